@@ -1,0 +1,33 @@
+// Shift-JIS text as a Japanese Windows keeps it: byte strings in code page 932.
+// Stands in for MultiByteToWideChar/WideCharToMultiByte(932), IsDBCSLeadByte,
+// CharUpperBuffA/CharLowerBuffA and lstrcpynA on such strings. Every routine here
+// knows where a two-byte character starts, because trail bytes include 'A'-'Z',
+// 'a'-'z', '\\', '|' and digits: a byte-naive find, case change or cut corrupts text.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Decodes CP932 bytes (Microsoft mapping incl. NEC and IBM extensions); an invalid
+// sequence becomes U+30FB as Windows' default character does for unmapped input.
+QString Cp932Decode(std::string_view bytes);
+// Encodes to CP932; a character the code page lacks becomes '?' (the default character).
+std::string Cp932Encode(const QString &text);
+
+// True for 0x81-0x9F and 0xE0-0xFC.
+bool IsCp932LeadByte(unsigned char byte);
+
+// Position of the first occurrence of needle that starts on a character boundary at
+// or after `from` (itself a boundary), or std::string_view::npos.
+size_t Cp932Find(std::string_view haystack, std::string_view needle, size_t from = 0);
+bool Cp932Contains(std::string_view haystack, std::string_view needle);
+
+// Upper/lower case of single-byte letters only; trail bytes stay as they are.
+std::string Cp932ToUpper(std::string_view text);
+std::string Cp932ToLower(std::string_view text);
+
+// Length of the longest prefix of at most maxBytes bytes that ends on a character
+// boundary (never half a two-byte character).
+size_t Cp932CutLength(std::string_view text, size_t maxBytes);
+std::string Cp932Cut(std::string_view text, size_t maxBytes);

@@ -1,0 +1,1 @@
+list(APPEND TALLY_SOURCES)

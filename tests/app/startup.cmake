@@ -1,0 +1,1 @@
+# tests: start-up load and cache
