@@ -12,11 +12,17 @@
 // Decodes CP932 bytes (Microsoft mapping incl. NEC and IBM extensions); an invalid
 // sequence becomes U+30FB as Windows' default character does for unmapped input.
 QString Cp932Decode(std::string_view bytes);
+// The same into a caller's buffer with room for bytes.size() units (never more are
+// needed); returns the number of UTF-16 units written. For hot loops that reuse a buffer.
+size_t Cp932DecodeTo(std::string_view bytes, char16_t *out);
 // Encodes to CP932; a character the code page lacks becomes '?' (the default character).
 std::string Cp932Encode(const QString &text);
 
 // True for 0x81-0x9F and 0xE0-0xFC.
 bool IsCp932LeadByte(unsigned char byte);
+// Length in bytes (1 or 2) of the character starting at pos < text.size(); a lead
+// byte at the very end counts as a character of its own.
+size_t Cp932CharLength(std::string_view text, size_t pos);
 
 // Position of the first occurrence of needle that starts on a character boundary at
 // or after `from` (itself a boundary), or std::string_view::npos.

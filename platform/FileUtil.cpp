@@ -1,1 +1,182 @@
 #include "FileUtil.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef _WIN32
+#include <iterator>
+#include <windows.h>
+#endif
+
+namespace {
+
+QString &ProgramFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString ExecutableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+#ifdef _WIN32
+    wchar_t buffer[32768];
+    const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    if (len > 0 && len < std::size(buffer))
+        return QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath();
+#else
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        return QFileInfo(exe).absolutePath();
+#endif
+    return QDir::currentPath();
+}
+
+bool IsInside(const QString &path, const QString &root)
+{
+    if (path == root)
+        return true;
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+// A file without any write permission stands for Windows' read-only attribute, which
+// stops even an administrator from replacing it; root on Linux would replace it anyway.
+bool IsReadOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    // WriteUser is left out: it tells what the current user may do, and root may do all.
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.exists() && !info.isDir() && !(info.permissions() & anyWrite);
+}
+
+bool RemoveEntry(const QString &path)
+{
+    if (QFile::remove(path))
+        return true;
+    // A read-only file cannot be deleted on Windows; make it writable and try again.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    return QFile::remove(path);
+}
+
+// Removes the contents of `dir` without ever following a link out of it.
+bool RemoveContents(const QString &dir)
+{
+    bool ok = true;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        const QFileInfo info(entry);
+        if (info.isSymLink() || info.isJunction() || !info.isDir()) {
+            ok = RemoveEntry(entry) && ok;
+        } else {
+            ok = RemoveContents(entry) && ok;
+            ok = QDir().rmdir(entry) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+QString FindFileNoCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
+        return exact;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return exact;
+}
+
+bool CopyFileKeepTime(const QString &src, const QString &dst)
+{
+    QFile in(src);
+    const QFileInfo srcInfo(src);
+    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly))
+        return false;
+    const QDateTime modified = srcInfo.lastModified();
+
+    QSaveFile out(dst);
+    if (IsReadOnlyFile(dst) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;  // QSaveFile discards the temporary file
+        if (got == 0)
+            break;
+        if (out.write(buffer.constData(), got) != got)
+            return false;
+    }
+    // The time is set on the temporary file, so dst gets it with the rename.
+    if (!out.flush() || !out.setFileTime(modified, QFileDevice::FileModificationTime))
+        return false;
+    return out.commit();
+}
+
+QString FileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return QString();
+    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+           + QString::number(info.size());
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (IsReadOnlyFile(path) || !file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size())
+        return false;
+    return file.commit();
+}
+
+bool ClearFolderInside(const QString &folder, const QString &root)
+{
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir())
+        return false;
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists() && !folderInfo.isSymLink())
+        return true;
+    const QString canonicalFolder = folderInfo.canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !QFileInfo(canonicalFolder).isDir())
+        return false;
+    if (!IsInside(canonicalFolder, canonicalRoot))
+        return false;
+    return RemoveContents(canonicalFolder);
+}
+
+QString ProgramFolder()
+{
+    const QString &folder = ProgramFolderOverride();
+    return folder.isEmpty() ? ExecutableFolder() : folder;
+}
+
+void SetProgramFolder(const QString &folder)
+{
+    ProgramFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
+}
+
+QString DataPath(const QString &relative)
+{
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(ProgramFolder()).filePath(rel));
+}

@@ -4,6 +4,32 @@
 // "0x" hex. A write changes one key in place or appends it to its section (the section
 // is appended when missing); every write replaces the file atomically (temporary file
 // + rename), so a failed write leaves the previous file whole.
+//
+// Reading, in detail:
+// - Lines may end in CR LF or LF. A section line is "[name]"; an entry line is
+//   "key=value". Lines starting with ';', lines without '=' and lines before the first
+//   section are ignored. Blanks (spaces, tabs) around names and values are dropped.
+// - Only the first section of a name is searched, and in it the first key of a name.
+// - ReadString: a value enclosed in one pair of '"' or '\'' comes back without the
+//   pair; a value is cut to kMaxValueLength characters, as the 2048-character buffer
+//   of the run time cuts it. A missing key gives the default less trailing spaces.
+// - ReadInteger / ReadInt64 as the run time's TIniFile: optional sign, decimal digits,
+//   or hex after "0x" / "0X" / "$" (hex fills all bits: "0xFFFFFFFF" reads as -1);
+//   anything else, an empty value or a decimal out of range gives the default.
+// - ReadBool reads an integer with default 1 / 0; nonzero is true ("yes" gives the
+//   default).
+//
+// Writing, in detail:
+// - An existing key keeps its spelling and layout up to the value; only the value is
+//   replaced and every other byte of the file stays as it was (line endings too).
+// - A missing key is inserted after the last non-blank line of its section; a missing
+//   section is appended at the end of the file. New lines end in CR LF.
+// - A write that would leave the file as it is writes nothing.
+// - The file is read afresh for every call, so several objects on one file and other
+//   programs editing it never see a stale copy.
+// - A CR or LF inside a value is written as a blank, so a value never adds lines; the
+//   value ends at a NUL character, as a C string does.
+// - The folder must exist; a read-only file is not replaced.
 #pragma once
 
 #include <QString>
@@ -11,22 +37,31 @@
 
 class IniFile {
 public:
+  static constexpr int kMaxValueLength = 2047;
+
   explicit IniFile(const QString &path);
 
   const QString &FileName() const { return path_; }
 
   QString ReadString(const QString &section, const QString &key, const QString &def) const;
   int ReadInteger(const QString &section, const QString &key, int def) const;
+  qint64 ReadInt64(const QString &section, const QString &key, qint64 def) const;
   // Like the run time's ReadBool: the integer value != 0.
   bool ReadBool(const QString &section, const QString &key, bool def) const;
+  // As the run time has it: true when the section holds at least one key.
   bool SectionExists(const QString &section) const;
   QStringList ReadSection(const QString &section) const;  // key names in file order
 
   // Each returns false when the file could not be written (the old file stays whole).
   bool WriteString(const QString &section, const QString &key, const QString &value);
   bool WriteInteger(const QString &section, const QString &key, int value);
+  bool WriteInt64(const QString &section, const QString &key, qint64 value);
   bool WriteBool(const QString &section, const QString &key, bool value);  // "1" / "0"
   bool EraseSection(const QString &section);
+
+  // The text of the error the run time raises when a write fails:
+  // "<full path> に書き込めません".
+  QString WriteErrorText() const;
 
 private:
   QString path_;

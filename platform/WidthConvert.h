@@ -10,6 +10,7 @@
 
 QString ToHalfWidth(const QString &text);
 QString ToFullWidth(const QString &text);
-// The same on CP932 byte strings.
+// The same on CP932 byte strings; a character without a counterpart (kanji,
+// hiragana, an undecodable byte) keeps its bytes exactly.
 std::string ToHalfWidth(std::string_view cp932);
 std::string ToFullWidth(std::string_view cp932);

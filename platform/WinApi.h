@@ -9,7 +9,9 @@
 
 // strtol(text, nullptr, base) as on Windows, where long has 32 bits: leading white
 // space skipped, optional sign, saturates at INT32_MIN / INT32_MAX; no digits gives 0.
-// `end` (optional) receives the number of bytes read.
+// Base 0 reads "0x" as hexadecimal and a leading "0" as octal, base 16 accepts an
+// optional "0x"; a base outside 2-36 (other than 0) reads nothing.
+// `end` (optional) receives the number of bytes read (0 when no digits were read).
 int Strtol32(std::string_view text, int base = 10, size_t *end = nullptr);
 
 // SHIFT and CTRL as GetKeyState reports them now.
@@ -18,9 +20,14 @@ struct ModifierKeys {
   bool ctrl = false;
 };
 ModifierKeys CurrentModifierKeys();
-// Tests replace the source; nullptr restores the real keyboard.
+// Installs the source CurrentModifierKeys asks. This library links only QtCore, so on
+// its own it cannot see the keyboard and reports no key held; the application installs
+// the real keyboard at start-up (a source built on
+// QGuiApplication::queryKeyboardModifiers()). Tests install their own source; nullptr
+// restores the built-in "no key held".
 void SetModifierKeysSource(std::function<ModifierKeys()> source);
 
 // The local date and time the program reads; tests may fix it.
+// nullptr restores the system clock (QDateTime::currentDateTime()).
 QDateTime CurrentDateTime();
 void SetClockSource(std::function<QDateTime()> source);
