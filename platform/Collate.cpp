@@ -172,10 +172,8 @@ int CompareAnsi(std::string_view a, std::string_view b)
     result = Collate(local, local.a.data(), na, local.b.data(), nb);
     if (result != 0)
         return result;
-    const int bytes = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (bytes != 0)
-        return Sign(bytes);
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // string_view's compare is memcmp that tolerates empty views with null data.
+    return Sign(a.compare(b));
 }
 
 int CompareWide(const QString &a, const QString &b)

@@ -1,0 +1,517 @@
+#include "QsoList.h"
+
+#include "Collate.h"
+#include "Cp932.h"
+#include "QsoListView.h"
+#include "WinApi.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+bool CheckedFirst = false;
+QsoList *TheQsoList = nullptr;
+
+namespace {
+
+template <typename T>
+int Sign(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Plain texts (blanks, ASCII punctuation, digits and upper-case letters) are
+// ranked without the collator: each of these characters has a collation weight of
+// its own and none takes part in a contraction, so CompareAnsi orders two plain
+// texts as the sequences of their characters' weights (a prefix first). The
+// weights are read from CompareAnsi itself once. Lower-case letters are left out:
+// they share their weight with the upper-case letter and differ only in case.
+struct PlainWeights {
+  std::array<uint8_t, 128> weight{};  // 0 = not plain
+  PlainWeights() {
+    std::vector<char> plain;
+    for (int c = 0x20; c < 0x7F; ++c)
+      if (c < 'a' || c > 'z') plain.push_back(static_cast<char>(c));
+    std::sort(plain.begin(), plain.end(), [](char a, char b) {
+      return CompareAnsi(std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
+    });
+    for (size_t i = 0; i < plain.size(); ++i)
+      weight[static_cast<unsigned char>(plain[i])] = static_cast<uint8_t>(i + 1);
+  }
+};
+
+const PlainWeights &Weights() {
+  static const PlainWeights weights;
+  return weights;
+}
+
+// Dense ranks of byte strings in byte order (equal strings, equal ranks). The
+// first 16 bytes of each string are packed into two integers so that the sort
+// works on a compact array instead of chasing every string through memory.
+std::vector<uint32_t> RankBytes(const std::vector<std::string_view> &keys) {
+  struct Entry {
+    uint64_t p0, p1;
+    uint32_t length;  // saturated at 17: only "longer than the prefix" matters
+    uint32_t index;
+  };
+  auto pack = [](std::string_view key, size_t from) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      unsigned char c = from + i < key.size() ? static_cast<unsigned char>(key[from + i]) : 0;
+      value = (value << 8) | c;
+    }
+    return value;
+  };
+  std::vector<Entry> entries(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i)
+    entries[i] = {pack(keys[i], 0), pack(keys[i], 8),
+                  static_cast<uint32_t>(std::min<size_t>(keys[i].size(), 17)),
+                  static_cast<uint32_t>(i)};
+  // Equal zero-padded prefixes of two strings that fit in them: the shorter is a
+  // prefix of the longer and comes first.
+  auto compare = [&](const Entry &a, const Entry &b) {
+    if (a.p0 != b.p0) return a.p0 < b.p0 ? -1 : 1;
+    if (a.p1 != b.p1) return a.p1 < b.p1 ? -1 : 1;
+    if (a.length <= 16 && b.length <= 16) return Sign(a.length, b.length);
+    int c = keys[a.index].compare(keys[b.index]);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
+  std::vector<uint32_t> ranks(keys.size());
+  uint32_t rank = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++rank;
+    ranks[entries[i].index] = rank;
+  }
+  return ranks;
+}
+
+// Ranks of texts in CompareAnsi order: equal texts get equal ranks, and
+// rank[i] < rank[j] exactly when CompareAnsi(texts[i], texts[j]) < 0.
+std::vector<uint32_t> AnsiRanks(const std::vector<std::string_view> &texts) {
+  const size_t n = texts.size();
+  const auto &weight = Weights().weight;
+  size_t total = 0;
+  for (std::string_view t : texts) total += t.size();
+  std::string mapped(total, '\0');
+  bool plain = true;
+  size_t at = 0;
+  for (size_t i = 0; i < n && plain; ++i) {
+    for (unsigned char c : texts[i]) {
+      if (c >= 128 || weight[c] == 0) {
+        plain = false;
+        break;
+      }
+      mapped[at++] = static_cast<char>(weight[c]);
+    }
+  }
+  if (plain) {
+    std::vector<std::string_view> keys(n);
+    size_t offset = 0;
+    for (size_t i = 0; i < n; ++i) {
+      keys[i] = std::string_view(mapped).substr(offset, texts[i].size());
+      offset += texts[i].size();
+    }
+    return RankBytes(keys);
+  }
+  // Collation keys compare byte-wise in CompareAnsi order; make one per
+  // distinct text.
+  std::unordered_map<std::string_view, uint32_t> idOf;
+  idOf.reserve(n);
+  std::vector<uint32_t> ids(n);
+  std::vector<std::string> distinctKeys;
+  for (size_t i = 0; i < n; ++i) {
+    auto [it, added] = idOf.try_emplace(texts[i], static_cast<uint32_t>(distinctKeys.size()));
+    if (added) distinctKeys.push_back(AnsiSortKey(texts[i]));
+    ids[i] = it->second;
+  }
+  std::vector<std::string_view> keyViews(distinctKeys.begin(), distinctKeys.end());
+  std::vector<uint32_t> distinctRanks = RankBytes(keyViews);
+  std::vector<uint32_t> ranks(n);
+  for (size_t i = 0; i < n; ++i) ranks[i] = distinctRanks[ids[i]];
+  return ranks;
+}
+
+// The permutation that orders the rows by key (ties by row index).
+std::vector<uint32_t> OrderByKeys(const std::vector<uint64_t> &keys) {
+  if (std::is_sorted(keys.begin(), keys.end())) {  // e.g. rows already in record order
+    std::vector<uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    return order;
+  }
+  std::vector<std::pair<uint64_t, uint32_t>> entries(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keys[i], static_cast<uint32_t>(i)};
+  std::sort(entries.begin(), entries.end());
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].second;
+  return order;
+}
+
+uint64_t OrderedBits(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
+
+uint64_t OrderedBits(double value) {
+  if (value == 0.0) value = 0.0;  // -0.0 equals 0.0
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// strtod on the leading number of a text: white space skipped, an optional sign,
+// no number gives 0. Independent of the C locale. NaN reads as 0 so that every
+// value compares.
+double ReadDouble(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return 0.0;
+  double value = 0.0;
+  auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  if (result.ec != std::errc() || std::isnan(value)) return 0.0;
+  return negative ? -value : value;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
+constexpr std::string_view TotalCaption = "\x8C\x76";  // "計"
+
+// Rows that are not QSOs in the tallies' sense (blank or total display number).
+bool IsSpecialNo(const QsoRow &row) {
+  std::string_view no = TrimBlanks(row.GetNo());
+  return no.empty() || no == TotalCaption;
+}
+
+// Length class of a place code: six leading digits first, five last, others
+// between them.
+int CodeLengthClass(std::string_view code) {
+  size_t digits = 0;
+  while (digits < code.size() && code[digits] >= '0' && code[digits] <= '9') ++digits;
+  return digits == 6 ? 0 : (digits == 5 ? 2 : 1);
+}
+
+int HeaderNumber(const QsoRow &row, int k) {
+  return Strtol32(k == 0 ? std::string_view(row.GetNo()) : row.ColumnView(NUM), 10);
+}
+
+std::string DateTimeKey(const QsoRow &row) {
+  std::string key(row.ColumnView(DATE2));
+  key += row.ColumnView(TIME2);
+  return key;
+}
+
+std::string DetailKey(const QsoRow &row) {
+  std::string key;
+  for (int c = RMK1; c <= QTH; ++c) key += row.ColumnView(c);
+  return key;
+}
+
+// Award-key order of one row as a tuple; rank of NUM filled in by the caller.
+struct AwardSortKey {
+  int group;  // 0 keyed, 1 no key, 2 blank or total display number
+  int64_t prefecture;
+  int lengthClass;
+  bool codeEmpty;
+  std::string_view code;
+  int64_t key;
+};
+
+AwardSortKey MakeAwardSortKey(const QsoRow &row) {
+  AwardSortKey k{};
+  if (IsSpecialNo(row)) {
+    k.group = 2;
+  } else if (row.AwardKey() == 0) {
+    k.group = 1;
+  } else {
+    k.group = 0;
+    k.key = row.AwardKey();
+    k.prefecture = k.key / 10000;
+    k.code = TrimBlanks(row.ColumnView(EXTR));
+    k.lengthClass = CodeLengthClass(k.code);
+    k.codeEmpty = k.code.empty();
+  }
+  return k;
+}
+
+// Compares everything of the tuple but the record number.
+int CompareAwardSortKeys(const AwardSortKey &a, const AwardSortKey &b) {
+  if (int c = Sign(a.group, b.group)) return c;
+  if (a.group != 0) return 0;
+  if (int c = Sign(a.prefecture, b.prefecture)) return c;
+  if (int c = Sign(a.lengthClass, b.lengthClass)) return c;
+  if (int c = Sign(a.codeEmpty, b.codeEmpty)) return c;  // a code before none
+  if (int c = a.code.compare(b.code)) return c < 0 ? -1 : 1;
+  return Sign(a.key, b.key);
+}
+
+}  // namespace
+
+int CallAreaOf(std::string_view call) {
+  std::string_view prefix = call.substr(0, 2);
+  auto between = [&](std::string_view low, std::string_view high) {
+    return prefix >= low && prefix <= high;
+  };
+  bool japanese = prefix == "JA" || prefix == "JD" || between("JE", "JS") ||
+                  between("7J", "7N") || between("8J", "8N");
+  if (!japanese) return 10;
+  if (between("7K", "7N")) return 1;
+  if (call.size() >= 3 && call[2] >= '0' && call[2] <= '9') return call[2] - '0';
+  return 10;
+}
+
+int CompareQsoRowsByColumn(const QsoRow &a, const QsoRow &b, int code) {
+  const int k = code % 10000;
+  const bool descending = code >= 10000;
+  int result;
+  if (k == 0 || k == 1) {
+    result = Sign(HeaderNumber(a, k), HeaderNumber(b, k));
+  } else if (k == 9) {
+    result = Sign(ReadDouble(a.ColumnView(FREQ)), ReadDouble(b.ColumnView(FREQ)));
+  } else {
+    int c = CompareAnsi(a.ColumnView(k - 1), b.ColumnView(k - 1));
+    result = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return descending ? -result : result;
+}
+
+int CompareQsoRowsByCallArea(const QsoRow &a, const QsoRow &b, int listColumn) {
+  std::string_view ca = a.ColumnView(listColumn - 1), cb = b.ColumnView(listColumn - 1);
+  if (int c = Sign(CallAreaOf(ca), CallAreaOf(cb))) return c;
+  return CompareAnsi(ca, cb);
+}
+
+int CompareQsoRowsByDateTime(const QsoRow &a, const QsoRow &b) {
+  if (int c = CompareAnsi(DateTimeKey(a), DateTimeKey(b))) return c;
+  return CompareAnsi(DetailKey(a), DetailKey(b));
+}
+
+int CompareAwardKey(const QsoRow &a, const QsoRow &b, int /*unused*/) {
+  AwardSortKey ka = MakeAwardSortKey(a), kb = MakeAwardSortKey(b);
+  if (int c = CompareAwardSortKeys(ka, kb)) return c;
+  if (ka.group == 2) return 0;
+  return CompareAnsi(a.ColumnView(NUM), b.ColumnView(NUM));
+}
+
+QsoList::QsoList(QsoListView *view) : view_(view) {
+  if (view_) view_->SetItemCount(0);
+}
+
+void QsoList::Clear() {
+  std::vector<QsoRow>().swap(rows_);
+  if (view_) {
+    view_->SetItemCount(0);
+    view_->Invalidate();
+  }
+}
+
+QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
+  QsoRow &row = rows_.emplace_back();
+  row.SetNo(noText);
+  if (setCount && view_) view_->SetItemCount(Count());
+  return row;
+}
+
+void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
+  bool unchanged = true;
+  for (size_t i = 0; i < order.size() && unchanged; ++i) unchanged = order[i] == i;
+  if (unchanged) {
+    if (view_) view_->Refresh();
+    return;
+  }
+  std::vector<QsoRow> sorted;
+  sorted.reserve(rows_.size());
+  for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
+  rows_.swap(sorted);
+  if (view_) view_->Refresh();
+}
+
+void QsoList::SortByColumnText(int column) {
+  std::vector<std::string_view> texts;
+  texts.reserve(rows_.size());
+  for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(column));
+  std::vector<uint32_t> ranks = AnsiRanks(texts);
+  ApplyOrder(OrderByKeys(std::vector<uint64_t>(ranks.begin(), ranks.end())));
+}
+
+void QsoList::SortByCallArea(int listColumn) {
+  std::vector<std::string_view> calls;
+  calls.reserve(rows_.size());
+  for (const QsoRow &row : rows_) calls.push_back(row.ColumnView(listColumn - 1));
+  std::vector<uint32_t> ranks = AnsiRanks(calls);
+  std::vector<uint64_t> keys(rows_.size());
+  for (size_t i = 0; i < keys.size(); ++i)
+    keys[i] = static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i];
+  ApplyOrder(OrderByKeys(keys));
+}
+
+void QsoList::SortByNo() {
+  std::vector<std::string_view> numbers;
+  numbers.reserve(rows_.size());
+  for (const QsoRow &row : rows_) numbers.push_back(row.GetNo());
+  std::vector<uint32_t> ranks = AnsiRanks(numbers);
+  const bool checkedFirst = CheckedFirst;
+  std::vector<uint64_t> keys(rows_.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    uint64_t group = checkedFirst && !rows_[i].Checked() ? 1 : 0;
+    keys[i] = group << 32 | ranks[i];
+  }
+  ApplyOrder(OrderByKeys(keys));
+}
+
+void QsoList::SortByHeaderColumn(int code) {
+  const int k = code % 10000;
+  const bool descending = code >= 10000;
+  const size_t n = rows_.size();
+  std::vector<uint64_t> keys(n);
+  if (k == 0 || k == 1) {
+    for (size_t i = 0; i < n; ++i) keys[i] = OrderedBits(int32_t{HeaderNumber(rows_[i], k)});
+  } else if (k == 9) {
+    for (size_t i = 0; i < n; ++i) keys[i] = OrderedBits(ReadDouble(rows_[i].ColumnView(FREQ)));
+  } else {
+    std::vector<std::string_view> texts;
+    texts.reserve(n);
+    for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(k - 1));
+    std::vector<uint32_t> ranks = AnsiRanks(texts);
+    keys.assign(ranks.begin(), ranks.end());
+  }
+  if (descending)
+    for (uint64_t &key : keys) key = ~key;
+  ApplyOrder(OrderByKeys(keys));
+}
+
+void QsoList::SortByDateTime() {
+  const size_t n = rows_.size();
+  // Date and time joined, all in one buffer.
+  std::string joined;
+  std::vector<size_t> ends(n);
+  for (size_t i = 0; i < n; ++i) {
+    joined += rows_[i].ColumnView(DATE2);
+    joined += rows_[i].ColumnView(TIME2);
+    ends[i] = joined.size();
+  }
+  std::vector<std::string_view> firstKeys(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t begin = i == 0 ? 0 : ends[i - 1];
+    firstKeys[i] = std::string_view(joined).substr(begin, ends[i] - begin);
+  }
+  std::vector<uint32_t> firstRanks = AnsiRanks(firstKeys);
+  std::vector<uint32_t> order = OrderByKeys(std::vector<uint64_t>(firstRanks.begin(), firstRanks.end()));
+  // The other columns only matter inside runs of equal date and time.
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    while (end < n && firstRanks[order[end]] == firstRanks[order[start]]) ++end;
+    if (end - start > 1) {
+      std::vector<std::string> details;
+      for (size_t i = start; i < end; ++i) details.push_back(DetailKey(rows_[order[i]]));
+      std::vector<uint32_t> ranks = AnsiRanks(std::vector<std::string_view>(details.begin(), details.end()));
+      std::vector<uint32_t> local = OrderByKeys(std::vector<uint64_t>(ranks.begin(), ranks.end()));
+      std::vector<uint32_t> run(order.begin() + static_cast<ptrdiff_t>(start),
+                                order.begin() + static_cast<ptrdiff_t>(end));
+      for (size_t i = 0; i < local.size(); ++i) order[start + i] = run[local[i]];
+    }
+    start = end;
+  }
+  ApplyOrder(order);
+}
+
+void QsoList::SortByAwardKey() {
+  const size_t n = rows_.size();
+  struct Entry {
+    AwardSortKey key;
+    uint32_t numberRank;
+    uint32_t index;
+  };
+  std::vector<std::string_view> numbers;
+  numbers.reserve(n);
+  for (const QsoRow &row : rows_) numbers.push_back(row.ColumnView(NUM));
+  std::vector<uint32_t> ranks = AnsiRanks(numbers);
+  std::vector<Entry> entries(n);
+  for (size_t i = 0; i < n; ++i)
+    entries[i] = {MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)};
+  std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    if (int c = CompareAwardSortKeys(a.key, b.key)) return c < 0;
+    // Blank and total rows keep their order after all others.
+    if (a.key.group != 2 && a.numberRank != b.numberRank) return a.numberRank < b.numberRank;
+    return a.index < b.index;
+  });
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = entries[i].index;
+  ApplyOrder(order);
+}
+
+void QsoList::RemoveDeletedRows() {
+  std::erase_if(rows_, [](const QsoRow &row) { return row.Deleted(); });
+}
+
+void QsoList::SetChecked(int index, bool value) {
+  QsoRow &row = GetRow(index);
+  if (row.Checked() != value) row.SetCheckedFlag(value);
+}
+
+int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
+                     std::string_view codeText) const {
+  if (dateText.empty() || codeText.empty()) return -1;
+  const bool anyTime = timeText == "*";
+  if (!anyTime && timeText.empty()) return -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const QsoRow &row = rows_[i];
+    if (!Cp932Contains(row.ColumnView(DATE2), dateText)) continue;
+    if (!Cp932Contains(row.ColumnView(EXTR), codeText)) continue;
+    if (!anyTime && !Cp932Contains(row.ColumnView(TIME2), timeText)) continue;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool QsoList::SaveToFile(const QString &path) const {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  constexpr size_t Batch = 4096;
+  std::vector<QsoRowRecord> buffer(std::min(Batch, rows_.size()));
+  for (size_t start = 0; start < rows_.size(); start += Batch) {
+    size_t count = std::min(Batch, rows_.size() - start);
+    for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
+    qint64 bytes = static_cast<qint64>(count * sizeof(QsoRowRecord));
+    if (file.write(reinterpret_cast<const char *>(buffer.data()), bytes) != bytes) {
+      file.cancelWriting();
+      return false;
+    }
+  }
+  return file.commit();
+}
+
+bool QsoList::LoadFromFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = file.size();
+  const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
+  std::vector<QsoRow> loaded;
+  loaded.reserve(total);
+  constexpr size_t Batch = 4096;
+  std::vector<QsoRowRecord> buffer(std::min(Batch, total));
+  bool readError = false;
+  while (loaded.size() < total && !readError) {
+    size_t want = std::min(Batch, total - loaded.size());
+    qint64 got = file.read(reinterpret_cast<char *>(buffer.data()),
+                           static_cast<qint64>(want * sizeof(QsoRowRecord)));
+    if (got <= 0) break;
+    size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
+    // A file that shrank while we read it: keep the whole records we have.
+    readError = records < want;
+    for (size_t i = 0; i < records; ++i) loaded.push_back(QsoRow::FromRecordBytes(buffer[i]));
+  }
+  rows_.swap(loaded);
+  if (view_) {
+    view_->SetItemCount(Count());
+    view_->Invalidate();
+  }
+  return true;
+}

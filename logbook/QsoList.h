@@ -1,0 +1,103 @@
+// The QSO store: the working set of QSOs behind the virtual QSO list ListView2.
+// The extraction query and the J-Cluster tally fill it, the tallies, sheets and
+// replace tools walk and edit it, the start-up cache saves and restores it as raw
+// "LV002.dat" records.
+//
+// Every sort orders by a strict weak order (texts compared like lstrcmpA through
+// CompareAnsi, a total order). Sorts rank the texts once and sort an index
+// permutation, so a million rows sort in well under a second for the usual keys.
+#pragma once
+
+#include "QsoRow.h"
+
+#include <QString>
+#include <string_view>
+#include <vector>
+
+class QsoListView;
+
+// Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
+extern bool CheckedFirst;
+
+class QsoList {
+public:
+  // view may be null (tests, benchmarks).
+  explicit QsoList(QsoListView *view);
+  QsoList(const QsoList &) = delete;
+  QsoList &operator=(const QsoList &) = delete;
+
+  QsoListView *View() const { return view_; }
+
+  int Count() const { return static_cast<int>(rows_.size()); }
+  // Removes all rows, sets the view's item count to 0 and invalidates it.
+  void Clear();
+  // No bounds check: 0 <= index < Count(). A reference lasts until the next
+  // operation that adds, removes, loads or sorts rows.
+  QsoRow &GetRow(int index) { return rows_[static_cast<size_t>(index)]; }
+  const QsoRow &GetRow(int index) const { return rows_[static_cast<size_t>(index)]; }
+  const std::vector<QsoRow> &Rows() const { return rows_; }
+  void Reserve(int count) { rows_.reserve(static_cast<size_t>(count)); }
+
+  // Appends an empty row with the given display number. The view's item count
+  // is changed only when setCount is true; fillers set it once at the end.
+  QsoRow &AddRow(std::string_view noText, bool setCount = false);
+
+  // Sorts; each ends with a refresh of the view and keeps the item count.
+  void SortByColumnText(int column);
+  // listColumn is the list column of the call sign (6); it reads QsoRow column
+  // listColumn - 1.
+  void SortByCallArea(int listColumn);
+  void SortByNo();
+  // code: list column 0-18, + 10000 (or + 20000) for descending.
+  void SortByHeaderColumn(int code);
+  void SortByDateTime();
+  void SortByAwardKey();
+
+  // Removes every row whose deleted flag is set; the others keep their order.
+  // The view is not touched.
+  void RemoveDeletedRows();
+
+  void Check(int index) { SetChecked(index, true); }
+  void Uncheck(int index) { SetChecked(index, false); }
+  void SetChecked(int index, bool value);
+  bool IsChecked(int index) const { return GetRow(index).Checked(); }
+
+  // First row whose DATE2 contains dateText, EXTR contains codeText and TIME2
+  // contains timeText ("*" = any time); -1 when none. Empty texts find nothing.
+  int FindRow(std::string_view dateText, std::string_view timeText,
+              std::string_view codeText) const;
+
+  // Writes every row as a 1,664-byte record through a temporary file renamed
+  // over path (an empty store gives an empty file). False when it cannot write;
+  // the old file then stays as it was.
+  bool SaveToFile(const QString &path) const;
+  // Replaces the rows with the whole records of the file (a trailing partial
+  // record is ignored; a read that stops early keeps the records read), sets the
+  // view's item count and invalidates it. False, and nothing changed, when the
+  // file cannot be opened. Damaged records load safely (QsoRow::FromRecord).
+  bool LoadFromFile(const QString &path);
+
+private:
+  // Reorders the rows by a permutation (order[i] = old index of new row i) and
+  // refreshes the view.
+  void ApplyOrder(const std::vector<uint32_t> &order);
+
+  QsoListView *view_;
+  std::vector<QsoRow> rows_;
+};
+
+// The one store of the program, made by the main window; null until then.
+extern QsoList *TheQsoList;
+
+// Comparators of the sorts: negative = a first, 0 = equal, positive = b first.
+// Each is a strict weak order, and each sort orders exactly as its comparator.
+int CompareQsoRowsByColumn(const QsoRow &a, const QsoRow &b, int code);
+int CompareQsoRowsByCallArea(const QsoRow &a, const QsoRow &b, int listColumn);
+int CompareQsoRowsByDateTime(const QsoRow &a, const QsoRow &b);
+// Rows with an award key first, by prefecture, by the length class of their
+// place code (six digits, others, five digits), by code, key and record number;
+// rows without a key follow by record number. Rows whose display number is blank
+// or "計" (never made by a tally) go last.
+int CompareAwardKey(const QsoRow &a, const QsoRow &b, int unused = 0);
+// Call area of a call sign: 0-9 for a Japanese call, 10 for any other.
+int CallAreaOf(std::string_view call);

@@ -1,0 +1,169 @@
+#include "QsoRow.h"
+
+#include "Cp932.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "the LV002.dat record is little-endian and is copied as is");
+
+const char *const QsoColumnNames[QsoColumnCount] = {
+    "NUM",   "RMK1",  "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",
+    "MY",    "FREQ",  "MODE",  "CODE",  "GL",    "QSL",   "NAME",
+    "QTH",   "EXTR",  "QSOS",  "CLAS",  "FLAG",  "INDX1", "INDX2",
+    "INDX3", "FREQ2", "RMK1U", "RMK2U", "IGN",   "DATE",  "TIME"};
+
+namespace {
+
+constexpr size_t TableBytes = QsoColumnCount * sizeof(uint16_t);
+// Longest possible text region: every column full, with its terminator.
+constexpr size_t MaxTextBytes = QsoColumnsSize - QsoColumnCount;
+static_assert(MaxTextBytes <= UINT16_MAX);
+
+size_t CutToColumn(int column, std::string_view text) {
+  return Cp932CutLength(text, static_cast<size_t>(QsoColumnCapacity[column] - 2));
+}
+
+}  // namespace
+
+QsoRow::QsoRow(const QsoRow &other)
+    : awardKey_(other.awardKey_), textCapacity_(other.textUsed_),
+      textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_) {
+  std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
+  if (other.block_) {
+    block_ = std::make_unique_for_overwrite<char[]>(TableBytes + textUsed_);
+    std::memcpy(block_.get(), other.block_.get(), TableBytes + textUsed_);
+  }
+}
+
+QsoRow &QsoRow::operator=(const QsoRow &other) {
+  if (this != &other) {
+    QsoRow copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+const char *QsoRow::GetColumn(int column) const {
+  if (column < 0 || column >= QsoColumnCount) column = RMK1;
+  if (!block_) return "";
+  return Texts() + Table()[column];
+}
+
+std::string_view QsoRow::ColumnView(int column) const {
+  if (column < 0 || column >= QsoColumnCount) column = RMK1;
+  if (!block_) return {};
+  const uint16_t *table = Table();
+  size_t end = column + 1 < QsoColumnCount ? table[column + 1] : textUsed_;
+  return std::string_view(Texts() + table[column], end - table[column] - 1);
+}
+
+void QsoRow::Reserve(size_t textBytes) {
+  if (block_ && textBytes <= textCapacity_) return;
+  // Rows are filled one column after another: grow by half again so that a
+  // filler costs a few allocations per row, never more than the largest row.
+  size_t capacity = std::max<size_t>(textBytes, block_ ? textCapacity_ + textCapacity_ / 2 : 96);
+  capacity = std::min(capacity, MaxTextBytes);
+  auto block = std::make_unique_for_overwrite<char[]>(TableBytes + capacity);
+  if (block_) {
+    std::memcpy(block.get(), block_.get(), TableBytes + textUsed_);
+  } else {
+    auto *table = reinterpret_cast<uint16_t *>(block.get());
+    for (int c = 0; c < QsoColumnCount; ++c) table[c] = static_cast<uint16_t>(c);
+    std::memset(block.get() + TableBytes, 0, QsoColumnCount);
+    textUsed_ = QsoColumnCount;
+  }
+  block_ = std::move(block);
+  textCapacity_ = static_cast<uint16_t>(capacity);
+}
+
+void QsoRow::SetColumn(int column, std::string_view text) {
+  if (column < 0 || column >= QsoColumnCount) return;
+  size_t length = CutToColumn(column, text);
+  if (!block_) {
+    if (length == 0) return;
+    Reserve(QsoColumnCount + length);
+  }
+  size_t oldLength = ColumnView(column).size();
+  if (length > oldLength) Reserve(textUsed_ + (length - oldLength));
+  uint16_t *table = Table();
+  char *texts = Texts();
+  char *start = texts + table[column];
+  char *tail = start + oldLength;  // this column's terminator and what follows
+  size_t tailBytes = static_cast<size_t>(texts + textUsed_ - tail);
+  std::memmove(start + length, tail, tailBytes);
+  if (length != 0) std::memcpy(start, text.data(), length);
+  for (int c = column + 1; c < QsoColumnCount; ++c)
+    table[c] = static_cast<uint16_t>(table[c] + length - oldLength);
+  textUsed_ = static_cast<uint16_t>(textUsed_ + length - oldLength);
+}
+
+void QsoRow::SetNo(std::string_view text) {
+  size_t length = Cp932CutLength(text, QsoDisplayNoMaxText);
+  if (length != 0) std::memcpy(displayNo_, text.data(), length);
+  std::memset(displayNo_ + length, 0, sizeof displayNo_ - length);
+}
+
+void QsoRow::ToRecord(QsoRowRecord &record) const {
+  std::memset(&record, 0, sizeof record);
+  std::copy(std::begin(QsoColumnCapacity), std::end(QsoColumnCapacity), record.capacity);
+  std::memcpy(record.displayNo, displayNo_, sizeof displayNo_);
+  for (int c = 0; c < QsoColumnCount; ++c) {
+    std::string_view text = ColumnView(c);
+    if (!text.empty()) std::memcpy(record.columns + QsoColumnOffsetInText(c), text.data(), text.size());
+  }
+  record.awardKey = awardKey_;
+  record.checked = checked_;
+  record.deleted = deleted_;
+}
+
+void QsoRow::SetColumns(const std::string_view *texts, int count) {
+  count = std::clamp(count, 0, static_cast<int>(QsoColumnCount));
+  size_t lengths[QsoColumnCount] = {};
+  size_t needed = QsoColumnCount;
+  for (int c = 0; c < count; ++c) {
+    lengths[c] = CutToColumn(c, texts[c]);
+    needed += lengths[c];
+  }
+  if (needed == QsoColumnCount) {
+    block_.reset();
+    textCapacity_ = textUsed_ = 0;
+    return;
+  }
+  if (!block_ || needed > textCapacity_) {
+    block_ = std::make_unique_for_overwrite<char[]>(TableBytes + needed);
+    textCapacity_ = static_cast<uint16_t>(needed);
+  }
+  uint16_t *table = Table();
+  char *out = Texts();
+  size_t offset = 0;
+  for (int c = 0; c < QsoColumnCount; ++c) {
+    table[c] = static_cast<uint16_t>(offset);
+    if (lengths[c] != 0) std::memcpy(out + offset, texts[c].data(), lengths[c]);
+    offset += lengths[c];
+    out[offset++] = '\0';
+  }
+  textUsed_ = static_cast<uint16_t>(offset);
+}
+
+void QsoRow::FromRecord(const QsoRowRecord &record) {
+  // A damaged file may lack any terminator: read no further than the field.
+  SetNo(std::string_view(record.displayNo, strnlen(record.displayNo, QsoDisplayNoSize)));
+  std::string_view texts[QsoColumnCount];
+  for (int c = 0; c < QsoColumnCount; ++c) {
+    const char *field = record.columns + QsoColumnOffsetInText(c);
+    texts[c] = std::string_view(field, strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
+  }
+  SetColumns(texts, QsoColumnCount);
+  awardKey_ = record.awardKey;
+  checked_ = record.checked != 0 ? 1 : 0;
+  deleted_ = record.deleted != 0 ? 1 : 0;
+}
+
+QsoRow QsoRow::FromRecordBytes(const QsoRowRecord &record) {
+  QsoRow row;
+  row.FromRecord(record);
+  return row;
+}
