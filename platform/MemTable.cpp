@@ -1,1 +1,520 @@
-#include "MemTable.h"
+#include "MemTableData.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace memtable {
+
+// Empty when the definitions are usable, else why not.
+QString CheckFieldDefs(const std::vector<MemField> &defs)
+{
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].name.isEmpty())
+            return QStringLiteral("field %1 has no name").arg(i + 1);
+        for (size_t j = 0; j < i; ++j)
+            if (defs[j].name.compare(defs[i].name, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("duplicate field name \"%1\"").arg(defs[i].name);
+    }
+    return {};
+}
+
+QString NumberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// UTF-16 to UTF-8 straight into `out` after `start`; lone surrogates become U+FFFD.
+void AppendUtf8(PodVector<char> &out, QStringView text)
+{
+    const size_t start = out.size();
+    out.resize(start + text.size() * 3);
+    char *p = out.data() + start;
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        uint32_t c = s[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.resize(p - out.data());
+}
+
+#ifdef __linux__
+namespace {
+constexpr size_t kMapped = size_t {1} << 20;  // blocks from here on are own mappings
+size_t PageRound(size_t bytes)
+{
+    return (bytes + 4095) & ~size_t {4095};
+}
+} // namespace
+
+void *GrowBlock(void *block, size_t oldBytes, size_t newBytes)
+{
+    if (newBytes < kMapped) {
+        void *p = std::realloc(block, newBytes ? newBytes : 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void *p;
+    if (block && oldBytes >= kMapped) {
+        p = mremap(block, PageRound(oldBytes), PageRound(newBytes), MREMAP_MAYMOVE);
+    } else {
+        p = mmap(nullptr, PageRound(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+            -1, 0);
+        if (p != MAP_FAILED && block) {
+            std::memcpy(p, block, oldBytes);
+            std::free(block);
+        }
+    }
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, PageRound(newBytes), MADV_HUGEPAGE);  // advice only
+    return p;
+}
+
+void FreeBlock(void *block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes >= kMapped)
+        munmap(block, PageRound(bytes));
+    else
+        std::free(block);
+}
+#else
+void *GrowBlock(void *block, size_t, size_t newBytes)
+{
+    void *p = std::realloc(block, newBytes ? newBytes : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void FreeBlock(void *block, size_t)
+{
+    std::free(block);
+}
+#endif
+
+// Bytes of the longest prefix of `utf8` that holds at most `units` UTF-16 units.
+size_t Utf8PrefixForUnits(std::string_view utf8, size_t units)
+{
+    size_t pos = 0, used = 0;
+    while (pos < utf8.size()) {
+        const unsigned char c = static_cast<unsigned char>(utf8[pos]);
+        const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const size_t need = len == 4 ? 2 : 1;
+        if (used + need > units)
+            break;
+        used += need;
+        pos = std::min(pos + len, utf8.size());
+    }
+    return pos;
+}
+
+
+
+size_t NullWords(size_t records)
+{
+    return (records + 63) / 64;
+}
+
+} // namespace memtable
+
+using namespace memtable;
+
+
+MemTable::MemTable() : d(std::make_unique<Impl>()) { }
+MemTable::~MemTable() = default;
+
+// ----------------------------------------------------------------------------------
+// Structure
+
+void MemTable::SetFieldDefs(std::vector<MemField> defs)
+{
+    const QString problem = CheckFieldDefs(defs);
+    if (!problem.isEmpty())
+        throw MemTableError(("Field definitions: " + problem).toStdString());
+    d->defs = std::move(defs);
+    Close();
+    d->RecompileFilter();
+}
+
+const std::vector<MemField> &MemTable::FieldDefs() const
+{
+    return d->defs;
+}
+
+int MemTable::FieldCount() const
+{
+    return static_cast<int>(d->defs.size());
+}
+
+int MemTable::FieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < d->defs.size(); ++i)
+        if (d->defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void MemTable::CreateDataSet()
+{
+    if (d->defs.empty())
+        throw MemTableError("Cannot create a table without fields");
+    d->ResetColumns();
+    d->active = true;
+    d->RebuildView();
+}
+
+bool MemTable::Active() const
+{
+    return d->active;
+}
+
+void MemTable::Close()
+{
+    d->ResetColumns();
+    d->active = false;
+    d->RebuildView();
+}
+
+void MemTable::EmptyDataSet()
+{
+    d->ResetColumns();
+    d->RebuildView();
+}
+
+void MemTable::CopyFieldDefs(const MemTable &other)
+{
+    if (&other == this) {
+        Close();
+        return;
+    }
+    SetFieldDefs(other.d->defs);
+}
+
+void MemTable::CopyDataSet(const MemTable &other)
+{
+    if (&other == this)
+        return;
+    const Impl &o = *other.d;
+    std::vector<Column> columns;
+    size_t n = 0;
+    if (!o.viewOn && !o.pending) {
+        columns = o.columns;
+        n = o.count;
+    } else {
+        // Gather the walked records column by column.
+        n = o.Visible();
+        columns.resize(o.columns.size());
+        for (size_t f = 0; f < o.columns.size(); ++f) {
+            const Column &src = o.columns[f];
+            Column &dst = columns[f];
+            dst.numeric = src.numeric;
+            dst.nulInText = src.nulInText;
+            dst.nulls.assign(NullWords(n), 0);
+            if (dst.numeric)
+                dst.numbers.reserve(n);
+            else
+                dst.ends.reserve(n);
+            for (size_t r = 0; r < n; ++r) {
+                const size_t p = o.Physical(r);
+                if (src.IsNull(p))
+                    dst.nulls[r >> 6] |= uint64_t {1} << (r & 63);
+                if (dst.numeric) {
+                    dst.numbers.push_back(src.numbers[p]);
+                } else {
+                    const std::string_view text = src.Text(p);
+                    dst.bytes.append(text.data(), text.size());
+                    dst.bytes.push_back('\0');
+                    dst.ends.push_back(static_cast<uint32_t>(dst.bytes.size()));
+                }
+            }
+        }
+    }
+    d->defs = o.defs;
+    d->ResetColumns();
+    if (o.active) {
+        d->columns = std::move(columns);
+        d->count = n;
+    }
+    d->active = true;
+    d->RecompileFilter();
+    d->RebuildView();
+}
+
+// ----------------------------------------------------------------------------------
+// Records
+
+// Appends cost the same inside and outside a bracket; it is kept for the callers
+// that mark their bulk loads.
+void MemTable::BeginBulkAppend() { }
+void MemTable::EndBulkAppend() { }
+
+void MemTable::ReserveRecords(int count)
+{
+    if (count <= 0)
+        return;
+    const size_t n = static_cast<size_t>(count);
+    for (Column &c : d->columns) {
+        c.nulls.reserve(NullWords(n));
+        if (c.numeric)
+            c.numbers.reserve(n);
+        else
+            c.ends.reserve(n);
+    }
+}
+
+void MemTable::AppendRecord(const std::vector<QVariant> &values)
+{
+    if (values.size() > d->defs.size())
+        throw MemTableError(QStringLiteral("%1 values given for a table of %2 fields")
+                                .arg(values.size())
+                                .arg(d->defs.size())
+                                .toStdString());
+    Append();
+    try {
+        for (size_t i = 0; i < values.size(); ++i)
+            SetFieldValue(static_cast<int>(i), values[i]);
+    } catch (...) {
+        d->DropPending();
+        throw;
+    }
+    d->Post();
+}
+
+void MemTable::Append()
+{
+    if (!d->active)
+        throw MemTableError("Cannot append to a table that is not open");
+    d->Post();
+    if (d->count >= static_cast<size_t>(INT_MAX) - 1)
+        throw MemTableError("The table cannot hold more records");
+    d->PushNullRow();
+    d->pending = true;
+}
+
+void MemTable::SetFieldText(int field, QStringView text)
+{
+    d->CheckPending(field);
+    d->SetText(field, text);
+}
+
+void MemTable::SetFieldUtf8(int field, std::string_view utf8)
+{
+    d->CheckPending(field);
+    if (d->columns[field].numeric)
+        d->SetNumberFromText(
+            field, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    else
+        d->SetUtf8(field, utf8);
+}
+
+void MemTable::SetFieldNumber(int field, double value)
+{
+    d->CheckPending(field);
+    d->SetNumber(field, value);
+}
+
+void MemTable::SetFieldNull(int field)
+{
+    d->CheckPending(field);
+    d->SetNull(field);
+}
+
+void MemTable::SetFieldValue(int field, const QVariant &value)
+{
+    d->CheckPending(field);
+    if (!value.isValid() || value.isNull()) {
+        d->SetNull(field);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        d->SetText(field, *static_cast<const QString *>(value.constData()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        d->SetNumber(field, value.toDouble());
+        return;
+    default:
+        d->SetText(field, value.toString());
+    }
+}
+
+void MemTable::Post()
+{
+    d->Post();
+}
+
+int MemTable::RecordCount() const
+{
+    return static_cast<int>(d->Visible());
+}
+
+// ----------------------------------------------------------------------------------
+// Cursor
+
+bool MemTable::First()
+{
+    d->cur = 0;
+    d->eof = d->Visible() == 0;
+    return !d->eof;
+}
+
+bool MemTable::Next()
+{
+    if (d->cur + 1 < d->Visible()) {
+        ++d->cur;
+        d->eof = false;
+        return true;
+    }
+    d->eof = true;
+    return false;
+}
+
+bool MemTable::Eof() const
+{
+    return d->eof || d->Visible() == 0;
+}
+
+int MemTable::RecNo() const
+{
+    return d->Visible() == 0 ? 0 : static_cast<int>(d->cur) + 1;
+}
+
+bool MemTable::SetRecNo(int recNo)
+{
+    if (recNo < 1 || static_cast<size_t>(recNo) > d->Visible())
+        return false;
+    d->cur = static_cast<size_t>(recNo) - 1;
+    d->eof = false;
+    return true;
+}
+
+QVariant MemTable::Value(int field) const
+{
+    d->CheckField(field);
+    return d->Visible() ? d->CellValue(d->Physical(d->cur), field) : QVariant();
+}
+
+bool MemTable::IsNull(int field) const
+{
+    d->CheckField(field);
+    return d->Visible() ? d->columns[field].IsNull(d->Physical(d->cur)) : true;
+}
+
+QString MemTable::Text(int field) const
+{
+    d->CheckField(field);
+    return d->Visible() ? d->CellText(d->Physical(d->cur), field) : QString();
+}
+
+QString MemTable::Text(const QString &fieldName) const
+{
+    const int field = FieldIndex(fieldName);
+    if (field < 0)
+        throw MemTableError(QStringLiteral("Field \"%1\" not found").arg(fieldName).toStdString());
+    return Text(field);
+}
+
+QVariant MemTable::ValueAt(int row, int field) const
+{
+    d->CheckField(field);
+    return d->CellValue(d->CheckRow(row), field);
+}
+
+bool MemTable::IsNullAt(int row, int field) const
+{
+    d->CheckField(field);
+    return d->columns[field].IsNull(d->CheckRow(row));
+}
+
+QString MemTable::TextAt(int row, int field) const
+{
+    d->CheckField(field);
+    return d->CellText(d->CheckRow(row), field);
+}
+
+std::string_view MemTable::Utf8At(int row, int field) const
+{
+    d->CheckField(field);
+    const size_t r = d->CheckRow(row);
+    const Column &c = d->columns[field];
+    return c.numeric ? std::string_view() : c.Text(r);
+}
+
+double MemTable::NumberAt(int row, int field) const
+{
+    d->CheckField(field);
+    const size_t r = d->CheckRow(row);
+    const Column &c = d->columns[field];
+    return c.numeric && !c.IsNull(r) ? c.numbers[r] : 0.0;
+}
+
+// ----------------------------------------------------------------------------------
+// Filter
+
+void MemTable::SetFilter(const QString &expression)
+{
+    std::unique_ptr<FilterProgram> program;
+    if (!expression.trimmed().isEmpty())
+        program = FilterProgram::Compile(expression, d->defs);  // throws; nothing changed yet
+    d->filterText = expression;
+    d->program = std::move(program);
+    d->RebuildView();
+}
+
+QString MemTable::Filter() const
+{
+    return d->filterText;
+}
+
+void MemTable::SetFiltered(bool on)
+{
+    d->filtered = on;
+    d->RebuildView();
+}
+
+bool MemTable::Filtered() const
+{
+    return d->filtered;
+}

@@ -1,73 +1,153 @@
 // In-memory table standing in for FireDAC's TFDMemTable: field definitions made at
 // run time, append + post, a record cursor, filtering by the expressions the program
-// builds ("=", "<>", LIKE with '%' and '_', AND, OR, NOT, parentheses, quoted texts;
-// case-sensitive), whole-table and structure copies, and save/load in our own file
+// builds ("=", "<>", "<", ">", "<=", ">=", LIKE with '%' and '_', AND, OR, NOT,
+// parentheses, quoted texts with '' for a quote, numbers; case-sensitive), whole-table
+// and structure copies, a bulk copy into an SQLite table, and save/load in our own file
 // format. Texts are UTF-16 at the interface.
+//
+// Storage is a column store in our own memory, not an SQLite table: every string
+// column keeps its texts as NUL-terminated UTF-8 in one byte arena with a 32-bit end
+// offset per record, every 'N' column a vector of doubles, and nulls one bit per record.
+// A logbook of a million records with ~28 short fields then costs ~5 bytes of overhead
+// per cell (one QString per cell would cost ~50), an append is a copy of the text, a
+// record is reached by index in O(1), the texts go into SQLite without conversion (bound
+// for the copy into MyTable, or read in place through AttachToSqlite), and save/load
+// write and read whole column arrays. An SQLite-backed table would pay SQLite's record
+// encoding at every append, a B-tree walk for random access by record number, and still
+// a second full copy for the query table.
+//
+// Rules worth knowing:
+// - Text longer than a string field's size (in UTF-16 units; size <= 0 = no limit) is
+//   cut at that size, never inside a surrogate pair (FireDAC raises instead; a cut is
+//   kinder to a logbook with one over-long field).
+// - A string given for an 'N' field is trimmed and read as a number in the C locale; an
+//   empty one gives null, one that is not a number raises MemTableError.
+// - Filters: field names are case-insensitive and must exist; keywords AND, OR, NOT,
+//   LIKE (also "NOT LIKE") are case-insensitive. Precedence: comparisons, then NOT,
+//   AND, OR. Texts compare by code point, case-sensitively. A comparison with a number
+//   (an 'N' field or a numeric literal) compares numerically; a text that is not a
+//   number then matches nothing. Null equals nothing (not even null): "=", "<", ">",
+//   "<=", ">=" and LIKE are false on a null, and "<>" / NOT LIKE are their negations
+//   (true on a null). LIKE: '%' any run, '_' one character.
+// - The filter is compiled against the field definitions; when the definitions change
+//   (SetFieldDefs, CopyFieldDefs, CopyDataSet, LoadFromFile) it is compiled again, and
+//   dropped (empty text, filter off) when it no longer fits.
+// - CopyDataSet copies the records that pass the other table's filter, as a walk over
+//   it would; SaveToFile writes all records whatever the filter.
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 struct MemTableError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 struct MemField {
-  QString name;
-  char type = 'C';  // 'N' = floating point; anything else = string of `size` characters
-  int size = 0;
+    QString name;
+    char type = 'C';  // 'N' = floating point; anything else = string of `size` characters
+    int size = 0;
 };
 
 class MemTable {
 public:
-  MemTable();
-  ~MemTable();
-  MemTable(const MemTable &) = delete;
-  MemTable &operator=(const MemTable &) = delete;
+    MemTable();
+    ~MemTable();
+    MemTable(const MemTable &) = delete;
+    MemTable &operator=(const MemTable &) = delete;
 
-  // Structure. SetFieldDefs closes the table and drops its records.
-  void SetFieldDefs(std::vector<MemField> defs);
-  const std::vector<MemField> &FieldDefs() const;
-  int FieldIndex(const QString &name) const;  // case-insensitive; -1 when missing
-  void CreateDataSet();                        // opens empty with the current definitions
-  bool Active() const;
-  void Close();                                // records dropped, definitions kept
-  void EmptyDataSet();                         // records dropped, stays open
-  void CopyFieldDefs(const MemTable &other);    // closes; takes other's definitions
-  void CopyDataSet(const MemTable &other);      // structure and all records; opens
+    // Structure. SetFieldDefs closes the table and drops its records; it throws
+    // MemTableError on an empty or duplicate (case-insensitive) field name.
+    void SetFieldDefs(std::vector<MemField> defs);
+    const std::vector<MemField> &FieldDefs() const;
+    int FieldCount() const;
+    int FieldIndex(const QString &name) const;  // case-insensitive; -1 when missing
+    void CreateDataSet();                       // opens empty; throws without fields
+    bool Active() const;
+    void Close();                               // records dropped, definitions kept
+    void EmptyDataSet();                        // records dropped, stays open
+    void CopyFieldDefs(const MemTable &other);  // closes; takes other's definitions
+    void CopyDataSet(const MemTable &other);    // structure and all records; opens
+                                                // (a closed source gives no records)
 
-  // Records. Null values are QVariant(); 'N' fields take doubles, others strings.
-  void BeginBulkAppend();  // optional bracket around many appends
-  void EndBulkAppend();
-  void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
-  int RecordCount() const;  // the records that pass the filter while it is on
+    // Records. Null values are QVariant(); 'N' fields take doubles, others strings.
+    // Appending needs an open table (MemTableError otherwise).
+    void BeginBulkAppend();  // optional bracket around many appends (appends are cheap
+                             // either way)
+    void EndBulkAppend();
+    void ReserveRecords(int count);  // optional: room for this many records in all
+    void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
 
-  // Cursor over the records that pass the filter (all when it is off); 1-based RecNo.
-  bool First();
-  bool Next();
-  bool Eof() const;
-  int RecNo() const;
-  bool SetRecNo(int recNo);
-  QVariant Value(int field) const;
-  bool IsNull(int field) const;
-  QString Text(int field) const;  // "" for null; 'N' fields as the shortest round trip
-  QString Text(const QString &fieldName) const;  // throws MemTableError on an unknown field
+    // Append + field setters + Post, without a QVariant per cell (the fast path for an
+    // import). Append posts a record still pending; the new record starts all null. A
+    // setter without a pending record, or with a field index out of range, throws.
+    // Close, EmptyDataSet and a structure change drop a pending record.
+    void Append();
+    void SetFieldText(int field, QStringView text);
+    void SetFieldUtf8(int field, std::string_view utf8);
+    void SetFieldNumber(int field, double value);
+    void SetFieldNull(int field);
+    void SetFieldValue(int field, const QVariant &value);
+    void Post();
 
-  // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
-  // not parse or names a missing field; the old filter then stays.
-  void SetFilter(const QString &expression);
-  QString Filter() const;
-  void SetFiltered(bool on);
-  bool Filtered() const;
+    int RecordCount() const;  // the records that pass the filter while it is on
 
-  // Own file format; a damaged or foreign file fails with `error` set, table unchanged.
-  bool SaveToFile(const QString &path, QString *error = nullptr) const;
-  bool LoadFromFile(const QString &path, QString *error = nullptr);
+    // Cursor over the records that pass the filter (all when it is off); 1-based RecNo,
+    // 0 when there is no record. Next on the last record sets Eof and stays there.
+    bool First();
+    bool Next();
+    bool Eof() const;
+    int RecNo() const;
+    bool SetRecNo(int recNo);
+    QVariant Value(int field) const;  // field index out of range throws MemTableError
+    bool IsNull(int field) const;
+    QString Text(int field) const;  // "" for null; 'N' fields as the shortest round trip
+    QString Text(const QString &fieldName) const;  // throws MemTableError on an unknown field
+
+    // Direct reads of row `row` (0-based, among the records the cursor walks; O(1)),
+    // leaving the cursor alone. Out-of-range rows or fields throw MemTableError.
+    QVariant ValueAt(int row, int field) const;
+    bool IsNullAt(int row, int field) const;
+    QString TextAt(int row, int field) const;
+    // The stored UTF-8 bytes of a string field (empty for null and 'N' fields), followed
+    // by a NUL in memory; valid until the table next changes.
+    std::string_view Utf8At(int row, int field) const;
+    double NumberAt(int row, int field) const;  // 0 for null and string fields
+
+    // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
+    // not parse or names a missing field; the old filter then stays. An empty text is no
+    // filter. Changing the filter or switching it moves the cursor to the first record.
+    void SetFilter(const QString &expression);
+    QString Filter() const;
+    void SetFiltered(bool on);
+    bool Filtered() const;
+
+    // Creates `table` in `db` with one column per field (name as given, REAL for 'N'
+    // fields, TEXT for the others) and inserts the records the cursor walks, with one
+    // prepared statement inside one transaction. False with `error` set on any SQLite
+    // failure; the transaction is then rolled back.
+    bool CopyToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+    // The same records without a copy: makes `table` a read-only virtual table of `db`
+    // that reads this table's columns in place (same names, types and NULLs as the copy,
+    // so queries give the same results). This table must stay alive and unchanged while
+    // the database uses it: close the database before changing or destroying it. False
+    // with `error` set when SQLite refuses.
+    bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+
+    // Own file format (all records, whatever the filter; saving needs an open table).
+    // Written atomically. A damaged, truncated or foreign file fails with `error` set and
+    // the table unchanged; a good one opens the table with the file's structure and records.
+    bool SaveToFile(const QString &path, QString *error = nullptr) const;
+    bool LoadFromFile(const QString &path, QString *error = nullptr);
 
 private:
-  struct Impl;
-  std::unique_ptr<Impl> d;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,67 @@
+// The entry routine: one instance per program folder, the four windows in their order,
+// the message loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "FileUtil.h"
+#include "SingleInstance.h"
+#include "Style.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit5.h"
+
+namespace {
+
+// An exception that leaves an event handler is shown in the exception box and the loop
+// goes on.
+class KestovaApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject *receiver, QEvent *event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+      ShowExceptionBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      ShowExceptionBox(QStringLiteral("不明な例外が発生しました。"));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  KestovaApplication app(argc, argv);  // command-line arguments are not used
+  SingleInstanceGuard guard(ProgramFolder());
+  if (!guard.Acquire()) return 1;
+
+  int exitCode = 0;
+  try {
+    ApplyIcebergClassico(app);
+    app.setApplicationName("KESTOVA");
+    app.setApplicationDisplayName("KESTOVA");
+    app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+    Form1 = new TForm1;
+    Form1->FormCreate();
+    Form2 = new TForm2;
+    Form3 = new TForm3(Form1);
+    Form5 = new TForm5;
+    guard.ListenForActivation(Form1);
+    Form1->show();
+    app.exec();
+  } catch (const std::exception &e) {
+    ReportStartupException(std::current_exception());
+  } catch (...) {
+    ReportStartupException(std::current_exception());
+  }
+  guard.Release();
+  if (StartupFailed) exitCode = 2;
+  delete Form5;
+  delete Form3;
+  delete Form2;
+  delete Form1;
+  return exitCode;
+}

@@ -1,0 +1,352 @@
+// bench_logbook: the logbook road, stage by stage, on generated logbooks of 100,000 and
+// 1,000,000 QSOs. Prints time, rows/s and peak RSS per stage; never fails a build.
+//
+//   bench_logbook [--sizes 100000,1000000] [--keep] [--dir FOLDER]
+//
+// Targets on the 1 M logbook: import <= 1 s and <= 5x the floor; query <= 1 s; cache
+// load <= 1 s; RSS <= 1 GB.
+#include "DbfReader.h"
+#include "HamlogFields.h"
+#include "HamlogGen.h"
+#include "HamlogImport.h"
+#include "BootCache.h"
+#include "Extraction.h"
+#include "LogQuery.h"
+#include "QsoList.h"
+
+#include "Cp932.h"
+#include "FileUtil.h"
+#include "MemTable.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// Peak resident set of the process so far, in MiB (0 where the platform has no
+// getrusage).
+double PeakRssMiB()
+{
+#if defined(__unix__) || defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+#if defined(__APPLE__)
+  return double(u.ru_maxrss) / (1024.0 * 1024.0);
+#else
+  return double(u.ru_maxrss) / 1024.0;
+#endif
+#else
+  return 0;
+#endif
+}
+
+struct Stage {
+  explicit Stage(const char *n) : name(n) {}
+  const char *name;
+  bool ran = false;
+  double seconds = 0;
+  long long rows = 0;
+  QString note;
+};
+
+void Print(const Stage &s)
+{
+  if (!s.ran) {
+    std::printf("  %-28s %s\n", s.name, s.note.isEmpty() ? "not built yet" : s.note.toLocal8Bit().constData());
+    return;
+  }
+  std::printf("  %-28s %8.3f s  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds,
+              s.seconds > 0 ? double(s.rows) / s.seconds : 0.0, PeakRssMiB(),
+              s.note.isEmpty() ? "" : "  ", s.note.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+// ---- Stage: the floor ------------------------------------------------------------
+// What any import must do at least: read the file, cut every record into its fields
+// and decode each text field from Shift-JIS (trimmed, up to its NUL).
+Stage RunFloor(const QString &path)
+{
+  Stage s("floor (read+slice+decode)");
+  QElapsedTimer t;
+  t.start();
+  DbfReader reader(path, path, 28);
+  QString error;
+  if (!reader.Open(&error)) {
+    s.note = error;
+    return s;
+  }
+  const DbfLayout &layout = reader.Layout();
+  std::vector<bool> binary;
+  for (const auto &f : layout.fields)
+    binary.push_back(f.name == QLatin1String("DATE") || f.name == QLatin1String("TIME"));
+  qsizetype checksum = 0;
+  reader.ForEachRecord(
+      [&](const char *record, int) {
+        for (size_t i = 0; i < layout.fields.size(); ++i) {
+          if (binary[i])
+            continue;
+          const auto &f = layout.fields[i];
+          const std::string_view bytes =
+              HamlogFieldBytes(std::string_view(record + f.offset, size_t(f.length)));
+          checksum += Cp932Decode(bytes).size();
+        }
+        return true;
+      },
+      &error);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.rows = layout.recordCount;
+  s.ran = true;
+  s.note = QStringLiteral("(%1 chars)").arg(checksum);
+  return s;
+}
+
+// ---- Stage: decoding alone, without a table ---------------------------------------
+class CountingSink : public HamlogTableSink {
+public:
+  long long rows = 0;
+  void Begin(const std::vector<MemField> &, int) override {}
+  void Row(const std::vector<HamlogCell> &) override { ++rows; }
+  void End() override {}
+};
+
+Stage RunDecodeOnly(const QString &path)
+{
+  Stage s("decode (no table)");
+  QElapsedTimer t;
+  t.start();
+  CountingSink sink;
+  QString error;
+  if (!ReadHamlogTable(0, path, path, sink, {}, &error)) {
+    s.note = error;
+    return s;
+  }
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.rows = sink.rows;
+  s.ran = true;
+  return s;
+}
+
+// ---- Stage: the read into a table alone (no decision, no working copy) ---------------
+Stage RunReadIntoTable(const QString &path)
+{
+  Stage s("read into MemTable");
+  MemTable table;
+  QElapsedTimer t;
+  t.start();
+  MemTableSink sink(table);
+  QString error;
+  if (!ReadHamlogTable(0, path, path, sink, {}, &error)) {
+    s.note = error;
+    return s;
+  }
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.rows = table.RecordCount();
+  s.ran = true;
+  return s;
+}
+
+// ---- Stage: ImportHamlogTable --------------------------------------------------------
+// The whole import as the start-up load runs it: decision, working copy, read into
+// FDMemTable1.
+Stage RunImport(MemTable &table)
+{
+  Stage s("ImportHamlogTable");
+  QElapsedTimer t;
+  t.start();
+  const HamlogImportResult r = ImportHamlogTable(0, table);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  if (r.status != HamlogImportStatus::Imported) {
+    s.note = r.message.isEmpty() ? QStringLiteral("not imported") : r.message;
+    return s;
+  }
+  s.rows = r.rows;
+  s.ran = true;
+  return s;
+}
+
+// ---- Stages of the query and the start-up cache ------------------------------------
+// Filled in with the query run and the start-up cache: each gets the imported table,
+// times its own work and returns the stage (ran = true, seconds, rows).
+
+// The QSO store the query stage fills; the cache stages save and restore it with the
+// table, as the close and the next start do.
+QsoList *BenchStore()
+{
+  static QsoList store(nullptr);
+  return &store;
+}
+
+// A one-record QTH master, so that all eleven cache files exist.
+MemTable &BenchMaster()
+{
+  static MemTable master;
+  if (!master.Active()) {
+    master.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 28}});
+    master.CreateDataSet();
+    master.AppendRecord({QStringLiteral("100101"), QStringLiteral("札幌市")});
+  }
+  return master;
+}
+
+QString BenchIniPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("../KESTOVA.ini")); }
+
+// RunLogQuery with the default extraction conditions over `table`.
+Stage RunQueryStage(MemTable &table)
+{
+  Stage s("RunLogQuery (defaults)");
+  ExtractionConditions c;  // the design state of the page
+  c.periodStart = QDate(1900, 1, 1);
+  c.periodEnd = QDate(2099, 12, 31);
+  QsoList *store = BenchStore();
+  store->Clear();
+  QElapsedTimer t;
+  t.start();
+  const LogQueryRun run = RunSqlOnMemTable(table, BuildExtractionQuery(c), *store);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  if (run.result != LogQueryRun::Ok) {
+    s.note = QString::fromStdString(run.error);
+    return s;
+  }
+  s.rows = store->Count();
+  s.ran = true;
+  return s;
+}
+
+// Saving FDMemTable1 (and the result lists) into the start-up cache in `folder`.
+Stage RunCacheSaveStage(MemTable &table, const QString &folder)
+{
+  Stage s("cache save");
+  BootCacheContent content;
+  content.qsoStore = BenchStore();
+  content.logTable = &table;
+  content.masterTable = &BenchMaster();
+  QElapsedTimer t;
+  t.start();
+  const bool ok = SaveBootCache(folder, BenchIniPath(folder), content, {});
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  if (!ok) {
+    s.note = QStringLiteral("the cache could not be written");
+    return s;
+  }
+  s.rows = table.RecordCount();
+  s.ran = true;
+  return s;
+}
+
+// Restoring FDMemTable1 from the start-up cache in `folder`.
+Stage RunCacheLoadStage(MemTable &table, const QString &folder)
+{
+  Stage s("cache load");
+  QsoList store(nullptr);
+  MemTable master;
+  BootCacheContent content;
+  content.qsoStore = &store;
+  content.logTable = &table;
+  content.masterTable = &master;
+  BootCacheExtras extras;
+  QElapsedTimer t;
+  t.start();
+  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  if (r != BootCacheLoadResult::Loaded) {
+    s.note = r == BootCacheLoadResult::Invalid ? QStringLiteral("cache invalid") : QStringLiteral("cache damaged");
+    return s;
+  }
+  s.rows = table.RecordCount();
+  s.note = QStringLiteral("(%1 QSO rows)").arg(store.Count());
+  s.ran = true;
+  return s;
+}
+
+void RunSize(const QString &root, int count)
+{
+  std::printf("\n%d QSOs\n", count);
+  const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
+  const QString data = QDir(program).filePath(QStringLiteral("KESTOVA_DATA"));
+  QDir().mkpath(data);
+  const QString copy = QDir(data).filePath(QStringLiteral("HAMLOG.hdb"));
+
+  QElapsedTimer t;
+  t.start();
+  HamlogDemoOptions options;
+  options.qsoCount = count;
+  options.seed = 7;
+  QString error;
+  if (!WriteDemoLogbook(copy, options, &error)) {
+    std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
+    return;
+  }
+  std::printf("  %-28s %8.3f s  (%.1f MiB file)\n", "generate", double(t.nsecsElapsed()) / 1e9,
+              double(QFile(copy).size()) / (1024.0 * 1024.0));
+  SetProgramFolder(program);
+
+  const Stage floor = RunFloor(copy);
+  Print(floor);
+  Print(RunDecodeOnly(copy));
+  Print(RunReadIntoTable(copy));
+  {
+    MemTable table;
+    const Stage import = RunImport(table);
+    Print(import);
+    if (import.ran && floor.ran && floor.seconds > 0)
+      std::printf("  %-28s %8.2f x floor\n", "import / floor", import.seconds / floor.seconds);
+    if (import.ran) {
+      Print(RunQueryStage(table));
+      const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+      QDir().mkpath(cache);
+      Print(RunCacheSaveStage(table, cache));
+      MemTable restored;
+      Print(RunCacheLoadStage(restored, cache));
+    }
+  }
+  SetProgramFolder(QString());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  std::vector<int> sizes = {100000, 1000000};
+  QString folder;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+      sizes.clear();
+      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (ok && n > 0)
+          sizes.push_back(n);
+      }
+    } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+      folder = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(argv[i], "--keep") == 0) {
+      keep = true;
+    } else {
+      std::fprintf(stderr, "usage: bench_logbook [--sizes N,N...] [--dir FOLDER] [--keep]\n");
+      return 2;
+    }
+  }
+  QTemporaryDir temp;
+  temp.setAutoRemove(!keep);
+  const QString root = folder.isEmpty() ? temp.path() : folder;
+  std::printf("bench_logbook: logbooks in %s\n", root.toLocal8Bit().constData());
+  for (int n : sizes)
+    RunSize(root, n);
+  return 0;
+}

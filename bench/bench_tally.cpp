@@ -1,0 +1,169 @@
+// bench_tally: the whole logbook tally, stage by stage, on generated logbooks of 100,000
+// and 1,000,000 QSOs: the extraction query, per-call counting, daily tally, the places
+// never operated of prefecture 31, names and totals, the tally by place, and the rows
+// handed to the list models. Prints time and peak RSS per stage; never fails a build.
+//
+//   bench_tally [--sizes 100000,1000000]
+//
+// Target on the 1 M logbook: the whole run (query to lists) <= 2 s, RSS <= 1 GB.
+#include "CallCount.h"
+#include "Cp932.h"
+#include "DailyTally.h"
+#include "Extraction.h"
+#include "FileUtil.h"
+#include "HamlogGen.h"
+#include "HamlogImport.h"
+#include "LogQuery.h"
+#include "MemTable.h"
+#include "NotOperated.h"
+#include "PlaceTally.h"
+#include "QsoList.h"
+#include "TallyRunState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+double PeakRssMiB() {
+#if defined(__unix__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+#elif defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / (1024.0 * 1024.0);
+#else
+  return 0;
+#endif
+}
+
+double Timed(const char *name, const std::function<void()> &work, const char *note = "") {
+  QElapsedTimer t;
+  t.start();
+  work();
+  const double s = double(t.nsecsElapsed()) / 1e9;
+  std::printf("  %-30s %8.3f s  peak RSS %7.1f MiB  %s\n", name, s, PeakRssMiB(), note);
+  std::fflush(stdout);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+void RunSize(const QString &root, int count) {
+  std::printf("\n%d QSOs\n", count);
+  const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
+  const QString data = QDir(program).filePath(QStringLiteral("KESTOVA_DATA"));
+  QDir().mkpath(data);
+  HamlogDemoOptions options;
+  options.qsoCount = count;
+  options.seed = 7;
+  QString error;
+  if (!WriteDemoLogbook(QDir(data).filePath(QStringLiteral("HAMLOG.hdb")), options, &error)) {
+    std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
+    return;
+  }
+  SetProgramFolder(program);
+  MemTable logbook;
+  if (ImportHamlogTable(0, logbook).status != HamlogImportStatus::Imported) {
+    std::printf("  import failed\n");
+    SetProgramFolder(QString());
+    return;
+  }
+  MemTable master;
+  master.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 28}});
+  master.CreateDataSet();
+  for (const HamlogPlace &p : DemoPlaces())
+    master.AppendRecord({Cp932Decode(p.code), Cp932Decode(p.qth)});
+  const std::vector<std::string> stations = Lines(BuildRoadStationMcsv(DemoRoadStations()));
+
+  QsoList store(nullptr);
+  TallyRunState state;
+  state.ContestMode = true;
+  DailyTallyOptions daily;
+  daily.code.roadStations = true;
+  daily.code.contestMode = true;
+  daily.code.awardSymbol = "PK";
+  NotOperatedChoice choice;
+  choice.byEdit = true;
+  choice.edit24 = "31*";
+  choice.roadStations = true;
+  TallyItems dailyRows, placeRows;
+  std::vector<QStringList> shown1, shown3;
+  double total = 0;
+
+  total += Timed("RunLogQuery (defaults)", [&] {
+    ExtractionConditions c;
+    c.periodStart = QDate(1900, 1, 1);
+    c.periodEnd = QDate(2099, 12, 31);
+    RunSqlOnMemTable(logbook, BuildExtractionQuery(c), store);
+  });
+  std::printf("  %-30s %d\n", "QSO rows", store.Count());
+  total += Timed("CountQsosPerCall", [&] { CountQsosPerCall(store); });
+  total += Timed("BuildDailyTally", [&] { BuildDailyTally(store, daily, state, dailyRows); });
+  total += Timed("AddPlaceholderRows (31*)", [&] {
+    AddPlaceholderRows(dailyRows, choice, [&](int p) { return QthMasterPlaceCodes(&master, p); }, stations);
+  });
+  total += Timed("FillDailyTallyNames", [&] {
+    const PlaceNameIndex names(&master, stations);
+    FillDailyTallyNames(dailyRows, state.ContestMode, names);
+  });
+  total += Timed("AddDailyTallyTotals", [&] { AddDailyTallyTotals(dailyRows, state); });
+  total += Timed("BuildPlaceTally", [&] { BuildPlaceTally(dailyRows, state.ContestMode, placeRows); });
+  total += Timed("AddPlaceTallyTotals", [&] { AddPlaceTallyTotals(placeRows, state, QDate(2030, 1, 1)); });
+  total += Timed("RemovePlaceholderRows", [&] { RemovePlaceholderRows(dailyRows); });
+  total += Timed("rows for the list models", [&] {
+    shown1 = ToReportRows(dailyRows);
+    shown3 = ToReportRows(placeRows);
+  });
+  std::printf("  %-30s %d daily rows, %d places\n", "lists", int(dailyRows.size()), int(placeRows.size()));
+  std::printf("  %-30s %8.3f s  (target <= 2 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
+              PeakRssMiB());
+  SetProgramFolder(QString());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<int> sizes = {100000, 1000000};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+      sizes.clear();
+      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
+        if (const int n = part.toInt(); n > 0) sizes.push_back(n);
+    }
+  }
+  QTemporaryDir root;
+  if (!root.isValid()) {
+    std::printf("no temporary folder\n");
+    return 0;
+  }
+  for (int n : sizes) RunSize(root.path(), n);
+  return 0;
+}

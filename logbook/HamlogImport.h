@@ -1,0 +1,115 @@
+// Import of the copied Turbo HAMLOG logbook ("hamlog.hdb", mode 0) and QTH master
+// ("hamlog.mst", mode 1) into the memory tables FDMemTable1 / FDMemTable2: the file's
+// own fields in file order, then the derived columns (record number "%7d", DATE2 and
+// TIME2 in Japan time, band key, upper-case Remarks; for the master the readable
+// position). The main window's ImportHamlogTable handler decides nothing itself: it
+// calls ImportHamlogTable below, shows the message of a failed result and binds the
+// monitor list on success.
+#pragma once
+
+#include "MemTable.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// Names that receive a value; a file field with another name stays null. The logbook
+// names are in the column order of QsoRow.
+extern const std::array<const char *, 28> LogColumnNames;
+extern const std::array<const char *, 13> MasterColumnNames;
+
+// The fields each file must carry, in the order Turbo HAMLOG writes them.
+extern const std::array<const char *, 16> LogFileFields;
+extern const std::array<const char *, 8> MasterFileFields;
+
+// The copy (what the copy step wrote), the working copy that is read and serves as the
+// stamp reference of the next import, and the name shown in messages.
+struct HamlogImportFiles {
+  QString copy;
+  QString work;
+  QString displayName;
+};
+// Mode 0 "KESTOVA_DATA/hamlog.hdb" -> "hamlog.dbf"; mode 1 "hamlog.mst" -> "hammst.dbf";
+// names matched without regard to case, in the data folder below the program folder.
+HamlogImportFiles HamlogImportPaths(int mode);
+
+// True when the table must be read again: it is closed or empty, the copy or the
+// working copy is missing, or their FileStamps differ.
+bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files);
+bool HamlogImportNeeded(int mode, const MemTable &table);
+
+enum class HamlogImportStatus {
+  Unchanged,   // nothing read; the table holds the current copy (or mode was not 0/1)
+  Imported,    // the table was rebuilt from the copy
+  CopyMissing, // message holds the "not found" text; nothing changed
+  Failed,      // message names the file and the cause; the table kept its rows, or is
+               // closed when the file failed while being read into it
+};
+
+struct HamlogImportResult {
+  HamlogImportStatus status = HamlogImportStatus::Unchanged;
+  QString message;
+  int rows = 0; // the table's record count after the call
+};
+
+// Stage, end percentage and phase of ShowProgress for the import of a mode.
+struct HamlogProgressStage {
+  int stage = 0;
+  int endPercent = 0;
+  int phase = 0;
+};
+HamlogProgressStage HamlogImportProgressStage(int mode);
+
+// Called with (records done, records in all) during the read, a few hundred times per
+// file and always for the last record.
+using HamlogImportProgress = std::function<void(int step, int steps)>;
+
+// Decides, makes the working copy and reads it into `table`. A damaged file leaves the
+// table as it was and removes the working copy, so the next load tries (and reports)
+// again instead of showing stale rows as current.
+HamlogImportResult ImportHamlogTable(int mode, MemTable &table,
+                                     const HamlogImportProgress &progress = {});
+
+// One cell of a decoded row: null, a text as UTF-8 (valid until the sink's Row call
+// returns) or a number ('N' fields).
+struct HamlogCell {
+  enum Kind : unsigned char { Null, Text, Number };
+  Kind kind = Null;
+  std::string_view utf8;
+  double number = 0;
+};
+
+// Receives the decoded table: the field definitions first, then every row as cells in
+// field order.
+class HamlogTableSink {
+public:
+  virtual ~HamlogTableSink() = default;
+  virtual void Begin(const std::vector<MemField> &fields, int rowCount) = 0;
+  virtual void Row(const std::vector<HamlogCell> &cells) = 0;
+  virtual void End() = 0;
+};
+
+// Rebuilds a MemTable: filter off, new field definitions, records appended field by
+// field without a QVariant per cell.
+class MemTableSink : public HamlogTableSink {
+public:
+  explicit MemTableSink(MemTable &table) : table_(table) {}
+  void Begin(const std::vector<MemField> &fields, int rowCount) override;
+  void Row(const std::vector<HamlogCell> &cells) override;
+  void End() override;
+  bool Begun() const { return begun_; } // the table's old rows are gone
+
+private:
+  MemTable &table_;
+  bool begun_ = false;
+};
+
+// Reads one file of the mode into the sink, nothing else: no decision, no working
+// copy. The whole file is checked (header, descriptors, record count against the
+// file's length, expected fields, UTC dates) before the sink sees anything, so on
+// false the sink is untouched and `error` names `displayName` and the cause.
+bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
+                     HamlogTableSink &sink, const HamlogImportProgress &progress, QString *error);

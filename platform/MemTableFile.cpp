@@ -1,0 +1,271 @@
+// The memory table's own file format (the start-up cache's dataset files).
+#include "MemTableData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <bit>
+#include <climits>
+#include <cstring>
+
+using namespace memtable;
+
+namespace {
+
+// A fast 64-bit checksum over a byte stream (xxHash-style lanes), independent of how
+// the stream is cut into pieces. It detects damage, not tampering.
+class StreamHash {
+public:
+    void Update(const void *data, size_t n)
+    {
+        if (n == 0)
+            return;
+        auto p = static_cast<const unsigned char *>(data);
+        total_ += n;
+        if (bufLen_) {
+            const size_t take = std::min(n, sizeof buf_ - bufLen_);
+            std::memcpy(buf_ + bufLen_, p, take);
+            bufLen_ += take;
+            p += take;
+            n -= take;
+            if (bufLen_ < sizeof buf_)
+                return;
+            Block(buf_);
+            bufLen_ = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            Block(p);
+        std::memcpy(buf_, p, n);
+        bufLen_ = n;
+    }
+
+    uint64_t Final() const
+    {
+        uint64_t h = std::rotl(v_[0], 1) + std::rotl(v_[1], 7) + std::rotl(v_[2], 12) +
+            std::rotl(v_[3], 18) + total_;
+        for (size_t i = 0; i < bufLen_; ++i) {
+            h ^= buf_[i] * P5;
+            h = std::rotl(h, 11) * P1;
+        }
+        h ^= h >> 33;
+        h *= P2;
+        h ^= h >> 29;
+        h *= P3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    static constexpr uint64_t P1 = 11400714785074694791ULL, P2 = 14029467366897019727ULL,
+                              P3 = 1609587929392839161ULL, P5 = 2870177450012600261ULL;
+    void Block(const unsigned char *p)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t w;
+            std::memcpy(&w, p + 8 * i, 8);
+            v_[i] += w * P2;
+            v_[i] = std::rotl(v_[i], 31) * P1;
+        }
+    }
+    uint64_t v_[4] = {P1 + P2, P2, 0, 0 - P1};
+    unsigned char buf_[32] = {};
+    size_t bufLen_ = 0;
+    uint64_t total_ = 0;
+};
+
+template <typename T> void PutScalar(QByteArray &out, T value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+constexpr char kFileMagic[8] = {'K', 'S', 'T', 'M', 'E', 'M', 'T', '\x1A'};
+constexpr uint32_t kFileVersion = 1;
+constexpr uint32_t kMaxFields = 4096;
+constexpr uint32_t kMaxNameBytes = 1024;
+
+static_assert(std::endian::native == std::endian::little,
+    "the memory-table file format is written from memory in little-endian order");
+
+} // namespace
+
+// ----------------------------------------------------------------------------------
+// File
+//
+// Layout (little-endian): magic "KSTMEMT\x1A", u32 version, u32 field count, u64
+// record count; per field u32 name length, UTF-8 name, u8 type, i32 size; per column
+// the null bits (u64 words, bit r of word r/64), then 'N': f64 per record, string: u32
+// end offset per record and the text bytes (each text ends in a NUL, as in memory);
+// finally a u64 checksum of all that precedes.
+
+bool MemTable::SaveToFile(const QString &path, QString *error) const
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    if (!d->active)
+        return fail(QStringLiteral("the table is not open"));
+
+    const size_t n = d->count;  // a pending record is not saved
+    QByteArray head(kFileMagic, sizeof kFileMagic);
+    PutScalar<uint32_t>(head, kFileVersion);
+    PutScalar<uint32_t>(head, static_cast<uint32_t>(d->defs.size()));
+    PutScalar<uint64_t>(head, n);
+    for (const MemField &f : d->defs) {
+        const QByteArray name = f.name.toUtf8();
+        PutScalar<uint32_t>(head, static_cast<uint32_t>(name.size()));
+        head.append(name);
+        PutScalar<uint8_t>(head, static_cast<uint8_t>(f.type));
+        PutScalar<int32_t>(head, f.size);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    StreamHash hash;
+    bool ok = true;
+    auto put = [&](const void *data, size_t bytes) {
+        if (!ok || bytes == 0)
+            return;
+        hash.Update(data, bytes);
+        ok = file.write(static_cast<const char *>(data), static_cast<qint64>(bytes)) ==
+            static_cast<qint64>(bytes);
+    };
+    put(head.constData(), head.size());
+    for (const Column &c : d->columns) {
+        put(c.nulls.data(), NullWords(n) * 8);
+        if (c.numeric) {
+            put(c.numbers.data(), n * 8);
+        } else {
+            put(c.ends.data(), n * 4);
+            put(c.bytes.data(), n ? c.ends[n - 1] : 0);
+        }
+    }
+    const uint64_t sum = hash.Final();
+    if (ok)
+        ok = file.write(reinterpret_cast<const char *>(&sum), 8) == 8;
+    if (!ok) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool MemTable::LoadFromFile(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    qint64 remaining = file.size();
+    StreamHash hash;
+    // Reads exactly `bytes`, never more than the file still holds; a size read from a
+    // damaged file therefore fails here before anything that large is allocated.
+    auto fits = [&](uint64_t bytes) {
+        return bytes <= static_cast<uint64_t>(remaining);
+    };
+    auto get = [&](void *data, uint64_t bytes) {
+        if (!fits(bytes))
+            return false;
+        if (bytes &&
+            file.read(static_cast<char *>(data), static_cast<qint64>(bytes)) !=
+                static_cast<qint64>(bytes))
+            return false;
+        hash.Update(data, bytes);
+        remaining -= static_cast<qint64>(bytes);
+        return true;
+    };
+    const QString truncated = QStringLiteral("the file is truncated or damaged");
+
+    char magic[sizeof kFileMagic];
+    if (!get(magic, sizeof magic) || std::memcmp(magic, kFileMagic, sizeof magic) != 0)
+        return fail(QStringLiteral("not a memory-table file"));
+    uint32_t version = 0, fieldCount = 0;
+    uint64_t n = 0;
+    if (!get(&version, 4) || !get(&fieldCount, 4) || !get(&n, 8))
+        return fail(truncated);
+    if (version != kFileVersion)
+        return fail(QStringLiteral("unsupported memory-table file version %1").arg(version));
+    if (fieldCount == 0 || fieldCount > kMaxFields || n >= static_cast<uint64_t>(INT_MAX) - 1)
+        return fail(truncated);
+
+    std::vector<MemField> defs(fieldCount);
+    for (MemField &f : defs) {
+        uint32_t nameBytes = 0;
+        if (!get(&nameBytes, 4) || nameBytes == 0 || nameBytes > kMaxNameBytes)
+            return fail(truncated);
+        QByteArray name(static_cast<qsizetype>(nameBytes), '\0');
+        uint8_t type = 0;
+        int32_t size = 0;
+        if (!get(name.data(), nameBytes) || !get(&type, 1) || !get(&size, 4))
+            return fail(truncated);
+        f.name = QString::fromUtf8(name);
+        f.type = static_cast<char>(type);
+        f.size = size;
+    }
+    if (const QString problem = CheckFieldDefs(defs); !problem.isEmpty())
+        return fail(problem);
+
+    std::vector<Column> columns(fieldCount);
+    for (uint32_t i = 0; i < fieldCount; ++i) {
+        Column &c = columns[i];
+        c.numeric = defs[i].type == 'N';
+        const uint64_t words = NullWords(n);
+        if (!fits(words * 8))
+            return fail(truncated);
+        c.nulls.resize(words);
+        if (!get(c.nulls.data(), words * 8))
+            return fail(truncated);
+        if (c.numeric) {
+            if (!fits(n * 8))
+                return fail(truncated);
+            c.numbers.resize(n);
+            if (!get(c.numbers.data(), n * 8))
+                return fail(truncated);
+        } else {
+            if (!fits(n * 4))
+                return fail(truncated);
+            c.ends.resize(n);
+            if (!get(c.ends.data(), n * 4))
+                return fail(truncated);
+            // Every cell holds at least its NUL, so the ends rise strictly.
+            for (uint64_t r = 0; r < n; ++r)
+                if (c.ends[r] <= (r ? c.ends[r - 1] : 0))
+                    return fail(truncated);
+            const uint64_t bytes = n ? c.ends[n - 1] : 0;
+            if (!fits(bytes))
+                return fail(truncated);
+            c.bytes.resize(bytes);
+            if (!get(c.bytes.data(), bytes))
+                return fail(truncated);
+            for (uint64_t r = 0; r < n; ++r)
+                if (c.bytes[c.ends[r] - 1] != '\0')
+                    return fail(truncated);
+            c.nulInText = static_cast<uint64_t>(
+                              std::count(c.bytes.data(), c.bytes.data() + bytes, '\0')) != n;
+        }
+    }
+    const uint64_t expected = hash.Final();
+    uint64_t sum = 0;
+    if (remaining != 8 || file.read(reinterpret_cast<char *>(&sum), 8) != 8)
+        return fail(truncated);
+    if (sum != expected)
+        return fail(QStringLiteral("the file is damaged (checksum mismatch)"));
+
+    d->defs = std::move(defs);
+    d->columns = std::move(columns);
+    d->count = n;
+    d->pending = false;
+    d->active = true;
+    d->RecompileFilter();
+    d->RebuildView();
+    return true;
+}

@@ -1,0 +1,32 @@
+// How the list builds of the tally report their progress: the progress panel, the
+// status bar and the message loop belong to the main window, so the builds take them
+// as callbacks (empty callbacks do nothing; the tests and the benchmark leave them out).
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct TallyHooks {
+  // ShowProgress(stage, end percentage, step, steps, phase).
+  std::function<void(int stage, int endPercent, int step, int steps, int phase)> progress;
+  // ShowStatusText(text, not forced): a Shift-JIS byte string.
+  std::function<void(const std::string &text)> status;
+  // Lets pending window messages run between rows.
+  std::function<void()> processMessages;
+
+  void Progress(int stage, int endPercent, int step, int steps, int phase) const {
+    if (progress) progress(stage, endPercent, step, steps, phase);
+  }
+  void Status(const std::string &text) const {
+    if (status) status(text);
+  }
+  void ProcessMessages() const {
+    if (processMessages) processMessages();
+  }
+  bool Reports() const { return progress || status; }
+};
+
+// Rows between two progress reports of a loop over n rows: the panel has 100 steps and
+// the status bar shows every tenth text, so reporting every row of a million-row tally
+// would only spend time formatting texts nobody sees.
+inline int ProgressStride(int n) { return n > 2000 ? n / 1000 : 1; }

@@ -1,0 +1,4 @@
+#include "TallyRunState.h"
+
+TallyRunState TallyState;
+bool CodeOrderToggle = false;

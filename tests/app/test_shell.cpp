@@ -1,0 +1,623 @@
+// The main window shell: guard, windows, settings file, progress panel, lists, edit menu.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <map>
+
+#include "Cp932.h"
+#include "EditMenu.h"
+#include "FileUtil.h"
+#include "IniFile.h"
+#include "ListColumns.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "Style.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit5.h"
+
+namespace {
+
+QString lastMessage;
+int AnswerOk(const QString &text, MsgDlgType, MsgDlgButtons) {
+  lastMessage = text;
+  return mrOk;
+}
+
+// Raw "section -> key -> value" of an INI file as written (CP932), quotes included.
+std::map<QString, std::map<QString, QString>> ReadRawIni(const QString &path) {
+  std::map<QString, std::map<QString, QString>> out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  QString section;
+  for (const QString &line : Cp932Decode(f.readAll().toStdString()).split("\r\n")) {
+    if (line.startsWith('[')) {
+      section = line.mid(1, line.indexOf(']') - 1);
+      out[section];
+    } else if (int eq = line.indexOf('='); eq > 0) {
+      out[section].emplace(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+  }
+  return out;
+}
+
+QStringList SectionOrder(const QString &path) {
+  QStringList order;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return order;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith('[')) order << QString::fromLatin1(line.mid(1, line.indexOf(']') - 1));
+  return order;
+}
+
+QString State(const char *name) {
+  QObject *o = Form1->findChild<QObject *>(name);
+  if (auto *b = qobject_cast<QAbstractButton *>(o)) return b->isChecked() ? "1" : "0";
+  if (auto *e = qobject_cast<QLineEdit *>(o)) return e->text();
+  if (auto *c = qobject_cast<QComboBox *>(o)) return QString::number(c->currentIndex());
+  return "<missing " + QString(name) + ">";
+}
+
+void WriteFixture(const QString &path, const QString &text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  std::string bytes = Cp932Encode(QString(text).replace("\n", "\r\n"));
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir folder_;
+
+private slots:
+  void initTestCase();
+  void windowsAndCaption();
+  void settingsRoundTrip();
+  void freshSaveHasEverySection();
+  void failedSaveKeepsPreviousFile();
+  void searchHistoryKeepsQuotesAndBreaks();
+  void progressRules();
+  void statusTextEveryTenth();
+  void scaleColumnWidth_data();
+  void scaleColumnWidth();
+  void widthConversion_data();
+  void widthConversion();
+  void editMenuEnabling();
+  void messageDialogPlacement();
+  void guardOnePerFolder();
+  void screenshot();
+  void closeWaitsForProgressPanel();
+};
+
+void ShellTest::initTestCase() {
+  QVERIFY(folder_.isValid());
+  SetProgramFolder(folder_.path());
+  SetProgressFullPauseMs(0);
+  SetMessageDlgHook(&AnswerOk);
+  // The sheet window is placed from the settings that the main window loads.
+  WriteFixture(folder_.filePath("KESTOVA_DATA/KESTOVA.ini"),
+               "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
+  ApplyIcebergClassico(*qApp);
+  Form1 = new TForm1;
+  Form1->FormCreate();
+  Form1->Timer3->stop();  // the start-up copy step is not part of these tests
+  Form2 = new TForm2;
+  Form3 = new TForm3(Form1);
+  Form5 = new TForm5;
+}
+
+void ShellTest::windowsAndCaption() {
+  QCOMPARE(Form1->windowTitle(), QString("KESTOVA v1.17a (64bit)"));
+  QCOMPARE(Form1->uiMain->lbl_Version->text(), QString("KESTOVA v1.17a (64bit)"));
+  QCOMPARE(Form2->pos(), QPoint(123, 77));
+  QCOMPARE(Form2->width(), 640);
+  QCOMPARE(WindowSettings[5], Form2->height());  // -1 kept the design height, written back
+  QCOMPARE(Form5->windowTitle(), QString("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  for (const char *dir : {"KESTOVA_DATA/KESTOVA_BOOT", "KESTOVA_DATA/KESTOVA_BAK", "KESTOVA_DATA/bin/x64",
+                          "KESTOVA_DATA/cache1", "KESTOVA_DATA/cache2"})
+    QVERIFY2(QDir(folder_.filePath(dir)).exists(), dir);
+  QVERIFY(QDir(folder_.filePath("KESTOVA_DATA/bin/x64")).isEmpty());
+  QVERIFY(qgetenv("PATH").startsWith(QDir::toNativeSeparators(folder_.filePath("KESTOVA_DATA/bin/x64")).toLocal8Bit()));
+
+  QTabWidget *pc1 = Form1->uiMain->PageControl1;
+  QStringList tabs;
+  for (int i = 0; i < pc1->count(); ++i) tabs << pc1->tabText(i);
+  QCOMPARE(tabs, QStringList({"運用地別集計", "運用地別日計", "交信ﾃﾞｰﾀｰ", " 設定 ", "Jｸﾗｽﾀ", "色分けﾌﾞﾗｳｽﾞ"}));
+  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Form1->TabSheet5)));
+  QCOMPARE(pc1->currentWidget(), Form1->TabSheet3);
+  QTabWidget *pc2 = Form1->uiSettings->PageControl2;
+  tabs.clear();
+  for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
+  QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
+  QCOMPARE(Form1->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("最終年月日"));
+  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString(" しばらくお待ちください..."));
+  QVERIFY(Form1->uiOther->StaticText7->text().startsWith("本ｱﾌﾟﾘを配置する"));
+}
+
+
+namespace {
+
+struct KeyCase {
+  QString section, key, stored;
+  QString control;  // control name, or "=" + global probe
+  QString loaded;   // the control's (or global's) state after the load
+  QString saved;    // the text the save writes back
+};
+
+QString Probe(const QString &name) {
+  const QString n = name.mid(1);
+  auto font = [&](int i) -> const SheetFontRecord & { return SheetFontSettings[i]; };
+  if (n == "A_ImageDir") return AppPaths.LastPngFolder;
+  if (n == "PaperSize") return QString::number(PaperSize);
+  if (n == "Left") return QString::number(Form1->x());
+  if (n == "Top") return QString::number(Form1->y());
+  if (n == "Width") return QString::number(Form1->width());
+  if (n == "Height") return QString::number(Form1->height());
+  if (n.startsWith("A_")) {
+    const QStringList keys = {"A_Left", "A_Top", "A_Width", "A_Height"};
+    return QString::number(WindowSettings[2 + keys.indexOf(n)]);
+  }
+  if (n == "Split1") return Form1->uiDbMonitor->Splitter1->property("leftEdge").toString();
+  if (n.startsWith("Date")) {
+    QDateTimeEdit *d = n == "Date1" ? Form1->uiMain->DatePicker1 : n == "Date2" ? Form1->uiMain->DatePicker2
+                                                                                 : Form1->uiExtract->DatePicker3;
+    return QString::number(DateTimeToIniSeconds(d->dateTime()));
+  }
+  if (n == "StartBtnMenu") return Form1->N110->isChecked() ? "1" : Form1->N22->isChecked() ? "2" : "0";
+  if (n == "CharCase") return SheetOptions.CaseSensitiveFind ? "1" : "0";
+  if (n == "Sel") return QString::fromStdString(PrefectureSelection);
+  if (n == "ListSort") return PrefListCheckedFirst ? "1" : "0";
+  if (n == "RoadStationFile") return Cp932Decode(AppPaths.RoadStationFile);
+  if (n == "PrefScrollPos") return QString::number(PrefListScrollPos);
+  if (n.startsWith("Font_")) {
+    const SheetFontRecord &r = font(n.mid(5, 1).toInt());
+    const QString field = n.mid(6);
+    if (field == "Charset") return QString::number(r.Charset);
+    if (field == "Color") return QString::number(r.Color);
+    if (field == "Height") return QString::number(r.Height);
+    if (field == "Name") return Cp932Decode(r.Name);
+    if (field == "Pitch") return QString::number(r.Pitch);
+    if (field == "Sise") return QString::number(r.Size);
+    if (field == "TateYoko") return QString::number(r.TateYoko);
+  }
+  if (n == "Portable_Caption") return Form1->uiSettings->CheckBox85->text();
+  if (n == "MatchScript_F") return CallPickupPatternF;
+  if (n == "MatchScript_P") return CallPickupPatternP;
+  if (n == "ConvHankaku") return SheetOptions.HalfWidthKana ? "1" : "0";
+  if (n == "NoneSpace") return SheetOptions.RemoveBarAndSpace ? "1" : "0";
+  return "<no probe " + n + ">";
+}
+
+// Every key of the settings file, with odd stored forms: quotes, hexadecimal numbers,
+// "yes" for a boolean (the default stays), empty values, a short prefecture selection.
+std::vector<KeyCase> SettingsCases() {
+  std::vector<KeyCase> c;
+  auto row = [&c](QString section, QString key, QString stored, QString control, QString loaded, QString saved) {
+    c.push_back({section, key, stored, control, loaded, saved});
+  };
+  row("MY_INFO", "MyCALL", "\"  JA1ZZZ \"", "Edit_MyCALL", "JA1ZZZ", "JA1ZZZ");
+  row("Window", "Left", "40", "=Left", "40", "40");
+  row("Window", "Top", "0x20", "=Top", "32", "32");
+  row("Window", "Height", "600", "=Height", "600", "600");
+  row("Window", "Width", "1000", "=Width", "1000", "1000");
+  // The sheet window exists already: the save writes its bounds, not the loaded ones.
+  row("Window", "A_Left", "5", "=A_Left", "5", "123");
+  row("Window", "A_Top", "6", "=A_Top", "6", "77");
+  row("Window", "A_Width", "700", "=A_Width", "700", "640");
+  row("Window", "A_Height", "-1", "=A_Height", "-1", QString::number(Form2->height()));
+  row("Window", "A_Frame", "0x2", "RadioButton32", "1", "2");
+  row("Window", "A_ImageDir", "C:\\png", "=A_ImageDir", "C:\\png", "C:\\png");
+  row("Window", "Split1", "300", "=Split1", "300", "300");
+  row("Printer", "PaperSize", "0x10", "=PaperSize", "16", "16");
+  row("Date", "Date1", "86400", "=Date1", "86400", "86400");
+  row("Date", "Date2", "-86400", "=Date2", "-86400", "-86400");
+  row("Date", "Date3", "0", "=Date3", "0", "0");
+  row("Date", "StartInit", "0", "CheckBox87", "0", "0");
+  row("Date", "FromToday", "0", "CheckBox88", "0", "0");
+  row("Date", "StartInitToday", "yes", "CheckBox97", "0", "0");
+  row("Item", "Select", "Remarks1", "RadioButton1", "1", "Remarks1");
+  row("Find", "StartBtnMenu", "2", "=StartBtnMenu", "2", "2");
+  const char *codeKeys[][3] = {{"ALL", "CheckBox36", "0"}, {"JCC", "CheckBox10", "2"}, {"RS", "CheckBox8", "1"},
+                               {"TEST", "CheckBox42", "1"}, {"Chk1", "CheckBox34", "1"}, {"Chk2", "CheckBox9", "yes"},
+                               {"Chk3", "CheckBox35", "1"}, {"DspRS", "CheckBox37", "0"}, {"DspTEST", "CheckBox41", "0"}};
+  for (auto &k : codeKeys) {
+    QString v = QString(k[2]) == "yes" || QString(k[2]) == "0" ? "0" : "1";
+    row("Find", k[0], k[2], k[1], v, v);
+  }
+  row("Find", "Sel1", "2", "RadioButton4", "1", "2");
+  row("Find", "Sel2", "x", "RadioButton10", "1", "3");
+  row("Find", "Sel3", "\"1\"", "RadioButton7", "1", "1");
+  // Quotes keep blanks at the ends for the load; the plain save writes the text as it is.
+  row("Find", "Str1", "'東京 '", "Edit1", "東京 ", "東京");
+  row("Find", "Str2", "ｶﾞｲﾄﾞ", "Edit5", "ｶﾞｲﾄﾞ", "ｶﾞｲﾄﾞ");
+  row("Find", "Str3", "", "Edit10", "", "");
+  row("Find", "Call", "JA1ABC", "Edit12", "JA1ABC", "JA1ABC");
+  row("Find", "CallON", "1", "CheckBox38", "1", "1");
+  row("Find", "NoLicense", "1", "CheckBox44", "1", "1");
+  row("Find", "NoSendQSL", "1", "CheckBox45", "1", "1");
+  row("Find", "SendQSL1", "X", "Edit21", "X", "X");
+  row("Find", "SendQSL2", "Z", "Edit22", "", "");  // written only, never read
+  row("Find", "RecNumON", "1", "CheckBox40", "1", "1");
+  row("Find", "RecNum1", "", "Edit13", "1", "1");
+  row("Find", "RecNum2", "12345", "Edit14", "12345", "12345");
+  row("Find", "CharCase", "1", "=CharCase", "1", "1");
+  const char *bandKeys[][2] = {{"ALL", "CheckBox28"},   {"F1R9", "CheckBox12"},  {"F3R5", "CheckBox13"},
+                               {"F7", "CheckBox14"},    {"F10", "CheckBox15"},   {"F14", "CheckBox16"},
+                               {"F18", "CheckBox17"},   {"F21", "CheckBox18"},   {"F24", "CheckBox25"},
+                               {"F28", "CheckBox19"},   {"F50", "CheckBox20"},   {"F144", "CheckBox21"},
+                               {"F430", "CheckBox22"},  {"F1200", "CheckBox23"}, {"F2400", "CheckBox27"},
+                               {"F5600", "CheckBox24"}, {"OTHER", "CheckBox26"}};
+  for (int i = 0; i < 17; ++i) {
+    QString v = i == 0 ? "0" : (i % 2 ? "1" : "0");
+    row("Band", bandKeys[i][0], v, bandKeys[i][1], v, v);
+  }
+  const char *modeKeys[][3] = {{"ALL", "CheckBox11", "1"}, {"CW", "CheckBox3", "0"},  {"SSB", "CheckBox4", "1"},
+                               {"FM", "CheckBox29", "1"},  {"RTTY", "CheckBox6", "0"}, {"PSK", "CheckBox5", "1"},
+                               {"SSTV", "CheckBox30", "1"}, {"OTHER", "CheckBox2", "0"}};
+  for (auto &k : modeKeys) row("Mode", k[0], k[2], k[1], k[2], k[2]);
+  const char *modeEdits[][3] = {{"STR1", "Edit3", "CW2"}, {"STR2", "Edit6", "\"J3E\""}, {"STR3", "Edit7", ""},
+                                {"STR4", "Edit8", "FT4"}, {"STR5", "Edit9", "FT8"},     {"STR6", "Edit11", "JT65"}};
+  for (auto &k : modeEdits) {
+    QString v = QString(k[2]).remove('"');
+    row("Mode", k[0], k[2], k[1], v, v);
+  }
+  row("Replace", "Inhibit", "1", "CheckBox31", "1", "1");
+  row("Replace", "ReCalc", "1", "CheckBox32", "0", "0");  // never read: starts unchecked
+  row("Replace", "PartNone", "0", "CheckBox33", "0", "0");
+  row("Replace", "Selected", "1", "CheckBox39", "1", "1");
+  row("Replace", "Item", "4", "ComboBox2", "4", "4");
+  row("Display", "On", "1", "CheckBox1", "1", "1");
+  const QString sel = "1010101010" + QString(37, '0');
+  row("Display", "Sel", "1010101010", "=Sel", sel, sel);
+  row("Display", "ListSort", "1", "=ListSort", "1", "1");
+  row("Other", "QSORANKING", "0x3", "ComboBox1", "3", "3");
+  const char *otherBoxes[][3] = {{"ORIKAESHI", "CheckBox51", "0"}, {"WORDWRAP", "CheckBox78", "0"},
+                                 {"HankakuConv", "CheckBox82", "0"}, {"UNYOUTI_DISP", "CheckBox55", "0"},
+                                 {"IKKI_DISP", "CheckBox56", "0"}, {"HTML_LMARGIN_ON", "CheckBox84", "0"},
+                                 {"Encode", "CheckBox46", "1"},   {"Highlight", "CheckBox49", "0"},
+                                 {"JClusterNoQSO", "CheckBox50", "0"}};
+  for (auto &k : otherBoxes) row("Other", k[0], k[2], k[1], k[2], k[2]);
+  const char *otherEdits[][3] = {{"URLMyBlog", "Edit15", "https://b.example/?m=%%yyyy%%%%mm%%"},
+                                 {"URLSearch", "Edit16", "https://s.example/?q=%%word%%"},
+                                 {"URLSoumu", "Edit34", "https://l.example/?MA=%%word%%"},
+                                 {"URLMap", "Edit17", "https://m.example/maps/search/%%word%%"},
+                                 {"ColorTag", "Edit19", "#0000ff;"},
+                                 {"ColorDefUrl", "Edit39", ""}};
+  for (auto &k : otherEdits) row("Other", k[0], k[2], k[1], k[2], k[2]);
+  row("Other", "ColorEditTabN", "3", "ComboBox3", "3", "3");
+  row("Other", "HTML_LMARGIN", "\" body{margin:0} \"", "Edit40", " body{margin:0} ", "body{margin:0}");
+  row("Other", "hamlog_dir", " C:\\Hamlog\\ ", "Edit37", "C:\\Hamlog\\", "C:\\Hamlog\\");
+  row("Other", "mitinoeki_mcsv", "D:\\defs\\道の駅2.mcsv", "=RoadStationFile", "道の駅2.mcsv", "道の駅2.mcsv");
+  row("Other", "csvFile_PK", "D:\\defs\\JCC.mcsv", "Edit26", "JCC.mcsv", "D:\\defs\\JCC.mcsv");
+  row("Other", "award_cd", "\" YU \"", "Edit_PK_0", "YU", "YU");
+  row("Other", "JClusterCode", "\" 13* \"", "Edit24", "13*", "13*");
+  row("Other", "PrefScrollPos", "0x0", "=PrefScrollPos", "0", "0");
+  for (QString s : {"Font_0", "Font_1"}) {
+    row(s, "Charset", "0x180", "=" + s + "Charset", "128", "128");
+    row(s, "Color", "255", "=" + s + "Color", "255", "255");
+    row(s, "Height", "-16", "=" + s + "Height", "-16", "-16");
+    row(s, "Name", "\"ＭＳ ゴシック\"", "=" + s + "Name", "ＭＳ ゴシック", "ＭＳ ゴシック");
+    row(s, "Pitch", "2", "=" + s + "Pitch", "2", "2");
+    row(s, "Sise", "yes", "=" + s + "Sise", "9", "9");
+    row(s, "TateYoko", "257", "=" + s + "TateYoko", "1", "1");
+  }
+  for (int i = 1; i <= 16; ++i) {
+    QString v = i % 3 ? "1" : "0";
+    row("DispFreq", QString::asprintf("Freq_%02d", i), v, QString("CheckBox%1").arg(57 + i), v, v);
+  }
+  row("DispFreq", "ZeroSpace", "1", "CheckBox57", "1", "1");
+  row("CallPickup", "FormSel", "3", "RadioButton26", "1", "3");
+  row("CallPickup", "Portable", "0", "CheckBox85", "0", "0");
+  row("CallPickup", "Portable_Caption", "/P 含む", "=Portable_Caption", "/P 含む", "/P 含む");
+  row("CallPickup", "DupeCut", "0", "CheckBox86", "0", "0");
+  row("CallPickup", "MatchScript_F", "\\bJA\\d\\b", "=MatchScript_F", "\\bJA\\d\\b", "\\bJA\\d\\b");
+  row("CallPickup", "MatchScript_P", "\\bJR\\d\\b", "=MatchScript_P", "\\bJR\\d\\b", "\\bJR\\d\\b");
+  row("SendRmks", "Script", "\" %%Q%% \"", "Edit42", " %%Q%% ", "\" %%Q%% \"");
+  const char *sendBoxes[][2] = {{"JCCG", "CheckBox91"}, {"Copy", "CheckBox90"}, {"MsgCW", "CheckBox92"},
+                                {"MsgCWPort", "CheckBox94"}, {"InhHamlog", "CheckBox93"}, {"DraloTrans", "CheckBox95"}};
+  for (auto &k : sendBoxes) row("SendRmks", k[0], "1", k[1], "1", "1");
+  row("SendRmks", "ConvHankaku", "1", "=ConvHankaku", "1", "1");
+  row("SendRmks", "NoneSpace", "1", "=NoneSpace", "1", "1");
+  row("SendRmks", "Hist1", "#1234 東京都", "Edit43", "#1234 東京都", "#1234 東京都");
+  row("SendRmks", "Hist2", "", "Edit44", "", "");
+  row("SendRmks", "DraloTitle", "Contest", "Edit45", "Contest", "Contest");
+  return c;
+}
+
+}  // namespace
+
+void ShellTest::settingsRoundTrip() {
+  const std::vector<KeyCase> cases = SettingsCases();
+  QString text;
+  QStringList order;
+  std::map<QString, QString> sections;
+  for (const KeyCase &k : cases) {
+    if (!sections.count(k.section)) order << k.section;
+    sections[k.section] += k.key + "=" + k.stored + "\n";
+  }
+  for (const QString &s : order) text += "[" + s + "]\n" + sections[s];
+  text += "[DumpFiles]\nLastRecNum=42\n";  // the start-up cache's section stays as it is
+  const QString path = SettingsFilePath();
+  WriteFixture(path, text);
+
+  LoadSettings(Form1);
+  QStringList failures;
+  for (const KeyCase &k : cases) {
+    QString got = k.control.startsWith('=') ? Probe(k.control) : State(k.control.toLatin1().constData());
+    if (got != k.loaded) failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
+  }
+  QVERIFY(SaveSettings(Form1));
+  auto saved = ReadRawIni(path);
+  for (const KeyCase &k : cases) {
+    auto it = saved[k.section].find(k.key);
+    if (it == saved[k.section].end()) failures << QString("save %1/%2: missing").arg(k.section, k.key);
+    else if (it->second != k.saved)
+      failures << QString("save %1/%2: \"%3\", expected \"%4\"").arg(k.section, k.key, it->second, k.saved);
+  }
+  QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+  QCOMPARE(saved["DumpFiles"]["LastRecNum"], QString("42"));
+}
+
+void ShellTest::freshSaveHasEverySection() {
+  QFile::remove(SettingsFilePath());
+  QVERIFY(SaveSettings(Form1));
+  QCOMPARE(SectionOrder(SettingsFilePath()),
+           QStringList({"MY_INFO", "Window", "Printer", "Date", "Item", "Find", "Band", "Mode", "Replace", "Display",
+                        "Other", "Font_0", "Font_1", "DispFreq", "CallPickup", "SendRmks"}));
+  auto saved = ReadRawIni(SettingsFilePath());
+  // CharCase and Hist close the section Find; SendQSL2 and ReCalc are written too.
+  QCOMPARE(saved["Find"].size(), size_t(27));
+  QVERIFY(saved["Find"].count("SendQSL2") && saved["Replace"].count("ReCalc"));
+}
+
+void ShellTest::failedSaveKeepsPreviousFile() {
+  const QString path = SettingsFilePath();
+  WriteFixture(path, "[MY_INFO]\nMyCALL=JA1OLD\n[DumpFiles]\nLastRecNum=7\n");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  // A folder where the working copy goes makes every write fail.
+  QVERIFY(QDir().mkpath(path + ".saving/blocked"));
+  lastMessage.clear();
+  QVERIFY(!SaveSettings(Form1));
+  QVERIFY(QDir(path + ".saving").removeRecursively());
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), before);
+  QVERIFY2(lastMessage.contains(QDir::toNativeSeparators(path)) && lastMessage.contains("に書き込めません"),
+           qPrintable(lastMessage));
+}
+
+void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
+  const std::string history = Cp932Encode(QString("a\"b\r\nc\\rd\r\n東京"));
+  const QString stored = EncodeSearchHistory(history);
+  QVERIFY(!stored.contains('\r') && !stored.contains('\n'));
+  QVERIFY(stored.startsWith('"') && stored.endsWith('"'));
+  QCOMPARE(DecodeSearchHistory(stored.mid(1, stored.size() - 2)), history);
+  // Through the file: the reader drops the enclosing quotes.
+  SearchHistory = history;
+  QVERIFY(SaveSettings(Form1));
+  SearchHistory.clear();
+  LoadSettings(Form1);
+  QCOMPARE(SearchHistory, history);
+  // A history written by the earlier form (only \r and \n escaped) reads the same way.
+  QCOMPARE(DecodeSearchHistory("a\\r\\nb"), std::string("a\r\nb"));
+}
+
+void ShellTest::progressRules() {
+  QProgressBar *bar = Form1->uiMain->ProgressBar1;
+  QCOMPARE(ShowProgress(0, 0, 0, 0, 1), 0);
+  QVERIFY(!Form1->uiMain->Panel6->isHidden());
+  QVERIFY(!Form1->uiMain->Panel1->isEnabled() && !Form1->uiMain->Panel2->isEnabled() && !Form1->uiMain->Panel3->isEnabled());
+  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("集計開始..."));
+  QCOMPARE(Form1->uiMain->StaticText6->text(), QString(""));
+  // Stage 1 to 20 %, then a new stage starts from 20: 3 of 4 toward 30 gives 27.
+  QCOMPARE(ShowProgress(1, 20, 1, 1, -1), 20);
+  QCOMPARE(ShowProgress(2, 30, 3, 4, -1), 27);
+  // Never backwards.
+  QCOMPARE(ShowProgress(2, 30, 1, 4, -1), 27);
+  // A new stage jumps to the previous end percentage when the bar is below it.
+  QCOMPARE(ShowProgress(2, 60, 1, 100, -1), 27);
+  QCOMPARE(ShowProgress(3, 80, 0, 10, -1), 60);
+  // -1 keeps the previous arguments (stage 3, end 80, steps 10): 5 of 10 gives 70.
+  QCOMPARE(ShowProgress(-1, -1, 5, -1, -1), 70);
+  // Clamped at 100.
+  QCOMPARE(ShowProgress(4, 300, 1, 1, -1), 100);
+  // -999 as the phase code: used for this call only, texts of an unknown phase.
+  ShowProgress(4, 100, 1, 1, -999);
+  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("No.-999 の処理中..."));
+  QCOMPARE(CurrentProgressState().phase, 1);
+  // Hiding: no texts, no bar change; the panels come back.
+  QCOMPARE(ShowProgress(7, -999, 0, 1, 7), 100);
+  QVERIFY(Form1->uiMain->Panel6->isHidden());
+  QVERIFY(Form1->uiMain->Panel1->isEnabled() && Form1->uiMain->Panel2->isEnabled() && Form1->uiMain->Panel3->isEnabled());
+  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("No.-999 の処理中..."));
+  // A reset starts again from 0; the debug box shows the call values.
+  Form1->uiOther->CheckBox89->setChecked(true);
+  QCOMPARE(ShowProgress(0, 0, 0, 0, 101), 0);
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("交信ログファイル　読み取り ..."));
+  ShowProgress(1, 50, 1, 2, 101);
+  QCOMPARE(Form1->uiMain->StaticText9->text(), QString("01 050      1      2"));
+  Form1->uiOther->CheckBox89->setChecked(false);
+  ShowProgress(1, -999, 0, 0, -1);
+  QVERIFY(Form1->uiMain->Panel6->isHidden());
+}
+
+void ShellTest::statusTextEveryTenth() {
+  ShowStatusText("forced", true);
+  for (int i = 1; i <= 9; ++i) ShowStatusText(QString("t%1").arg(i));
+  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("forced"));
+  ShowStatusText("t10");
+  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("t10"));
+  ShowStatusText("again", true);
+  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("again"));
+}
+
+void ShellTest::scaleColumnWidth_data() {
+  QTest::addColumn<double>("ppi");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("scaled");
+  QTest::newRow("96 dpi") << 96.0 << 58 << 48;
+  QTest::newRow("120 dpi") << 120.0 << 58 << 60;
+  QTest::newRow("144 dpi") << 144.0 << 58 << 71;
+  QTest::newRow("144 dpi wide") << 144.0 << 502 << 604;
+}
+
+void ShellTest::scaleColumnWidth() {
+  QFETCH(double, ppi);
+  QFETCH(int, width);
+  QFETCH(int, scaled);
+  QCOMPARE(ScaleColumnWidthAt(ppi, width), scaled);
+}
+
+void ShellTest::widthConversion_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("in");
+  QTest::addColumn<QString>("out");
+  QTest::newRow("full to half") << int(SelectionConversion::HalfWidth) << "ＡＢＣ１２３" << "ABC123";
+  QTest::newRow("half to full") << int(SelectionConversion::FullWidth) << "abc" << "ａｂｃ";
+  QTest::newRow("voiced kana to half") << int(SelectionConversion::HalfWidth) << "ガイド" << "ｶﾞｲﾄﾞ";
+  QTest::newRow("half kana to full") << int(SelectionConversion::FullWidth) << "ﾊﾟｰﾄ" << "パート";
+  QTest::newRow("empty") << int(SelectionConversion::HalfWidth) << "" << "";
+  QTest::newRow("upper: letters only") << int(SelectionConversion::Upper) << "ja1かなｶﾅ" << "JA1かなｶﾅ";
+  QTest::newRow("lower") << int(SelectionConversion::Lower) << "JA1ABC" << "ja1abc";
+}
+
+void ShellTest::widthConversion() {
+  QFETCH(int, kind);
+  QFETCH(QString, in);
+  QFETCH(QString, out);
+  QCOMPARE(ConvertSelection(in, SelectionConversion(kind)), out);
+}
+
+void ShellTest::editMenuEnabling() {
+  EditMenu *menu = MainEditMenu();
+  QVERIFY(menu);
+  QLineEdit *e13 = Form1->uiExtract->Edit13;
+  e13->setText("1");
+  QVERIFY(!menu->StateFor(e13, "12a", true).paste);
+  QVERIFY(menu->StateFor(e13, "123", true).paste);
+  QVERIFY(!menu->StateFor(e13, "", true).paste);
+  QLineEdit *e12 = Form1->uiExtract->Edit12;
+  e12->setText("ja1abc");
+  e12->setSelection(0, 3);
+  QVERIFY(menu->StateFor(e12, "", false).fullWidth);
+  QLineEdit *e3 = Form1->uiExtract->Edit3;
+  e3->setText(Form1->EditDesignTexts[9]);
+  QCOMPARE(Form1->EditDesignTexts[9], QString("A1"));
+  EditMenuState s = menu->StateFor(e3, "", false);
+  QVERIFY(s.resetVisible && !s.resetEnabled);
+  e3->setText("A2");
+  QVERIFY(menu->StateFor(e3, "", false).resetEnabled);
+  menu->Run(menu->I1, e3);
+  QCOMPARE(e3->text(), QString("A1"));
+  QVERIFY(!menu->StateFor(Form1->uiQsoData->Edit2, "", false).resetVisible);
+  // The conversion replaces the selection.
+  e12->setText("abc");
+  e12->setSelection(0, 2);
+  menu->Run(menu->Z1, e12);
+  QCOMPARE(e12->text(), QString("ａｂc"));
+}
+
+void ShellTest::messageDialogPlacement() {
+  QCOMPARE(MessageDlgPosition(QRect(100, 100, 600, 400), QSize(300, 150), QPoint(-1, -1)), QPoint(250, 225));
+  QCOMPARE(MessageDlgPosition(QRect(100, 100, 600, 400), QSize(300, 150), QPoint(10, -1)), QPoint(10, 225));
+}
+
+void ShellTest::guardOnePerFolder() {
+  QTemporaryDir a, b;
+  QVERIFY(a.isValid() && b.isValid());
+  QVERIFY(QFile::copy(KESTOVA_EXE, a.filePath("kestova")));
+  QVERIFY(QFile::copy(KESTOVA_EXE, b.filePath("kestova")));
+  QProcess first, second, other;
+  first.start(a.filePath("kestova"), {});
+  QVERIFY(first.waitForStarted());
+  // The first instance owns the guard once its lock file exists.
+  const QString lock = QDir::temp().filePath(SingleInstanceName(a.path()) + ".lock");
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 15000);
+  QTest::qWait(300);
+  second.start(a.filePath("kestova"), {});
+  QVERIFY(second.waitForFinished(15000));
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 1);
+  QCOMPARE(first.state(), QProcess::Running);
+  // Another folder runs side by side.
+  other.start(b.filePath("kestova"), {});
+  QVERIFY(other.waitForStarted());
+  QVERIFY(!other.waitForFinished(2000));
+  for (QProcess *p : {&first, &other}) {
+    p->kill();
+    p->waitForFinished(5000);
+  }
+  // After the first instance has gone, a new start from its folder runs.
+  QProcess again;
+  again.start(a.filePath("kestova"), {});
+  QVERIFY(again.waitForStarted());
+  QVERIFY(!again.waitForFinished(2000));
+  again.kill();
+  again.waitForFinished(5000);
+}
+
+// With KESTOVA_SCREENSHOT=<folder>, saves the main window's pages as PNG files for a
+// look at the layout and the Japanese texts; otherwise skipped.
+void ShellTest::screenshot() {
+  const QString out = qEnvironmentVariable("KESTOVA_SCREENSHOT");
+  if (out.isEmpty()) QSKIP("KESTOVA_SCREENSHOT not set");
+  Form1->resize(1287, 700);
+  Form1->show();
+  QTabWidget *pc1 = Form1->uiMain->PageControl1;
+  QTabWidget *pc2 = Form1->uiSettings->PageControl2;
+  for (int i = 0; i < pc1->count(); ++i) {
+    pc1->setCurrentIndex(i);
+    if (pc1->currentWidget() == Form1->TabSheet4) {
+      for (int j = 0; j < pc2->count(); ++j) {
+        pc2->setCurrentIndex(j);
+        QTest::qWait(50);
+        Form1->grab().save(QString("%1/page%2_%3.png").arg(out).arg(i).arg(j));
+      }
+    } else {
+      QTest::qWait(50);
+      Form1->grab().save(QString("%1/page%2.png").arg(out).arg(i));
+    }
+  }
+  ShowProgress(0, 0, 0, 0, 101);
+  ShowProgress(1, 60, 1, 2, 101);
+  QTest::qWait(50);
+  Form1->grab().save(out + "/progress.png");
+  ShowProgress(1, -999, 0, 0, -1);
+  pc1->setCurrentWidget(Form1->TabSheet3);
+}
+
+void ShellTest::closeWaitsForProgressPanel() {
+  ShowProgress(0, 0, 0, 0, 1);
+  QVERIFY(!Form1->close());
+  QVERIFY(!Form1->Closed());
+  ShowProgress(1, -999, 0, 0, -1);
+  QTRY_VERIFY(Form1->Closed());
+  QVERIFY(QFile::exists(SettingsFilePath()));
+}
+
+QTEST_MAIN(ShellTest)
+#include "test_shell.moc"
