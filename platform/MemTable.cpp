@@ -141,8 +141,6 @@ size_t Utf8PrefixForUnits(std::string_view utf8, size_t units)
     return pos;
 }
 
-
-
 size_t NullWords(size_t records)
 {
     return (records + 63) / 64;
@@ -151,7 +149,6 @@ size_t NullWords(size_t records)
 } // namespace memtable
 
 using namespace memtable;
-
 
 MemTable::MemTable() : d(std::make_unique<Impl>()) { }
 MemTable::~MemTable() = default;

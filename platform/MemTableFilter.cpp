@@ -9,7 +9,6 @@
 //   operand := field | 'text' | number | '-' number
 #include "MemTableData.h"
 
-#include <QLocale>
 #include <charconv>
 #include <cmath>
 
@@ -44,11 +43,6 @@ bool ParseNumber(std::string_view text, double *value)
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::string NumberText(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 } // namespace
@@ -392,7 +386,7 @@ private:
             if (!ParseNumber(s, &o.number))
                 Fail(QStringLiteral("bad number \"%1\"").arg(digits), t.pos);
             o.numberOk = true;
-            o.text = NumberText(o.number);
+            o.text = NumberText(o.number).toStdString();
             break;
         }
         default:
@@ -480,7 +474,7 @@ std::string_view TextOf(const FilterProgram::Operand &o, const std::vector<Colum
         return o.text;
     const Column &c = columns[o.field];
     if (c.numeric) {
-        *scratch = NumberText(c.numbers[row]);
+        *scratch = NumberText(c.numbers[row]).toStdString();
         return *scratch;
     }
     return c.Text(row);

@@ -45,7 +45,7 @@ std::string Matching(MemTable &t, const QString &filter)
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 // Readable QStrings in failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -348,7 +348,7 @@ std::string QueryRows(sqlite3 *db, const char *sql)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 // The virtual table must answer every query exactly as the copied table does.
 TEST(MemTable, AttachedTableAnswersLikeTheCopy)

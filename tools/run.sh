@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# One command on a fresh Debian 12 machine: installs what KESTOVA needs, builds it,
+# prepares the program folder run/ and starts KESTOVA from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target kestova
+# The program folder: the executable with its data folder KESTOVA_DATA below it.
+mkdir -p run
+cp build/app/kestova run/kestova
+# DEMO DATA HOOK: the demo data generator fills run/ with a demo Turbo HAMLOG folder here.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting KESTOVA under xvfb-run (a virtual X server; nothing is shown on screen)."
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" ./run/kestova
+fi
+exec ./run/kestova
