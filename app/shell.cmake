@@ -28,8 +28,3 @@ list(APPEND APP_SOURCES
 )
 # The page forms live here; sources in other folders that include "ui_Page*.h" find them.
 list(APPEND CMAKE_AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
-# Unit1.h includes the generated page headers, so whatever includes it (main.cpp, the
-# tests) needs kestova_gui's generated include folder. Deferred: the library is made
-# after this file is read.
-cmake_language(DEFER CALL target_include_directories kestova_gui PUBLIC
-  "${CMAKE_CURRENT_BINARY_DIR}/kestova_gui_autogen/include")

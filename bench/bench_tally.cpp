@@ -123,7 +123,8 @@ void RunSize(const QString &root, int count) {
     c.periodEnd = QDate(2099, 12, 31);
     RunSqlOnMemTable(logbook, BuildExtractionQuery(c), store);
   });
-  std::printf("  %-30s %d\n", "QSO rows", store.Count());
+  std::printf("  %-30s %d (%s)\n", "QSO rows", store.Count(),
+              InRecordNumberOrder(store) ? "in record-number order" : "to be sorted");
   total += Timed("CountQsosPerCall", [&] { CountQsosPerCall(store); });
   total += Timed("BuildDailyTally", [&] { BuildDailyTally(store, daily, state, dailyRows); });
   total += Timed("AddPlaceholderRows (31*)", [&] {

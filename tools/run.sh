@@ -5,11 +5,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target kestova
+cmake --build build --target kestova gen_hamlog
 # The program folder: the executable with its data folder KESTOVA_DATA below it.
 mkdir -p run
 cp build/app/kestova run/kestova
-# DEMO DATA HOOK: the demo data generator fills run/ with a demo Turbo HAMLOG folder here.
+# A demo Turbo HAMLOG folder made by our generator (a year of portable operation), and
+# on the first run a settings file that points KESTOVA at it. An existing KESTOVA.ini
+# is left alone.
+mkdir -p run/DemoHamlog run/KESTOVA_DATA
+[ -f run/DemoHamlog/HAMLOG.hdb ] || build/tools/gen_hamlog run/DemoHamlog
+if [ ! -f run/KESTOVA_DATA/KESTOVA.ini ]; then
+  printf '[Other]\r\nhamlog_dir=%s\r\n' "$(pwd)/run/DemoHamlog" > run/KESTOVA_DATA/KESTOVA.ini
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting KESTOVA under xvfb-run (a virtual X server; nothing is shown on screen)."
   exec xvfb-run -a -s "-screen 0 1600x1000x24" ./run/kestova
