@@ -267,6 +267,16 @@ void TForm1::BindLogbookControls()
         return MasterMonitorCell(*t, row, column);
     };
 
+    // The QSO list shows the store in its own order: "No" is the display number, list
+    // column c the row's column c - 1. Only the rows on screen are asked for, so each
+    // text is decoded when drawn.
+    ListView2Data->CellText = [](int row, int column) -> QString {
+        if (TheQsoList == nullptr || row < 0 || row >= TheQsoList->Count() || column < 0 || column > QSOS + 2)
+            return {};
+        const QsoRow &qso = TheQsoList->GetRow(row);
+        return Cp932Decode(column == 0 ? qso.GetNo() : qso.GetColumn(column - 1));
+    };
+
     // Edit13 / Edit14 (and the hidden Edit22) take digits only.
     for (const char *name : {"Edit13", "Edit14", "Edit22"})
         if (auto *edit = findChild<QLineEdit *>(QString::fromLatin1(name)))
