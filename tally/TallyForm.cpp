@@ -1,6 +1,7 @@
 // The main window's tally handlers: "集計開始" (TForm1::Button1Click) and what starts it.
 // Thin glue: read the controls, run the list builds of TallyRun.h, show the results.
 #include "Unit1.h"
+#include "LogQuery.h"
 
 #include "Cp932.h"
 #include "ListColumns.h"
@@ -293,10 +294,15 @@ void TForm1::RunTally(QObject *sender) {
   uiMain->Panel1->setEnabled(false);
   uiMain->Panel2->setEnabled(false);
 
-  if (RunLogQuery(ExtractionQuery()) != 0) {
-    ShowMessageDlg(QStringLiteral("Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
-                                  "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。"),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+  if (const int failed = RunLogQuery(ExtractionQuery()); failed != 0) {
+    // Only a database that cannot even be opened is a memory fault; a query that fails
+    // says why, so the user can mend the condition instead of restarting Windows.
+    const QString text =
+        failed == LogQueryRun::QueryFailed
+            ? QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") + LastLogQueryError
+            : QStringLiteral("Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
+                             "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
+    ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
     return;  // the guard hides the panel and enables the button again
   }
 

@@ -127,7 +127,7 @@ private Q_SLOTS:
     form_->uiMain->Button1->setEnabled(false);
     const QString before = Status();
     const int rows = form_->ListView1Items->rowCount();
-    form_->StartRecNo = "5";
+    form_->StartRecNo = std::string(1, '5');  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
     form_->F1Click();
     QCOMPARE(Status(), before);
     QCOMPARE(form_->ListView1Items->rowCount(), rows);
@@ -141,7 +141,9 @@ private Q_SLOTS:
     form_->FDMemTable1.CreateDataSet();
     form_->RunTally(nullptr);
     QCOMPARE(dialogs, 1);
-    QVERIFY(lastDialog.startsWith(QStringLiteral("Windowsメモリーシステム異常を検知しました。")));
+    // The message gives the engine's own reason, not a memory fault.
+    QVERIFY(lastDialog.startsWith(QStringLiteral("抽出条件による検索に失敗しました。")));
+    QVERIFY(lastDialog.contains(QStringLiteral("no such column")));
     QVERIFY(form_->uiMain->Button1->isEnabled());
     QVERIFY(form_->uiMain->Panel1->isEnabled());
     QVERIFY(form_->uiMain->Panel6->isHidden());
