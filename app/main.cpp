@@ -42,7 +42,8 @@ int main(int argc, char *argv[]) {
   try {
     ApplyIcebergClassico(app);
     app.setApplicationName("KESTOVA");
-    app.setApplicationDisplayName("KESTOVA");
+    // No display name: on X11 Qt would append it to every caption, and the main window's
+    // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     Form1 = new TForm1;
     Form1->FormCreate();

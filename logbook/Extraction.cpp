@@ -182,7 +182,8 @@ LogQuery BuildExtractionQuery(ExtractionConditions &c)
     if (c.qthNoLicence)
         Join(qthQsl, "QTH = " + w.Text("【免許情報なし】"), " AND ");
     if (c.qslNotSent) {
-        const std::string_view mark = TrimBytes(Cp932Encode(TrimControlText(c.qslMark)));
+        const std::string markBytes = Cp932Encode(TrimControlText(c.qslMark));
+        const std::string_view mark = TrimBytes(markBytes);
         if (!mark.empty()) {
             const std::string first(mark.substr(0, IsCp932LeadByte(mark[0]) && mark.size() > 1 ? 2 : 1));
             Join(qthQsl, "IFNULL(SUBSTR(QSL, 1, 1), '') <> " + w.Text(Utf8OfCp932(first)), " AND ");
