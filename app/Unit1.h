@@ -221,6 +221,7 @@ public Q_SLOTS:
   void Button14Click();  // "全ｵﾌ"
   void CheckBox50Click();
   void Edit24Change();
+  void BindTallyControls();  // DatePicker1's double click
 
 public:
   // The tally run behind Button1Click; sender goes on to the steps that take one.

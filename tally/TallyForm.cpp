@@ -30,6 +30,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // Controls are reached by their designer names; a control that a page does not hold
@@ -187,6 +189,31 @@ void ToggleStartMenuItem(QAction *item, QAction *other) {
 }  // namespace
 
 void TForm1::Button1Click() { RunTally(sender()); }
+
+namespace {
+// Runs an action on a double click of the watched widgets: a date picker has no signal
+// for it.
+class DoubleClickFilter : public QObject {
+public:
+  DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    action_();
+    return true;
+  }
+
+private:
+  std::function<void()> action_;
+};
+}  // namespace
+
+void TForm1::BindTallyControls() {
+  // A double click on the period's end "至" starts the tally as the button does (the run
+  // refuses while the button is disabled).
+  auto *filter = new DoubleClickFilter(this, [this] { RunTally(uiMain->DatePicker1); });
+  uiMain->DatePicker1->installEventFilter(filter);
+  for (QWidget *child : uiMain->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
+}
 
 void TForm1::Timer1Timer() {
   Timer1->stop();

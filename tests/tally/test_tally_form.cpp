@@ -1,5 +1,6 @@
 // "集計開始" on the main window (offscreen): the end state of a run, today only with
-// SHIFT, a run refused while the button is disabled, and a failing query.
+// SHIFT, a double click on the period's end, a run refused while the button is
+// disabled, and a failing query.
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -121,6 +122,16 @@ private Q_SLOTS:
     for (int i = 0; i < TheQsoList->Count(); ++i) QCOMPARE(QByteArray(TheQsoList->GetRow(i).GetColumn(DATE2)), text);
     QCOMPARE(form_->uiMain->DatePicker2->date(), QDate(2000, 1, 1));
     QCOMPARE(form_->uiMain->DatePicker1->date(), QDate(2099, 12, 31));
+  }
+
+  void doubleClickOnPeriodEndStartsTheRun() {
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    TheQsoList->Clear();
+    QLineEdit *edit = form_->uiMain->DatePicker1->findChild<QLineEdit *>();
+    QVERIFY(edit != nullptr);
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    QVERIFY(TheQsoList->Count() > 0);
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
   }
 
   void disabledButtonRefusesTheRun() {
