@@ -92,6 +92,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     startChoice->addAction(a);
   }
   // The divider of the monitor page remembers where the user left it.
+  // The QTH master keeps its width on the left; the logbook list takes what the window
+  // gains or loses.
+  uiDbMonitor->Splitter1->setStretchFactor(0, 0);
+  uiDbMonitor->Splitter1->setStretchFactor(1, 1);
   connect(uiDbMonitor->Splitter1, &QSplitter::splitterMoved, this,
           [this](int pos, int) { uiDbMonitor->Splitter1->setProperty("leftEdge", pos); });
   uiMain->Button1->setContextMenuPolicy(Qt::CustomContextMenu);
