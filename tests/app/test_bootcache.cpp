@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace {
@@ -182,6 +183,10 @@ struct DamageCase {
     std::function<void(BootCacheTest &)> damage;
     BootCacheLoadResult expected;
 };
+
+// gtest prints a case by its name instead of its bytes.
+void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
+
 
 class BootCacheDamageTest : public BootCacheTest, public ::testing::WithParamInterface<DamageCase> {};
 

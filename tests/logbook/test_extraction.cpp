@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct QueryCase {
     std::function<void(ExtractionConditions &)> set;
     std::vector<int> expected;  // record numbers selected
 };
+
+// gtest prints a case by its name instead of its bytes.
+void PrintTo(const QueryCase &c, std::ostream *os) { *os << c.name; }
+
 
 const std::vector<int> kYear2024 = {1, 2, 3, 4, 6, 9999999};
 
