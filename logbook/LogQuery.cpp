@@ -52,48 +52,11 @@ bool IsAscii(const unsigned char *text, int length)
     return true;
 }
 
-// UTF-8 of the engine -> UTF-16 in a buffer that is reused row after row (the texts
-// come from our own binds, so they are valid UTF-8).
-void DecodeUtf8Into(const unsigned char *s, int length, QString &out)
-{
-    out.resize(length);  // UTF-16 never needs more units than UTF-8 has bytes
-    QChar *d = out.data();
-    qsizetype n = 0;
-    for (int i = 0; i < length;) {
-        const unsigned char c = s[i];
-        char32_t cp;
-        if (c < 0x80) {
-            cp = c;
-            i += 1;
-        } else if (c < 0xE0 && i + 1 < length) {
-            cp = (char32_t(c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-            i += 2;
-        } else if (c < 0xF0 && i + 2 < length) {
-            cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-            i += 3;
-        } else if (i + 3 < length) {
-            cp = (char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) | (char32_t(s[i + 2] & 0x3F) << 6) |
-                 (s[i + 3] & 0x3F);
-            i += 4;
-        } else {
-            cp = 0xFFFD;
-            i = length;
-        }
-        if (cp >= 0x10000) {
-            d[n++] = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            d[n++] = QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            d[n++] = QChar(char16_t(cp));
-        }
-    }
-    out.truncate(n);
-}
-
 // UTF-8 from the engine -> Shift-JIS of the store, without the trailing blanks and
 // control bytes of the fixed-width dBase texts (leading blanks stay: NUM is "%7d").
 // Most logbook fields are ASCII: their view points into the engine's own buffer (valid
-// until the next step); other texts are converted into `buffer`.
-std::string_view StoreText(const unsigned char *utf8, int length, std::string &buffer, QString &wide)
+// until the next step); other texts are converted into `buffer`, byte to byte.
+std::string_view StoreText(const unsigned char *utf8, int length, std::string &buffer)
 {
     std::string_view text;
     if (utf8 == nullptr) {
@@ -101,8 +64,8 @@ std::string_view StoreText(const unsigned char *utf8, int length, std::string &b
     } else if (IsAscii(utf8, length)) {
         text = std::string_view(reinterpret_cast<const char *>(utf8), static_cast<size_t>(length));
     } else {
-        DecodeUtf8Into(utf8, length, wide);
-        buffer = Cp932Encode(wide);
+        buffer.clear();
+        Cp932EncodeUtf8(std::string_view(reinterpret_cast<const char *>(utf8), static_cast<size_t>(length)), buffer);
         text = buffer;
     }
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
@@ -138,9 +101,9 @@ LogQueryRun Failure(LogQueryRun::Result result, std::string message)
     return run;
 }
 
-}  // namespace
-
-LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &store)
+// expectedRows: how many rows the query can give at most (0 = unknown), so that the
+// rows are collected without growing their vector again and again.
+LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &store, size_t expectedRows)
 {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, query.sql.c_str(), static_cast<int>(query.sql.size() + 1), &raw, nullptr) !=
@@ -169,11 +132,10 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
     // Rows are collected apart and join the store only when the whole query ran, so
     // a failure part-way leaves no half result behind.
     std::vector<QsoRow> rows;
+    rows.reserve(expectedRows);
     std::array<std::string, QsoColumnCount> buffers;  // converted texts
     std::array<std::string_view, QsoColumnCount> views;
     std::string ignBuffer, callWithIgn;
-    QString wide;
-    wide.reserve(256);
     char number[16];
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -186,10 +148,10 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
             const unsigned char *value = sqlite3_column_text(raw, i);
             const int length = sqlite3_column_bytes(raw, i);
             if (column == kIgnColumn)
-                ign = StoreText(value, length, ignBuffer, wide);
+                ign = StoreText(value, length, ignBuffer);
             else
                 views[static_cast<size_t>(column)] =
-                    StoreText(value, length, buffers[static_cast<size_t>(column)], wide);
+                    StoreText(value, length, buffers[static_cast<size_t>(column)]);
         }
         if (!ign.empty()) {
             callWithIgn.assign(views[CALLS]);
@@ -205,12 +167,17 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
     if (rc != SQLITE_DONE)
         return Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db));
 
-    store.Reserve(store.Count() + static_cast<int>(rows.size()));
-    for (QsoRow &row : rows)
-        store.AddRow(std::string_view()) = std::move(row);
     LogQueryRun run;
     run.rowsAdded = static_cast<int>(rows.size());
+    store.AppendRows(std::move(rows));
     return run;
+}
+
+}  // namespace
+
+LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &store)
+{
+    return RunQueryIntoQsoList(db, query, store, 0);
 }
 
 LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoList &store)
@@ -228,5 +195,6 @@ LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoLi
     QString error;
     if (!table.CopyToSqlite(raw, QStringLiteral("MyTable"), &error))
         return Failure(LogQueryRun::QueryFailed, error.toStdString());
-    return RunQueryIntoQsoList(raw, query, store);
+    // The query selects among the table's records: never more rows than it holds.
+    return RunQueryIntoQsoList(raw, query, store, static_cast<size_t>(table.RecordCount()));
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <numeric>
@@ -19,6 +20,11 @@ bool CheckedFirst = false;
 QsoList *TheQsoList = nullptr;
 
 namespace {
+
+// Records per read or write of "LV002.dat": ~416 KiB, small enough to stay in the
+// CPU cache between the conversion and the copy into or out of the file, large
+// enough that the system calls do not count.
+constexpr size_t kRecordBatch = 256;
 
 template <typename T>
 int Sign(T a, T b) {
@@ -319,6 +325,19 @@ QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
   return row;
 }
 
+void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+  // An empty store takes the vector as it is (no move per row) unless most of its
+  // room would stay unused.
+  if (rows_.empty() && rows.size() >= rows.capacity() / 2) {
+    rows_.swap(rows);
+    rows.clear();
+    return;
+  }
+  rows_.reserve(rows_.size() + rows.size());
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  rows.clear();
+}
+
 void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
   bool unchanged = true;
   for (size_t i = 0; i < order.size() && unchanged; ++i) unchanged = order[i] == i;
@@ -474,7 +493,7 @@ int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
 bool QsoList::SaveToFile(const QString &path) const {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  constexpr size_t Batch = 4096;
+  constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, rows_.size()));
   for (size_t start = 0; start < rows_.size(); start += Batch) {
     size_t count = std::min(Batch, rows_.size() - start);
@@ -495,7 +514,7 @@ bool QsoList::LoadFromFile(const QString &path) {
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
   std::vector<QsoRow> loaded;
   loaded.reserve(total);
-  constexpr size_t Batch = 4096;
+  constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, total));
   bool readError = false;
   while (loaded.size() < total && !readError) {
@@ -506,7 +525,7 @@ bool QsoList::LoadFromFile(const QString &path) {
     size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
     // A file that shrank while we read it: keep the whole records we have.
     readError = records < want;
-    for (size_t i = 0; i < records; ++i) loaded.push_back(QsoRow::FromRecordBytes(buffer[i]));
+    for (size_t i = 0; i < records; ++i) loaded.emplace_back().FromRecord(buffer[i]);
   }
   rows_.swap(loaded);
   if (view_) {

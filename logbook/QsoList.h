@@ -41,6 +41,9 @@ public:
   // Appends an empty row with the given display number. The view's item count
   // is changed only when setCount is true; fillers set it once at the end.
   QsoRow &AddRow(std::string_view noText, bool setCount = false);
+  // Appends all of `rows` in their order, leaving the view's item count alone as
+  // AddRow does by default (a filler of many rows hands them over at once).
+  void AppendRows(std::vector<QsoRow> &&rows);
 
   // Sorts; each ends with a refresh of the view and keeps the item count.
   void SortByColumnText(int column);

@@ -1,5 +1,7 @@
 #include "Cp932.h"
 
+#include <QStringDecoder>
+
 #include <unicode/ucnv.h>
 #include <unicode/uset.h>
 
@@ -224,6 +226,71 @@ std::string Cp932Encode(const QString &text)
     }
     out.resize(k);
     return out;
+}
+
+void Cp932EncodeUtf8(std::string_view utf8, std::string &out)
+{
+    const size_t start = out.size();
+    const size_t n = utf8.size();
+    const auto *src = reinterpret_cast<const unsigned char *>(utf8.data());
+    // Never more bytes than the UTF-8 has: a 2-byte sequence gives at most 2 bytes,
+    // 3 and 4-byte sequences at most 2, ASCII 1.
+    out.resize(start + n);
+    char *dst = out.data() + start;
+    size_t i = 0, k = 0;
+    while (i < n && src[i] < 0x80)
+        dst[k++] = static_cast<char>(src[i++]);
+    if (i < n) {
+        const Tables &t = Table();
+        while (i < n) {
+            const unsigned char c = src[i];
+            if (c < 0x80) {
+                dst[k++] = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            // Well-formed sequences only (no overlongs, surrogates or code points past
+            // U+10FFFF); anything else goes the QString way below.
+            char32_t u = 0;
+            size_t len = 0;
+            if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (src[i + 1] & 0xC0) == 0x80) {
+                u = (char32_t(c & 0x1F) << 6) | (src[i + 1] & 0x3F);
+                len = 2;
+            } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (src[i + 1] & 0xC0) == 0x80 &&
+                       (src[i + 2] & 0xC0) == 0x80) {
+                u = (char32_t(c & 0x0F) << 12) | (char32_t(src[i + 1] & 0x3F) << 6) | (src[i + 2] & 0x3F);
+                if (u >= 0x800 && (u < 0xD800 || u > 0xDFFF))
+                    len = 3;
+            } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && (src[i + 1] & 0xC0) == 0x80 &&
+                       (src[i + 2] & 0xC0) == 0x80 && (src[i + 3] & 0xC0) == 0x80) {
+                u = (char32_t(c & 0x07) << 18) | (char32_t(src[i + 1] & 0x3F) << 12) |
+                    (char32_t(src[i + 2] & 0x3F) << 6) | (src[i + 3] & 0x3F);
+                if (u >= 0x10000 && u <= 0x10FFFF)
+                    len = 4;
+            }
+            if (len == 0) {
+                out.resize(start);
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+                out += Cp932Encode(decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(n))));
+                return;
+            }
+            i += len;
+            if (len == 4) {
+                dst[k++] = kDefaultChar;  // outside the BMP: nothing in CP932
+                continue;
+            }
+            const uint16_t code = t.enc[u];
+            if (code == 0) {
+                dst[k++] = kDefaultChar;
+            } else if (code < 0x100) {
+                dst[k++] = static_cast<char>(code);
+            } else {
+                dst[k++] = static_cast<char>(code >> 8);
+                dst[k++] = static_cast<char>(code & 0xFF);
+            }
+        }
+    }
+    out.resize(start + k);
 }
 
 size_t Cp932Find(std::string_view haystack, std::string_view needle, size_t from)

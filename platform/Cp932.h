@@ -17,6 +17,12 @@ QString Cp932Decode(std::string_view bytes);
 size_t Cp932DecodeTo(std::string_view bytes, char16_t *out);
 // Encodes to CP932; a character the code page lacks becomes '?' (the default character).
 std::string Cp932Encode(const QString &text);
+// The same from UTF-8 bytes, without a QString in between: equals Cp932Encode of the
+// text Qt's UTF-8 decoder makes for every input (an invalid sequence is left to that
+// decoder, so it gives the same replacement characters), except that a leading U+FEFF
+// is a character like any other ('?'), not a byte-order mark QString::fromUtf8 drops.
+// Appends to `out`.
+void Cp932EncodeUtf8(std::string_view utf8, std::string &out);
 
 // True for 0x81-0x9F and 0xE0-0xFC.
 bool IsCp932LeadByte(unsigned char byte);

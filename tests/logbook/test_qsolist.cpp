@@ -285,6 +285,42 @@ TEST_F(QsoListTest, SaveAndLoadMoveWholeRecords) {
   EXPECT_EQ(QFile(path).size(), 0);
 }
 
+// Rows handed over at once (into an empty and into a filled store) keep their order
+// and leave the view alone; a file of more records than one read or write holds
+// comes back whole and in order.
+TEST_F(QsoListTest, AppendRowsAndFilesOfManyRecordsKeepEveryRowInOrder) {
+  auto numbered = [](int first, int count) {
+    std::vector<QsoRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      rows[static_cast<size_t>(i)].SetNo(Num7(first + i));
+      rows[static_cast<size_t>(i)].SetColumn(NUM, Num7(first + i));
+      rows[static_cast<size_t>(i)].SetColumn(RMK1, "\x89\xAA" + std::to_string(first + i));
+    }
+    return rows;
+  };
+  const int itemCountBefore = view.itemCount;
+  list.AppendRows(numbered(1, 600));
+  std::vector<QsoRow> few = numbered(601, 5);
+  few.reserve(4000);  // mostly unused room: the rows are moved, not the vector
+  list.AppendRows(std::move(few));
+  EXPECT_TRUE(few.empty());
+  EXPECT_EQ(view.itemCount, itemCountBefore);
+  std::vector<int> expected(605);
+  for (int i = 0; i < 605; ++i) expected[static_cast<size_t>(i)] = i + 1;
+  ASSERT_EQ(RecordNumbers(list), expected);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+  EXPECT_EQ(QFile(path).size(), 605 * 1664);
+  QsoList loaded(nullptr);
+  ASSERT_TRUE(loaded.LoadFromFile(path));
+  EXPECT_EQ(RecordNumbers(loaded), expected);
+  EXPECT_EQ(ColumnOf(loaded, RMK1), ColumnOf(list, RMK1));
+  for (int i = 0; i < loaded.Count(); ++i) EXPECT_STREQ(loaded.GetRow(i).GetNo(), list.GetRow(i).GetNo());
+}
+
 // --- Strict weak orders -------------------------------------------------------
 
 std::vector<QsoRow> RandomRows(std::mt19937 &random, int count) {

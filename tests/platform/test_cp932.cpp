@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -266,5 +268,61 @@ TEST(Cp932, CutNeverSplitsACharacter)
     for (const auto &c : cases) {
         EXPECT_EQ(Cp932CutLength(Hex(c.text), c.maxBytes), c.want) << c.text << " " << c.maxBytes;
         EXPECT_EQ(Cp932Cut(Hex(c.text), c.maxBytes), Hex(c.text).substr(0, c.want));
+    }
+}
+
+// The UTF-8 encoder must give exactly what the QString road gives, for every BMP
+// character, for texts mixing the kinds, and for input that is not valid UTF-8. A
+// leading U+FEFF is text here (QString::fromUtf8 would drop it as a byte-order mark).
+TEST(Cp932, EncodesUtf8LikeTheQStringRoad)
+{
+    auto viaQString = [](std::string_view utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return Cp932Encode(decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size()))));
+    };
+    auto direct = [](std::string_view utf8) {
+        std::string out;
+        Cp932EncodeUtf8(utf8, out);
+        return out;
+    };
+    int mismatches = 0;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const std::string utf8 = QString(QChar(char16_t(u))).toStdString() + "a";
+        if (direct(utf8) != viaQString(utf8) && ++mismatches <= 10)
+            ADD_FAILURE() << "U+" << std::hex << unsigned(u);
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    const struct {
+        const char *name;
+        std::string utf8;
+    } cases[] = {
+        {"empty", ""},
+        {"ascii", "JA1ABC/1 #100110 RS12"},
+        {"kanji and kana", "札幌市 道の駅 ｺﾝﾃｽﾄ コンテスト"},
+        {"half-width kana only", "ｱｲｳｴｵﾞﾟ"},
+        {"NEC and IBM extensions", "①Ⅰ㈱∑纊"},
+        {"outside CP932", "€ é 한글 😀 🏔x"},
+        {"replacement character", "\xEF\xBF\xBD"},
+        {"leading U+FEFF", "\xEF\xBB\xBF札"},
+        {"NUL inside", std::string("a\0b", 3)},
+        {"lone continuation byte", "a\x80z"},
+        {"truncated two-byte", "abc\xC3"},
+        {"truncated three-byte", "\xE6\x9C"},
+        {"truncated four-byte", "x\xF0\x9F\x98"},
+        {"overlong slash", "\xC0\xAF"},
+        {"overlong three-byte", "\xE0\x80\xAF"},
+        {"encoded surrogate", "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"invalid byte FF", "札\xFF幌"},
+        {"invalid after kanji", "札幌\xE6"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(direct(c.utf8), viaQString(c.utf8)) << c.name;
+        std::string appended = "head";
+        Cp932EncodeUtf8(c.utf8, appended);
+        EXPECT_EQ(appended, "head" + viaQString(c.utf8)) << c.name << " (appended)";
     }
 }
