@@ -169,10 +169,21 @@ std::string_view HamlogFieldBytes(std::string_view field)
 {
   const void *nul = std::memchr(field.data(), 0, field.size());
   size_t end = nul ? size_t(static_cast<const char *>(nul) - field.data()) : field.size();
-  size_t begin = 0;
-  while (begin < end && static_cast<unsigned char>(field[begin]) <= 32)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(field[end - 1]) <= 32)
+  // dBase pads texts with blanks: drop them from the end eight at a time before
+  // the byte-wise trim, so that a long empty Remarks field costs a few steps.
+  const char *data = field.data();
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  while (end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + end - 8, 8);
+    if (word != kBlanks)
+      break;
+    end -= 8;
+  }
+  while (end > 0 && static_cast<unsigned char>(data[end - 1]) <= 32)
     --end;
+  size_t begin = 0;
+  while (begin < end && static_cast<unsigned char>(data[begin]) <= 32)
+    ++begin;
   return field.substr(begin, end - begin);
 }

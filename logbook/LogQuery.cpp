@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ struct NamedColumn {
     int column;
 };
 constexpr int kIgnColumn = -2;
+// Room left in each row for the texts the tally writes into every row of a result
+// (QSOS "%5d %-8s %5d", the place code in EXTR, the flags in CLAS), so that they fit
+// where the row is instead of moving every row to a bigger block of its own.
+constexpr size_t kTallyRoom = 40;
 constexpr std::array<NamedColumn, 19> kTakenColumns = {{
     {"CALLS", CALLS}, {"IGN", kIgnColumn}, {"CODE", CODE},   {"GL", GL},         {"QSL", QSL},
     {"HIS", HIS},     {"MY", MY},          {"FREQ", FREQ},   {"MODE", MODE},     {"NAME", NAME},
@@ -46,7 +51,14 @@ int StoreColumnOfName(const char *name)
 
 bool IsAscii(const unsigned char *text, int length)
 {
-    for (int i = 0; i < length; ++i)
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {  // eight bytes at a time: most texts are ASCII
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    for (; i < length; ++i)
         if (text[i] >= 0x80)
             return false;
     return true;
@@ -131,6 +143,7 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
 
     // Rows are collected apart and join the store only when the whole query ran, so
     // a failure part-way leaves no half result behind.
+    ChunkArena arena;  // the texts of `rows`, declared first so it outlives them
     std::vector<QsoRow> rows;
     rows.reserve(expectedRows);
     std::array<std::string, QsoColumnCount> buffers;  // converted texts
@@ -161,7 +174,7 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
         }
 
         QsoRow &row = rows.emplace_back();
-        row.SetColumns(views.data(), QsoColumnCount);
+        row.SetColumns(views.data(), QsoColumnCount, &arena, kTallyRoom);
         row.SetNo(FormatNo(store.Count() + static_cast<int>(rows.size()), number));
     }
     if (rc != SQLITE_DONE)
@@ -169,7 +182,7 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
 
     LogQueryRun run;
     run.rowsAdded = static_cast<int>(rows.size());
-    store.AppendRows(std::move(rows));
+    store.AppendRows(std::move(rows), std::move(arena));
     return run;
 }
 

@@ -312,6 +312,7 @@ QsoList::QsoList(QsoListView *view) : view_(view) {
 
 void QsoList::Clear() {
   std::vector<QsoRow>().swap(rows_);
+  arena_.Release();  // after the rows whose texts it holds
   if (view_) {
     view_->SetItemCount(0);
     view_->Invalidate();
@@ -323,6 +324,11 @@ QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
   row.SetNo(noText);
   if (setCount && view_) view_->SetItemCount(Count());
   return row;
+}
+
+void QsoList::AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena) {
+  arena_.Adopt(std::move(arena));
+  AppendRows(std::move(rows));
 }
 
 void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
@@ -512,6 +518,7 @@ bool QsoList::LoadFromFile(const QString &path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const qint64 size = file.size();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
+  ChunkArena arena;  // outlives `loaded`, which ends up holding the old rows
   std::vector<QsoRow> loaded;
   loaded.reserve(total);
   constexpr size_t Batch = kRecordBatch;
@@ -525,9 +532,10 @@ bool QsoList::LoadFromFile(const QString &path) {
     size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
     // A file that shrank while we read it: keep the whole records we have.
     readError = records < want;
-    for (size_t i = 0; i < records; ++i) loaded.emplace_back().FromRecord(buffer[i]);
+    for (size_t i = 0; i < records; ++i) loaded.emplace_back().FromRecord(buffer[i], &arena);
   }
   rows_.swap(loaded);
+  arena_.Swap(arena);
   if (view_) {
     view_->SetItemCount(Count());
     view_->Invalidate();

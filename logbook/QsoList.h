@@ -8,6 +8,7 @@
 // permutation, so a million rows sort in well under a second for the usual keys.
 #pragma once
 
+#include "ChunkArena.h"
 #include "QsoRow.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ public:
   // Appends all of `rows` in their order, leaving the view's item count alone as
   // AddRow does by default (a filler of many rows hands them over at once).
   void AppendRows(std::vector<QsoRow> &&rows);
+  // The same for rows whose texts live in `arena` (QsoRow::SetColumns with an
+  // arena): the store takes the arena over and keeps it as long as the rows.
+  void AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena);
 
   // Sorts; each ends with a refresh of the view and keeps the item count.
   void SortByColumnText(int column);
@@ -86,6 +90,8 @@ private:
   void ApplyOrder(const std::vector<uint32_t> &order);
 
   QsoListView *view_;
+  // Texts of rows filled in bulk; declared before rows_ so the rows die first.
+  ChunkArena arena_;
   std::vector<QsoRow> rows_;
 };
 

@@ -1,8 +1,10 @@
 #include "QsoRow.h"
 
+#include "ChunkArena.h"
 #include "Cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,6 +24,14 @@ constexpr size_t TableBytes = QsoColumnCount * sizeof(uint16_t);
 constexpr size_t MaxTextBytes = QsoColumnsSize - QsoColumnCount;
 static_assert(MaxTextBytes <= UINT16_MAX);
 
+// Record offsets of the columns, computed once at compile time (the loop of
+// QsoColumnOffsetInText would otherwise run for every column of every row).
+constexpr auto ColumnOffsets = [] {
+  std::array<int, QsoColumnCount> offsets{};
+  for (int c = 0; c < QsoColumnCount; ++c) offsets[c] = QsoColumnOffsetInText(c);
+  return offsets;
+}();
+
 size_t CutToColumn(int column, std::string_view text) {
   return Cp932CutLength(text, static_cast<size_t>(QsoColumnCapacity[column] - 2));
 }
@@ -33,9 +43,36 @@ QsoRow::QsoRow(const QsoRow &other)
       textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_) {
   std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
   if (other.block_) {
-    block_ = std::make_unique_for_overwrite<char[]>(TableBytes + textUsed_);
-    std::memcpy(block_.get(), other.block_.get(), TableBytes + textUsed_);
+    block_ = new char[TableBytes + textUsed_];
+    ownsBlock_ = 1;
+    std::memcpy(block_, other.block_, TableBytes + textUsed_);
   }
+}
+
+QsoRow::QsoRow(QsoRow &&other) noexcept
+    : block_(other.block_), awardKey_(other.awardKey_), textCapacity_(other.textCapacity_),
+      textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_),
+      ownsBlock_(other.ownsBlock_) {
+  std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
+  other.block_ = nullptr;
+  other.ownsBlock_ = 0;
+  other.textCapacity_ = other.textUsed_ = 0;
+}
+
+QsoRow &QsoRow::operator=(QsoRow &&other) noexcept {
+  if (this != &other) {
+    ReplaceBlock(other.block_, other.ownsBlock_ != 0);
+    awardKey_ = other.awardKey_;
+    std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
+    textCapacity_ = other.textCapacity_;
+    textUsed_ = other.textUsed_;
+    checked_ = other.checked_;
+    deleted_ = other.deleted_;
+    other.block_ = nullptr;
+    other.ownsBlock_ = 0;
+    other.textCapacity_ = other.textUsed_ = 0;
+  }
+  return *this;
 }
 
 QsoRow &QsoRow::operator=(const QsoRow &other) {
@@ -66,16 +103,17 @@ void QsoRow::Reserve(size_t textBytes) {
   // filler costs a few allocations per row, never more than the largest row.
   size_t capacity = std::max<size_t>(textBytes, block_ ? textCapacity_ + textCapacity_ / 2 : 96);
   capacity = std::min(capacity, MaxTextBytes);
-  auto block = std::make_unique_for_overwrite<char[]>(TableBytes + capacity);
+  // A row whose block is in an arena moves to a block of its own here.
+  char *block = new char[TableBytes + capacity];
   if (block_) {
-    std::memcpy(block.get(), block_.get(), TableBytes + textUsed_);
+    std::memcpy(block, block_, TableBytes + textUsed_);
   } else {
-    auto *table = reinterpret_cast<uint16_t *>(block.get());
+    auto *table = reinterpret_cast<uint16_t *>(block);
     for (int c = 0; c < QsoColumnCount; ++c) table[c] = static_cast<uint16_t>(c);
-    std::memset(block.get() + TableBytes, 0, QsoColumnCount);
+    std::memset(block + TableBytes, 0, QsoColumnCount);
     textUsed_ = QsoColumnCount;
   }
-  block_ = std::move(block);
+  ReplaceBlock(block, true);
   textCapacity_ = static_cast<uint16_t>(capacity);
 }
 
@@ -112,14 +150,15 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
   std::memcpy(record.displayNo, displayNo_, sizeof displayNo_);
   for (int c = 0; c < QsoColumnCount; ++c) {
     std::string_view text = ColumnView(c);
-    if (!text.empty()) std::memcpy(record.columns + QsoColumnOffsetInText(c), text.data(), text.size());
+    if (!text.empty()) std::memcpy(record.columns + ColumnOffsets[c], text.data(), text.size());
   }
   record.awardKey = awardKey_;
   record.checked = checked_;
   record.deleted = deleted_;
 }
 
-void QsoRow::SetColumns(const std::string_view *texts, int count) {
+void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *arena,
+                        size_t spare) {
   count = std::clamp(count, 0, static_cast<int>(QsoColumnCount));
   size_t lengths[QsoColumnCount] = {};
   size_t needed = QsoColumnCount;
@@ -128,12 +167,16 @@ void QsoRow::SetColumns(const std::string_view *texts, int count) {
     needed += lengths[c];
   }
   if (needed == QsoColumnCount) {
-    block_.reset();
+    ReplaceBlock(nullptr, false);
     textCapacity_ = textUsed_ = 0;
     return;
   }
-  if (!block_ || needed > textCapacity_) {
-    block_ = std::make_unique_for_overwrite<char[]>(TableBytes + needed);
+  if (arena) {
+    const size_t capacity = std::min(needed + spare, MaxTextBytes);
+    ReplaceBlock(arena->Allocate(TableBytes + capacity), false);
+    textCapacity_ = static_cast<uint16_t>(capacity);
+  } else if (!block_ || needed > textCapacity_) {
+    ReplaceBlock(new char[TableBytes + needed], true);
     textCapacity_ = static_cast<uint16_t>(needed);
   }
   uint16_t *table = Table();
@@ -148,15 +191,15 @@ void QsoRow::SetColumns(const std::string_view *texts, int count) {
   textUsed_ = static_cast<uint16_t>(offset);
 }
 
-void QsoRow::FromRecord(const QsoRowRecord &record) {
+void QsoRow::FromRecord(const QsoRowRecord &record, ChunkArena *arena) {
   // A damaged file may lack any terminator: read no further than the field.
   SetNo(std::string_view(record.displayNo, strnlen(record.displayNo, QsoDisplayNoSize)));
   std::string_view texts[QsoColumnCount];
   for (int c = 0; c < QsoColumnCount; ++c) {
-    const char *field = record.columns + QsoColumnOffsetInText(c);
+    const char *field = record.columns + ColumnOffsets[c];
     texts[c] = std::string_view(field, strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
   }
-  SetColumns(texts, QsoColumnCount);
+  SetColumns(texts, QsoColumnCount, arena);
   awardKey_ = record.awardKey;
   checked_ = record.checked != 0 ? 1 : 0;
   deleted_ = record.deleted != 0 ? 1 : 0;

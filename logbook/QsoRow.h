@@ -4,15 +4,19 @@
 // The record layout is a file format and is kept byte for byte (QsoRowRecord).
 // In memory a row is compact: the 28 texts live back to back in one heap block
 // with an offset table, so a million rows fit in a few hundred megabytes instead
-// of 1.6 GB of mostly empty fixed columns. Every text is a NUL-terminated
+// of 1.6 GB of mostly empty fixed columns. A store that fills many rows at once
+// takes the blocks from its ChunkArena instead of the heap: such a row does not
+// own its block and must not outlive the arena (a copy owns its block, and so
+// does a row that grows beyond its block). Every text is a NUL-terminated
 // Shift-JIS (CP932) byte string that never holds more than its column's
 // capacity - 2 bytes and never ends in half a two-byte character.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
+
+class ChunkArena;
 
 // Column numbers of a QsoRow; the names are the logbook table's field names.
 enum QsoColumn : int {
@@ -122,9 +126,9 @@ public:
   QsoRow() = default;
   QsoRow(const QsoRow &other);
   QsoRow &operator=(const QsoRow &other);
-  QsoRow(QsoRow &&other) noexcept = default;
-  QsoRow &operator=(QsoRow &&other) noexcept = default;
-  ~QsoRow() = default;
+  QsoRow(QsoRow &&other) noexcept;
+  QsoRow &operator=(QsoRow &&other) noexcept;
+  ~QsoRow() { FreeBlock(); }
 
   // NUL-terminated text of column 0-27; any other column number reads RMK1.
   const char *GetColumn(int column) const;
@@ -134,8 +138,11 @@ public:
   // number outside 0-27 changes nothing.
   void SetColumn(int column, std::string_view text);
   // Sets columns 0 to count - 1 from texts[0..count-1] as SetColumn does and
-  // empties the others, in one allocation (for fillers of many rows).
-  void SetColumns(const std::string_view *texts, int count);
+  // empties the others, in one allocation (for fillers of many rows). With an
+  // arena the block comes from it (the row then lives no longer than the arena),
+  // with `spare` bytes of room for texts that later SetColumn calls lengthen.
+  void SetColumns(const std::string_view *texts, int count, ChunkArena *arena = nullptr,
+                  size_t spare = 0);
 
   // Display number shown as the list's "No": at most 14 bytes.
   const char *GetNo() const { return displayNo_; }
@@ -153,21 +160,33 @@ public:
   // Takes a record as read from a file that may be damaged: stored capacities
   // are ignored, every text ends at its column's capacity - 2 bytes at the
   // latest, the flags read as 0 or 1.
-  void FromRecord(const QsoRowRecord &record);
+  void FromRecord(const QsoRowRecord &record, ChunkArena *arena = nullptr);
+  // True while the texts live in a block of the row's own (not in an arena).
+  bool OwnsTexts() const { return block_ == nullptr || ownsBlock_ != 0; }
   static QsoRow FromRecordBytes(const QsoRowRecord &record);
 
 private:
-  // Heap block: uint16_t start[28] (offset of each text after the table),
+  // Block (own or in an arena): uint16_t start[28] (offset of each text after the table),
   // then the 28 texts with their terminators. Null while every text is empty.
-  uint16_t *Table() const { return reinterpret_cast<uint16_t *>(block_.get()); }
-  char *Texts() const { return block_.get() + QsoColumnCount * sizeof(uint16_t); }
+  uint16_t *Table() const { return reinterpret_cast<uint16_t *>(block_); }
+  char *Texts() const { return block_ + QsoColumnCount * sizeof(uint16_t); }
   void Reserve(size_t textBytes);
+  void FreeBlock() {
+    if (ownsBlock_) delete[] block_;
+  }
+  // Takes `block` (owned or not) in place of the current one.
+  void ReplaceBlock(char *block, bool owned) {
+    FreeBlock();
+    block_ = block;
+    ownsBlock_ = owned ? 1 : 0;
+  }
 
-  std::unique_ptr<char[]> block_;
+  char *block_ = nullptr;
   int64_t awardKey_ = 0;
   char displayNo_[QsoDisplayNoSize] = {};
   uint16_t textCapacity_ = 0;  // bytes available for texts in block_
   uint16_t textUsed_ = 0;      // bytes used by the 28 texts and terminators
   uint8_t checked_ = 0;
   uint8_t deleted_ = 0;
+  uint8_t ownsBlock_ = 0;  // 0 for no block or a block in an arena
 };

@@ -3,6 +3,8 @@
 #include "MemTableData.h"
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 #include <sqlite3.h>
 
 using namespace memtable;
@@ -66,21 +68,45 @@ bool MemTable::CopyToSqlite(sqlite3 *db, const QString &table, QString *error) c
     QString what = QStringLiteral("Preparing the insert failed");
     const size_t rows = d->Visible();
     const int fields = static_cast<int>(d->columns.size());
+    // What each parameter holds now. A reset keeps the bindings, and a logbook repeats
+    // most of its values from one record to the next (empty texts, reports, modes,
+    // dates), so a value equal to the bound one is not bound again.
+    struct Bound {
+        enum Kind : unsigned char { None, Null, Number, Text } kind = None;
+        double number = 0;
+        std::string_view text;
+    };
+    std::vector<Bound> bound(static_cast<size_t>(fields));
     for (size_t row = 0; ok && row < rows; ++row) {
         const size_t r = d->Physical(row);
         for (int f = 0; ok && f < fields; ++f) {
             const Column &c = d->columns[f];
-            int rc;
+            Bound &b = bound[static_cast<size_t>(f)];
+            int rc = SQLITE_OK;
             if (c.IsNull(r)) {
-                rc = sqlite3_bind_null(stmt, f + 1);
+                if (b.kind != Bound::Null)
+                    rc = sqlite3_bind_null(stmt, f + 1);
+                b.kind = Bound::Null;
             } else if (c.numeric) {
-                rc = sqlite3_bind_double(stmt, f + 1, c.numbers[r]);
+                const double v = c.numbers[r];
+                // Bitwise, so that 0.0 and -0.0 (or NaNs) never pass for each other.
+                if (b.kind != Bound::Number || std::memcmp(&b.number, &v, sizeof v) != 0)
+                    rc = sqlite3_bind_double(stmt, f + 1, v);
+                b.kind = Bound::Number;
+                b.number = v;
             } else {
-                // The arena outlives the step, so SQLite need not copy.
+                // The arena outlives the step, so SQLite need not copy; an equal text
+                // bound before still lies there unchanged.
                 const std::string_view t = c.Text(r);
-                rc = sqlite3_bind_text(
-                    stmt, f + 1, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+                if (b.kind != Bound::Text || b.text != t) {
+                    rc = sqlite3_bind_text(
+                        stmt, f + 1, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+                    b.text = t;
+                }
+                b.kind = Bound::Text;
             }
+            if (rc != SQLITE_OK)
+                b.kind = Bound::None;
             ok = rc == SQLITE_OK;
         }
         if (ok)

@@ -104,6 +104,11 @@ TEST(HamlogFields, FieldBytesCutAtNulAndTrimmed)
       {"\t\r\nX\x1f", "X"},
       {Sjis("メモ　"), Sjis("メモ　")}, // a full-width blank stays
       {"", ""},
+      // Long padding, blanks inside and control bytes among the padding.
+      {std::string(24, ' '), ""},
+      {"  CQ" + std::string(13, ' ') + "\t" + std::string(8, ' '), "CQ"},
+      {"A" + std::string(7, ' ') + "B" + std::string(16, ' '), "A       B"},
+      {std::string(9, ' ') + "Z", "Z"},
   };
   for (const auto &[in, out] : cases)
     EXPECT_EQ(HamlogFieldBytes(in), out) << in;

@@ -51,6 +51,28 @@ TEST(RunLogQuery, FillsColumnsZeroToSeventeenOfTheStore)
     ExpectFullRow(store.GetRow(0));
 }
 
+// Texts reach the store in Shift-JIS wherever their first non-ASCII character lies.
+TEST(RunLogQuery, ConvertsTextsWithNonAsciiAnywhere)
+{
+    const std::string remarks[] = {"ABCDEFGH", "ABCDEFGHIJKLMNOP", "ABCDEFGH山", "1234567ｱ", "ABCDEFGHIJKLMNO移動 ",
+                                   "移", ""};
+    std::vector<FixtureRow> rows;
+    for (const std::string &r : remarks)
+        rows.push_back({{"CALLS", "JA1ABC"}, {"RMK1", QString::fromStdString(r)}});
+    MemTable table;
+    FillLogTable(table, rows);
+    QsoList store(nullptr);
+    const LogQueryRun run = RunSqlOnMemTable(table, AllRows(), store);
+    ASSERT_EQ(run.result, LogQueryRun::Ok) << run.error;
+    ASSERT_EQ(store.Count(), static_cast<int>(std::size(remarks)));
+    for (int i = 0; i < store.Count(); ++i) {
+        std::string expected = Cp932Encode(QString::fromStdString(remarks[i]));
+        while (!expected.empty() && expected.back() == ' ')
+            expected.pop_back();
+        EXPECT_EQ(std::string(store.GetRow(i).ColumnView(RMK1)), expected) << remarks[i];
+    }
+}
+
 TEST(RunLogQuery, MapsColumnsByNameWhateverTheFieldOrder)
 {
     std::vector<QString> reversed = LogTableFieldNames();

@@ -321,6 +321,95 @@ TEST_F(QsoListTest, AppendRowsAndFilesOfManyRecordsKeepEveryRowInOrder) {
   for (int i = 0; i < loaded.Count(); ++i) EXPECT_STREQ(loaded.GetRow(i).GetNo(), list.GetRow(i).GetNo());
 }
 
+// Rows filled in bulk keep their texts in the store's arena: sorts, removals,
+// edits, copies out of the store and a refill after Clear must all keep each row's
+// own texts (the sanitizer build catches a row reading a freed chunk).
+TEST_F(QsoListTest, RowsWithTextsInTheArenaStayWholeThroughEveryOperation) {
+  const auto fill = [](int first, int count, ChunkArena &arena) {
+    std::vector<QsoRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const std::string num = Num7(first + i), remark = "\x89\xAA" + std::to_string((first + i) * 7919 % 1000);
+      std::string_view texts[QsoColumnCount] = {};
+      texts[NUM] = num;
+      texts[RMK1] = remark;
+      texts[CALLS] = "JA1ABC";
+      QsoRow &row = rows[static_cast<size_t>(i)];
+      row.SetColumns(texts, QsoColumnCount, &arena);
+      row.SetNo(num);
+      row.SetDeleted((first + i) % 3 == 0);
+    }
+    return rows;
+  };
+  {
+    ChunkArena arena;
+    std::vector<QsoRow> rows = fill(1, 3000, arena);  // 3000 rows: more than one chunk
+    ASSERT_FALSE(rows[0].OwnsTexts());
+    list.AppendRows(std::move(rows), std::move(arena));
+  }
+  {
+    ChunkArena arena;  // a second fill joins the first
+    list.AppendRows(fill(3001, 10, arena), std::move(arena));
+  }
+  ASSERT_EQ(list.Count(), 3010);
+
+  {
+    // Room kept at the fill takes later texts where the row is.
+    ChunkArena arena;
+    QsoRow row;
+    std::string_view texts[QsoColumnCount] = {};
+    texts[CALLS] = "JA1ABC";
+    row.SetColumns(texts, QsoColumnCount, &arena, 40);
+    row.SetColumn(QSOS, "    3 JA1ABC       1");
+    row.SetColumn(EXTR, "100101");
+    row.SetColumn(CLAS, "0001");
+    EXPECT_FALSE(row.OwnsTexts());
+    row.SetColumn(RMK1, std::string(30, 'x'));  // beyond the room: a block of its own
+    EXPECT_TRUE(row.OwnsTexts());
+    EXPECT_EQ(row.ColumnView(QSOS), "    3 JA1ABC       1");
+    EXPECT_EQ(row.ColumnView(EXTR), "100101");
+    EXPECT_EQ(row.ColumnView(CLAS), "0001");
+    EXPECT_EQ(row.ColumnView(CALLS), "JA1ABC");
+    EXPECT_EQ(row.ColumnView(RMK1), std::string(30, 'x'));
+  }
+
+  QsoRow copy = list.GetRow(5);  // a copy owns its texts and outlives the store's
+  EXPECT_TRUE(copy.OwnsTexts());
+  list.GetRow(1).SetColumn(CALLS, "JA1ABC/1 LONGER");  // record 2 grows: own block
+  EXPECT_TRUE(list.GetRow(1).OwnsTexts());
+  list.GetRow(3).SetColumn(CALLS, "JA1X");  // record 4 fits where it is
+  list.SortByColumnText(RMK1);
+  list.RemoveDeletedRows();
+  list.SortByColumnText(NUM);
+  ASSERT_EQ(list.Count(), 2007);
+  for (int i = 0; i < list.Count(); ++i) {
+    const QsoRow &row = list.GetRow(i);
+    const int n = std::stoi(std::string(row.ColumnView(NUM)));
+    ASSERT_NE(n % 3, 0);
+    EXPECT_EQ(row.ColumnView(RMK1), "\x89\xAA" + std::to_string(n * 7919 % 1000));
+    EXPECT_STREQ(row.GetNo(), Num7(n).c_str());
+    EXPECT_EQ(row.ColumnView(CALLS), n == 2 ? "JA1ABC/1 LONGER" : n == 4 ? "JA1X" : "JA1ABC");
+  }
+
+  list.Clear();
+  EXPECT_EQ(copy.ColumnView(NUM), Num7(6));
+  EXPECT_EQ(copy.ColumnView(CALLS), "JA1ABC");
+  {
+    ChunkArena arena;
+    list.AppendRows(fill(1, 4, arena), std::move(arena));
+  }
+  EXPECT_EQ(ColumnOf(list, CALLS), std::vector<std::string>(4, "JA1ABC"));
+
+  // A cache load replaces arena rows by arena rows.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+  ASSERT_TRUE(list.LoadFromFile(path));
+  ASSERT_TRUE(list.LoadFromFile(path));
+  EXPECT_EQ(RecordNumbers(list), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(list.GetRow(0).OwnsTexts());
+}
+
 // --- Strict weak orders -------------------------------------------------------
 
 std::vector<QsoRow> RandomRows(std::mt19937 &random, int count) {

@@ -328,6 +328,54 @@ TEST(MemTable, CopyToSqlite)
     sqlite3_close(db);
 }
 
+// Records that repeat, or change between null, empty text, text and number from one
+// record to the next, arrive in the copy each as it is (a value equal to the last
+// record's is not bound again).
+TEST(MemTable, CopyToSqliteKeepsRepeatedAndChangingValues)
+{
+    MemTable t;
+    Fill(t);
+    const QVariant null;
+    const std::vector<std::vector<QVariant>> more = {
+        {"h", "3115", "千葉県夷隅郡", 1.0, "JA1ABC"},  // as "a", after "g"
+        {"i", "3115", "千葉県夷隅郡", 1.0, "JA1ABC"},  // as the one before
+        {"j", null, "", -0.0, "JA1ABC"},
+        {"k", "", null, 0.0, "JA1AB"},
+        {"l", "", null, 0.0, "JA1ABC"},
+        {"m", null, null, null, "JA1ABC"},
+        {"n", "3115", "千葉県夷隅郡", null, null},
+    };
+    for (const auto &record : more)
+        t.AppendRecord(record);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_TRUE(t.CopyToSqlite(db, "MyTable"));
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                  "SELECT ID, quote(CODE), quote(QTH), quote(NUM), typeof(NUM), quote(CALLS) "
+                  "FROM MyTable WHERE rowid > 7 ORDER BY rowid",
+                  -1, &st, nullptr),
+        SQLITE_OK);
+    std::string rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < 6; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            rows += text ? text : "<null>";
+            rows += c < 5 ? "|" : "\n";
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows,
+        "h|'3115'|'千葉県夷隅郡'|1.0|real|'JA1ABC'\n"
+        "i|'3115'|'千葉県夷隅郡'|1.0|real|'JA1ABC'\n"
+        "j|NULL|''|0.0|real|'JA1ABC'\n"
+        "k|''|NULL|0.0|real|'JA1AB'\n"
+        "l|''|NULL|0.0|real|'JA1ABC'\n"
+        "m|NULL|NULL|NULL|null|'JA1ABC'\n"
+        "n|'3115'|'千葉県夷隅郡'|NULL|null|NULL\n");
+}
+
 namespace {
 
 std::string QueryRows(sqlite3 *db, const char *sql)
