@@ -189,6 +189,22 @@ QString Cp932Decode(std::string_view bytes)
     return out;
 }
 
+namespace {
+// Writes the CP932 bytes of one BMP character (the default character when it has none).
+inline void PutEncoded(const Tables &t, char32_t u, char *dst, size_t &k)
+{
+    const uint16_t code = t.enc[u];
+    if (code == 0) {
+        dst[k++] = kDefaultChar;
+    } else if (code < 0x100) {
+        dst[k++] = static_cast<char>(code);
+    } else {
+        dst[k++] = static_cast<char>(code >> 8);
+        dst[k++] = static_cast<char>(code & 0xFF);
+    }
+}
+}  // namespace
+
 std::string Cp932Encode(const QString &text)
 {
     const qsizetype n = text.size();
@@ -213,15 +229,7 @@ std::string Cp932Encode(const QString &text)
                 dst[k++] = kDefaultChar;
                 continue;
             }
-            const uint16_t code = t.enc[u];
-            if (code == 0) {
-                dst[k++] = kDefaultChar;
-            } else if (code < 0x100) {
-                dst[k++] = static_cast<char>(code);
-            } else {
-                dst[k++] = static_cast<char>(code >> 8);
-                dst[k++] = static_cast<char>(code & 0xFF);
-            }
+            PutEncoded(t, u, dst, k);
         }
     }
     out.resize(k);
@@ -279,15 +287,7 @@ void Cp932EncodeUtf8(std::string_view utf8, std::string &out)
                 dst[k++] = kDefaultChar;  // outside the BMP: nothing in CP932
                 continue;
             }
-            const uint16_t code = t.enc[u];
-            if (code == 0) {
-                dst[k++] = kDefaultChar;
-            } else if (code < 0x100) {
-                dst[k++] = static_cast<char>(code);
-            } else {
-                dst[k++] = static_cast<char>(code >> 8);
-                dst[k++] = static_cast<char>(code & 0xFF);
-            }
+            PutEncoded(t, u, dst, k);
         }
     }
     out.resize(start + k);
