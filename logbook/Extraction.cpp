@@ -19,15 +19,6 @@ QString TrimControlText(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-std::string_view TrimBytes(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
-        text.remove_suffix(1);
-    return text;
-}
-
 // Control text -> the code page of the logbook (an unmappable character becomes the
 // default character, as it would in the stored data) -> UTF-8 for the engine.
 std::string Utf8OfCp932(std::string_view cp932) { return Cp932Decode(cp932).toStdString(); }

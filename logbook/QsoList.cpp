@@ -182,17 +182,11 @@ double ReadDouble(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
-  return text;
-}
-
 constexpr std::string_view TotalCaption = "\x8C\x76";  // "計"
 
 // Rows that are not QSOs in the tallies' sense (blank or total display number).
 bool IsSpecialNo(const QsoRow &row) {
-  std::string_view no = TrimBlanks(row.GetNo());
+  std::string_view no = TrimBytes(row.GetNo());
   return no.empty() || no == TotalCaption;
 }
 
@@ -240,7 +234,7 @@ AwardSortKey MakeAwardSortKey(const QsoRow &row) {
     k.group = 0;
     k.key = row.AwardKey();
     k.prefecture = k.key / 10000;
-    k.code = TrimBlanks(row.ColumnView(EXTR));
+    k.code = TrimBytes(row.ColumnView(EXTR));
     k.lengthClass = CodeLengthClass(k.code);
     k.codeEmpty = k.code.empty();
   }

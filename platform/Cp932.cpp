@@ -364,3 +364,21 @@ std::string Cp932Cut(std::string_view text, size_t maxBytes)
 {
     return std::string(text.substr(0, Cp932CutLength(text, maxBytes)));
 }
+
+std::string_view TrimBytes(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string_view TrimRightBytes(std::string_view text)
+{
+    size_t e = text.size();
+    while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+        --e;
+    return text.substr(0, e);
+}

@@ -35,6 +35,11 @@ size_t Cp932CharLength(std::string_view text, size_t pos);
 size_t Cp932Find(std::string_view haystack, std::string_view needle, size_t from = 0);
 bool Cp932Contains(std::string_view haystack, std::string_view needle);
 
+// Without the bytes up to 0x20 (blanks and control characters) at both ends, or at the
+// end only. Safe on CP932 text: no trail byte is that low.
+std::string_view TrimBytes(std::string_view text);
+std::string_view TrimRightBytes(std::string_view text);
+
 // Upper/lower case of single-byte letters only; trail bytes stay as they are.
 std::string Cp932ToUpper(std::string_view text);
 std::string Cp932ToLower(std::string_view text);

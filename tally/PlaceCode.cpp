@@ -43,19 +43,6 @@ std::string ScanCode(std::string_view p, size_t pos, PlaceCodeKind kind) {
 
 }  // namespace
 
-std::string_view TrimBytes(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
-  return text.substr(b, e - b);
-}
-
-std::string_view TrimRightBytes(std::string_view text) {
-  size_t e = text.size();
-  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
-  return text.substr(0, e);
-}
-
 PlaceCode ParsePlaceCode(std::string_view parsed, std::string_view other, const PlaceCodeOptions &options) {
   PlaceCode result;
   std::string p = Cp932ToUpper(parsed);

@@ -5,6 +5,8 @@
 // character: trail bytes can read as 'R', 'S', 'J', 'C', 'T' ...
 #pragma once
 
+#include "Cp932.h"  // TrimBytes, TrimRightBytes
+
 #include <string>
 #include <string_view>
 
@@ -39,7 +41,3 @@ struct PlaceCode {
 // the contest words in J-Cluster mode). Both as stored, not upper-cased.
 PlaceCode ParsePlaceCode(std::string_view parsed, std::string_view other, const PlaceCodeOptions &options);
 
-// Shift-JIS text with the bytes up to 0x20 removed at both ends (never part of a
-// two-byte character, so the trim is safe on any Shift-JIS text).
-std::string_view TrimBytes(std::string_view text);
-std::string_view TrimRightBytes(std::string_view text);
