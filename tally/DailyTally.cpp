@@ -190,6 +190,25 @@ void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameInd
   }
 }
 
+bool ReadOperatingTime(const std::string &cell, int &hours, int &minutes) {
+  const size_t colon = cell.find(':');
+  if (colon == std::string::npos) return false;
+  hours = Strtol32(std::string_view(cell).substr(0, colon));
+  minutes = Strtol32(std::string_view(cell).substr(colon + 1, 2));
+  return true;
+}
+
+std::string QsoRate(long long count, long long hours, long long minutes) {
+  return Format("%7.2f", count / ((hours * 60.0 + minutes) / 60.0));
+}
+
+void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hours, long long minutes) {
+  total.cells[TcTime] = Format("%6lld:%02lld", hours, minutes);
+  total.cells[TcCount] = Format("%7d", state.TallyTotal);
+  for (int b = 0; b < 16; ++b)
+    total.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", state.BandTotals[static_cast<size_t>(b)]);
+}
+
 void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks) {
   const size_t rows = daily.size();
   daily.emplace_back();  // the blank row
@@ -200,24 +219,15 @@ void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const Ta
   for (size_t r = 0; r < rows; ++r) {
     if (r % 256 == 255) hooks.ProcessMessages();
     TallyItem &item = daily[r];
-    const std::string &time = item.cells[TcTime];
-    const size_t colon = time.find(':');
-    if (colon == std::string::npos) continue;
-    const int h = Strtol32(std::string_view(time).substr(0, colon));
-    const int m = Strtol32(std::string_view(time).substr(colon + 1, 2));
-    const int c = Strtol32(item.cells[TcCount]);
-    if (h == 0 && m == 0) continue;
+    int h = 0, m = 0;
+    if (!ReadOperatingTime(item.cells[TcTime], h, m) || (h == 0 && m == 0)) continue;
     hours += h;
     minutes += m;
-    item.cells[TcRate] = Format("%7.2f", c / ((h * 60.0 + m) / 60.0));
+    item.cells[TcRate] = QsoRate(Strtol32(item.cells[TcCount]), h, m);
   }
   hours += minutes / 60;
   minutes %= 60;
-  if (hours != 0 || minutes != 0)
-    total.cells[TcRate] = Format("%7.2f", state.TallyTotal / ((hours * 60.0 + minutes) / 60.0));
-  total.cells[TcTime] = Format("%6lld:%02lld", hours, minutes);
-  total.cells[TcCount] = Format("%7d", state.TallyTotal);
-  for (int b = 0; b < 16; ++b)
-    total.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", state.BandTotals[static_cast<size_t>(b)]);
+  if (hours != 0 || minutes != 0) total.cells[TcRate] = QsoRate(state.TallyTotal, hours, minutes);
+  FillTotalCounts(total, state, hours, minutes);
   daily.push_back(std::move(total));
 }

@@ -103,14 +103,10 @@ void AddPlaceTallyTotals(TallyItems &places, const TallyRunState &state, const Q
   std::string smallestDate;
   for (size_t r = 0; r < rows; ++r) {
     TallyItem &item = places[r];
-    const std::string &time = item.cells[TcTime];
-    if (const size_t colon = time.find(':'); colon != std::string::npos) {
-      const int h = Strtol32(std::string_view(time).substr(0, colon));
-      const int m = Strtol32(std::string_view(time).substr(colon + 1, 2));
-      const int c = Strtol32(item.cells[TcCount]);
+    if (int h = 0, m = 0; ReadOperatingTime(item.cells[TcTime], h, m)) {
       hours += h;
       minutes += m;
-      item.cells[TcRate] = (h == 0 && m == 0) ? std::string() : Format("%7.2f", c / ((h * 60.0 + m) / 60.0));
+      item.cells[TcRate] = (h == 0 && m == 0) ? std::string() : QsoRate(Strtol32(item.cells[TcCount]), h, m);
     }
     sumDays += Strtol32(item.cells[TcDays]);
 
@@ -135,9 +131,6 @@ void AddPlaceTallyTotals(TallyItems &places, const TallyRunState &state, const Q
   total.cells[TcDate] = smallestDate;
   total.cells[TcSince] = Format("%6lld", smallest == LLONG_MAX || smallest < 0 ? 0 : smallest);
   total.cells[TcDays] = Format("%6lld", sumDays);
-  total.cells[TcTime] = Format("%6lld:%02lld", hours, minutes);
-  total.cells[TcCount] = Format("%7d", state.TallyTotal);
-  for (int b = 0; b < 16; ++b)
-    total.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", state.BandTotals[static_cast<size_t>(b)]);
+  FillTotalCounts(total, state, hours, minutes);
   places.push_back(std::move(total));
 }
