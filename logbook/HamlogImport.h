@@ -37,7 +37,7 @@ struct HamlogImportFiles {
 HamlogImportFiles HamlogImportPaths(int mode);
 
 // True when the table must be read again: it is closed or empty, the copy or the
-// working copy is missing, or their FileStamps differ.
+// working copy is missing, or their FileStamps (last write to the second, size) differ.
 bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files);
 bool HamlogImportNeeded(int mode, const MemTable &table);
 

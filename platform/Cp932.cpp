@@ -278,7 +278,10 @@ void Cp932EncodeUtf8(std::string_view utf8, std::string &out)
             }
             if (len == 0) {
                 out.resize(start);
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+                // Stateless: a sequence cut off at the end of the input is a replacement
+                // character, not a remainder kept for a next call that never comes.
+                QStringDecoder decoder(QStringDecoder::Utf8,
+                                       QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
                 out += Cp932Encode(decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(n))));
                 return;
             }

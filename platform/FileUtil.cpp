@@ -133,7 +133,7 @@ QString FileStamp(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return QString();
-    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_')
            + QString::number(info.size());
 }
 

@@ -19,8 +19,9 @@ QString FindFileNoCase(const QString &folder, const QString &name);
 // dst is unchanged. A read-only dst is not replaced, as CopyFile refuses it.
 bool CopyFileKeepTime(const QString &src, const QString &dst);
 
-// "yyyymmdd_size" of a file's last write (local date) and its size in bytes;
-// "" when the file is missing or is a folder.
+// "yyyymmddhhnnss_size" of a file's last write (local time, to the second) and its size
+// in bytes; "" when the file is missing or is a folder. A file edited in place on the
+// same day keeps its size but not its time, so the seconds are part of the stamp.
 QString FileStamp(const QString &path);
 
 // Writes data to a temporary file beside path and renames it over path. False when

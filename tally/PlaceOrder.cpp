@@ -60,17 +60,14 @@ CodeParts SplitCode(std::string_view cell, bool contestMode) {
   return p;
 }
 
-// Shape classes within a head. In the code order: short digit-ended codes (cities),
-// then five- and six-character codes (districts, towns, wards), then other
-// letter-ended codes by length. In the road-station order wards join the cities.
-long long ShapeRank(const CodeParts &p, bool wardsWithCities) {
+// Shape classes within a head: cities with their wards (digit-ended codes of up to four
+// or of six characters), then districts with their towns (five digits; six characters
+// ending in a letter), then any other shape by length. Comparing texts inside a class
+// puts a ward ("090101") right after its city ("0901") and a town after its district.
+long long ShapeRank(const CodeParts &p) {
   const size_t len = p.base.size();
-  if (p.digitEnded) {
-    if (len <= 4) return 0;
-    if (wardsWithCities && len != 5) return 0;
-    return 1;
-  }
-  if (len == 6) return 1;
+  if (p.digitEnded && (len <= 4 || len == 6)) return 0;
+  if ((p.digitEnded && len == 5) || (!p.digitEnded && len == 6)) return 1;
   return 2;
 }
 long long LengthIfLetterEnded(const CodeParts &p, long long rank) {
@@ -79,14 +76,14 @@ long long LengthIfLetterEnded(const CodeParts &p, long long rank) {
 
 SortKey PlaceTallyKey(std::string_view code, bool contestMode) {
   const CodeParts p = SplitCode(code, contestMode);
-  const long long rank = ShapeRank(p, false);
+  const long long rank = ShapeRank(p);
   return {p.head, rank, LengthIfLetterEnded(p, rank), p.base, p.slash ? 1LL : 0LL,
           p.slash ? p.full : std::string(), p.contest ? 1LL : 0LL};
 }
 
 // Code order of the lists, ascending (sort codes 1 and 10001).
 SortKey CodeAscendingKey(const CodeParts &p) {
-  const long long rank = ShapeRank(p, false);
+  const long long rank = ShapeRank(p);
   return {p.head, rank, LengthIfLetterEnded(p, rank), p.base + (p.slash ? p.suffix : std::string("00")),
           p.contest ? 1LL : 0LL};
 }
@@ -99,7 +96,7 @@ SortKey SpecialCodeKey(const CodeParts &p, bool contestOrder) {
     if (!contestOrder) return {0LL, p.key, secondary};
     return {0LL, p.head, static_cast<long long>(p.base.size()), p.key, secondary};
   }
-  const long long rank = ShapeRank(p, true);
+  const long long rank = ShapeRank(p);
   return {1LL, p.head, rank, LengthIfLetterEnded(p, rank), p.base, secondary};
 }
 

@@ -1,8 +1,8 @@
 // Orderings of operating-place codes and of the rows of the two tally lists.
 //
-// Within one two-character head the codes order as cities (four digits) and their
-// wards (six digits), then districts (five digits) with their towns (five digits and
-// a letter), then other letter-ended codes; a code before its road-station codes
+// Within one two-character head the codes order as cities (four digits), each followed
+// by its wards (six digits), then districts (five digits) with their towns (five digits
+// and a letter), then codes of any other shape; a code before its road-station codes
 // ("/" and a number) and a plain code before its contest code ("-T"). The pairwise
 // rules this follows contradict each other for some triples of codes (for example
 // 010101, 0105 and 01001 would each precede the next), so each order here is built

@@ -515,6 +515,29 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged)
   EXPECT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Unchanged);
   EXPECT_EQ(ImportHamlogTable(7, log).status, HamlogImportStatus::Unchanged);
 
+  // A copy edited in place on the same day (same size, a later second) is read again.
+  {
+    const QString copy = HamlogImportPaths(0).copy;
+    const QString remarks = log.Text(QStringLiteral("RMK2")).trimmed();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(remarks.toLatin1());
+    ASSERT_GE(at, 0);
+    bytes[at] = 'X';
+    const QDateTime written = QFileInfo(copy).lastModified();
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(HamlogImportNeeded(0, log));
+    ASSERT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Imported);
+    ASSERT_TRUE(log.First());
+    EXPECT_EQ(log.Text(QStringLiteral("RMK2")).trimmed(), QLatin1Char('X') + remarks.mid(1));
+  }
+
   // An emptied table is read again.
   log.EmptyDataSet();
   EXPECT_TRUE(HamlogImportNeeded(0, log));

@@ -277,7 +277,8 @@ TEST(Cp932, CutNeverSplitsACharacter)
 TEST(Cp932, EncodesUtf8LikeTheQStringRoad)
 {
     auto viaQString = [](std::string_view utf8) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
         return Cp932Encode(decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size()))));
     };
     auto direct = [](std::string_view utf8) {
@@ -325,4 +326,9 @@ TEST(Cp932, EncodesUtf8LikeTheQStringRoad)
         Cp932EncodeUtf8(c.utf8, appended);
         EXPECT_EQ(appended, "head" + viaQString(c.utf8)) << c.name << " (appended)";
     }
+    // A sequence cut off at the end is replaced (one '?' per byte, as Qt does), never
+    // silently dropped.
+    EXPECT_EQ(direct("abc\xC3"), "abc?");
+    EXPECT_EQ(direct("\xE6\x9C"), "??");
+    EXPECT_EQ(direct("x\xF0\x9F\x98"), "x???");
 }

@@ -36,16 +36,19 @@ protected:
     QString Path(const QString &name) const { return tmp.filePath(name); }
 };
 
-TEST_F(FileUtilTest, FileStampIsLocalDateAndSize)
+TEST_F(FileUtilTest, FileStampIsLocalTimeToTheSecondAndSize)
 {
     WriteBytes(Path("LV001.dat"), "12345");
     // Late evening local time: a stamp taken in UTC would show another day in most zones.
     SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30)));
-    EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305_5");
+    EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233000_5");
+    // The same size written again a second later is another stamp.
+    SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30, 1)));
+    EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233001_5");
 
     WriteBytes(Path("empty.dat"), "");
     SetModified(Path("empty.dat"), QDateTime(QDate(1999, 12, 31), QTime(0, 0, 1)));
-    EXPECT_EQ(FileStamp(Path("empty.dat")), "19991231_0");
+    EXPECT_EQ(FileStamp(Path("empty.dat")), "19991231000001_0");
 
     EXPECT_EQ(FileStamp(Path("missing.dat")), "");
     QDir(tmp.path()).mkdir("sub");

@@ -42,7 +42,11 @@ struct PairCase {
 // Each pair: `first` sorts strictly before `second`.
 const PairCase kPairs[] = {
     {1, false, false, "1001", "10001"},
-    {1, false, false, "10001", "100101"},
+    {1, false, false, "100101", "10001"},
+    {1, false, false, "0901", "090101"},
+    {1, false, false, "090101", "0913"},
+    {1, true, false, "090101-T", "0913"},
+    {1, false, false, "0913", "09001"},
     {1, false, false, "1001/05", "1001/12"},
     {1, true, false, "1001", "1001-T"},
     {1, false, false, "1001", "1001/12"},
@@ -59,7 +63,7 @@ const PairCase kPairs[] = {
     {20001, true, false, "1001", "1001-T"},
 };
 
-TEST(TallyOrder, DocumentedPairs) {
+TEST(TallyOrder, PairsSortInOrder) {
   for (const PairCase &c : kPairs) {
     const TallySortFlags flags{c.contest, c.toggle};
     EXPECT_LT(CompareTallyItems(Row("     1", c.first), Row("     2", c.second), c.sortCode, flags), 0)
@@ -69,6 +73,12 @@ TEST(TallyOrder, DocumentedPairs) {
   }
   // Suffix digits of the ascending order: 1001/05 and 1001/09 compare equal.
   EXPECT_EQ(CompareTallyItems(Row("     1", "1001/05"), Row("     2", "1001/09"), 1, {}), 0);
+}
+
+// A ward follows its city in the tally by place, before the districts of the head.
+TEST(TallyOrder, WardsStayWithTheirCity) {
+  EXPECT_EQ(SortPlaceTallyCodes({"0913", "0913-T", "09001", "090101-T", "090101", "0901"}, true),
+            (std::vector<std::string>{"0901", "090101", "090101-T", "0913", "0913-T", "09001"}));
 }
 
 TEST(TallyOrder, PlaceTallyMergeOrderWithinHead) {
