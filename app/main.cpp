@@ -4,13 +4,16 @@
 #include <QMessageBox>
 #include <exception>
 
+#include <QLocale>
+
+#include "ExceptionBox.h"
 #include "FileUtil.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
+#include "SearchDialog.h"
+#include "SheetWindow.h"
 #include "SingleInstance.h"
 #include "Style.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ int main(int argc, char *argv[]) {
 
   int exitCode = 0;
   try {
+    // Japanese throughout: calendar, day names and the platform's dialogs.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     ApplyIcebergClassico(app);
     app.setApplicationName("KESTOVA");
     // No display name: on X11 Qt would append it to every caption, and the main window's
@@ -59,7 +64,7 @@ int main(int argc, char *argv[]) {
     ReportStartupException(std::current_exception());
   }
   guard.Release();
-  if (StartupFailed) exitCode = 2;
+  if (StartupFailed()) exitCode = 2;
   delete Form5;
   delete Form3;
   delete Form2;

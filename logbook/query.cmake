@@ -5,5 +5,3 @@ list(APPEND LOGBOOK_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/LogQuery.cpp ${CMAKE_CURRENT_SOURCE_DIR}/LogQuery.h
   ${CMAKE_CURRENT_SOURCE_DIR}/TableLookup.cpp ${CMAKE_CURRENT_SOURCE_DIR}/TableLookup.h
 )
-# The main window's logbook handlers (copy step, monitor, page 抽出条件, query run).
-list(APPEND LOGBOOK_UI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/LogbookForm.cpp)

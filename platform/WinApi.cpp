@@ -1,5 +1,7 @@
 #include "WinApi.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <utility>
 
@@ -19,12 +21,6 @@ int DigitValue(char c)
     if (c >= 'A' && c <= 'Z')
         return c - 'A' + 10;
     return 99;
-}
-
-std::function<ModifierKeys()> &ModifierKeysSource()
-{
-    static std::function<ModifierKeys()> source;
-    return source;
 }
 
 std::function<QDateTime()> &ClockSource()
@@ -89,13 +85,12 @@ int Strtol32(std::string_view text, int base, size_t *end)
 
 ModifierKeys CurrentModifierKeys()
 {
-    const auto &source = ModifierKeysSource();
-    return source ? source() : ModifierKeys{};
-}
-
-void SetModifierKeysSource(std::function<ModifierKeys()> source)
-{
-    ModifierKeysSource() = std::move(source);
+    // Asks the window system for the keys held right now, as GetKeyState does, not the
+    // state of the last input event. Without a GUI application there is no keyboard.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return {};
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    return ModifierKeys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
 }
 
 QDateTime CurrentDateTime()

@@ -14,18 +14,13 @@
 // `end` (optional) receives the number of bytes read (0 when no digits were read).
 int Strtol32(std::string_view text, int base = 10, size_t *end = nullptr);
 
-// SHIFT and CTRL as GetKeyState reports them now.
+// SHIFT and CTRL as the keyboard holds them at the moment of the call (what GetKeyState
+// reports); nothing is held without a GUI application.
 struct ModifierKeys {
   bool shift = false;
   bool ctrl = false;
 };
 ModifierKeys CurrentModifierKeys();
-// Installs the source CurrentModifierKeys asks. This library links only QtCore, so on
-// its own it cannot see the keyboard and reports no key held; the application installs
-// the real keyboard at start-up (a source built on
-// QGuiApplication::queryKeyboardModifiers()). Tests install their own source; nullptr
-// restores the built-in "no key held".
-void SetModifierKeysSource(std::function<ModifierKeys()> source);
 
 // The local date and time the program reads; tests may fix it.
 // nullptr restores the system clock (QDateTime::currentDateTime()).

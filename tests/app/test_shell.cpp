@@ -20,17 +20,21 @@
 #include "Cp932.h"
 #include "EditMenu.h"
 #include "FileUtil.h"
+#include "HelpWindow.h"
+#include "JClusterPage.h"
+#include "SettingsPage.h"
 #include "IniFile.h"
-#include "ListColumns.h"
+#include "ListModels.h"
+#include "MainWindow.h"
 #include "MessageDlg.h"
 #include "Progress.h"
-#include "Settings.h"
+#include "SearchDialog.h"
+#include "SettingsStore.h"
+#include "SheetWindow.h"
 #include "SingleInstance.h"
 #include "Style.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
+#include "TallyByPlacePage.h"
+#include "WindowTestUtil.h"
 
 namespace {
 
@@ -129,7 +133,7 @@ void ShellTest::initTestCase() {
 
 void ShellTest::windowsAndCaption() {
   QCOMPARE(Form1->windowTitle(), QString("KESTOVA v1.17a (64bit)"));
-  QCOMPARE(Form1->uiMain->lbl_Version->text(), QString("KESTOVA v1.17a (64bit)"));
+  QCOMPARE(C<QLabel>("lbl_Version")->text(), QString("KESTOVA v1.17a (64bit)"));
   QCOMPARE(Form2->pos(), QPoint(123, 77));
   QCOMPARE(Form2->width(), 640);
   QCOMPARE(WindowSettings[5], Form2->height());  // -1 kept the design height, written back
@@ -140,19 +144,19 @@ void ShellTest::windowsAndCaption() {
   QVERIFY(QDir(folder_.filePath("KESTOVA_DATA/bin/x64")).isEmpty());
   QVERIFY(qgetenv("PATH").startsWith(QDir::toNativeSeparators(folder_.filePath("KESTOVA_DATA/bin/x64")).toLocal8Bit()));
 
-  QTabWidget *pc1 = Form1->uiMain->PageControl1;
+  QTabWidget *pc1 = C<QTabWidget>("PageControl1");
   QStringList tabs;
   for (int i = 0; i < pc1->count(); ++i) tabs << pc1->tabText(i);
   QCOMPARE(tabs, QStringList({"運用地別集計", "運用地別日計", "交信ﾃﾞｰﾀｰ", " 設定 ", "Jｸﾗｽﾀ", "色分けﾌﾞﾗｳｽﾞ"}));
-  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Form1->TabSheet5)));
-  QCOMPARE(pc1->currentWidget(), Form1->TabSheet3);
-  QTabWidget *pc2 = Form1->uiSettings->PageControl2;
+  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Form1->jClusterPage)));
+  QCOMPARE(pc1->currentWidget(), static_cast<QWidget *>(Form1->tallyByPlacePage));
+  QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   tabs.clear();
   for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
   QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
-  QCOMPARE(Form1->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("最終年月日"));
-  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString(" しばらくお待ちください..."));
-  QVERIFY(Form1->uiOther->StaticText7->text().startsWith("本ｱﾌﾟﾘを配置する"));
+  QCOMPARE(Form1->tallyByPlacePage->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("最終年月日"));
+  QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString(" しばらくお待ちください..."));
+  QVERIFY(C<QLabel>("StaticText7")->text().startsWith("本ｱﾌﾟﾘを配置する"));
 }
 
 
@@ -178,10 +182,10 @@ QString Probe(const QString &name) {
     const QStringList keys = {"A_Left", "A_Top", "A_Width", "A_Height"};
     return QString::number(WindowSettings[2 + keys.indexOf(n)]);
   }
-  if (n == "Split1") return Form1->uiDbMonitor->Splitter1->property("leftEdge").toString();
+  if (n == "Split1") return C<QSplitter>("Splitter1")->property("leftEdge").toString();
   if (n.startsWith("Date")) {
-    QDateTimeEdit *d = n == "Date1" ? Form1->uiMain->DatePicker1 : n == "Date2" ? Form1->uiMain->DatePicker2
-                                                                                 : Form1->uiExtract->DatePicker3;
+    QDateTimeEdit *d = n == "Date1" ? C<QDateTimeEdit>("DatePicker1") : n == "Date2" ? C<QDateTimeEdit>("DatePicker2")
+                                                                                 : C<QDateTimeEdit>("DatePicker3");
     return QString::number(DateTimeToIniSeconds(d->dateTime()));
   }
   if (n == "StartBtnMenu") return Form1->N110->isChecked() ? "1" : Form1->N22->isChecked() ? "2" : "0";
@@ -201,7 +205,7 @@ QString Probe(const QString &name) {
     if (field == "Sise") return QString::number(r.Size);
     if (field == "TateYoko") return QString::number(r.TateYoko);
   }
-  if (n == "Portable_Caption") return Form1->uiSettings->CheckBox85->text();
+  if (n == "Portable_Caption") return C<QCheckBox>("CheckBox85")->text();
   if (n == "MatchScript_F") return CallPickupPatternF;
   if (n == "MatchScript_P") return CallPickupPatternP;
   if (n == "ConvHankaku") return SheetOptions.HalfWidthKana ? "1" : "0";
@@ -426,12 +430,12 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
 }
 
 void ShellTest::progressRules() {
-  QProgressBar *bar = Form1->uiMain->ProgressBar1;
+  QProgressBar *bar = C<QProgressBar>("ProgressBar1");
   QCOMPARE(ShowProgress(0, 0, 0, 0, 1), 0);
-  QVERIFY(!Form1->uiMain->Panel6->isHidden());
-  QVERIFY(!Form1->uiMain->Panel1->isEnabled() && !Form1->uiMain->Panel2->isEnabled() && !Form1->uiMain->Panel3->isEnabled());
-  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("集計開始..."));
-  QCOMPARE(Form1->uiMain->StaticText6->text(), QString(""));
+  QVERIFY(!C<QFrame>("Panel6")->isHidden());
+  QVERIFY(!C<QFrame>("Panel1")->isEnabled() && !C<QFrame>("Panel2")->isEnabled() && !C<QFrame>("Panel3")->isEnabled());
+  QCOMPARE(C<QLabel>("StaticText8")->text(), QString("集計開始..."));
+  QCOMPARE(C<QLabel>("StaticText6")->text(), QString(""));
   // Stage 1 to 20 %, then a new stage starts from 20: 3 of 4 toward 30 gives 27.
   QCOMPARE(ShowProgress(1, 20, 1, 1, -1), 20);
   QCOMPARE(ShowProgress(2, 30, 3, 4, -1), 27);
@@ -446,33 +450,33 @@ void ShellTest::progressRules() {
   QCOMPARE(ShowProgress(4, 300, 1, 1, -1), 100);
   // -999 as the phase code: used for this call only, texts of an unknown phase.
   ShowProgress(4, 100, 1, 1, -999);
-  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("No.-999 の処理中..."));
+  QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
   QCOMPARE(CurrentProgressState().phase, 1);
   // Hiding: no texts, no bar change; the panels come back.
   QCOMPARE(ShowProgress(7, -999, 0, 1, 7), 100);
-  QVERIFY(Form1->uiMain->Panel6->isHidden());
-  QVERIFY(Form1->uiMain->Panel1->isEnabled() && Form1->uiMain->Panel2->isEnabled() && Form1->uiMain->Panel3->isEnabled());
-  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("No.-999 の処理中..."));
+  QVERIFY(C<QFrame>("Panel6")->isHidden());
+  QVERIFY(C<QFrame>("Panel1")->isEnabled() && C<QFrame>("Panel2")->isEnabled() && C<QFrame>("Panel3")->isEnabled());
+  QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
   // A reset starts again from 0; the debug box shows the call values.
-  Form1->uiOther->CheckBox89->setChecked(true);
+  C<QCheckBox>("CheckBox89")->setChecked(true);
   QCOMPARE(ShowProgress(0, 0, 0, 0, 101), 0);
   QCOMPARE(bar->value(), 0);
-  QCOMPARE(Form1->uiMain->StaticText8->text(), QString("交信ログファイル　読み取り ..."));
+  QCOMPARE(C<QLabel>("StaticText8")->text(), QString("交信ログファイル　読み取り ..."));
   ShowProgress(1, 50, 1, 2, 101);
-  QCOMPARE(Form1->uiMain->StaticText9->text(), QString("01 050      1      2"));
-  Form1->uiOther->CheckBox89->setChecked(false);
+  QCOMPARE(C<QLabel>("StaticText9")->text(), QString("01 050      1      2"));
+  C<QCheckBox>("CheckBox89")->setChecked(false);
   ShowProgress(1, -999, 0, 0, -1);
-  QVERIFY(Form1->uiMain->Panel6->isHidden());
+  QVERIFY(C<QFrame>("Panel6")->isHidden());
 }
 
 void ShellTest::statusTextEveryTenth() {
   ShowStatusText("forced", true);
   for (int i = 1; i <= 9; ++i) ShowStatusText(QString("t%1").arg(i));
-  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("forced"));
+  QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("forced"));
   ShowStatusText("t10");
-  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("t10"));
+  QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("t10"));
   ShowStatusText("again", true);
-  QCOMPARE(Form1->uiMain->StatusBar1->currentMessage(), QString("again"));
+  QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("again"));
 }
 
 void ShellTest::scaleColumnWidth_data() {
@@ -513,18 +517,18 @@ void ShellTest::widthConversion() {
 }
 
 void ShellTest::editMenuEnabling() {
-  EditMenu *menu = MainEditMenu();
+  EditMenu *menu = Form1->editMenu();
   QVERIFY(menu);
-  QLineEdit *e13 = Form1->uiExtract->Edit13;
+  QLineEdit *e13 = C<QLineEdit>("Edit13");
   e13->setText("1");
   QVERIFY(!menu->StateFor(e13, "12a", true).paste);
   QVERIFY(menu->StateFor(e13, "123", true).paste);
   QVERIFY(!menu->StateFor(e13, "", true).paste);
-  QLineEdit *e12 = Form1->uiExtract->Edit12;
+  QLineEdit *e12 = C<QLineEdit>("Edit12");
   e12->setText("ja1abc");
   e12->setSelection(0, 3);
   QVERIFY(menu->StateFor(e12, "", false).fullWidth);
-  QLineEdit *e3 = Form1->uiExtract->Edit3;
+  QLineEdit *e3 = C<QLineEdit>("Edit3");
   e3->setText(Form1->EditDesignTexts[9]);
   QCOMPARE(Form1->EditDesignTexts[9], QString("A1"));
   EditMenuState s = menu->StateFor(e3, "", false);
@@ -533,12 +537,16 @@ void ShellTest::editMenuEnabling() {
   QVERIFY(menu->StateFor(e3, "", false).resetEnabled);
   menu->Run(menu->I1, e3);
   QCOMPARE(e3->text(), QString("A1"));
-  QVERIFY(!menu->StateFor(Form1->uiQsoData->Edit2, "", false).resetVisible);
+  QVERIFY(!menu->StateFor(C<QLineEdit>("Edit2"), "", false).resetVisible);
   // The conversion replaces the selection.
-  e12->setText("abc");
-  e12->setSelection(0, 2);
-  menu->Run(menu->Z1, e12);
-  QCOMPARE(e12->text(), QString("ａｂc"));
+  QLineEdit *e5 = C<QLineEdit>("Edit5");
+  e5->setText("abc");
+  e5->setSelection(0, 2);
+  menu->Run(menu->Z1, e5);
+  QCOMPARE(e5->text(), QString("ａｂc"));
+  // The call-sign edit keeps capitals whatever arrives.
+  e12->setText("ja1abc");
+  QCOMPARE(e12->text(), QString("JA1ABC"));
 }
 
 void ShellTest::messageDialogPlacement() {
@@ -587,11 +595,11 @@ void ShellTest::screenshot() {
   if (out.isEmpty()) QSKIP("KESTOVA_SCREENSHOT not set");
   Form1->resize(1287, 700);
   Form1->show();
-  QTabWidget *pc1 = Form1->uiMain->PageControl1;
-  QTabWidget *pc2 = Form1->uiSettings->PageControl2;
+  QTabWidget *pc1 = C<QTabWidget>("PageControl1");
+  QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   for (int i = 0; i < pc1->count(); ++i) {
     pc1->setCurrentIndex(i);
-    if (pc1->currentWidget() == Form1->TabSheet4) {
+    if (pc1->currentWidget() == static_cast<QWidget *>(Form1->settingsPage)) {
       for (int j = 0; j < pc2->count(); ++j) {
         pc2->setCurrentIndex(j);
         QTest::qWait(50);
@@ -607,7 +615,7 @@ void ShellTest::screenshot() {
   QTest::qWait(50);
   Form1->grab().save(out + "/progress.png");
   ShowProgress(1, -999, 0, 0, -1);
-  pc1->setCurrentWidget(Form1->TabSheet3);
+  pc1->setCurrentWidget(Form1->tallyByPlacePage);
 }
 
 void ShellTest::closeWaitsForProgressPanel() {

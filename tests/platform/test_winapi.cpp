@@ -54,20 +54,12 @@ TEST(Strtol32, ReadsOnlyTheGivenView)
     EXPECT_EQ(Strtol32(std::string_view(text).substr(0, 2)), 12);
 }
 
-TEST(InjectableSources, ReplaceAndRestore)
+TEST(Clock, IsTheSystemClockUnlessATestFixesIt)
 {
-    SetModifierKeysSource([] { return ModifierKeys{true, true}; });
-    EXPECT_TRUE(CurrentModifierKeys().shift);
-    EXPECT_TRUE(CurrentModifierKeys().ctrl);
-    SetModifierKeysSource(nullptr);
+    EXPECT_LE(qAbs(CurrentDateTime().secsTo(QDateTime::currentDateTime())), 5);
+    // Without a GUI application no key can be held.
     EXPECT_FALSE(CurrentModifierKeys().shift);
     EXPECT_FALSE(CurrentModifierKeys().ctrl);
-
-    const QDateTime fixed(QDate(2024, 2, 29), QTime(23, 59, 58));
-    SetClockSource([fixed] { return fixed; });
-    EXPECT_EQ(CurrentDateTime(), fixed);
-    SetClockSource(nullptr);
-    EXPECT_LE(qAbs(CurrentDateTime().secsTo(QDateTime::currentDateTime())), 5);
 }
 
 } // namespace

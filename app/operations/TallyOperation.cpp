@@ -1,0 +1,326 @@
+#include "TallyOperation.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "Cp932.h"
+#include "DailyTallyPage.h"
+#include "ExtractPage.h"
+#include "ListModels.h"
+#include "MainWindow.h"
+#include "MessageDlg.h"
+#include "McsvSourcePage.h"
+#include "OtherPage.h"
+#include "Progress.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "SettingsStore.h"
+#include "TallyByPlacePage.h"
+#include "TallyRun.h"
+#include "TallyRunState.h"
+#include "TallyTexts.h"
+#include "WinApi.h"
+#include "ColourBrowsePage.h"
+#include "ui_DailyTallyPage.h"
+#include "ui_ExtractPage.h"
+#include "ui_FilesPage.h"
+#include "ui_MainWindow.h"
+#include "ui_McsvSourcePage.h"
+#include "ui_OtherPage.h"
+#include "ui_QsoDataPage.h"
+#include "ui_TallyByPlacePage.h"
+
+namespace {
+
+// The progress phases of the run's own steps.
+enum TallyPhase {
+  kPhaseStart = 1,
+  kPhaseRoadStations = 2,
+  kPhaseAwardReset = 3,
+  kPhaseRoadStationReset = 4,
+  kPhaseNotOperated = 5,
+  kPhaseCounting = 6,
+  kPhaseJClusterDone = 7,
+  kPhaseDone = 14,
+};
+
+// The road-station definition lines (Memo1) as Shift-JIS.
+std::vector<std::string> RoadStationLines(const TForm1 &form) {
+  std::vector<std::string> lines;
+  for (const QString &line : form.mcsvSourcePage->ui()->Memo1->toPlainText().split(QLatin1Char('\n')))
+    lines.push_back(Cp932Encode(line));
+  return lines;
+}
+
+// The definition rows of the chosen prefectures become not worked.
+void ResetWorkedFlags(DefinitionRows &definitions, const NotOperatedChoice &choice) {
+  const auto reset = [](std::vector<McsvRow> &rows, int prefecture) {
+    const QString head = QString::asprintf("%02d", prefecture);
+    for (McsvRow &row : rows)
+      if (row.key.startsWith(head)) row.worked = 0;
+  };
+  if (choice.byEdit) {
+    if (const int p = Edit24Prefecture(choice.edit24, false)) {
+      ShowProgress(3, 5, 1, 1, kPhaseAwardReset);
+      reset(definitions.AwardRows, p);
+      ShowProgress(4, 10, 1, 1, kPhaseRoadStationReset);
+      reset(definitions.RoadStationRows, p);
+    }
+  }
+  if (choice.byList) {
+    for (int p = 1; p <= 47; ++p) {
+      ShowProgress(5, 15, p, 47, kPhaseNotOperated);
+      if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
+        reset(definitions.AwardRows, p);
+        reset(definitions.RoadStationRows, p);
+      }
+    }
+  }
+}
+
+// Whatever ends the run (its end, a failed query, an exception from a step), the
+// progress panel goes away, the panels and the cursor come back, the period is put
+// back, and "集計開始" can be pressed again.
+class TallyRunGuard {
+public:
+  explicit TallyRunGuard(Ui::MainWindow &ui) : ui_(ui) {}
+  TallyRunGuard(const TallyRunGuard &) = delete;
+  TallyRunGuard &operator=(const TallyRunGuard &) = delete;
+  ~TallyRunGuard() {
+    try {
+      while (cursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --cursors_;
+      }
+      ui_.Panel1->setEnabled(true);
+      ui_.Panel2->setEnabled(true);
+      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (todayOnly_) {
+        ui_.DatePicker1->setDateTime(keptEnd_);
+        ui_.DatePicker2->setDateTime(keptStart_);
+      }
+      ui_.Button1->setEnabled(true);
+    } catch (...) {
+      // A destructor must not throw; the window is as usable as it can be made.
+    }
+  }
+  void KeepPeriod() {
+    todayOnly_ = true;
+    keptEnd_ = ui_.DatePicker1->dateTime();
+    keptStart_ = ui_.DatePicker2->dateTime();
+  }
+  void Hourglass() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++cursors_;
+  }
+  void RestoreCursor() {
+    if (cursors_ > 0) {
+      QApplication::restoreOverrideCursor();
+      --cursors_;
+    }
+  }
+
+private:
+  Ui::MainWindow &ui_;
+  bool todayOnly_ = false;
+  QDateTime keptEnd_, keptStart_;
+  int cursors_ = 0;
+};
+
+void ShowChosenPage(TForm1 &form) {
+  if (form.N110->isChecked()) form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
+  else if (form.N22->isChecked()) form.ui()->PageControl1->setCurrentWidget(form.dailyTallyPage);
+}
+
+void ShowStatusDirectly(const std::string &text) { ShowStatusText(Cp932Decode(text), true); }
+
+void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// Runs an action on a double click of the watched widgets: a date picker has no signal
+// for it.
+class DoubleClickFilter : public QObject {
+public:
+  DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    action_();
+    return true;
+  }
+
+private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void TallyOperation::BindPeriodDoubleClick() {
+  auto *filter = new DoubleClickFilter(this, [this] { Button1Click(form_.ui()->DatePicker1); });
+  form_.ui()->DatePicker1->installEventFilter(filter);
+  for (QWidget *child : form_.ui()->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
+}
+
+void TallyOperation::F1Click(const std::string &recNo) {
+  StartRecNo = recNo;
+  Button1Click(nullptr);
+  StartRecNo.clear();
+}
+
+LogQuery TallyOperation::ExtractionQuery() {
+  Ui::MainWindow &u = *form_.ui();
+  ExtractionConditions c =
+      form_.extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), StartRecNo);
+  LogQuery query = BuildExtractionQuery(c);
+  form_.extractPage->SetRecordRange(c.rangeStart, c.rangeEnd);
+  StartRecNo = c.startRecNo;
+  return query;
+}
+
+LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
+  const LogQueryRun run = RunSqlOnMemTable(form_.FDMemTable1, query, *TheQsoList);
+  if (QsoListView *view = TheQsoList->View()) view->SetItemCount(TheQsoList->Count());
+  if (run.result == LogQueryRun::QueryFailed)
+    form_.ui()->StatusBar1->showMessage(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));
+  return run;
+}
+
+void TallyOperation::Button1Click(QObject *sender) {
+  TForm1 &f = form_;
+  Ui::MainWindow &u = *f.ui();
+  Ui::ExtractPage &extract = *f.extractPage->ui();
+  Ui::OtherPage &other = *f.otherPage->ui();
+  // A run in progress (or J-Cluster mode waiting for a page) disables the button.
+  if (!u.Button1->isEnabled()) return;
+  TallyRunGuard guard(u);
+
+  // SHIFT on the button, or CTRL and SHIFT at the start prompt: today only.
+  const ModifierKeys keys = CurrentModifierKeys();
+  if (keys.shift || (TallyState.PromptCtrlHeld && TallyState.PromptShiftHeld)) {
+    guard.KeepPeriod();
+    const QDateTime now = CurrentDateTime();
+    u.DatePicker2->setDateTime(now);
+    u.DatePicker1->setDate(now.date());
+  }
+  TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = false;
+
+  ShowProgress(0, 0, 0, 0, kPhaseStart);
+  ShowChosenPage(f);
+  for (QStringList *list : {AwardSheetHits, AreaSheetHits, ColourCallList})
+    if (list) list->clear();
+  TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
+  QTabWidget *pages = u.PageControl1;
+  if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab) pages->setCurrentWidget(f.ReturnTab);
+  else f.ReturnTab = pages->currentWidget();
+  u.Button29->setEnabled(false);
+  // Whether the sheet window opens at the end is fixed now: SHIFT and CTRL together
+  // invert "集計表を同時出力する".
+  const ModifierKeys now = CurrentModifierKeys();
+  const bool sheetAtEnd = other.CheckBox56->isChecked() != (now.shift && now.ctrl);
+  QCoreApplication::processEvents();
+
+  ShowProgress(1, 1, 0, 1, kPhaseStart);
+  ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+
+  TallyListInputs inputs;
+  inputs.notOperated.byList = other.CheckBox1->isChecked();
+  inputs.notOperated.selection = PrefectureSelection;
+  inputs.notOperated.byEdit = u.CheckBox50->isChecked();
+  inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
+  inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
+  ResetWorkedFlags(f.definitions, inputs.notOperated);
+
+  TallyState.TallyRowCount = TheQsoList ? TheQsoList->Count() : 0;
+  TallyState.TallyTime = CurrentDateTime();
+
+  if (u.CheckBox48->isChecked()) {
+    // The J-Cluster road reads its rows from the J-Cluster result page, which this
+    // program does not read yet: the run ends here and gives the button back.
+    TallyState.JClusterMode = true;
+    ShowStatusText(QStringLiteral(" J-ｸﾗｽﾀ集計は利用できません"), true);
+    return;
+  }
+
+  QsoList &store = *TheQsoList;
+  TallyState.JClusterMode = false;
+  QWidget *focus = QApplication::focusWidget();
+  u.Button1->setEnabled(false);
+  store.Clear();
+  f.dailyTallyPage->ListView1Items->Clear();
+  f.tallyByPlacePage->ListView3Items->Clear();
+  TallyState.ContestCodesSeen = false;
+  TallyState.CodeOrderNext.fill(false);
+  TallyState.ContestMode = extract.CheckBox41->isChecked();
+  guard.Hourglass();
+  TallyState.TallyRowCount = TallyState.TallyRowIndex = 0;
+  u.Panel1->setEnabled(false);
+  u.Panel2->setEnabled(false);
+
+  if (const LogQueryRun run = RunLogQuery(ExtractionQuery()); run.result != LogQueryRun::Ok) {
+    // Only a database that cannot even be opened is a memory fault; a query that fails
+    // says why, so the user can mend the condition instead of restarting Windows.
+    const QString text =
+        run.result == LogQueryRun::QueryFailed
+            ? QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") +
+                  QString::fromStdString(run.error)
+            : QStringLiteral("Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
+                             "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
+    ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
+    return;  // the guard hides the panel and enables the button again
+  }
+
+  inputs.daily.remarks1 = extract.RadioButton1->isChecked();
+  inputs.daily.code.roadStations = inputs.notOperated.roadStations;
+  inputs.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
+  inputs.daily.code.contestMode = TallyState.ContestMode;
+  inputs.daily.code.jclusterMode = false;
+  inputs.qthMaster = &f.FDMemTable2;
+  inputs.roadStationLines = RoadStationLines(f);
+  inputs.today = CurrentDateTime().date();
+
+  TallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
+  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  TallyLists lists;
+  LastTallyStatus = RunTallyLists(store, inputs, TallyState, lists, hooks);
+  if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
+
+  u.Panel1->setEnabled(true);
+  u.Panel2->setEnabled(true);
+  f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(lists.daily));
+  f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(lists.places));
+  ShowStatusText(Cp932Decode(LastTallyStatus), false);
+  u.Button1->setEnabled(true);
+  f.PageControl1Change();
+  const bool hasRows = store.Count() > 0;
+  QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
+  if (hasRows) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  if (focus) focus->setFocus();
+  TallyState.CheckedFirst = false;
+  CheckedFirst = false;
+  for (QTableView *list : {f.dailyTallyPage->ui()->ListView1, qsoList, f.tallyByPlacePage->ui()->ListView3})
+    list->setShowGrid(true);
+  guard.RestoreCursor();
+
+  // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
+  // option is in force; it is built by the award sheets, so the status only passes
+  // through its steps.
+  const bool sheet = hasRows || inputs.notOperated.byEdit ||
+                     (inputs.notOperated.byList && other.StaticText3->text() != QStringLiteral("選択数= 0"));
+  if (sheet) {
+    ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
+    ShowStatusDirectly(LastTallyStatus);
+    (void)sheetAtEnd;
+  }
+
+  ShowChosenPage(f);
+  ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
+  ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+  ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
+  ShowStatusDirectly(LastTallyStatus);
+  // The guard puts the period back.
+  (void)sender;
+}

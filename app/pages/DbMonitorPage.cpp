@@ -1,0 +1,162 @@
+#include "DbMonitorPage.h"
+
+#include <QMessageBox>
+#include <QSplitter>
+
+#include "HamlogImport.h"
+#include "ListModels.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "TableLookup.h"
+#include "ui_DbMonitorPage.h"
+
+namespace {
+
+void ShowPlainMessage(QWidget *owner, const QString &text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("KESTOVA"), text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
+// The field `name` of row `row`; "" when the table lacks it.
+QString FieldText(const MemTable &table, int row, const char *name) {
+  const int field = table.FieldIndex(QString::fromLatin1(name));
+  return field < 0 ? QString() : table.TextAt(row, field);
+}
+
+QString LogMonitorCell(const MemTable &t, int row, int column) {
+  static const char *const kColumns[24] = {nullptr, "NUM",  "RMK1", "RMK2", "DATE2", "TIME2", "CALLS", "HIS",
+                                           "MY",    "FREQ", "MODE", "CODE", "GL",    "QSL",   "NAME",  "QTH",
+                                           "",      "",     "",     "FLAG", "",      "",      "",      "FREQ2"};
+  if (column == 0) return QStringLiteral("%1").arg(row + 1, 7);
+  if (column < 0 || column >= 24 || kColumns[column][0] == '\0') return {};
+  if (column == 6) {
+    const QString ign = FieldText(t, row, "IGN");
+    const QString call = FieldText(t, row, "CALLS");
+    return ign.isEmpty() ? call : call + QLatin1Char('/') + ign;
+  }
+  return FieldText(t, row, kColumns[column]);
+}
+
+QString MasterMonitorCell(const MemTable &t, int row, int column) {
+  static const char *const kColumns[14] = {nullptr, "NUM", "CODE", "QTH", "FLG",  "HED",  "ERIA",
+                                           "CFM",   "WKD", "NE",   "INF1", "INF2", "INF3", "INF4"};
+  if (column == 0) return QStringLiteral("%1").arg(row + 1, 7);
+  if (column < 0 || column >= 14) return {};
+  return FieldText(t, row, kColumns[column]);
+}
+
+// Rows are read straight from the shown table by index, never past its end.
+std::function<QString(int, int)> MonitorCells(const MemTable *const &shown,
+                                              QString (*cell)(const MemTable &, int, int)) {
+  return [&shown, cell](int row, int column) -> QString {
+    const MemTable *t = shown;
+    if (t == nullptr || !t->Active() || row < 0 || row >= t->RecordCount()) return {};
+    return cell(*t, row, column);
+  };
+}
+
+}  // namespace
+
+DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::DbMonitorPage>()), log_(logTable), master_(masterTable) {
+  ui_->setupUi(this);
+  Ui::DbMonitorPage &u = *ui_;
+  ListView7Data = new VirtualListModel(ReportList::ListView7, this);
+  ListView8Data = new VirtualListModel(ReportList::ListView8, this);
+  u.ListView7->setModel(ListView7Data);
+  u.ListView8->setModel(ListView8Data);
+  ListView7Data->CellText = MonitorCells(logShown_, &LogMonitorCell);
+  ListView8Data->CellText = MonitorCells(masterShown_, &MasterMonitorCell);
+
+  connect(u.Button55, &QPushButton::clicked, this, &DbMonitorPage::Button55Click);
+  connect(u.Button56, &QPushButton::clicked, this, &DbMonitorPage::Button56Click);
+  connect(u.Button57, &QPushButton::clicked, this, &DbMonitorPage::Button57Click);
+  connect(u.Button58, &QPushButton::clicked, this, &DbMonitorPage::Button58Click);
+  connect(u.Button59, &QPushButton::clicked, this, &DbMonitorPage::Button59Click);
+  connect(u.Button60, &QPushButton::clicked, this, &DbMonitorPage::Button60Click);
+
+  // The QTH master keeps its width on the left; the logbook list takes what the window
+  // gains or loses. The divider remembers where the user left it.
+  u.Splitter1->setStretchFactor(0, 0);
+  u.Splitter1->setStretchFactor(1, 1);
+  connect(u.Splitter1, &QSplitter::splitterMoved, this,
+          [this](int pos, int) { ui_->Splitter1->setProperty("leftEdge", pos); });
+}
+
+DbMonitorPage::~DbMonitorPage() = default;
+
+void DbMonitorPage::Button55Click() { ImportHamlogTable(0); }
+void DbMonitorPage::Button56Click() { ImportHamlogTable(1); }
+
+void DbMonitorPage::ImportHamlogTable(int mode) {
+  if (mode != 0 && mode != 1) return;
+  MemTable &table = mode == 0 ? *log_ : *master_;
+  const HamlogProgressStage stage = HamlogImportProgressStage(mode);
+  const HamlogImportResult result = ::ImportHamlogTable(
+      mode, table, [&](int step, int steps) { ShowProgress(stage.stage, stage.endPercent, step, steps, stage.phase); });
+  if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
+    ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+  if (!table.Active()) return;
+  if (mode == 0) {
+    logShown_ = &table;
+    logCount_ = table.RecordCount();
+    ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  } else {
+    masterShown_ = &table;
+    masterCount_ = table.RecordCount();
+    ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+  }
+}
+
+void DbMonitorPage::ShowWholeTables() {
+  logShown_ = log_;
+  masterShown_ = master_;
+  logCount_ = log_->Active() ? log_->RecordCount() : 0;
+  masterCount_ = master_->Active() ? master_->RecordCount() : 0;
+  ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+}
+
+void DbMonitorPage::Button57Click() {
+  if (!log_->Active()) return;
+  QString error;
+  if (!FilterRecordsInto(*log_, FDMemTable3, FDMemTable4, ui_->Edit46->text(), &error)) {
+    ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
+    return;
+  }
+  logCount_ = FDMemTable4.RecordCount();
+  logShown_ = &FDMemTable4;
+  ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  emit startButtonEnabled(true);
+}
+
+void DbMonitorPage::Button58Click() {
+  if (!log_->Active()) return;
+  FDMemTable3.Close();
+  FDMemTable4.Close();
+  logCount_ = log_->RecordCount();
+  logShown_ = log_;
+  ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  emit startButtonEnabled(false);
+}
+
+void DbMonitorPage::Button59Click() {
+  if (!master_->Active()) return;
+  FDMemTable5.Close();
+  FDMemTable6.Close();
+  masterCount_ = master_->RecordCount();
+  masterShown_ = master_;
+  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+}
+
+void DbMonitorPage::Button60Click() {
+  if (!master_->Active()) return;
+  QString error;
+  if (!FilterRecordsInto(*master_, FDMemTable5, FDMemTable6, ui_->Edit47->text(), &error)) {
+    ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
+    return;
+  }
+  masterCount_ = FDMemTable6.RecordCount();
+  masterShown_ = &FDMemTable6;
+  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+}

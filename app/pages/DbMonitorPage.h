@@ -1,0 +1,61 @@
+// Page "DBﾓﾆﾀｰ" (TabSheet11, inside " 設定 "): the imported QTH master (ListView8) and
+// logbook (ListView7) as virtual lists, the imports behind the hidden "hdbてすと" /
+// "mstてすと" buttons and the record filters of the hidden panel Panel22. The tally
+// filters the QTH master through Button60Click and reads ListView8 row by row.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "MemTable.h"
+
+namespace Ui {
+class DbMonitorPage;
+}
+class VirtualListModel;
+
+class DbMonitorPage : public QWidget {
+  Q_OBJECT
+public:
+  // logTable, masterTable: FDMemTable1 and FDMemTable2, owned by the main window.
+  DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent = nullptr);
+  ~DbMonitorPage() override;
+  Ui::DbMonitorPage *ui() const { return ui_.get(); }
+
+  // Imports the logbook copy (mode 0) or the QTH-master copy (mode 1) when it changed,
+  // behind the progress panel; shows a failure; shows the whole table again.
+  void ImportHamlogTable(int mode);
+
+  void Button55Click();  // "hdbてすと": import the logbook copy
+  void Button56Click();  // "mstてすと": import the QTH-master copy
+  void Button57Click();  // record filter of the logbook (Edit46)
+  void Button58Click();  // "全再表示" of the logbook
+  void Button59Click();  // "全再表示" of the QTH master
+  void Button60Click();  // record filter of the QTH master (Edit47)
+  void Edit46Enter() {}  // the design gives it a handler that does nothing
+
+  // What ListView8 shows now (the whole master or the last filter's result).
+  const MemTable *MasterMonitorDataSet() const { return masterShown_; }
+  qint64 MasterMonitorCount() const { return masterCount_; }
+  qint64 LogMonitorCount() const { return logCount_; }
+  // Both lists show their whole tables again (after the tables were replaced).
+  void ShowWholeTables();
+
+  // Work tables of the record filters.
+  MemTable FDMemTable3, FDMemTable4, FDMemTable5, FDMemTable6;
+  VirtualListModel *ListView7Data = nullptr;
+  VirtualListModel *ListView8Data = nullptr;
+
+signals:
+  // A logbook filter enables "集計開始", "全再表示" disables it.
+  void startButtonEnabled(bool enabled);
+
+private:
+  std::unique_ptr<Ui::DbMonitorPage> ui_;
+  MemTable *log_;
+  MemTable *master_;
+  const MemTable *logShown_ = nullptr;
+  const MemTable *masterShown_ = nullptr;
+  qint64 logCount_ = 0;
+  qint64 masterCount_ = 0;
+};

@@ -1,0 +1,167 @@
+#include "ExtractPage.h"
+
+#include <QApplication>
+#include <QRegularExpressionValidator>
+
+#include "InputRules.h"
+#include "ui_ExtractPage.h"
+
+namespace {
+
+// A disabled edit shows the button face colour, as the design has it.
+void PaintEdit(QLineEdit *edit, bool enabled) {
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, enabled ? QApplication::palette().color(QPalette::Base)
+                                           : QApplication::palette().color(QPalette::Button));
+  edit->setPalette(palette);
+}
+
+}  // namespace
+
+ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ExtractPage>()) {
+  ui_->setupUi(this);
+  Ui::ExtractPage &u = *ui_;
+  connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::CheckBox36Click);
+  connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::CheckBox28Click);
+  connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::CheckBox7Click);
+  connect(u.Button4, &QPushButton::clicked, this, &ExtractPage::Button4Click);
+  connect(u.Button5, &QPushButton::clicked, this, &ExtractPage::Button5Click);
+  connect(u.Button6, &QPushButton::clicked, this, &ExtractPage::Button6Click);
+  connect(u.Button7, &QPushButton::clicked, this, &ExtractPage::Button7Click);
+  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::CheckBox40Click);
+  // The record-number range takes digits only; the call sign is kept in capitals.
+  for (QLineEdit *edit : {u.Edit13, u.Edit14, u.Edit22})
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  MakeUpperCaseEdit(u.Edit12);
+}
+
+ExtractPage::~ExtractPage() = default;
+
+std::array<QAbstractButton *, 16> ExtractPage::BandBoxes() const {
+  const Ui::ExtractPage &u = *ui_;
+  return {u.CheckBox12, u.CheckBox13, u.CheckBox14, u.CheckBox15, u.CheckBox16, u.CheckBox17,
+          u.CheckBox18, u.CheckBox25, u.CheckBox19, u.CheckBox20, u.CheckBox21, u.CheckBox22,
+          u.CheckBox23, u.CheckBox27, u.CheckBox24, u.CheckBox26};
+}
+
+std::array<QAbstractButton *, 7> ExtractPage::ModeBoxes() const {
+  const Ui::ExtractPage &u = *ui_;
+  return {u.CheckBox11, u.CheckBox3, u.CheckBox4, u.CheckBox29, u.CheckBox5, u.CheckBox6, u.CheckBox30};
+}
+
+std::array<QLineEdit *, 6> ExtractPage::ModeEdits() const {
+  const Ui::ExtractPage &u = *ui_;
+  return {u.Edit3, u.Edit6, u.Edit7, u.Edit8, u.Edit9, u.Edit11};
+}
+
+ExtractionConditions ExtractPage::ReadExtractionConditions(QDate periodStart, QDate periodEnd,
+                                                           const std::string &startRecNo) const {
+  const Ui::ExtractPage &u = *ui_;
+  ExtractionConditions c;
+  c.periodStart = periodStart;
+  c.periodEnd = periodEnd;
+  c.remarks1 = u.RadioButton1->isChecked();
+  c.allKinds = u.CheckBox36->isChecked();
+  c.kindJcc = u.CheckBox10->isChecked();
+  c.kindRoadStation = u.CheckBox8->isChecked();
+  c.kindContest = u.CheckBox42->isChecked();
+  const struct {
+    QAbstractButton *on;
+    QLineEdit *text;
+    QAbstractButton *must, *excludes;
+  } words[3] = {{u.CheckBox34, u.Edit1, u.RadioButton4, u.RadioButton9},
+                {u.CheckBox9, u.Edit5, u.RadioButton6, u.RadioButton10},
+                {u.CheckBox35, u.Edit10, u.RadioButton8, u.RadioButton11}};
+  for (size_t i = 0; i < 3; ++i) {
+    FreeWord &w = c.words[i];
+    w.on = words[i].on->isChecked();
+    w.text = words[i].text->text();
+    w.option = words[i].must->isChecked()       ? WordOption::MustContain
+               : words[i].excludes->isChecked() ? WordOption::Excludes
+                                                : WordOption::Contains;
+  }
+  c.callOn = u.CheckBox38->isChecked();
+  c.callText = u.Edit12->text();
+  c.rangeOn = u.CheckBox40->isChecked();
+  c.rangeStart = u.Edit13->text();
+  c.rangeEnd = u.Edit14->text();
+  c.startRecNo = startRecNo;
+  c.qthNoLicence = u.CheckBox44->isChecked();
+  c.qslNotSent = u.CheckBox45->isChecked();
+  c.qslMark = u.Edit21->text();
+  c.allBands = u.CheckBox28->isChecked();
+  const auto bands = BandBoxes();
+  for (size_t i = 0; i < c.bands.size(); ++i) c.bands[i] = bands[i]->isChecked();
+  c.allModes = u.CheckBox7->isChecked();
+  const auto modes = ModeBoxes();
+  for (size_t i = 0; i < c.modes.size(); ++i) c.modes[i] = modes[i]->isChecked();
+  c.freeModesOn = u.CheckBox2->isChecked();
+  const auto edits = ModeEdits();
+  for (size_t i = 0; i < c.freeModes.size(); ++i) c.freeModes[i] = edits[i]->text();
+  return c;
+}
+
+void ExtractPage::SetRecordRange(const QString &start, const QString &end) {
+  if (ui_->Edit13->text() != start) ui_->Edit13->setText(start);
+  if (ui_->Edit14->text() != end) ui_->Edit14->setText(end);
+}
+
+void ExtractPage::CheckBox36Click() {
+  Ui::ExtractPage &u = *ui_;
+  const bool enabled = !u.CheckBox36->isChecked();
+  for (QWidget *w : {static_cast<QWidget *>(u.CheckBox10), static_cast<QWidget *>(u.CheckBox8),
+                     static_cast<QWidget *>(u.CheckBox42), static_cast<QWidget *>(u.CheckBox34),
+                     static_cast<QWidget *>(u.CheckBox9), static_cast<QWidget *>(u.CheckBox35)})
+    w->setEnabled(enabled);
+  for (QAbstractButton *b : {u.RadioButton3, u.RadioButton4, u.RadioButton9, u.RadioButton5, u.RadioButton6,
+                             u.RadioButton10, u.RadioButton7, u.RadioButton8, u.RadioButton11})
+    b->setEnabled(enabled);
+  for (QLineEdit *edit : {u.Edit1, u.Edit5, u.Edit10}) {
+    edit->setEnabled(enabled);
+    PaintEdit(edit, enabled);
+  }
+}
+
+void ExtractPage::CheckBox28Click() {
+  const bool enabled = !ui_->CheckBox28->isChecked();
+  for (QAbstractButton *b : BandBoxes()) b->setEnabled(enabled);
+}
+
+void ExtractPage::CheckBox7Click() {
+  const bool enabled = !ui_->CheckBox7->isChecked();
+  for (QAbstractButton *b : ModeBoxes()) b->setEnabled(enabled);
+  ui_->CheckBox2->setEnabled(enabled);
+  for (QLineEdit *edit : ModeEdits()) {
+    edit->setEnabled(enabled);
+    PaintEdit(edit, enabled);
+  }
+}
+
+void ExtractPage::Button4Click() {
+  ui_->CheckBox28->setChecked(false);
+  for (QAbstractButton *b : BandBoxes()) b->setChecked(true);
+}
+
+void ExtractPage::Button5Click() {
+  ui_->CheckBox28->setChecked(true);
+  for (QAbstractButton *b : BandBoxes()) b->setChecked(false);
+}
+
+void ExtractPage::Button6Click() {
+  ui_->CheckBox7->setChecked(false);
+  for (QAbstractButton *b : ModeBoxes()) b->setChecked(true);
+  ui_->CheckBox2->setChecked(true);
+  for (QLineEdit *edit : ModeEdits()) PaintEdit(edit, true);
+}
+
+void ExtractPage::Button7Click() {
+  ui_->CheckBox7->setChecked(true);
+  for (QAbstractButton *b : ModeBoxes()) b->setChecked(false);
+  ui_->CheckBox2->setChecked(false);
+  for (QLineEdit *edit : ModeEdits()) PaintEdit(edit, false);
+}
+
+void ExtractPage::CheckBox40Click() {
+  if (ui_->Edit13->text().isEmpty()) ui_->Edit13->setText(QStringLiteral("1"));
+  if (ui_->Edit14->text().isEmpty()) ui_->Edit14->setText(QStringLiteral("9999999"));
+}

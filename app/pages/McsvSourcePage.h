@@ -1,0 +1,21 @@
+// Page "MCSV原本" (TabSheet9): the raw lines of the road-station definition file (Memo1)
+// and of the award definition file (Memo5).
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class McsvSourcePage;
+}
+
+class McsvSourcePage : public QWidget {
+  Q_OBJECT
+public:
+  explicit McsvSourcePage(QWidget *parent = nullptr);
+  ~McsvSourcePage() override;
+  Ui::McsvSourcePage *ui() const { return ui_.get(); }
+
+private:
+  std::unique_ptr<Ui::McsvSourcePage> ui_;
+};

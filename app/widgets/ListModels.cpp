@@ -1,0 +1,172 @@
+#include "ListModels.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <cmath>
+
+namespace {
+
+std::vector<ListColumn> TallyColumns(bool byPlace) {
+  std::vector<ListColumn> c = {
+      {"No", 58},
+      {"コード", 115},
+      {"運用地", byPlace ? 334 : 278},
+      {"QSOs/h", 70},
+      {byPlace ? "最終年月日" : "年月日", 94},
+      {byPlace ? "過日" : "開始", 62},
+      {byPlace ? "日数" : "終了", 62},
+      {"運用時間", 86},
+      {"交信数", 70},
+  };
+  for (const char *band : {"1.9", "3.5", "7", "10", "14", "18", "21", "24", "28", "50", "144", "430",
+                           "1200", "2400", "5600", "他"})
+    c.push_back({band, 70});
+  return c;
+}
+
+std::vector<ListColumn> LogColumns(bool monitor) {
+  std::vector<ListColumn> c = {
+      {"No", monitor ? 85 : 100}, {"RecNo", 70}, {"Remarks1", 502}, {"Remarks2", 502}, {"Date", 94},
+      {"Time", 62}, {"Call", 130}, {"His", 42}, {"My", 42}, {"Freq", 70}, {"Mode", 62}, {"Code", 62},
+      {"G.L", 62}, {"QSL", 42}, {"Name", 130}, {"QTH", 222}, {"抽出", 100},
+      {"交信数 CALL     回目", 174}, {"分類", 100},
+  };
+  if (monitor)
+    for (const char *name : {"FLAG", "INDX1", "INDX2", "INDX3", "FREQ2"}) c.push_back({name, 100});
+  return c;
+}
+
+const std::vector<ListColumn> kMasterColumns = {
+    {"No", 80}, {"RecNo", 80}, {"CODE", 80}, {"QTH", 200}, {"FLG", 30}, {"HED", 30}, {"ERIA", 30},
+    {"CFM", 30}, {"WKD", 30}, {"NE", 180}, {"INF1", 30}, {"INF2", 30}, {"INF3", 30}, {"INF4", 30},
+};
+
+const std::vector<ListColumn> kMcsvColumns = {
+    {"アワード", 100}, {"0 名称", 300}, {"1 Code", 100}, {"2 所在地", 300}, {"3 Row", 80},
+    {"4 Key", 80}, {"5 番号", 80}, {"6 枝番", 50}, {"7 Sort Key", 80}, {"8 Sort 番枝", 80},
+};
+
+QVariant Header(ReportList list, int section, Qt::Orientation orientation, int role) {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  const auto &cols = ReportListColumns(list);
+  if (section < 0 || section >= static_cast<int>(cols.size())) return {};
+  return QString::fromUtf8(cols[section].caption);
+}
+
+QVariant RowColour(const std::function<QColor(int)> &colour, int row) {
+  if (!colour) return {};
+  QColor c = colour(row);
+  return c.isValid() ? QVariant(c) : QVariant();
+}
+
+}  // namespace
+
+const std::vector<ListColumn> &ReportListColumns(ReportList list) {
+  static const std::vector<ListColumn> daily = TallyColumns(false);
+  static const std::vector<ListColumn> byPlace = TallyColumns(true);
+  static const std::vector<ListColumn> qso = LogColumns(false);
+  static const std::vector<ListColumn> log = LogColumns(true);
+  switch (list) {
+    case ReportList::ListView1: return daily;
+    case ReportList::ListView3: return byPlace;
+    case ReportList::ListView2: return qso;
+    case ReportList::ListView7: return log;
+    case ReportList::ListView8: return kMasterColumns;
+    case ReportList::ListViewMcsvRs:
+    case ReportList::ListViewMcsv: return kMcsvColumns;
+  }
+  return daily;
+}
+
+int ScaleColumnWidthAt(double ppi, int width) {
+  return static_cast<int>(std::trunc(static_cast<double>(width) * ppi / 120.0)) + 2;
+}
+
+int ScaleColumnWidth(const QWidget *widget, int width) {
+  double ppi = 96.0;
+  if (widget) ppi = widget->screen() ? widget->screen()->logicalDotsPerInchX() : widget->logicalDpiX();
+  return ScaleColumnWidthAt(ppi, width);
+}
+
+void ApplyReportColumns(QTableView *view, ReportList list, const std::function<int(int)> &scale) {
+  const auto &cols = ReportListColumns(list);
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i) view->setColumnWidth(i, scale(cols[i].width));
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setShowGrid(true);
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->setWordWrap(false);
+}
+
+// ---- ReportItemModel ----
+
+ReportItemModel::ReportItemModel(ReportList list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+
+int ReportItemModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+int ReportItemModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(ReportListColumns(list_).size());
+}
+QVariant ReportItemModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  if (role == Qt::DisplayRole) {
+    const QStringList &r = rows_[index.row()];
+    return index.column() < r.size() ? r[index.column()] : QString();
+  }
+  if (role == Qt::ForegroundRole) return RowColour(RowTextColor, index.row());
+  if (role == Qt::BackgroundRole) return RowColour(RowBackColor, index.row());
+  return {};
+}
+QVariant ReportItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return Header(list_, section, orientation, role);
+}
+void ReportItemModel::SetRows(std::vector<QStringList> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+void ReportItemModel::Clear() { SetRows({}); }
+void ReportItemModel::AddRow(QStringList row) {
+  int n = static_cast<int>(rows_.size());
+  beginInsertRows({}, n, n);
+  rows_.push_back(std::move(row));
+  endInsertRows();
+}
+void ReportItemModel::SetCell(int row, int column, const QString &text) {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return;
+  QStringList &r = rows_[row];
+  while (r.size() <= column) r.append(QString());
+  r[column] = text;
+  emit dataChanged(index(row, column), index(row, column));
+}
+
+// ---- VirtualListModel ----
+
+VirtualListModel::VirtualListModel(ReportList list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+
+int VirtualListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count_; }
+int VirtualListModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(ReportListColumns(list_).size());
+}
+QVariant VirtualListModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= count_) return {};
+  if (role == Qt::DisplayRole) return CellText ? CellText(index.row(), index.column()) : QString();
+  if (role == Qt::ForegroundRole) return RowColour(RowTextColor, index.row());
+  if (role == Qt::BackgroundRole) return RowColour(RowBackColor, index.row());
+  return {};
+}
+QVariant VirtualListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return Header(list_, section, orientation, role);
+}
+void VirtualListModel::SetItemCount(int count) {
+  beginResetModel();
+  count_ = std::max(0, count);
+  endResetModel();
+}
+void VirtualListModel::Refresh() {
+  if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
+}

@@ -1,0 +1,180 @@
+#include "Progress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QThread>
+
+#include "SettingsStore.h"
+
+namespace {
+
+ProgressPanelState state;
+int fullPauseMs = 500;
+
+const QString kProgramLine = QStringLiteral("KESTOVAはturboHAMLOG/Winのログ等から運用地別集計等を行うソフトです。");
+const QString kWaitLine = QStringLiteral("しばらくお待ちください。");
+
+ProgressWidgets w;
+
+void ApplyPhaseTexts(int phase) {
+  ProgressPhaseTexts t = ProgressTextsForPhase(phase);
+  if (!t.line1.isNull()) w.line1->setText(t.line1);
+  if (!t.line2.isNull()) w.line2->setText(t.line2);
+  if (!t.line3.isNull()) w.line3->setText(t.line3);
+  if (!t.step.isNull()) w.step->setText(t.step);
+}
+
+void SetPanelsEnabled() {
+  const bool idle = w.panel->isHidden();
+  for (QWidget *p : w.blocked) p->setEnabled(idle);
+  if (w.idleChanged) w.idleChanged(idle);
+}
+
+bool Installed() { return w.panel != nullptr; }
+
+}  // namespace
+
+ProgressPhaseTexts ProgressTextsForPhase(int phase) {
+  const QString same;  // null: unchanged
+  const QString empty = QStringLiteral("");
+  auto step = [&](const char *text) { return ProgressPhaseTexts{same, same, same, QString::fromUtf8(text)}; };
+  switch (phase) {
+    case 0:
+      return {kProgramLine, QStringLiteral("アワード定義ファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
+              QStringLiteral("アワードファイル　読み取り ...")};
+    case 1: case 2: return {same, empty, same, QStringLiteral("集計開始...")};
+    case 3: return step("アワード 集計 ...");
+    case 4: return step("道の駅 集計 ...");
+    case 5: return step("未運用地の処理 ...");
+    case 6: return step("データー集計 ...");
+    case 7: return step("集計を完了しました");
+    case 8: case 9: return step("ログデーター読み取り ...");
+    case 10: return step("集計表作成 ...");
+    case 11: return step("集計表作成 ( アワード 1/2 ) ...");
+    case 12: return step("集計表作成 ( 道の駅 1/2 ) ...");
+    case 13: return step("集計表作成 ( 運用地別 ) ...");
+    case 14: return step("集計を完了しました");
+    case 91: case 92: case 93: return step("データー集計 ...");
+    case 101:
+      return {kProgramLine, QStringLiteral("交信ログファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
+              QStringLiteral("交信ログファイル　読み取り ...")};
+    case 102:
+      return {kProgramLine, QStringLiteral("JCC/G定義ファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
+              QStringLiteral("ＪＣＣＧファイル　読み取り ...")};
+    case 103:
+      return {kProgramLine, QStringLiteral("まもなく初期設定が完了します。"), kWaitLine,
+              QStringLiteral("未運用地の表示リスト作成 ...")};
+    case 111: return step("集計表作成 ( アワード 2/2 ) ...");
+    case 121: return step("集計表作成 ( 道の駅 2/2 ) ...");
+    case 200: return step("運用地別日計　　　読み取り （キャッシュ) ...");
+    case 201: return step("交信データー　　　読み取り （キャッシュ) ...");
+    case 202: return {same, empty, same, QStringLiteral("運用地別集計　　　読み取り （キャッシュ) ...")};
+    case 203: return step("道の駅データー　　読み取り （キャッシュ) ...");
+    case 204: return step("アワードデーター　読み取り （キャッシュ) ...");
+    case 205: return step("道の駅　 原本一覧 読み取り （キャッシュ) ...");
+    case 206: return step("アワード 原本一覧 読み取り （キャッシュ) ...");
+    case 207: return step("アワード／運用地別集計　　 （キャッシュ) ...");
+    case 208: return step("エリア別集計 読み取り　　  （キャッシュ) ...");
+    case 209: return step("交信ログデーター 読み取り  （キャッシュ) ...");
+    case 210: return step("ＪＣＣＧデーター 読み取り  （キャッシュ) ...");
+    case 303: return step("道の駅ファイル　　読み取り ...");
+    case 304: return step("アワードファイル　読み取り ...");
+    default:
+      return {kProgramLine, empty, kWaitLine, QStringLiteral("No.%1 の処理中...").arg(phase)};
+  }
+}
+
+void InstallProgressWidgets(const ProgressWidgets &widgets) { w = widgets; }
+
+const ProgressPanelState &CurrentProgressState() { return state; }
+void SetProgressFullPauseMs(int ms) { fullPauseMs = ms; }
+
+void HideProgressPanel() {
+  if (!Installed()) return;
+  w.panel->hide();
+  SetPanelsEnabled();
+}
+
+int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std::string_view) {
+  if (!Installed()) return 0;
+  auto remember = [](int &value, int &kept) {
+    if (value == -999) return;
+    if (value == -1) value = kept;
+    else kept = value;
+  };
+  remember(stage, state.stage);
+  remember(endPercent, state.endPercent);
+  remember(step, state.step);
+  remember(steps, state.steps);
+  remember(phase, state.phase);
+
+  QProgressBar *bar = w.bar;
+  if (w.showCallValues && w.showCallValues->isChecked())
+    w.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
+
+  if (endPercent == -999) {
+    HideProgressPanel();
+    return bar->value();
+  }
+
+  const int before = bar->value();
+  bool changed = false;
+  if (phase != WindowSettings[0]) {
+    WindowSettings[0] = phase;
+    ApplyPhaseTexts(phase);
+    changed = true;
+  }
+  if (stage != state.currentStage) {
+    if (state.highest < state.previousEnd) {
+      bar->setValue(std::clamp(state.previousEnd, 0, 100));
+      state.highest = state.previousEnd;
+    }
+    state.base = state.previousEnd;
+    state.currentStage = stage;
+    changed = true;
+  }
+  if (endPercent == 0) {
+    state.base = 0;
+    bar->setValue(0);
+    state.highest = 0;
+    state.currentStage = 0;
+    w.panel->show();
+    w.panel->raise();
+    SetPanelsEnabled();
+    w.callValues->clear();
+    changed = true;
+  } else if (steps != 0) {
+    // The product first, then the division truncating toward zero (64-bit so that huge
+    // row counts cannot overflow).
+    long long pos = state.base + static_cast<long long>(endPercent - state.base) * step / steps;
+    int p = static_cast<int>(std::clamp<long long>(pos, 0, 100));
+    if (p != bar->value() && p > state.highest) {
+      bar->setValue(p);
+      state.highest = p;
+      changed = true;
+    }
+  }
+  if (endPercent != state.previousEnd) changed = true;
+  state.previousEnd = endPercent;
+
+  if (changed) QCoreApplication::processEvents();
+  // The full bar stays visible for a moment, once, when it reaches 100 (not on every
+  // later call while it stays there).
+  if (bar->value() == 100 && before != 100) {
+    QCoreApplication::processEvents();
+    if (fullPauseMs > 0) QThread::msleep(fullPauseMs);
+  }
+  return bar->value();
+}
+
+void ShowStatusText(const QString &text, bool force) {
+  ++state.statusCalls;
+  if (state.statusCalls < 10 && !force) return;
+  state.statusCalls = 0;
+  if (w.status) w.status->showMessage(text);
+  QCoreApplication::processEvents();
+}

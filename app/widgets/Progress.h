@@ -1,0 +1,67 @@
+// The progress panel Panel6 and the status bar of the main window (Form1).
+//
+// ShowProgress(stage, endPercent, step, steps, phase, text):
+//   -1 in any number keeps the last value given for it; -999 is used for this call only.
+//   endPercent 0 resets the bar and shows the panel (Panel1-Panel3 disabled),
+//   endPercent -999 hides it again. A new stage starts where the previous end percentage
+//   left off; the bar stands at base + (end - base) * step / steps and only moves forward.
+//   Pending events are processed whenever something on the panel changes; when the bar
+//   reaches 100 the panel stays for half a second. Returns the bar position (0-100).
+// ShowStatusText(text, force): shows every tenth text, or at once when forced.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+
+// The controls of the main window that the panel drives. The main window installs them
+// once; until then ShowProgress and ShowStatusText do nothing.
+struct ProgressWidgets {
+  QWidget *panel = nullptr;                  // Panel6
+  QProgressBar *bar = nullptr;               // ProgressBar1
+  QLabel *line1 = nullptr, *line2 = nullptr, *line3 = nullptr;  // StaticText2, 6, 5
+  QLabel *step = nullptr;                    // StaticText8
+  QLabel *callValues = nullptr;              // StaticText9
+  QAbstractButton *showCallValues = nullptr; // CheckBox89
+  std::vector<QWidget *> blocked;            // Panel1, Panel2, Panel3: disabled while shown
+  QStatusBar *status = nullptr;              // StatusBar1
+  // Called with true whenever the panel hides (and false when it shows).
+  std::function<void(bool idle)> idleChanged;
+};
+void InstallProgressWidgets(const ProgressWidgets &widgets);
+
+int ShowProgress(int stage, int endPercent, int step, int steps, int phase,
+                 std::string_view text = {});
+void ShowStatusText(const QString &text, bool force = false);
+
+// The texts of the panel for a phase code, in the order StaticText2, StaticText6,
+// StaticText5, StaticText8; a null QString means "unchanged".
+struct ProgressPhaseTexts {
+  QString line1, line2, line3, step;
+};
+ProgressPhaseTexts ProgressTextsForPhase(int phase);
+
+// ProgressPanelState, readable for tests and diagnostics.
+struct ProgressPanelState {
+  int stage = 0, endPercent = 0, step = 0, steps = 0, phase = 0;  // remembered arguments
+  int base = 0;
+  int currentStage = 0;
+  int previousEnd = 0;
+  int highest = 0;
+  int statusCalls = 0;
+};
+const ProgressPanelState &CurrentProgressState();
+// How long the panel stays when the bar reaches 100 (tests set 0).
+void SetProgressFullPauseMs(int ms);
+
+// Hides Panel6 and enables Panel1-Panel3 again (ShowProgress with -999 without its
+// argument handling). Use this rather than hiding the panel directly: a close request
+// that came in while the panel showed is carried out here.
+void HideProgressPanel();

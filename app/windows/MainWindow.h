@@ -1,0 +1,158 @@
+// TForm1, the main window: the top bar (Panel1: "集計開始", the period, the prefecture of
+// the not-yet-operated places, the mode switches, "集計表表示", "設定を保存"), the page
+// control PageControl1 with the list buttons beside its tabs (Panel2), the status bar
+// (Panel3) and the progress panel Panel6 floating above the pages.
+//
+// The window composes one object per page (pages/), the operations that span pages
+// (operations/: the copy step, the start-up load, the tally run, the settings file) and
+// the data the program keeps for its life: the imported memory tables, the definition
+// rows, the design texts of the settings edits.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "FilesPage.h"
+#include "MemTable.h"
+
+namespace Ui {
+class MainWindow;
+}
+class QAction;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class ColourBrowsePage;
+class DailyTallyPage;
+class DbMonitorPage;
+class EditMenu;
+class ExtractPage;
+class HamlogCopyStep;
+class JClusterPage;
+class McsvSourcePage;
+class OtherPage;
+class QsoDataPage;
+class SettingsPage;
+class StartupLoad;
+class TallyByPlacePage;
+class TallyOperation;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget *parent = nullptr);
+  ~TForm1() override;
+  Ui::MainWindow *ui() const { return ui_.get(); }
+
+  // ---- pages, in the order of their tabs ----
+  TallyByPlacePage *tallyByPlacePage = nullptr;  // TabSheet3 "運用地別集計"
+  DailyTallyPage *dailyTallyPage = nullptr;      // TabSheet1 "運用地別日計"
+  QsoDataPage *qsoDataPage = nullptr;            // TabSheet2 "交信ﾃﾞｰﾀｰ"
+  SettingsPage *settingsPage = nullptr;          // TabSheet4 " 設定 " with PageControl2:
+  ExtractPage *extractPage = nullptr;            //   TabSheet6 "抽出条件"
+  OtherPage *otherPage = nullptr;                //   TabSheet7 "その他"
+  FilesPage *filesPage = nullptr;                //   TabSheet8 "ﾌｧｲﾙ設定"
+  McsvSourcePage *mcsvSourcePage = nullptr;      //   TabSheet9 "MCSV原本"
+  DbMonitorPage *dbMonitorPage = nullptr;        //   TabSheet11 "DBﾓﾆﾀｰ"
+  JClusterPage *jClusterPage = nullptr;          // TabSheet5 "Jｸﾗｽﾀ" (hidden)
+  ColourBrowsePage *colourBrowsePage = nullptr;  // TabSheet10 "色分けﾌﾞﾗｳｽﾞ"
+
+  // ---- operations ----
+  HamlogCopyStep &copyStep() const { return *copyStep_; }
+  StartupLoad &startupLoad() const { return *startupLoad_; }
+  TallyOperation &tally() const { return *tally_; }
+  EditMenu *editMenu() const { return editMenu_; }
+
+  // ---- data kept for the program's life ----
+  MemTable FDMemTable1;  // the imported logbook
+  MemTable FDMemTable2;  // the imported QTH master
+  DefinitionRows definitions;
+  // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
+  // order of SettingsEdits().
+  QStringList EditDesignTexts;
+  std::vector<QLineEdit *> SettingsEdits() const;
+
+  // One-shot timers: Timer1 10 ms (first tally), Timer3 1 ms (start-up copy and load).
+  QTimer *Timer1 = nullptr;
+  QTimer *Timer3 = nullptr;
+  // Context menu of "集計開始": which list a tally shows at its end.
+  QMenu *PopupMenu8 = nullptr;
+  QAction *N110 = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
+  QAction *N22 = nullptr;   // " □  集計開始で運用地別日計画面を表示する"
+  // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
+  QWidget *ReturnTab = nullptr;
+
+  void FormCreate();
+  void FormClose();
+  void FormResize();
+  void ScaleDatePickers();
+
+  // ---- handlers of the window's own controls ----
+  void Button1Click();   // "集計開始"
+  void Button29Click();  // "集計表表示": the sheet window with the last sheets
+  void Button38Click();  // "設定を保存"
+  void CheckBox50Click();
+  void Edit24Change();
+  void PageControl1Change();
+  void PageControl1Exit();
+  void Timer1Timer();
+  void Timer3Timer();
+  void N110Click();
+  void N22Click();
+
+  // Ends the program from the start prompt: nothing is saved (FormClose does not run).
+  void TerminateWithoutSaving();
+  // True once FormClose has run (the saved state is released).
+  bool Closed() const { return closed_; }
+  // A close request that came while the progress panel showed runs now.
+  void CloseIfPending();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  void BuildPages();
+  void BuildListColumns();
+  void AttachEditMenus();
+
+  std::unique_ptr<Ui::MainWindow> ui_;
+  std::unique_ptr<HamlogCopyStep> copyStep_;
+  std::unique_ptr<StartupLoad> startupLoad_;
+  std::unique_ptr<TallyOperation> tally_;
+  EditMenu *editMenu_ = nullptr;
+  bool closed_ = false;
+  bool closePending_ = false;
+  bool terminating_ = false;
+};
+
+// FormPointers: set as each window is made (main.cpp), in the order Form1, Form2, Form3, Form5.
+class TForm2;
+class TForm3;
+class TForm5;
+extern TForm1 *Form1;
+extern TForm2 *Form2;
+extern TForm3 *Form3;
+extern TForm5 *Form5;
+
+// WorkLists: made by the main window's constructor in this order, freed by FormClose.
+extern QStringList *AwardSheetHits;
+extern QStringList *AreaSheetHits;
+extern QStringList *ReshapeTexts1;
+extern QStringList *ReshapeTexts2;
+extern QStringList *JClusterPageLines;
+extern QStringList *AwardNumberIndex;
+extern QStringList *RoadStationNumberIndex;
+extern QStringList *ColourCallList;
+
+// Makes KESTOVA_DATA/bin/x64 and returns it. The browser engine of this platform needs no
+// loader library, so no file is written there.
+QString ExtractWebView2Loader();
+// PATH becomes folder + list separator + the previous PATH.
+void PrependToPath(const QString &folder);

@@ -1,0 +1,221 @@
+// "集計開始" on the main window (offscreen), driven as a user drives it: a click on the
+// button (with SHIFT held for today only), a double click on the period's end, the QSO
+// list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始", a run refused while the button is
+// disabled, J-Cluster mode, and a failing query.
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "DailyTallyPage.h"
+#include "FileUtil.h"
+#include "HamlogGen.h"
+#include "HamlogImport.h"
+#include "Cp932.h"
+#include "ListModels.h"
+#include "MessageDlg.h"
+#include "OtherPage.h"
+#include "Progress.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "TallyByPlacePage.h"
+#include "TallyOperation.h"
+#include "WinApi.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+int dialogs = 0;
+QString lastDialog;
+int CountDialog(const QString &text, MsgDlgType, MsgDlgButtons) {
+  ++dialogs;
+  lastDialog = text;
+  return mrOk;
+}
+
+// A key release with no modifier: the keyboard state the window system reports goes back
+// to "nothing held" after a test held SHIFT.
+void ReleaseModifiers() { QTest::keyRelease(C<QPushButton>("Button1"), Qt::Key_Shift, Qt::NoModifier); }
+
+}  // namespace
+
+class TallyRunTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir dir_;
+
+  QString Status() const { return C<QStatusBar>("StatusBar1")->currentMessage(); }
+  void SetPeriod(QDate from, QDate to) {
+    C<QDateTimeEdit>("DatePicker2")->setDate(from);
+    C<QDateTimeEdit>("DatePicker1")->setDate(to);
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    SetProgramFolder(dir_.path());
+    const QString data = dir_.path() + "/KESTOVA_DATA";
+    QDir().mkpath(data);
+    HamlogDemoOptions options;
+    options.qsoCount = 800;
+    QString error;
+    QVERIFY2(WriteDemoFolder(data, options, &error), qPrintable(error));
+    SetMessageDlgHook(CountDialog);
+    SetProgressFullPauseMs(0);
+    Form1 = new TForm1;
+    Form1->FormCreate();
+    Form1->Timer3->stop();  // no start-up copy prompt
+    QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Form1->FDMemTable2).status, HamlogImportStatus::Imported);
+    Form1->otherPage->BuildPrefectureList();
+    C<QLineEdit>("Edit24")->setText("31*");
+    C<QCheckBox>("CheckBox50")->setChecked(true);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  }
+
+  void cleanupTestCase() {
+    SetClockSource(nullptr);
+    SetMessageDlgHook(nullptr);
+    delete Form1;
+  }
+
+  void init() {
+    SetClockSource(nullptr);
+    ReleaseModifiers();
+    dialogs = 0;
+  }
+
+  void clickEndsIdleWithBothLists() {
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(TheQsoList->Count() > 0);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel2")->isEnabled());
+    QVERIFY(C<QWidget>("Panel6")->isHidden());
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+    QVERIFY(!Form1->tally().LastTallyStatus.empty());
+
+    const auto &daily = Form1->dailyTallyPage->ListView1Items->Rows();
+    const auto &places = Form1->tallyByPlacePage->ListView3Items->Rows();
+    QVERIFY(daily.size() > 2 && places.size() > 2);
+    QCOMPARE(daily.back()[0], QStringLiteral("    計"));
+    QCOMPARE(daily[daily.size() - 2][0], QString());
+    QCOMPARE(places.back()[0], QStringLiteral("    計"));
+    for (const QStringList &row : daily) QVERIFY(row[4] != QStringLiteral("0000/00/00"));
+    // Places of prefecture 31 without QSOs are listed without a date.
+    bool neverOperated = false;
+    for (const QStringList &row : places)
+      neverOperated = neverOperated || (row[1].startsWith("31") && row[4].isEmpty() && !row[0].trimmed().isEmpty());
+    QVERIFY(neverOperated);
+    QCOMPARE(QString::fromLatin1(TheQsoList->GetRow(0).GetNo()), QStringLiteral("      1"));
+    QVERIFY(Status().contains(QString::number(TheQsoList->Count())));
+  }
+
+  // SHIFT held on the real keyboard while the button is clicked: today only, and the
+  // period comes back afterwards.
+  void shiftClickTalliesTodayAndKeepsThePeriod() {
+    const QDate day = QDate::fromString(QString::fromLatin1(TheQsoList->GetRow(TheQsoList->Count() / 2).GetColumn(DATE2)),
+                                        QStringLiteral("yyyy/MM/dd"));
+    QVERIFY(day.isValid());
+    SetClockSource([day] { return QDateTime(day, QTime(23, 0)); });
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTest::keyPress(C<QPushButton>("Button1"), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton, Qt::ShiftModifier);
+    ReleaseModifiers();
+    QVERIFY(TheQsoList->Count() > 0);
+    const QByteArray text = day.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    for (int i = 0; i < TheQsoList->Count(); ++i) QCOMPARE(QByteArray(TheQsoList->GetRow(i).GetColumn(DATE2)), text);
+    QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2000, 1, 1));
+    QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), QDate(2099, 12, 31));
+
+    // Without the key the same click covers the whole period again.
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    bool otherDay = false;
+    for (int i = 0; i < TheQsoList->Count() && !otherDay; ++i) otherDay = QByteArray(TheQsoList->GetRow(i).GetColumn(DATE2)) != text;
+    QVERIFY(otherDay);
+  }
+
+  void doubleClickOnPeriodEndStartsTheRun() {
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    TheQsoList->Clear();
+    QLineEdit *edit = C<QDateTimeEdit>("DatePicker1")->findChild<QLineEdit *>();
+    QVERIFY(edit != nullptr);
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    QVERIFY(TheQsoList->Count() > 0);
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+  }
+
+  // The QSO list's menu item starts one run at the record of the row under the menu.
+  void menuItemStartsFromTheCurrentRecord() {
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    const int all = TheQsoList->Count();
+    QVERIFY(all > 10);
+    auto num = [](int row) { return std::string(TrimBytes(TheQsoList->GetRow(row).ColumnView(NUM))); };
+    const std::string startNum = num(5);
+    QTableView *list = C<QTableView>("ListView2");
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+    const QRect cell = list->visualRect(list->model()->index(5, 1));
+    QVERIFY(cell.isValid());
+    Form1->qsoDataPage->PopupMenu3Popup(cell.center());
+    QVERIFY(Form1->qsoDataPage->F1->isEnabled());
+    Form1->qsoDataPage->PopupMenu3->close();
+    Form1->qsoDataPage->F1->trigger();
+    QVERIFY(TheQsoList->Count() > 0);
+    QCOMPARE(TheQsoList->Count(), all - 5);
+    QCOMPARE(num(0), startNum);
+    QVERIFY(Form1->tally().StartRecNo.empty());
+  }
+
+  void disabledButtonRefusesTheRun() {
+    C<QPushButton>("Button1")->setEnabled(false);
+    const QString before = Status();
+    const int rows = Form1->dailyTallyPage->ListView1Items->rowCount();
+    Form1->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
+    QCOMPARE(Status(), before);
+    QCOMPARE(Form1->dailyTallyPage->ListView1Items->rowCount(), rows);
+    QVERIFY(Form1->tally().StartRecNo.empty());
+    C<QPushButton>("Button1")->setEnabled(true);
+  }
+
+  // Until the J-Cluster road is built, a run in that mode ends at once and gives the
+  // button back, in that mode and after it is switched off.
+  void jClusterModeGivesTheButtonBack() {
+    C<QCheckBox>("CheckBox48")->setChecked(true);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel6")->isHidden());
+    QVERIFY(C<QWidget>("Panel1")->isEnabled());
+    C<QCheckBox>("CheckBox48")->setChecked(false);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+  }
+
+  void failingQueryLeavesTheWindowUsable() {
+    // A logbook table without the period's column: the query cannot run.
+    Form1->FDMemTable1.SetFieldDefs({{"CALLS", 'C', 6}});
+    Form1->FDMemTable1.CreateDataSet();
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(dialogs, 1);
+    // The message gives the engine's own reason, not a memory fault.
+    QVERIFY(lastDialog.startsWith(QStringLiteral("抽出条件による検索に失敗しました。")));
+    QVERIFY(lastDialog.contains(QStringLiteral("no such column")));
+    QVERIFY(C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel6")->isHidden());
+    QCOMPARE(TheQsoList->Count(), 0);
+  }
+};
+
+QTEST_MAIN(TallyRunTest)
+#include "test_tally_run.moc"
