@@ -30,322 +30,288 @@ namespace {
 const QString kSection = QStringLiteral("DumpFiles");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-QString CachePath(const QString &folder, int file)
-{
-    return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
+QString CachePath(const QString &folder, int file) {
+  return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
 }
 
-std::vector<QStringList> *ListOf(BootCacheContent &c, int file)
-{
-    switch (file) {
-    case 0: return &c.dailyTally;
-    case 2: return &c.placeTally;
-    case 3: return &c.roadStationRows;
-    case 4: return &c.awardRows;
-    default: return nullptr;
-    }
+std::vector<QStringList> *ListOf(BootCacheContent &c, int file) {
+  switch (file) {
+    case 0:
+      return &c.dailyTally;
+    case 2:
+      return &c.placeTally;
+    case 3:
+      return &c.roadStationRows;
+    case 4:
+      return &c.awardRows;
+    default:
+      return nullptr;
+  }
 }
-const std::vector<QStringList> *ListOf(const BootCacheContent &c, int file)
-{
-    return ListOf(const_cast<BootCacheContent &>(c), file);
+const std::vector<QStringList> *ListOf(const BootCacheContent &c, int file) {
+  return ListOf(const_cast<BootCacheContent &>(c), file);
 }
 
-QString *TextOf(BootCacheContent &c, int file)
-{
-    switch (file) {
-    case 5: return &c.roadStationText;
-    case 6: return &c.awardText;
-    case 7: return &c.awardSheetText;
-    case 8: return &c.areaSheetText;
-    default: return nullptr;
-    }
+QString *TextOf(BootCacheContent &c, int file) {
+  switch (file) {
+    case 5:
+      return &c.roadStationText;
+    case 6:
+      return &c.awardText;
+    case 7:
+      return &c.awardSheetText;
+    case 8:
+      return &c.areaSheetText;
+    default:
+      return nullptr;
+  }
 }
 const QString *TextOf(const BootCacheContent &c, int file) { return TextOf(const_cast<BootCacheContent &>(c), file); }
 
 MemTable *TableOf(const BootCacheContent &c, int file) { return file == 9 ? c.logTable : c.masterTable; }
 
-QString QuoteCsvField(const QString &field)
-{
-    QString out = field;
-    const bool hasQuote = field.contains(QLatin1Char('"'));
-    if (hasQuote)
-        out.replace(QLatin1String("\""), QLatin1String("\"\""));
-    if (hasQuote || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('\r')) ||
-        field.contains(QLatin1Char('\n')))
-        out = QLatin1Char('"') + out + QLatin1Char('"');
-    return out;
+QString QuoteCsvField(const QString &field) {
+  QString out = field;
+  const bool hasQuote = field.contains(QLatin1Char('"'));
+  if (hasQuote) out.replace(QLatin1String("\""), QLatin1String("\"\""));
+  if (hasQuote || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('\r')) ||
+      field.contains(QLatin1Char('\n')))
+    out = QLatin1Char('"') + out + QLatin1Char('"');
+  return out;
 }
 
-std::optional<QString> DecodeUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+std::optional<QString> DecodeUtf8(const QByteArray &bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
 }
 
-bool ReadWholeFile(const QString &path, QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
+bool ReadWholeFile(const QString &path, QByteArray &bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  bytes = f.readAll();
+  return f.error() == QFileDevice::NoError;
 }
 
-bool LoadFile(const QString &folder, int file, BootCacheContent &content)
-{
-    const QString path = CachePath(folder, file);
-    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+bool LoadFile(const QString &folder, int file, BootCacheContent &content) {
+  const QString path = CachePath(folder, file);
+  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
     case BootCacheKind::QsoRows:
-        // Whole records only: a remainder means the file was cut short.
-        if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
-            return false;
-        return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
+      // Whole records only: a remainder means the file was cut short.
+      if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0) return false;
+      return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
     case BootCacheKind::LogTable:
     case BootCacheKind::MasterTable: {
-        MemTable *table = TableOf(content, file);
-        return table == nullptr || table->LoadFromFile(path);
+      MemTable *table = TableOf(content, file);
+      return table == nullptr || table->LoadFromFile(path);
     }
     case BootCacheKind::ListCsv:
     case BootCacheKind::MemoText:
     case BootCacheKind::SheetText: {
-        QByteArray bytes;
-        if (!ReadWholeFile(path, bytes))
-            return false;
-        if (std::vector<QStringList> *list = ListOf(content, file)) {
-            std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
-            if (!rows)
-                return false;
-            *list = std::move(*rows);
-            return true;
-        }
-        std::optional<QString> text = ParseTextDump(bytes);
-        if (!text)
-            return false;
-        *TextOf(content, file) = std::move(*text);
+      QByteArray bytes;
+      if (!ReadWholeFile(path, bytes)) return false;
+      if (std::vector<QStringList> *list = ListOf(content, file)) {
+        std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+        if (!rows) return false;
+        *list = std::move(*rows);
         return true;
+      }
+      std::optional<QString> text = ParseTextDump(bytes);
+      if (!text) return false;
+      *TextOf(content, file) = std::move(*text);
+      return true;
     }
-    }
-    return false;
+  }
+  return false;
 }
 
 // Writes one file; false when it could not be written. A memory table that is closed or
 // empty writes no file, and an older file of it is removed so that it cannot pass as
 // the current one.
-bool SaveFile(const QString &folder, int file, const BootCacheContent &content)
-{
-    const QString path = CachePath(folder, file);
-    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+bool SaveFile(const QString &folder, int file, const BootCacheContent &content) {
+  const QString path = CachePath(folder, file);
+  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
     case BootCacheKind::QsoRows:
-        if (content.qsoStore == nullptr)
-            return WriteFileAtomically(path, QByteArray());
-        return content.qsoStore->SaveToFile(path);
+      if (content.qsoStore == nullptr) return WriteFileAtomically(path, QByteArray());
+      return content.qsoStore->SaveToFile(path);
     case BootCacheKind::LogTable:
     case BootCacheKind::MasterTable: {
-        MemTable *table = TableOf(content, file);
-        if (table == nullptr || !table->Active() || table->RecordCount() == 0) {
-            QFile::remove(path);
-            return true;
-        }
-        return table->SaveToFile(path);
+      MemTable *table = TableOf(content, file);
+      if (table == nullptr || !table->Active() || table->RecordCount() == 0) {
+        QFile::remove(path);
+        return true;
+      }
+      return table->SaveToFile(path);
     }
     case BootCacheKind::ListCsv:
-        return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
+      return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
     case BootCacheKind::MemoText:
     case BootCacheKind::SheetText:
-        return WriteFileAtomically(path, TextDumpBytes(*TextOf(content, file)));
-    }
-    return false;
+      return WriteFileAtomically(path, TextDumpBytes(*TextOf(content, file)));
+  }
+  return false;
 }
 
 }  // namespace
 
-QString BootCacheStamp(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') +
-           QString::number(info.size());
+QString BootCacheStamp(const QString &path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return {};
+  return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') +
+         QString::number(info.size());
 }
 
-QByteArray CsvDumpBytes(const std::vector<QStringList> &rows)
-{
-    QString text;
-    for (const QStringList &row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += QLatin1Char(',');
-            text += QuoteCsvField(row[i]);
-        }
-        text += QLatin1String("\r\n");
+QByteArray CsvDumpBytes(const std::vector<QStringList> &rows) {
+  QString text;
+  for (const QStringList &row : rows) {
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      if (i > 0) text += QLatin1Char(',');
+      text += QuoteCsvField(row[i]);
     }
-    return text.toUtf8();
+    text += QLatin1String("\r\n");
+  }
+  return text.toUtf8();
 }
 
-std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
-{
-    std::optional<QString> decoded = DecodeUtf8(bytes);
-    if (!decoded)
-        return std::nullopt;
-    const QString &text = *decoded;
+std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
+  std::optional<QString> decoded = DecodeUtf8(bytes);
+  if (!decoded) return std::nullopt;
+  const QString &text = *decoded;
 
-    std::vector<QStringList> rows;
-    QStringList fields;
-    QString field;
-    bool inQuotes = false;     // inside a quoted field
-    bool afterQuote = false;   // a quoted field just closed: only "," or a line end may follow
-    bool rowStarted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                    afterQuote = true;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-            afterQuote = false;
-            rowStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            fields << field;
-            rows.push_back(fields);
-            fields.clear();
-            field.clear();
-            afterQuote = false;
-            rowStarted = false;
-        } else if (c == QLatin1Char('"')) {
-            if (!field.isEmpty() || afterQuote)
-                return std::nullopt;  // the writer never leaves a bare quote in a field
-            inQuotes = true;
-            rowStarted = true;
+  std::vector<QStringList> rows;
+  QStringList fields;
+  QString field;
+  bool inQuotes = false;    // inside a quoted field
+  bool afterQuote = false;  // a quoted field just closed: only "," or a line end may follow
+  bool rowStarted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (inQuotes) {
+      if (c == QLatin1Char('"')) {
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+          field += c;
+          ++i;
         } else {
-            if (afterQuote)
-                return std::nullopt;
-            field += c;
-            rowStarted = true;
+          inQuotes = false;
+          afterQuote = true;
         }
+      } else {
+        field += c;
+      }
+      continue;
     }
-    if (inQuotes)
-        return std::nullopt;
-    if (rowStarted || afterQuote) {
-        fields << field;
-        rows.push_back(fields);
+    if (c == QLatin1Char(',')) {
+      fields << field;
+      field.clear();
+      afterQuote = false;
+      rowStarted = true;
+    } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+      fields << field;
+      rows.push_back(fields);
+      fields.clear();
+      field.clear();
+      afterQuote = false;
+      rowStarted = false;
+    } else if (c == QLatin1Char('"')) {
+      if (!field.isEmpty() || afterQuote) return std::nullopt;  // the writer never leaves a bare quote in a field
+      inQuotes = true;
+      rowStarted = true;
+    } else {
+      if (afterQuote) return std::nullopt;
+      field += c;
+      rowStarted = true;
     }
-    return rows;
+  }
+  if (inQuotes) return std::nullopt;
+  if (rowStarted || afterQuote) {
+    fields << field;
+    rows.push_back(fields);
+  }
+  return rows;
 }
 
-QByteArray TextDumpBytes(const QString &text)
-{
-    QByteArray bytes = kUtf8Bom;
-    if (!text.isEmpty()) {
-        QString lines = text;
-        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        bytes += (lines + QLatin1String("\r\n")).toUtf8();
-    }
-    return bytes;
+QByteArray TextDumpBytes(const QString &text) {
+  QByteArray bytes = kUtf8Bom;
+  if (!text.isEmpty()) {
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    bytes += (lines + QLatin1String("\r\n")).toUtf8();
+  }
+  return bytes;
 }
 
-std::optional<QString> ParseTextDump(const QByteArray &bytes)
-{
-    if (!bytes.startsWith(kUtf8Bom))
-        return std::nullopt;
-    const QByteArray body = bytes.mid(kUtf8Bom.size());
-    if (body.isEmpty())
-        return QString();
-    if (!body.endsWith("\r\n"))
-        return std::nullopt;  // cut short: the writer ends every line
-    std::optional<QString> text = DecodeUtf8(body.left(body.size() - 2));
-    if (!text)
-        return std::nullopt;
-    text->replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+std::optional<QString> ParseTextDump(const QByteArray &bytes) {
+  if (!bytes.startsWith(kUtf8Bom)) return std::nullopt;
+  const QByteArray body = bytes.mid(kUtf8Bom.size());
+  if (body.isEmpty()) return QString();
+  if (!body.endsWith("\r\n")) return std::nullopt;  // cut short: the writer ends every line
+  std::optional<QString> text = DecodeUtf8(body.left(body.size() - 2));
+  if (!text) return std::nullopt;
+  text->replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text;
 }
 
 bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
-                   const BootCacheExtras &extras)
-{
-    std::array<QString, 11> stamps;
-    stamps.fill(QStringLiteral("0"));
-    bool complete = QDir().mkpath(folder);
-    for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
-        if (!SaveFile(folder, i, content)) {
-            complete = false;
-            break;
-        }
-        const QString stamp = BootCacheStamp(CachePath(folder, i));
-        if (!stamp.isEmpty())
-            stamps[static_cast<size_t>(i)] = stamp;
+                   const BootCacheExtras &extras) {
+  std::array<QString, 11> stamps;
+  stamps.fill(QStringLiteral("0"));
+  bool complete = QDir().mkpath(folder);
+  for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    if (!SaveFile(folder, i, content)) {
+      complete = false;
+      break;
     }
+    const QString stamp = BootCacheStamp(CachePath(folder, i));
+    if (!stamp.isEmpty()) stamps[static_cast<size_t>(i)] = stamp;
+  }
 
-    IniFile ini(iniPath);
-    bool stored = true;
-    for (size_t i = 0; i < BootCacheFiles.size(); ++i)
-        stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;
-    stored = ini.WriteInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum) && stored;
-    stored = ini.WriteBool(kSection, QStringLiteral("AppendMode"), extras.appendMode) && stored;
-    return complete && stored;
+  IniFile ini(iniPath);
+  bool stored = true;
+  for (size_t i = 0; i < BootCacheFiles.size(); ++i)
+    stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;
+  stored = ini.WriteInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum) && stored;
+  stored = ini.WriteBool(kSection, QStringLiteral("AppendMode"), extras.appendMode) && stored;
+  return complete && stored;
 }
 
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
-                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress)
-{
-    const IniFile ini(iniPath);
-    bool valid = true;
-    for (int i = 0; valid && i < static_cast<int>(BootCacheFiles.size()); ++i) {
-        const QString stamp = BootCacheStamp(CachePath(folder, i));
-        valid = !stamp.isEmpty() &&
-                stamp == ini.ReadString(kSection, QString::fromLatin1(BootCacheFiles[static_cast<size_t>(i)].name),
-                                        QString());
-    }
-    extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
-    extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
-    if (!valid)
-        return BootCacheLoadResult::Invalid;
+                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress) {
+  const IniFile ini(iniPath);
+  bool valid = true;
+  for (int i = 0; valid && i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    const QString stamp = BootCacheStamp(CachePath(folder, i));
+    valid =
+        !stamp.isEmpty() &&
+        stamp == ini.ReadString(kSection, QString::fromLatin1(BootCacheFiles[static_cast<size_t>(i)].name), QString());
+  }
+  extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
+  extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
+  if (!valid) return BootCacheLoadResult::Invalid;
 
-    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
-        if (progress)
-            progress(i, false);
-        bool ok = false;
-        try {
-            ok = LoadFile(folder, i, content);
-        } catch (const std::exception &) {
-            ok = false;
-        }
-        if (progress)
-            progress(i, true);
-        if (!ok)
-            return BootCacheLoadResult::Damaged;
+  for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    if (progress) progress(i, false);
+    bool ok = false;
+    try {
+      ok = LoadFile(folder, i, content);
+    } catch (const std::exception &) {
+      ok = false;
     }
-    return BootCacheLoadResult::Loaded;
+    if (progress) progress(i, true);
+    if (!ok) return BootCacheLoadResult::Damaged;
+  }
+  return BootCacheLoadResult::Loaded;
 }
 
-void DeleteBootCache(const QString &folder)
-{
-    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
-        const QString path = CachePath(folder, i);
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
-    }
+void DeleteBootCache(const QString &folder) {
+  for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    const QString path = CachePath(folder, i);
+    if (QFileInfo::exists(path)) QFile::remove(path);
+  }
 }
 
-void ClearMemTable(MemTable *table)
-{
-    if (table != nullptr && table->Active())
-        table->EmptyDataSet();
+void ClearMemTable(MemTable *table) {
+  if (table != nullptr && table->Active()) table->EmptyDataSet();
 }

@@ -24,19 +24,19 @@ class MemTable;
 class QsoList;
 
 enum class BootCacheKind {
-  ListCsv = 0,    // ViewCsvDump: a list's rows as CSV (UTF-8, no byte-order mark)
-  MemoText = 1,   // ViewTextDump of a memo
-  SheetText = 2,  // ViewTextDump of a hidden sheet text
-  LogTable = 3,   // MemTableDump of FDMemTable1
+  ListCsv = 0,      // ViewCsvDump: a list's rows as CSV (UTF-8, no byte-order mark)
+  MemoText = 1,     // ViewTextDump of a memo
+  SheetText = 2,    // ViewTextDump of a hidden sheet text
+  LogTable = 3,     // MemTableDump of FDMemTable1
   MasterTable = 4,  // MemTableDump of FDMemTable2
-  QsoRows = 5,    // QsoRowDump: the raw records of the QSO store
+  QsoRows = 5,      // QsoRowDump: the raw records of the QSO store
 };
 
 struct BootCacheFile {
   const char *name;  // "LV001.dat" ...; also its key in [DumpFiles]
   BootCacheKind kind;
-  int loadPhase;     // ShowProgress phase while the file loads
-  int endPercent;    // ShowProgress end percentage of the file
+  int loadPhase;   // ShowProgress phase while the file loads
+  int endPercent;  // ShowProgress end percentage of the file
 };
 extern const std::array<BootCacheFile, 11> BootCacheFiles;
 

@@ -20,7 +20,7 @@ namespace {
 // An exception that leaves an event handler is shown in the exception box and the loop
 // goes on.
 class KestovaApplication : public QApplication {
-public:
+ public:
   using QApplication::QApplication;
   bool notify(QObject *receiver, QEvent *event) override {
     try {

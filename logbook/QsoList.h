@@ -28,6 +28,8 @@ public:
   QsoList &operator=(const QsoList &) = delete;
 
   QsoListView *View() const { return view_; }
+  // The list that shows the store from now on (nullptr: none).
+  void SetView(QsoListView *view) { view_ = view; }
 
   int Count() const { return static_cast<int>(rows_.size()); }
   // Removes all rows, sets the view's item count to 0 and invalidates it.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "BootCache.h"
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
@@ -12,7 +13,6 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "StartupLoad.h"
-#include "BootCache.h"
 #include "TallyRunState.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
@@ -29,9 +29,12 @@ void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
   hooks.ask = [this](const QString &prompt) {
     switch (ShowMessageDlg(prompt, MsgDlgType::Information, MsgBtn(mbYes) | MsgBtn(mbNo) | MsgBtn(mbAbort),
                            QPoint(-1, -1), mbYes, &form_)) {
-      case mrNo: return CopyPromptAnswer::No;
-      case mrAbort: return CopyPromptAnswer::Abort;
-      default: return CopyPromptAnswer::Yes;
+      case mrNo:
+        return CopyPromptAnswer::No;
+      case mrAbort:
+        return CopyPromptAnswer::Abort;
+      default:
+        return CopyPromptAnswer::Yes;
     }
   };
   hooks.message = [this](CopyMessageKind kind, const QString &text) {

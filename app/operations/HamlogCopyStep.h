@@ -7,7 +7,7 @@
 class TForm1;
 
 class HamlogCopyStep {
-public:
+ public:
   enum class Mode { Startup = 0, Refresh = 1 };
 
   explicit HamlogCopyStep(TForm1 &form) : form_(form) {}
@@ -16,6 +16,6 @@ public:
   // The folder dialog; the chosen folder goes into the settings and Edit37.
   bool SelectHamlogFolder();
 
-private:
+ private:
   TForm1 &form_;
 };

@@ -74,8 +74,13 @@ struct SettingsWriteError : std::runtime_error {
 // The controls of the settings, reached through the pages that own them.
 struct Controls {
   explicit Controls(TForm1 *f)
-      : form(*f), main(*f->ui()), x(*f->extractPage->ui()), o(*f->otherPage->ui()), fl(*f->filesPage->ui()),
-        st(*f->settingsPage->ui()), db(*f->dbMonitorPage->ui()) {}
+      : form(*f),
+        main(*f->ui()),
+        x(*f->extractPage->ui()),
+        o(*f->otherPage->ui()),
+        fl(*f->filesPage->ui()),
+        st(*f->settingsPage->ui()),
+        db(*f->dbMonitorPage->ui()) {}
   TForm1 &form;
   Ui::MainWindow &main;
   Ui::ExtractPage &x;
@@ -108,7 +113,7 @@ void LoadPlain(IniFile &ini, const QString &section, const PlainKey &k) {
 }
 
 class Writer {
-public:
+ public:
   Writer(IniFile &ini, const QString &shownPath) : ini_(ini), shown_(shownPath) {}
   void Str(const QString &section, const QString &key, const QString &value) {
     if (!ini_.WriteString(section, key, value)) Fail();
@@ -123,20 +128,23 @@ public:
     if (!ini_.WriteBool(section, key, value)) Fail();
   }
   void Plain(const QString &section, const PlainKey &k) {
-    if (k.box) Bool(section, k.key, k.box->isChecked());
-    else if (k.edit) Str(section, k.key, k.edit->text());
-    else if (k.combo) Int(section, k.key, k.combo->currentIndex());
+    if (k.box)
+      Bool(section, k.key, k.box->isChecked());
+    else if (k.edit)
+      Str(section, k.key, k.edit->text());
+    else if (k.combo)
+      Int(section, k.key, k.combo->currentIndex());
   }
 
-private:
+ private:
   [[noreturn]] void Fail() { throw SettingsWriteError(shown_.toStdString()); }
   IniFile &ini_;
   QString shown_;
 };
 
 std::vector<PlainKey> FindCodeKeys(const Controls &c) {
-  return {{"ALL", c.x.CheckBox36},  {"JCC", c.x.CheckBox10},  {"RS", c.x.CheckBox8},
-          {"TEST", c.x.CheckBox42}, {"Chk1", c.x.CheckBox34}, {"Chk2", c.x.CheckBox9},
+  return {{"ALL", c.x.CheckBox36},  {"JCC", c.x.CheckBox10},   {"RS", c.x.CheckBox8},
+          {"TEST", c.x.CheckBox42}, {"Chk1", c.x.CheckBox34},  {"Chk2", c.x.CheckBox9},
           {"Chk3", c.x.CheckBox35}, {"DspRS", c.x.CheckBox37}, {"DspTEST", c.x.CheckBox41}};
 }
 std::vector<PlainKey> FindWordKeys(const Controls &c) {
@@ -147,20 +155,20 @@ std::vector<PlainKey> FindRestKeys(const Controls &c) {
           {"RecNumON", c.x.CheckBox40},  {"RecNum1", c.x.Edit13},       {"RecNum2", c.x.Edit14}};
 }
 std::vector<PlainKey> BandKeys(const Controls &c) {
-  return {{"ALL", c.x.CheckBox28},   {"F1R9", c.x.CheckBox12},  {"F3R5", c.x.CheckBox13}, {"F7", c.x.CheckBox14},
-          {"F10", c.x.CheckBox15},   {"F14", c.x.CheckBox16},   {"F18", c.x.CheckBox17},  {"F21", c.x.CheckBox18},
-          {"F24", c.x.CheckBox25},   {"F28", c.x.CheckBox19},   {"F50", c.x.CheckBox20},  {"F144", c.x.CheckBox21},
-          {"F430", c.x.CheckBox22},  {"F1200", c.x.CheckBox23}, {"F2400", c.x.CheckBox27}, {"F5600", c.x.CheckBox24},
+  return {{"ALL", c.x.CheckBox28},  {"F1R9", c.x.CheckBox12},  {"F3R5", c.x.CheckBox13},  {"F7", c.x.CheckBox14},
+          {"F10", c.x.CheckBox15},  {"F14", c.x.CheckBox16},   {"F18", c.x.CheckBox17},   {"F21", c.x.CheckBox18},
+          {"F24", c.x.CheckBox25},  {"F28", c.x.CheckBox19},   {"F50", c.x.CheckBox20},   {"F144", c.x.CheckBox21},
+          {"F430", c.x.CheckBox22}, {"F1200", c.x.CheckBox23}, {"F2400", c.x.CheckBox27}, {"F5600", c.x.CheckBox24},
           {"OTHER", c.x.CheckBox26}};
 }
 std::vector<PlainKey> ModeKeys(const Controls &c) {
-  return {{"ALL", c.x.CheckBox11}, {"CW", c.x.CheckBox3},   {"SSB", c.x.CheckBox4},  {"FM", c.x.CheckBox29},
-          {"RTTY", c.x.CheckBox6}, {"PSK", c.x.CheckBox5},  {"SSTV", c.x.CheckBox30}, {"OTHER", c.x.CheckBox2},
-          {"STR1", c.x.Edit3},     {"STR2", c.x.Edit6},     {"STR3", c.x.Edit7},     {"STR4", c.x.Edit8},
+  return {{"ALL", c.x.CheckBox11}, {"CW", c.x.CheckBox3},  {"SSB", c.x.CheckBox4},   {"FM", c.x.CheckBox29},
+          {"RTTY", c.x.CheckBox6}, {"PSK", c.x.CheckBox5}, {"SSTV", c.x.CheckBox30}, {"OTHER", c.x.CheckBox2},
+          {"STR1", c.x.Edit3},     {"STR2", c.x.Edit6},    {"STR3", c.x.Edit7},      {"STR4", c.x.Edit8},
           {"STR5", c.x.Edit9},     {"STR6", c.x.Edit11}};
 }
 std::vector<PlainKey> OtherPlainKeys(const Controls &c) {
-  return {{"ORIKAESHI", c.o.CheckBox51},   {"WORDWRAP", c.o.CheckBox78},  {"HankakuConv", c.o.CheckBox82},
+  return {{"ORIKAESHI", c.o.CheckBox51},    {"WORDWRAP", c.o.CheckBox78},  {"HankakuConv", c.o.CheckBox82},
           {"UNYOUTI_DISP", c.o.CheckBox55}, {"IKKI_DISP", c.o.CheckBox56}, {"URLMyBlog", c.o.Edit15},
           {"URLSearch", c.o.Edit16},        {"URLSoumu", c.o.Edit34},      {"URLMap", c.o.Edit17},
           {"ColorTag", c.o.Edit19},         {"ColorDefUrl", c.o.Edit39},   {"ColorEditTabN", c.x.ComboBox3}};
@@ -169,8 +177,11 @@ std::vector<PlainKey> OtherPlainKeys2(const Controls &c) {
   return {{"HTML_LMARGIN_ON", c.o.CheckBox84}, {"Encode", c.o.CheckBox46}, {"Highlight", c.fl.CheckBox49}};
 }
 std::vector<PlainKey> SendRmksHead(const Controls &c) {
-  return {{"JCCG", c.fl.CheckBox91},     {"Copy", c.fl.CheckBox90},      {"MsgCW", c.fl.CheckBox92},
-          {"MsgCWPort", c.fl.CheckBox94}, {"InhHamlog", c.fl.CheckBox93}};
+  return {{"JCCG", c.fl.CheckBox91},
+          {"Copy", c.fl.CheckBox90},
+          {"MsgCW", c.fl.CheckBox92},
+          {"MsgCWPort", c.fl.CheckBox94},
+          {"InhHamlog", c.fl.CheckBox93}};
 }
 std::vector<PlainKey> SendRmksTail(const Controls &c) {
   return {{"Hist1", c.fl.Edit43}, {"Hist2", c.fl.Edit44}, {"DraloTrans", c.fl.CheckBox95}, {"DraloTitle", c.fl.Edit45}};
@@ -207,7 +218,6 @@ void SetSplitterLeft(QSplitter *s, int left) {
   s->setSizes({left, std::max(0, total - left)});
 }
 
-
 void LoadFile(TForm1 *f, IniFile &ini) {
   const Controls c(f);
   Ui::MainWindow &m = c.main;
@@ -226,7 +236,9 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   const char *sheetKeys[4] = {"A_Left", "A_Top", "A_Width", "A_Height"};
   for (int i = 0; i < 4; ++i) WindowSettings[2 + i] = ini.ReadInteger("Window", sheetKeys[i], WindowSettings[2 + i]);
   WindowSettings[6] = ini.ReadInteger("Window", "A_Frame", WindowSettings[6]);
-  (WindowSettings[6] == 0 ? c.o.RadioButton30 : WindowSettings[6] == 1 ? c.o.RadioButton31 : c.o.RadioButton32)
+  (WindowSettings[6] == 0   ? c.o.RadioButton30
+   : WindowSettings[6] == 1 ? c.o.RadioButton31
+                            : c.o.RadioButton32)
       ->setChecked(true);
   AppPaths.LastPngFolder = ini.ReadString("Window", "A_ImageDir", AppPaths.LastPngFolder);
   {
@@ -256,8 +268,10 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   // [Find]
   {
     const int menu = ini.ReadInteger("Find", "StartBtnMenu", 1);
-    if (menu == 1) f->N110->setChecked(true);
-    else if (menu == 2) f->N22->setChecked(true);
+    if (menu == 1)
+      f->N110->setChecked(true);
+    else if (menu == 2)
+      f->N22->setChecked(true);
   }
   for (const PlainKey &k : FindCodeKeys(c)) LoadPlain(ini, "Find", k);
   const auto groups = WordOptionGroups(c);
@@ -288,7 +302,8 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   // [Display]
   LoadPlain(ini, "Display", {"On", c.o.CheckBox1});
   {
-    const QString sel = TrimBlanks(ini.ReadString("Display", "Sel", QString::fromStdString(PrefectureSelection))).left(47);
+    const QString sel =
+        TrimBlanks(ini.ReadString("Display", "Sel", QString::fromStdString(PrefectureSelection))).left(47);
     std::string s = sel.toStdString();
     // Callers index all 47 prefectures: a shorter selection is filled with "not chosen".
     if (s.size() < 47) s.append(47 - s.size(), '0');
@@ -338,7 +353,8 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   // [DispFreq]
   const auto bandBoxes = DisplayedBandBoxes(c);
   for (size_t i = 0; i < bandBoxes.size(); ++i)
-    bandBoxes[i]->setChecked(ini.ReadBool("DispFreq", QString::asprintf("Freq_%02d", int(i) + 1), bandBoxes[i]->isChecked()));
+    bandBoxes[i]->setChecked(
+        ini.ReadBool("DispFreq", QString::asprintf("Freq_%02d", int(i) + 1), bandBoxes[i]->isChecked()));
   LoadPlain(ini, "DispFreq", {"ZeroSpace", c.o.CheckBox57});
   // [CallPickup]
   {
@@ -386,14 +402,18 @@ void SaveFile(TForm1 *f, Writer &w) {
   w.Bool("Date", "StartInit", c.x.CheckBox87->isChecked());
   w.Bool("Date", "FromToday", c.x.CheckBox88->isChecked());
   w.Bool("Date", "StartInitToday", c.x.CheckBox97->isChecked());
-  if (c.x.RadioButton1->isChecked()) w.Str("Item", "Select", "Remarks1");
-  else if (c.x.RadioButton2->isChecked()) w.Str("Item", "Select", "Remarks2");
+  if (c.x.RadioButton1->isChecked())
+    w.Str("Item", "Select", "Remarks1");
+  else if (c.x.RadioButton2->isChecked())
+    w.Str("Item", "Select", "Remarks2");
   w.Int("Find", "StartBtnMenu", f->N110->isChecked() ? 1 : f->N22->isChecked() ? 2 : 0);
   for (const PlainKey &k : FindCodeKeys(c)) w.Plain("Find", k);
   const auto groups = WordOptionGroups(c);
   for (size_t g = 0; g < 3; ++g)
     w.Str("Find", QStringLiteral("Sel%1").arg(g + 1),
-          groups[g][0]->isChecked() ? "1" : groups[g][1]->isChecked() ? "2" : "3");
+          groups[g][0]->isChecked()   ? "1"
+          : groups[g][1]->isChecked() ? "2"
+                                      : "3");
   for (const PlainKey &k : FindWordKeys(c)) w.Plain("Find", k);
   w.Plain("Find", {"Call", c.x.Edit12});
   w.Plain("Find", {"CallON", c.x.CheckBox38});
@@ -475,11 +495,20 @@ QString EncodeSearchHistory(const std::string &history) {
   out.reserve(text.size() + 2);
   for (QChar ch : text) {
     switch (ch.unicode()) {
-      case '\\': out += QLatin1String("\\\\"); break;
-      case '\r': out += QLatin1String("\\r"); break;
-      case '\n': out += QLatin1String("\\n"); break;
-      case '"': out += QLatin1String("\\q"); break;
-      default: out += ch;
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '"':
+        out += QLatin1String("\\q");
+        break;
+      default:
+        out += ch;
     }
   }
   return "\"" + out + "\"";
@@ -492,10 +521,26 @@ std::string DecodeSearchHistory(const QString &stored) {
     if (ch == '"') continue;  // the enclosing pair, when the reader left it
     if (ch == '\\' && i + 1 < stored.size()) {
       QChar n = stored[i + 1];
-      if (n == 'r') { out += '\r'; ++i; continue; }
-      if (n == 'n') { out += '\n'; ++i; continue; }
-      if (n == 'q') { out += '"'; ++i; continue; }
-      if (n == '\\') { out += '\\'; ++i; continue; }
+      if (n == 'r') {
+        out += '\r';
+        ++i;
+        continue;
+      }
+      if (n == 'n') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+      if (n == 'q') {
+        out += '"';
+        ++i;
+        continue;
+      }
+      if (n == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
     }
     out += ch;
   }

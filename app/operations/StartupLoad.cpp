@@ -169,7 +169,8 @@ void StartupLoad::LoadAndRefresh() {
   QApplication::restoreOverrideCursor();
 
   Ui::ExtractPage &extract = *f.extractPage->ui();
-  const bool sheets = !extract.RichEdit1_TMP->toPlainText().isEmpty() || !extract.RichEdit2_TMP->toPlainText().isEmpty();
+  const bool sheets =
+      !extract.RichEdit1_TMP->toPlainText().isEmpty() || !extract.RichEdit2_TMP->toPlainText().isEmpty();
   f.ui()->Button29->setEnabled(sheets);
   if (sheets && Form2 != nullptr) {
     Form2->RichEdit1->setPlainText(extract.RichEdit1_TMP->toPlainText());

@@ -5,7 +5,7 @@
 class TForm1;
 
 class StartupLoad {
-public:
+ public:
   enum class CacheAction { Load, Save, Remove };
 
   explicit StartupLoad(TForm1 &form) : form_(form) {}
@@ -15,10 +15,10 @@ public:
   void LoadAndRefresh();
   void HandleBootCache(CacheAction action);
 
-  int LastRecNum = 0;            // [DumpFiles] LastRecNum, kept as read
-  bool AwardsLoadedOnce = false; // award definitions prepared once in this process
-  bool StartupLoadDone = false;  // LoadAndRefresh has run once
+  int LastRecNum = 0;             // [DumpFiles] LastRecNum, kept as read
+  bool AwardsLoadedOnce = false;  // award definitions prepared once in this process
+  bool StartupLoadDone = false;   // LoadAndRefresh has run once
 
-private:
+ private:
   TForm1 &form_;
 };

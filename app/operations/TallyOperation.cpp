@@ -4,13 +4,14 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "ColourBrowsePage.h"
 #include "Cp932.h"
 #include "DailyTallyPage.h"
 #include "ExtractPage.h"
 #include "ListModels.h"
 #include "MainWindow.h"
-#include "MessageDlg.h"
 #include "McsvSourcePage.h"
+#include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
@@ -21,7 +22,6 @@
 #include "TallyRunState.h"
 #include "TallyTexts.h"
 #include "WinApi.h"
-#include "ColourBrowsePage.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -83,7 +83,7 @@ void ResetWorkedFlags(DefinitionRows &definitions, const NotOperatedChoice &choi
 // progress panel goes away, the panels and the cursor come back, the period is put
 // back, and "集計開始" can be pressed again.
 class TallyRunGuard {
-public:
+ public:
   explicit TallyRunGuard(Ui::MainWindow &ui) : ui_(ui) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
@@ -121,7 +121,7 @@ public:
     }
   }
 
-private:
+ private:
   Ui::MainWindow &ui_;
   bool todayOnly_ = false;
   QDateTime keptEnd_, keptStart_;
@@ -129,8 +129,10 @@ private:
 };
 
 void ShowChosenPage(TForm1 &form) {
-  if (form.N110->isChecked()) form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
-  else if (form.N22->isChecked()) form.ui()->PageControl1->setCurrentWidget(form.dailyTallyPage);
+  if (form.N110->isChecked())
+    form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
+  else if (form.N22->isChecked())
+    form.ui()->PageControl1->setCurrentWidget(form.dailyTallyPage);
 }
 
 void ShowStatusDirectly(const std::string &text) { ShowStatusText(Cp932Decode(text), true); }
@@ -143,7 +145,7 @@ void ReplaceAll(std::string &text, const std::string &from, const std::string &t
 // Runs an action on a double click of the watched widgets: a date picker has no signal
 // for it.
 class DoubleClickFilter : public QObject {
-public:
+ public:
   DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
   bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() != QEvent::MouseButtonDblClick) return false;
@@ -151,7 +153,7 @@ public:
     return true;
   }
 
-private:
+ private:
   std::function<void()> action_;
 };
 
@@ -212,8 +214,10 @@ void TallyOperation::Button1Click(QObject *sender) {
     if (list) list->clear();
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
   QTabWidget *pages = u.PageControl1;
-  if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab) pages->setCurrentWidget(f.ReturnTab);
-  else f.ReturnTab = pages->currentWidget();
+  if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab)
+    pages->setCurrentWidget(f.ReturnTab);
+  else
+    f.ReturnTab = pages->currentWidget();
   u.Button29->setEnabled(false);
   // Whether the sheet window opens at the end is fixed now: SHIFT and CTRL together
   // invert "集計表を同時出力する".
@@ -265,8 +269,9 @@ void TallyOperation::Button1Click(QObject *sender) {
         run.result == LogQueryRun::QueryFailed
             ? QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") +
                   QString::fromStdString(run.error)
-            : QStringLiteral("Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
-                             "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
+            : QStringLiteral(
+                  "Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
+                  "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
     ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
     return;  // the guard hides the panel and enables the button again
   }
@@ -281,7 +286,9 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.today = CurrentDateTime().date();
 
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
   hooks.processMessages = [] { QCoreApplication::processEvents(); };
   TallyLists lists;

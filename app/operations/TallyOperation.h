@@ -15,7 +15,7 @@ class TForm1;
 
 class TallyOperation : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit TallyOperation(TForm1 &form) : form_(form) {}
 
   // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
@@ -35,6 +35,6 @@ public:
   std::string StartRecNo;       // record number from which the next run starts (one run)
   std::string LastTallyStatus;  // the closing status text of the last run (Shift-JIS)
 
-private:
+ private:
   TForm1 &form_;
 };

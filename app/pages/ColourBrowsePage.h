@@ -10,11 +10,11 @@ class ColourBrowsePage;
 
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit ColourBrowsePage(QWidget *parent = nullptr);
   ~ColourBrowsePage() override;
   Ui::ColourBrowsePage *ui() const { return ui_.get(); }
 
-private:
+ private:
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
 };

@@ -11,13 +11,13 @@ class ReportItemModel;
 
 class DailyTallyPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit DailyTallyPage(QWidget *parent = nullptr);
   ~DailyTallyPage() override;
   Ui::DailyTallyPage *ui() const { return ui_.get(); }
 
   ReportItemModel *ListView1Items = nullptr;
 
-private:
+ private:
   std::unique_ptr<Ui::DailyTallyPage> ui_;
 };

@@ -38,7 +38,7 @@ QString LogMonitorCell(const MemTable &t, int row, int column) {
 }
 
 QString MasterMonitorCell(const MemTable &t, int row, int column) {
-  static const char *const kColumns[14] = {nullptr, "NUM", "CODE", "QTH", "FLG",  "HED",  "ERIA",
+  static const char *const kColumns[14] = {nullptr, "NUM", "CODE", "QTH",  "FLG",  "HED",  "ERIA",
                                            "CFM",   "WKD", "NE",   "INF1", "INF2", "INF3", "INF4"};
   if (column == 0) return QStringLiteral("%1").arg(row + 1, 7);
   if (column < 0 || column >= 14) return {};

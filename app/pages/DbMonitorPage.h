@@ -16,7 +16,7 @@ class VirtualListModel;
 
 class DbMonitorPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   // logTable, masterTable: FDMemTable1 and FDMemTable2, owned by the main window.
   DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent = nullptr);
   ~DbMonitorPage() override;
@@ -46,11 +46,11 @@ public:
   VirtualListModel *ListView7Data = nullptr;
   VirtualListModel *ListView8Data = nullptr;
 
-signals:
+ signals:
   // A logbook filter enables "集計開始", "全再表示" disables it.
   void startButtonEnabled(bool enabled);
 
-private:
+ private:
   std::unique_ptr<Ui::DbMonitorPage> ui_;
   MemTable *log_;
   MemTable *master_;

@@ -19,7 +19,10 @@ void PaintEdit(QLineEdit *edit, bool enabled) {
 }  // namespace
 
 ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ExtractPage>()) {
-  ui_->setupUi(this);
+  QWidget *body = ScrollablePageBody(this);
+  ui_->setupUi(body);
+  setObjectName(body->objectName());
+  body->setObjectName(body->objectName() + QStringLiteral("Body"));
   Ui::ExtractPage &u = *ui_;
   connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::CheckBox36Click);
   connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::CheckBox28Click);

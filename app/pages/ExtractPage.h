@@ -19,7 +19,7 @@ class QLineEdit;
 
 class ExtractPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit ExtractPage(QWidget *parent = nullptr);
   ~ExtractPage() override;
   Ui::ExtractPage *ui() const { return ui_.get(); }
@@ -45,6 +45,6 @@ public:
   void Button7Click();     // modes "一括ｵﾌ"
   void CheckBox40Click();  // record-number range
 
-private:
+ private:
   std::unique_ptr<Ui::ExtractPage> ui_;
 };

@@ -1,13 +1,17 @@
 #include "FilesPage.h"
 
 #include "HamlogCopyStep.h"
+#include "InputRules.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "ui_FilesPage.h"
 
 FilesPage::FilesPage(DefinitionRows *definitions, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
-  ui_->setupUi(this);
+  QWidget *body = ScrollablePageBody(this);
+  ui_->setupUi(body);
+  setObjectName(body->objectName());
+  body->setObjectName(body->objectName() + QStringLiteral("Body"));
   ListViewMcsvData = new VirtualListModel(ReportList::ListViewMcsv, this);
   ListViewMcsvRsData = new VirtualListModel(ReportList::ListViewMcsvRs, this);
   ui_->ListView_MCSV->setModel(ListViewMcsvData);
@@ -37,8 +41,8 @@ void FilesPage::Button31Click() {
   ui_->Button32->setEnabled(false);
   copyStep_->CopyHamlogFiles(HamlogCopyStep::Mode::Refresh);
   if (definitions_->AwardRows.empty())
-    ShowMessageDlg(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。\n"),
-                   MsgDlgType::Information, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    ShowMessageDlg(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。\n"), MsgDlgType::Information,
+                   mbOKOnly, QPoint(-1, -1), mbOK, window());
   ui_->Button31->setEnabled(true);
   ui_->Button32->setEnabled(true);
 }

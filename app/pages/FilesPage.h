@@ -23,7 +23,7 @@ struct DefinitionRows {
 
 class FilesPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit FilesPage(DefinitionRows *definitions, QWidget *parent = nullptr);
   ~FilesPage() override;
   Ui::FilesPage *ui() const { return ui_.get(); }
@@ -39,7 +39,7 @@ public:
   VirtualListModel *ListViewMcsvData = nullptr;
   VirtualListModel *ListViewMcsvRsData = nullptr;
 
-private:
+ private:
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionRows *definitions_;
   HamlogCopyStep *copyStep_ = nullptr;

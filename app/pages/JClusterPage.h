@@ -11,11 +11,11 @@ class JClusterPage;
 
 class JClusterPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit JClusterPage(QWidget *parent = nullptr);
   ~JClusterPage() override;
   Ui::JClusterPage *ui() const { return ui_.get(); }
 
-private:
+ private:
   std::unique_ptr<Ui::JClusterPage> ui_;
 };

@@ -11,11 +11,11 @@ class McsvSourcePage;
 
 class McsvSourcePage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit McsvSourcePage(QWidget *parent = nullptr);
   ~McsvSourcePage() override;
   Ui::McsvSourcePage *ui() const { return ui_.get(); }
 
-private:
+ private:
   std::unique_ptr<Ui::McsvSourcePage> ui_;
 };

@@ -10,7 +10,10 @@
 #include "ui_OtherPage.h"
 
 OtherPage::OtherPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::OtherPage>()) {
-  ui_->setupUi(this);
+  QWidget *body = ScrollablePageBody(this);
+  ui_->setupUi(body);
+  setObjectName(body->objectName());
+  body->setObjectName(body->objectName() + QStringLiteral("Body"));
   Ui::OtherPage &u = *ui_;
   connect(u.Button13, &QPushButton::clicked, this, &OtherPage::Button13Click);
   connect(u.Button14, &QPushButton::clicked, this, &OtherPage::Button14Click);

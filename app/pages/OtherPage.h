@@ -13,7 +13,7 @@ class PrefectureListModel;
 
 class OtherPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit OtherPage(QWidget *parent = nullptr);
   ~OtherPage() override;
   Ui::OtherPage *ui() const { return ui_.get(); }
@@ -30,6 +30,6 @@ public:
   void RadioButton31Click();
   void RadioButton32Click();
 
-private:
+ private:
   std::unique_ptr<Ui::OtherPage> ui_;
 };

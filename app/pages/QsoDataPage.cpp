@@ -14,8 +14,7 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   // The list shows the store in its own order: "No" is the display number, list column c
   // the row's column c - 1. Only the rows on screen are asked for.
   ListView2Data->CellText = [](int row, int column) -> QString {
-    if (TheQsoList == nullptr || row < 0 || row >= TheQsoList->Count() || column < 0 || column > QSOS + 2)
-      return {};
+    if (TheQsoList == nullptr || row < 0 || row >= TheQsoList->Count() || column < 0 || column > QSOS + 2) return {};
     const QsoRow &qso = TheQsoList->GetRow(row);
     return Cp932Decode(column == 0 ? qso.GetNo() : qso.GetColumn(column - 1));
   };

@@ -15,7 +15,7 @@ class QsoListModel;
 
 class QsoDataPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit QsoDataPage(QWidget *parent = nullptr);
   ~QsoDataPage() override;
   Ui::QsoDataPage *ui() const { return ui_.get(); }
@@ -30,11 +30,11 @@ public:
   void PopupMenu3Popup(const QPoint &pos);
   void F1Click();
 
-signals:
+ signals:
   // F1: one tally from this record number on.
   void tallyFromRecordRequested(const std::string &recNo);
 
-private:
+ private:
   std::unique_ptr<Ui::QsoDataPage> ui_;
   std::string popupRecNo_;
 };

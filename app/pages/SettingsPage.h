@@ -11,11 +11,11 @@ class SettingsPage;
 
 class SettingsPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit SettingsPage(QWidget *parent = nullptr);
   ~SettingsPage() override;
   Ui::SettingsPage *ui() const { return ui_.get(); }
 
-private:
+ private:
   std::unique_ptr<Ui::SettingsPage> ui_;
 };

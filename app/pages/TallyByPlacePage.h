@@ -11,13 +11,13 @@ class ReportItemModel;
 
 class TallyByPlacePage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit TallyByPlacePage(QWidget *parent = nullptr);
   ~TallyByPlacePage() override;
   Ui::TallyByPlacePage *ui() const { return ui_.get(); }
 
   ReportItemModel *ListView3Items = nullptr;
 
-private:
+ private:
   std::unique_ptr<Ui::TallyByPlacePage> ui_;
 };

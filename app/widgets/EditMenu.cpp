@@ -56,10 +56,18 @@ void ReplaceSelection(QWidget *w, const QString &text) {
 QString ConvertSelection(const QString &text, SelectionConversion kind) {
   std::string bytes = Cp932Encode(text);
   switch (kind) {
-    case SelectionConversion::FullWidth: bytes = ToFullWidth(bytes); break;
-    case SelectionConversion::HalfWidth: bytes = ToHalfWidth(bytes); break;
-    case SelectionConversion::Upper: bytes = Cp932ToUpper(bytes); break;
-    case SelectionConversion::Lower: bytes = Cp932ToLower(bytes); break;
+    case SelectionConversion::FullWidth:
+      bytes = ToFullWidth(bytes);
+      break;
+    case SelectionConversion::HalfWidth:
+      bytes = ToHalfWidth(bytes);
+      break;
+    case SelectionConversion::Upper:
+      bytes = Cp932ToUpper(bytes);
+      break;
+    case SelectionConversion::Lower:
+      bytes = Cp932ToLower(bytes);
+      break;
   }
   return Cp932Decode(bytes);
 }
@@ -111,10 +119,18 @@ QString EditMenu::DesignText(const EditMenuRole &role) const {
 EditMenuState EditMenu::StateFor(QWidget *w, const QString &clip, bool clipHasText) const {
   EditMenuState s;
   // Keep the items as they were for a control that is no text control.
-  s.undo = U1->isEnabled(); s.cut = T1->isEnabled(); s.copy = C2->isEnabled(); s.paste = P1->isEnabled();
-  s.del = D1->isEnabled(); s.selectAll = A1->isEnabled(); s.fullWidth = Z1->isEnabled();
-  s.halfWidth = H1->isEnabled(); s.upper = N25->isEnabled(); s.lower = S1->isEnabled();
-  s.resetVisible = I1->isVisible(); s.resetEnabled = I1->isEnabled();
+  s.undo = U1->isEnabled();
+  s.cut = T1->isEnabled();
+  s.copy = C2->isEnabled();
+  s.paste = P1->isEnabled();
+  s.del = D1->isEnabled();
+  s.selectAll = A1->isEnabled();
+  s.fullWidth = Z1->isEnabled();
+  s.halfWidth = H1->isEnabled();
+  s.upper = N25->isEnabled();
+  s.lower = S1->isEnabled();
+  s.resetVisible = I1->isVisible();
+  s.resetEnabled = I1->isEnabled();
   if (!w || !IsTextControl(w)) return s;
   const EditMenuRole role = RoleOf(w);
   const bool selection = !SelectedText(w).isEmpty();
@@ -146,9 +162,18 @@ EditMenuState EditMenu::StateFor(QWidget *w, const QString &clip, bool clipHasTe
 }
 
 void EditMenu::Apply(const EditMenuState &s) {
-  U1->setEnabled(s.undo); T1->setEnabled(s.cut); C2->setEnabled(s.copy); P1->setEnabled(s.paste);
-  D1->setEnabled(s.del); A1->setEnabled(s.selectAll); Z1->setEnabled(s.fullWidth); H1->setEnabled(s.halfWidth);
-  N25->setEnabled(s.upper); S1->setEnabled(s.lower); I1->setVisible(s.resetVisible); I1->setEnabled(s.resetEnabled);
+  U1->setEnabled(s.undo);
+  T1->setEnabled(s.cut);
+  C2->setEnabled(s.copy);
+  P1->setEnabled(s.paste);
+  D1->setEnabled(s.del);
+  A1->setEnabled(s.selectAll);
+  Z1->setEnabled(s.fullWidth);
+  H1->setEnabled(s.halfWidth);
+  N25->setEnabled(s.upper);
+  S1->setEnabled(s.lower);
+  I1->setVisible(s.resetVisible);
+  I1->setEnabled(s.resetEnabled);
 }
 
 void EditMenu::Popup(QWidget *component, const QPoint &globalPos) {
@@ -168,21 +193,30 @@ void EditMenu::Run(QAction *item, QWidget *w) {
   auto *m = qobject_cast<QPlainTextEdit *>(w);
   auto *r = qobject_cast<QTextEdit *>(w);
   auto each = [&](auto lineEdit, auto plain, auto rich) {
-    if (e) lineEdit(e);
-    else if (m) plain(m);
-    else rich(r);
+    if (e)
+      lineEdit(e);
+    else if (m)
+      plain(m);
+    else
+      rich(r);
   };
-  if (item == U1) each([](QLineEdit *x) { x->undo(); }, [](QPlainTextEdit *x) { x->undo(); }, [](QTextEdit *x) { x->undo(); });
-  else if (item == T1) each([](QLineEdit *x) { x->cut(); }, [](QPlainTextEdit *x) { x->cut(); }, [](QTextEdit *x) { x->cut(); });
-  else if (item == C2) each([](QLineEdit *x) { x->copy(); }, [](QPlainTextEdit *x) { x->copy(); }, [](QTextEdit *x) { x->copy(); });
-  else if (item == P1) each([](QLineEdit *x) { x->paste(); }, [](QPlainTextEdit *x) { x->paste(); }, [](QTextEdit *x) { x->paste(); });
-  else if (item == D1) each([](QLineEdit *x) { x->del(); },
-                            [](QPlainTextEdit *x) { x->textCursor().removeSelectedText(); },
-                            [](QTextEdit *x) { x->textCursor().removeSelectedText(); });
-  else if (item == A1) each([](QLineEdit *x) { x->selectAll(); }, [](QPlainTextEdit *x) { x->selectAll(); }, [](QTextEdit *x) { x->selectAll(); });
+  if (item == U1)
+    each([](QLineEdit *x) { x->undo(); }, [](QPlainTextEdit *x) { x->undo(); }, [](QTextEdit *x) { x->undo(); });
+  else if (item == T1)
+    each([](QLineEdit *x) { x->cut(); }, [](QPlainTextEdit *x) { x->cut(); }, [](QTextEdit *x) { x->cut(); });
+  else if (item == C2)
+    each([](QLineEdit *x) { x->copy(); }, [](QPlainTextEdit *x) { x->copy(); }, [](QTextEdit *x) { x->copy(); });
+  else if (item == P1)
+    each([](QLineEdit *x) { x->paste(); }, [](QPlainTextEdit *x) { x->paste(); }, [](QTextEdit *x) { x->paste(); });
+  else if (item == D1)
+    each([](QLineEdit *x) { x->del(); }, [](QPlainTextEdit *x) { x->textCursor().removeSelectedText(); },
+         [](QTextEdit *x) { x->textCursor().removeSelectedText(); });
+  else if (item == A1)
+    each([](QLineEdit *x) { x->selectAll(); }, [](QPlainTextEdit *x) { x->selectAll(); },
+         [](QTextEdit *x) { x->selectAll(); });
   else if (item == Z1 || item == H1 || item == N25 || item == S1) {
-    SelectionConversion kind = item == Z1 ? SelectionConversion::FullWidth
-                               : item == H1 ? SelectionConversion::HalfWidth
+    SelectionConversion kind = item == Z1    ? SelectionConversion::FullWidth
+                               : item == H1  ? SelectionConversion::HalfWidth
                                : item == N25 ? SelectionConversion::Upper
                                              : SelectionConversion::Lower;
     ReplaceSelection(w, ConvertSelection(SelectedText(w), kind));

@@ -21,10 +21,10 @@ enum class SelectionConversion { FullWidth, HalfWidth, Upper, Lower };
 QString ConvertSelection(const QString &text, SelectionConversion kind);
 
 struct EditMenuRole {
-  bool popupStep = false;    // the edit's own context-popup handler sets the items first
-  bool digitsOnly = false;   // record-number range: pastes digits only, no conversions
-  bool noConversion = false; // the popup step offers no full width or case conversion
-  int designIndex = -1;      // index into the design texts; "初期値に戻す" shown when >= 0
+  bool popupStep = false;     // the edit's own context-popup handler sets the items first
+  bool digitsOnly = false;    // record-number range: pastes digits only, no conversions
+  bool noConversion = false;  // the popup step offers no full width or case conversion
+  int designIndex = -1;       // index into the design texts; "初期値に戻す" shown when >= 0
 };
 
 // What the menu offers for one control.
@@ -36,7 +36,7 @@ struct EditMenuState {
 
 class EditMenu : public QObject {
   Q_OBJECT
-public:
+ public:
   // designTexts: the design-time texts, indexed by EditMenuRole::designIndex; kept by the
   // window and read when the menu opens.
   EditMenu(QWidget *owner, const QStringList *designTexts);
@@ -54,7 +54,7 @@ public:
   // Runs an item on a control.
   void Run(QAction *item, QWidget *component);
 
-private:
+ private:
   void Apply(const EditMenuState &s);
   EditMenuRole RoleOf(QWidget *component) const;
   QString DesignText(const EditMenuRole &role) const;

@@ -19,18 +19,33 @@ std::vector<ListColumn> TallyColumns(bool byPlace) {
       {"運用時間", 86},
       {"交信数", 70},
   };
-  for (const char *band : {"1.9", "3.5", "7", "10", "14", "18", "21", "24", "28", "50", "144", "430",
-                           "1200", "2400", "5600", "他"})
+  for (const char *band :
+       {"1.9", "3.5", "7", "10", "14", "18", "21", "24", "28", "50", "144", "430", "1200", "2400", "5600", "他"})
     c.push_back({band, 70});
   return c;
 }
 
 std::vector<ListColumn> LogColumns(bool monitor) {
   std::vector<ListColumn> c = {
-      {"No", monitor ? 85 : 100}, {"RecNo", 70}, {"Remarks1", 502}, {"Remarks2", 502}, {"Date", 94},
-      {"Time", 62}, {"Call", 130}, {"His", 42}, {"My", 42}, {"Freq", 70}, {"Mode", 62}, {"Code", 62},
-      {"G.L", 62}, {"QSL", 42}, {"Name", 130}, {"QTH", 222}, {"抽出", 100},
-      {"交信数 CALL     回目", 174}, {"分類", 100},
+      {"No", monitor ? 85 : 100},
+      {"RecNo", 70},
+      {"Remarks1", 502},
+      {"Remarks2", 502},
+      {"Date", 94},
+      {"Time", 62},
+      {"Call", 130},
+      {"His", 42},
+      {"My", 42},
+      {"Freq", 70},
+      {"Mode", 62},
+      {"Code", 62},
+      {"G.L", 62},
+      {"QSL", 42},
+      {"Name", 130},
+      {"QTH", 222},
+      {"抽出", 100},
+      {"交信数 CALL     回目", 174},
+      {"分類", 100},
   };
   if (monitor)
     for (const char *name : {"FLAG", "INDX1", "INDX2", "INDX3", "FREQ2"}) c.push_back({name, 100});
@@ -38,13 +53,13 @@ std::vector<ListColumn> LogColumns(bool monitor) {
 }
 
 const std::vector<ListColumn> kMasterColumns = {
-    {"No", 80}, {"RecNo", 80}, {"CODE", 80}, {"QTH", 200}, {"FLG", 30}, {"HED", 30}, {"ERIA", 30},
-    {"CFM", 30}, {"WKD", 30}, {"NE", 180}, {"INF1", 30}, {"INF2", 30}, {"INF3", 30}, {"INF4", 30},
+    {"No", 80},  {"RecNo", 80}, {"CODE", 80}, {"QTH", 200}, {"FLG", 30},  {"HED", 30},  {"ERIA", 30},
+    {"CFM", 30}, {"WKD", 30},   {"NE", 180},  {"INF1", 30}, {"INF2", 30}, {"INF3", 30}, {"INF4", 30},
 };
 
 const std::vector<ListColumn> kMcsvColumns = {
-    {"アワード", 100}, {"0 名称", 300}, {"1 Code", 100}, {"2 所在地", 300}, {"3 Row", 80},
-    {"4 Key", 80}, {"5 番号", 80}, {"6 枝番", 50}, {"7 Sort Key", 80}, {"8 Sort 番枝", 80},
+    {"アワード", 100}, {"0 名称", 300}, {"1 Code", 100}, {"2 所在地", 300},  {"3 Row", 80},
+    {"4 Key", 80},     {"5 番号", 80},  {"6 枝番", 50},  {"7 Sort Key", 80}, {"8 Sort 番枝", 80},
 };
 
 QVariant Header(ReportList list, int section, Qt::Orientation orientation, int role) {
@@ -68,13 +83,19 @@ const std::vector<ListColumn> &ReportListColumns(ReportList list) {
   static const std::vector<ListColumn> qso = LogColumns(false);
   static const std::vector<ListColumn> log = LogColumns(true);
   switch (list) {
-    case ReportList::ListView1: return daily;
-    case ReportList::ListView3: return byPlace;
-    case ReportList::ListView2: return qso;
-    case ReportList::ListView7: return log;
-    case ReportList::ListView8: return kMasterColumns;
+    case ReportList::ListView1:
+      return daily;
+    case ReportList::ListView3:
+      return byPlace;
+    case ReportList::ListView2:
+      return qso;
+    case ReportList::ListView7:
+      return log;
+    case ReportList::ListView8:
+      return kMasterColumns;
     case ReportList::ListViewMcsvRs:
-    case ReportList::ListViewMcsv: return kMcsvColumns;
+    case ReportList::ListViewMcsv:
+      return kMcsvColumns;
   }
   return daily;
 }

@@ -37,7 +37,7 @@ void ApplyReportColumns(QTableView *view, ReportList list, const std::function<i
 // Rows held as items: caption (column 0) and sub-items.
 class ReportItemModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   ReportItemModel(ReportList list, QObject *parent = nullptr);
 
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -55,7 +55,7 @@ public:
   std::function<QColor(int row)> RowTextColor;
   std::function<QColor(int row)> RowBackColor;
 
-private:
+ private:
   ReportList list_;
   std::vector<QStringList> rows_;
 };
@@ -63,7 +63,7 @@ private:
 // A virtual list: the owner gives the row count and answers cell texts.
 class VirtualListModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   VirtualListModel(ReportList list, QObject *parent = nullptr);
 
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -81,7 +81,7 @@ public:
   std::function<QColor(int row)> RowTextColor;
   std::function<QColor(int row)> RowBackColor;
 
-private:
+ private:
   ReportList list_;
   int count_ = 0;
 };
@@ -89,7 +89,7 @@ private:
 // The model of ListView2, driven by the QSO store as an owner-data list.
 class QsoListModel : public VirtualListModel, public QsoListView {
   Q_OBJECT
-public:
+ public:
   explicit QsoListModel(QObject *parent = nullptr) : VirtualListModel(ReportList::ListView2, parent) {}
   void SetItemCount(int count) override { VirtualListModel::SetItemCount(count); }
   void Invalidate() override { VirtualListModel::Refresh(); }

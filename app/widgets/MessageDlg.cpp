@@ -5,11 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <map>
-
 
 namespace {
 
@@ -41,11 +40,16 @@ const ButtonInfo kButtons[] = {
 
 QMessageBox::Icon IconOf(MsgDlgType type) {
   switch (type) {
-    case MsgDlgType::Warning: return QMessageBox::Warning;
-    case MsgDlgType::Error: return QMessageBox::Critical;
-    case MsgDlgType::Information: return QMessageBox::Information;
-    case MsgDlgType::Confirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case MsgDlgType::Warning:
+      return QMessageBox::Warning;
+    case MsgDlgType::Error:
+      return QMessageBox::Critical;
+    case MsgDlgType::Information:
+      return QMessageBox::Information;
+    case MsgDlgType::Confirmation:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 

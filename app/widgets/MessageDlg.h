@@ -13,8 +13,18 @@ enum class MsgDlgType { Warning = 0, Error = 1, Information = 2, Confirmation = 
 
 // Buttons, in the platform's order; a set of buttons is a bit mask (MsgBtn(mbYes) | ...).
 enum MsgDlgBtn {
-  mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
-  mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+  mbYes = 0,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
 };
 using MsgDlgButtons = unsigned;
 constexpr MsgDlgButtons MsgBtn(MsgDlgBtn b) { return 1u << b; }
@@ -26,16 +36,27 @@ constexpr MsgDlgButtons mbOKOnly = 1u << mbOK;
 
 // Modal results.
 enum ModalResult {
-  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-  mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12,
-  mrNoToAll = 13, mrYesToAll = 14
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrClose = 8,
+  mrHelp = 9,
+  mrTryAgain = 10,
+  mrContinue = 11,
+  mrAll = 12,
+  mrNoToAll = 13,
+  mrYesToAll = 14
 };
 
 // position: top-left corner on the screen; -1 in x or y centres on the owner in that
 // direction. owner: nullptr = the main window. Returns the ModalResult of the button.
-int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons,
-                   QPoint position = QPoint(-1, -1), MsgDlgBtn defaultButton = mbOK,
-                   QWidget *owner = nullptr);
+int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, QPoint position = QPoint(-1, -1),
+                   MsgDlgBtn defaultButton = mbOK, QWidget *owner = nullptr);
 
 // Where the box goes: x / y, or centred on the owner's frame (integer division).
 QPoint MessageDlgPosition(const QRect &ownerFrame, const QSize &dialogSize, QPoint position);

@@ -44,45 +44,77 @@ ProgressPhaseTexts ProgressTextsForPhase(int phase) {
   auto step = [&](const char *text) { return ProgressPhaseTexts{same, same, same, QString::fromUtf8(text)}; };
   switch (phase) {
     case 0:
-      return {kProgramLine, QStringLiteral("アワード定義ファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
-              QStringLiteral("アワードファイル　読み取り ...")};
-    case 1: case 2: return {same, empty, same, QStringLiteral("集計開始...")};
-    case 3: return step("アワード 集計 ...");
-    case 4: return step("道の駅 集計 ...");
-    case 5: return step("未運用地の処理 ...");
-    case 6: return step("データー集計 ...");
-    case 7: return step("集計を完了しました");
-    case 8: case 9: return step("ログデーター読み取り ...");
-    case 10: return step("集計表作成 ...");
-    case 11: return step("集計表作成 ( アワード 1/2 ) ...");
-    case 12: return step("集計表作成 ( 道の駅 1/2 ) ...");
-    case 13: return step("集計表作成 ( 運用地別 ) ...");
-    case 14: return step("集計を完了しました");
-    case 91: case 92: case 93: return step("データー集計 ...");
+      return {kProgramLine, QStringLiteral("アワード定義ファイルの件数が多いとき読み取りに長時間を要しますので"),
+              kWaitLine, QStringLiteral("アワードファイル　読み取り ...")};
+    case 1:
+    case 2:
+      return {same, empty, same, QStringLiteral("集計開始...")};
+    case 3:
+      return step("アワード 集計 ...");
+    case 4:
+      return step("道の駅 集計 ...");
+    case 5:
+      return step("未運用地の処理 ...");
+    case 6:
+      return step("データー集計 ...");
+    case 7:
+      return step("集計を完了しました");
+    case 8:
+    case 9:
+      return step("ログデーター読み取り ...");
+    case 10:
+      return step("集計表作成 ...");
+    case 11:
+      return step("集計表作成 ( アワード 1/2 ) ...");
+    case 12:
+      return step("集計表作成 ( 道の駅 1/2 ) ...");
+    case 13:
+      return step("集計表作成 ( 運用地別 ) ...");
+    case 14:
+      return step("集計を完了しました");
+    case 91:
+    case 92:
+    case 93:
+      return step("データー集計 ...");
     case 101:
       return {kProgramLine, QStringLiteral("交信ログファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
               QStringLiteral("交信ログファイル　読み取り ...")};
     case 102:
-      return {kProgramLine, QStringLiteral("JCC/G定義ファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
-              QStringLiteral("ＪＣＣＧファイル　読み取り ...")};
+      return {kProgramLine, QStringLiteral("JCC/G定義ファイルの件数が多いとき読み取りに長時間を要しますので"),
+              kWaitLine, QStringLiteral("ＪＣＣＧファイル　読み取り ...")};
     case 103:
       return {kProgramLine, QStringLiteral("まもなく初期設定が完了します。"), kWaitLine,
               QStringLiteral("未運用地の表示リスト作成 ...")};
-    case 111: return step("集計表作成 ( アワード 2/2 ) ...");
-    case 121: return step("集計表作成 ( 道の駅 2/2 ) ...");
-    case 200: return step("運用地別日計　　　読み取り （キャッシュ) ...");
-    case 201: return step("交信データー　　　読み取り （キャッシュ) ...");
-    case 202: return {same, empty, same, QStringLiteral("運用地別集計　　　読み取り （キャッシュ) ...")};
-    case 203: return step("道の駅データー　　読み取り （キャッシュ) ...");
-    case 204: return step("アワードデーター　読み取り （キャッシュ) ...");
-    case 205: return step("道の駅　 原本一覧 読み取り （キャッシュ) ...");
-    case 206: return step("アワード 原本一覧 読み取り （キャッシュ) ...");
-    case 207: return step("アワード／運用地別集計　　 （キャッシュ) ...");
-    case 208: return step("エリア別集計 読み取り　　  （キャッシュ) ...");
-    case 209: return step("交信ログデーター 読み取り  （キャッシュ) ...");
-    case 210: return step("ＪＣＣＧデーター 読み取り  （キャッシュ) ...");
-    case 303: return step("道の駅ファイル　　読み取り ...");
-    case 304: return step("アワードファイル　読み取り ...");
+    case 111:
+      return step("集計表作成 ( アワード 2/2 ) ...");
+    case 121:
+      return step("集計表作成 ( 道の駅 2/2 ) ...");
+    case 200:
+      return step("運用地別日計　　　読み取り （キャッシュ) ...");
+    case 201:
+      return step("交信データー　　　読み取り （キャッシュ) ...");
+    case 202:
+      return {same, empty, same, QStringLiteral("運用地別集計　　　読み取り （キャッシュ) ...")};
+    case 203:
+      return step("道の駅データー　　読み取り （キャッシュ) ...");
+    case 204:
+      return step("アワードデーター　読み取り （キャッシュ) ...");
+    case 205:
+      return step("道の駅　 原本一覧 読み取り （キャッシュ) ...");
+    case 206:
+      return step("アワード 原本一覧 読み取り （キャッシュ) ...");
+    case 207:
+      return step("アワード／運用地別集計　　 （キャッシュ) ...");
+    case 208:
+      return step("エリア別集計 読み取り　　  （キャッシュ) ...");
+    case 209:
+      return step("交信ログデーター 読み取り  （キャッシュ) ...");
+    case 210:
+      return step("ＪＣＣＧデーター 読み取り  （キャッシュ) ...");
+    case 303:
+      return step("道の駅ファイル　　読み取り ...");
+    case 304:
+      return step("アワードファイル　読み取り ...");
     default:
       return {kProgramLine, empty, kWaitLine, QStringLiteral("No.%1 の処理中...").arg(phase)};
   }
@@ -103,8 +135,10 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   if (!Installed()) return 0;
   auto remember = [](int &value, int &kept) {
     if (value == -999) return;
-    if (value == -1) value = kept;
-    else kept = value;
+    if (value == -1)
+      value = kept;
+    else
+      kept = value;
   };
   remember(stage, state.stage);
   remember(endPercent, state.endPercent);

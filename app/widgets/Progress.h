@@ -24,21 +24,20 @@ class QWidget;
 // The controls of the main window that the panel drives. The main window installs them
 // once; until then ShowProgress and ShowStatusText do nothing.
 struct ProgressWidgets {
-  QWidget *panel = nullptr;                  // Panel6
-  QProgressBar *bar = nullptr;               // ProgressBar1
+  QWidget *panel = nullptr;                                     // Panel6
+  QProgressBar *bar = nullptr;                                  // ProgressBar1
   QLabel *line1 = nullptr, *line2 = nullptr, *line3 = nullptr;  // StaticText2, 6, 5
-  QLabel *step = nullptr;                    // StaticText8
-  QLabel *callValues = nullptr;              // StaticText9
-  QAbstractButton *showCallValues = nullptr; // CheckBox89
-  std::vector<QWidget *> blocked;            // Panel1, Panel2, Panel3: disabled while shown
-  QStatusBar *status = nullptr;              // StatusBar1
+  QLabel *step = nullptr;                                       // StaticText8
+  QLabel *callValues = nullptr;                                 // StaticText9
+  QAbstractButton *showCallValues = nullptr;                    // CheckBox89
+  std::vector<QWidget *> blocked;                               // Panel1, Panel2, Panel3: disabled while shown
+  QStatusBar *status = nullptr;                                 // StatusBar1
   // Called with true whenever the panel hides (and false when it shows).
   std::function<void(bool idle)> idleChanged;
 };
 void InstallProgressWidgets(const ProgressWidgets &widgets);
 
-int ShowProgress(int stage, int endPercent, int step, int steps, int phase,
-                 std::string_view text = {});
+int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std::string_view text = {});
 void ShowStatusText(const QString &text, bool force = false);
 
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,

@@ -17,8 +17,7 @@ QString SingleInstanceName(const QString &programFolder) {
   return QStringLiteral("KESTOVA_ZEBROK_") + QString::fromLatin1(hash.left(32));
 }
 
-SingleInstanceGuard::SingleInstanceGuard(const QString &programFolder)
-    : name_(SingleInstanceName(programFolder)) {}
+SingleInstanceGuard::SingleInstanceGuard(const QString &programFolder) : name_(SingleInstanceName(programFolder)) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() { Release(); }
 

@@ -15,7 +15,7 @@ QString SingleInstanceName(const QString &programFolder);
 
 class SingleInstanceGuard : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit SingleInstanceGuard(const QString &programFolder);
   ~SingleInstanceGuard() override;
 
@@ -27,7 +27,7 @@ public:
   void ListenForActivation(QWidget *window);
   void Release();
 
-private:
+ private:
   QString name_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer *server_ = nullptr;

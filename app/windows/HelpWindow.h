@@ -6,7 +6,7 @@
 
 class TForm5 : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit TForm5(QWidget *parent = nullptr);
 
   QWidget *EdgeBrowser = nullptr;  // placeholder until the help browser exists

@@ -8,14 +8,17 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "AppCaption.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
 #include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
+#include "ExceptionBox.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
+#include "InputRules.h"
 #include "JClusterPage.h"
 #include "ListModels.h"
 #include "McsvSourcePage.h"
@@ -32,8 +35,6 @@
 #include "TallyByPlacePage.h"
 #include "TallyOperation.h"
 #include "WindowPlacement.h"
-#include "AppCaption.h"
-#include "ExceptionBox.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_DbMonitorPage.h"
 #include "ui_ExtractPage.h"
@@ -60,9 +61,8 @@ QStringList *ColourCallList = nullptr;
 
 namespace {
 
-QStringList **WorkListPointers[] = {&AwardSheetHits,    &AreaSheetHits,    &ReshapeTexts1,
-                                    &ReshapeTexts2,     &JClusterPageLines, &AwardNumberIndex,
-                                    &RoadStationNumberIndex, &ColourCallList};
+QStringList **WorkListPointers[] = {&AwardSheetHits,    &AreaSheetHits,    &ReshapeTexts1,          &ReshapeTexts2,
+                                    &JClusterPageLines, &AwardNumberIndex, &RoadStationNumberIndex, &ColourCallList};
 
 }  // namespace
 
@@ -114,6 +114,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
   connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::F1Click);
   tally_->BindPeriodDoubleClick();
+  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
+    MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
   for (QWidget *w : {static_cast<QWidget *>(u.CheckBox48), static_cast<QWidget *>(u.Button11),
                      static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button10),
@@ -148,6 +150,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
 
 TForm1::~TForm1() {
   InstallProgressWidgets({});
+  // The store lives for the process; it must not drive the list of a window that is gone.
+  if (TheQsoList && TheQsoList->View() == qsoDataPage->ListView2Data) TheQsoList->SetView(nullptr);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -210,14 +214,16 @@ void TForm1::AttachEditMenus() {
   const Ui::QsoDataPage &q = *qsoDataPage->ui();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
-  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2, q.Edit4, x.Edit1, x.Edit5, x.Edit10,
+  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5, x.Edit10,
                                 x.Edit12,    x.Edit13, x.Edit14, f.Edit26, f.Edit37};
   const QWidget *noConversion[] = {x.Edit12, x.Edit13, x.Edit14, ui_->Edit24};
-  auto in = [](const auto &list, const QWidget *w) { return std::find(std::begin(list), std::end(list), w) != std::end(list); };
-  QWidget *edits[] = {ui_->Edit24, q.Edit2,   q.Edit4,   x.Edit1,  x.Edit5,  x.Edit10, x.Edit12,      x.Edit13,
-                      x.Edit14,    x.Edit3,   x.Edit6,   x.Edit7,  x.Edit8,  x.Edit9,  x.Edit11,      o.Edit15,
-                      o.Edit16,    o.Edit17,  o.Edit19,  o.Edit34, o.Edit39, o.Edit40, f.Edit26,      f.Edit37,
-                      f.Edit38,    f.Edit_PK_0, f.Edit_PK_MCSV, x.RichEdit1};
+  auto in = [](const auto &list, const QWidget *w) {
+    return std::find(std::begin(list), std::end(list), w) != std::end(list);
+  };
+  QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5,     x.Edit10,       x.Edit12,
+                      x.Edit13,    x.Edit14, x.Edit3,  x.Edit6,  x.Edit7,     x.Edit8,        x.Edit9,
+                      x.Edit11,    o.Edit15, o.Edit16, o.Edit17, o.Edit19,    o.Edit34,       o.Edit39,
+                      o.Edit40,    f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV, x.RichEdit1};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);
@@ -244,7 +250,10 @@ void TForm1::FormCreate() {
     move(60, 60);
     setWindowTitle(ProgramCaption());
     ui_->lbl_Version->setText(ProgramCaption());
-    if (!TheQsoList) TheQsoList = new QsoList(qsoDataPage->ListView2Data);
+    if (!TheQsoList)
+      TheQsoList = new QsoList(qsoDataPage->ListView2Data);
+    else
+      TheQsoList->SetView(qsoDataPage->ListView2Data);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(dailyTallyPage);
     settingsPage->ui()->PageControl2->setCurrentWidget(extractPage);

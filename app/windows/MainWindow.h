@@ -44,7 +44,7 @@ class TallyOperation;
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
-public:
+ public:
   explicit TForm1(QWidget *parent = nullptr);
   ~TForm1() override;
   Ui::MainWindow *ui() const { return ui_.get(); }
@@ -112,12 +112,12 @@ public:
   // A close request that came while the progress panel showed runs now.
   void CloseIfPending();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   bool event(QEvent *event) override;
 
-private:
+ private:
   void BuildPages();
   void BuildListColumns();
   void AttachEditMenus();

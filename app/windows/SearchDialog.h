@@ -8,7 +8,7 @@ class QPushButton;
 
 class TForm3 : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TForm3(QWidget *parent = nullptr);
 
   QComboBox *ComboBox1 = nullptr;

@@ -8,7 +8,7 @@ class QTextEdit;
 
 class TForm2 : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit TForm2(QWidget *parent = nullptr);
 
   QTextEdit *RichEdit1 = nullptr;  // award / road-station sheet (SheetMode 1)

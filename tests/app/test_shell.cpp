@@ -21,14 +21,14 @@
 #include "EditMenu.h"
 #include "FileUtil.h"
 #include "HelpWindow.h"
-#include "JClusterPage.h"
-#include "SettingsPage.h"
 #include "IniFile.h"
+#include "JClusterPage.h"
 #include "ListModels.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "Progress.h"
 #include "SearchDialog.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "SingleInstance.h"
@@ -91,10 +91,10 @@ void WriteFixture(const QString &path, const QString &text) {
 class ShellTest : public QObject {
   Q_OBJECT
 
-private:
+ private:
   QTemporaryDir folder_;
 
-private slots:
+ private slots:
   void initTestCase();
   void windowsAndCaption();
   void settingsRoundTrip();
@@ -154,11 +154,11 @@ void ShellTest::windowsAndCaption() {
   tabs.clear();
   for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
   QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
-  QCOMPARE(Form1->tallyByPlacePage->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("最終年月日"));
+  QCOMPARE(Form1->tallyByPlacePage->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+           QString("最終年月日"));
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString(" しばらくお待ちください..."));
   QVERIFY(C<QLabel>("StaticText7")->text().startsWith("本ｱﾌﾟﾘを配置する"));
 }
-
 
 namespace {
 
@@ -184,8 +184,9 @@ QString Probe(const QString &name) {
   }
   if (n == "Split1") return C<QSplitter>("Splitter1")->property("leftEdge").toString();
   if (n.startsWith("Date")) {
-    QDateTimeEdit *d = n == "Date1" ? C<QDateTimeEdit>("DatePicker1") : n == "Date2" ? C<QDateTimeEdit>("DatePicker2")
-                                                                                 : C<QDateTimeEdit>("DatePicker3");
+    QDateTimeEdit *d = n == "Date1"   ? C<QDateTimeEdit>("DatePicker1")
+                       : n == "Date2" ? C<QDateTimeEdit>("DatePicker2")
+                                      : C<QDateTimeEdit>("DatePicker3");
     return QString::number(DateTimeToIniSeconds(d->dateTime()));
   }
   if (n == "StartBtnMenu") return Form1->N110->isChecked() ? "1" : Form1->N22->isChecked() ? "2" : "0";
@@ -242,9 +243,10 @@ std::vector<KeyCase> SettingsCases() {
   row("Date", "StartInitToday", "yes", "CheckBox97", "0", "0");
   row("Item", "Select", "Remarks1", "RadioButton1", "1", "Remarks1");
   row("Find", "StartBtnMenu", "2", "=StartBtnMenu", "2", "2");
-  const char *codeKeys[][3] = {{"ALL", "CheckBox36", "0"}, {"JCC", "CheckBox10", "2"}, {"RS", "CheckBox8", "1"},
-                               {"TEST", "CheckBox42", "1"}, {"Chk1", "CheckBox34", "1"}, {"Chk2", "CheckBox9", "yes"},
-                               {"Chk3", "CheckBox35", "1"}, {"DspRS", "CheckBox37", "0"}, {"DspTEST", "CheckBox41", "0"}};
+  const char *codeKeys[][3] = {
+      {"ALL", "CheckBox36", "0"},  {"JCC", "CheckBox10", "2"},   {"RS", "CheckBox8", "1"},
+      {"TEST", "CheckBox42", "1"}, {"Chk1", "CheckBox34", "1"},  {"Chk2", "CheckBox9", "yes"},
+      {"Chk3", "CheckBox35", "1"}, {"DspRS", "CheckBox37", "0"}, {"DspTEST", "CheckBox41", "0"}};
   for (auto &k : codeKeys) {
     QString v = QString(k[2]) == "yes" || QString(k[2]) == "0" ? "0" : "1";
     row("Find", k[0], k[2], k[1], v, v);
@@ -276,8 +278,8 @@ std::vector<KeyCase> SettingsCases() {
     QString v = i == 0 ? "0" : (i % 2 ? "1" : "0");
     row("Band", bandKeys[i][0], v, bandKeys[i][1], v, v);
   }
-  const char *modeKeys[][3] = {{"ALL", "CheckBox11", "1"}, {"CW", "CheckBox3", "0"},  {"SSB", "CheckBox4", "1"},
-                               {"FM", "CheckBox29", "1"},  {"RTTY", "CheckBox6", "0"}, {"PSK", "CheckBox5", "1"},
+  const char *modeKeys[][3] = {{"ALL", "CheckBox11", "1"},  {"CW", "CheckBox3", "0"},   {"SSB", "CheckBox4", "1"},
+                               {"FM", "CheckBox29", "1"},   {"RTTY", "CheckBox6", "0"}, {"PSK", "CheckBox5", "1"},
                                {"SSTV", "CheckBox30", "1"}, {"OTHER", "CheckBox2", "0"}};
   for (auto &k : modeKeys) row("Mode", k[0], k[2], k[1], k[2], k[2]);
   const char *modeEdits[][3] = {{"STR1", "Edit3", "CW2"}, {"STR2", "Edit6", "\"J3E\""}, {"STR3", "Edit7", ""},
@@ -296,11 +298,10 @@ std::vector<KeyCase> SettingsCases() {
   row("Display", "Sel", "1010101010", "=Sel", sel, sel);
   row("Display", "ListSort", "1", "=ListSort", "1", "1");
   row("Other", "QSORANKING", "0x3", "ComboBox1", "3", "3");
-  const char *otherBoxes[][3] = {{"ORIKAESHI", "CheckBox51", "0"}, {"WORDWRAP", "CheckBox78", "0"},
-                                 {"HankakuConv", "CheckBox82", "0"}, {"UNYOUTI_DISP", "CheckBox55", "0"},
-                                 {"IKKI_DISP", "CheckBox56", "0"}, {"HTML_LMARGIN_ON", "CheckBox84", "0"},
-                                 {"Encode", "CheckBox46", "1"},   {"Highlight", "CheckBox49", "0"},
-                                 {"JClusterNoQSO", "CheckBox50", "0"}};
+  const char *otherBoxes[][3] = {
+      {"ORIKAESHI", "CheckBox51", "0"},    {"WORDWRAP", "CheckBox78", "0"},  {"HankakuConv", "CheckBox82", "0"},
+      {"UNYOUTI_DISP", "CheckBox55", "0"}, {"IKKI_DISP", "CheckBox56", "0"}, {"HTML_LMARGIN_ON", "CheckBox84", "0"},
+      {"Encode", "CheckBox46", "1"},       {"Highlight", "CheckBox49", "0"}, {"JClusterNoQSO", "CheckBox50", "0"}};
   for (auto &k : otherBoxes) row("Other", k[0], k[2], k[1], k[2], k[2]);
   const char *otherEdits[][3] = {{"URLMyBlog", "Edit15", "https://b.example/?m=%%yyyy%%%%mm%%"},
                                  {"URLSearch", "Edit16", "https://s.example/?q=%%word%%"},
@@ -338,7 +339,7 @@ std::vector<KeyCase> SettingsCases() {
   row("CallPickup", "MatchScript_F", "\\bJA\\d\\b", "=MatchScript_F", "\\bJA\\d\\b", "\\bJA\\d\\b");
   row("CallPickup", "MatchScript_P", "\\bJR\\d\\b", "=MatchScript_P", "\\bJR\\d\\b", "\\bJR\\d\\b");
   row("SendRmks", "Script", "\" %%Q%% \"", "Edit42", " %%Q%% ", "\" %%Q%% \"");
-  const char *sendBoxes[][2] = {{"JCCG", "CheckBox91"}, {"Copy", "CheckBox90"}, {"MsgCW", "CheckBox92"},
+  const char *sendBoxes[][2] = {{"JCCG", "CheckBox91"},      {"Copy", "CheckBox90"},      {"MsgCW", "CheckBox92"},
                                 {"MsgCWPort", "CheckBox94"}, {"InhHamlog", "CheckBox93"}, {"DraloTrans", "CheckBox95"}};
   for (auto &k : sendBoxes) row("SendRmks", k[0], "1", k[1], "1", "1");
   row("SendRmks", "ConvHankaku", "1", "=ConvHankaku", "1", "1");
@@ -369,13 +370,15 @@ void ShellTest::settingsRoundTrip() {
   QStringList failures;
   for (const KeyCase &k : cases) {
     QString got = k.control.startsWith('=') ? Probe(k.control) : State(k.control.toLatin1().constData());
-    if (got != k.loaded) failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
+    if (got != k.loaded)
+      failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
   }
   QVERIFY(SaveSettings(Form1));
   auto saved = ReadRawIni(path);
   for (const KeyCase &k : cases) {
     auto it = saved[k.section].find(k.key);
-    if (it == saved[k.section].end()) failures << QString("save %1/%2: missing").arg(k.section, k.key);
+    if (it == saved[k.section].end())
+      failures << QString("save %1/%2: missing").arg(k.section, k.key);
     else if (it->second != k.saved)
       failures << QString("save %1/%2: \"%3\", expected \"%4\"").arg(k.section, k.key, it->second, k.saved);
   }
@@ -500,13 +503,20 @@ void ShellTest::widthConversion_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("in");
   QTest::addColumn<QString>("out");
-  QTest::newRow("full to half") << int(SelectionConversion::HalfWidth) << "ＡＢＣ１２３" << "ABC123";
-  QTest::newRow("half to full") << int(SelectionConversion::FullWidth) << "abc" << "ａｂｃ";
-  QTest::newRow("voiced kana to half") << int(SelectionConversion::HalfWidth) << "ガイド" << "ｶﾞｲﾄﾞ";
-  QTest::newRow("half kana to full") << int(SelectionConversion::FullWidth) << "ﾊﾟｰﾄ" << "パート";
-  QTest::newRow("empty") << int(SelectionConversion::HalfWidth) << "" << "";
-  QTest::newRow("upper: letters only") << int(SelectionConversion::Upper) << "ja1かなｶﾅ" << "JA1かなｶﾅ";
-  QTest::newRow("lower") << int(SelectionConversion::Lower) << "JA1ABC" << "ja1abc";
+  QTest::newRow("full to half") << int(SelectionConversion::HalfWidth) << "ＡＢＣ１２３"
+                                << "ABC123";
+  QTest::newRow("half to full") << int(SelectionConversion::FullWidth) << "abc"
+                                << "ａｂｃ";
+  QTest::newRow("voiced kana to half") << int(SelectionConversion::HalfWidth) << "ガイド"
+                                       << "ｶﾞｲﾄﾞ";
+  QTest::newRow("half kana to full") << int(SelectionConversion::FullWidth) << "ﾊﾟｰﾄ"
+                                     << "パート";
+  QTest::newRow("empty") << int(SelectionConversion::HalfWidth) << ""
+                         << "";
+  QTest::newRow("upper: letters only") << int(SelectionConversion::Upper) << "ja1かなｶﾅ"
+                                       << "JA1かなｶﾅ";
+  QTest::newRow("lower") << int(SelectionConversion::Lower) << "JA1ABC"
+                         << "ja1abc";
 }
 
 void ShellTest::widthConversion() {

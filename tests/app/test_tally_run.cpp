@@ -13,11 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Cp932.h"
 #include "DailyTallyPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
-#include "Cp932.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
@@ -48,7 +48,7 @@ void ReleaseModifiers() { QTest::keyRelease(C<QPushButton>("Button1"), Qt::Key_S
 class TallyRunTest : public QObject {
   Q_OBJECT
 
-private:
+ private:
   QTemporaryDir dir_;
 
   QString Status() const { return C<QStatusBar>("StatusBar1")->currentMessage(); }
@@ -57,7 +57,7 @@ private:
     C<QDateTimeEdit>("DatePicker1")->setDate(to);
   }
 
-private Q_SLOTS:
+ private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
     SetProgramFolder(dir_.path());
@@ -124,8 +124,9 @@ private Q_SLOTS:
   // SHIFT held on the real keyboard while the button is clicked: today only, and the
   // period comes back afterwards.
   void shiftClickTalliesTodayAndKeepsThePeriod() {
-    const QDate day = QDate::fromString(QString::fromLatin1(TheQsoList->GetRow(TheQsoList->Count() / 2).GetColumn(DATE2)),
-                                        QStringLiteral("yyyy/MM/dd"));
+    const QDate day =
+        QDate::fromString(QString::fromLatin1(TheQsoList->GetRow(TheQsoList->Count() / 2).GetColumn(DATE2)),
+                          QStringLiteral("yyyy/MM/dd"));
     QVERIFY(day.isValid());
     SetClockSource([day] { return QDateTime(day, QTime(23, 0)); });
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
@@ -141,7 +142,8 @@ private Q_SLOTS:
     // Without the key the same click covers the whole period again.
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     bool otherDay = false;
-    for (int i = 0; i < TheQsoList->Count() && !otherDay; ++i) otherDay = QByteArray(TheQsoList->GetRow(i).GetColumn(DATE2)) != text;
+    for (int i = 0; i < TheQsoList->Count() && !otherDay; ++i)
+      otherDay = QByteArray(TheQsoList->GetRow(i).GetColumn(DATE2)) != text;
     QVERIFY(otherDay);
   }
 
