@@ -1,4 +1,5 @@
-# Editing of QSO data and output from the store: replace.
+# Editing of QSO data and output from the store: replace, Remarks search.
 list(APPEND LOGBOOK_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/QsoReplace.cpp ${CMAKE_CURRENT_SOURCE_DIR}/QsoReplace.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/RemarksSearch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/RemarksSearch.h
 )
