@@ -42,7 +42,9 @@ bool WinePrefixExists(const QProcessEnvironment &env)
             return false;
         prefix = home + QStringLiteral("/.wine");
     }
-    return QFileInfo(prefix + QStringLiteral("/system.reg")).isFile();
+    // Wine makes dosdevices when it sets a prefix up (its registry files come later,
+    // when the server first saves them).
+    return QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir();
 }
 
 HelperRun RunHelper(const PeerMessengerOptions &options, const QStringList &args, int limitMs)
