@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target kestova gen_hamlog
-# The program folder: the executable with its data folder KESTOVA_DATA below it.
+cmake --build build --target kestova gen_hamlog kestova_peer_helper
+# The program folder: the executable with its data folder KESTOVA_DATA below it, and
+# beside it the helper through which KESTOVA reaches Turbo HAMLOG and Dralo under Wine.
 mkdir -p run
 cp build/app/kestova run/kestova
+cp build/tools/kestova_peer.exe run/kestova_peer.exe
 # A demo Turbo HAMLOG folder made by our generator (a year of portable operation), and
 # on the first run a settings file that points KESTOVA at it. An existing KESTOVA.ini
 # is left alone.

@@ -1,0 +1,56 @@
+// The two outside programs that take a sheet line by WM_COPYDATA: Turbo HAMLOG (its
+// main window of class "TThwin", owned by the program in the Turbo HAMLOG folder) takes
+// a Remarks text, and Dralo ("DraloOperateClass") a record of title, call sign and QTH.
+// Neither reports to the user here; the caller decides what a result means.
+#pragma once
+
+#include "PeerMessenger.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+inline constexpr char kHamlogWindowClass[] = "TThwin";
+inline constexpr char kDraloWindowClass[] = "DraloOperateClass";
+// Field codes of Turbo HAMLOG's Remarks fields; dwData is 0x100000 | code.
+constexpr int kHamlogRemarks1 = 13;
+constexpr int kHamlogRemarks2 = 14;
+constexpr std::uint64_t kDraloCopyDataId = 1230;
+// Turbo HAMLOG's text buffer holds 1023 bytes and a NUL.
+constexpr size_t kHamlogTextMax = 1023;
+// How long the send waits for Turbo HAMLOG's WM_COPYDATA answer (taken, not used).
+constexpr int kHamlogReplyWaitMs = 500;
+
+// Whether a program file lies directly in the Turbo HAMLOG folder (the folder as set,
+// blanks and control characters trimmed). A Windows path: the program's folder with
+// its final "\" must equal the set folder exactly (so "C:\LOG" never matches, and
+// "c:\log\" does not match "C:\LOG\prog.exe"). A Unix path (the program runs under
+// Wine): the set folder must end in a separator and name the same folder once links
+// are resolved (Wine reports "C:" through its dosdevices link).
+bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
+
+// The first window, in enumeration order, whose program lies in the folder.
+std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder);
+
+// The record for Turbo HAMLOG: dwData 0x100000 | field code, the text (cut to 1023
+// bytes on a character boundary) without its NUL, wParam the sheet window.
+PeerCopyData HamlogCopyData(std::string_view text, int fieldCode, std::uintptr_t sheetWindow);
+// The record for Dralo: dwData 1230, the two texts and a NUL, which is counted.
+PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std::uintptr_t window);
+
+// Sends a Remarks text (Shift-JIS) to Turbo HAMLOG's field 13 or 14. NotRunning when
+// the folder is empty or not a folder, no window of the program in it exists, or that
+// window is hidden. The window is searched anew for every send.
+PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheetWindow, const QString &hamlogFolder,
+                            std::string_view text, int fieldCode);
+// Sends the two texts, one after the other, to Dralo's window.
+PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,
+                           std::string_view second);
+
+// The sample record of the hidden test button (Button54): 移動, TAB, MIRVAL/4, TAB and
+// JCC3115 / PK123, TAB.
+std::pair<std::string, std::string> DraloSampleRecord();

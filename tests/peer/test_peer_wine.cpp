@@ -1,0 +1,439 @@
+// Messages to Turbo HAMLOG and Dralo under Wine: our helper kestova_peer.exe sends, our
+// test peer (a window of class "TThwin" or "DraloOperateClass") records what arrives and
+// answers as Turbo HAMLOG does. One Wine session serves the whole program: a fresh
+// WINEPREFIX in a temporary folder and an Xvfb display, set up once.
+#include "HamlogMessages.h"
+#include "PeerMessenger.h"
+#include "SheetTransfer.h"
+#include "TransferTargets.h"
+
+#include "Cp932.h"
+#include "FileUtil.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+std::string S(const char *utf8) { return Cp932Encode(QString::fromUtf8(utf8)); }
+
+const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
+const QString kTestPeer = QStringLiteral(KESTOVA_TEST_PEER);
+const QString kProgramDir = QStringLiteral(KESTOVA_PROGRAM_DIR);
+
+struct WineSession {
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<QProcess> xvfb;
+  QString skipReason;  // set when Wine cannot run here
+  QElapsedTimer clock;
+
+  QString Path(const QString &relative) const { return dir->filePath(relative); }
+  QString Prefix() const { return Path(QStringLiteral("prefix")); }
+};
+
+WineSession &Session()
+{
+  static WineSession session;
+  return session;
+}
+
+#define SKIP_WITHOUT_WINE()                                      \
+  if (!Session().skipReason.isEmpty())                           \
+  GTEST_SKIP() << Session().skipReason.toStdString()
+
+class WineEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override
+  {
+    WineSession &s = Session();
+    s.clock.start();
+    if (kHelper.isEmpty() || kTestPeer.isEmpty())
+      return Skip(QStringLiteral("the MinGW-w64 compiler (g++-mingw-w64-x86-64) was not found when the build "
+                                 "was configured; bash tools/install-deps.sh installs it"));
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty())
+      return Skip(QStringLiteral("wine is not installed; bash tools/install-deps.sh installs it"));
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+      return Skip(QStringLiteral("Xvfb is not installed; bash tools/install-deps.sh installs it"));
+
+    s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-wine-XXXXXX"));
+    if (!s.dir->isValid())
+      return Skip(QStringLiteral("no temporary folder"));
+
+    // Xvfb picks a free display and writes its number to standard output.
+    s.xvfb = std::make_unique<QProcess>();
+    s.xvfb->setStandardErrorFile(QProcess::nullDevice());
+    s.xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    QByteArray display;
+    const QDeadlineTimer xDeadline(20000);
+    while (!display.contains('\n') && !xDeadline.hasExpired()
+           && s.xvfb->waitForReadyRead(int(xDeadline.remainingTime())))
+      display += s.xvfb->readAllStandardOutput();
+    display = display.trimmed();
+    if (display.isEmpty())
+      return Skip(QStringLiteral("Xvfb did not start"));
+
+    qputenv("DISPLAY", ":" + display);
+    qputenv("WINEPREFIX", QFile::encodeName(s.Prefix()));
+    qputenv("WINEDEBUG", "-all");
+    // No Mono or Gecko installer dialogs, no desktop menu entries.
+    qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
+
+    QProcess boot;
+    boot.setStandardOutputFile(QProcess::nullDevice());
+    boot.start(wine, {QStringLiteral("wineboot"), QStringLiteral("--init")});
+    const bool finished = boot.waitForStarted(10000) && boot.waitForFinished(180000);
+    if (!finished || boot.exitCode() != 0 || !QFileInfo(s.Prefix() + QStringLiteral("/drive_c/windows")).isDir()) {
+      const QString err = QString::fromLocal8Bit(boot.readAllStandardError()).right(600);
+      boot.kill();
+      return Skip(QStringLiteral("wine cannot run here: wineboot --init failed (%1): %2")
+                      .arg(finished ? QString::number(boot.exitCode()) : QStringLiteral("no end"), err));
+    }
+    std::cout << "[ WINE     ] fresh prefix under Xvfb ready in " << s.clock.elapsed() << " ms" << std::endl;
+  }
+
+  void TearDown() override
+  {
+    WineSession &s = Session();
+    if (s.dir && s.skipReason.isEmpty())
+      QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+    if (s.xvfb) {
+      s.xvfb->terminate();
+      if (!s.xvfb->waitForFinished(5000))
+        s.xvfb->kill();
+    }
+    if (s.clock.isValid())
+      std::cout << "[ WINE     ] whole run " << s.clock.elapsed() << " ms" << std::endl;
+  }
+
+private:
+  static void Skip(const QString &reason)
+  {
+    Session().skipReason = QStringLiteral("Wine tests skipped: ") + reason;
+    std::cerr << Session().skipReason.toStdString() << std::endl;
+  }
+};
+
+struct Received {
+  std::uint64_t data = 0;
+  unsigned long cbData = 0;
+  std::string bytes;
+};
+
+// The test peer running under Wine as the program <folder>/<exeName>.
+class TestPeer {
+public:
+  TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {})
+      : folder_(folder)
+  {
+    QDir().mkpath(folder);
+    const QString exe = QDir(folder).filePath(exeName);
+    record_ = QDir(folder).filePath(QStringLiteral("received.txt"));
+    QFile::remove(exe);
+    QFile::remove(record_);
+    if (!QFile::copy(kTestPeer, exe))
+      return;
+    process_ = std::make_unique<QProcess>();
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    // Wine's Z: drive is the Unix root.
+    process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
+    QByteArray out;
+    const QDeadlineTimer deadline(30000);
+    while (!out.contains("ready") && !deadline.hasExpired() && process_->waitForReadyRead(int(deadline.remainingTime())))
+      out += process_->readAllStandardOutput();
+    ready_ = out.contains("ready");
+  }
+  ~TestPeer()
+  {
+    if (process_) {
+      process_->kill();
+      process_->waitForFinished(5000);
+    }
+  }
+  TestPeer(const TestPeer &) = delete;
+  TestPeer &operator=(const TestPeer &) = delete;
+
+  bool Ready() const { return ready_; }
+  // The folder as the settings hold it: with its final separator.
+  QString Folder() const { return folder_ + u'/'; }
+  QString Program(const QString &exeName) const { return QFileInfo(QDir(folder_).filePath(exeName)).canonicalFilePath(); }
+
+  std::vector<Received> Messages() const
+  {
+    std::vector<Received> out;
+    QFile f(record_);
+    if (!f.open(QIODevice::ReadOnly))
+      return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+      const QList<QByteArray> p = line.trimmed().split(' ');
+      if (p.size() != 5 || p[0] != "copydata" || !p[4].startsWith('x'))
+        continue;
+      Received r;
+      r.data = p[2].toULongLong(nullptr, 16);
+      r.cbData = p[3].toULong();
+      const QByteArray bytes = QByteArray::fromHex(p[4].mid(1));
+      r.bytes.assign(bytes.constData(), size_t(bytes.size()));
+      out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+private:
+  QString folder_;
+  QString record_;
+  std::unique_ptr<QProcess> process_;
+  bool ready_ = false;
+};
+
+PeerMessengerOptions HelperOptions()
+{
+  PeerMessengerOptions options;
+  options.helperPath = kHelper;
+  return options;
+}
+
+// The build puts the helper beside the program, where KESTOVA looks for it.
+TEST(PeerMessenger, HelperLiesBesideTheProgram) {
+  SetProgramFolder(kProgramDir);
+  EXPECT_EQ(DefaultPeerHelperPath(), QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe")));
+  SetProgramFolder(QString());
+  if (kHelper.isEmpty())
+    GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
+  EXPECT_TRUE(QFileInfo(QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe"))).isFile());
+}
+
+// Runs first: no peer window exists yet in the session.
+TEST(PeerWine, NothingToReachReadsAsNotRunning) {
+  SKIP_WITHOUT_WINE();
+  const PeerMessenger messenger(HelperOptions());
+  PeerCopyData message;
+  message.data = 1230;
+  message.bytes = S("移動\t");
+  EXPECT_TRUE(messenger.FindWindows("KestovaNoSuchWindowClass").empty());
+  EXPECT_EQ(messenger.SendCopyDataToClass("KestovaNoSuchWindowClass", message).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(SendToDralo(messenger, 0, S("移動\t"), "JCC0101\t").status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(SendToHamlog(messenger, 0, Session().Path(QStringLiteral("prefix/drive_c/")), "x", 13).status,
+            PeerSendStatus::NotRunning);
+
+  PeerMessengerOptions noHelper = HelperOptions();
+  noHelper.helperPath = Session().Path(QStringLiteral("none/kestova_peer.exe"));
+  PeerMessengerOptions noWine = HelperOptions();
+  noWine.wineProgram = Session().Path(QStringLiteral("none/wine"));
+  for (const PeerMessengerOptions &options : {noHelper, noWine}) {
+    const PeerMessenger m(options);
+    EXPECT_TRUE(m.FindWindows(kHamlogWindowClass).empty());
+    EXPECT_EQ(m.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+  }
+
+  // Without a Wine prefix no Windows program runs, and wine is not even started (it
+  // would make a prefix).
+  const QByteArray prefix = qgetenv("WINEPREFIX");
+  const QString none = Session().Path(QStringLiteral("no-prefix"));
+  qputenv("WINEPREFIX", QFile::encodeName(none));
+  EXPECT_EQ(messenger.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+  EXPECT_FALSE(QFileInfo::exists(none));
+  qputenv("WINEPREFIX", prefix);
+}
+
+TEST(PeerWine, HamlogRemarksArriveWithTheirFieldCodes) {
+  SKIP_WITHOUT_WINE();
+  TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/HAMLOG")),
+                QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
+  ASSERT_TRUE(peer.Ready());
+  const PeerMessenger messenger(HelperOptions());
+  std::string kana;
+  for (int i = 0; i < 600; ++i)
+    kana += S("あ");
+  const struct {
+    int field;
+    std::string text;
+    std::uint64_t data;
+    size_t cbData;
+  } cases[] = {
+      {13, S("%/8 所在地#0101 / PK-12 名称%"), 0x10000D, S("%/8 所在地#0101 / PK-12 名称%").size()},
+      {14, "JCG01001A", 0x10000E, 9},
+      {13, std::string(1023, 'R'), 0x10000D, 1023},
+      {14, kana, 0x10000E, 1022},  // cut to 1023 bytes, never half a character
+  };
+  for (const auto &c : cases) {
+    const PeerSendResult r = SendToHamlog(messenger, 0, peer.Folder(), c.text, c.field);
+    EXPECT_EQ(r.status, PeerSendStatus::Sent) << c.field;
+    // Turbo HAMLOG's own WM_COPYDATA answer is taken.
+    ASSERT_TRUE(r.reply.has_value()) << c.field;
+    EXPECT_EQ(r.reply->data, c.data);
+    EXPECT_EQ(r.reply->bytes, c.text.substr(0, c.cbData));
+  }
+  const std::vector<Received> got = peer.Messages();
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].data, cases[i].data) << i;
+    EXPECT_EQ(got[i].cbData, cases[i].cbData) << i;  // the length without the NUL
+    EXPECT_EQ(got[i].bytes, cases[i].text.substr(0, cases[i].cbData)) << i;
+  }
+}
+
+TEST(PeerWine, OnlyTheProgramInTheSetFolderGetsTheText) {
+  SKIP_WITHOUT_WINE();
+  // One installation on Wine's C: drive, one elsewhere (Z:).
+  TestPeer a(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/HAMLOG_A")), QStringLiteral("Hamlogw.exe"),
+             {QStringLiteral("--reply"), QStringLiteral("sync")});
+  TestPeer b(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_B")), QStringLiteral("Hamlogw.exe"));
+  TestPeer hidden(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_H")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--hidden")});
+  ASSERT_TRUE(a.Ready() && b.Ready() && hidden.Ready());
+  const PeerMessenger messenger(HelperOptions());
+
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass);
+  ASSERT_EQ(windows.size(), 3u);
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  for (const TestPeer *peer : {&a, &b, &hidden}) {
+    int seen = 0;
+    for (const PeerWindow &w : windows) {
+      if (QFileInfo(w.programPath).canonicalFilePath() == peer->Program(exe)) {
+        ++seen;
+        EXPECT_EQ(w.visible, peer != &hidden);
+      }
+    }
+    EXPECT_EQ(seen, 1) << peer->Folder().toStdString();
+  }
+
+  EXPECT_EQ(SendToHamlog(messenger, 0, b.Folder(), "JCC0101", 14).status, PeerSendStatus::Sent);
+  const PeerSendResult toA = SendToHamlog(messenger, 0, a.Folder(), "JCC1001", 13);
+  EXPECT_EQ(toA.status, PeerSendStatus::Sent);
+  EXPECT_TRUE(toA.reply.has_value());  // answered before returning
+  // Without the final separator the folder never matches; a hidden window gets nothing.
+  QString bare = b.Folder();
+  bare.chop(1);
+  EXPECT_EQ(SendToHamlog(messenger, 0, bare, "JCC0102", 14).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(SendToHamlog(messenger, 0, hidden.Folder(), "JCC0103", 14).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(SendToHamlog(messenger, 0, Session().Path(QStringLiteral("HAMLOG_NONE/")), "JCC0104", 14).status,
+            PeerSendStatus::NotRunning);
+
+  ASSERT_EQ(a.Messages().size(), 1u);
+  EXPECT_EQ(a.Messages()[0].bytes, "JCC1001");
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(b.Messages()[0].bytes, "JCC0101");
+  EXPECT_TRUE(hidden.Messages().empty());
+}
+
+TEST(PeerWine, HungHamlogTimesOutAndIsReported) {
+  SKIP_WITHOUT_WINE();
+  TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_SLOW")), QStringLiteral("Hamlogw.exe"),
+                {QStringLiteral("--hang-ms"), QStringLiteral("4000")});
+  ASSERT_TRUE(peer.Ready());
+  PeerMessengerOptions options = HelperOptions();
+  options.timeoutMs = 1000;
+  const PeerMessenger messenger(options);
+
+  SheetTransferTexts texts;
+  texts.remarks = S("%/8 札幌市#0101%");
+  texts.cw = "JCC0101";
+  texts.suffix = "/8";
+  SheetTransferTargets targets;
+  targets.hamlogFolder = peer.Folder();
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  ASSERT_TRUE(out.hamlog.has_value());
+  EXPECT_EQ(*out.hamlog, PeerSendStatus::Timeout);
+  EXPECT_TRUE(out.statusText.contains(QStringLiteral("タイムアウト"))) << out.statusText.toStdString();
+  EXPECT_FALSE(out.history1.has_value());  // nothing was taken
+  EXPECT_FALSE(out.clipboardText.has_value());
+}
+
+TEST(PeerWine, DraloRecordArrivesWithItsNul) {
+  SKIP_WITHOUT_WINE();
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("Dralo")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  const PeerMessenger messenger(HelperOptions());
+
+  EXPECT_EQ(SendToDralo(messenger, 0, S("移動\tMYCALL/8\t"), "JCC0101\t").status, PeerSendStatus::Sent);
+  const auto sample = DraloSampleRecord();
+  EXPECT_EQ(SendToDralo(messenger, 0, sample.first, sample.second).status, PeerSendStatus::Sent);
+
+  // A transfer with Turbo HAMLOG barred: Dralo takes it, so the history edits are written.
+  SheetTransferTexts texts;
+  texts.remarks = S("%/3 大阪市北区#2702%");
+  texts.cw = "/3 JCC2702";
+  texts.suffix = "/3";
+  SheetTransferTargets targets;
+  targets.inhibitHamlog = true;
+  targets.toDralo = true;
+  targets.draloTitle = QString::fromUtf8("移動");
+  targets.myCall = QStringLiteral("JA1ZZZ");
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  EXPECT_FALSE(out.hamlog.has_value());
+  ASSERT_TRUE(out.dralo.has_value());
+  EXPECT_EQ(*out.dralo, PeerSendStatus::Sent);
+  EXPECT_TRUE(out.history1.has_value() && out.history2.has_value());
+
+  const std::vector<Received> got = dralo.Messages();
+  ASSERT_EQ(got.size(), 3u);
+  const std::string expected[] = {
+      S("移動\tMYCALL/8\tJCC0101\t"),
+      S("移動\tMIRVAL/4\tJCC3115 / PK123\t"),
+      S("移動\tJA1ZZZ/3\tJCC2702\t"),
+  };
+  EXPECT_EQ(expected[0].size(), 22u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].data, 1230u) << i;
+    EXPECT_EQ(got[i].cbData, expected[i].size() + 1) << i;  // the NUL is counted
+    EXPECT_EQ(got[i].bytes, expected[i] + std::string(1, '\0')) << i;
+  }
+}
+
+// The whole road as the sheet window takes it, with the helper found where the program
+// installs it: a sheet line becomes the Remarks text that Turbo HAMLOG receives.
+TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
+  SKIP_WITHOUT_WINE();
+  TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/Hamlog")),
+                QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
+  ASSERT_TRUE(peer.Ready());
+  SetProgramFolder(kProgramDir);
+  const PeerMessenger messenger;  // the helper beside the program
+
+  SheetTransferSettings settings;
+  settings.remarksTemplate = DefaultRemarksTemplate();
+  settings.awardSymbol = QStringLiteral("PK");
+  const auto texts = BuildSheetTransfer(QString::fromUtf8("PK-012  名称 (所在地)                  0101   2024/05/01"),
+                                        QString(), settings, true, false);
+  ASSERT_TRUE(texts.has_value());
+  SheetTransferTargets targets;
+  targets.remarks1 = true;
+  targets.hamlogFolder = peer.Folder();
+  targets.copyToClipboard = true;
+  const SheetTransferOutcome out = DeliverSheetTransfer(*texts, targets, messenger);
+  SetProgramFolder(QString());
+
+  ASSERT_TRUE(out.hamlog.has_value());
+  EXPECT_EQ(*out.hamlog, PeerSendStatus::Sent);
+  EXPECT_TRUE(out.statusText.isEmpty());
+  EXPECT_EQ(out.clipboardText.value_or(QString()), QString::fromUtf8("%/8 所在地#0101 / PK-12 名称%"));
+  EXPECT_EQ(out.history2.value_or(QString()), QStringLiteral("JCC0101 / PK12"));
+  const std::vector<Received> got = peer.Messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, 0x10000Du);
+  EXPECT_EQ(got[0].bytes, S("%/8 所在地#0101 / PK-12 名称%"));
+  EXPECT_EQ(got[0].cbData, got[0].bytes.size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new WineEnvironment);
+  return RUN_ALL_TESTS();
+}

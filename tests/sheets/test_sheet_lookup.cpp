@@ -1,0 +1,116 @@
+// Web and map look-ups from the sheet: the word at the caret, the cleaning into a phrase,
+// the call-sign precedence, and the addresses built from the templates (words with
+// blanks, quotes and kanji; templates that do not give an http(s) address).
+#include "SheetLookup.h"
+#include "TransferTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SheetLookup, WordAtCaret) {
+  const struct {
+    const char *line;
+    int caret;
+    const char *word;
+  } cases[] = {
+      {"RS-01  JA1ABC/1  2024/05/01", 9, "JA1ABC"},  // "/" ends the call sign
+      {"札幌市 中央区", 3, "中央区"},                   // caret just before a blank: the word after it
+      {"札幌市 中央区", 2, "札幌市"},
+      {"abc def", 7, "def"},                            // caret at the end: the last word
+      {"abc def", 0, "abc"},
+      {"東京都　千代田区／港区", 1, "東京都"},
+      {"東京都　千代田区／港区", 5, "千代田区"},
+      {"0101-T", 1, "0101"},
+      {"", 0, ""},
+      {"   ", 1, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(LookupWordAtCaret(U(c.line), c.caret), U(c.word)) << c.line << " @" << c.caret;
+}
+
+TEST(SheetLookup, CleaningIntoAPhrase) {
+  const struct {
+    const char *word;
+    const char *cleaned;
+  } cases[] = {
+      {"（札幌市）", "札幌市"},
+      {"東京都　千代田区", "東京都\" \"千代田区"},
+      {"\"JA1ABC\"", "JA1ABC"},
+      {"a  b      c", "a\" \"b\" \"c"},
+      {"※注意─事項", "注意\" \"事項"},
+      {"(所在地) / 名称", "所在地\" \"名称"},
+      {" \t ", ""},
+      {"", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(CleanLookupWord(U(c.word)), U(c.cleaned)) << c.word;
+}
+
+TEST(SheetLookup, CallSignTakesPrecedence) {
+  const QString pattern = DefaultCallSignPattern();
+  const struct {
+    const char *captured;
+    bool map;
+    LookupTemplate which;
+    const char *word;
+  } cases[] = {
+      {"JA1ABC", true, LookupTemplate::WebSearch, "JA1ABC"},  // the map item searches the call sign
+      {"JA1ABC 札幌市", false, LookupTemplate::WebSearch, "JA1ABC"},
+      {"ja1abc", false, LookupTemplate::WebSearch, "ja1abc"},  // ignoring case, looked up as written
+      {"東京都　千代田区", true, LookupTemplate::Map, "東京都\" \"千代田区"},
+      {"（札幌市）", false, LookupTemplate::WebSearch, "札幌市"},
+      {"JA1ABCDEFG", false, LookupTemplate::WebSearch, "JA1ABCDEFG"},  // not a call sign: the word
+      {"   ", false, LookupTemplate::None, ""},
+      {"   ", true, LookupTemplate::None, ""},
+      {"", true, LookupTemplate::None, ""},
+  };
+  for (const auto &c : cases) {
+    const SheetLookup got = ChooseSheetLookup(U(c.captured), c.map, pattern);
+    EXPECT_EQ(got.which, c.which) << c.captured;
+    EXPECT_EQ(got.word, U(c.word)) << c.captured;
+  }
+  // A pattern that does not compile finds no call sign.
+  EXPECT_EQ(FindCallSign(QStringLiteral("JA1ABC"), QStringLiteral("(")), QString());
+  EXPECT_EQ(ChooseSheetLookup(QStringLiteral("JA1ABC 札幌"), true, QStringLiteral("(")).which, LookupTemplate::Map);
+}
+
+TEST(SheetLookup, Addresses) {
+  const char search[] = "https://www.google.com/search?q=%%word%%";
+  const struct {
+    const char *templ;
+    const char *word;
+    const char *url;  // nullptr: nothing is opened
+  } cases[] = {
+      {search, "JA1ABC", "https://www.google.com/search?q=%22JA1ABC%22"},
+      {search, "東京都\" \"千代田区",
+       "https://www.google.com/search?q=%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"},
+      {search, "a&b#c?d=e", "https://www.google.com/search?q=%22a%26b%23c%3Fd%3De%22"},
+      {search, "札幌(さっぽろ)市", "https://www.google.com/search?q=%22%E6%9C%AD%E5%B9%8C%E5%B8%82%22"},
+      {search, "100%", "https://www.google.com/search?q=%22100%25%22"},
+      {"https://maps.example.jp/?q=%%word%%&z=%%word%%", "X",
+       "https://maps.example.jp/?q=%22X%22&z=%22X%22"},
+      {"  http://example.com/%%word%%  ", "a b", "http://example.com/%22a%20b%22"},
+      {"https://example.com/fixed", "X", "https://example.com/fixed"},
+      // Not an http(s) address that parses: nothing is opened.
+      {"file:///etc/%%word%%", "passwd", nullptr},
+      {"javascript:alert(%%word%%)", "1", nullptr},
+      {"%%word%%", "https://evil.example/", nullptr},
+      {"https://%%word%%/", "evil.example", nullptr},
+      {"calc.exe %%word%%", "x", nullptr},
+      {"", "JA1ABC", nullptr},
+      {search, "", nullptr},
+  };
+  for (const auto &c : cases) {
+    const auto url = BuildLookupUrl(U(c.templ), U(c.word));
+    if (!c.url) {
+      EXPECT_FALSE(url.has_value()) << c.templ << " / " << c.word << " gave "
+                                    << (url ? url->toString().toStdString() : std::string());
+      continue;
+    }
+    ASSERT_TRUE(url.has_value()) << c.templ << " / " << c.word;
+    EXPECT_EQ(url->toString(QUrl::FullyEncoded), QString::fromLatin1(c.url)) << c.word;
+  }
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// Where a transfer goes: the Turbo HAMLOG folder test, the two message records, the Dralo
+// texts, and what the clipboard and the history edits get when the peers are not there.
+// The sends themselves to peers under Wine are tested in tests/peer.
+#include "HamlogMessages.h"
+#include "TransferTargets.h"
+
+#include "TransferTestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HamlogFolder, WindowsPathsCompareExactlyWithTheFinalBackslash) {
+  const struct {
+    const char *program;
+    const char *folder;
+    bool match;
+  } cases[] = {
+      {"C:\\LOG\\prog.exe", "C:\\LOG\\", true},
+      {"C:\\LOG\\prog.exe", " C:\\LOG\\\t", true},  // the set folder is trimmed
+      {"C:\\LOG\\prog.exe", "C:\\LOG", false},      // without the final "\" never
+      {"C:\\LOG\\prog.exe", "c:\\log\\", false},    // case counts
+      {"C:\\LOG\\sub\\prog.exe", "C:\\LOG\\", false},
+      {"C:\\ハムログ\\Hamlogw.exe", "C:\\ハムログ\\", true},
+      {"", "C:\\LOG\\", false},
+      {"C:\\LOG\\prog.exe", "", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(IsInHamlogFolder(QString::fromUtf8(c.program), QString::fromUtf8(c.folder)), c.match)
+        << c.program << " in " << c.folder;
+}
+
+// Under Wine the program's Unix path comes through Wine's drive links; the folders are
+// compared once links are resolved.
+TEST(HamlogFolder, UnixPathsCompareTheResolvedFolders) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString real = tmp.filePath(QStringLiteral("drive_c/HAMLOG"));
+  ASSERT_TRUE(QDir().mkpath(real));
+  ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("drive_c/OTHER"))));
+  ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("drive_c")), tmp.filePath(QStringLiteral("c:"))));
+  QFile exe(real + QStringLiteral("/Hamlogw.exe"));
+  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+  exe.close();
+  const QString viaLink = tmp.filePath(QStringLiteral("c:/HAMLOG/Hamlogw.exe"));
+
+  EXPECT_TRUE(IsInHamlogFolder(viaLink, real + u'/'));
+  EXPECT_TRUE(IsInHamlogFolder(real + QStringLiteral("/Hamlogw.exe"), tmp.filePath(QStringLiteral("c:/HAMLOG/"))));
+  EXPECT_FALSE(IsInHamlogFolder(viaLink, real));  // no final separator
+  EXPECT_FALSE(IsInHamlogFolder(viaLink, tmp.filePath(QStringLiteral("drive_c/OTHER/"))));
+  EXPECT_FALSE(IsInHamlogFolder(viaLink, tmp.filePath(QStringLiteral("drive_c/"))));
+  EXPECT_FALSE(IsInHamlogFolder(tmp.filePath(QStringLiteral("gone/Hamlogw.exe")), tmp.filePath(QStringLiteral("gone/"))));
+
+  // The first window whose program lies in the folder wins.
+  const std::vector<PeerWindow> windows = {
+      {1, true, tmp.filePath(QStringLiteral("drive_c/OTHER/Hamlogw.exe"))},
+      {2, false, viaLink},
+      {3, true, viaLink},
+  };
+  const auto found = FindHamlogWindow(windows, real + u'/');
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->handle, 2u);
+  EXPECT_FALSE(FindHamlogWindow(windows, tmp.filePath(QStringLiteral("x/"))).has_value());
+}
+
+TEST(HamlogMessages, RecordLayouts) {
+  const std::string text = S("%/8 札幌市#0101%");
+  const PeerCopyData r1 = HamlogCopyData(text, kHamlogRemarks1, 0x1234);
+  EXPECT_EQ(r1.data, 0x10000Du);
+  EXPECT_EQ(r1.bytes, text);  // no NUL counted
+  EXPECT_EQ(r1.senderWindow, 0x1234u);
+  EXPECT_EQ(HamlogCopyData(text, kHamlogRemarks2, 0).data, 0x10000Eu);
+
+  // At most 1023 bytes, never half a character.
+  EXPECT_EQ(HamlogCopyData(std::string(1023, 'A'), 13, 0).bytes.size(), 1023u);
+  EXPECT_EQ(HamlogCopyData(std::string(1500, 'A'), 13, 0).bytes.size(), 1023u);
+  std::string kana;
+  for (int i = 0; i < 600; ++i)
+    kana += S("あ");
+  EXPECT_EQ(HamlogCopyData(kana, 13, 0).bytes.size(), 1022u);
+
+  // Dralo: the two texts and a NUL that is counted; 22 bytes of text give cbData 23.
+  const PeerCopyData d = DraloCopyData(S("移動\tMYCALL/8\t"), "JCC0101\t", 0x99);
+  EXPECT_EQ(d.data, 1230u);
+  EXPECT_EQ(d.bytes.size(), 23u);
+  EXPECT_EQ(d.bytes, S("移動\tMYCALL/8\tJCC0101\t") + std::string(1, '\0'));
+  EXPECT_EQ(d.senderWindow, 0x99u);
+
+  const auto sample = DraloSampleRecord();
+  EXPECT_EQ(sample.first + sample.second, S("移動\tMIRVAL/4\tJCC3115 / PK123\t"));
+}
+
+TEST(TransferTargets, DraloTexts) {
+  const struct {
+    const char *cw;
+    const char *suffix;
+    bool moves;
+    const char *first;
+    const char *second;
+  } cases[] = {
+      {"JCC0101", "/8", true, "移動\tMYCALL/8\t", "JCC0101\t"},
+      {"/8 JCC0101", "/8", true, "移動\tMYCALL/8\t", "JCC0101\t"},  // suffix of the CW text dropped
+      {"/P JCC0101", "/P", true, "移動\tMYCALL/P\t", "JCC0101\t"},
+      {"JCC0101 / PK12", "  ", false, "移動\tMYCALL\t", "JCC0101 / PK12\t"},
+  };
+  for (const auto &c : cases) {
+    SheetTransferTexts texts;
+    texts.cw = c.cw;
+    texts.suffix = c.suffix;
+    texts.stationMoves = c.moves;
+    const auto [first, second] = DraloTransferTexts(texts, QString::fromUtf8("移動"), QStringLiteral("MYCALL"));
+    EXPECT_EQ(first, S(c.first)) << c.cw;
+    EXPECT_EQ(second, S(c.second)) << c.cw;
+  }
+}
+
+// With no peer to reach (here: no helper program), the clipboard still gets its text
+// and the history edits are written only when some target took the text.
+TEST(TransferTargets, WithoutPeers) {
+  PeerMessengerOptions options;
+  options.helperPath = QStringLiteral("/nonexistent/kestova_peer.exe");
+  const PeerMessenger messenger(options);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+
+  SheetTransferTexts texts;
+  texts.remarks = S("%/8 札幌市#0101%");
+  texts.cw = "JCC0101";
+  texts.suffix = "/8";
+
+  const struct {
+    bool inhibit, clipboard, cwToClipboard, dralo;
+    const char *clipboardText;  // nullptr: the clipboard is left alone
+    bool history;
+  } cases[] = {
+      {false, false, false, false, nullptr, false},  // HAMLOG not running: nothing written
+      {false, true, false, false, "%/8 札幌市#0101%", true},
+      {false, true, true, false, "JCC0101", true},
+      {true, true, false, false, "%/8 札幌市#0101%", true},
+      {true, false, false, false, nullptr, false},
+      {false, false, false, true, nullptr, false},  // Dralo not running either
+  };
+  for (const auto &c : cases) {
+    SheetTransferTargets targets;
+    targets.inhibitHamlog = c.inhibit;
+    targets.hamlogFolder = folder.path() + u'/';
+    targets.copyToClipboard = c.clipboard;
+    targets.cwToClipboard = c.cwToClipboard;
+    targets.toDralo = c.dralo;
+    const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+    const std::string label = std::to_string(&c - cases);
+    EXPECT_EQ(out.hamlog.has_value(), !c.inhibit) << label;
+    if (out.hamlog) {
+      EXPECT_EQ(*out.hamlog, PeerSendStatus::NotRunning) << label;
+    }
+    EXPECT_EQ(out.dralo.has_value(), c.dralo) << label;
+    EXPECT_EQ(out.clipboardText.has_value(), c.clipboardText != nullptr) << label;
+    if (c.clipboardText && out.clipboardText) {
+      EXPECT_EQ(*out.clipboardText, QString::fromUtf8(c.clipboardText)) << label;
+    }
+    EXPECT_EQ(out.history1.has_value(), c.history) << label;
+    EXPECT_EQ(out.history2.has_value(), c.history) << label;
+    if (out.history1 && out.history2) {
+      EXPECT_EQ(*out.history1, QString::fromUtf8("%/8 札幌市#0101%")) << label;
+      EXPECT_EQ(*out.history2, QStringLiteral("JCC0101")) << label;
+    }
+    EXPECT_TRUE(out.statusText.isEmpty()) << label;  // a peer that is not running is not reported
+  }
+}
+
+} // namespace
