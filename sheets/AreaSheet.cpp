@@ -86,9 +86,29 @@ bool SpanLine(int band, int mode, const AreaCounts &counts, const AreaSheetInput
   return true;
 }
 
-bool ByCountThenCall(const RankedCall &a, const RankedCall &b) {
-  if (a.count != b.count) return a.count > b.count;
-  return CompareAnsi(a.call, b.call) < 0;
+// A call of digits and capital letters only, as nearly every call sign is.
+bool IsPlainCall(std::string_view call) {
+  for (char c : call)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// Whether the locale's order (CompareAnsi) puts such calls in byte order: every one of
+// the 36 characters has a primary weight of its own, digits before letters, so two
+// such calls differ first where their bytes differ. Checked once against the collator;
+// when it does not hold, every comparison goes to the collator.
+bool PlainCallsSortByBytes() {
+  static const bool holds = [] {
+    std::string previous;
+    for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+      const std::string one(1, c);
+      if (!previous.empty() && (CompareAnsi(previous, one) >= 0 || CompareAnsi(previous + "Z", one + "0") >= 0))
+        return false;
+      previous = one;
+    }
+    return CompareAnsi("JA1", "JA1A") < 0;
+  }();
+  return holds;
 }
 
 void ReplaceAll(std::string &text, std::string_view from, const std::string &to) {
@@ -132,7 +152,37 @@ std::vector<RankedCall> RankCalls(const std::vector<AreaCall> &calls, int limit)
   std::vector<RankedCall> ranked;
   for (const AreaCall &c : calls)
     if (c.count >= threshold) ranked.push_back(RankedCall{c.call, c.count, 0});
-  std::sort(ranked.begin(), ranked.end(), ByCountThenCall);
+  // The sort works on copies of the first 16 bytes (big-endian, so comparing the words
+  // compares the bytes): the calls themselves lie in rows scattered over the store.
+  struct Item {
+    uint64_t head[2];
+    uint32_t index;
+    bool plain;
+  };
+  std::vector<Item> items(ranked.size());
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    const std::string_view call = ranked[i].call;
+    Item &item = items[i];
+    item.head[0] = item.head[1] = 0;
+    for (size_t b = 0; b < call.size() && b < 16; ++b)
+      item.head[b / 8] |= uint64_t(static_cast<unsigned char>(call[b])) << (56 - 8 * (b % 8));
+    item.index = static_cast<uint32_t>(i);
+    item.plain = IsPlainCall(call);
+  }
+  const bool bytesWill = PlainCallsSortByBytes();
+  std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+    const RankedCall &x = ranked[a.index], &y = ranked[b.index];
+    if (x.count != y.count) return x.count > y.count;
+    if (bytesWill && a.plain && b.plain) {
+      if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+      if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+      return x.call < y.call;  // equal in 16 bytes: rare
+    }
+    return CompareAnsi(x.call, y.call) < 0;
+  });
+  std::vector<RankedCall> sorted(ranked.size());
+  for (size_t i = 0; i < items.size(); ++i) sorted[i] = ranked[items[i].index];
+  ranked = std::move(sorted);
   for (size_t i = 0; i < ranked.size(); ++i)
     ranked[i].rank = i > 0 && ranked[i].count == ranked[i - 1].count ? ranked[i - 1].rank : static_cast<int>(i) + 1;
   return ranked;

@@ -1,9 +1,14 @@
 // The ranking with its limit (ties at the limit stay), the repeat histogram and the
 // widths of the band table and the histogram as the counts grow.
 #include "AreaSheet.h"
+#include "Collate.h"
+#include "QsoList.h"
 #include "SheetTestUtil.h"
+#include "TallyItem.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -125,3 +130,41 @@ TEST(AreaBandTable, WidthsGrowWithTheColumnTotals) {
 }
 
 }  // namespace
+
+// Many rows and calls: every call counted once per row that names it, and the ranking
+// in the locale's order also where plain calls meet others (lower case, "/", kana) and
+// where calls share their first 16 bytes.
+TEST(AreaRanking, ManyCallsCountedAndOrderedAsTheLocale) {
+  QsoList store(nullptr);
+  std::map<std::string, int> expected;
+  const std::string odd[] = {"ja1abc", "JA1ABC/", S("ｱﾏﾁｭｱ1"), "JA1ABCDEFGHIJKLMN1", "JA1ABCDEFGHIJKLMN2", "JA1AB",
+                             "7K1ABC", "JA1abc"};
+  for (int i = 0; i < 6000; ++i) {
+    std::string call;
+    if (i % 7 == 0) call = odd[static_cast<size_t>(i / 7) % std::size(odd)];
+    else call = Format("J%c%d%c%c", 'A' + i % 19, i % 10, 'A' + (i * 7) % 26, 'A' + (i / 26) % 26);
+    QsoRow &row = store.AddRow("");
+    row.SetColumn(DATE2, "2024/05/03");
+    row.SetColumn(TIME2, "10:00J");
+    // The per-call counting keeps at most 16 bytes; this text is written as it may be read.
+    row.SetColumn(QSOS, Format("%5d %-8s %5d", 1, call.c_str(), 1));
+    ++expected[call];
+  }
+  AreaSheetInput input;
+  input.placeKey = std::string(AreaTotalKey);
+  const AreaCounts counts = CountAreaRows(store, input);
+  EXPECT_EQ(counts.chosenRows, 6000);
+  ASSERT_EQ(counts.calls.size(), expected.size());
+  for (const AreaCall &c : counts.calls) EXPECT_EQ(c.count, expected[std::string(c.call)]) << c.call;
+
+  std::vector<std::pair<std::string, int>> want(expected.begin(), expected.end());
+  std::sort(want.begin(), want.end(), [](const auto &a, const auto &b) {
+    return a.second != b.second ? a.second > b.second : CompareAnsi(a.first, b.first) < 0;
+  });
+  const std::vector<RankedCall> ranked = RankCalls(counts.calls, 0);
+  ASSERT_EQ(ranked.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(ranked[i].call, want[i].first) << i;
+    EXPECT_EQ(ranked[i].count, want[i].second) << i;
+  }
+}
