@@ -36,7 +36,7 @@ AreaSheet BuildAreaTally(const QsoList &store, const AreaSheetInput &input);
 // The lines as the rich edit takes them: each line followed by a line break.
 QString AreaSheetText(const std::vector<std::string> &lines);
 
-// ---- Pieces of the sheet, for the builder and its tests ---------------------------
+// ---- Blocks of the sheet, for the builder and its tests ---------------------------
 
 // A call of the ranking: sorted by QSOs descending, then by call in the locale's order
 // (CompareAnsi); rank is the competition rank (1, 2, 2, 4 ...).

@@ -7,6 +7,8 @@
 #include "QsoList.h"
 #include "WinApi.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
