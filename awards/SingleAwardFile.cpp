@@ -39,8 +39,11 @@ SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::strin
     content += line + "\r\n";
   content += "\r\n";
 
+  // A file nobody may write to (no write bit, as Windows' read-only attribute) is not
+  // replaced; WriteFileAtomically refuses it too.
   const QFileInfo target(result.path);
-  if (!target.dir().exists() || (target.exists() && (target.isDir() || !target.isWritable())))
+  constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (!target.dir().exists() || target.isDir() || (target.exists() && !(target.permissions() & anyWrite)))
     return fail(createError, shown);
   if (!WriteFileAtomically(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size()))))
     return fail(writeError, shown);
