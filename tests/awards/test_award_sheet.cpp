@@ -1,8 +1,11 @@
 // The sheet's summary, its wrap pass, and the single-award file.
 #include "AwardFixtures.h"
+#include "AwardRun.h"
 #include "AwardSheet.h"
 #include "McsvFile.h"
+#include "QsoList.h"
 #include "SingleAwardFile.h"
+#include "TallyRunState.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +82,42 @@ TEST(WrapSheetLines, BreaksAndCuts) {
     WrapSheetLines(c.lines, c.options);
     EXPECT_EQ(c.lines, c.expected) << c.what;
   }
+}
+
+// An award of a one-character symbol counts in the summary, and its single-award file
+// names it.
+TEST(AwardSheetSymbol, OneCharacterSymbolCounts) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("p.mcsv");
+  ASSERT_TRUE(WriteBytes(path, FileBytes({"P-0001,a,3101,x", "P-0002,b,3101,x", "PK-0003,c,3101,x"})));
+  DefinitionSheetState state;
+  ASSERT_EQ(LoadAwardDefinitions(state.awards, path, "P").rows, 2);
+
+  AwardSheetOptions options;
+  options.list.awardSymbol = "P";
+  options.section.on = false;
+  options.notOperated.byEdit = true;
+  options.notOperated.edit24 = "31*";
+  options.periodFrom = options.periodTo = QDate(2024, 5, 1);
+  TallyRunState tally;
+  tally.TallyTime = QDateTime(QDate(2024, 5, 2), QTime(0, 0));
+  tally.AwardRefCount = 1;
+  QsoList qsos(nullptr);
+  QsoRow &row = qsos.AddRow("      1");
+  row.SetColumn(RMK2, "JCC3101 P-1");
+  row.SetColumn(EXTR, "3101");
+  row.SetColumn(CLAS, "0010");
+  row.SetColumn(DATE2, "2024/05/01");
+  PrepareDefinitionsForTally(state, options.notOperated);
+  RunAwardPasses(qsos, state, tally, options);
+  const AwardSheet sheet = BuildAwardSheet(state, options, {}, {}, qsos, tally);
+  EXPECT_EQ(sheet.lines[0].substr(sheet.lines[0].size() - 34), "P:1/2(50%)/RS:0/0(0%)/JCCG:0/0(0%)");
+
+  const SingleAwardWrite write = WriteSingleAwardFile(path, "P");
+  ASSERT_TRUE(write.ok);
+  EXPECT_EQ(LoadAwardDefinitions(state.awards, write.path, "PK").symbol, "P");
+  EXPECT_EQ(state.awards.rows.size(), 2u);
 }
 
 class SingleAward : public ::testing::Test {
