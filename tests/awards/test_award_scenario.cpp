@@ -14,6 +14,7 @@
 #include "WinApi.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,10 +182,12 @@ TEST_F(AwardScenario, SheetOfATallyWithQsos) {
   EXPECT_FALSE(tally.CheckedFirst);
   EXPECT_FALSE(tally.QuietDetect);
 
-  // A rebuild ("最新の情報に更新") after the user sorted a list gives the same sheet.
+  // A rebuild ("最新の情報に更新") after the user sorted the lists gives the same sheet.
   state.awards.sortColumn = 2;
   ResortAwardList(state);
-  ExpectLines(BuildAwardSheet(state, options, lists.places, lists.daily, store, tally), kSheet, std::size(kSheet));
+  TallyItems places = lists.places;
+  std::reverse(places.begin(), places.end() - 2);
+  ExpectLines(BuildAwardSheet(state, options, places, lists.daily, store, tally), kSheet, std::size(kSheet));
 
   // The next tally over a period without those QSOs forgets the worked marks of 岡山県.
   Tally(QDate(2024, 5, 5), QDate(2024, 5, 5));
