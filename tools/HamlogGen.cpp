@@ -234,6 +234,20 @@ std::string BuildRoadStationMcsv(const std::vector<RoadStation> &stations)
   return out;
 }
 
+std::string BuildAwardMcsv(const std::string &symbol, const std::vector<AwardPlace> &places)
+{
+  std::string out = Sjis("アワード,名称,Code,所在地\r\n");
+  char num[16];
+  for (const auto &p : places) {
+    // "PK-岡山県-0001": the loader takes the prefecture's name out of the reference.
+    std::snprintf(num, sizeof num, "%04d", p.number);
+    std::string line = symbol + "-" + Sjis(kPrefectureNames[(p.prefecture - 1 + 47) % 47]) + "-" + num;
+    line += "," + p.name + (p.cancelled ? Sjis("(廃止)") : std::string()) + "," + p.code + "," + p.address;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
 // ---- Demo data ---------------------------------------------------------------------
 
 namespace {
@@ -324,6 +338,31 @@ const StationDef kStations[] = {
     {38, 11, "道の駅 くまこうげん", "38005A", "愛媛県上浮穴郡久万高原町", false},
 };
 
+// The parks of the demo award "PK". The demo's sessions at a visited park's place
+// write its reference into the Remarks now and then; the others stay unworked.
+struct ParkDef {
+  int prefecture;
+  int number;
+  const char *name;
+  const char *code;
+  const char *address;
+  bool visited;
+  bool cancelled;
+};
+
+const ParkDef kParks[] = {
+    {31, 1, "旭川河畔公園", "3101", "岡山県岡山市北区", true, false},
+    {31, 2, "鷲羽山公園", "3102", "岡山県倉敷市下津井", true, false},
+    {31, 3, "鶴山公園", "3103", "岡山県津山市山下", true, false},
+    {31, 4, "玉野海浜公園", "3104", "岡山県玉野市", false, false},
+    {31, 5, "奥津渓", "31005A", "岡山県苫田郡鏡野町", true, false},
+    {31, 6, "蒜山高原", "31008B", "岡山県真庭郡新庄村", false, false},
+    {31, 7, "高梁川公園", "3108", "岡山県高梁市", false, true},
+    {35, 1, "比治山公園", "3501", "広島県広島市", true, false},
+    {35, 2, "千光寺公園", "3505", "広島県尾道市", false, false},
+    {32, 1, "宍道湖公園", "3201", "島根県松江市", true, false},
+};
+
 int CallArea(const std::string &code)
 {
   const int pref = std::atoi(code.substr(0, 2).c_str());
@@ -376,6 +415,14 @@ std::vector<RoadStation> DemoRoadStations()
   std::vector<RoadStation> v;
   for (const auto &s : kStations)
     v.push_back(MakeStation(s));
+  return v;
+}
+
+std::vector<AwardPlace> DemoParks()
+{
+  std::vector<AwardPlace> v;
+  for (const auto &p : kParks)
+    v.push_back(AwardPlace{p.prefecture, p.number, Sjis(p.name), p.code, Sjis(p.address), p.cancelled});
   return v;
 }
 
@@ -591,6 +638,20 @@ struct HamlogQsoGenerator::Impl {
     if (stationNumber > 0) {
       char buf[16];
       std::snprintf(buf, sizeof buf, remarkStyle % 2 ? " RS%02d" : " RS-%d", stationNumber);
+      s += buf;
+    }
+    // A park at this place: its reference in one of the spellings operators use
+    // (PK-3, PK-3103, PK31-3), in most sessions.
+    for (const auto &park : kParks) {
+      if (!park.visited || park.code != code || remarkStyle >= 7)
+        continue;
+      char buf[24];
+      if (remarkStyle % 3 == 0)
+        std::snprintf(buf, sizeof buf, " PK-%d", park.number);
+      else if (remarkStyle % 3 == 1)
+        std::snprintf(buf, sizeof buf, " PK-%02d%02d", park.prefecture, park.number);
+      else
+        std::snprintf(buf, sizeof buf, " PK%02d-%d", park.prefecture, park.number);
       s += buf;
     }
     if (contest)
@@ -839,7 +900,9 @@ bool WriteDemoLogbook(const QString &path, const HamlogDemoOptions &options, QSt
 
 bool WriteDemoFolder(const QString &folder, const HamlogDemoOptions &options, QString *error)
 {
-  return WriteFolder(folder, nullptr, &options, DemoPlaces(), DemoRoadStations(), error);
+  return WriteFolder(folder, nullptr, &options, DemoPlaces(), DemoRoadStations(), error)
+         && WriteBytes(QDir(folder).filePath(QString::fromLatin1(kDemoAwardFileName)),
+                       BuildAwardMcsv("PK", DemoParks()), error);
 }
 
 bool WriteFixtureFolder(const QString &folder, QString *error)

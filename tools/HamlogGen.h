@@ -1,6 +1,6 @@
 // Generator of Turbo HAMLOG-style files: a logbook "HAMLOG.hdb" and a QTH master
-// "HAMLOG.mst" in the dBase layout the import reads, and a road-station definition file
-// "道の駅.mcsv". Makes the demo folder (a year of portable operation), the small test
+// "HAMLOG.mst" in the dBase layout the import reads, a road-station definition file
+// "道の駅.mcsv" and, for the demo, an award definition file. Makes the demo folder (a year of portable operation), the small test
 // fixture with its special cases, and the large benchmark logbooks; deterministic from
 // a seed. Texts are Shift-JIS bytes.
 #pragma once
@@ -74,6 +74,16 @@ struct RoadStation {
   bool cancelled = false;
 };
 
+// A place of an award definition file.
+struct AwardPlace {
+  int prefecture = 0; // 1-47
+  int number = 0;
+  std::string name;
+  std::string code;    // place code of its town
+  std::string address; // with the prefecture's name
+  bool cancelled = false;
+};
+
 // Records in a layout: fields found by name; unknown names are left blank.
 DbfRecordBytes QsoRecord(const HamlogQso &qso, const std::vector<DbfFieldDef> &fields);
 DbfRecordBytes PlaceRecord(const HamlogPlace &place, const std::vector<DbfFieldDef> &fields);
@@ -81,6 +91,10 @@ DbfRecordBytes PlaceRecord(const HamlogPlace &place, const std::vector<DbfFieldD
 // The definition file text (Shift-JIS, CR LF lines): a header, the stations, and the
 // cancelled ones marked "廃止" (which a reader skips).
 std::string BuildRoadStationMcsv(const std::vector<RoadStation> &stations);
+
+// An award definition file (Shift-JIS, CR LF lines): the header, one line per place
+// ("PK-岡山県-0001,name,code,address"), cancelled places marked "廃止".
+std::string BuildAwardMcsv(const std::string &symbol, const std::vector<AwardPlace> &places);
 
 // Shift-JIS bytes of a UTF-8 literal.
 std::string Sjis(const char *utf8);
@@ -96,6 +110,11 @@ struct HamlogDemoOptions {
 // The places of the demo's QTH master and its road stations (fixed tables).
 std::vector<HamlogPlace> DemoPlaces();
 std::vector<RoadStation> DemoRoadStations();
+// The parks of the demo award "PK" (岡山県, 広島県, 島根県); the demo QSOs work some of
+// them and leave the others, and one is cancelled.
+std::vector<AwardPlace> DemoParks();
+// The demo's award file, written beside its road-station file.
+inline constexpr const char *kDemoAwardFileName = "park_award.mcsv";
 
 // Produces the demo's QSOs one by one in time order, so that a logbook of a million
 // QSOs is written without being held.
@@ -118,7 +137,8 @@ std::vector<HamlogQso> FixtureQsos();
 std::vector<HamlogPlace> FixturePlaces();
 std::vector<RoadStation> FixtureRoadStations();
 
-// Writes "HAMLOG.hdb", "HAMLOG.mst" and "道の駅.mcsv" into `folder` (made when missing).
+// Writes "HAMLOG.hdb", "HAMLOG.mst" and "道の駅.mcsv" into `folder` (made when missing),
+// for the demo also the award file kDemoAwardFileName.
 bool WriteDemoFolder(const QString &folder, const HamlogDemoOptions &options, QString *error);
 bool WriteFixtureFolder(const QString &folder, QString *error);
 // Only a logbook of options.qsoCount QSOs (benchmarks), in the default layout.

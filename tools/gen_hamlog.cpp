@@ -1,5 +1,6 @@
-// gen_hamlog: writes a Turbo HAMLOG-style folder (HAMLOG.hdb, HAMLOG.mst, 道の駅.mcsv)
-// for the demo, the test fixture or a benchmark.
+// gen_hamlog: writes a Turbo HAMLOG-style folder (HAMLOG.hdb, HAMLOG.mst, 道の駅.mcsv,
+// and for the demo the award file park_award.mcsv) for the demo, the test fixture or a
+// benchmark.
 #include "HamlogGen.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int Usage()
   std::fprintf(stderr,
                "usage: gen_hamlog [--count N] [--seed S] [--year Y] [--fixture] FOLDER\n"
                "  writes HAMLOG.hdb, HAMLOG.mst and 道の駅.mcsv into FOLDER\n"
+               "  (the demo also park_award.mcsv, an award \"PK\" of its parks)\n"
                "  --count N   QSOs in the logbook (default 3000)\n"
                "  --seed S    seed of the generator (default 1)\n"
                "  --year Y    first year of operation (default 2024)\n"

@@ -1,0 +1,69 @@
+#include "AwardState.h"
+
+#include "TallyTexts.h"  // ShiftJisText
+
+DefinitionSheetState::DefinitionSheetState() {
+  AwardList.text = AwardNoQsoHeading();
+  RoadStationList.text = RoadStationNoQsoHeading();
+}
+
+std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信なし)\r\n"); }
+std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交信なし)\r\n"); }
+
+void IndexDefinitions(DefinitionSheetState &state, int kind, bool withProgress, const TallyHooks &hooks) {
+  if (kind == 1) IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
+  else IndexStore(state.roadStations, withProgress, hooks);
+}
+
+void ClearPrefectureIndexes(DefinitionSheetState &state, int kind) {
+  if (kind == 1) ClearStoreIndex(state.awards);
+  else if (kind == 4) ClearStoreIndex(state.roadStations);
+}
+
+void SortAwardListByKey(DefinitionSheetState &state) { SortStoreByKey(state.awards); }
+void SortRoadStationListByKey(DefinitionSheetState &state) { SortStoreByKey(state.roadStations); }
+bool ResortAwardList(DefinitionSheetState &state) { return ResortStore(state.awards); }
+bool ResortRoadStationList(DefinitionSheetState &state) { return ResortStore(state.roadStations); }
+
+void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
+  const auto reset = [](DefinitionStore &store, int prefecture, const TallyHooks &h, int stage, int end, int phase) {
+    RestoreRowOrder(store);
+    const PrefIndexSlot *slot = store.index.Slot(ByKey, prefecture);
+    if (!slot) return;
+    for (int32_t i = 0; i < slot->count; ++i) {
+      if (stage > 0) h.Progress(stage, end, i + 1, slot->count, phase);
+      const size_t row = static_cast<size_t>(slot->entries[static_cast<size_t>(i)].index);
+      if (row < store.rows.size()) store.rows[row].worked = 0;
+    }
+  };
+  if (choice.byEdit) {
+    if (const int p = Edit24Prefecture(choice.edit24, false)) {
+      reset(state.awards, p, hooks, 3, 5, 3);
+      reset(state.roadStations, p, hooks, 4, 10, 4);
+    }
+  }
+  if (choice.byList) {
+    for (int p = 1; p <= 47; ++p) {
+      hooks.Progress(5, 15, p, 47, 5);
+      if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
+        reset(state.awards, p, hooks, 0, 0, 0);
+        reset(state.roadStations, p, hooks, 0, 0, 0);
+      }
+    }
+  }
+}
+
+void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice,
+                                const TallyHooks &hooks) {
+  state.AwardList = AwardListResult{AwardNoQsoHeading(), 0};
+  state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
+  state.awards.sortColumn = 4;
+  state.roadStations.sortColumn = 4;
+  hooks.Progress(1, 1, 0, 1, 1);
+  ResortStore(state.awards);
+  RestoreRowOrder(state.awards);
+  hooks.Progress(2, 2, 0, 1, 2);
+  ResortStore(state.roadStations);
+  RestoreRowOrder(state.roadStations);
+  ResetWorkedFlags(state, choice, hooks);
+}

@@ -1,0 +1,57 @@
+#include "AwardText.h"
+
+#include "Cp932.h"
+
+#include <climits>
+
+void ReplaceAllCp932(std::string &text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  size_t at = Cp932Find(text, from);
+  if (at == std::string::npos) return;
+  std::string out;
+  size_t done = 0;
+  while (at != std::string::npos) {
+    out.append(text, done, at - done);
+    out.append(to);
+    done = at + from.size();
+    at = Cp932Find(text, from, done);
+  }
+  out.append(text, done, std::string::npos);
+  text.swap(out);
+}
+
+std::string ReplacedCp932(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out(text);
+  ReplaceAllCp932(out, from, to);
+  return out;
+}
+
+std::string PadRightBytes(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+int LeadingDigits(std::string_view text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value > INT_MAX) return INT_MAX;
+  }
+  return static_cast<int>(value);
+}
+
+int CompareIgnoringAsciiCase(const QString &a, const QString &b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string Bytes(const QString &text) { return Cp932Encode(text); }
+
+QString TextOfBytes(std::string_view bytes) { return Cp932Decode(bytes); }

@@ -1,0 +1,52 @@
+#include "SingleAwardFile.h"
+
+#include "Cp932.h"
+#include "FileUtil.h"
+#include "McsvFile.h"
+#include "TallyTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString SingleAwardFilePath(const QString &awardPath, const std::string &symbol) {
+  const QFileInfo info(awardPath);
+  return info.dir().filePath(QStringLiteral("KESTOVA_") + Cp932Decode(TrimBytes(symbol)) + QLatin1Char('_') +
+                             info.fileName());
+}
+
+SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::string &symbol) {
+  SingleAwardWrite result;
+  result.path = SingleAwardFilePath(awardPath, symbol);
+  const QString shown = QDir::toNativeSeparators(result.path);
+  const auto fail = [&](const QString &format, const QString &name) {
+    result.message = format.arg(name);
+    return result;
+  };
+  const QString createError = QStringLiteral("\n　　　　ファイル作成エラー　　　　\n\n　　　　%1\n\n");
+  const QString writeError = QStringLiteral("\n　　　　ファイル書込みエラー　　　　\n\n　　　　%1\n\n");
+  const QString readError = QStringLiteral("\n　　　　ファイル読込みエラー　　　　\n\n　　　　%1\n\n");
+
+  QFile source(awardPath);
+  if (QFileInfo(awardPath).isDir() || !source.open(QIODevice::ReadOnly))
+    return fail(readError, QDir::toNativeSeparators(awardPath));
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError) return fail(readError, QDir::toNativeSeparators(awardPath));
+
+  std::string content = ShiftJisText("アワード,名称,Code,所在地") + "\r\n";
+  for (const std::string &line :
+       SelectAwardLines(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), symbol))
+    content += line + "\r\n";
+  content += "\r\n";
+
+  // A file nobody may write to (no write bit, as Windows' read-only attribute) is not
+  // replaced; WriteFileAtomically refuses it too.
+  const QFileInfo target(result.path);
+  constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (!target.dir().exists() || target.isDir() || (target.exists() && !(target.permissions() & anyWrite)))
+    return fail(createError, shown);
+  if (!WriteFileAtomically(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size()))))
+    return fail(writeError, shown);
+  result.ok = true;
+  return result;
+}
