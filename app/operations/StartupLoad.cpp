@@ -4,7 +4,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "AwardState.h"
 #include "BootCache.h"
+#include "Cp932.h"
+#include "McsvFile.h"
+#include "MessageDlg.h"
 #include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
@@ -28,33 +32,6 @@
 
 namespace {
 
-QStringList McsvFields(const McsvRow &row) {
-  QStringList fields;
-  for (int i = 0; i < 10; ++i) fields << row.Column(i);
-  return fields;
-}
-
-std::vector<McsvRow> McsvRowsOf(const std::vector<QStringList> &lines) {
-  std::vector<McsvRow> rows;
-  rows.reserve(lines.size());
-  for (const QStringList &f : lines) {
-    auto at = [&f](int i) { return i < f.size() ? f[i] : QString(); };
-    McsvRow r;
-    r.awardRef = at(0);
-    r.name = at(1);
-    r.code = at(2);
-    r.place = at(3);
-    r.row = at(4);
-    r.key = at(5);
-    r.number = at(6);
-    r.branch = at(7);
-    r.sortKey = at(8);
-    r.sortNumBranch = at(9);
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
 QString BootFolder() { return DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT")); }
 
 }  // namespace
@@ -70,7 +47,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
   ReportItemModel *daily = f.dailyTallyPage->ListView1Items;
   ReportItemModel *places = f.tallyByPlacePage->ListView3Items;
-  DefinitionRows &definitions = f.definitions;
+  DefinitionSheetState &definitions = f.definitions;
 
   BootCacheExtras extras;
   extras.lastRecNum = LastRecNum;
@@ -84,10 +61,15 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   if (action == CacheAction::Save) {
     content.dailyTally = daily->Rows();
     content.placeTally = places->Rows();
-    for (const McsvRow &row : definitions.RoadStationRows) content.roadStationRows.push_back(McsvFields(row));
-    for (const McsvRow &row : definitions.AwardRows) content.awardRows.push_back(McsvFields(row));
-    content.roadStationText = memos.Memo1->toPlainText();
-    content.awardText = memos.Memo5->toPlainText();
+    // The cache keeps the rows in `Key` order; the lists show that order afterwards.
+    definitions.awards.sortColumn = 4;
+    definitions.roadStations.sortColumn = 4;
+    SortRoadStationListByKey(definitions);
+    SortAwardListByKey(definitions);
+    for (const McsvRow &row : definitions.roadStations.rows) content.roadStationRows.push_back(McsvRowFields(row));
+    for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
+    content.roadStationText = RawLinesText(definitions.roadStations.lines);
+    content.awardText = RawLinesText(definitions.awards.lines);
     content.awardSheetText = extract.RichEdit1_TMP->toPlainText();
     content.areaSheetText = extract.RichEdit2_TMP->toPlainText();
     SaveBootCache(BootFolder(), SettingsFilePath(), content, extras);
@@ -106,11 +88,14 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   if (result == BootCacheLoadResult::Loaded) {
     daily->SetRows(std::move(content.dailyTally));
     places->SetRows(std::move(content.placeTally));
-    definitions.RoadStationRows = McsvRowsOf(content.roadStationRows);
-    definitions.AwardRows = McsvRowsOf(content.awardRows);
+    definitions.roadStations.rows.clear();
+    for (const QStringList &fields : content.roadStationRows) definitions.roadStations.rows.push_back(McsvRowFromFields(fields));
+    definitions.awards.rows.clear();
+    for (const QStringList &fields : content.awardRows) definitions.awards.rows.push_back(McsvRowFromFields(fields));
+    definitions.roadStations.lines = RawLinesFromText(content.roadStationText);
+    definitions.awards.lines = RawLinesFromText(content.awardText);
     f.filesPage->RefreshDefinitionLists();
-    memos.Memo1->setPlainText(content.roadStationText);
-    memos.Memo5->setPlainText(content.awardText);
+    f.mcsvSourcePage->ShowDefinitionLines(definitions);
     extract.RichEdit1_TMP->setPlainText(content.awardSheetText);
     extract.RichEdit2_TMP->setPlainText(content.areaSheetText);
     return;
@@ -120,7 +105,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   // The award rows and their raw lines stay: they are prepared once per process.
   daily->Clear();
   places->Clear();
-  definitions.RoadStationRows.clear();
+  definitions.roadStations.rows.clear();
+  definitions.roadStations.lines.clear();
   f.filesPage->RefreshDefinitionLists();
   memos.Memo1->clear();
   extract.RichEdit1_TMP->clear();
@@ -139,19 +125,45 @@ void StartupLoad::LoadAndRefresh() {
   f.dbMonitorPage->ImportHamlogTable(0);
   f.dbMonitorPage->ImportHamlogTable(1);
 
-  // The award and road-station definitions keep what the cache restored until their
-  // loaders exist; the progress stages stay as the full load has them.
-  if (f.definitions.RoadStationRows.empty()) {
+  // The definitions: road stations from the cache or the copied file; the awards once
+  // per process, from the cache or the award file.
+  TallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  DefinitionSheetState &definitions = f.definitions;
+  QStringList failures;
+  if (!definitions.roadStations.rows.empty()) {
+    IndexDefinitions(definitions, 4, false, hooks);
+  } else {
     ShowProgress(70, 65, 5, 100, 303);
+    const DefinitionLoadResult loaded =
+        LoadRoadStationDefinitions(definitions.roadStations, Cp932Decode(AppPaths.RoadStationFile), hooks);
+    if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
     ShowProgress(70, 70, 100, 100, 303);
   }
-  if (!AwardsLoadedOnce) {
-    if (f.definitions.AwardRows.empty()) {
+  if (!definitions.AwardDefinitionsLoaded) {
+    const QString awardPath = Cp932Decode(AppPaths.AwardFile);
+    if (!definitions.awards.rows.empty()) {
+      f.filesPage->ShowAwardFile();
+      IndexDefinitions(definitions, 1, false, hooks);
+    } else {
       ShowProgress(72, 75, 5, 100, 304);
+      Ui::FilesPage &files = *f.filesPage->ui();
+      const AwardLoadResult loaded =
+          LoadAwardDefinitions(definitions.awards, awardPath, Cp932Encode(files.Edit_PK_0->text().trimmed()), hooks);
+      if (loaded.status == DefinitionLoadResult::Loaded) {
+        files.Edit_PK_0->setText(Cp932Decode(loaded.symbol));
+        files.Button23->setEnabled(loaded.singleAwardAllowed);
+      } else if (loaded.status == DefinitionLoadResult::NoDefinitions) {
+        files.Button23->setEnabled(false);
+      } else if (loaded.status == DefinitionLoadResult::Failed) {
+        failures << loaded.message;
+      }
       ShowProgress(82, 95, 100, 100, 304);
     }
-    AwardsLoadedOnce = true;
+    definitions.AwardDefinitionsLoaded = true;
   }
+  f.filesPage->RefreshDefinitionLists();
+  f.mcsvSourcePage->ShowDefinitionLines(definitions);
 
   ShowProgress(83, 100, 5, 100, 103);
   f.otherPage->BuildPrefectureList();
@@ -161,8 +173,6 @@ void StartupLoad::LoadAndRefresh() {
 
   TallyState.BackupDone = false;
   f.tally().LastTallyStatus.clear();
-
-  f.filesPage->ui()->Button23->setText(QStringLiteral("単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する"));
 
   HideProgressPanel();
   f.ui()->StatusBar1->clearMessage();
@@ -176,6 +186,9 @@ void StartupLoad::LoadAndRefresh() {
     Form2->RichEdit1->setPlainText(extract.RichEdit1_TMP->toPlainText());
     Form2->RichEdit2->setPlainText(extract.RichEdit2_TMP->toPlainText());
   }
+
+  // A definition file that cannot be read leaves the definitions as they were.
+  for (const QString &failure : failures) ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
 
   if (!StartupLoadDone && TallyState.PromptCtrlHeld) f.Timer1->start();
   StartupLoadDone = true;

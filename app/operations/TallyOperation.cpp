@@ -5,7 +5,11 @@
 #include <QTimer>
 
 #include "ColourBrowsePage.h"
+#include "AwardState.h"
+#include "AwardSheetRun.h"
 #include "Cp932.h"
+#include "FilesPage.h"
+#include "SheetWindow.h"
 #include "DailyTallyPage.h"
 #include "ExtractPage.h"
 #include "ListModels.h"
@@ -37,47 +41,9 @@ namespace {
 enum TallyPhase {
   kPhaseStart = 1,
   kPhaseRoadStations = 2,
-  kPhaseAwardReset = 3,
-  kPhaseRoadStationReset = 4,
-  kPhaseNotOperated = 5,
-  kPhaseCounting = 6,
-  kPhaseJClusterDone = 7,
+
   kPhaseDone = 14,
 };
-
-// The road-station definition lines (Memo1) as Shift-JIS.
-std::vector<std::string> RoadStationLines(const TForm1 &form) {
-  std::vector<std::string> lines;
-  for (const QString &line : form.mcsvSourcePage->ui()->Memo1->toPlainText().split(QLatin1Char('\n')))
-    lines.push_back(Cp932Encode(line));
-  return lines;
-}
-
-// The definition rows of the chosen prefectures become not worked.
-void ResetWorkedFlags(DefinitionRows &definitions, const NotOperatedChoice &choice) {
-  const auto reset = [](std::vector<McsvRow> &rows, int prefecture) {
-    const QString head = QString::asprintf("%02d", prefecture);
-    for (McsvRow &row : rows)
-      if (row.key.startsWith(head)) row.worked = 0;
-  };
-  if (choice.byEdit) {
-    if (const int p = Edit24Prefecture(choice.edit24, false)) {
-      ShowProgress(3, 5, 1, 1, kPhaseAwardReset);
-      reset(definitions.AwardRows, p);
-      ShowProgress(4, 10, 1, 1, kPhaseRoadStationReset);
-      reset(definitions.RoadStationRows, p);
-    }
-  }
-  if (choice.byList) {
-    for (int p = 1; p <= 47; ++p) {
-      ShowProgress(5, 15, p, 47, kPhaseNotOperated);
-      if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
-        reset(definitions.AwardRows, p);
-        reset(definitions.RoadStationRows, p);
-      }
-    }
-  }
-}
 
 // Whatever ends the run (its end, a failed query, an exception from a step), the
 // progress panel goes away, the panels and the cursor come back, the period is put
@@ -227,6 +193,10 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   ShowProgress(1, 1, 0, 1, kPhaseStart);
   ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+  if (Form2) {
+    Form2->RichEdit1->clear();
+    Form2->RichEdit2->clear();
+  }
 
   TallyListInputs inputs;
   inputs.notOperated.byList = other.CheckBox1->isChecked();
@@ -234,7 +204,14 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.notOperated.byEdit = u.CheckBox50->isChecked();
   inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
   inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
-  ResetWorkedFlags(f.definitions, inputs.notOperated);
+  TallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
+  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  // Both definition lists back in `Row` order; the places of the chosen prefectures are
+  // not worked until this tally finds them.
+  PrepareDefinitionsForTally(f.definitions, inputs.notOperated, hooks);
+  f.filesPage->RefreshDefinitionLists();
 
   TallyState.TallyRowCount = TheQsoList ? TheQsoList->Count() : 0;
   TallyState.TallyTime = CurrentDateTime();
@@ -282,15 +259,9 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.daily.code.contestMode = TallyState.ContestMode;
   inputs.daily.code.jclusterMode = false;
   inputs.qthMaster = &f.FDMemTable2;
-  inputs.roadStationLines = RoadStationLines(f);
+  inputs.roadStationLines = f.definitions.roadStations.lines;
   inputs.today = CurrentDateTime().date();
 
-  TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
-  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
-  hooks.processMessages = [] { QCoreApplication::processEvents(); };
   TallyLists lists;
   LastTallyStatus = RunTallyLists(store, inputs, TallyState, lists, hooks);
   if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
@@ -313,14 +284,18 @@ void TallyOperation::Button1Click(QObject *sender) {
   guard.RestoreCursor();
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
-  // option is in force; it is built by the award sheets, so the status only passes
-  // through its steps.
+  // option is in force.
   const bool sheet = hasRows || inputs.notOperated.byEdit ||
                      (inputs.notOperated.byList && other.StaticText3->text() != QStringLiteral("選択数= 0"));
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);
-    (void)sheetAtEnd;
+    f.awardSheetRun().ELAYUPARS1Click(sender);
+    if (Form2) {
+      Form2->setVisible(sheetAtEnd);
+      if (sheetAtEnd) Form2->raise();
+    }
+    u.Button29->setEnabled(true);
   }
 
   ShowChosenPage(f);
@@ -329,5 +304,4 @@ void TallyOperation::Button1Click(QObject *sender) {
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
   ShowStatusDirectly(LastTallyStatus);
   // The guard puts the period back.
-  (void)sender;
 }

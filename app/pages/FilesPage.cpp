@@ -1,38 +1,83 @@
 #include "FilesPage.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStatusBar>
+
+#include "Cp932.h"
 #include "HamlogCopyStep.h"
 #include "InputRules.h"
 #include "ListModels.h"
+#include "McsvFile.h"
 #include "MessageDlg.h"
+#include "Progress.h"
+#include "SettingsStore.h"
+#include "SingleAwardFile.h"
 #include "ui_FilesPage.h"
 
-FilesPage::FilesPage(DefinitionRows *definitions, QWidget *parent)
+namespace {
+
+// The sort column of a definition list shows light yellow (red 255, green 255, blue 127).
+std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
+  return [&store](int, int column) { return column > 0 && column == store.sortColumn ? QColor(255, 255, 127) : QColor(); };
+}
+
+QString AwardPath() { return Cp932Decode(AppPaths.AwardFile); }
+
+}  // namespace
+
+bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName) {
+  return QFileInfo(awardPath).isFile() && shownName.left(7).toUpper() != QLatin1String("KESTOVA") &&
+         !awardPath.trimmed().isEmpty();
+}
+
+FilesPage::FilesPage(DefinitionSheetState *definitions, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
   QWidget *body = ScrollablePageBody(this);
   ui_->setupUi(body);
   setObjectName(body->objectName());
   body->setObjectName(body->objectName() + QStringLiteral("Body"));
+  Ui::FilesPage &u = *ui_;
   ListViewMcsvData = new VirtualListModel(ReportList::ListViewMcsv, this);
   ListViewMcsvRsData = new VirtualListModel(ReportList::ListViewMcsvRs, this);
-  ui_->ListView_MCSV->setModel(ListViewMcsvData);
-  ui_->ListView_MCSV_RS->setModel(ListViewMcsvRsData);
+  u.ListView_MCSV->setModel(ListViewMcsvData);
+  u.ListView_MCSV_RS->setModel(ListViewMcsvRsData);
   ListViewMcsvData->CellText = [this](int row, int col) {
-    const auto &rows = definitions_->AwardRows;
+    const auto &rows = definitions_->awards.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
   ListViewMcsvRsData->CellText = [this](int row, int col) {
-    const auto &rows = definitions_->RoadStationRows;
+    const auto &rows = definitions_->roadStations.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
-  connect(ui_->Button31, &QPushButton::clicked, this, &FilesPage::Button31Click);
-  connect(ui_->Button32, &QPushButton::clicked, this, &FilesPage::Button32Click);
+  ListViewMcsvData->CellBackColor = SortColumnColour(definitions_->awards);
+  ListViewMcsvRsData->CellBackColor = SortColumnColour(definitions_->roadStations);
+  connect(u.Button31, &QPushButton::clicked, this, &FilesPage::Button31Click);
+  connect(u.Button32, &QPushButton::clicked, this, &FilesPage::Button32Click);
+  connect(u.Button16, &QPushButton::clicked, this, &FilesPage::Button16Click);
+  connect(u.Button20, &QPushButton::clicked, this, &FilesPage::Button20Click);
+  connect(u.Button23, &QPushButton::clicked, this, &FilesPage::Button23Click);
+  connect(u.Edit_PK_0, &QLineEdit::textChanged, this, &FilesPage::Edit_PK_0Change);
+  connect(u.ListView_MCSV->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &FilesPage::ListView_MCSVColumnClick);
+  connect(u.ListView_MCSV_RS->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &FilesPage::ListView_MCSV_RSColumnClick);
+  MakeUpperCaseEdit(u.Edit_PK_0);
 }
 
 FilesPage::~FilesPage() = default;
 
 void FilesPage::RefreshDefinitionLists() {
-  ListViewMcsvData->SetItemCount(static_cast<int>(definitions_->AwardRows.size()));
-  ListViewMcsvRsData->SetItemCount(static_cast<int>(definitions_->RoadStationRows.size()));
+  ListViewMcsvData->SetItemCount(static_cast<int>(definitions_->awards.rows.size()));
+  ListViewMcsvRsData->SetItemCount(static_cast<int>(definitions_->roadStations.rows.size()));
+}
+
+void FilesPage::ShowAwardFile() {
+  const QString path = AwardPath();
+  ui_->Edit26->setText(QFileInfo(path).fileName());
+  ui_->Button23->setEnabled(SingleAwardButtonAllowed(path, ui_->Edit26->text()));
 }
 
 void FilesPage::Button31Click() {
@@ -40,7 +85,7 @@ void FilesPage::Button31Click() {
   ui_->Button31->setEnabled(false);
   ui_->Button32->setEnabled(false);
   copyStep_->CopyHamlogFiles(HamlogCopyStep::Mode::Refresh);
-  if (definitions_->AwardRows.empty())
+  if (definitions_->awards.rows.empty())
     ShowMessageDlg(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。\n"), MsgDlgType::Information,
                    mbOKOnly, QPoint(-1, -1), mbOK, window());
   ui_->Button31->setEnabled(true);
@@ -49,4 +94,97 @@ void FilesPage::Button31Click() {
 
 void FilesPage::Button32Click() {
   if (copyStep_) copyStep_->SelectHamlogFolder();
+}
+
+void FilesPage::Button16Click() {
+  const QString current = AwardPath();
+  QFileDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (QFileInfo(current).isFile()) dialog.selectFile(current);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    AppPaths.AwardFile = Cp932Encode(chosen);
+  }
+  // The file is read by "更新"; the single-award button follows the choice (also a cancel).
+  ShowAwardFile();
+}
+
+void FilesPage::Button20Click() {
+  ShowProgress(0, 0, 0, 0, 304);
+  definitions_->AwardReloadActive = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
+  definitions_->AwardDefinitionsLoaded = false;
+  TallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  const AwardLoadResult result = LoadAwardDefinitions(definitions_->awards, AwardPath(),
+                                                      Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
+  definitions_->AwardDefinitionsLoaded = true;
+  if (result.status == DefinitionLoadResult::Loaded) {
+    ui_->Edit_PK_0->setText(Cp932Decode(result.symbol));
+    ui_->Button23->setEnabled(result.singleAwardAllowed);
+  } else if (result.status == DefinitionLoadResult::NoDefinitions) {
+    ui_->Button23->setEnabled(false);
+  }
+  RefreshDefinitionLists();
+  emit awardDefinitionsReloaded();
+  QApplication::restoreOverrideCursor();
+  ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
+                     .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
+                 true);
+  ShowProgress(0, -999, 0, 0, 304);
+  definitions_->AwardReloadActive = false;
+  if (result.status == DefinitionLoadResult::Failed)
+    ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+}
+
+void FilesPage::Button23Click() {
+  const QString awardPath = AwardPath();
+  const std::string symbol = Cp932Encode(ui_->Edit_PK_0->text().trimmed());
+  const QString target = SingleAwardFilePath(awardPath, symbol);
+  if (QFileInfo::exists(target) &&
+      ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
+                     mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SingleAwardWrite written = WriteSingleAwardFile(awardPath, symbol);
+  QApplication::restoreOverrideCursor();
+  if (!written.ok) {
+    ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    return;
+  }
+  AppPaths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  ui_->Edit26->setText(QFileInfo(written.path).fileName());
+  ui_->Button23->setEnabled(false);
+}
+
+void FilesPage::Edit_PK_0Change() {
+  // Only typing empties the symbol of the definition file, not a change by the program.
+  if (ui_->Edit_PK_0->hasFocus()) ui_->Edit_PK_MCSV->clear();
+}
+
+void FilesPage::ListView_MCSVColumnClick(int column) {
+  definitions_->awards.sortColumn = column;
+  ResortAwardList(*definitions_);
+  ListViewMcsvData->Refresh();
+}
+
+void FilesPage::ListView_MCSV_RSColumnClick(int column) {
+  definitions_->roadStations.sortColumn = column;
+  ResortRoadStationList(*definitions_);
+  ListViewMcsvRsData->Refresh();
+}
+
+void FilesPage::TabSheet8Show() {
+  // The end of a long path is what tells the files apart.
+  for (QLineEdit *edit : {ui_->Edit26, ui_->Edit37, ui_->Edit38}) {
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    edit->deselect();
+  }
+}
+
+void FilesPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  TabSheet8Show();
 }

@@ -1,13 +1,13 @@
 // Page "ﾌｧｲﾙ設定" (TabSheet8, inside " 設定 "): the Turbo HAMLOG folder with "参照" and
-// "更新", the award definition file and symbol with the award list ListView_MCSV, the
-// road-station list ListView_MCSV_RS, and the settings of the sheet-line transfer.
+// "更新", the award definition file with its symbol, reload and single-award file, the
+// definition lists ListView_MCSV (awards) and ListView_MCSV_RS (road stations), and the
+// settings of the sheet-line transfer.
 #pragma once
 
 #include <QWidget>
 #include <memory>
-#include <vector>
 
-#include "McsvRow.h"
+#include "AwardState.h"
 
 namespace Ui {
 class FilesPage;
@@ -15,16 +15,10 @@ class FilesPage;
 class HamlogCopyStep;
 class VirtualListModel;
 
-// The award and road-station definition rows the two lists show.
-struct DefinitionRows {
-  std::vector<McsvRow> AwardRows;
-  std::vector<McsvRow> RoadStationRows;
-};
-
 class FilesPage : public QWidget {
   Q_OBJECT
- public:
-  explicit FilesPage(DefinitionRows *definitions, QWidget *parent = nullptr);
+public:
+  explicit FilesPage(DefinitionSheetState *definitions, QWidget *parent = nullptr);
   ~FilesPage() override;
   Ui::FilesPage *ui() const { return ui_.get(); }
 
@@ -32,15 +26,36 @@ class FilesPage : public QWidget {
   void SetCopyStep(HamlogCopyStep *step) { copyStep_ = step; }
   // The lists show the rows as they are now.
   void RefreshDefinitionLists();
+  // The award file's name in Edit26 and the state of "単一ｱﾜｰﾄﾞ..." after the award path
+  // changed or the definitions were loaded.
+  void ShowAwardFile();
 
   void Button31Click();  // "更新": copy and load again, without the start prompt
   void Button32Click();  // "参照": choose the Turbo HAMLOG folder
+  void Button16Click();  // "参照": choose the award definition file
+  void Button20Click();  // "更新": read the award definition file again
+  void Button23Click();  // write the single-award file and use it
+  void Edit_PK_0Change();
+  void ListView_MCSVColumnClick(int column);
+  void ListView_MCSV_RSColumnClick(int column);
+  void TabSheet8Show();
 
   VirtualListModel *ListViewMcsvData = nullptr;
   VirtualListModel *ListViewMcsvRsData = nullptr;
 
- private:
+signals:
+  // The award definitions were read again: their raw lines changed.
+  void awardDefinitionsReloaded();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
   std::unique_ptr<Ui::FilesPage> ui_;
-  DefinitionRows *definitions_;
+  DefinitionSheetState *definitions_;
   HamlogCopyStep *copyStep_ = nullptr;
 };
+
+// Whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" may be used: the award file exists, is set,
+// and is not itself a single-award file (its name does not begin "KESTOVA").
+bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName);

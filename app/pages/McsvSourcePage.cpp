@@ -1,5 +1,7 @@
 #include "McsvSourcePage.h"
 
+#include "AwardState.h"
+#include "McsvFile.h"
 #include "ui_McsvSourcePage.h"
 
 McsvSourcePage::McsvSourcePage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::McsvSourcePage>()) {
@@ -7,3 +9,8 @@ McsvSourcePage::McsvSourcePage(QWidget *parent) : QWidget(parent), ui_(std::make
 }
 
 McsvSourcePage::~McsvSourcePage() = default;
+
+void McsvSourcePage::ShowDefinitionLines(const DefinitionSheetState &definitions) {
+  ui_->Memo1->setPlainText(RawLinesText(definitions.roadStations.lines));
+  ui_->Memo5->setPlainText(RawLinesText(definitions.awards.lines));
+}

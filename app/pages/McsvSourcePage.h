@@ -1,4 +1,4 @@
-// Page "MCSV原本" (TabSheet9): the raw lines of the road-station definition file (Memo1)
+// Page "MCSV原本" (TabSheet9): the kept lines of the road-station definition file (Memo1)
 // and of the award definition file (Memo5).
 #pragma once
 
@@ -8,14 +8,18 @@
 namespace Ui {
 class McsvSourcePage;
 }
+struct DefinitionSheetState;
 
 class McsvSourcePage : public QWidget {
   Q_OBJECT
- public:
+public:
   explicit McsvSourcePage(QWidget *parent = nullptr);
   ~McsvSourcePage() override;
   Ui::McsvSourcePage *ui() const { return ui_.get(); }
 
- private:
+  // Both memos show the lines the definitions were read from.
+  void ShowDefinitionLines(const DefinitionSheetState &definitions);
+
+private:
   std::unique_ptr<Ui::McsvSourcePage> ui_;
 };

@@ -177,7 +177,13 @@ QVariant VirtualListModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= count_) return {};
   if (role == Qt::DisplayRole) return CellText ? CellText(index.row(), index.column()) : QString();
   if (role == Qt::ForegroundRole) return RowColour(RowTextColor, index.row());
-  if (role == Qt::BackgroundRole) return RowColour(RowBackColor, index.row());
+  if (role == Qt::BackgroundRole) {
+    if (CellBackColor) {
+      const QColor c = CellBackColor(index.row(), index.column());
+      if (c.isValid()) return c;
+    }
+    return RowColour(RowBackColor, index.row());
+  }
   return {};
 }
 QVariant VirtualListModel::headerData(int section, Qt::Orientation orientation, int role) const {

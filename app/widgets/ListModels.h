@@ -80,6 +80,8 @@ class VirtualListModel : public QAbstractTableModel {
   std::function<QString(int row, int column)> CellText;
   std::function<QColor(int row)> RowTextColor;
   std::function<QColor(int row)> RowBackColor;
+  // Background of one cell; an invalid colour leaves the row's.
+  std::function<QColor(int row, int column)> CellBackColor;
 
  private:
   ReportList list_;

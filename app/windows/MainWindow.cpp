@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "AppCaption.h"
+#include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
 #include "DailyTallyPage.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   copyStep_ = std::make_unique<HamlogCopyStep>(*this);
   startupLoad_ = std::make_unique<StartupLoad>(*this);
   tally_ = std::make_unique<TallyOperation>(*this);
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(*this);
   filesPage->SetCopyStep(copyStep_.get());
 
   Ui::MainWindow &u = *ui_;
@@ -112,6 +114,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(N110, &QAction::triggered, this, &TForm1::N110Click);
   connect(N22, &QAction::triggered, this, &TForm1::N22Click);
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
+  connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
+          [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
   connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::F1Click);
   tally_->BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
@@ -235,8 +239,6 @@ void TForm1::AttachEditMenus() {
 }
 
 void TForm1::FormCreate() {
-  definitions.RoadStationRows.clear();
-  definitions.AwardRows.clear();
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
@@ -380,6 +382,8 @@ void TForm1::FormClose() {
     extractPage->ui()->RichEdit2_TMP->setPlainText(Form2->RichEdit2->toPlainText());
   }
   startupLoad_->HandleBootCache(StartupLoad::CacheAction::Save);
+  ClearPrefectureIndexes(definitions, 4);
+  ClearPrefectureIndexes(definitions, 1);
   for (QStringList **p : WorkListPointers) {
     delete *p;
     *p = nullptr;

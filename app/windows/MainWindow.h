@@ -39,6 +39,7 @@ class QsoDataPage;
 class SettingsPage;
 class StartupLoad;
 class TallyByPlacePage;
+class AwardSheetRun;
 class TallyOperation;
 
 class TForm1 : public QMainWindow {
@@ -66,12 +67,15 @@ class TForm1 : public QMainWindow {
   HamlogCopyStep &copyStep() const { return *copyStep_; }
   StartupLoad &startupLoad() const { return *startupLoad_; }
   TallyOperation &tally() const { return *tally_; }
+  AwardSheetRun &awardSheetRun() const { return *awardSheetRun_; }
   EditMenu *editMenu() const { return editMenu_; }
 
   // ---- data kept for the program's life ----
   MemTable FDMemTable1;  // the imported logbook
   MemTable FDMemTable2;  // the imported QTH master
-  DefinitionRows definitions;
+  // The award and road-station definitions with their indexes and the texts of the last
+  // award / road-station sheet.
+  DefinitionSheetState definitions;
   // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
   // order of SettingsEdits().
   QStringList EditDesignTexts;
@@ -126,6 +130,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<HamlogCopyStep> copyStep_;
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyOperation> tally_;
+  std::unique_ptr<AwardSheetRun> awardSheetRun_;
   EditMenu *editMenu_ = nullptr;
   bool closed_ = false;
   bool closePending_ = false;

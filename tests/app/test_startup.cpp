@@ -21,6 +21,12 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
+#include "SheetWindow.h"
+#include "StartupLoad.h"
+#include "TallyByPlacePage.h"
+#include "ListModels.h"
+#include <QRegularExpression>
+#include <QTextEdit>
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"
 
@@ -80,9 +86,12 @@ class StartupTest : public QObject {
   void StartWindow() {
     Form1 = new TForm1;
     Form1->FormCreate();  // starts Timer3: the copy prompt comes up in the event loop
+    Form2 = new TForm2;
     Form1->show();
   }
   void EndWindow() {
+    delete Form2;
+    Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
   }
@@ -104,7 +113,8 @@ class StartupTest : public QObject {
   void ctrlYesStartsTheFirstTally() {
     QFile::remove(data_ + "/KESTOVA.ini");
     WriteBytes(data_ + "/KESTOVA.ini",
-               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n[Date]\r\nDate1=%2\r\nDate2=%3\r\n"
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\ncsvFile_PK=%1/DemoHamlog/park_award.mcsv\r\n"
+                                          "[Date]\r\nDate1=%2\r\nDate2=%3\r\n"
                                           "[Display]\r\nSel=0000000000000000000000000000001\r\nListSort=1\r\n")
                                .arg(dir_.path())
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
@@ -119,6 +129,11 @@ class StartupTest : public QObject {
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The prefectures come back with the chosen ones first, as the user left the list.
     QCOMPARE(Form1->otherPage->ListView4Items->PrefectureAt(0), 31);
+    // The definitions are loaded: the park award and the road stations, with their lines.
+    QVERIFY(!Form1->definitions.awards.rows.empty());
+    QVERIFY(!Form1->definitions.roadStations.rows.empty());
+    QVERIFY(C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-"));
+    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Form1->definitions.awards.rows.size()));
     Form1->close();
     QVERIFY(Form1->Closed());
     EndWindow();
@@ -130,6 +145,25 @@ class StartupTest : public QObject {
     ReleaseKeys();
     QCOMPARE(TheQsoList->Count(), 600);
     QVERIFY(!TallyState.PromptCtrlHeld);
+    // The tally ends with the award / road-station sheet, and the tally lists name the
+    // road stations after their places.
+    const QString sheet = Form2->RichEdit1->toPlainText();
+    QVERIFY2(sheet.contains(QRegularExpression("PK:\\d+/\\d+\\(\\d+%\\)/RS:\\d+/\\d+")), qPrintable(sheet.left(300)));
+    QVERIFY(C<QPushButton>("Button29")->isEnabled());
+    bool roadStationNamed = false;
+    for (const QStringList &row : Form1->tallyByPlacePage->ListView3Items->Rows())
+      roadStationNamed = roadStationNamed || (row.size() > 2 && row[1].contains('/') && row[2].contains("( "));
+    QVERIFY(roadStationNamed);
+    Form1->close();
+    EndWindow();
+
+    // A restart that uses the existing copies comes back from the cache, sheet included.
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Form2->RichEdit1->toPlainText(), sheet);
+    QVERIFY(C<QPushButton>("Button29")->isEnabled());
+    QVERIFY(!Form1->definitions.awards.rows.empty());
     Form1->close();
     EndWindow();
   }

@@ -142,6 +142,10 @@ std::vector<WiringRow> Rows() {
   add(
       "DatePicker1", "click the day, type digits",
       [] {
+        // The user clicks into the main window, whatever other window the tally showed.
+        if (Form2) Form2->hide();
+        Form1->activateWindow();
+        QTest::qWaitForWindowActive(Form1);
         QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
         picker->setDate(QDate(2025, 6, 20));
         QLineEdit *edit = picker->findChild<QLineEdit *>();
