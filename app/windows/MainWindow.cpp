@@ -70,6 +70,7 @@ QStringList **WorkListPointers[] = {&AwardSheetHits,    &AreaSheetHits,    &Resh
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
+  resize(1287, 632);  // the design size, until the settings give the user's
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(10);
