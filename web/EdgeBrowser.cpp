@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -50,16 +49,24 @@ QString ToJson(const QVariant &value) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+}  // namespace
+
 // New windows open in the page itself.
 class EdgePage : public QWebEnginePage {
 public:
-  EdgePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+  EdgePage(QWebEngineProfile *profile, EdgeBrowser *browser, QObject *parent)
+      : QWebEnginePage(profile, parent), browser_(browser) {}
 
 protected:
-  QWebEnginePage *createWindow(WebWindowType) override { return this; }
-};
+  QWebEnginePage *createWindow(WebWindowType) override {
+    // Qt asks for the page before it knows where the window goes.
+    emit browser_->NewWindowRequested();
+    return this;
+  }
 
-}  // namespace
+private:
+  EdgeBrowser *browser_;
+};
 
 // Pages shown from a string that are too large for a data: address. The last few are
 // kept, so that going back to one still finds it.
@@ -142,7 +149,7 @@ EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFold
   }
 
   view_ = new QWebEngineView(this);
-  auto *page = new EdgePage(profile_, view_);
+  auto *page = new EdgePage(profile_, this, view_);
   page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   view_->setPage(page);
   auto *layout = new QVBoxLayout(this);
@@ -150,8 +157,6 @@ EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFold
   layout->addWidget(view_);
 
   connect(page, &QWebEnginePage::loadingChanged, this, &EdgeBrowser::OnLoadingChanged);
-  connect(page, &QWebEnginePage::newWindowRequested, this,
-          [this](QWebEngineNewWindowRequest &request) { emit NewWindowRequested(request.requestedUrl()); });
 }
 
 EdgeBrowser::~EdgeBrowser() {

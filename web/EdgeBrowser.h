@@ -27,6 +27,7 @@ class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
 class StringPageSchemeHandler;
+class EdgePage;
 class EdgeRequestFilter;
 
 // Before the QApplication is made (in main()): registers the string-page scheme and
@@ -75,11 +76,13 @@ signals:
   void NavigationStarting();
   void NavigationCompleted(bool success, int webErrorStatus);
   void ScriptExecuted(int errorCode, const QString &resultJson);
-  void NewWindowRequested(const QUrl &url);
+  // A page asked for a new window; it opens in this view.
+  void NewWindowRequested();
   void RequestBlocked(const QUrl &url);
   void ZoomFactorChanged(double factor);
 
 private:
+  friend class EdgePage;
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
 
   QWebEngineProfile *profile_ = nullptr;
