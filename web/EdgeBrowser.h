@@ -15,8 +15,6 @@
 //   SetZoomFactor.
 #pragma once
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -27,7 +25,6 @@ class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
 class StringPageSchemeHandler;
-class EdgePage;
 class EdgeRequestFilter;
 
 // Before the QApplication is made (in main()): registers the string-page scheme and
@@ -82,7 +79,6 @@ signals:
   void ZoomFactorChanged(double factor);
 
 private:
-  friend class EdgePage;
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
 
   QWebEngineProfile *profile_ = nullptr;

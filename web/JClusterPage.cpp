@@ -23,7 +23,9 @@ void BeginJClusterSearch(JClusterState &state) { state.SearchPagePrepared = fals
 std::optional<QString> JClusterNavigationStarting(JClusterState &state, const QString &decodedAddress,
                                                   const JClusterSite &site) {
   std::optional<QString> status;
-  if (state.LastStartAddress == site.SearchAddress() && decodedAddress.isEmpty())
+  // The previous start was the search page itself (in whatever spelling the browser
+  // reports its address) and the page now shown is the one made from it.
+  if (site.IsSearchPage(state.LastStartAddress) && decodedAddress.isEmpty())
     status = QStringLiteral(" web2 ｱｸｾｽ中...");
   state.LastStartAddress = decodedAddress;
   return status;

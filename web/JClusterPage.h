@@ -45,8 +45,9 @@ struct JClusterPageConditions {
 // was prepared. The browser then goes to the search address (Edit23's text).
 void BeginJClusterSearch(JClusterState &state);
 
-// Navigation starting: the status text to show, if any (" web2 ｱｸｾｽ中..." when the user
-// sends the search from the pre-filled page). decodedAddress is the address of the
+// Navigation starting: the status text to show, if any (" web2 ｱｸｾｽ中..." when the
+// previous start was the search page and the page shown has no address: the user sends
+// the search from the pre-filled page). decodedAddress is the address of the
 // page shown when the navigation starts (DecodedBrowserAddress).
 std::optional<QString> JClusterNavigationStarting(JClusterState &state, const QString &decodedAddress,
                                                   const JClusterSite &site);

@@ -186,9 +186,8 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   inputs.lists.notOperated.byEdit = true;
   inputs.lists.notOperated.edit24 = "20*";
   inputs.lists.notOperated.roadStations = true;
-  inputs.lists.roadStationLines = {S("□23愛知県-012,道の駅 十二,2312,岡崎市12"), S("□23愛知県-013,道の駅 十三,2314,岡崎市13")};
+  inputs.lists.roadStationLines = {S("□20愛知県-012,道の駅 十二,2312,岡崎市12"), S("□20愛知県-013,道の駅 十三,2314,岡崎市13")};
   inputs.lists.today = QDate(2024, 6, 1);
-  for (std::string &line : inputs.lists.roadStationLines) line.replace(2, 2, "20");
   const JClusterTallyResult result = RunJClusterTally(state.JClusterPageLines, store, inputs, tallyState);
   QCOMPARE(result.outcome, JClusterTallyOutcome::Done);
   QCOMPARE(store.Count(), 3);
