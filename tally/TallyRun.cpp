@@ -13,7 +13,11 @@ void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunStat
   const NotOperatedChoice &choice = inputs.notOperated;
   if (choice.byList || choice.byEdit) {
     AddPlaceholderRows(
-        lists.daily, choice, [&](int prefecture) { return QthMasterPlaceCodes(inputs.qthMaster, prefecture); },
+        lists.daily, choice,
+        [&](int prefecture) {
+          return inputs.qthMasterPlaces ? QthMasterPlaceCodes(inputs.qthMaster, prefecture)
+                                        : std::vector<std::string>();
+        },
         inputs.roadStationLines);
   }
   const PlaceNameIndex names(inputs.qthMaster, inputs.roadStationLines);

@@ -1,0 +1,51 @@
+#include "JClusterTestPages.h"
+
+QString ReportHtml(const TestReport &r) {
+  // The fields sit in table cells, each in a tag of its own; the reporter's call stands
+  // beside the end tag.
+  return QStringLiteral(
+             "<tr><td><Date>%1</Date>\n <Time>%2</Time></td>\n"
+             "<td><CallSignTo>%3</CallSignTo></td><td><Freq>%4</Freq></td>\n"
+             "<td><Qth>%5</Qth> <QthName>%6</QthName></td><td><Mode>%7</Mode></td>\n"
+             "<td><Distance>%8</Distance></td><td><Comments>%9</Comments></td>\n")
+             .arg(r.date, r.time, r.call, r.freq, r.qth, r.qthName, r.mode, r.distance, r.comments) +
+         QStringLiteral("<td><OperationMode>%1</OperationMode></td><td><LineEnd></LineEnd></td></tr>\n")
+             .arg(r.operationMode);
+}
+
+QString ResultPage(const QStringList &records, const ResultPageParts &parts) {
+  QString page = QStringLiteral(
+      "<!DOCTYPE html>\n<html><head><meta charset=\"Shift_JIS\"><title>J-Cluster</title></head>\n<body>\n");
+  page += parts.extraBody;
+  page += QStringLiteral("<p>[検索結果] 2024/05/01 - 2024/05/31</p>\n<table>\n");
+  page += QStringLiteral("<tr><th>Ｊ Ｓ Ｔ</th><th>運 用 局</th><th>周波数</th><th>運 用 地</th><th>モード</th>"
+                         "<th>距離</th><th>コ メ ン ト</th><th>");
+  if (parts.head) page += QStringLiteral("リポータ");
+  page += QStringLiteral("</th></tr>\n");
+  page += records.join(QString());
+  page += QStringLiteral("</table>\n");
+  if (parts.tail) page += QStringLiteral("<p>2024/05/31 21:00 時点での情報</p>\n");
+  page += QStringLiteral("<p>&copy; J-Cluster</p>\n</body></html>\n");
+  return page;
+}
+
+QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts &parts) {
+  QStringList records;
+  for (const TestReport &r : reports) records << ReportHtml(r);
+  return ResultPage(records, parts);
+}
+
+QString SearchPage(const QString &action) {
+  return QStringLiteral(
+             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
+             "<form method=\"post\" action=\"%1\" id=\"form1\">\n"
+             "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\">\n"
+             "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\">\n"
+             "<select name=\"ddl_Lines\" id=\"ddl_Lines\"><option value=\"25\">25</option>"
+             "<option selected=\"selected\" value=\"100\">100</option><option value=\"500\">500</option>"
+             "<option value=\"1000\">1000</option></select>\n"
+             "<input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\">\n"
+             "<input type=\"submit\" name=\"btn_Search\" value=\"検索開始\">\n"
+             "</form>\n</body></html>\n")
+      .arg(action);
+}

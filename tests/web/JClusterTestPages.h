@@ -1,0 +1,29 @@
+// Pages of a J-Cluster-like site for the tests: a search page with the form the page
+// handling pre-fills, and result pages with the header markers, tagged report records
+// and the "時点での情報" tail. The unit tests read them as text; the browser test serves
+// them from a local HTTP server.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TestReport {
+  QString date, time, call, freq, qth, qthName, mode, distance, comments, operationMode;
+};
+
+// One report as the result list writes it (tags in the site's letter case).
+QString ReportHtml(const TestReport &report);
+
+struct ResultPageParts {
+  bool head = true;  // the header row with "リポータ"
+  bool tail = true;  // "... 時点での情報"
+  QString extraBody; // appended inside <body> before the list
+};
+
+// A result page around report records (ReportHtml or any other markup).
+QString ResultPage(const QStringList &records, const ResultPageParts &parts = {});
+QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts &parts = {});
+
+// The search page with a form posting to `action`.
+QString SearchPage(const QString &action = QStringLiteral("/result"));

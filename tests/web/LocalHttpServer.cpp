@@ -1,0 +1,73 @@
+#include "LocalHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server_(new QTcpServer(this)) {
+  connect(server_, &QTcpServer::newConnection, this, &LocalHttpServer::OnConnection);
+}
+
+LocalHttpServer::~LocalHttpServer() { Stop(); }
+
+bool LocalHttpServer::Start() { return server_->listen(QHostAddress::LocalHost, 0); }
+
+void LocalHttpServer::Stop() {
+  server_->close();
+  for (QTcpSocket *socket : pending_.keys()) socket->abort();
+  pending_.clear();
+}
+
+QString LocalHttpServer::Url(const QString &pathAndQuery) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(server_->serverPort()).arg(pathAndQuery);
+}
+
+void LocalHttpServer::OnConnection() {
+  while (QTcpSocket *socket = server_->nextPendingConnection()) {
+    pending_.insert(socket, QByteArray());
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+      pending_.remove(socket);
+      socket->deleteLater();
+    });
+  }
+}
+
+void LocalHttpServer::OnReadable(QTcpSocket *socket) {
+  if (!pending_.contains(socket)) return;
+  QByteArray &data = pending_[socket];
+  data += socket->readAll();
+  const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+  if (headerEnd < 0) return;
+  const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+  qsizetype length = 0;
+  for (const QByteArray &line : lines.mid(1)) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") length = line.mid(colon + 1).trimmed().toLongLong();
+  }
+  if (data.size() < headerEnd + 4 + length) return;
+
+  Request request;
+  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+  request.method = first.value(0);
+  request.target = first.value(1);
+  request.path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
+  request.body = data.mid(headerEnd + 4, length);
+  pending_.remove(socket);
+  requests_.append(request);
+
+  Response response;
+  if (const auto it = routes_.constFind(request.path); it != routes_.constEnd()) {
+    response = it.value()(request);
+  } else {
+    response.status = 404;
+    response.body = "not found";
+  }
+  QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Not Found") +
+                     "\r\nContent-Type: " + response.contentType +
+                     "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + response.body;
+  socket->write(reply);
+  socket->disconnectFromHost();
+  emit Served(request.target);
+}

@@ -1,0 +1,280 @@
+// The J-Cluster road in a real browser (Qt WebEngine, offscreen) against a local site:
+// the search page opens pre-filled, the search is sent from it, the result page is
+// recognised and kept, advertising requests are blocked by host, and the kept page is
+// tallied into QSO rows and tally lists. Also the browser layer's own operations.
+#include "Cp932.h"
+#include "EdgeBrowser.h"
+#include "JClusterSession.h"
+#include "JClusterTally.h"
+#include "JClusterTestPages.h"
+#include "LocalHttpServer.h"
+#include "QsoList.h"
+#include "TallyItem.h"
+#include "TallyRunState.h"
+#include "WebTestUtil.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+
+const QString kPattern = QStringLiteral("31*\"><b>");
+
+std::vector<TestReport> Reports() {
+  const TestReport first{U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("愛知県-12"), U("岡崎市"),
+                         U("CW"),         U("35km"),  U("QRV"),    U("固定")};
+  const TestReport second{U("2024/05/03"), U("09:00"), U("JA1ABC/1"), U("14,074.0"), U("1001"), U("千代田区"),
+                          U("FT8"),        U("12km"),  U("a &lt; b&nbsp;c"), U("移動")};
+  const TestReport third{U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("1001"), U("千代田区"),
+                         U("CW"),         U("5km"),   U("RS-07"),  U("")};
+  return {first, second, third, second};  // the second is reported twice
+}
+
+QString ResultPageWithAds() {
+  ResultPageParts parts;
+  parts.extraBody = QStringLiteral(
+      "<img src=\"http://googleads.g.doubleclick.net/pagead/ad.gif\">\n"
+      "<img src=\"/pixel.gif?from=adservice\">\n"
+      "<a href=\"/result?page=2\">next</a>\n");
+  return ResultPage(Reports(), parts);
+}
+
+QVariantList ScriptArray(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).array().toVariantList(); }
+
+}  // namespace
+
+class JClusterBrowserTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void searchAndTallyTheResultPage();
+  void largePageFromAString();
+  void historyNewWindowAndZoom();
+
+private:
+  // Runs a script and waits for its JSON result.
+  QString Script(EdgeBrowser &browser, const QString &script);
+
+  LocalHttpServer server_;
+  QTemporaryDir profileDir_;
+};
+
+void JClusterBrowserTest::initTestCase() {
+  QVERIFY(profileDir_.isValid());
+  QVERIFY(server_.Start());
+  server_.Route("/search", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = SearchPage(QStringLiteral("/result")).toUtf8();
+    return r;
+  });
+  server_.Route("/result", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.contentType = "text/html; charset=Shift_JIS";
+    r.body = QByteArray::fromStdString(Cp932Encode(ResultPageWithAds()));
+    return r;
+  });
+  server_.Route("/pixel.gif", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.contentType = "image/gif";
+    r.body = QByteArray::fromBase64("R0lGODlhAQABAAAAACwAAAAAAQABAAA=");
+    return r;
+  });
+  server_.Route("/other", [](const LocalHttpServer::Request &request) {
+    LocalHttpServer::Response r;
+    r.body = "<html><body>other " + request.target + "</body></html>";
+    return r;
+  });
+}
+
+void JClusterBrowserTest::cleanupTestCase() { server_.Stop(); }
+
+QString JClusterBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
+  // The result may come after a timeout (or never): it must not land in this frame.
+  auto result = std::make_shared<std::optional<QString>>();
+  browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
+  if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoad)) return QStringLiteral("<no result>");
+  return **result;
+}
+
+void JClusterBrowserTest::searchAndTallyTheResultPage() {
+  EdgeBrowser browser(QStringLiteral("KestovaJClusterTest"), profileDir_.path());
+  browser.resize(800, 600);
+  browser.show();
+  JClusterState state;
+  JClusterSession session(&browser, &state);
+  session.SetSearchAddress(server_.Url(QStringLiteral("/search")));
+  session.SetConditionsSource([] {
+    JClusterPageConditions c;
+    c.start = QDate(2024, 5, 1);
+    c.end = QDate(2024, 5, 31);
+    c.pattern = kPattern;
+    return c;
+  });
+  QSignalSpy handled(&session, &JClusterSession::PageHandled);
+  QSignalSpy statuses(&session, &JClusterSession::StatusText);
+  QSignalSpy addresses(&session, &JClusterSession::AddressShown);
+  QSignalSpy startButton(&session, &JClusterSession::StartButtonEnabled);
+  QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
+  QSignalSpy blocked(&browser, &EdgeBrowser::RequestBlocked);
+
+  // Switch into the mode: the search page is fetched once and shown pre-filled.
+  QCOMPARE(session.OpenSearchPage(), server_.Url(QStringLiteral("/search")));
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
+  QCOMPARE(handled.at(0).at(0).toBool(), false);
+  QCOMPARE(addresses.at(0).at(0).toString(), server_.Url(QStringLiteral("/search")));
+  QCOMPARE(statuses.last().at(0).toString(), U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
+  QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, kLoad);  // the search page, then the page from the string
+  QVERIFY(completed.at(1).at(0).toBool());
+  QCOMPARE(browser.LocationUrl(), QString());
+  QCOMPARE(browser.Url().scheme(), QStringLiteral("data"));
+  const QVariantList form = ScriptArray(Script(
+      browser, QStringLiteral("['txt_StartDate','txt_EndDate','txt_QHT','ddl_Lines'].map("
+                              "n => document.getElementsByName(n)[0].value)")));
+  QCOMPARE(form, (QVariantList{U("2024/05/01"), U("2024/05/31"), kPattern, U("1000")}));
+  QCOMPARE(startButton.count(), 0);
+
+  // Send the search from the page: the result page loads under the site's result path.
+  Script(browser, QStringLiteral("document.forms[0].submit(); true"));
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
+  QCOMPARE(handled.at(1).at(0).toBool(), true);
+  QCOMPARE(startButton.count(), 1);
+  bool accessing = false;
+  for (const QList<QVariant> &s : statuses) accessing |= s.at(0).toString() == U(" web2 ｱｸｾｽ中...");
+  QVERIFY(accessing);
+  QCOMPARE(statuses.last().at(0).toString(), U(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。"));
+  const LocalHttpServer::Request *post = nullptr;
+  for (const LocalHttpServer::Request &r : server_.Requests())
+    if (r.method == "POST" && r.path == "/result") post = &r;
+  QVERIFY(post);
+  const QUrlQuery fields(QString::fromUtf8(QByteArray(post->body).replace('+', ' ')));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_StartDate"), QUrl::FullyDecoded), U("2024/05/01"));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_EndDate"), QUrl::FullyDecoded), U("2024/05/31"));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_QHT"), QUrl::FullyDecoded), kPattern);
+  QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("1000"));
+
+  // The result page is shown from a string too; although its text holds "/result" and
+  // "doubleclick.net", it is neither fetched again nor blocked.
+  QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 4, kLoad);
+  QVERIFY(completed.at(3).at(0).toBool());
+  QTest::qWait(300);
+  QCOMPARE(handled.count(), 2);
+  QVERIFY(!blocked.isEmpty());
+  for (const QList<QVariant> &b : blocked) QCOMPARE(b.at(0).toUrl().host(), U("googleads.g.doubleclick.net"));
+  bool pixel = false;
+  for (const LocalHttpServer::Request &r : server_.Requests()) pixel |= r.target == "/pixel.gif?from=adservice";
+  QVERIFY(pixel);
+
+  // The tally of the kept page.
+  QsoList store(nullptr);
+  TallyRunState tallyState;
+  const RoadStationDirectory stations = TestRoadStations();
+  JClusterTallyInputs inputs;
+  inputs.roadStations = &stations;
+  inputs.lists.daily.code.roadStations = true;
+  inputs.lists.notOperated.byEdit = true;
+  inputs.lists.notOperated.edit24 = "20*";
+  inputs.lists.notOperated.roadStations = true;
+  inputs.lists.roadStationLines = {S("□20愛知県-012,道の駅 十二,2312,岡崎市12"), S("□20愛知県-013,道の駅 十三,2314,岡崎市13")};
+  inputs.lists.today = QDate(2024, 6, 1);
+  const JClusterTallyResult result = RunJClusterTally(state.JClusterPageLines, store, inputs, tallyState);
+  QCOMPARE(result.outcome, JClusterTallyOutcome::Done);
+  QCOMPARE(store.Count(), 3);
+  QCOMPARE(tallyState.TallyRowCount, 3);
+  const struct {
+    const char *no, *time, *call, *freq, *mode, *rmk1, *rmk2, *extr, *qsos;
+  } kRows[] = {
+      {"      1", "08:00", "JA1ABC", "7.0010", "CW", "RS-07", "千代田区 #1001/RS7", "1001/07", "    2 JA1ABC       1"},
+      {"      2", "09:00", "JA1ABC/1", "14.0740", "FT8", "a < b c 移動", "千代田区 #1001", "1001",
+       "    2 JA1ABC       2"},
+      {"      3", "10:00", "JA2AAA", "7.0255", "CW", "RS12 QRV 固定", "#2312/RS12 岡崎市", "2312/12",
+       "    1 JA2AAA       1"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const QsoRow &row = store.GetRow(i);
+    QCOMPARE(QByteArray(row.GetNo()), QByteArray(kRows[i].no));
+    QCOMPARE(Cp932Decode(row.ColumnView(TIME2)), U(kRows[i].time));
+    QCOMPARE(Cp932Decode(row.ColumnView(CALLS)), U(kRows[i].call));
+    QCOMPARE(Cp932Decode(row.ColumnView(FREQ)), U(kRows[i].freq));
+    QCOMPARE(Cp932Decode(row.ColumnView(MODE)), U(kRows[i].mode));
+    QCOMPARE(Cp932Decode(row.ColumnView(RMK1)), U(kRows[i].rmk1));
+    QCOMPARE(Cp932Decode(row.ColumnView(RMK2)), U(kRows[i].rmk2));
+    QCOMPARE(Cp932Decode(row.ColumnView(EXTR)), U(kRows[i].extr));
+    QCOMPARE(Cp932Decode(row.ColumnView(QSOS)), U(kRows[i].qsos));
+  }
+  // Daily rows per place and date; station 013 of the chosen prefecture has no report.
+  QStringList daily, places;
+  for (const TallyItem &item : result.lists.daily) daily << Cp932Decode(item.cells[TcCode]);
+  for (const TallyItem &item : result.lists.places) places << Cp932Decode(item.cells[TcCode]);
+  QCOMPARE(daily, (QStringList{U("1001/07"), U("1001"), U("2312/12"), QString(), QString()}));
+  QVERIFY(places.contains(U("2314/13")));
+  QVERIFY(places.contains(U("2312/12")));
+  QVERIFY(!daily.contains(U("2314/13")));
+  QCOMPARE(result.status, S(" 集計完了          3／0           運用地別日計 3     "));
+}
+
+void JClusterBrowserTest::largePageFromAString() {
+  EdgeBrowser browser{QString()};
+  QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
+  // 2.7 MB once percent-encoded for a data: address (nine bytes a character); hidden,
+  // so that the engine does not lay out one huge line.
+  const QString filler = QString(U("道の駅")).repeated(100000);
+  browser.NavigateToString(QStringLiteral("<html><body><p id=\"n\">") + QString::number(filler.size()) +
+                           QStringLiteral("</p><p id=\"t\" hidden>") + filler + QStringLiteral("</p></body></html>"));
+  QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, kLoad);
+  QVERIFY(completed.at(0).at(0).toBool());
+  QCOMPARE(browser.Url().scheme(), U("kestova-page"));
+  QCOMPARE(browser.LocationUrl(), QString());
+  QCOMPARE(Script(browser, QStringLiteral("document.getElementById('t').textContent.length")),
+           QString::number(filler.size()));
+}
+
+void JClusterBrowserTest::historyNewWindowAndZoom() {
+  EdgeBrowser browser{QString()};
+  QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
+  QSignalSpy newWindows(&browser, &EdgeBrowser::NewWindowRequested);
+  QSignalSpy zoom(&browser, &EdgeBrowser::ZoomFactorChanged);
+  browser.Navigate(server_.Url(QStringLiteral("/other?a")));
+  QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, kLoad);
+  browser.Navigate(server_.Url(QStringLiteral("/other?b")));
+  QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, kLoad);
+  QVERIFY(browser.CanGoBack());
+  browser.GoBack();
+  QTRY_COMPARE_WITH_TIMEOUT(browser.LocationUrl(), server_.Url(QStringLiteral("/other?a")), kLoad);
+  QVERIFY(browser.CanGoForward());
+
+  // A page asking for a new window gets this view.
+  browser.ExecuteScript(QStringLiteral("window.open('/other?c'); true"));
+  QTRY_COMPARE_WITH_TIMEOUT(newWindows.count(), 1, kLoad);
+  QTRY_COMPARE_WITH_TIMEOUT(browser.LocationUrl(), server_.Url(QStringLiteral("/other?c")), kLoad);
+
+  browser.SetZoomFactor(1.25);
+  QCOMPARE(browser.ZoomFactor(), 1.25);
+  QCOMPARE(zoom.count(), 1);
+}
+
+int main(int argc, char **argv) {
+  // Qt WebEngine's sandbox does not run as root in a container, and offscreen there is
+  // no GPU.
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  JClusterBrowserTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_jcluster_browser.moc"

@@ -1,0 +1,175 @@
+// J-Cluster page handling without a browser: the form pre-fill, the recognition of a
+// result page, what each browser event decides, the addresses, and the ad filter.
+#include "AdRequestFilter.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
+#include "WebTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kStart(2024, 5, 1);
+const QDate kEnd(2024, 5, 31);
+
+TEST(JClusterPage, SearchFormIsPrefilled) {
+  const QString w = PrefillJClusterSearchForm(SearchPage(), kStart, kEnd, U("  31*\t"));
+  EXPECT_TRUE(w.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" type=\"text\"")));
+  EXPECT_TRUE(w.contains(U("<input name=\"txt_EndDate\" value=\"2024/05/31\" type=\"text\"")));
+  EXPECT_TRUE(w.contains(U("<input name=\"txt_QHT\" value=\"31*\" type=\"text\"")));
+  EXPECT_TRUE(w.contains(U("<option selected=\"selected\" value=\"1000\">1000</option><option value=\"500\">")));
+  EXPECT_FALSE(w.contains(U("selected=\"selected\" value=\"100\"")));
+}
+
+TEST(JClusterPage, PatternIsOneEscapedAttributeValue) {
+  // Whatever the edit holds stays the value of txt_QHT.
+  const QString w =
+      PrefillJClusterSearchForm(SearchPage(), kStart, kEnd, U("31*\" autofocus onfocus=\"alert(1)\"><b>&"));
+  EXPECT_TRUE(w.contains(
+      U("name=\"txt_QHT\" value=\"31*&quot; autofocus onfocus=&quot;alert(1)&quot;&gt;&lt;b&gt;&amp;\" type=")));
+  // Empty: no value, one blank after the name.
+  EXPECT_TRUE(PrefillJClusterSearchForm(SearchPage(), kStart, kEnd, U(" ")).contains(U("name=\"txt_QHT\"  type=")));
+}
+
+TEST(JClusterPage, FormLayoutsAndLetterCase) {
+  const struct {
+    const char *page, *want;
+  } kCases[] = {
+      {"<INPUT NAME=\"TXT_STARTDATE\" value=\"x\">", "<input name=\"txt_StartDate\" value=\"2024/05/01\" value=\"x\">"},
+      {"<option selected=\"selected\" value=\"25\">25</option>",
+       "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      {"<option selected=\"selected\" value=\"500\">500</option>",
+       "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      {"<INPUT name=txt_QHT size=10>", "<INPUT name=txt_QHT value=\"31*\" size=10>"},
+      {"<OPTION selected value=500>500</OPTION> <OPTION value=1000>1000</OPTION>",
+       "<OPTION selected value=500>500</OPTION> <OPTION selected value=1000>1000</OPTION>"},
+      {"<option selected=\"selected\" value=\"1000\">1000</option>",
+       "<option selected=\"selected\" value=\"1000\">1000</option>"},
+  };
+  for (const auto &c : kCases)
+    EXPECT_EQ(PrefillJClusterSearchForm(U(c.page), kStart, kEnd, U("31*")), U(c.want)) << c.page;
+}
+
+TEST(JClusterPage, ResultPageNeedsAllSevenMarkers) {
+  const QString page = ResultPage(QStringList{});
+  EXPECT_TRUE(IsJClusterResultPage(page));
+  for (const char *marker : {"[検索結果]", "Ｊ Ｓ Ｔ", "運 用 局", "周波数", "運 用 地", "コ メ ン ト", "リポータ"}) {
+    QString without = page;
+    without.remove(U(marker));
+    EXPECT_FALSE(IsJClusterResultPage(without)) << marker;
+  }
+  EXPECT_FALSE(IsJClusterResultPage(SearchPage()));
+}
+
+TEST(JClusterPage, HandledPages) {
+  JClusterState state;
+  JClusterPageConditions conditions{kStart, kEnd, U("31*"), U("https://jc.example/search?a=1&b=\"2\"")};
+  const TestReport report{U("2024/05/03"), U("09:00"), U("JA1ABC"), U("7,001"), U("1001"), U("千代田区"),
+                          U("CW"),         U("5km"),   U("a &lt; b"), U("")};
+  const QString result = ResultPage(std::vector<TestReport>{report});
+  JClusterPageAction action = HandleJClusterPage(result, state, conditions);
+  EXPECT_TRUE(action.resultPage);
+  EXPECT_TRUE(action.enableStartButton);
+  EXPECT_EQ(action.status, U(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。"));
+  EXPECT_TRUE(action.pageToShow.contains(
+      U("<head><base href=\"https://jc.example/search?a=1&amp;b=&quot;2&quot;\"><meta charset")));
+  // Kept as fetched: the tally decodes the entities after stripping the markup.
+  EXPECT_EQ(state.FetchedPageText, Cp932Encode(result));
+  EXPECT_EQ(state.JClusterPageLines, SplitPageLines(result));
+  EXPECT_TRUE(state.JClusterPageLines.filter(U("a &lt; b")).size() == 1);
+
+  action = HandleJClusterPage(SearchPage(), state, conditions);
+  EXPECT_FALSE(action.resultPage);
+  EXPECT_FALSE(action.enableStartButton);
+  EXPECT_EQ(action.status, U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
+  EXPECT_TRUE(action.pageToShow.contains(U("value=\"2024/05/31\"")));
+  EXPECT_EQ(state.JClusterPageLines, SplitPageLines(SearchPage()));
+
+  action = HandleJClusterPage(QString(), state, conditions);  // a script result that was no page
+  EXPECT_FALSE(action.resultPage);
+  EXPECT_TRUE(state.JClusterPageLines.isEmpty());
+}
+
+TEST(JClusterPage, ScriptResults) {
+  EXPECT_EQ(JClusterScriptResultText(1, U("\"<html></html>\"")), std::nullopt);
+  EXPECT_EQ(JClusterScriptResultText(0, U("\"<html>\\\"x\\\"\\u6771</html>\"")), U("<html>\"x\"東</html>"));
+  EXPECT_EQ(JClusterScriptResultText(0, U("null")), QString());
+  EXPECT_EQ(JClusterScriptResultText(0, U("not json")), QString());
+}
+
+TEST(JClusterPage, AddressesAsThePageHandlingReadsThem) {
+  for (const char *blank : {"", "about:blank", "ABOUT:BLANK", "data:text/html;charset=UTF-8,%3Ca%20href%3D%22/result%22%3E",
+                            "kestova-page:3"})
+    EXPECT_EQ(DecodedBrowserAddress(QUrl(U(blank))), QString()) << blank;
+  EXPECT_EQ(DecodedBrowserAddress(QUrl(U("https://jc.example/result?q=%E6%9D%B1%20x"))),
+            U("https://jc.example/result?q=東 x"));
+
+  const JClusterSite site(U("https://jc.example/search"));
+  EXPECT_TRUE(site.IsSearchPage(U("https://jc.example/search")));
+  EXPECT_TRUE(site.IsSearchPage(U("http://JC.example/search/")));
+  EXPECT_FALSE(site.IsSearchPage(U("https://jc.example/searching")));
+  EXPECT_TRUE(site.IsResultPage(U("https://jc.example/result?page=2")));
+  EXPECT_TRUE(site.IsResultPage(U("https://jc.example/result2")));
+  EXPECT_FALSE(site.IsResultPage(U("https://other.example/x?next=jc.example/result")));
+  EXPECT_FALSE(site.IsResultPage(U("https://jc.example:8443/result")));
+  const JClusterSite local(U("http://127.0.0.1:8080/jc/search"));
+  EXPECT_TRUE(local.IsResultPage(U("http://127.0.0.1:8080/jc/result")));
+  EXPECT_FALSE(local.IsResultPage(U("http://127.0.0.1:8081/jc/result")));
+}
+
+TEST(JClusterPage, NavigationEvents) {
+  const JClusterSite site(U("https://jc.example/search"));
+  JClusterState state;
+  BeginJClusterSearch(state);
+
+  // The search page loads and is fetched once.
+  EXPECT_EQ(JClusterNavigationStarting(state, QString(), site), std::nullopt);
+  JClusterCompletion done = JClusterNavigationCompleted(state, true, 0, U("https://jc.example/search"), site);
+  EXPECT_EQ(done.edit23, U("https://jc.example/search"));
+  EXPECT_TRUE(done.fetch);
+  EXPECT_TRUE(state.SearchPagePrepared);
+  state.FetchedPageText = "x";
+  // The pre-filled page is shown from a string: no address, no fetch.
+  EXPECT_EQ(JClusterNavigationStarting(state, U("https://jc.example/search"), site), std::nullopt);
+  done = JClusterNavigationCompleted(state, true, 0, QString(), site);
+  EXPECT_FALSE(done.fetch);
+  EXPECT_EQ(done.edit23, std::nullopt);
+  EXPECT_EQ(state.FetchedPageText, "x");
+  // The user sends the search from it.
+  EXPECT_EQ(JClusterNavigationStarting(state, QString(), site), U(" web2 ｱｸｾｽ中..."));
+  done = JClusterNavigationCompleted(state, true, 0, U("https://jc.example/result"), site);
+  EXPECT_TRUE(done.fetch);
+  EXPECT_TRUE(state.FetchedPageText.empty());
+  // Back on the search page: not fetched again until the next switch or "▲".
+  EXPECT_FALSE(JClusterNavigationCompleted(state, true, 0, U("https://jc.example/search"), site).fetch);
+  BeginJClusterSearch(state);
+  EXPECT_FALSE(JClusterNavigationCompleted(state, true, 0, U("https://jc.example/result"), site).fetch);
+  EXPECT_TRUE(JClusterNavigationCompleted(state, true, 0, U("https://jc.example/search"), site).fetch);
+
+  done = JClusterNavigationCompleted(state, false, -102, U("https://jc.example/result"), site);
+  EXPECT_EQ(done.status, U("J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰFFFFFF9A"));
+  EXPECT_FALSE(done.fetch);
+  EXPECT_EQ(done.edit23, std::nullopt);
+}
+
+TEST(AdRequestFilter, MatchesTheHostOnly) {
+  const struct {
+    const char *url;
+    bool blocked;
+  } kCases[] = {
+      {"https://doubleclick.net/x", true},
+      {"https://googleads.g.doubleclick.net/pagead/ads?x=1", true},
+      {"https://www.googleadservices.com/pagead/conversion.js", true},
+      {"https://adservice.google.co.jp/ddm/fls", true},
+      {"https://ADSERVICE.google.com/x", true},  // host names have no letter case
+      {"https://notdoubleclick.net/x", false},
+      {"https://example.com/?ref=doubleclick.net", false},
+      {"https://example.com/googleads/banner.png", false},
+      {"https://jc.example/result?from=adservice", false},
+      {"data:text/html;charset=UTF-8,%3Cimg%20src%3D%22https%3A//adservice.google.com/%22%3E", false},
+      {"kestova-page:1", false},
+  };
+  for (const auto &c : kCases) EXPECT_EQ(IsAdRequest(QUrl(U(c.url))), c.blocked) << c.url;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The embedded browser of the main window's pages and the help window: one Qt WebEngine
+// view on a named profile of its own, with the operations and events the program uses
+// of a browser control (navigation started / completed, the decoded address, scripts
+// with JSON results, pages shown from a string, history, new windows in the same view,
+// a request filter, zoom).
+//
+// Qt 6.4 limits this layer works within:
+// - a request can be let through or blocked, not answered: a filtered request is
+//   blocked (the page sees a failed request), not answered with "403 Forbidden";
+// - setHtml() takes at most 2 MB once percent-encoded into a data: address, so larger
+//   pages are served under the browser's own scheme, which must be registered before
+//   the QApplication exists (PrepareEdgeBrowserEngine);
+// - a script's failure is not reported: a script that throws yields the JSON "null";
+// - the engine reports no zoom changes of its own; ZoomFactorChanged follows
+//   SetZoomFactor.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineProfile;
+class QWebEnginePage;
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+class StringPageSchemeHandler;
+class EdgeRequestFilter;
+
+// Before the QApplication is made (in main()): registers the string-page scheme and
+// shares OpenGL contexts, as Qt WebEngine needs.
+void PrepareEdgeBrowserEngine();
+
+class EdgeBrowser : public QWidget {
+  Q_OBJECT
+public:
+  // profileName names the profile (its folders lie below the user's local application
+  // data unless userDataFolder names one); an empty name makes an off-the-record profile.
+  explicit EdgeBrowser(const QString &profileName, const QString &userDataFolder = QString(),
+                       QWidget *parent = nullptr);
+  ~EdgeBrowser() override;
+
+  QWebEngineView *View() const { return view_; }
+  QWebEngineProfile *Profile() const { return profile_; }
+
+  void Navigate(const QString &address);
+  // Shows a page given as text. Its address reads as empty (LocationUrl).
+  void NavigateToString(const QString &html);
+  // The address of the page shown, URL-decoded; empty while no page is shown and for a
+  // page shown from a string. While a navigation starts it is still the old page's.
+  QString LocationUrl() const;
+  QUrl Url() const { return committedUrl_; }
+
+  // Runs a script in the page; its result arrives as ScriptExecuted (and in `done`)
+  // with error code 0 and the result as JSON text.
+  void ExecuteScript(const QString &script, std::function<void(int errorCode, const QString &resultJson)> done = {});
+
+  bool CanGoBack() const;
+  bool CanGoForward() const;
+  void GoBack();
+  void GoForward();
+
+  // Every request of the profile is asked; true blocks it. Empty lets all through.
+  void SetRequestFilter(std::function<bool(const QUrl &url)> block);
+
+  double ZoomFactor() const;
+  void SetZoomFactor(double factor);
+
+  // Pages shown from a string larger than this go through the browser's own scheme.
+  static qsizetype MaxDataAddressBytes();
+
+signals:
+  void NavigationStarting();
+  void NavigationCompleted(bool success, int webErrorStatus);
+  void ScriptExecuted(int errorCode, const QString &resultJson);
+  // A page asked for a new window; it opens in this view.
+  void NewWindowRequested();
+  void RequestBlocked(const QUrl &url);
+  void ZoomFactorChanged(double factor);
+
+private:
+  void OnLoadingChanged(const QWebEngineLoadingInfo &info);
+
+  QWebEngineProfile *profile_ = nullptr;
+  QWebEngineView *view_ = nullptr;
+  StringPageSchemeHandler *strings_ = nullptr;
+  EdgeRequestFilter *filter_ = nullptr;
+  QUrl committedUrl_;
+};

@@ -1,0 +1,55 @@
+#include "JClusterSession.h"
+
+#include "AdRequestFilter.h"
+#include "EdgeBrowser.h"
+
+#include <QPointer>
+
+JClusterSession::JClusterSession(EdgeBrowser *browser, JClusterState *state, QObject *parent)
+    : QObject(parent), browser_(browser), state_(state) {
+  browser_->SetRequestFilter(IsAdRequest);
+  connect(browser_, &EdgeBrowser::NavigationStarting, this, &JClusterSession::OnNavigationStarting);
+  connect(browser_, &EdgeBrowser::NavigationCompleted, this, &JClusterSession::OnNavigationCompleted);
+}
+
+void JClusterSession::SetSearchAddress(const QString &address) { site_ = JClusterSite(address); }
+
+void JClusterSession::SetConditionsSource(std::function<JClusterPageConditions()> source) {
+  conditions_ = std::move(source);
+}
+
+QString JClusterSession::OpenSearchPage() {
+  BeginJClusterSearch(*state_);
+  browser_->Navigate(site_.SearchAddress());
+  return site_.SearchAddress();
+}
+
+void JClusterSession::OnNavigationStarting() {
+  if (const auto status = JClusterNavigationStarting(*state_, browser_->LocationUrl(), site_)) emit StatusText(*status);
+}
+
+void JClusterSession::OnNavigationCompleted(bool success, int webErrorStatus) {
+  const JClusterCompletion done =
+      JClusterNavigationCompleted(*state_, success, webErrorStatus, browser_->LocationUrl(), site_);
+  if (done.status) emit StatusText(*done.status);
+  if (done.edit23) emit AddressShown(*done.edit23);
+  if (done.fetch) {
+    QPointer<JClusterSession> self(this);
+    browser_->ExecuteScript(QString::fromLatin1(JClusterFetchScript), [self](int code, const QString &json) {
+      if (self) self->OnScriptResult(code, json);
+    });
+  }
+}
+
+void JClusterSession::OnScriptResult(int errorCode, const QString &resultJson) {
+  const std::optional<QString> page = JClusterScriptResultText(errorCode, resultJson);
+  if (!page) return;
+  JClusterPageConditions conditions = conditions_ ? conditions_() : JClusterPageConditions();
+  conditions.searchAddress = site_.SearchAddress();
+  const JClusterPageAction action = HandleJClusterPage(*page, *state_, conditions);
+  emit ResultPageShown(action.resultPage);
+  browser_->NavigateToString(action.pageToShow);
+  emit StatusText(action.status);
+  if (action.enableStartButton) emit StartButtonEnabled();
+  emit PageHandled(action.resultPage);
+}
