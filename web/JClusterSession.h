@@ -1,10 +1,10 @@
 // The J-Cluster page's browser (EdgeBrowser2) driven by the page handling: the browser's
-// events go through the decisions of JClusterPage.h, and what they decide goes back to
+// events go through the decisions of JClusterPageHandling.h, and what they decide goes back to
 // the browser (fetch the page, show the rewritten page) or out as signals for the
 // window's controls (status bar, Edit23, Button11, Button1).
 #pragma once
 
-#include "JClusterPage.h"
+#include "JClusterPageHandling.h"
 
 #include <QObject>
 #include <functional>

@@ -29,7 +29,9 @@ namespace {
 
 TallyHooks SheetHooks() {
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
   // The sheet's steps write the status bar at once, not every tenth text.
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
   hooks.processMessages = [] { QCoreApplication::processEvents(); };

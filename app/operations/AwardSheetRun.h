@@ -10,7 +10,7 @@ class TForm1;
 struct AwardSheetOptions;
 
 class AwardSheetRun {
-public:
+ public:
   explicit AwardSheetRun(TForm1 &form) : form_(form) {}
 
   // True when the run was due and the sheet was built.
@@ -20,6 +20,6 @@ public:
   // The controls the passes and the sheet read, as they stand now.
   AwardSheetOptions Options() const;
 
-private:
+ private:
   TForm1 &form_;
 };

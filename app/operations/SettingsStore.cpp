@@ -168,10 +168,19 @@ std::vector<PlainKey> ModeKeys(const Controls &c) {
           {"STR5", c.x.Edit9},     {"STR6", c.x.Edit11}};
 }
 std::vector<PlainKey> OtherPlainKeys(const Controls &c) {
-  return {{"ORIKAESHI", c.o.CheckBox51},    {"WORDWRAP", c.o.CheckBox78},  {"HankakuConv", c.o.CheckBox82},
-          {"UNYOUTI_DISP", c.o.CheckBox55}, {"IKKI_DISP", c.o.CheckBox56}, {"URLMyBlog", c.o.Edit15},
-          {"URLSearch", c.o.Edit16},        {"URLSoumu", c.o.Edit34},      {"URLMap", c.o.Edit17},
-          {"ColorTag", c.o.Edit19},         {"ColorDefUrl", c.o.Edit39},   {"ColorEditTabN", c.x.ComboBox3}};
+  return {{"ORIKAESHI", c.o.CheckBox51},
+          {"WORDWRAP", c.o.CheckBox78},
+          {"HankakuConv", c.o.CheckBox82},
+          {"UNYOUTI_DISP", c.o.CheckBox55},
+          {"IKKI_DISP", c.o.CheckBox56},
+          {"URLMyBlog", c.o.Edit15},
+          {"URLSearch", c.o.Edit16},
+          {"URLSoumu", c.o.Edit34},
+          {"URLMap", c.o.Edit17},
+          {"ColorTag", c.o.Edit19},
+          {"ColorDefUrl", c.o.Edit39},
+          {"ColorEditTabN", c.x.ComboBox3},
+          {"JClusterSearchUrl", c.o.Edit_JClusterURL}};
 }
 std::vector<PlainKey> OtherPlainKeys2(const Controls &c) {
   return {{"HTML_LMARGIN_ON", c.o.CheckBox84}, {"Encode", c.o.CheckBox46}, {"Highlight", c.fl.CheckBox49}};

@@ -7,8 +7,6 @@
 #include "AwardState.h"
 #include "BootCache.h"
 #include "Cp932.h"
-#include "McsvFile.h"
-#include "MessageDlg.h"
 #include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
@@ -16,7 +14,9 @@
 #include "FilesPage.h"
 #include "ListModels.h"
 #include "MainWindow.h"
+#include "McsvFile.h"
 #include "McsvSourcePage.h"
+#include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
 #include "QsoList.h"
@@ -89,7 +89,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     daily->SetRows(std::move(content.dailyTally));
     places->SetRows(std::move(content.placeTally));
     definitions.roadStations.rows.clear();
-    for (const QStringList &fields : content.roadStationRows) definitions.roadStations.rows.push_back(McsvRowFromFields(fields));
+    for (const QStringList &fields : content.roadStationRows)
+      definitions.roadStations.rows.push_back(McsvRowFromFields(fields));
     definitions.awards.rows.clear();
     for (const QStringList &fields : content.awardRows) definitions.awards.rows.push_back(McsvRowFromFields(fields));
     definitions.roadStations.lines = RawLinesFromText(content.roadStationText);
@@ -128,7 +129,9 @@ void StartupLoad::LoadAndRefresh() {
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
   DefinitionSheetState &definitions = f.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {
@@ -188,7 +191,8 @@ void StartupLoad::LoadAndRefresh() {
   }
 
   // A definition file that cannot be read leaves the definitions as they were.
-  for (const QString &failure : failures) ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
+  for (const QString &failure : failures)
+    ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
 
   if (!StartupLoadDone && TallyState.PromptCtrlHeld) f.Timer1->start();
   StartupLoadDone = true;

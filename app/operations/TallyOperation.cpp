@@ -4,14 +4,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "ColourBrowsePage.h"
-#include "AwardState.h"
 #include "AwardSheetRun.h"
+#include "AwardState.h"
+#include "ColourBrowsePage.h"
 #include "Cp932.h"
-#include "FilesPage.h"
-#include "SheetWindow.h"
 #include "DailyTallyPage.h"
 #include "ExtractPage.h"
+#include "FilesPage.h"
+#include "JClusterPage.h"
+#include "JClusterTally.h"
 #include "ListModels.h"
 #include "MainWindow.h"
 #include "McsvSourcePage.h"
@@ -20,7 +21,9 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "RoadStationDirectory.h"
 #include "SettingsStore.h"
+#include "SheetWindow.h"
 #include "TallyByPlacePage.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
@@ -43,55 +46,6 @@ enum TallyPhase {
   kPhaseRoadStations = 2,
 
   kPhaseDone = 14,
-};
-
-// Whatever ends the run (its end, a failed query, an exception from a step), the
-// progress panel goes away, the panels and the cursor come back, the period is put
-// back, and "集計開始" can be pressed again.
-class TallyRunGuard {
- public:
-  explicit TallyRunGuard(Ui::MainWindow &ui) : ui_(ui) {}
-  TallyRunGuard(const TallyRunGuard &) = delete;
-  TallyRunGuard &operator=(const TallyRunGuard &) = delete;
-  ~TallyRunGuard() {
-    try {
-      while (cursors_ > 0) {
-        QApplication::restoreOverrideCursor();
-        --cursors_;
-      }
-      ui_.Panel1->setEnabled(true);
-      ui_.Panel2->setEnabled(true);
-      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
-      if (todayOnly_) {
-        ui_.DatePicker1->setDateTime(keptEnd_);
-        ui_.DatePicker2->setDateTime(keptStart_);
-      }
-      ui_.Button1->setEnabled(true);
-    } catch (...) {
-      // A destructor must not throw; the window is as usable as it can be made.
-    }
-  }
-  void KeepPeriod() {
-    todayOnly_ = true;
-    keptEnd_ = ui_.DatePicker1->dateTime();
-    keptStart_ = ui_.DatePicker2->dateTime();
-  }
-  void Hourglass() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++cursors_;
-  }
-  void RestoreCursor() {
-    if (cursors_ > 0) {
-      QApplication::restoreOverrideCursor();
-      --cursors_;
-    }
-  }
-
- private:
-  Ui::MainWindow &ui_;
-  bool todayOnly_ = false;
-  QDateTime keptEnd_, keptStart_;
-  int cursors_ = 0;
 };
 
 void ShowChosenPage(TForm1 &form) {
@@ -125,6 +79,58 @@ class DoubleClickFilter : public QObject {
 
 }  // namespace
 
+// Whatever ends the run (its end, a failed query, an exception from a step), the
+// progress panel goes away, the panels and the cursor come back, the period is put
+// back, and "集計開始" can be pressed again.
+class TallyRunGuard {
+ public:
+  explicit TallyRunGuard(Ui::MainWindow &ui) : ui_(ui) {}
+  TallyRunGuard(const TallyRunGuard &) = delete;
+  TallyRunGuard &operator=(const TallyRunGuard &) = delete;
+  ~TallyRunGuard() {
+    try {
+      while (cursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --cursors_;
+      }
+      ui_.Panel1->setEnabled(true);
+      ui_.Panel2->setEnabled(true);
+      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (todayOnly_) {
+        ui_.DatePicker1->setDateTime(keptEnd_);
+        ui_.DatePicker2->setDateTime(keptStart_);
+      }
+      // A J-Cluster run keeps "集計開始" off until the next result page arrives.
+      if (!waitForNextPage_) ui_.Button1->setEnabled(true);
+    } catch (...) {
+      // A destructor must not throw; the window is as usable as it can be made.
+    }
+  }
+  void KeepPeriod() {
+    todayOnly_ = true;
+    keptEnd_ = ui_.DatePicker1->dateTime();
+    keptStart_ = ui_.DatePicker2->dateTime();
+  }
+  void Hourglass() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++cursors_;
+  }
+  void WaitForNextPage() { waitForNextPage_ = true; }
+  void RestoreCursor() {
+    if (cursors_ > 0) {
+      QApplication::restoreOverrideCursor();
+      --cursors_;
+    }
+  }
+
+ private:
+  Ui::MainWindow &ui_;
+  bool todayOnly_ = false;
+  bool waitForNextPage_ = false;
+  QDateTime keptEnd_, keptStart_;
+  int cursors_ = 0;
+};
+
 void TallyOperation::BindPeriodDoubleClick() {
   auto *filter = new DoubleClickFilter(this, [this] { Button1Click(form_.ui()->DatePicker1); });
   form_.ui()->DatePicker1->installEventFilter(filter);
@@ -153,6 +159,71 @@ LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
   if (run.result == LogQueryRun::QueryFailed)
     form_.ui()->StatusBar1->showMessage(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));
   return run;
+}
+
+void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd) {
+  TForm1 &f = form_;
+  Ui::MainWindow &u = *f.ui();
+  Ui::ExtractPage &extract = *f.extractPage->ui();
+  TallyState.JClusterMode = true;
+  guard.WaitForNextPage();
+  guard.Hourglass();
+  ShowStatusDirectly(ShiftJisText(" 集計開始..."));
+  u.Button1->setEnabled(false);
+  QCoreApplication::processEvents();
+
+  JClusterTallyInputs road;
+  road.lists = std::move(inputs);
+  road.lists.daily.remarks1 = extract.RadioButton1->isChecked();
+  road.lists.daily.code.roadStations = road.lists.notOperated.roadStations;
+  road.lists.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
+  road.lists.daily.code.contestMode = extract.CheckBox41->isChecked();
+  road.lists.daily.code.jclusterMode = true;
+  road.lists.qthMaster = &f.FDMemTable2;
+  road.lists.roadStationLines = f.definitions.roadStations.lines;
+  road.lists.today = CurrentDateTime().date();
+  RoadStationDirectory stations;
+  for (const McsvRow &row : f.definitions.roadStations.rows)
+    stations.AddRow(row.key, row.number, row.branch, row.name, row.code, row.place);
+  road.roadStations = &stations;
+  road.contestMode = road.lists.daily.code.contestMode;
+
+  JClusterTallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
+  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
+  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.warn = [&f](const QString &text) {
+    ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &f);
+  };
+  hooks.askYesNo = [&f](const QString &text) {
+    return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, &f) == mrYes;
+  };
+  QsoList &store = *TheQsoList;
+  const JClusterTallyResult result =
+      RunJClusterTally(f.jClusterPage->State().JClusterPageLines, store, road, TallyState, hooks);
+  if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
+  f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(result.lists.daily));
+  f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(result.lists.places));
+  LastTallyStatus = result.status;
+  f.PageControl1Change();
+  if (result.rowCount > 0) {
+    QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
+    qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  }
+  ShowProgress(6, 90, 0, 1, 6);
+  u.PageControl1->setCurrentWidget(f.qsoDataPage);
+  guard.RestoreCursor();
+  if (f.awardSheetRun().ELAYUPARS1Click(sender) && Form2) {
+    Form2->setVisible(sheetAtEnd);
+    if (sheetAtEnd) Form2->raise();
+  }
+  u.Button29->setEnabled(true);
+  ShowProgress(7, 100, 0, 1, 7);
+  ShowChosenPage(f);
+  ShowProgress(7, 100, 1, 1, 7);
+  ShowProgress(7, -999, 0, 1, 7);
 }
 
 void TallyOperation::Button1Click(QObject *sender) {
@@ -205,7 +276,9 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
   inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
   hooks.processMessages = [] { QCoreApplication::processEvents(); };
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
@@ -217,10 +290,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   TallyState.TallyTime = CurrentDateTime();
 
   if (u.CheckBox48->isChecked()) {
-    // The J-Cluster road reads its rows from the J-Cluster result page, which this
-    // program does not read yet: the run ends here and gives the button back.
-    TallyState.JClusterMode = true;
-    ShowStatusText(QStringLiteral(" J-ｸﾗｽﾀ集計は利用できません"), true);
+    RunJClusterRoad(guard, inputs, sender, sheetAtEnd);
     return;
   }
 

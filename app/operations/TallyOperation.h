@@ -12,6 +12,8 @@
 #include "LogQuery.h"
 
 class TForm1;
+class TallyRunGuard;
+struct TallyListInputs;
 
 class TallyOperation : public QObject {
   Q_OBJECT
@@ -36,5 +38,7 @@ class TallyOperation : public QObject {
   std::string LastTallyStatus;  // the closing status text of the last run (Shift-JIS)
 
  private:
+  // The J-Cluster road: the reports of the kept result page instead of the logbook.
+  void RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd);
   TForm1 &form_;
 };

@@ -109,6 +109,17 @@ void ExtractPage::SetRecordRange(const QString &start, const QString &end) {
   if (ui_->Edit14->text() != end) ui_->Edit14->setText(end);
 }
 
+void ExtractPage::SetJClusterMode(bool on) {
+  Ui::ExtractPage &u = *ui_;
+  QWidget *const kinds[] = {u.CheckBox36, u.CheckBox10, u.CheckBox8, u.CheckBox42};
+  QWidget *const logbookConditions[] = {u.CheckBox34,   u.Edit1,          u.WordOptions1, u.CheckBox9,    u.Edit5,
+                                        u.WordOptions2, u.CheckBox35,     u.Edit10,       u.WordOptions3, u.CheckBox38,
+                                        u.Edit12,       u.CheckBox44,     u.CheckBox45,   u.Edit21,       u.CheckBox40,
+                                        u.Edit13,       u.Label_RecTilde, u.Edit14,       u.GroupBox3,    u.GroupBox4};
+  for (QWidget *w : kinds) w->setVisible(!on);
+  for (QWidget *w : logbookConditions) w->setVisible(!on);
+}
+
 void ExtractPage::CheckBox36Click() {
   Ui::ExtractPage &u = *ui_;
   const bool enabled = !u.CheckBox36->isChecked();

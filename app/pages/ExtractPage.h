@@ -36,6 +36,10 @@ class ExtractPage : public QWidget {
   std::array<QAbstractButton *, 7> ModeBoxes() const;
   std::array<QLineEdit *, 6> ModeEdits() const;
 
+  // J-Cluster mode reads reports, not the logbook: the conditions on the logbook's
+  // columns are hidden while it is on, and all shown again when it goes off.
+  void SetJClusterMode(bool on);
+
   void CheckBox36Click();  // all code kinds
   void CheckBox28Click();  // all bands
   void CheckBox7Click();   // all modes

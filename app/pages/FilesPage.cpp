@@ -21,7 +21,8 @@ namespace {
 
 // The sort column of a definition list shows light yellow (red 255, green 255, blue 127).
 std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
-  return [&store](int, int column) { return column > 0 && column == store.sortColumn ? QColor(255, 255, 127) : QColor(); };
+  return
+      [&store](int, int column) { return column > 0 && column == store.sortColumn ? QColor(255, 255, 127) : QColor(); };
 }
 
 QString AwardPath() { return Cp932Decode(AppPaths.AwardFile); }
@@ -117,9 +118,11 @@ void FilesPage::Button20Click() {
   ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
   definitions_->AwardDefinitionsLoaded = false;
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) { ShowProgress(stage, end, step, steps, phase); };
-  const AwardLoadResult result = LoadAwardDefinitions(definitions_->awards, AwardPath(),
-                                                      Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
+  const AwardLoadResult result =
+      LoadAwardDefinitions(definitions_->awards, AwardPath(), Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
   definitions_->AwardDefinitionsLoaded = true;
   if (result.status == DefinitionLoadResult::Loaded) {
     ui_->Edit_PK_0->setText(Cp932Decode(result.symbol));

@@ -17,7 +17,7 @@ class VirtualListModel;
 
 class FilesPage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit FilesPage(DefinitionSheetState *definitions, QWidget *parent = nullptr);
   ~FilesPage() override;
   Ui::FilesPage *ui() const { return ui_.get(); }
@@ -43,14 +43,14 @@ public:
   VirtualListModel *ListViewMcsvData = nullptr;
   VirtualListModel *ListViewMcsvRsData = nullptr;
 
-signals:
+ signals:
   // The award definitions were read again: their raw lines changed.
   void awardDefinitionsReloaded();
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
   HamlogCopyStep *copyStep_ = nullptr;

@@ -1,5 +1,7 @@
 #include "JClusterPage.h"
 
+#include "EdgeBrowser.h"
+#include "JClusterSession.h"
 #include "ui_JClusterPage.h"
 
 JClusterPage::JClusterPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::JClusterPage>()) {
@@ -7,3 +9,26 @@ JClusterPage::JClusterPage(QWidget *parent) : QWidget(parent), ui_(std::make_uni
 }
 
 JClusterPage::~JClusterPage() = default;
+
+void JClusterPage::SetConditionsSource(std::function<JClusterPageConditions()> source) {
+  conditions_ = std::move(source);
+  if (session_) session_->SetConditionsSource(conditions_);
+}
+
+void JClusterPage::OpenSearchPage(const QString &searchAddress) {
+  if (!browser_) {
+    // The browser and its engine start only when the user first asks for J-Cluster; its
+    // profile keeps nothing on disk.
+    browser_ = new EdgeBrowser(QString(), QString(), this);
+    browser_->setObjectName(QStringLiteral("EdgeBrowser2"));
+    layout()->addWidget(browser_);
+    session_ = new JClusterSession(browser_, &state_, this);
+    if (conditions_) session_->SetConditionsSource(conditions_);
+    connect(session_, &JClusterSession::StatusText, this, &JClusterPage::statusText);
+    connect(session_, &JClusterSession::AddressShown, ui_->Edit23, &QLineEdit::setText);
+    connect(session_, &JClusterSession::ResultPageShown, this, &JClusterPage::resultPageShown);
+    connect(session_, &JClusterSession::StartButtonEnabled, this, &JClusterPage::startButtonEnabled);
+  }
+  session_->SetSearchAddress(searchAddress.trimmed());
+  ui_->Edit23->setText(session_->OpenSearchPage());
+}

@@ -1,13 +1,19 @@
-// Page "Jｸﾗｽﾀ" (TabSheet5, hidden until J-Cluster mode): the J-Cluster search and result
-// pages in EdgeBrowser2.
+// Page "Jｸﾗｽﾀ" (TabSheet5, shown only in J-Cluster mode): the address box Edit23 and the
+// browser EdgeBrowser2 on the J-Cluster site. The browser is made the first time the mode
+// is switched on; its events go through the page handling of web/JClusterSession.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "JClusterPageHandling.h"
 
 namespace Ui {
 class JClusterPage;
 }
+class EdgeBrowser;
+class JClusterSession;
 
 class JClusterPage : public QWidget {
   Q_OBJECT
@@ -16,6 +22,23 @@ class JClusterPage : public QWidget {
   ~JClusterPage() override;
   Ui::JClusterPage *ui() const { return ui_.get(); }
 
+  // The pre-fill reads the period and the prefecture pattern through this.
+  void SetConditionsSource(std::function<JClusterPageConditions()> source);
+  // Opens the search page (made on first use) at `searchAddress`; Edit23 shows it.
+  void OpenSearchPage(const QString &searchAddress);
+
+  JClusterState &State() { return state_; }
+  EdgeBrowser *EdgeBrowser2() const { return browser_; }
+
+ signals:
+  void statusText(const QString &text);
+  void resultPageShown(bool resultPage);  // Button11 enabled
+  void startButtonEnabled();              // Button1 enabled
+
  private:
   std::unique_ptr<Ui::JClusterPage> ui_;
+  JClusterState state_;
+  EdgeBrowser *browser_ = nullptr;
+  JClusterSession *session_ = nullptr;
+  std::function<JClusterPageConditions()> conditions_;
 };

@@ -12,7 +12,7 @@ struct DefinitionSheetState;
 
 class McsvSourcePage : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit McsvSourcePage(QWidget *parent = nullptr);
   ~McsvSourcePage() override;
   Ui::McsvSourcePage *ui() const { return ui_.get(); }
@@ -20,6 +20,6 @@ public:
   // Both memos show the lines the definitions were read from.
   void ShowDefinitionLines(const DefinitionSheetState &definitions);
 
-private:
+ private:
   std::unique_ptr<Ui::McsvSourcePage> ui_;
 };

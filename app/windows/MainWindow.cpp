@@ -21,6 +21,7 @@
 #include "HamlogCopyStep.h"
 #include "InputRules.h"
 #include "JClusterPage.h"
+#include "JClusterPageHandling.h"
 #include "ListModels.h"
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
@@ -55,15 +56,14 @@ QStringList *AwardSheetHits = nullptr;
 QStringList *AreaSheetHits = nullptr;
 QStringList *ReshapeTexts1 = nullptr;
 QStringList *ReshapeTexts2 = nullptr;
-QStringList *JClusterPageLines = nullptr;
 QStringList *AwardNumberIndex = nullptr;
 QStringList *RoadStationNumberIndex = nullptr;
 QStringList *ColourCallList = nullptr;
 
 namespace {
 
-QStringList **WorkListPointers[] = {&AwardSheetHits,    &AreaSheetHits,    &ReshapeTexts1,          &ReshapeTexts2,
-                                    &JClusterPageLines, &AwardNumberIndex, &RoadStationNumberIndex, &ColourCallList};
+QStringList **WorkListPointers[] = {&AwardSheetHits,   &AreaSheetHits,          &ReshapeTexts1, &ReshapeTexts2,
+                                    &AwardNumberIndex, &RoadStationNumberIndex, &ColourCallList};
 
 }  // namespace
 
@@ -107,6 +107,19 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(u.Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
   connect(u.Button38, &QPushButton::clicked, this, &TForm1::Button38Click);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &TForm1::CheckBox50Click);
+  connect(u.CheckBox48, &QCheckBox::clicked, this, &TForm1::CheckBox48Click);
+  connect(u.Button11, &QPushButton::clicked, this, &TForm1::Button11Click);
+  jClusterPage->SetConditionsSource([this] {
+    JClusterPageConditions c;
+    c.start = ui_->DatePicker2->date();
+    c.end = ui_->DatePicker1->date();
+    c.pattern = ui_->Edit24->text();
+    c.searchAddress = otherPage->ui()->Edit_JClusterURL->text().trimmed();
+    return c;
+  });
+  connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
+  connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
+  connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
   connect(u.Edit24, &QLineEdit::textChanged, this, &TForm1::Edit24Change);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
   connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &TForm1::PageControl1Exit);
@@ -122,8 +135,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
     MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
-  for (QWidget *w : {static_cast<QWidget *>(u.CheckBox48), static_cast<QWidget *>(u.Button11),
-                     static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button10),
+  u.Button11->setEnabled(false);  // until a result page is shown
+  for (QWidget *w : {static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button10),
                      static_cast<QWidget *>(u.RadioButton12), static_cast<QWidget *>(u.RadioButton13),
                      static_cast<QWidget *>(u.Button52), static_cast<QWidget *>(u.Button30)})
     w->setEnabled(false);
@@ -338,6 +351,28 @@ void TForm1::Button38Click() {
                      QPoint(-1, -1), mbOK, this) == mrOk)
     SaveSettings(this);
 }
+
+void TForm1::CheckBox48Click() {
+  Ui::MainWindow &u = *ui_;
+  QTabWidget *pages = u.PageControl1;
+  if (u.CheckBox48->isChecked()) {
+    u.Button1->setEnabled(false);
+    extractPage->SetJClusterMode(true);
+    pages->setTabVisible(pages->indexOf(jClusterPage), true);
+    pages->setCurrentWidget(jClusterPage);
+    u.CheckBox48->setEnabled(false);
+    jClusterPage->OpenSearchPage(otherPage->ui()->Edit_JClusterURL->text());
+    u.CheckBox48->setEnabled(true);
+  } else {
+    ShowStatusText(QString(), true);
+    extractPage->SetJClusterMode(false);
+    pages->setTabVisible(pages->indexOf(jClusterPage), false);
+    u.Button11->setEnabled(false);
+    u.Button1->setEnabled(true);
+  }
+}
+
+void TForm1::Button11Click() { CheckBox48Click(); }
 
 void TForm1::CheckBox50Click() {
   ui_->CheckBox50->setEnabled(Edit24EnablesNotOperated(Cp932Encode(ui_->Edit24->text())));

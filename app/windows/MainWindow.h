@@ -97,9 +97,11 @@ class TForm1 : public QMainWindow {
   void ScaleDatePickers();
 
   // ---- handlers of the window's own controls ----
-  void Button1Click();   // "集計開始"
-  void Button29Click();  // "集計表表示": the sheet window with the last sheets
-  void Button38Click();  // "設定を保存"
+  void Button1Click();     // "集計開始"
+  void Button29Click();    // "集計表表示": the sheet window with the last sheets
+  void Button38Click();    // "設定を保存"
+  void CheckBox48Click();  // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
+  void Button11Click();    // "▲": the search page again
   void CheckBox50Click();
   void Edit24Change();
   void PageControl1Change();
@@ -147,11 +149,11 @@ extern TForm3 *Form3;
 extern TForm5 *Form5;
 
 // WorkLists: made by the main window's constructor in this order, freed by FormClose.
+// (The J-Cluster page keeps its result lines in its own state.)
 extern QStringList *AwardSheetHits;
 extern QStringList *AreaSheetHits;
 extern QStringList *ReshapeTexts1;
 extern QStringList *ReshapeTexts2;
-extern QStringList *JClusterPageLines;
 extern QStringList *AwardNumberIndex;
 extern QStringList *RoadStationNumberIndex;
 extern QStringList *ColourCallList;

@@ -12,9 +12,12 @@
 #include <QTest>
 #include <map>
 
+#include <QRegularExpression>
+#include <QTextEdit>
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
+#include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
@@ -24,9 +27,6 @@
 #include "SheetWindow.h"
 #include "StartupLoad.h"
 #include "TallyByPlacePage.h"
-#include "ListModels.h"
-#include <QRegularExpression>
-#include <QTextEdit>
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"
 
@@ -113,12 +113,13 @@ class StartupTest : public QObject {
   void ctrlYesStartsTheFirstTally() {
     QFile::remove(data_ + "/KESTOVA.ini");
     WriteBytes(data_ + "/KESTOVA.ini",
-               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\ncsvFile_PK=%1/DemoHamlog/park_award.mcsv\r\n"
-                                          "[Date]\r\nDate1=%2\r\nDate2=%3\r\n"
-                                          "[Display]\r\nSel=0000000000000000000000000000001\r\nListSort=1\r\n")
-                               .arg(dir_.path())
-                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
-                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
+               Cp932Encode(
+                   QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\ncsvFile_PK=%1/DemoHamlog/park_award.mcsv\r\n"
+                                  "[Date]\r\nDate1=%2\r\nDate2=%3\r\n"
+                                  "[Display]\r\nSel=0000000000000000000000000000001\r\nListSort=1\r\n")
+                       .arg(dir_.path())
+                       .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
+                       .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
     QDir(data_ + "/KESTOVA_BOOT").removeRecursively();
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".

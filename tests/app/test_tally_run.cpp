@@ -190,15 +190,19 @@ class TallyRunTest : public QObject {
     C<QPushButton>("Button1")->setEnabled(true);
   }
 
-  // Until the J-Cluster road is built, a run in that mode ends at once and gives the
-  // button back, in that mode and after it is switched off.
-  void jClusterModeGivesTheButtonBack() {
-    C<QCheckBox>("CheckBox48")->setChecked(true);
+  // J-Cluster mode without a result page: the run says so, keeps "集計開始" off until a
+  // result page arrives, and switching the mode off gives it back at once.
+  void jClusterModeWithoutAPageNeverTrapsTheUser() {
+    C<QCheckBox>("CheckBox48")->setChecked(true);  // as if the search page were open
+    dialogs = 0;
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QVERIFY(C<QPushButton>("Button1")->isEnabled());
+    QCOMPARE(dialogs, 1);  // "no result page" told
+    QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY(C<QWidget>("Panel1")->isEnabled());
-    C<QCheckBox>("CheckBox48")->setChecked(false);
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QVERIFY(!C<QCheckBox>("CheckBox48")->isChecked());
+    QVERIFY(C<QPushButton>("Button1")->isEnabled());
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
   }

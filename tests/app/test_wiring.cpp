@@ -334,8 +334,10 @@ std::vector<WiringRow> Rows() {
 }
 
 // Controls whose features are not built yet: the user sees them off.
-const char *const kNotBuiltYet[] = {"CheckBox48", "Button11", "Button8",  "Button10", "RadioButton12", "RadioButton13",
-                                    "Button52",   "Button30", "Button36", "Button47", "Button23"};
+// (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" need the browser engine: the J-Cluster window
+// test drives them.)
+const char *const kNotBuiltYet[] = {"Button8",  "Button10", "RadioButton12", "RadioButton13", "Button52",
+                                    "Button30", "Button36", "Button47",      "Button23"};
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // J-Cluster page handling without a browser: the form pre-fill, the recognition of a
 // result page, what each browser event decides, the addresses, and the ad filter.
 #include "AdRequestFilter.h"
-#include "JClusterPage.h"
+#include "JClusterPageHandling.h"
 #include "JClusterTestPages.h"
 #include "WebTestUtil.h"
 

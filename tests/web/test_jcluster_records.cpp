@@ -1,6 +1,6 @@
 // Reading J-Cluster result pages into QSO rows: golden cases of whole pages through
 // RunJClusterTally, the page bounds, the date lines, and the order of the rows.
-#include "JClusterPage.h"
+#include "JClusterPageHandling.h"
 #include "JClusterRecords.h"
 #include "JClusterTally.h"
 #include "JClusterTestPages.h"

@@ -1,4 +1,4 @@
-#include "JClusterPage.h"
+#include "JClusterPageHandling.h"
 
 #include "Cp932.h"
 

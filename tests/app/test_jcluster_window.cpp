@@ -1,0 +1,145 @@
+// J-Cluster mode through the main window against a local site (offscreen WebEngine):
+// "J-ｸﾗｽﾀ集計" opens the page "Jｸﾗｽﾀ" on the search page, the search sent inside the page
+// brings the result page and gives "集計開始" back, the tally fills the lists from the
+// reports and keeps "集計開始" off until the next result page, and switching the mode
+// off gives everything back.
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Cp932.h"
+#include "DailyTallyPage.h"
+#include "EdgeBrowser.h"
+#include "FileUtil.h"
+#include "HamlogGen.h"
+#include "HamlogImport.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
+#include "ListModels.h"
+#include "LocalHttpServer.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "QsoList.h"
+#include "TallyByPlacePage.h"
+#include "TallyRunState.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+
+QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
+int AnswerOk(const QString &, MsgDlgType, MsgDlgButtons) { return mrOk; }
+
+}  // namespace
+
+class JClusterWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  LocalHttpServer server_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(server_.Start());
+    server_.Route("/search", [](const LocalHttpServer::Request &) {
+      LocalHttpServer::Response r;
+      r.body = SearchPage(QStringLiteral("/result")).toUtf8();
+      return r;
+    });
+    server_.Route("/result", [](const LocalHttpServer::Request &) {
+      LocalHttpServer::Response r;
+      r.contentType = "text/html; charset=Shift_JIS";
+      const std::vector<TestReport> reports = {
+          {U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("3101"), U("岡山市"), U("CW"), U("35km"), U("QRV"),
+           U("移動")},
+          {U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("3101"), U("岡山市"), U("CW"), U("5km"), U("QRV"),
+           U("")},
+      };
+      r.body = QByteArray::fromStdString(Cp932Encode(ResultPage(reports)));
+      return r;
+    });
+    SetProgramFolder(dir_.path());
+    HamlogDemoOptions options;
+    options.qsoCount = 200;
+    QString error;
+    QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
+    SetMessageDlgHook(AnswerOk);
+    SetProgressFullPauseMs(0);
+    Form1 = new TForm1;
+    Form1->FormCreate();
+    Form1->Timer3->stop();
+    QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Form1->FDMemTable2).status, HamlogImportStatus::Imported);
+    Form1->resize(1100, 700);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  }
+
+  void cleanupTestCase() {
+    SetMessageDlgHook(nullptr);
+    delete Form1;
+    server_.Stop();
+  }
+
+  void searchTallyAndLeaveTheMode() {
+    C<QLineEdit>("Edit_JClusterURL")->setText(server_.Url(QStringLiteral("/search")));
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 5, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 5, 31));
+    QTabWidget *pages = C<QTabWidget>("PageControl1");
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
+
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QVERIFY(pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
+    QCOMPARE(pages->currentWidget(), static_cast<QWidget *>(Form1->jClusterPage));
+    QVERIFY(!C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(C<QCheckBox>("CheckBox10")->isHidden());  // conditions on the logbook are hidden
+    QCOMPARE(C<QLineEdit>("Edit23")->text(), server_.Url(QStringLiteral("/search")));
+    EdgeBrowser *browser = Form1->jClusterPage->EdgeBrowser2();
+    QVERIFY(browser);
+
+    // The search page comes pre-filled; the user sends the search inside it.
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
+    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 || browser->LocationUrl().isEmpty(), kLoad);
+    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
+    QVERIFY(C<QPushButton>("Button11")->isEnabled());
+
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
+    QVERIFY(TallyState.JClusterMode);
+    const auto &daily = Form1->dailyTallyPage->ListView1Items->Rows();
+    QVERIFY(daily.size() > 2);
+    QCOMPARE(daily[0][1], U("3101"));
+    QCOMPARE(daily.back()[0], U("    計"));
+    // Until the next result page the run cannot start again.
+    QVERIFY(!C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(C<QWidget>("Panel6")->isHidden());
+
+    // Leaving the mode gives the logbook road back.
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QVERIFY(C<QPushButton>("Button1")->isEnabled());
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
+    QVERIFY(!C<QCheckBox>("CheckBox10")->isHidden());
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(!TallyState.JClusterMode);
+    QVERIFY(TheQsoList->Count() > 2);
+  }
+};
+
+int main(int argc, char **argv) {
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  JClusterWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_jcluster_window.moc"
