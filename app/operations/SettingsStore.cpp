@@ -526,27 +526,12 @@ QString EncodeSearchHistory(const std::string &history) {
 std::string DecodeSearchHistory(const QString &stored) {
   QString out;
   for (int i = 0; i < stored.size(); ++i) {
-    QChar ch = stored[i];
+    const QChar ch = stored[i];
     if (ch == '"') continue;  // the enclosing pair, when the reader left it
     if (ch == '\\' && i + 1 < stored.size()) {
-      QChar n = stored[i + 1];
-      if (n == 'r') {
-        out += '\r';
-        ++i;
-        continue;
-      }
-      if (n == 'n') {
-        out += '\n';
-        ++i;
-        continue;
-      }
-      if (n == 'q') {
-        out += '"';
-        ++i;
-        continue;
-      }
-      if (n == '\\') {
-        out += '\\';
+      const int escape = QStringLiteral("rnq\\").indexOf(stored[i + 1]);
+      if (escape >= 0) {
+        out += QStringLiteral("\r\n\"\\")[escape];
         ++i;
         continue;
       }

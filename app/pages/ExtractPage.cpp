@@ -19,10 +19,7 @@ void PaintEdit(QLineEdit *edit, bool enabled) {
 }  // namespace
 
 ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ExtractPage>()) {
-  QWidget *body = ScrollablePageBody(this);
-  ui_->setupUi(body);
-  setObjectName(body->objectName());
-  body->setObjectName(body->objectName() + QStringLiteral("Body"));
+  SetUpScrollablePage(this, *ui_);
   Ui::ExtractPage &u = *ui_;
   connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::CheckBox36Click);
   connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::CheckBox28Click);

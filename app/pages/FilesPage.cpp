@@ -36,10 +36,7 @@ bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName
 
 FilesPage::FilesPage(DefinitionSheetState *definitions, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
-  QWidget *body = ScrollablePageBody(this);
-  ui_->setupUi(body);
-  setObjectName(body->objectName());
-  body->setObjectName(body->objectName() + QStringLiteral("Body"));
+  SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
   ListViewMcsvData = new VirtualListModel(ReportList::ListViewMcsv, this);
   ListViewMcsvRsData = new VirtualListModel(ReportList::ListViewMcsvRs, this);

@@ -10,10 +10,7 @@
 #include "ui_OtherPage.h"
 
 OtherPage::OtherPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::OtherPage>()) {
-  QWidget *body = ScrollablePageBody(this);
-  ui_->setupUi(body);
-  setObjectName(body->objectName());
-  body->setObjectName(body->objectName() + QStringLiteral("Body"));
+  SetUpScrollablePage(this, *ui_);
   Ui::OtherPage &u = *ui_;
   connect(u.Button13, &QPushButton::clicked, this, &OtherPage::Button13Click);
   connect(u.Button14, &QPushButton::clicked, this, &OtherPage::Button14Click);

@@ -1,6 +1,9 @@
 // Input rules the design gives some edits.
 #pragma once
 
+#include <QString>
+#include <QWidget>
+
 class QLineEdit;
 
 // The edit holds capitals only: typed, pasted and programmatically set text is turned
@@ -18,3 +21,13 @@ void MakeDatePickerTypable(QDateTimeEdit *picker);
 // the form is to be set up in: a page whose controls need more room than the window
 // gives scrolls instead of widening the window.
 QWidget *ScrollablePageBody(QWidget *page);
+
+// Sets a page's form up inside such a scroll area. The page keeps the form's name (the
+// widget the form names is the page to its users); the body is named after it.
+template <typename UiForm>
+void SetUpScrollablePage(QWidget *page, UiForm &form) {
+  QWidget *body = ScrollablePageBody(page);
+  form.setupUi(body);
+  page->setObjectName(body->objectName());
+  body->setObjectName(body->objectName() + QStringLiteral("Body"));
+}

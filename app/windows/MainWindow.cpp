@@ -180,29 +180,28 @@ void TForm1::BuildPages() {
   Ui::MainWindow &u = *ui_;
 
   tallyByPlacePage = new TallyByPlacePage;
-  u.PageControl1->addTab(tallyByPlacePage, QStringLiteral("運用地別集計"));
   dailyTallyPage = new DailyTallyPage;
-  u.PageControl1->addTab(dailyTallyPage, QStringLiteral("運用地別日計"));
   qsoDataPage = new QsoDataPage;
-  u.PageControl1->addTab(qsoDataPage, QStringLiteral("交信ﾃﾞｰﾀｰ"));
   settingsPage = new SettingsPage;
-  u.PageControl1->addTab(settingsPage, QStringLiteral(" 設定 "));
   jClusterPage = new JClusterPage;
-  u.PageControl1->addTab(jClusterPage, QStringLiteral("Jｸﾗｽﾀ"));
   colourBrowsePage = new ColourBrowsePage;
-  u.PageControl1->addTab(colourBrowsePage, QStringLiteral("色分けﾌﾞﾗｳｽﾞ"));
+  const std::pair<QWidget *, const char *> mainTabs[] = {
+      {tallyByPlacePage, "運用地別集計"}, {dailyTallyPage, "運用地別日計"}, {qsoDataPage, "交信ﾃﾞｰﾀｰ"},
+      {settingsPage, " 設定 "},           {jClusterPage, "Jｸﾗｽﾀ"},          {colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
+  for (const auto &[page, title] : mainTabs) u.PageControl1->addTab(page, QString::fromUtf8(title));
 
-  QTabWidget *pc2 = settingsPage->ui()->PageControl2;
   extractPage = new ExtractPage;
-  pc2->addTab(extractPage, QStringLiteral("抽出条件"));
   otherPage = new OtherPage;
-  pc2->addTab(otherPage, QStringLiteral("その他"));
   filesPage = new FilesPage(&definitions);
-  pc2->addTab(filesPage, QStringLiteral("ﾌｧｲﾙ設定"));
   mcsvSourcePage = new McsvSourcePage;
-  pc2->addTab(mcsvSourcePage, QStringLiteral("MCSV原本"));
   dbMonitorPage = new DbMonitorPage(&FDMemTable1, &FDMemTable2);
-  pc2->addTab(dbMonitorPage, QStringLiteral("DBﾓﾆﾀｰ"));
+  const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
+                                                             {otherPage, "その他"},
+                                                             {filesPage, "ﾌｧｲﾙ設定"},
+                                                             {mcsvSourcePage, "MCSV原本"},
+                                                             {dbMonitorPage, "DBﾓﾆﾀｰ"}};
+  for (const auto &[page, title] : settingsTabs)
+    settingsPage->ui()->PageControl2->addTab(page, QString::fromUtf8(title));
 
   // The list buttons sit beside the page tabs.
   u.PageControl1->setCornerWidget(u.Panel2Buttons, Qt::TopRightCorner);

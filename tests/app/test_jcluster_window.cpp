@@ -47,23 +47,13 @@ class JClusterWindowTest : public QObject {
   void initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY(server_.Start());
-    server_.Route("/search", [](const LocalHttpServer::Request &) {
-      LocalHttpServer::Response r;
-      r.body = SearchPage(QStringLiteral("/result")).toUtf8();
-      return r;
-    });
-    server_.Route("/result", [](const LocalHttpServer::Request &) {
-      LocalHttpServer::Response r;
-      r.contentType = "text/html; charset=Shift_JIS";
-      const std::vector<TestReport> reports = {
-          {U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("3101"), U("岡山市"), U("CW"), U("35km"), U("QRV"),
-           U("移動")},
-          {U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("3101"), U("岡山市"), U("CW"), U("5km"), U("QRV"),
-           U("")},
-      };
-      r.body = QByteArray::fromStdString(Cp932Encode(ResultPage(reports)));
-      return r;
-    });
+    const std::vector<TestReport> reports = {
+        {U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("3101"), U("岡山市"), U("CW"), U("35km"), U("QRV"),
+         U("移動")},
+        {U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("3101"), U("岡山市"), U("CW"), U("5km"), U("QRV"),
+         U("")},
+    };
+    RouteJClusterSite(server_, ResultPage(reports));
     SetProgramFolder(dir_.path());
     HamlogDemoOptions options;
     options.qsoCount = 200;

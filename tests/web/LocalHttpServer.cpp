@@ -1,5 +1,8 @@
 #include "LocalHttpServer.h"
 
+#include "Cp932.h"
+#include "JClusterTestPages.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -70,4 +73,19 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
   socket->write(reply);
   socket->disconnectFromHost();
   emit Served(request.target);
+}
+
+void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
+  server.Route("/search", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = SearchPage(QStringLiteral("/result")).toUtf8();
+    return r;
+  });
+  const QByteArray body = QByteArray::fromStdString(Cp932Encode(resultPage));
+  server.Route("/result", [body](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.contentType = "text/html; charset=Shift_JIS";
+    r.body = body;
+    return r;
+  });
 }

@@ -50,3 +50,8 @@ private:
   QHash<QTcpSocket *, QByteArray> pending_;
   QList<Request> requests_;
 };
+
+// A J-Cluster-like site on the server: "/search" serves the search page (its form posts
+// to "/result"), "/result" the given result page as Shift_JIS.
+void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage);
+

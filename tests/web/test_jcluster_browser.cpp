@@ -74,17 +74,7 @@ private:
 void JClusterBrowserTest::initTestCase() {
   QVERIFY(profileDir_.isValid());
   QVERIFY(server_.Start());
-  server_.Route("/search", [](const LocalHttpServer::Request &) {
-    LocalHttpServer::Response r;
-    r.body = SearchPage(QStringLiteral("/result")).toUtf8();
-    return r;
-  });
-  server_.Route("/result", [](const LocalHttpServer::Request &) {
-    LocalHttpServer::Response r;
-    r.contentType = "text/html; charset=Shift_JIS";
-    r.body = QByteArray::fromStdString(Cp932Encode(ResultPageWithAds()));
-    return r;
-  });
+  RouteJClusterSite(server_, ResultPageWithAds());
   server_.Route("/pixel.gif", [](const LocalHttpServer::Request &) {
     LocalHttpServer::Response r;
     r.contentType = "image/gif";
