@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -33,6 +34,7 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
+#include "SpcFile.h"
 #include "StartupLoad.h"
 #include "TallyByPlacePage.h"
 #include "TallyOperation.h"
@@ -104,6 +106,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   u.Button1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(u.Button1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { PopupMenu8->popup(ui_->Button1->mapToGlobal(p)); });
+  connect(u.Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
   connect(u.Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
   connect(u.Button38, &QPushButton::clicked, this, &TForm1::Button38Click);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &TForm1::CheckBox50Click);
@@ -136,9 +139,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
   u.Button11->setEnabled(false);  // until a result page is shown
-  for (QWidget *w : {static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button10),
-                     static_cast<QWidget *>(u.RadioButton12), static_cast<QWidget *>(u.RadioButton13),
-                     static_cast<QWidget *>(u.Button52), static_cast<QWidget *>(u.Button30)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button52), static_cast<QWidget *>(u.Button30)})
     w->setEnabled(false);
 
   // Members and program-wide objects made with the window.
@@ -321,6 +323,11 @@ void TForm1::PageControl1Change() {
   u.Button10->setVisible(qsoPage);
   u.RadioButton12->setVisible(qsoPage);
   u.RadioButton13->setVisible(qsoPage);
+  // The SPC file needs QSO rows.
+  const bool qsoRows = TheQsoList && TheQsoList->Count() > 0;
+  for (QWidget *w : {static_cast<QWidget *>(u.Button10), static_cast<QWidget *>(u.RadioButton12),
+                     static_cast<QWidget *>(u.RadioButton13)})
+    w->setEnabled(qsoRows);
   const bool colourPage = page == colourBrowsePage;
   u.Button52->setVisible(colourPage);
   u.Button8->setVisible(!colourPage);
@@ -337,6 +344,26 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Button1Click() { tally_->Button1Click(sender()); }
+
+void TForm1::Button10Click() {
+  SpcRequest request;
+  request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
+  SpcHooks hooks;
+  hooks.chooseFile = [this]() -> std::optional<QString> {
+    QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(SpcDefaultSuffix());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.selectFile(SpcDefaultFileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+  };
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SpcResult result = MakeSpcFile(*TheQsoList, request, hooks);
+  QApplication::restoreOverrideCursor();
+  if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
+    ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+}
 
 void TForm1::Button29Click() {
   if (!Form2) return;

@@ -98,6 +98,7 @@ class TForm1 : public QMainWindow {
 
   // ---- handlers of the window's own controls ----
   void Button1Click();     // "集計開始"
+  void Button10Click();    // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
   void Button29Click();    // "集計表表示": the sheet window with the last sheets
   void Button38Click();    // "設定を保存"
   void CheckBox48Click();  // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "Cp932.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "FileUtil.h"
@@ -56,6 +57,20 @@ bool *CloseNextModal() {
 void ShowControl(QWidget *w) {
   for (QWidget *child = w, *parent = w->parentWidget(); parent; child = parent, parent = parent->parentWidget())
     if (auto *stack = qobject_cast<QStackedWidget *>(parent)) stack->setCurrentWidget(child);
+}
+
+// Answers the next file dialog with a file name, as a user types it and presses save.
+void AcceptNextFileDialog(const QString &path) {
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      dialog->selectFile(path);
+      static_cast<QDialog *>(dialog)->accept();  // the save button
+    }
+  });
+  poll->start(20);
 }
 
 void Click(const char *name) {
@@ -168,6 +183,19 @@ std::vector<WiringRow> Rows() {
         const bool shown = Form2->isVisible();
         Form2->hide();
         return shown;
+      });
+  add(
+      "Button10", "click, save as",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        const QString path = QDir(ProgramFolder()).filePath("out/Dralo.SPC");
+        QDir().mkpath(QFileInfo(path).path());
+        AcceptNextFileDialog(path);
+        Click("Button10");
+      },
+      [] {
+        QFile f(QDir(ProgramFolder()).filePath("out/Dralo.SPC"));
+        return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") > 10;
       });
   add(
       "PageControl1", "show 交信ﾃﾞｰﾀｰ", [] { C<QTabWidget>("PageControl1")->setCurrentIndex(2); },
@@ -330,14 +358,49 @@ std::vector<WiringRow> Rows() {
         return Form1->FDMemTable1.RecordCount() > 0 && dialogTexts.size() == 1 &&
                dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
       });
+  add(
+      "Button20", "read the award file again",
+      [] {
+        AppPaths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+        Click("Button20");
+      },
+      [] {
+        return !Form1->definitions.awards.rows.empty() &&
+               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Form1->definitions.awards.rows.size()) &&
+               C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-") && C<QPushButton>("Button23")->isEnabled();
+      });
+  add(
+      "ListView_MCSV", "header click",
+      [] {
+        QHeaderView *header = C<QTableView>("ListView_MCSV")->horizontalHeader();
+        ShowControl(header);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+      },
+      [] { return Form1->definitions.awards.sortColumn == 1; });
+  add(
+      "Button23", "write the single-award file", [] { Click("Button23"); },
+      [] {
+        return QFile::exists(QDir(ProgramFolder()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
+               C<QLineEdit>("Edit26")->text() == "KESTOVA_PK_park_award.mcsv" &&
+               !C<QPushButton>("Button23")->isEnabled();
+      });
+  add(
+      "Button16", "click",
+      [] {
+        bool *seen = CloseNextModal();
+        Click("Button16");
+        C<QPushButton>("Button16")->setProperty("dialogSeen", *seen);
+        delete seen;
+      },
+      [] { return C<QPushButton>("Button16")->property("dialogSeen").toBool(); });
   return rows;
 }
 
 // Controls whose features are not built yet: the user sees them off.
 // (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" need the browser engine: the J-Cluster window
 // test drives them.)
-const char *const kNotBuiltYet[] = {"Button8",  "Button10", "RadioButton12", "RadioButton13", "Button52",
-                                    "Button30", "Button36", "Button47",      "Button23"};
+const char *const kNotBuiltYet[] = {"Button8", "Button52", "Button30", "Button36", "Button47"};
 
 }  // namespace
 
