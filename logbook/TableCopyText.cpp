@@ -26,6 +26,23 @@ void PutField(std::string &out, std::string_view value, int width) {
   }
 }
 
+// A quoted value in a field of `width` (negative: left-aligned), its inner double
+// quotes doubled, written straight into the text.
+void PutQuoted(std::string &out, std::string_view value, int width) {
+  size_t length = value.size() + 2;
+  for (char c : value) length += c == '"' ? 1 : 0;
+  const size_t w = static_cast<size_t>(std::abs(width));
+  const size_t pad = length < w ? w - length : 0;
+  if (width > 0) out.append(pad, ' ');
+  out += '"';
+  for (char c : value) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  if (width < 0) out.append(pad, ' ');
+}
+
 void PutFields(std::string &out, const std::string_view *values, const int *widths, int count) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += "  ";
@@ -35,14 +52,6 @@ void PutFields(std::string &out, const std::string_view *values, const int *widt
 }
 
 std::string_view OrMark(std::string_view value, std::string_view mark) { return value.empty() ? mark : value; }
-
-std::string Quoted(std::string_view value) {
-  if (value.empty()) return std::string(kEmptyMark);
-  std::string q = "\"";
-  q += DoubleQuotes(value);
-  q += '"';
-  return q;
-}
 
 constexpr int kTallyWidths[TallyCopyColumnCount] = {6, -12, -72, 8, -10, 6, 6, 9, 7, 7, 7, 7, 7,
                                                     7, 7,   7,   7, 7,   7, 7, 7, 7, 7, 7, 7};
@@ -80,7 +89,9 @@ std::string TallyTableText(const std::vector<std::string> &captions,
       if (c == 0) {
         values[c] = cell;  // an empty caption stays empty
       } else if (c == kTallyNameColumn) {
-        name = Quoted(cell);
+        name.clear();
+        if (cell.empty()) name = kEmptyMark;
+        else PutQuoted(name, cell, 0);
         values[c] = name;
       } else {
         values[c] = OrMark(cell, c >= kTallyFirstBandColumn ? std::string_view("0") : kEmptyMark);
@@ -105,23 +116,22 @@ std::string QsoTableText(const std::vector<std::string> &captions, const QsoList
   auto quotedColumn = [](int column) {
     return column == RMK1 || column == RMK2 || column == QSL || column == NAME || column == QTH;
   };
-  std::string quoted[QsoCopyColumnCount];
   for (int i = 0; i < count; ++i) {
     const QsoRow &row = store.GetRow(i);
-    values[0] = OrMark(TrimRightBytes(row.GetNo()), kEmptyMark);
+    PutField(out, OrMark(TrimRightBytes(row.GetNo()), kEmptyMark), kQsoWidths[0]);
     for (int column = NUM; column <= CLAS; ++column) {
-      const int field = column + 1;
+      const int width = kQsoWidths[column + 1];
       const std::string_view text = TrimRightBytes(row.ColumnView(column));
-      if (quotedColumn(column)) {
-        quoted[field] = Quoted(text);
-        values[field] = quoted[field];
+      out += "  ";
+      if (quotedColumn(column) && !text.empty()) {
+        PutQuoted(out, text, width);
       } else if (column == QSOS) {
-        values[field] = text.empty() ? kEmptyCountMark : row.ColumnView(QSOS);
+        PutField(out, text.empty() ? kEmptyCountMark : row.ColumnView(QSOS), width);
       } else {
-        values[field] = OrMark(text, kEmptyMark);
+        PutField(out, OrMark(text, kEmptyMark), width);
       }
     }
-    PutFields(out, values, kQsoWidths, QsoCopyColumnCount);
+    out += "\r\n";
   }
   return out;
 }

@@ -228,9 +228,10 @@ QString QsoListModel::RowText(int row, int column) const {
   const QsoList *store = Store();
   if (!store || row < 0 || row >= store->Count() || row >= ItemCount() || column < 0 || column > 18) return {};
   if (cache_.empty() || row < cache_.front().index || row > cache_.back().index) {
-    // The list draws a few rows around this one: convert their block once.
-    const int first = row - row % kCacheBlock;
-    DataHint(first, first + kCacheBlock - 1);
+    // The list draws the rows of a screen top down, and scrolls a few rows at a time:
+    // convert a window from a little above this row to well below it, once.
+    const int first = std::max(0, row - kCacheBlock / 2);
+    DataHint(first, first + 2 * kCacheBlock - 1);
   }
   if (!cache_.empty() && row >= cache_.front().index && row <= cache_.back().index)
     return cache_[static_cast<size_t>(row - cache_.front().index)].texts[column];

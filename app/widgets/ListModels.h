@@ -97,8 +97,8 @@ struct QsoRowView {
 };
 
 // The model of ListView2, driven by the QSO store as an owner-data list: the list holds
-// no rows of its own; item i is row i of the store. The texts of a block of rows around
-// the ones drawn are converted once and kept (the display cache), so a cell costs the
+// no rows of its own; item i is row i of the store. The texts of the rows on screen and a
+// few around them are converted once and kept (the display cache), so a cell costs the
 // same whatever the store's size. Every change the store reports (item count, reorder,
 // changed texts) empties the cache.
 //
@@ -113,7 +113,7 @@ class QsoListModel : public VirtualListModel, public QsoListView {
   void SetStore(QsoList *store) { store_ = store; }
   QsoList *Store() const;
 
-  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   // Text of list column 0-18 of a row: from the cache when the row is in it, else
   // converted directly. Empty outside the store.
   QString RowText(int row, int column) const;
@@ -129,7 +129,7 @@ class QsoListModel : public VirtualListModel, public QsoListView {
   void RowsChanged(int first, int last);
   int CachedFirst() const { return cache_.empty() ? -1 : cache_.front().index; }
   int CachedCount() const { return static_cast<int>(cache_.size()); }
-  static constexpr int kCacheBlock = 128;
+  static constexpr int kCacheBlock = 128;  // a miss converts two of these from half one above
   static constexpr int kMaxCachedRows = 1024;
 
   int ReplaceTargetCount() const { return replaceTargetCount_; }
