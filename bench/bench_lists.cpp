@@ -80,7 +80,10 @@ void SortQsoList(QsoList &store) {
   for (int column = 0; column <= 18; ++column) {
     const double up = Seconds([&] { store.SortByHeaderColumn(column); });
     const double down = Seconds([&] { store.SortByHeaderColumn(column + 10000); });
-    std::printf("%s%d:%.2f/%.2f", column % 7 == 0 && column > 0 ? "\n  " "                                   " : " ",
+    std::printf("%s%d:%.2f/%.2f",
+                column % 7 == 0 && column > 0 ? "\n  "
+                                                "                                   "
+                                              : " ",
                 column, up, down);
     if (std::max(up, down) > slowest) {
       slowest = std::max(up, down);
@@ -93,9 +96,10 @@ void SortQsoList(QsoList &store) {
   CheckedFirst = false;
   const double plainNo = Seconds([&] { store.SortByNo(); });
   const double area = Seconds([&] { store.SortByCallArea(6); });
-  std::printf("\n  %-34s marked first %.3f s, number %.3f s, call area %.3f s; slowest column %d %.3f s"
-              "  (target <= 1 s)\n",
-              "ListView2 \"No\" and CTRL+SHIFT \"Call\"", no, plainNo, area, slowestColumn, slowest);
+  std::printf(
+      "\n  %-34s marked first %.3f s, number %.3f s, call area %.3f s; slowest column %d %.3f s"
+      "  (target <= 1 s)\n",
+      "ListView2 \"No\" and CTRL+SHIFT \"Call\"", no, plainNo, area, slowestColumn, slowest);
 }
 
 // data() of the QSO list's model as a view asks for it: screens of 40 rows x 19 columns at
@@ -119,8 +123,8 @@ void ModelData(QsoList &store) {
           }
     }
   });
-  std::printf("  %-34s %lld calls, %.0f ns per call (flat over the sizes)  [%zu chars]\n", "QsoListModel::data()", calls,
-              s * 1e9 / double(calls), chars);
+  std::printf("  %-34s %lld calls, %.0f ns per call (flat over the sizes)  [%zu chars]\n", "QsoListModel::data()",
+              calls, s * 1e9 / double(calls), chars);
 }
 
 // The list view over the whole store: model reset, then jumps to the end, the middle and
@@ -156,8 +160,8 @@ void ViewScroll(QsoList &store) {
       view.viewport()->repaint();
     }
   });
-  std::printf("  %-34s reset %.3f s, jump and paint worst %.4f s, 50 scroll steps %.3f s%s\n", "ListView2 view",
-              reset, worst, steps, painted ? "" : "  (rows not painted?)");
+  std::printf("  %-34s reset %.3f s, jump and paint worst %.4f s, 50 scroll steps %.3f s%s\n", "ListView2 view", reset,
+              worst, steps, painted ? "" : "  (rows not painted?)");
 }
 
 void RunSize(const QString &root, int count) {

@@ -90,8 +90,10 @@ std::string TallyTableText(const std::vector<std::string> &captions,
         values[c] = cell;  // an empty caption stays empty
       } else if (c == kTallyNameColumn) {
         name.clear();
-        if (cell.empty()) name = kEmptyMark;
-        else PutQuoted(name, cell, 0);
+        if (cell.empty())
+          name = kEmptyMark;
+        else
+          PutQuoted(name, cell, 0);
         values[c] = name;
       } else {
         values[c] = OrMark(cell, c >= kTallyFirstBandColumn ? std::string_view("0") : kEmptyMark);

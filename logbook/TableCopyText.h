@@ -28,8 +28,7 @@ std::string DoubleQuotes(std::string_view text);
 // blanks and control characters at both ends; an empty code, rate, date, time or count
 // cell shows as "" (two double quotes), an empty band cell as 0; the place name is
 // quoted with its inner double quotes doubled.
-std::string TallyTableText(const std::vector<std::string> &captions,
-                           const std::vector<std::vector<std::string>> &rows);
+std::string TallyTableText(const std::vector<std::string> &captions, const std::vector<std::vector<std::string>> &rows);
 
 // Table 2. `captions`: the 19 captions of ListView2 (CP932); column 0 is written as the
 // fixed "      No". Every row of the store in store order, whatever its flags: the

@@ -56,8 +56,10 @@ DailyTallyPage::DailyTallyPage(QWidget *parent) : QWidget(parent), ui_(std::make
   connect(U2, &QAction::triggered, this, &DailyTallyPage::U2Click);
   connect(V1, &QAction::triggered, this, &DailyTallyPage::V1Click);
   connect(W1, &QAction::triggered, this, &DailyTallyPage::W1Click);
-  const std::pair<QAction *, ListLookup> lookups[] = {
-      {Web5, ListLookup::PlaceWeb}, {N10, ListLookup::Blog}, {BMAP2, ListLookup::PlaceMap}, {C1, ListLookup::ColourBrowse}};
+  const std::pair<QAction *, ListLookup> lookups[] = {{Web5, ListLookup::PlaceWeb},
+                                                      {N10, ListLookup::Blog},
+                                                      {BMAP2, ListLookup::PlaceMap},
+                                                      {C1, ListLookup::ColourBrowse}};
   for (const auto &[item, kind] : lookups)
     connect(item, &QAction::triggered, this, [this, kind = kind] { emit lookupRequested(kind, SelectedRow()); });
 

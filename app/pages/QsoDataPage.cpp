@@ -48,7 +48,8 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   ELAYUPARS1 = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
   AddMenuItem(m, "N26", QStringLiteral("-"));
   F1 = AddMenuItem(m, "F1", QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
-  GRemarks1 = AddMenuItem(m, "GRemarks1", QStringLiteral("( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"));
+  GRemarks1 =
+      AddMenuItem(m, "GRemarks1", QStringLiteral("( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"));
   AddMenuItem(m, "N29", QStringLiteral("-"));
   N31 = AddMenuItem(m, "N31", QStringLiteral("( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"));
   H2 = AddMenuItem(m, "H2", QStringLiteral("(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"));
@@ -78,10 +79,10 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   connect(U3, &QAction::triggered, this, &QsoDataPage::U3Click);
   connect(V2, &QAction::triggered, this, &QsoDataPage::V2Click);
   connect(W2, &QAction::triggered, this, &QsoDataPage::W2Click);
-  const std::pair<QAction *, ListLookup> lookups[] = {
-      {N14, ListLookup::Licence}, {Web3, ListLookup::CallWeb},  {QTHWeb3, ListLookup::QthWeb},
-      {Web6, ListLookup::PlaceWeb}, {N15, ListLookup::Blog}, {AQTHMAP3, ListLookup::QthMap},
-      {BMAP3, ListLookup::PlaceMap}};
+  const std::pair<QAction *, ListLookup> lookups[] = {{N14, ListLookup::Licence},    {Web3, ListLookup::CallWeb},
+                                                      {QTHWeb3, ListLookup::QthWeb}, {Web6, ListLookup::PlaceWeb},
+                                                      {N15, ListLookup::Blog},       {AQTHMAP3, ListLookup::QthMap},
+                                                      {BMAP3, ListLookup::PlaceMap}};
   for (const auto &[item, kind] : lookups) {
     item->setEnabled(false);
     connect(item, &QAction::triggered, this, [this, kind = kind] { emit lookupRequested(kind, SelectedRow()); });
@@ -133,9 +134,8 @@ void QsoDataPage::ListView2ColumnClick(int column) {
     return;
   }
   // The QSO that was selected is found again by its record number after the sort.
-  const std::string key = selected >= 0 && selected < store->Count()
-                              ? std::string(store->GetRow(selected).ColumnView(NUM))
-                              : std::string();
+  const std::string key =
+      selected >= 0 && selected < store->Count() ? std::string(store->GetRow(selected).ColumnView(NUM)) : std::string();
   const bool hadKey = selected >= 0 && selected < store->Count();
   if (keys.shift && keys.ctrl) {
     if (count == 0 || column != 6) return;
@@ -154,8 +154,10 @@ void QsoDataPage::ListView2ColumnClick(int column) {
   }
   for (int i = 0; i < store->Count(); ++i) {
     if (store->GetRow(i).ColumnView(NUM) != key) continue;
-    if (links_.pages && links_.pages->currentWidget() == this) ShowRowInView(list, i);
-    else SelectListRow(list, i);
+    if (links_.pages && links_.pages->currentWidget() == this)
+      ShowRowInView(list, i);
+    else
+      SelectListRow(list, i);
     break;
   }
 }

@@ -49,19 +49,19 @@ class QsoDataPage : public QWidget {
   QAction *DLAYUPARS1 = nullptr;  // "( &D ) ｱﾜｰﾄﾞ/RS 集計" (hidden)
   QAction *ELAYUPARS1 = nullptr;  // "( &E ) 〃 ｵｰﾄ" (hidden)
   QAction *F1 = nullptr;          // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
-  QAction *GRemarks1 = nullptr;   // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
-  QAction *N31 = nullptr;         // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
-  QAction *H2 = nullptr;          // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"
-  QAction *N30 = nullptr;         // "(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"
-  QAction *J1 = nullptr;          // "(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"
-  QAction *U3 = nullptr;          // "( &U ) 期間(自) へ転記"
-  QAction *V2 = nullptr;          // "( &V ) 期間(至) へ転記"
-  QAction *W2 = nullptr;          // "( &W ) 期間(自)(至)へ転記"
+  QAction *GRemarks1 = nullptr;  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
+  QAction *N31 = nullptr;  // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
+  QAction *H2 = nullptr;   // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"
+  QAction *N30 = nullptr;  // "(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"
+  QAction *J1 = nullptr;   // "(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"
+  QAction *U3 = nullptr;   // "( &U ) 期間(自) へ転記"
+  QAction *V2 = nullptr;   // "( &V ) 期間(至) へ転記"
+  QAction *W2 = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
     ResultListJumps *jumps = nullptr;
-    QTabWidget *pages = nullptr;            // PageControl1
+    QTabWidget *pages = nullptr;             // PageControl1
     QAbstractButton *startButton = nullptr;  // Button1 "集計開始"
     QCheckBox *rangeOn = nullptr;            // CheckBox40 "ﾚｺｰﾄﾞNo"
     QLineEdit *rangeStart = nullptr;         // Edit13

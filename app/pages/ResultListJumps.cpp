@@ -116,9 +116,12 @@ namespace {
 void UpdateCopyButton(TForm1 &form) {
   QWidget *page = form.ui()->PageControl1->currentWidget();
   bool rows = false;
-  if (page == form.dailyTallyPage) rows = form.dailyTallyPage->ListView1Items->rowCount() > 0;
-  else if (page == form.qsoDataPage) rows = form.qsoDataPage->ListView2Data->ItemCount() > 0;
-  else if (page == form.tallyByPlacePage) rows = form.tallyByPlacePage->ListView3Items->rowCount() > 0;
+  if (page == form.dailyTallyPage)
+    rows = form.dailyTallyPage->ListView1Items->rowCount() > 0;
+  else if (page == form.qsoDataPage)
+    rows = form.qsoDataPage->ListView2Data->ItemCount() > 0;
+  else if (page == form.tallyByPlacePage)
+    rows = form.tallyByPlacePage->ListView3Items->rowCount() > 0;
   form.ui()->Button8->setEnabled(rows);
 }
 
@@ -126,7 +129,8 @@ void UpdateCopyButton(TForm1 &form) {
 
 void LinkResultLists(TForm1 &form) {
   Ui::MainWindow &u = *form.ui();
-  auto *jumps = new ResultListJumps(u.PageControl1, form.dailyTallyPage, form.qsoDataPage, form.tallyByPlacePage, &form);
+  auto *jumps =
+      new ResultListJumps(u.PageControl1, form.dailyTallyPage, form.qsoDataPage, form.tallyByPlacePage, &form);
   form.dailyTallyPage->SetLinks(jumps, u.PageControl1);
   form.tallyByPlacePage->SetLinks(jumps, u.PageControl1);
   Ui::ExtractPage &x = *form.extractPage->ui();

@@ -18,9 +18,9 @@ TallyByPlacePage::TallyByPlacePage(QWidget *parent) : QWidget(parent), ui_(std::
   QTableView *list = ui_->ListView3;
   list->setModel(ListView3Items);
   MakeSingleRowSelection(list);
-  list->setToolTip(QStringLiteral(
-      "列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
-      "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)"));
+  list->setToolTip(
+      QStringLiteral("列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
+                     "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)"));
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -59,8 +59,10 @@ TallyByPlacePage::TallyByPlacePage(QWidget *parent) : QWidget(parent), ui_(std::
   connect(F2, &QAction::triggered, this, &TallyByPlacePage::F2Click);
   connect(T2, &QAction::triggered, this, &TallyByPlacePage::T2Click);
   connect(S2, &QAction::triggered, this, &TallyByPlacePage::S2Click);
-  const std::pair<QAction *, ListLookup> lookups[] = {
-      {Web4, ListLookup::PlaceWeb}, {N8, ListLookup::Blog}, {BMAP1, ListLookup::PlaceMap}, {CQSO1, ListLookup::ColourBrowse}};
+  const std::pair<QAction *, ListLookup> lookups[] = {{Web4, ListLookup::PlaceWeb},
+                                                      {N8, ListLookup::Blog},
+                                                      {BMAP1, ListLookup::PlaceMap},
+                                                      {CQSO1, ListLookup::ColourBrowse}};
   for (const auto &[item, kind] : lookups)
     connect(item, &QAction::triggered, this, [this, kind = kind] { emit lookupRequested(kind, SelectedRow()); });
 

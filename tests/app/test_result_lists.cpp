@@ -64,14 +64,10 @@ HamlogQso Qso(int day, int hour, int minute, const char *call, const char *rmk2,
 // start time with them, so a match on part of a code lands on the wrong QSO.
 std::vector<HamlogQso> Qsos() {
   return {
-      Qso(1, 8, 0, "JA1AAA", "#010101"),
-      Qso(1, 9, 0, "JA1AAB", "#010101", "山田 \"太郎\""),
-      Qso(1, 9, 0, "JA1AAC", "#0101"),
-      Qso(2, 12, 0, "JA1AAD", "#11234"),
-      Qso(2, 12, 0, "JA1AAE", "#1234"),
-      Qso(2, 12, 30, "JA1AAF", "#1234"),
-      Qso(3, 9, 0, "JA1AAG", "#1234"),
-      Qso(3, 9, 30, "JA1AAH", ""),
+      Qso(1, 8, 0, "JA1AAA", "#010101"), Qso(1, 9, 0, "JA1AAB", "#010101", "山田 \"太郎\""),
+      Qso(1, 9, 0, "JA1AAC", "#0101"),   Qso(2, 12, 0, "JA1AAD", "#11234"),
+      Qso(2, 12, 0, "JA1AAE", "#1234"),  Qso(2, 12, 30, "JA1AAF", "#1234"),
+      Qso(3, 9, 0, "JA1AAG", "#1234"),   Qso(3, 9, 30, "JA1AAH", ""),
       Qso(4, 7, 0, "JA2AAA", "#3101"),
   };
 }
@@ -83,8 +79,8 @@ std::vector<HamlogPlace> Places() {
     p.qth = Sjis(qth);
     return p;
   };
-  return {place("0101", "札幌市"),       place("010101", "札幌市中央区"), place("1234", "テスト\"市\""),
-          place("11234", "テスト郡の町"), place("3101", "千葉市"),        place("3102", "銚子市")};
+  return {place("0101", "札幌市"),        place("010101", "札幌市中央区"), place("1234", "テスト\"市\""),
+          place("11234", "テスト郡の町"), place("3101", "千葉市"),         place("3102", "銚子市")};
 }
 
 QTabWidget *Pages() { return C<QTabWidget>("PageControl1"); }
@@ -116,7 +112,8 @@ void Pick(const char *name, int row) {
   QTableView *list = List(name);
   Pages()->setCurrentWidget(list->parentWidget());
   list->scrollTo(list->model()->index(row, 0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(row, 1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->visualRect(list->model()->index(row, 1)).center());
 }
 
 void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -163,8 +160,9 @@ class ResultListsTest : public QObject {
     std::vector<DbfRecordBytes> log, master;
     for (const HamlogQso &q : Qsos()) log.push_back(QsoRecord(q, DefaultLogbookFields()));
     for (const HamlogPlace &p : Places()) master.push_back(PlaceRecord(p, DefaultMasterFields()));
-    for (const auto &[file, bytes] : {std::pair{QStringLiteral("HAMLOG.hdb"), BuildDbfImage(DefaultLogbookFields(), log)},
-                                      std::pair{QStringLiteral("HAMLOG.mst"), BuildDbfImage(DefaultMasterFields(), master)}}) {
+    for (const auto &[file, bytes] :
+         {std::pair{QStringLiteral("HAMLOG.hdb"), BuildDbfImage(DefaultLogbookFields(), log)},
+          std::pair{QStringLiteral("HAMLOG.mst"), BuildDbfImage(DefaultMasterFields(), master)}}) {
       QFile f(QDir(data).filePath(file));
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -217,11 +215,11 @@ class ResultListsTest : public QObject {
         {"ListView1", "1234@2024/05/02", none, false, "ListView2 record 5"},  // not record 4 (11234)
         {"ListView1", "0101@2024/05/01", none, false, "ListView2 record 3"},  // not record 2 (010101)
         {"ListView1", "1234@2024/05/02", ctrl, false, "ListView3 1234"},
-        {"ListView1", "1234@2024/05/02", ctrl, true, "ListView3 1234"},       // CTRL+Enter as CTRL+double click
+        {"ListView1", "1234@2024/05/02", ctrl, true, "ListView3 1234"},  // CTRL+Enter as CTRL+double click
         {"ListView1", "1234@2024/05/02", none, true, "ListView2 record 5"},
-        {"ListView1", "@2024/05/03", none, false, "ListView2 record 8"},      // QSOs without a code
-        {"ListView1", "@2024/05/03", ctrl, false, "ListView3 "},              // the place row without a code
-        {"ListView1", "1234@2024/05/02", shift, false, ""},                   // the area sheet: not connected
+        {"ListView1", "@2024/05/03", none, false, "ListView2 record 8"},  // QSOs without a code
+        {"ListView1", "@2024/05/03", ctrl, false, "ListView3 "},          // the place row without a code
+        {"ListView1", "1234@2024/05/02", shift, false, ""},               // the area sheet: not connected
         {"ListView1", "1234@2024/05/02", both, false, ""},
         {"ListView1", "blank", none, false, ""},
         {"ListView1", "total", none, false, ""},
@@ -250,8 +248,10 @@ class ResultListsTest : public QObject {
         {"ListView2", "record 5", both, false, ""},
     };
     for (const Case &c : cases)
-      QTest::newRow(qPrintable(QStringLiteral("%1 %2 keys %3%4").arg(c.source, c.row).arg(c.keys).arg(c.enter ? " Enter" : "")))
-          << QString::fromLatin1(c.source) << QString::fromLatin1(c.row) << c.keys << c.enter << QString::fromLatin1(c.target);
+      QTest::newRow(
+          qPrintable(QStringLiteral("%1 %2 keys %3%4").arg(c.source, c.row).arg(c.keys).arg(c.enter ? " Enter" : "")))
+          << QString::fromLatin1(c.source) << QString::fromLatin1(c.row) << c.keys << c.enter
+          << QString::fromLatin1(c.target);
   }
 
   void jumpsLandOnTheWholeCode() {
@@ -304,7 +304,9 @@ class ResultListsTest : public QObject {
     auto open = [p](int row) {
       Pick("ListView3", row);
       p->PopupMenu1->close();
-      emit List("ListView3")->customContextMenuRequested(List("ListView3")->visualRect(List("ListView3")->model()->index(row, 1)).center());
+      emit List("ListView3")
+          ->customContextMenuRequested(
+              List("ListView3")->visualRect(List("ListView3")->model()->index(row, 1)).center());
       const bool shown = p->PopupMenu1->isVisible();
       p->PopupMenu1->close();
       return shown;
@@ -313,8 +315,8 @@ class ResultListsTest : public QObject {
     QVERIFY(p->N2->isEnabled() && p->N3->isEnabled() && p->F2->isEnabled());
     QVERIFY(open(TallyRow("ListView3", "3102")));
     QVERIFY(p->N2->isEnabled() && !p->F2->isEnabled());  // no date to transfer
-    QVERIFY(!open(Rows("ListView3") - 2));                  // the blank row
-    QVERIFY(open(Rows("ListView3") - 1));                   // the total row
+    QVERIFY(!open(Rows("ListView3") - 2));               // the blank row
+    QVERIFY(open(Rows("ListView3") - 1));                // the total row
     QVERIFY(!p->N2->isEnabled() && !p->N3->isEnabled());
   }
 
@@ -340,7 +342,8 @@ class ResultListsTest : public QObject {
     struct Table {
       QWidget *page;
       const char *golden;
-    } tables[] = {{Form1->dailyTallyPage, "table1.txt"}, {Form1->qsoDataPage, "table2.txt"},
+    } tables[] = {{Form1->dailyTallyPage, "table1.txt"},
+                  {Form1->qsoDataPage, "table2.txt"},
                   {Form1->tallyByPlacePage, "table3.txt"}};
     for (const Table &t : tables) {
       Pages()->setCurrentWidget(t.page);

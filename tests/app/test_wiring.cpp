@@ -637,6 +637,19 @@ std::vector<WiringRow> Rows() {
         Form1->N551->trigger();
       },
       [] { return Picker("DatePicker2") == QDate(2021, 7, 8); });
+  add(
+      "PageControl2", "show 抽出条件: the pick-up strip",
+      [] {
+        Pages()->setCurrentWidget(Form1->settingsPage);
+        QTabWidget *settings = C<QTabWidget>("PageControl2");
+        settings->setCurrentIndex(1);
+        settings->setCurrentIndex(0);
+      },
+      [] {
+        const bool shown = C<QWidget>("Panel19")->isVisible();
+        C<QTabWidget>("PageControl2")->setCurrentIndex(1);
+        return shown && !C<QWidget>("Panel19")->isVisible();
+      });
   // ---- 抽出条件 ----
   add(
       "CheckBox36", "untick all kinds",

@@ -6,9 +6,9 @@
 #include "Cp932.h"
 #include "QsoList.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,8 +21,9 @@ std::vector<std::string> Captions(std::initializer_list<const char *> names) {
 }
 
 std::vector<std::string> PlaceCaptions() {
-  return Captions({"No", "コード", "運用地", "QSOs/h", "最終年月日", "過日", "日数", "運用時間", "交信数", "1.9", "3.5",
-                   "7", "10", "14", "18", "21", "24", "28", "50", "144", "430", "1200", "2400", "5600", "他"});
+  return Captions({"No",  "コード", "運用地", "QSOs/h", "最終年月日", "過日", "日数", "運用時間", "交信数",
+                   "1.9", "3.5",    "7",      "10",     "14",         "18",   "21",   "24",       "28",
+                   "50",  "144",    "430",    "1200",   "2400",       "5600", "他"});
 }
 
 std::vector<std::string> Row(std::initializer_list<const char *> cells) {
@@ -64,8 +65,15 @@ TEST(TableCopy, TallyTableWritesEveryRowWhereverTheClosingRowsStand) {
       Row({"     2", "1001", "北海道 札幌市", "  12.50", "2024/05/01", "    30", "     3", "    4:00", "     50", "",
            "", "     20", "", "     30"}),
       Row({}),
-      Row({"     1", "3101-T", "千葉市 \"道の駅\" 前", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-           "", "", "", "", "", " "}),
+      Row({"     1", "3101-T", "千葉市 \"道の駅\" 前",
+           "",       "",       "",
+           "",       "",       "",
+           "",       "",       "",
+           "",       "",       "",
+           "",       "",       "",
+           "",       "",       "",
+           "",       "",       "",
+           " "}),
       Row({"    計", "", "", "  11.00", "2024/04/01", "    31", "     6", "    9:05", "    100", "", "", "     40", "",
            "     60"}),
   };
@@ -80,8 +88,23 @@ TEST(TableCopy, TallyTableWritesEveryRowWhereverTheClosingRowsStand) {
 TEST(TableCopy, QsoTableQuotesRemarksNameAndQth) {
   QsoList store(nullptr);
   QsoRow &a = store.AddRow("      1");
-  const char *texts[] = {"     12", "59 #1001 \"P\"", "#1001", "2024/05/01", "10:00J", "JA1ABC", "599", "599",
-                         "7.025", "CW", "1001", "QM05", "J", "山田 太郎", "札幌市", "1001", "    2 JA1ABC       1  ",
+  const char *texts[] = {"     12",
+                         "59 #1001 \"P\"",
+                         "#1001",
+                         "2024/05/01",
+                         "10:00J",
+                         "JA1ABC",
+                         "599",
+                         "599",
+                         "7.025",
+                         "CW",
+                         "1001",
+                         "QM05",
+                         "J",
+                         "山田 太郎",
+                         "札幌市",
+                         "1001",
+                         "    2 JA1ABC       1  ",
                          "0000"};
   for (int c = 0; c < 18; ++c) a.SetColumn(c, S(texts[c]));
   QsoRow &b = store.AddRow("      2");

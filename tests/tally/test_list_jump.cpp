@@ -4,8 +4,8 @@
 #include "ListJump.h"
 #include "TallyItem.h"
 
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 
 namespace {
 
@@ -30,12 +30,12 @@ TEST(ListJump, DoubleClickTargets) {
     bool shift, ctrl;
     ListJump jump;
   } cases[] = {
-      {ResultList::Daily, false, false, ListJump::ToQso},   {ResultList::Daily, false, true, ListJump::ToPlace},
+      {ResultList::Daily, false, false, ListJump::ToQso},    {ResultList::Daily, false, true, ListJump::ToPlace},
       {ResultList::Daily, true, false, ListJump::AreaSheet}, {ResultList::Daily, true, true, ListJump::None},
-      {ResultList::Place, false, false, ListJump::ToDaily}, {ResultList::Place, false, true, ListJump::ToQso},
+      {ResultList::Place, false, false, ListJump::ToDaily},  {ResultList::Place, false, true, ListJump::ToQso},
       {ResultList::Place, true, false, ListJump::AreaSheet}, {ResultList::Place, true, true, ListJump::None},
-      {ResultList::Qso, false, false, ListJump::ToDaily},   {ResultList::Qso, false, true, ListJump::ToPlace},
-      {ResultList::Qso, true, false, ListJump::None},       {ResultList::Qso, true, true, ListJump::None},
+      {ResultList::Qso, false, false, ListJump::ToDaily},    {ResultList::Qso, false, true, ListJump::ToPlace},
+      {ResultList::Qso, true, false, ListJump::None},        {ResultList::Qso, true, true, ListJump::None},
   };
   for (const Case &c : cases)
     EXPECT_EQ(JumpOfDoubleClick(c.source, c.shift, c.ctrl), c.jump)
@@ -47,26 +47,30 @@ TEST(ListJump, DoubleClickTargets) {
 }
 
 // The tally by place and the daily tally of a few places whose codes contain each other.
-const std::vector<QStringList> kPlaces = WithClosingRows({
-    Row({"     1", "11234-T", "長い町", "   5.00", "2024/05/02"}),
-    Row({"     2", "1234", "短い町", "   3.00", "2024/05/03"}),
-    Row({"     3", "010101", "区", "   2.00", "2024/05/01"}),
-    Row({"     4", "0101", "市", "", ""}),  // not operated yet
-}, "2024/04/30");
-const std::vector<QStringList> kDaily = WithClosingRows({
-    Row({"     1", "11234-T", "長い町", "   5.00", "2024/05/02", "10:00J", "11:00J"}),
-    Row({"     2", "1234", "短い町", "   1.00", "2024/05/02", "12:00J", "12:30J"}),
-    Row({"     3", "1234", "短い町", "   3.00", "2024/05/03", "09:00J", "09:10J"}),
-    Row({"     4", "010101", "区", "   2.00", "2024/05/01", "08:00J", "08:05J"}),
-    Row({"     5", "", "", "   1.00", "2024/05/01", "07:00J", "07:00J"}),  // QSOs without a code
-}, "");
+const std::vector<QStringList> kPlaces = WithClosingRows(
+    {
+        Row({"     1", "11234-T", "長い町", "   5.00", "2024/05/02"}),
+        Row({"     2", "1234", "短い町", "   3.00", "2024/05/03"}),
+        Row({"     3", "010101", "区", "   2.00", "2024/05/01"}),
+        Row({"     4", "0101", "市", "", ""}),  // not operated yet
+    },
+    "2024/04/30");
+const std::vector<QStringList> kDaily = WithClosingRows(
+    {
+        Row({"     1", "11234-T", "長い町", "   5.00", "2024/05/02", "10:00J", "11:00J"}),
+        Row({"     2", "1234", "短い町", "   1.00", "2024/05/02", "12:00J", "12:30J"}),
+        Row({"     3", "1234", "短い町", "   3.00", "2024/05/03", "09:00J", "09:10J"}),
+        Row({"     4", "010101", "区", "   2.00", "2024/05/01", "08:00J", "08:05J"}),
+        Row({"     5", "", "", "   1.00", "2024/05/01", "07:00J", "07:00J"}),  // QSOs without a code
+    },
+    "");
 
 TEST(ListJump, RowsFoundByTheWholeCode) {
   EXPECT_EQ(FindPlaceRowByCode(kPlaces, "1234"), 1);
   EXPECT_EQ(FindPlaceRowByCode(kPlaces, "11234-T"), 0);
   EXPECT_EQ(FindPlaceRowByCode(kPlaces, "0101"), 3);
   EXPECT_EQ(FindPlaceRowByCode(kPlaces, "123"), -1);
-  EXPECT_EQ(FindPlaceRowByCode(kPlaces, ""), 4);  // no code: the blank row
+  EXPECT_EQ(FindPlaceRowByCode(kPlaces, ""), 4);        // no code: the blank row
   EXPECT_EQ(FindPlaceRowByCode(kPlaces, " 1234"), -1);  // exactly, untrimmed
 
   // A place's last operating day.
@@ -109,10 +113,10 @@ TEST(ListJump, AreaSheetAndMenuStatesByRowKind) {
     bool areaSheet;
     bool menu, jumps, placeName, date;
   } cases[] = {
-      {kPlaces[0], true, true, true, true, true},     // a place with QSOs
-      {kPlaces[3], false, true, true, true, false},   // a place not operated yet
+      {kPlaces[0], true, true, true, true, true},       // a place with QSOs
+      {kPlaces[3], false, true, true, true, false},     // a place not operated yet
       {kPlaces[4], false, false, false, false, false},  // the blank row: no menu
-      {kPlaces[5], true, true, false, false, true},   // the total row: no jumps
+      {kPlaces[5], true, true, false, false, true},     // the total row: no jumps
       {Row({"     9", "3101", "", "   1.00", ""}), true, true, true, false, false},
   };
   for (const Case &c : cases) {

@@ -6,8 +6,8 @@
 #include "TallyCellNumber.h"
 #include "TallyRunState.h"
 
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include <climits>
 
@@ -43,9 +43,12 @@ std::vector<QStringList> PlaceRows() {
 std::vector<int> Order(const std::vector<QStringList> &rows) {
   std::vector<int> ids;
   for (const QStringList &row : rows) {
-    if (row[0].trimmed().isEmpty()) ids.push_back(-1);
-    else if (row[0].trimmed() == QStringLiteral("計")) ids.push_back(-2);
-    else ids.push_back(QStringList{"1001", "10001", "1001/05", "1001-T"}.indexOf(row[1]));
+    if (row[0].trimmed().isEmpty())
+      ids.push_back(-1);
+    else if (row[0].trimmed() == QStringLiteral("計"))
+      ids.push_back(-2);
+    else
+      ids.push_back(QStringList{"1001", "10001", "1001/05", "1001-T"}.indexOf(row[1]));
   }
   return ids;
 }
@@ -78,8 +81,9 @@ TEST(TallyListSort, EveryColumnBothWaysWithTheClosingRowsLast) {
   std::vector<ColumnCase> cases(std::begin(kColumns), std::end(kColumns));
   for (int band = 9; band < TallyColumnCount; ++band) cases.push_back({band, {2, 0, 1, 3}});
   for (const ColumnCase &c : cases) {
-    for (const auto &[code, expected] : {std::pair{c.column, c.ascending}, std::pair{c.column + 10000, Reversed(c.ascending)},
-                                         std::pair{c.column + 20000, Reversed(c.ascending)}}) {
+    for (const auto &[code, expected] :
+         {std::pair{c.column, c.ascending}, std::pair{c.column + 10000, Reversed(c.ascending)},
+          std::pair{c.column + 20000, Reversed(c.ascending)}}) {
       for (bool contestCodes : {false, true}) {
         std::vector<QStringList> rows = PlaceRows();
         TallyRunState state;
