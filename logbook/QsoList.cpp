@@ -477,13 +477,16 @@ void QsoList::SetChecked(int index, bool value) {
 
 int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
                      std::string_view codeText) const {
-  if (dateText.empty() || codeText.empty()) return -1;
+  if (dateText.empty()) return -1;
   const bool anyTime = timeText == "*";
   if (!anyTime && timeText.empty()) return -1;
+  // The whole code: "1234" must not land on "11234-T". EXTR keeps the code cut to its
+  // column, so a longer code is matched by that cut.
+  const std::string code = Cp932Cut(TrimBytes(codeText), QsoColumnCapacity[EXTR] - 2);
   for (size_t i = 0; i < rows_.size(); ++i) {
     const QsoRow &row = rows_[i];
     if (!Cp932Contains(row.ColumnView(DATE2), dateText)) continue;
-    if (!Cp932Contains(row.ColumnView(EXTR), codeText)) continue;
+    if (TrimBytes(row.ColumnView(EXTR)) != code) continue;
     if (!anyTime && !Cp932Contains(row.ColumnView(TIME2), timeText)) continue;
     return static_cast<int>(i);
   }

@@ -71,8 +71,9 @@ public:
   void SetChecked(int index, bool value);
   bool IsChecked(int index) const { return GetRow(index).Checked(); }
 
-  // First row whose DATE2 contains dateText, EXTR contains codeText and TIME2
-  // contains timeText ("*" = any time); -1 when none. Empty texts find nothing.
+  // First row whose DATE2 contains dateText, EXTR equals codeText (both trimmed; an
+  // empty code finds a row without one) and TIME2 contains timeText ("*" = any time);
+  // -1 when none. An empty date or time finds nothing.
   int FindRow(std::string_view dateText, std::string_view timeText,
               std::string_view codeText) const;
 

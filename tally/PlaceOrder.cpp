@@ -3,6 +3,7 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "PlaceCode.h"
+#include "TallyCellNumber.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
 
@@ -151,6 +152,7 @@ SortKey ItemKey(const CellFn &cell, size_t row, int sortCode, const TallySortFla
     return CodeAscendingKey(p);
   }
   if (IsNumberColumn(column)) return {static_cast<long long>(Strtol32(cell(row, column)))};
+  if (IsTallyMeasureColumn(column)) return {TallyMeasureSortKey(cell(row, column))};
   return {cell(row, column)};
 }
 

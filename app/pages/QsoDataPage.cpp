@@ -1,47 +1,274 @@
 #include "QsoDataPage.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
 
 #include "Cp932.h"
+#include "ListJump.h"
 #include "ListModels.h"
+#include "Progress.h"
 #include "QsoList.h"
+#include "ReplaceCountText.h"
+#include "ResultListJumps.h"
+#include "TallyRunState.h"
+#include "WinApi.h"
 #include "ui_QsoDataPage.h"
 
 QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()) {
   ui_->setupUi(this);
   ListView2Data = new QsoListModel(this);
-  ui_->ListView2->setModel(ListView2Data);
-  // The list shows the store in its own order: "No" is the display number, list column c
-  // the row's column c - 1. Only the rows on screen are asked for.
-  ListView2Data->CellText = [](int row, int column) -> QString {
-    if (TheQsoList == nullptr || row < 0 || row >= TheQsoList->Count() || column < 0 || column > QSOS + 2) return {};
-    const QsoRow &qso = TheQsoList->GetRow(row);
-    return Cp932Decode(column == 0 ? qso.GetNo() : qso.GetColumn(column - 1));
-  };
+  QTableView *list = ui_->ListView2;
+  list->setModel(ListView2Data);
+  MakeSingleRowSelection(list);
 
   PopupMenu3 = new QMenu(this);
   PopupMenu3->setObjectName("PopupMenu3");
-  F1 = PopupMenu3->addAction(QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
-  F1->setObjectName("F1");
+  QMenu *m = PopupMenu3;
+  MenuItem5 = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));
+  MenuItem6 = AddMenuItem(m, "MenuItem6", QStringLiteral("( &2 ) 運用地別日計へ"));
+  MenuItem7 = AddMenuItem(m, "MenuItem7", QStringLiteral("( &3 ) 交信データへ"));
+  AddMenuItem(m, "MenuItem8", QStringLiteral("-"));
+  MenuItem9 = AddMenuItem(m, "MenuItem9", QStringLiteral("( &4 ) ｴﾘｱ別集計"));
+  AddMenuItem(m, "N13", QStringLiteral("-"));
+  N14 = AddMenuItem(m, "N14", QStringLiteral("( &5 ) 無線局免許情報検索"));
+  Web3 = AddMenuItem(m, "Web3", QStringLiteral("( &6 ) ｺｰﾙｻｲﾝでWeb検索"));
+  QTHWeb3 = AddMenuItem(m, "QTHWeb3", QStringLiteral("( &7 ) QTHでWeb検索"));
+  Web6 = AddMenuItem(m, "Web6", QStringLiteral("( &8 ) 運用地名でWeb検索"));
+  AddMenuItem(m, "N18", QStringLiteral("-"));
+  N15 = AddMenuItem(m, "N15", QStringLiteral("( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"));
+  AddMenuItem(m, "N21", QStringLiteral("-"));
+  AQTHMAP3 = AddMenuItem(m, "AQTHMAP3", QStringLiteral("( &A ) QTHでﾏｯﾌﾟ検索"));
+  BMAP3 = AddMenuItem(m, "BMAP3", QStringLiteral("( &B ) 運用地名でﾏｯﾌﾟ検索"));
+  CQSO2 = AddMenuItem(m, "CQSO2", QStringLiteral("( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ   -->  ( G ) に統合"));
+  DLAYUPARS1 = AddMenuItem(m, "DLAYUPARS1", QStringLiteral("( &D ) ｱﾜｰﾄﾞ/RS 集計"));
+  ELAYUPARS1 = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
+  AddMenuItem(m, "N26", QStringLiteral("-"));
+  F1 = AddMenuItem(m, "F1", QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
+  GRemarks1 =
+      AddMenuItem(m, "GRemarks1", QStringLiteral("( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"));
+  AddMenuItem(m, "N29", QStringLiteral("-"));
+  N31 = AddMenuItem(m, "N31", QStringLiteral("( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"));
+  H2 = AddMenuItem(m, "H2", QStringLiteral("(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"));
+  N30 = AddMenuItem(m, "N30", QStringLiteral("(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"));
+  // The full range the query builder also uses: seven nines (every record number of a
+  // logbook fits), so caption and value agree.
+  J1 = AddMenuItem(m, "J1", QStringLiteral("(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"));
+  AddMenuItem(m, "N36", QStringLiteral("-"));
+  U3 = AddMenuItem(m, "U3", QStringLiteral("( &U ) 期間(自) へ転記"));
+  V2 = AddMenuItem(m, "V2", QStringLiteral("( &V ) 期間(至) へ転記"));
+  W2 = AddMenuItem(m, "W2", QStringLiteral("( &W ) 期間(自)(至)へ転記"));
+  N31->setCheckable(true);
+  for (QAction *hidden : {DLAYUPARS1, ELAYUPARS1}) {
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+  }
+  for (QAction *off : {MenuItem7, MenuItem9, CQSO2, GRemarks1}) off->setEnabled(false);
+
+  connect(MenuItem5, &QAction::triggered, this, &QsoDataPage::MenuItem5Click);
+  connect(MenuItem6, &QAction::triggered, this, &QsoDataPage::MenuItem6Click);
   connect(F1, &QAction::triggered, this, &QsoDataPage::F1Click);
-  ui_->ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ui_->ListView2, &QWidget::customContextMenuRequested, this, &QsoDataPage::PopupMenu3Popup);
+  connect(GRemarks1, &QAction::triggered, this, &QsoDataPage::GRemarks1Click);
+  connect(N31, &QAction::triggered, this, &QsoDataPage::N31Click);
+  connect(H2, &QAction::triggered, this, &QsoDataPage::H2Click);
+  connect(N30, &QAction::triggered, this, &QsoDataPage::N30Click);
+  connect(J1, &QAction::triggered, this, &QsoDataPage::J1Click);
+  connect(U3, &QAction::triggered, this, &QsoDataPage::U3Click);
+  connect(V2, &QAction::triggered, this, &QsoDataPage::V2Click);
+  connect(W2, &QAction::triggered, this, &QsoDataPage::W2Click);
+  const std::pair<QAction *, ListLookup> lookups[] = {{N14, ListLookup::Licence},    {Web3, ListLookup::CallWeb},
+                                                      {QTHWeb3, ListLookup::QthWeb}, {Web6, ListLookup::PlaceWeb},
+                                                      {N15, ListLookup::Blog},       {AQTHMAP3, ListLookup::QthMap},
+                                                      {BMAP3, ListLookup::PlaceMap}};
+  for (const auto &[item, kind] : lookups) {
+    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, [this, kind = kind] { emit lookupRequested(kind, SelectedRow()); });
+  }
+
+  ConnectHeaderClicks(
+      list, this, [this](int column) { ListView2ColumnClick(column); },
+      [list](int column) { ListView3ColumnRightClick(list, column); });
+  connect(list, &QAbstractItemView::doubleClicked, this, [this, list](const QModelIndex &at) {
+    if (at.isValid() && SelectedRow() != at.row()) SelectListRow(list, at.row());
+    ListView2DblClick();
+  });
+  OnEnterKey(list, [this](int key) { ListView2KeyDown(key); });
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, &QsoDataPage::PopupMenu3Popup);
+  // The rows about to be drawn are converted into the display cache when the list scrolls.
+  connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, list] {
+    const int first = list->rowAt(0);
+    const int last = list->rowAt(list->viewport()->height() - 1);
+    if (first >= 0) ListView2DataHint(first, last < 0 ? first + 64 : last);
+  });
+  connect(ListView2Data, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::ListView2Change);
 }
 
 QsoDataPage::~QsoDataPage() = default;
 
+int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
+
+void QsoDataPage::ListView2DataHint(int first, int last) { ListView2Data->DataHint(first, last); }
+
+void QsoDataPage::ListView2Change() {
+  // The count is kept as a number; the status text follows it when it shows one.
+  if (!links_.status) return;
+  const QString text = links_.status->currentMessage();
+  const QString updated = WithReplaceTargetCount(text, ListView2Data->ReplaceTargetCount());
+  if (updated != text) ShowStatusText(updated, true);
+}
+
+void QsoDataPage::ListView2ColumnClick(int column) {
+  QsoList *store = ListView2Data->Store();
+  QTableView *list = ui_->ListView2;
+  if (!store || column < 0) return;
+  const ModifierKeys keys = CurrentModifierKeys();
+  const int selected = SelectedRow();
+  const int count = ListView2Data->ItemCount();
+  if (keys.shift && !keys.ctrl) {
+    const QString text = selected >= 0 && count > 0 ? ListView2Data->RowText(selected, column) : QString();
+    SetClipboardCellText(text, CellTrim::Both);
+    return;
+  }
+  // The QSO that was selected is found again by its record number after the sort.
+  const std::string key =
+      selected >= 0 && selected < store->Count() ? std::string(store->GetRow(selected).ColumnView(NUM)) : std::string();
+  const bool hadKey = selected >= 0 && selected < store->Count();
+  if (keys.shift && keys.ctrl) {
+    if (count == 0 || column != 6) return;
+    CheckedFirst = TallyState.CheckedFirst = false;
+    store->SortByCallArea(6);
+  } else if (count > 0 && column == 0 && !keys.ctrl) {
+    CheckedFirst = TallyState.CheckedFirst = !CheckedFirst;
+    store->SortByNo();
+  } else {
+    CheckedFirst = TallyState.CheckedFirst = false;
+    store->SortByHeaderColumn(column + (keys.ctrl ? 10000 : 0));
+  }
+  if (!hadKey) {
+    list->clearSelection();
+    return;
+  }
+  for (int i = 0; i < store->Count(); ++i) {
+    if (store->GetRow(i).ColumnView(NUM) != key) continue;
+    if (links_.pages && links_.pages->currentWidget() == this)
+      ShowRowInView(list, i);
+    else
+      SelectListRow(list, i);
+    break;
+  }
+}
+
+void QsoDataPage::ListView2DblClick() {
+  const int row = SelectedRow();
+  if (row < 0 || !links_.jumps || !links_.jumps->Ready()) return;
+  const ModifierKeys keys = CurrentModifierKeys();
+  switch (JumpOfDoubleClick(ResultList::Qso, keys.shift, keys.ctrl)) {
+    case ListJump::ToDaily:
+      MenuItem6Click();
+      break;
+    case ListJump::ToPlace:
+      MenuItem5Click();
+      break;
+    default:
+      break;
+  }
+}
+
+void QsoDataPage::ListView2KeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) ListView2DblClick();
+}
+
+void QsoDataPage::SetMenuStates(int row) {
+  const QsoList *store = ListView2Data->Store();
+  const QsoRow &qso = store->GetRow(row);
+  // Items of the list's own: jumps, range and period.
+  for (QAction *on : {F1, N31, H2, N30, J1}) on->setEnabled(true);
+  const bool hasDate = !TrimBytes(qso.ColumnView(DATE2)).empty();
+  for (QAction *transfer : {U3, V2, W2}) transfer->setEnabled(hasDate);
+  // Look-ups built elsewhere.
+  const bool qth = !TrimBytes(qso.ColumnView(QTH)).empty();
+  const bool place = !TrimBytes(qso.ColumnView(EXTR)).empty();
+  N14->setEnabled(lookupsAvailable_);
+  Web3->setEnabled(lookupsAvailable_);
+  QTHWeb3->setEnabled(lookupsAvailable_ && qth);
+  AQTHMAP3->setEnabled(lookupsAvailable_ && qth);
+  Web6->setEnabled(lookupsAvailable_ && place);
+  BMAP3->setEnabled(lookupsAvailable_ && place);
+  N15->setEnabled(false);
+
+  // What the menu's opening settles: the tally from this record and the Remarks search.
+  F1->setEnabled(false);
+  GRemarks1->setEnabled(false);
+  popupRecNo_.clear();
+  remarksSearchText_.clear();
+  if (links_.rangeOn) N31->setChecked(links_.rangeOn->isChecked());
+  const bool canTally = links_.startButton && links_.startButton->isEnabled() && !TallyState.JClusterMode;
+  if (!canTally) return;
+  const std::string_view num = TrimBytes(qso.ColumnView(NUM));
+  if (Strtol32(num) > 0) {
+    popupRecNo_ = std::string(num);
+    F1->setEnabled(true);
+  }
+  GRemarks1->setEnabled(remarksSearchAvailable_);
+  const bool remarks1 = links_.remarks1 && links_.remarks1->isChecked();
+  remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
+}
+
 void QsoDataPage::PopupMenu3Popup(const QPoint &pos) {
   QTableView *list = ui_->ListView2;
-  QModelIndex at = list->indexAt(pos);
-  if (!at.isValid()) at = list->currentIndex();
-  popupRecNo_.clear();
-  const bool onRow = TheQsoList && at.isValid() && at.row() < TheQsoList->Count();
-  if (onRow) {
-    list->setCurrentIndex(at);
-    popupRecNo_ = std::string(TrimBytes(TheQsoList->GetRow(at.row()).ColumnView(NUM)));
-  }
-  F1->setEnabled(onRow);
+  const QsoList *store = ListView2Data->Store();
+  // The row under the mouse becomes the selected row, as a right click selects.
+  const QModelIndex at = list->indexAt(pos);
+  if (at.isValid()) SelectListRow(list, at.row());
+  const int row = SelectedRow();
+  if (!store || ListView2Data->ItemCount() == 0 || row < 0 || row >= store->Count()) return;
+  SetMenuStates(row);
   PopupMenu3->popup(list->viewport()->mapToGlobal(pos));
 }
 
+void QsoDataPage::MenuItem5Click() {
+  if (links_.jumps) links_.jumps->QsoToPlace(SelectedRow());
+}
+
+void QsoDataPage::MenuItem6Click() {
+  if (links_.jumps) links_.jumps->QsoToDaily(SelectedRow());
+}
+
 void QsoDataPage::F1Click() { emit tallyFromRecordRequested(popupRecNo_); }
+
+void QsoDataPage::GRemarks1Click() {
+  if (remarksSearchAvailable_) emit remarksSearchRequested(remarksSearchText_);
+}
+
+void QsoDataPage::N31Click() {
+  // The item toggles its own mark (a checkable item already has); the box follows it.
+  if (links_.rangeOn) links_.rangeOn->setChecked(N31->isChecked());
+}
+
+void QsoDataPage::H2Click() {
+  if (links_.rangeStart) links_.rangeStart->setText(QString::fromStdString(popupRecNo_));
+}
+
+void QsoDataPage::N30Click() {
+  if (links_.rangeEnd) links_.rangeEnd->setText(QString::fromStdString(popupRecNo_));
+}
+
+void QsoDataPage::J1Click() {
+  if (links_.rangeStart) links_.rangeStart->setText(QStringLiteral("1"));
+  if (links_.rangeEnd) links_.rangeEnd->setText(QStringLiteral("9999999"));
+}
+
+void QsoDataPage::Transfer(PeriodTarget target) {
+  const QsoList *store = ListView2Data->Store();
+  const int row = SelectedRow();
+  if (!links_.pages || links_.pages->currentWidget() != this || !store || row < 0 || row >= store->Count()) return;
+  emit periodDateRequested(target, Cp932Decode(TrimBytes(store->GetRow(row).ColumnView(DATE2))));
+}
+
+void QsoDataPage::U3Click() { Transfer(PeriodTarget::Start); }
+void QsoDataPage::V2Click() { Transfer(PeriodTarget::End); }
+void QsoDataPage::W2Click() { Transfer(PeriodTarget::Both); }

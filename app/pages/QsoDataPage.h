@@ -1,17 +1,27 @@
 // Page "交信ﾃﾞｰﾀｰ" (TabSheet2): the virtual QSO list ListView2 over the QSO store, its
-// context menu PopupMenu3, and the replace panel Panel4.
+// column sorts and cell copy, its jumps to the tally lists, its context menu PopupMenu3
+// (jumps, record-number range, period transfers), and the replace panel Panel4.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include <string>
 
+#include "ResultListUi.h"
+
 namespace Ui {
 class QsoDataPage;
 }
+class QAbstractButton;
 class QAction;
+class QCheckBox;
+class QLineEdit;
 class QMenu;
+class QStatusBar;
+class QTabWidget;
 class QsoListModel;
+class ResultListJumps;
 
 class QsoDataPage : public QWidget {
   Q_OBJECT
@@ -21,20 +31,93 @@ class QsoDataPage : public QWidget {
   Ui::QsoDataPage *ui() const { return ui_.get(); }
 
   QsoListModel *ListView2Data = nullptr;
+
+  // PopupMenu3, in menu order (separators unnamed).
   QMenu *PopupMenu3 = nullptr;
-  QAction *F1 = nullptr;  // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
+  QAction *MenuItem5 = nullptr;   // "( &1 ) 運用地別集計へ"
+  QAction *MenuItem6 = nullptr;   // "( &2 ) 運用地別日計へ"
+  QAction *MenuItem7 = nullptr;   // "( &3 ) 交信データへ" (no action)
+  QAction *MenuItem9 = nullptr;   // "( &4 ) ｴﾘｱ別集計" (no action)
+  QAction *N14 = nullptr;         // "( &5 ) 無線局免許情報検索"
+  QAction *Web3 = nullptr;        // "( &6 ) ｺｰﾙｻｲﾝでWeb検索"
+  QAction *QTHWeb3 = nullptr;     // "( &7 ) QTHでWeb検索"
+  QAction *Web6 = nullptr;        // "( &8 ) 運用地名でWeb検索"
+  QAction *N15 = nullptr;         // "( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"
+  QAction *AQTHMAP3 = nullptr;    // "( &A ) QTHでﾏｯﾌﾟ検索"
+  QAction *BMAP3 = nullptr;       // "( &B ) 運用地名でﾏｯﾌﾟ検索"
+  QAction *CQSO2 = nullptr;       // "( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ -->  ( G ) に統合" (no action)
+  QAction *DLAYUPARS1 = nullptr;  // "( &D ) ｱﾜｰﾄﾞ/RS 集計" (hidden)
+  QAction *ELAYUPARS1 = nullptr;  // "( &E ) 〃 ｵｰﾄ" (hidden)
+  QAction *F1 = nullptr;          // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
+  QAction *GRemarks1 = nullptr;  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
+  QAction *N31 = nullptr;  // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
+  QAction *H2 = nullptr;   // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"
+  QAction *N30 = nullptr;  // "(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"
+  QAction *J1 = nullptr;   // "(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"
+  QAction *U3 = nullptr;   // "( &U ) 期間(自) へ転記"
+  QAction *V2 = nullptr;   // "( &V ) 期間(至) へ転記"
+  QAction *W2 = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
-  // Record number (column NUM) of the row under the context menu.
+  // What the list's menu reads and writes on other pages, given by the main window.
+  struct Links {
+    ResultListJumps *jumps = nullptr;
+    QTabWidget *pages = nullptr;             // PageControl1
+    QAbstractButton *startButton = nullptr;  // Button1 "集計開始"
+    QCheckBox *rangeOn = nullptr;            // CheckBox40 "ﾚｺｰﾄﾞNo"
+    QLineEdit *rangeStart = nullptr;         // Edit13
+    QLineEdit *rangeEnd = nullptr;           // Edit14
+    QAbstractButton *remarks1 = nullptr;     // RadioButton1 "Remarks１"
+    QStatusBar *status = nullptr;            // StatusBar1
+  };
+  void SetLinks(const Links &links) { links_ = links; }
+  // Features built elsewhere: their items stay off until the code that handles the
+  // signals makes them available.
+  void SetLookupsAvailable(bool available) { lookupsAvailable_ = available; }
+  void SetRemarksSearchAvailable(bool available) { remarksSearchAvailable_ = available; }
+
+  // Record number (column NUM) of the row under the context menu; empty when there was
+  // none, when the tally cannot start or when the number is not positive.
   const std::string &PopupRecNo() const { return popupRecNo_; }
+  // Remarks of that row (the column the place codes are read from), trimmed.
+  const QString &RemarksSearchText() const { return remarksSearchText_; }
 
+  int SelectedRow() const;
+
+  void ListView2ColumnClick(int column);
+  void ListView2DataHint(int first, int last);
+  void ListView2Change();
+  void ListView2DblClick();
+  void ListView2KeyDown(int key);
+  // Right click on the list at `pos` (viewport coordinates): the row there becomes the
+  // selected row, the item states are set and PopupMenu3 opens.
   void PopupMenu3Popup(const QPoint &pos);
+  void MenuItem5Click();
+  void MenuItem6Click();
   void F1Click();
+  void GRemarks1Click();
+  void N31Click();
+  void H2Click();
+  void N30Click();
+  void J1Click();
+  void U3Click();
+  void V2Click();
+  void W2Click();
 
  signals:
   // F1: one tally from this record number on.
   void tallyFromRecordRequested(const std::string &recNo);
+  void remarksSearchRequested(const QString &remarks);
+  void lookupRequested(ListLookup kind, int row);
+  // A row's date text for the extraction period; the main window reads and checks it.
+  void periodDateRequested(PeriodTarget target, const QString &dateText);
 
  private:
+  void SetMenuStates(int row);
+  void Transfer(PeriodTarget target);
   std::unique_ptr<Ui::QsoDataPage> ui_;
+  Links links_;
+  bool lookupsAvailable_ = false;
+  bool remarksSearchAvailable_ = false;
   std::string popupRecNo_;
+  QString remarksSearchText_;
 };

@@ -3,7 +3,11 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
+
+#include "Cp932.h"
+#include "QsoList.h"
 
 namespace {
 
@@ -196,4 +200,99 @@ void VirtualListModel::SetItemCount(int count) {
 }
 void VirtualListModel::Refresh() {
   if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
+}
+
+// ---- QsoListModel ----
+
+QsoListModel::QsoListModel(QObject *parent) : VirtualListModel(ReportList::ListView2, parent) {}
+
+QsoList *QsoListModel::Store() const { return store_ ? store_ : TheQsoList; }
+
+namespace {
+
+void FillRowView(QsoRowView &view, const QsoRow &row, int index) {
+  view.index = index;
+  view.checked = row.Checked();
+  view.awardKey = row.AwardKey();
+  view.texts[0] = Cp932Decode(row.GetNo());
+  for (int c = 0; c < 18; ++c) view.texts[c + 1] = Cp932Decode(row.ColumnView(c));
+}
+
+}  // namespace
+
+void QsoListModel::DataHint(int first, int last) const {
+  ClearCache();
+  const QsoList *store = Store();
+  if (!store || first < 0) return;
+  last = std::min({last, store->Count() - 1, first + kMaxCachedRows - 1});
+  if (last < first) return;
+  cache_.resize(static_cast<size_t>(last - first + 1));
+  for (int i = first; i <= last; ++i) FillRowView(cache_[static_cast<size_t>(i - first)], store->GetRow(i), i);
+}
+
+QString QsoListModel::RowText(int row, int column) const {
+  const QsoList *store = Store();
+  if (!store || row < 0 || row >= store->Count() || row >= ItemCount() || column < 0 || column > 18) return {};
+  if (cache_.empty() || row < cache_.front().index || row > cache_.back().index) {
+    // The list draws the rows of a screen top down, and scrolls a few rows at a time:
+    // convert a window from a little above this row to well below it, once.
+    const int first = std::max(0, row - kCacheBlock / 2);
+    DataHint(first, first + 2 * kCacheBlock - 1);
+  }
+  if (!cache_.empty() && row >= cache_.front().index && row <= cache_.back().index)
+    return cache_[static_cast<size_t>(row - cache_.front().index)].texts[column];
+  const QsoRow &qso = store->GetRow(row);
+  return Cp932Decode(column == 0 ? std::string_view(qso.GetNo()) : qso.ColumnView(column - 1));
+}
+
+QVariant QsoListModel::data(const QModelIndex &index, int role) const {
+  if (role != Qt::DisplayRole) return VirtualListModel::data(index, role);
+  if (!index.isValid()) return {};
+  return RowText(index.row(), index.column());
+}
+
+void QsoListModel::SetItemCount(int count) {
+  ClearCache();
+  VirtualListModel::SetItemCount(count);
+  RecountMarks();
+}
+
+void QsoListModel::Invalidate() {
+  ClearCache();
+  VirtualListModel::Refresh();
+}
+
+void QsoListModel::Refresh() {
+  ClearCache();
+  VirtualListModel::Refresh();
+}
+
+void QsoListModel::RowsChanged(int first, int last) {
+  ClearCache();
+  if (ItemCount() == 0) return;
+  first = std::clamp(first, 0, ItemCount() - 1);
+  last = std::clamp(last, first, ItemCount() - 1);
+  emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+}
+
+void QsoListModel::SetRowChecked(int row, bool checked) {
+  QsoList *store = Store();
+  if (!store || row < 0 || row >= store->Count() || store->IsChecked(row) == checked) return;
+  store->SetChecked(row, checked);
+  SetReplaceTargetCount(replaceTargetCount_ + (checked ? 1 : -1));
+  RowsChanged(row, row);
+}
+
+void QsoListModel::SetReplaceTargetCount(int count) {
+  if (count == replaceTargetCount_) return;
+  replaceTargetCount_ = count;
+  emit replaceTargetCountChanged(count);
+}
+
+void QsoListModel::RecountMarks() {
+  const QsoList *store = Store();
+  int count = 0;
+  if (store)
+    for (const QsoRow &row : store->Rows()) count += row.Checked() ? 1 : 0;
+  SetReplaceTargetCount(count);
 }

@@ -88,12 +88,66 @@ class VirtualListModel : public QAbstractTableModel {
   int count_ = 0;
 };
 
-// The model of ListView2, driven by the QSO store as an owner-data list.
+class QsoList;
+
+// One entry of ListView2's display cache: a QSO row's texts converted once.
+struct QsoRowView {
+  int index = -1;
+  bool checked = false;
+  long long awardKey = 0;
+  QString texts[19];  // the display number, then QsoRow columns 0-17
+};
+
+// The model of ListView2, driven by the QSO store as an owner-data list: the list holds
+// no rows of its own; item i is row i of the store. The texts of the rows on screen and a
+// few around them are converted once and kept (the display cache), so a cell costs the
+// same whatever the store's size. Every change the store reports (item count, reorder,
+// changed texts) empties the cache.
+//
+// It also keeps the number of marked (checked) rows, ReplaceTargetCount, as a number:
+// counted once when the store is refilled, then changed row by row.
 class QsoListModel : public VirtualListModel, public QsoListView {
   Q_OBJECT
  public:
-  explicit QsoListModel(QObject *parent = nullptr) : VirtualListModel(ReportList::ListView2, parent) {}
-  void SetItemCount(int count) override { VirtualListModel::SetItemCount(count); }
-  void Invalidate() override { VirtualListModel::Refresh(); }
-  void Refresh() override { VirtualListModel::Refresh(); }
+  explicit QsoListModel(QObject *parent = nullptr);
+
+  // The store shown; TheQsoList when none is set.
+  void SetStore(QsoList *store) { store_ = store; }
+  QsoList *Store() const;
+
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Text of list column 0-18 of a row: from the cache when the row is in it, else
+  // converted directly. Empty outside the store.
+  QString RowText(int row, int column) const;
+
+  // QsoListView
+  void SetItemCount(int count) override;
+  void Invalidate() override;
+  void Refresh() override;
+
+  // ListView2DataHint: the cache holds rows first..last (at most kMaxCachedRows) from now on.
+  void DataHint(int first, int last) const;
+  // Rows changed without the store saying so: the cache is emptied and the list repainted.
+  void RowsChanged(int first, int last);
+  int CachedFirst() const { return cache_.empty() ? -1 : cache_.front().index; }
+  int CachedCount() const { return static_cast<int>(cache_.size()); }
+  static constexpr int kCacheBlock = 128;  // a miss converts two of these from half one above
+  static constexpr int kMaxCachedRows = 1024;
+
+  int ReplaceTargetCount() const { return replaceTargetCount_; }
+  // Marks or unmarks a row of the store and keeps the count.
+  void SetRowChecked(int row, bool checked);
+  // After an operation that marked rows and counted them (MarkReplaceTargets).
+  void SetReplaceTargetCount(int count);
+  // Counts the marked rows of the store (after it was refilled or edited in bulk).
+  void RecountMarks();
+
+ signals:
+  void replaceTargetCountChanged(int count);
+
+ private:
+  void ClearCache() const { cache_.clear(); }
+  QsoList *store_ = nullptr;
+  mutable std::vector<QsoRowView> cache_;
+  int replaceTargetCount_ = 0;
 };

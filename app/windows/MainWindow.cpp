@@ -27,17 +27,21 @@
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "PeriodDate.h"
 #include "PrefectureList.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "ResultListJumps.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
+#include "TableCopy.h"
 #include "TallyByPlacePage.h"
 #include "TallyOperation.h"
+#include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_DbMonitorPage.h"
@@ -130,6 +134,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
   connect(N110, &QAction::triggered, this, &TForm1::N110Click);
   connect(N22, &QAction::triggered, this, &TForm1::N22Click);
+  connect(u.Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+  connect(u.Button30, &QPushButton::clicked, this, &TForm1::Button30Click);
+  BuildPeriodMenus();
+  LinkResultLists(*this);
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
   connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
           [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
@@ -139,9 +147,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
   u.Button11->setEnabled(false);  // until a result page is shown
-  for (QWidget *w :
-       {static_cast<QWidget *>(u.Button8), static_cast<QWidget *>(u.Button52), static_cast<QWidget *>(u.Button30)})
-    w->setEnabled(false);
+  u.Button52->setEnabled(false);
 
   // Members and program-wide objects made with the window.
   for (QStringList **p : WorkListPointers) *p = new QStringList;
@@ -429,6 +435,99 @@ void ToggleStartMenuItem(QAction *item, QAction *other) {
 
 void TForm1::N110Click() { ToggleStartMenuItem(N110, N22); }
 void TForm1::N22Click() { ToggleStartMenuItem(N22, N110); }
+
+void TForm1::Button8Click() {
+  QWidget *page = ui_->PageControl1->currentWidget();
+  if (page == dailyTallyPage && dailyTallyPage->ListView1Items->rowCount() > 0)
+    CopyTableToClipboard(*this, 1);
+  else if (page == qsoDataPage && qsoDataPage->ListView2Data->ItemCount() != 0)
+    CopyTableToClipboard(*this, 2);
+  else if (page == tallyByPlacePage && tallyByPlacePage->ListView3Items->rowCount() > 0)
+    CopyTableToClipboard(*this, 3);
+}
+
+void TForm1::Button30Click() {
+  for (QTableView *list : {dailyTallyPage->ui()->ListView1, qsoDataPage->ui()->ListView2,
+                           tallyByPlacePage->ui()->ListView3})
+    FitColumnsToCells(list);
+}
+
+void TForm1::BuildPeriodMenus() {
+  Ui::MainWindow &u = *ui_;
+  PopupMenu5 = new QMenu(this);
+  PopupMenu5->setObjectName("PopupMenu5");
+  L1 = AddMenuItem(PopupMenu5, "L1", QStringLiteral("( &1 ) 同日にする"));
+  N32 = AddMenuItem(PopupMenu5, "N32", QStringLiteral("( &2 ) 本日にする"));
+  N33 = AddMenuItem(PopupMenu5, "N33", QStringLiteral("( &3 ) 本日～本日にする"));
+  AddMenuItem(PopupMenu5, "N23", QStringLiteral("-"));
+  N41 = AddMenuItem(PopupMenu5, "N41", QStringLiteral("( &4 ) 一覧選択行の年月日にする"));
+  AddMenuItem(PopupMenu5, "N37", QStringLiteral("-"));
+  N551 = AddMenuItem(PopupMenu5, "N551", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
+  PopupMenu7 = new QMenu(this);
+  PopupMenu7->setObjectName("PopupMenu7");
+  MenuItem14 = AddMenuItem(PopupMenu7, "MenuItem14", QStringLiteral("( &1 ) 同日にする"));
+  MenuItem15 = AddMenuItem(PopupMenu7, "MenuItem15", QStringLiteral("( &2 ) 本日にする"));
+  MenuItem16 = AddMenuItem(PopupMenu7, "MenuItem16", QStringLiteral("( &3 ) 本日～本日にする"));
+  AddMenuItem(PopupMenu7, "N34", QStringLiteral("-"));
+  N42 = AddMenuItem(PopupMenu7, "N42", QStringLiteral("( &4 ) 一覧選択行の年月日にする"));
+  AddMenuItem(PopupMenu7, "N38", QStringLiteral("-"));
+  N552 = AddMenuItem(PopupMenu7, "N552", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
+  N552->setEnabled(false);
+
+  connect(L1, &QAction::triggered, this, &TForm1::L1Click);
+  connect(N32, &QAction::triggered, this, &TForm1::N32Click);
+  connect(N33, &QAction::triggered, this, &TForm1::N33Click);
+  connect(N41, &QAction::triggered, this, &TForm1::N41Click);
+  connect(N551, &QAction::triggered, this, &TForm1::N551Click);
+  connect(MenuItem14, &QAction::triggered, this, &TForm1::MenuItem14Click);
+  connect(MenuItem15, &QAction::triggered, this, &TForm1::MenuItem15Click);
+  connect(MenuItem16, &QAction::triggered, this, &TForm1::MenuItem16Click);
+  connect(N42, &QAction::triggered, this, &TForm1::N42Click);
+  for (const auto &[picker, menu] : {std::pair{u.DatePicker2, PopupMenu5}, std::pair{u.DatePicker1, PopupMenu7}}) {
+    picker->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(picker, &QWidget::customContextMenuRequested, this,
+            [picker = picker, menu = menu](const QPoint &p) { menu->popup(picker->mapToGlobal(p)); });
+  }
+}
+
+void TForm1::L1Click() { ui_->DatePicker2->setDate(ui_->DatePicker1->date()); }
+void TForm1::N32Click() { ui_->DatePicker2->setDateTime(CurrentDateTime()); }
+void TForm1::N33Click() {
+  N32Click();
+  MenuItem14Click();
+}
+void TForm1::N41Click() {
+  // At most one of them acts: the one whose page is shown.
+  tallyByPlacePage->F2Click();
+  dailyTallyPage->U2Click();
+  qsoDataPage->U3Click();
+}
+void TForm1::N551Click() { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); }
+void TForm1::MenuItem14Click() { ui_->DatePicker1->setDate(ui_->DatePicker2->date()); }
+void TForm1::MenuItem15Click() { ui_->DatePicker1->setDateTime(CurrentDateTime()); }
+void TForm1::MenuItem16Click() {
+  MenuItem15Click();
+  L1Click();
+}
+void TForm1::N42Click() {
+  tallyByPlacePage->T2Click();
+  dailyTallyPage->V1Click();
+  qsoDataPage->V2Click();
+}
+
+void TForm1::TransferPeriodDate(PeriodTarget target, const QString &dateText) {
+  const std::optional<QDateTime> value = ReadPeriodDateText(dateText);
+  if (!value) {
+    ShowMessageDlg(PeriodDateErrorText(dateText), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return;
+  }
+  if (target == PeriodTarget::Start) {
+    ui_->DatePicker2->setDateTime(*value);
+    return;
+  }
+  ui_->DatePicker1->setDateTime(*value);
+  if (target == PeriodTarget::Both) ui_->DatePicker2->setDate(ui_->DatePicker1->date());
+}
 
 void TForm1::TerminateWithoutSaving() {
   terminating_ = true;

@@ -18,6 +18,7 @@
 
 #include "FilesPage.h"
 #include "MemTable.h"
+#include "ResultListUi.h"
 
 namespace Ui {
 class MainWindow;
@@ -88,6 +89,20 @@ class TForm1 : public QMainWindow {
   QMenu *PopupMenu8 = nullptr;
   QAction *N110 = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
   QAction *N22 = nullptr;   // " □  集計開始で運用地別日計画面を表示する"
+  // Context menus of the period pickers: PopupMenu5 of DatePicker2 (start), PopupMenu7 of
+  // DatePicker1 (end).
+  QMenu *PopupMenu5 = nullptr;
+  QAction *L1 = nullptr;    // "( &1 ) 同日にする"
+  QAction *N32 = nullptr;   // "( &2 ) 本日にする"
+  QAction *N33 = nullptr;   // "( &3 ) 本日～本日にする"
+  QAction *N41 = nullptr;   // "( &4 ) 一覧選択行の年月日にする"
+  QAction *N551 = nullptr;  // "( &R ) 初期値にする (抽出条件[5]の設定年月日)"
+  QMenu *PopupMenu7 = nullptr;
+  QAction *MenuItem14 = nullptr;  // "( &1 ) 同日にする"
+  QAction *MenuItem15 = nullptr;  // "( &2 ) 本日にする"
+  QAction *MenuItem16 = nullptr;  // "( &3 ) 本日～本日にする"
+  QAction *N42 = nullptr;         // "( &4 ) 一覧選択行の年月日にする"
+  QAction *N552 = nullptr;        // "( &R ) 初期値にする ..." (off)
   // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
   QWidget *ReturnTab = nullptr;
 
@@ -111,6 +126,20 @@ class TForm1 : public QMainWindow {
   void Timer3Timer();
   void N110Click();
   void N22Click();
+  void Button8Click();   // "ｺﾋﾟｰ"
+  void Button30Click();  // "列幅調整" (hidden)
+  void L1Click();
+  void N32Click();
+  void N33Click();
+  void N41Click();
+  void N551Click();
+  void MenuItem14Click();
+  void MenuItem15Click();
+  void MenuItem16Click();
+  void N42Click();
+  // A list row's date text into the period pickers; an invalid date is refused with a
+  // message and the pickers keep their dates.
+  void TransferPeriodDate(PeriodTarget target, const QString &dateText);
 
   // Ends the program from the start prompt: nothing is saved (FormClose does not run).
   void TerminateWithoutSaving();
@@ -128,6 +157,7 @@ class TForm1 : public QMainWindow {
   void BuildPages();
   void BuildListColumns();
   void AttachEditMenus();
+  void BuildPeriodMenus();
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;

@@ -3,6 +3,7 @@
 // the user expects; and every control whose feature is not built yet stays disabled.
 // A control that is added gets its row here.
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -14,18 +15,23 @@
 #include <functional>
 
 #include "Cp932.h"
+#include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
+#include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
 #include "Progress.h"
+#include "QsoDataPage.h"
 #include "QsoList.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
+#include "TallyByPlacePage.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -89,6 +95,61 @@ QString Settings() {
   QFile f(SettingsFilePath());
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
+
+// ---- the result lists ----
+QTabWidget *Pages() { return C<QTabWidget>("PageControl1"); }
+QTableView *List(const char *name) { return C<QTableView>(name); }
+int Rows(const char *name) { return List(name)->model()->rowCount(); }
+QString Cell(const char *name, int row, int column) {
+  QAbstractItemModel *m = List(name)->model();
+  return m->data(m->index(row, column)).toString();
+}
+int Selected(const char *name) {
+  const QModelIndexList rows = List(name)->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+// Shows the list's page and selects a row, as a click on it does.
+void Pick(const char *name, int row) {
+  QTableView *list = List(name);
+  ShowControl(list);
+  Pages()->setCurrentWidget(list->parentWidget());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(row, 1)).center());
+}
+void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QHeaderView *header = List(name)->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+void HeaderRightClick(const char *name, int column) {
+  QHeaderView *header = List(name)->horizontalHeader();
+  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+void DoubleClick(const char *name, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QTableView *list = List(name);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(list->model()->index(row, 1)).center());
+}
+void RightClick(const char *name, int row) {
+  QTableView *list = List(name);
+  emit list->customContextMenuRequested(list->visualRect(list->model()->index(row, 1)).center());
+}
+// Closes a menu that a right click opened and says whether it was open.
+bool Shown(QMenu *menu) {
+  const bool shown = menu->isVisible();
+  menu->close();
+  return shown;
+}
+QString Clip() { return QGuiApplication::clipboard()->text(); }
+// Row of the tally by place with QSOs and a code (the first such).
+int OperatedPlace() {
+  for (int r = 0; r < Rows("ListView3") - 2; ++r)
+    if (!Cell("ListView3", r, 4).trimmed().isEmpty() && !Cell("ListView3", r, 1).isEmpty()) return r;
+  return -1;
+}
+bool ClosingRowsLast(const char *name) {
+  const int n = Rows(name);
+  return n > 2 && Cell(name, n - 2, 0).trimmed().isEmpty() && Cell(name, n - 1, 0).trimmed() == "計";
+}
+QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
 
 struct WiringRow {
   const char *control;
@@ -212,6 +273,414 @@ std::vector<WiringRow> Rows() {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       },
       [] { return Form1->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
+  // ---- the result lists (filled by the click on Button1 above) ----
+  add(
+      "ListView3", "header click: 交信数 ascending",
+      [] {
+        Pick("ListView3", 0);
+        HeaderClick("ListView3", 8);
+      },
+      [] {
+        for (int r = 1; r < Rows("ListView3") - 2; ++r)
+          if (Cell("ListView3", r - 1, 8).trimmed().toInt() > Cell("ListView3", r, 8).trimmed().toInt()) return false;
+        return ClosingRowsLast("ListView3");
+      });
+  add(
+      "ListView3", "CTRL header click: 日数 descending", [] { HeaderClick("ListView3", 6, Qt::ControlModifier); },
+      [] {
+        for (int r = 1; r < Rows("ListView3") - 2; ++r)
+          if (Cell("ListView3", r - 1, 6).trimmed().toInt() < Cell("ListView3", r, 6).trimmed().toInt()) return false;
+        return ClosingRowsLast("ListView3");
+      });
+  add(
+      "ListView3", "CTRL+SHIFT header click on コード: road stations first",
+      [] { HeaderClick("ListView3", 1, Qt::ControlModifier | Qt::ShiftModifier); },
+      [] { return Cell("ListView3", 0, 1).contains('/') && ClosingRowsLast("ListView3"); });
+  add(
+      "ListView3", "SHIFT header click: copies the cell",
+      [] {
+        Pick("ListView3", 2);
+        HeaderClick("ListView3", 0, Qt::ShiftModifier);
+      },
+      [] { return Clip() == Cell("ListView3", 2, 0).trimmed() && !Clip().isEmpty(); });
+  add(
+      "ListView3", "header right click: copies the cell",
+      [] {
+        Pick("ListView3", 1);
+        HeaderRightClick("ListView3", 1);
+      },
+      [] { return Clip() == Cell("ListView3", 1, 1); });
+  add(
+      "ListView3", "double click: to the daily tally",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        DoubleClick("ListView3", OperatedPlace());
+      },
+      [] {
+        const int place = OperatedPlace(), day = Selected("ListView1");
+        return Pages()->currentWidget() == Form1->dailyTallyPage && day >= 0 &&
+               Cell("ListView1", day, 1) == Cell("ListView3", place, 1) &&
+               Cell("ListView1", day, 4) == Cell("ListView3", place, 4);
+      });
+  add(
+      "ListView3", "CTRL+Enter: to the QSO data",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        QTest::keyClick(List("ListView3"), Qt::Key_Return, Qt::ControlModifier);
+      },
+      [] {
+        const int qso = Selected("ListView2");
+        return Pages()->currentWidget() == Form1->qsoDataPage && qso >= 0 &&
+               Cell("ListView2", qso, 16) == Cell("ListView3", OperatedPlace(), 1);
+      });
+  add(
+      "ListView3", "right click: PopupMenu1",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        RightClick("ListView3", OperatedPlace());
+      },
+      [] {
+        TallyByPlacePage *p = Form1->tallyByPlacePage;
+        return Shown(p->PopupMenu1) && p->N2->isEnabled() && p->N3->isEnabled() && !p->N5->isEnabled() &&
+               !p->N1->isEnabled() && p->F2->isEnabled();
+      });
+  add(
+      "N2", "menu item: to the daily tally",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        Form1->tallyByPlacePage->N2->trigger();
+      },
+      [] { return Pages()->currentWidget() == Form1->dailyTallyPage && Selected("ListView1") >= 0; });
+  add(
+      "N3", "menu item: to the QSO data",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        Form1->tallyByPlacePage->N3->trigger();
+      },
+      [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
+  add(
+      "F2 / T2 / S2", "period from the row",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+        Form1->tallyByPlacePage->F2->trigger();
+        Form1->tallyByPlacePage->T2->trigger();
+      },
+      [] {
+        const QDate day = QDate::fromString(Cell("ListView3", OperatedPlace(), 4), "yyyy/MM/dd");
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+        Form1->tallyByPlacePage->S2->trigger();
+        return day.isValid() && Picker("DatePicker2") == day && Picker("DatePicker1") == day;
+      });
+  add(
+      "ListView1", "header click: 運用時間 ascending",
+      [] {
+        Pick("ListView1", 0);
+        HeaderClick("ListView1", 7);
+      },
+      [] {
+        auto minutes = [](int r) {
+          const QStringList hm = Cell("ListView1", r, 7).trimmed().split(':');
+          return hm.size() == 2 ? hm[0].toInt() * 60 + hm[1].toInt() : -1;
+        };
+        for (int r = 1; r < Rows("ListView1") - 2; ++r)
+          if (minutes(r - 1) > minutes(r)) return false;
+        return ClosingRowsLast("ListView1");
+      });
+  add(
+      "ListView1", "header right click: copies the cell",
+      [] {
+        Pick("ListView1", 0);
+        HeaderRightClick("ListView1", 4);
+      },
+      [] { return Clip() == Cell("ListView1", 0, 4) && !Clip().isEmpty(); });
+  add(
+      "ListView1", "double click: to the QSO data",
+      [] {
+        Pick("ListView1", 0);
+        DoubleClick("ListView1", 0);
+      },
+      [] {
+        const int qso = Selected("ListView2");
+        return Pages()->currentWidget() == Form1->qsoDataPage && qso >= 0 &&
+               Cell("ListView2", qso, 16) == Cell("ListView1", 0, 1) && Cell("ListView2", qso, 4) == Cell("ListView1", 0, 4);
+      });
+  add(
+      "ListView1", "right click: PopupMenu2",
+      [] {
+        Pick("ListView1", 0);
+        RightClick("ListView1", 0);
+      },
+      [] {
+        DailyTallyPage *p = Form1->dailyTallyPage;
+        return Shown(p->PopupMenu2) && p->MenuItem1->isEnabled() && !p->N6->isEnabled() && p->U2->isEnabled();
+      });
+  add(
+      "MenuItem1", "menu item: to the tally by place",
+      [] {
+        Pick("ListView1", 0);
+        Form1->dailyTallyPage->MenuItem1->trigger();
+      },
+      [] {
+        const int place = Selected("ListView3");
+        return Pages()->currentWidget() == Form1->tallyByPlacePage && place >= 0 &&
+               Cell("ListView3", place, 1) == Cell("ListView1", 0, 1);
+      });
+  add(
+      "MenuItem2", "menu item: to the QSO data",
+      [] {
+        Pick("ListView1", 0);
+        Form1->dailyTallyPage->MenuItem2->trigger();
+      },
+      [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
+  add(
+      "U2 / V1 / W1", "period from the row",
+      [] {
+        Pick("ListView1", 0);
+        Form1->dailyTallyPage->U2->trigger();
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
+        Form1->dailyTallyPage->V1->trigger();
+      },
+      [] {
+        const QDate day = QDate::fromString(Cell("ListView1", 0, 4), "yyyy/MM/dd");
+        const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+        Form1->dailyTallyPage->W1->trigger();
+        return day.isValid() && each && Picker("DatePicker2") == day;
+      });
+  add(
+      "ListView2", "header click: Call ascending",
+      [] {
+        Pick("ListView2", 3);
+        HeaderClick("ListView2", 6);
+      },
+      [] {
+        for (int r = 1; r < TheQsoList->Count(); ++r)
+          if (QByteArray(TheQsoList->GetRow(r - 1).GetColumn(CALLS)) > QByteArray(TheQsoList->GetRow(r).GetColumn(CALLS)) &&
+              QString::fromLatin1(TheQsoList->GetRow(r - 1).GetColumn(CALLS)).compare(
+                  QString::fromLatin1(TheQsoList->GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
+            return false;
+        return true;
+      });
+  add(
+      "ListView2", "CTRL header click: RecNo descending, the selected QSO kept",
+      [] {
+        Pick("ListView2", 3);
+        List("ListView2")->setProperty("num", Cell("ListView2", 3, 1));
+        HeaderClick("ListView2", 1, Qt::ControlModifier);
+      },
+      [] {
+        for (int r = 1; r < TheQsoList->Count(); ++r)
+          if (Cell("ListView2", r - 1, 1).trimmed().toInt() < Cell("ListView2", r, 1).trimmed().toInt()) return false;
+        const int s = Selected("ListView2");
+        return s >= 0 && Cell("ListView2", s, 1) == List("ListView2")->property("num").toString();
+      });
+  add(
+      "ListView2", "SHIFT header click: copies the cell",
+      [] {
+        Pick("ListView2", 2);
+        HeaderClick("ListView2", 6, Qt::ShiftModifier);
+      },
+      [] { return Clip() == Cell("ListView2", 2, 6).trimmed() && !Clip().isEmpty(); });
+  add(
+      "ListView2", "double click: to the daily tally",
+      [] {
+        Pick("ListView2", 2);
+        DoubleClick("ListView2", 2);
+      },
+      [] {
+        const int day = Selected("ListView1");
+        return Pages()->currentWidget() == Form1->dailyTallyPage && day >= 0 &&
+               Cell("ListView1", day, 1) == Cell("ListView2", 2, 16) && Cell("ListView1", day, 4) == Cell("ListView2", 2, 4);
+      });
+  add(
+      "ListView2", "CTRL double click: to the tally by place",
+      [] {
+        Pick("ListView2", 2);
+        DoubleClick("ListView2", 2, Qt::ControlModifier);
+      },
+      [] {
+        const int place = Selected("ListView3");
+        return Pages()->currentWidget() == Form1->tallyByPlacePage && place >= 0 &&
+               Cell("ListView3", place, 1) == Cell("ListView2", 2, 16);
+      });
+  add(
+      "ListView2", "right click: PopupMenu3",
+      [] {
+        Pick("ListView2", 4);
+        RightClick("ListView2", 4);
+      },
+      [] {
+        QsoDataPage *p = Form1->qsoDataPage;
+        return Shown(p->PopupMenu3) && p->MenuItem5->isEnabled() && p->F1->isEnabled() && p->U3->isEnabled() &&
+               !p->MenuItem7->isEnabled() &&
+               QString::fromStdString(p->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
+      });
+  add(
+      "MenuItem5", "menu item: to the tally by place",
+      [] {
+        Pick("ListView2", 4);
+        Form1->qsoDataPage->MenuItem5->trigger();
+      },
+      [] { return Pages()->currentWidget() == Form1->tallyByPlacePage && Selected("ListView3") >= 0; });
+  add(
+      "MenuItem6", "menu item: to the daily tally",
+      [] {
+        Pick("ListView2", 4);
+        Form1->qsoDataPage->MenuItem6->trigger();
+      },
+      [] { return Pages()->currentWidget() == Form1->dailyTallyPage && Selected("ListView1") >= 0; });
+  add(
+      "N31", "menu item: record-number range on",
+      [] {
+        C<QCheckBox>("CheckBox40")->setChecked(false);
+        Pick("ListView2", 4);
+        RightClick("ListView2", 4);
+        Form1->qsoDataPage->PopupMenu3->close();
+        Form1->qsoDataPage->N31->trigger();
+      },
+      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Form1->qsoDataPage->N31->isChecked(); });
+  add(
+      "H2 / N30", "menu items: range from the row",
+      [] {
+        Pick("ListView2", 4);
+        RightClick("ListView2", 4);
+        Form1->qsoDataPage->PopupMenu3->close();
+        Form1->qsoDataPage->H2->trigger();
+        Form1->qsoDataPage->N30->trigger();
+      },
+      [] {
+        const QString num = Cell("ListView2", 4, 1).trimmed();
+        return C<QLineEdit>("Edit13")->text() == num && C<QLineEdit>("Edit14")->text() == num;
+      });
+  add(
+      "J1", "menu item: the whole range", [] { Form1->qsoDataPage->J1->trigger(); },
+      [] {
+        return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999" &&
+               Form1->qsoDataPage->J1->text().contains("1～9999999 ");
+      });
+  add(
+      "U3 / V2 / W2", "period from the row",
+      [] {
+        C<QCheckBox>("CheckBox40")->setChecked(false);
+        Pick("ListView2", 4);
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
+        Form1->qsoDataPage->U3->trigger();
+        Form1->qsoDataPage->V2->trigger();
+      },
+      [] {
+        const QDate day = QDate::fromString(Cell("ListView2", 4, 4), "yyyy/MM/dd");
+        const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
+        Form1->qsoDataPage->W2->trigger();
+        return day.isValid() && each && Picker("DatePicker1") == day;
+      });
+  add(
+      "Button8", "click on 運用地別集計",
+      [] {
+        Pages()->setCurrentWidget(Form1->tallyByPlacePage);
+        QGuiApplication::clipboard()->clear();
+        Click("Button8");
+      },
+      [] {
+        const QStringList lines = Clip().split("\r\n");
+        return lines.size() == Rows("ListView3") + 2 && lines[0].startsWith("    No  コード") && lines.last().isEmpty();
+      });
+  add(
+      "Button8", "click on 交信ﾃﾞｰﾀｰ",
+      [] {
+        Pages()->setCurrentWidget(Form1->qsoDataPage);
+        Click("Button8");
+      },
+      [] {
+        const QStringList lines = Clip().split("\r\n");
+        return lines.size() == TheQsoList->Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
+      });
+  add(
+      "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Form1->settingsPage); },
+      [] { return !C<QPushButton>("Button8")->isEnabled(); });
+  add(
+      "Button30", "click (hidden button)",
+      [] {
+        Pages()->setCurrentWidget(Form1->qsoDataPage);
+        List("ListView2")->setColumnWidth(3, 900);
+        C<QPushButton>("Button30")->click();
+      },
+      [] { return List("ListView2")->columnWidth(3) < 900 && List("ListView2")->columnWidth(3) > 10; });
+  add(
+      "DatePicker2", "right click: PopupMenu5",
+      [] {
+        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker2");
+        emit picker->customContextMenuRequested(QPoint(5, 5));
+      },
+      [] { return Shown(Form1->PopupMenu5); });
+  add(
+      "DatePicker1", "right click: PopupMenu7",
+      [] {
+        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
+        emit picker->customContextMenuRequested(QPoint(5, 5));
+      },
+      [] { return Shown(Form1->PopupMenu7) && !Form1->N552->isEnabled(); });
+  add(
+      "L1 / MenuItem14", "same day",
+      [] {
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 3, 4));
+        Form1->L1->trigger();
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2023, 1, 2));
+        Form1->MenuItem14->trigger();
+      },
+      [] { return Picker("DatePicker2") == QDate(2023, 1, 2) && Picker("DatePicker1") == QDate(2023, 1, 2); });
+  add(
+      "N32 / MenuItem15", "today",
+      [] {
+        Form1->N32->trigger();
+        Form1->MenuItem15->trigger();
+      },
+      [] { return Picker("DatePicker2") == QDate::currentDate() && Picker("DatePicker1") == QDate::currentDate(); });
+  add(
+      "N33 / MenuItem16", "today to today",
+      [] {
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 3, 4));
+        Form1->N33->trigger();
+      },
+      [] {
+        const bool start = Picker("DatePicker1") == QDate::currentDate();
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 3, 4));
+        Form1->MenuItem16->trigger();
+        return start && Picker("DatePicker2") == QDate::currentDate();
+      });
+  add(
+      "N41 / N42", "the shown list's row date",
+      [] {
+        Pick("ListView1", 0);
+        Form1->N41->trigger();
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
+        Form1->N42->trigger();
+      },
+      [] {
+        const QDate day = QDate::fromString(Cell("ListView1", 0, 4), "yyyy/MM/dd");
+        return Picker("DatePicker2") == day && Picker("DatePicker1") == day;
+      });
+  add(
+      "N551", "the start-up date",
+      [] {
+        C<QDateTimeEdit>("DatePicker3")->setDate(QDate(2021, 7, 8));
+        Form1->N551->trigger();
+      },
+      [] { return Picker("DatePicker2") == QDate(2021, 7, 8); });
+  add(
+      "PageControl2", "show 抽出条件: the pick-up strip",
+      [] {
+        Pages()->setCurrentWidget(Form1->settingsPage);
+        QTabWidget *settings = C<QTabWidget>("PageControl2");
+        settings->setCurrentIndex(1);
+        settings->setCurrentIndex(0);
+      },
+      [] {
+        const bool shown = C<QWidget>("Panel19")->isVisible();
+        C<QTabWidget>("PageControl2")->setCurrentIndex(1);
+        return shown && !C<QWidget>("Panel19")->isVisible();
+      });
   // ---- 抽出条件 ----
   add(
       "CheckBox36", "untick all kinds",
@@ -400,7 +869,13 @@ std::vector<WiringRow> Rows() {
 // Controls whose features are not built yet: the user sees them off.
 // (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" need the browser engine: the J-Cluster window
 // test drives them.)
-const char *const kNotBuiltYet[] = {"Button8", "Button52", "Button30", "Button36", "Button47"};
+const char *const kNotBuiltYet[] = {"Button52", "Button36", "Button47"};
+// Menu items of the result lists whose features are built elsewhere (area sheet, award
+// sheet, look-ups, Remarks search): off after their menus opened on a data row.
+const char *const kNotBuiltItems[] = {"N1",   "N7",    "Web1",     "QTHWeb1", "Web4",      "N8",    "AQTHMAP1", "BMAP1",
+                                      "CQSO1", "MenuItem4", "N9", "Web2",   "QTHWeb2",   "Web5",  "N10",      "AQTHMAP2",
+                                      "BMAP2", "C1",    "N14",      "Web3",    "QTHWeb3",   "Web6",  "N15",      "AQTHMAP3",
+                                      "BMAP3", "GRemarks1", "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
 
 }  // namespace
 
@@ -465,6 +940,19 @@ class WiringTest : public QObject {
 
   void unbuiltControlsAreOff() {
     for (const char *name : kNotBuiltYet) QVERIFY2(!C<QWidget>(name)->isEnabled(), name);
+    // The menus opened on data rows set their items; those of other features stay off.
+    RightClick("ListView3", 0);
+    Form1->tallyByPlacePage->PopupMenu1->close();
+    RightClick("ListView1", 0);
+    Form1->dailyTallyPage->PopupMenu2->close();
+    Pick("ListView2", 0);
+    RightClick("ListView2", 0);
+    Form1->qsoDataPage->PopupMenu3->close();
+    for (const char *name : kNotBuiltItems) {
+      QAction *item = Form1->findChild<QAction *>(QString::fromLatin1(name));
+      QVERIFY2(item != nullptr, name);
+      QVERIFY2(!item->isEnabled(), name);
+    }
   }
 };
 

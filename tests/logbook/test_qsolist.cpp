@@ -212,10 +212,11 @@ TEST_F(QsoListTest, CheckedFlagOperations) {
   EXPECT_FALSE(list.IsChecked(0));
 }
 
-TEST_F(QsoListTest, FindRowMatchesSubstringsOfDateCodeAndTime) {
+TEST_F(QsoListTest, FindRowMatchesDateAndTimeTextsAndTheWholeCode) {
   struct Row {
     const char *date, *time, *code;
-  } rows[] = {{"2024/05/01", "10:00J", "1001"}, {"2024/05/02", "11:00J", "11234-T"}, {"2024/05/02", "12:00J", "1234"}};
+  } rows[] = {{"2024/05/01", "10:00J", "1001"}, {"2024/05/02", "11:00J", "11234-T"}, {"2024/05/02", "12:00J", "1234"},
+                {"2024/05/02", "13:00J", ""}};
   for (const Row &r : rows) {
     QsoRow &row = list.AddRow("");
     row.SetColumn(DATE2, r.date);
@@ -226,10 +227,12 @@ TEST_F(QsoListTest, FindRowMatchesSubstringsOfDateCodeAndTime) {
     const char *date, *time, *code;
     int found;
   } cases[] = {
-      {"2024/05/02", "*", "1234", 1},      // substring: 1234 is inside 11234-T
+      {"2024/05/02", "*", "1234", 2},      // the whole code: 1234 is not 11234-T
+      {"2024/05/02", "*", "11234-T", 1},
       {"2024/05/02", "12:00", "1234", 2},
       {"", "*", "1001", -1},               // empty date finds nothing
-      {"2024/05/01", "*", "", -1},         // empty code finds nothing
+      {"2024/05/01", "*", "", -1},         // no row of that day without a code
+      {"2024/05/02", "*", " ", 3},         // an empty code finds a row without one
       {"2024/05/01", "", "1001", -1},      // empty time finds nothing either
       {"2024/05/03", "*", "1001", -1},
   };

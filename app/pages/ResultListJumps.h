@@ -1,0 +1,46 @@
+// The jumps between the three result lists: from a row of the daily tally (ListView1),
+// the QSO list (ListView2) or the tally by place (ListView3) to the matching row of
+// another list, which is shown on its page, selected and given the focus. A jump whose
+// key is empty or whose row does not exist leaves page, selection and focus as they were.
+#pragma once
+
+#include <QObject>
+
+class QTabWidget;
+class DailyTallyPage;
+class QsoDataPage;
+class TallyByPlacePage;
+class TForm1;
+
+class ResultListJumps : public QObject {
+  Q_OBJECT
+ public:
+  ResultListJumps(QTabWidget *pages, DailyTallyPage *daily, QsoDataPage *qso, TallyByPlacePage *places,
+                  QObject *parent = nullptr);
+
+  // Both tally lists hold more than their blank and total rows and the QSO list has rows.
+  bool Ready() const;
+
+  // Each takes the source row (its index in its list) and returns whether it jumped.
+  bool DailyToPlace(int dailyRow);  // "( &1 ) 運用地別集計へ" of ListView1: same code
+  bool DailyToQso(int dailyRow);    // "( &3 ) 交信ﾃﾞｰﾀｰへ": the first QSO of the place, day and start time
+  bool PlaceToDaily(int placeRow);  // "( &2 ) 運用地別日計へ": the place's last operating day
+  bool PlaceToQso(int placeRow);    // "( &3 ) 交信ﾃﾞｰﾀｰへ": the first QSO of the place on that day
+  bool QsoToPlace(int qsoRow);      // "( &1 ) 運用地別集計へ" of ListView2: the QSO's place
+  bool QsoToDaily(int qsoRow);      // "( &2 ) 運用地別日計へ": the QSO's place and day
+
+ private:
+  void ShowDailyRow(int row);
+  void ShowPlaceRow(int row);
+  void ShowQsoRow(int row);
+
+  QTabWidget *pages_;
+  DailyTallyPage *daily_;
+  QsoDataPage *qso_;
+  TallyByPlacePage *places_;
+};
+
+// Connects the result lists with each other and with the main window: the jumps, the
+// record-number range and period controls the list menus write, the "ｺﾋﾟｰ" button's
+// enabled state (the shown list has rows), the pick-up strip of the extraction page.
+void LinkResultLists(TForm1 &form);
