@@ -19,6 +19,7 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
+#include "QsoDataPage.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
@@ -173,6 +174,8 @@ void StartupLoad::LoadAndRefresh() {
   ShowProgress(83, 100, 100, 100, 103);
 
   f.extractPage->CheckBox36Click();
+  f.qsoDataPage->UpdateReformatTargetLabel();
+  f.qsoDataPage->LayoutReplacePanel();
 
   TallyState.BackupDone = false;
   f.tally().LastTallyStatus.clear();

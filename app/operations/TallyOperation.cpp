@@ -207,6 +207,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(result.lists.daily));
   f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
+  f.qsoDataPage->Edit2Change();
   f.PageControl1Change();
   if (result.rowCount > 0) {
     QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
@@ -296,6 +297,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   QsoList &store = *TheQsoList;
   TallyState.JClusterMode = false;
+  f.qsoDataPage->Button9Click();
   QWidget *focus = QApplication::focusWidget();
   u.Button1->setEnabled(false);
   store.Clear();
@@ -341,6 +343,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(lists.daily));
   f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(lists.places));
   ShowStatusText(Cp932Decode(LastTallyStatus), false);
+  f.qsoDataPage->Edit2Change();
   u.Button1->setEnabled(true);
   f.PageControl1Change();
   const bool hasRows = store.Count() > 0;
@@ -349,6 +352,8 @@ void TallyOperation::Button1Click(QObject *sender) {
   if (focus) focus->setFocus();
   TallyState.CheckedFirst = false;
   CheckedFirst = false;
+  f.qsoDataPage->ui()->Button3->setEnabled(hasRows);
+  f.qsoDataPage->EnableReplaceControls(hasRows);
   for (QTableView *list : {f.dailyTallyPage->ui()->ListView1, qsoList, f.tallyByPlacePage->ui()->ListView3})
     list->setShowGrid(true);
   guard.RestoreCursor();

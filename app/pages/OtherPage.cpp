@@ -20,6 +20,10 @@ OtherPage::OtherPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui
   connect(u.RadioButton31, &QRadioButton::clicked, this, &OtherPage::RadioButton31Click);
   connect(u.RadioButton32, &QRadioButton::clicked, this, &OtherPage::RadioButton32Click);
   MakeUpperCaseEdit(u.Edit_MyCALL);
+  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::CheckBox31Click);
+  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::CheckBox33Click);
+  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::CheckBox39Click);
+  connect(u.ComboBox2, &QComboBox::currentIndexChanged, this, &OtherPage::replaceOptionsChanged);
 
   QTableView *list = u.ListView4;
   ListView4Items = new PrefectureListModel(&PrefectureSelection, this);
@@ -61,3 +65,16 @@ void OtherPage::Button14Click() { ListView4Items->SetAll(false); }
 void OtherPage::RadioButton30Click() { WindowSettings[6] = 0; }
 void OtherPage::RadioButton31Click() { WindowSettings[6] = 1; }
 void OtherPage::RadioButton32Click() { WindowSettings[6] = 2; }
+
+void OtherPage::CheckBox31Click() { emit replaceOptionsChanged(); }
+
+void OtherPage::CheckBox33Click() {
+  ui_->CheckBox39->setEnabled(ui_->CheckBox33->isChecked());
+  ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
+  emit replaceOptionsChanged();
+}
+
+void OtherPage::CheckBox39Click() {
+  ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
+  emit replaceOptionsChanged();
+}

@@ -29,6 +29,13 @@ class OtherPage : public QWidget {
   void RadioButton30Click();
   void RadioButton31Click();
   void RadioButton32Click();
+  // The replace options (on the hidden panel Panel13; the settings load sets them).
+  void CheckBox31Click();  // "置換更新を禁止する"
+  void CheckBox33Click();  // "部分一致は置換しない"
+  void CheckBox39Click();  // "任意列を置換"
+
+ signals:
+  void replaceOptionsChanged();
 
  private:
   std::unique_ptr<Ui::OtherPage> ui_;

@@ -1,8 +1,10 @@
 #include "QsoDataPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -10,6 +12,7 @@
 #include "Cp932.h"
 #include "ListJump.h"
 #include "ListModels.h"
+#include "MessageDlg.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "ReplaceCountText.h"
@@ -105,6 +108,17 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
     if (first >= 0) ListView2DataHint(first, last < 0 ? first + 64 : last);
   });
   connect(ListView2Data, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::ListView2Change);
+
+  Ui::QsoDataPage &u = *ui_;
+  connect(u.Edit2, &QLineEdit::textChanged, this, &QsoDataPage::Edit2Change);
+  connect(u.Edit4, &QLineEdit::textChanged, this, &QsoDataPage::Edit4Change);
+  connect(u.Button3, &QPushButton::clicked, this, &QsoDataPage::Button3Click);
+  connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::Button2Click);
+  connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::Button9Click);
+  connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::Button17Click);
+  connect(u.CheckBox47, &QCheckBox::clicked, this, &QsoDataPage::CheckBox47Click);
+  u.Edit2->setMaxLength(54);
+  u.Edit4->setMaxLength(54);
 }
 
 QsoDataPage::~QsoDataPage() = default;
@@ -272,3 +286,141 @@ void QsoDataPage::Transfer(PeriodTarget target) {
 void QsoDataPage::U3Click() { Transfer(PeriodTarget::Start); }
 void QsoDataPage::V2Click() { Transfer(PeriodTarget::End); }
 void QsoDataPage::W2Click() { Transfer(PeriodTarget::Both); }
+
+// ---- the replace panel ----
+
+namespace {
+
+void ShowStatusNow(const QString &text) { ShowStatusText(text, true); }
+
+}  // namespace
+
+void QsoDataPage::Edit2Change() {
+  Ui::QsoDataPage &u = *ui_;
+  if (u.Panel4->isHidden() || !links_.replaceOptions || !TheQsoList) return;
+  const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  if (cutTail) u.Edit4->setText(u.Edit2->text());
+  ReplaceOptions options = links_.replaceOptions();
+  options.cutTail = cutTail;
+  const int count = MarkReplaceTargets(*TheQsoList, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
+  ListView2Data->SetReplaceTargetCount(count);
+  ListView2Data->Invalidate();
+  u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
+  ShowStatusNow(ReplaceTargetStatus(links_.lastTallyStatus ? links_.lastTallyStatus() : std::string(), count, options));
+}
+
+void QsoDataPage::Edit4Change() {
+  Ui::QsoDataPage &u = *ui_;
+  if (!links_.replaceOptions) return;
+  ReplaceOptions options = links_.replaceOptions();
+  options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  u.Button2->setEnabled(
+      ReplaceButtonEnabled(ListView2Data->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
+}
+
+void QsoDataPage::Button3Click() {
+  Ui::QsoDataPage &u = *ui_;
+  const int row = SelectedRow();
+  if (row < 0 || TallyState.JClusterMode || !TheQsoList || row >= TheQsoList->Count() || !links_.replaceOptions) return;
+  const ReplaceOptions options = links_.replaceOptions();
+  matchEmptyText_ = true;
+  const QString before = u.Edit2->text();
+  const QString text = Cp932Decode(ReplaceSourceText(TheQsoList->GetRow(row), options));
+  u.Edit2->setText(text);
+  u.Edit4->setText(u.Edit2->text());
+  if (before.isEmpty() && text.isEmpty()) Edit2Change();  // no change ran the marking
+  matchEmptyText_ = false;
+}
+
+void QsoDataPage::Button2Click() {
+  Ui::QsoDataPage &u = *ui_;
+  if (!u.Button2->isEnabled() || !links_.replaceOptions || !TheQsoList) return;
+  ReplaceOptions options = links_.replaceOptions();
+  options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  ReplaceRunHooks hooks;
+  hooks.confirm = [this](const QString &question) {
+    const QPoint at =
+        ReplaceConfirmPosition(window()->pos(), ui_->Button2->mapTo(window(), QPoint(0, 0)),
+                               window()->screen() ? window()->screen()->availableSize() : QSize(1024, 768));
+    return ShowMessageDlg(question, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, window()) == mrOk;
+  };
+  u.Button2->setEnabled(false);
+  const ReplaceRunResult result = RunReplace(
+      *TheQsoList, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), TallyState.JClusterMode,
+      TallyState.BackupDone, links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
+  if (!result.status.isEmpty()) ShowStatusNow(result.status);
+  ListView2Data->Invalidate();
+  if (!result.warning.isEmpty())
+    ShowMessageDlg(QStringLiteral("\n") + result.warning, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
+                   window());
+}
+
+void QsoDataPage::Button9Click() {
+  Ui::QsoDataPage &u = *ui_;
+  u.Edit4->clear();
+  u.Edit2->clear();
+  u.Button15->setEnabled(true);
+  u.Button18->setEnabled(true);
+  if (!u.Button3->isEnabled() && TheQsoList) {
+    ClearMarksAndAwardKeys(*TheQsoList);
+    ListView2Data->RecountMarks();
+    ListView2Data->Invalidate();
+    if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
+  }
+  u.Button3->setEnabled(TheQsoList && TheQsoList->Count() > 0);
+  u.Edit2->setEnabled(true);
+  u.Edit4->setEnabled(true);
+  EnableReplaceControls(u.Button3->isEnabled());
+}
+
+void QsoDataPage::Button17Click() {
+  if (!TheQsoList) return;
+  UncheckAllRows(*TheQsoList);
+  ListView2Data->Invalidate();
+}
+
+void QsoDataPage::CheckBox47Click() {
+  Ui::QsoDataPage &u = *ui_;
+  const bool cut = u.CheckBox47->isChecked();
+  u.Edit4->setReadOnly(cut);
+  QPalette palette = u.Edit4->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(cut ? QPalette::Button : QPalette::Base));
+  u.Edit4->setPalette(palette);
+  Edit2Change();
+}
+
+void QsoDataPage::EnableReplaceControls(bool enable) {
+  Ui::QsoDataPage &u = *ui_;
+  for (QWidget *w :
+       {static_cast<QWidget *>(u.StaticText4), static_cast<QWidget *>(u.Button15), static_cast<QWidget *>(u.Button18)})
+    w->setEnabled(enable);
+  if (enable) {
+    for (QLineEdit *edit : {u.Edit4, u.Edit2}) edit->setPalette(QApplication::palette());
+    u.StaticText31->setEnabled(true);
+    u.StaticText45->setEnabled(true);
+    u.Button19->setEnabled(false);
+    if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
+  }
+}
+
+void QsoDataPage::UpdateReformatTargetLabel() {
+  if (!links_.replaceOptions) return;
+  const ReplaceOptions options = links_.replaceOptions();
+  const bool jcluster = links_.jclusterMode && links_.jclusterMode->isChecked();
+  ui_->StaticText4->setText(ReformatTargetLabel(jcluster, options.placeRemarks1, options.columnItem));
+}
+
+void QsoDataPage::LayoutReplacePanel() {
+  Ui::QsoDataPage &u = *ui_;
+  if (!links_.replaceOptions) return;
+  if (savedEdit2Width_ == -1) savedEdit2Width_ = u.Edit2->width();
+  if (CutTailOffered(links_.replaceOptions())) {
+    u.CheckBox47->show();
+  } else {
+    if (u.CheckBox47->isChecked()) {
+      u.CheckBox47->setChecked(false);
+      CheckBox47Click();
+    }
+    u.CheckBox47->hide();
+  }
+}

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "QsoReplace.h"
 
 #include "ResultListUi.h"
 
@@ -61,13 +64,19 @@ class QsoDataPage : public QWidget {
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
     ResultListJumps *jumps = nullptr;
-    QTabWidget *pages = nullptr;             // PageControl1
-    QAbstractButton *startButton = nullptr;  // Button1 "集計開始"
-    QCheckBox *rangeOn = nullptr;            // CheckBox40 "ﾚｺｰﾄﾞNo"
-    QLineEdit *rangeStart = nullptr;         // Edit13
-    QLineEdit *rangeEnd = nullptr;           // Edit14
-    QAbstractButton *remarks1 = nullptr;     // RadioButton1 "Remarks１"
-    QStatusBar *status = nullptr;            // StatusBar1
+    QTabWidget *pages = nullptr;              // PageControl1
+    QAbstractButton *startButton = nullptr;   // Button1 "集計開始"
+    QCheckBox *rangeOn = nullptr;             // CheckBox40 "ﾚｺｰﾄﾞNo"
+    QLineEdit *rangeStart = nullptr;          // Edit13
+    QLineEdit *rangeEnd = nullptr;            // Edit14
+    QAbstractButton *remarks1 = nullptr;      // RadioButton1 "Remarks１"
+    QStatusBar *status = nullptr;             // StatusBar1
+    QAbstractButton *jclusterMode = nullptr;  // CheckBox48 "J-ｸﾗｽﾀ集計"
+    // The replace options of the settings pages and the closing status of the last
+    // tally (Shift-JIS); the logbook's field lengths.
+    std::function<ReplaceOptions()> replaceOptions;
+    std::function<std::string()> lastTallyStatus;
+    std::function<ReplaceFieldLimits()> fieldLimits;
   };
   void SetLinks(const Links &links) { links_ = links; }
   // Features built elsewhere: their items stay off until the code that handles the
@@ -103,6 +112,18 @@ class QsoDataPage : public QWidget {
   void V2Click();
   void W2Click();
 
+  // The replace panel Panel4 (hidden until J-Cluster mode has been switched off once).
+  void Edit2Change();    // marks the rows whose target column holds the old text
+  void Edit4Change();    // "置換" follows the new text
+  void Button3Click();   // "置換文字列ｾｯﾄ": the selected row's text into both edits
+  void Button2Click();   // "置換": the marked rows get the new text (this list only)
+  void Button9Click();   // "ｸﾘｱ"
+  void Button17Click();  // "全選択解除"
+  void CheckBox47Click();
+  void EnableReplaceControls(bool enable);
+  void UpdateReformatTargetLabel();
+  void LayoutReplacePanel();
+
  signals:
   // F1: one tally from this record number on.
   void tallyFromRecordRequested(const std::string &recNo);
@@ -119,5 +140,7 @@ class QsoDataPage : public QWidget {
   bool lookupsAvailable_ = false;
   bool remarksSearchAvailable_ = false;
   std::string popupRecNo_;
+  bool matchEmptyText_ = false;  // only while "置換文字列ｾｯﾄ" runs
+  int savedEdit2Width_ = -1;
   QString remarksSearchText_;
 };

@@ -1,5 +1,9 @@
 #include "ResultListJumps.h"
 
+#include "OtherPage.h"
+#include "TallyOperation.h"
+#include "ui_OtherPage.h"
+
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -143,7 +147,26 @@ void LinkResultLists(TForm1 &form) {
   links.rangeEnd = x.Edit14;
   links.remarks1 = x.RadioButton1;
   links.status = u.StatusBar1;
+  links.jclusterMode = u.CheckBox48;
+  Ui::OtherPage &o = *form.otherPage->ui();
+  links.replaceOptions = [&x, &o] {
+    ReplaceOptions options;
+    options.inhibit = o.CheckBox31->isChecked();
+    options.wholeColumn = o.CheckBox33->isChecked();
+    options.anyColumn = o.CheckBox39->isChecked();
+    options.columnItem = o.ComboBox2->currentIndex();
+    options.placeRemarks1 = x.RadioButton1->isChecked();
+    return options;
+  };
+  links.lastTallyStatus = [&form] { return form.tally().LastTallyStatus; };
+  links.fieldLimits = [&form] { return ReplaceLimitsFromFields(form.FDMemTable1.FieldDefs()); };
   form.qsoDataPage->SetLinks(links);
+  // The replace options of the settings page keep the panel in step.
+  QObject::connect(form.otherPage, &OtherPage::replaceOptionsChanged, form.qsoDataPage, [&form] {
+    form.qsoDataPage->UpdateReformatTargetLabel();
+    form.qsoDataPage->Edit2Change();
+    form.qsoDataPage->LayoutReplacePanel();
+  });
 
   QObject::connect(form.dailyTallyPage, &DailyTallyPage::periodDateRequested, &form, &TForm1::TransferPeriodDate);
   QObject::connect(form.tallyByPlacePage, &TallyByPlacePage::periodDateRequested, &form, &TForm1::TransferPeriodDate);

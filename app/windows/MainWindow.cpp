@@ -387,9 +387,13 @@ void TForm1::Button38Click() {
 void TForm1::CheckBox48Click() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
+  qsoDataPage->Button9Click();
+  qsoDataPage->UpdateReformatTargetLabel();
+  QWidget *replacePanel = qsoDataPage->ui()->Panel4;
   if (u.CheckBox48->isChecked()) {
     u.Button1->setEnabled(false);
     extractPage->SetJClusterMode(true);
+    replacePanel->hide();
     pages->setTabVisible(pages->indexOf(jClusterPage), true);
     pages->setCurrentWidget(jClusterPage);
     u.CheckBox48->setEnabled(false);
@@ -398,6 +402,8 @@ void TForm1::CheckBox48Click() {
   } else {
     ShowStatusText(QString(), true);
     extractPage->SetJClusterMode(false);
+    // Leaving the mode shows every control it hid, the replace panel included.
+    replacePanel->show();
     pages->setTabVisible(pages->indexOf(jClusterPage), false);
     u.Button11->setEnabled(false);
     u.Button1->setEnabled(true);
@@ -447,8 +453,8 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::Button30Click() {
-  for (QTableView *list : {dailyTallyPage->ui()->ListView1, qsoDataPage->ui()->ListView2,
-                           tallyByPlacePage->ui()->ListView3})
+  for (QTableView *list :
+       {dailyTallyPage->ui()->ListView1, qsoDataPage->ui()->ListView2, tallyByPlacePage->ui()->ListView3})
     FitColumnsToCells(list);
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -205,6 +206,48 @@ class TallyRunTest : public QObject {
     QVERIFY(C<QPushButton>("Button1")->isEnabled());
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+  }
+
+  // The replace panel (shown once J-Cluster mode was switched off): "置換文字列ｾｯﾄ" marks
+  // the rows with the selected row's Remarks, "置換" changes them in this list only; the
+  // logbook copy keeps its bytes and the status says the list alone changed.
+  void replacePanelChangesOnlyTheList() {
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(TheQsoList->Count() > 10);
+    QFile copy(QDir(dir_.path()).filePath("KESTOVA_DATA/HAMLOG.hdb"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const QByteArray logbookBefore = copy.readAll();
+    copy.close();
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+    C<QWidget>("Panel4")->show();
+    QTableView *list = C<QTableView>("ListView2");
+    list->setCurrentIndex(list->model()->index(3, 0));
+    const QByteArray old = QByteArray(TheQsoList->GetRow(3).GetColumn(RMK2));
+    int withOld = 0;
+    for (int i = 0; i < TheQsoList->Count(); ++i) withOld += QByteArray(TheQsoList->GetRow(i).GetColumn(RMK2)) == old;
+    QTest::mouseClick(C<QPushButton>("Button3"), Qt::LeftButton);
+    QCOMPARE(C<QLineEdit>("Edit2")->text(), Cp932Decode(old.toStdString()));
+    QVERIFY(!C<QPushButton>("Button2")->isEnabled());  // old and new text are still the same
+    QLineEdit *edit4 = C<QLineEdit>("Edit4");
+    edit4->selectAll();
+    QTest::keyClicks(edit4, "REPLACED");
+    QVERIFY(C<QPushButton>("Button2")->isEnabled());
+    dialogs = 0;
+    QTest::mouseClick(C<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(dialogs, 1);  // the question before the run
+    int replaced = 0;
+    for (int i = 0; i < TheQsoList->Count(); ++i)
+      replaced += QByteArray(TheQsoList->GetRow(i).GetColumn(RMK2)) == "REPLACED";
+    QCOMPARE(replaced, withOld);
+    QVERIFY2(Status().contains(QStringLiteral("ﾛｸﾞﾌｧｲﾙには書き込んでいません")), qPrintable(Status()));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), logbookBefore);
+    // "ｸﾘｱ" empties both texts and every mark.
+    QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
+    QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
+    QCOMPARE(Form1->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
+    C<QWidget>("Panel4")->hide();
   }
 
   void failingQueryLeavesTheWindowUsable() {

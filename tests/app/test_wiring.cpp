@@ -113,7 +113,8 @@ void Pick(const char *name, int row) {
   QTableView *list = List(name);
   ShowControl(list);
   Pages()->setCurrentWidget(list->parentWidget());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(row, 1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->visualRect(list->model()->index(row, 1)).center());
 }
 void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   QHeaderView *header = List(name)->horizontalHeader();
@@ -403,7 +404,8 @@ std::vector<WiringRow> Rows() {
       [] {
         const int qso = Selected("ListView2");
         return Pages()->currentWidget() == Form1->qsoDataPage && qso >= 0 &&
-               Cell("ListView2", qso, 16) == Cell("ListView1", 0, 1) && Cell("ListView2", qso, 4) == Cell("ListView1", 0, 4);
+               Cell("ListView2", qso, 16) == Cell("ListView1", 0, 1) &&
+               Cell("ListView2", qso, 4) == Cell("ListView1", 0, 4);
       });
   add(
       "ListView1", "right click: PopupMenu2",
@@ -456,9 +458,10 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         for (int r = 1; r < TheQsoList->Count(); ++r)
-          if (QByteArray(TheQsoList->GetRow(r - 1).GetColumn(CALLS)) > QByteArray(TheQsoList->GetRow(r).GetColumn(CALLS)) &&
-              QString::fromLatin1(TheQsoList->GetRow(r - 1).GetColumn(CALLS)).compare(
-                  QString::fromLatin1(TheQsoList->GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
+          if (QByteArray(TheQsoList->GetRow(r - 1).GetColumn(CALLS)) >
+                  QByteArray(TheQsoList->GetRow(r).GetColumn(CALLS)) &&
+              QString::fromLatin1(TheQsoList->GetRow(r - 1).GetColumn(CALLS))
+                      .compare(QString::fromLatin1(TheQsoList->GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
             return false;
         return true;
       });
@@ -491,7 +494,8 @@ std::vector<WiringRow> Rows() {
       [] {
         const int day = Selected("ListView1");
         return Pages()->currentWidget() == Form1->dailyTallyPage && day >= 0 &&
-               Cell("ListView1", day, 1) == Cell("ListView2", 2, 16) && Cell("ListView1", day, 4) == Cell("ListView2", 2, 4);
+               Cell("ListView1", day, 1) == Cell("ListView2", 2, 16) &&
+               Cell("ListView1", day, 4) == Cell("ListView2", 2, 4);
       });
   add(
       "ListView2", "CTRL double click: to the tally by place",
@@ -872,10 +876,11 @@ std::vector<WiringRow> Rows() {
 const char *const kNotBuiltYet[] = {"Button52", "Button36", "Button47"};
 // Menu items of the result lists whose features are built elsewhere (area sheet, award
 // sheet, look-ups, Remarks search): off after their menus opened on a data row.
-const char *const kNotBuiltItems[] = {"N1",   "N7",    "Web1",     "QTHWeb1", "Web4",      "N8",    "AQTHMAP1", "BMAP1",
-                                      "CQSO1", "MenuItem4", "N9", "Web2",   "QTHWeb2",   "Web5",  "N10",      "AQTHMAP2",
-                                      "BMAP2", "C1",    "N14",      "Web3",    "QTHWeb3",   "Web6",  "N15",      "AQTHMAP3",
-                                      "BMAP3", "GRemarks1", "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
+const char *const kNotBuiltItems[] = {"N1",       "N7",        "Web1",       "QTHWeb1",    "Web4",       "N8",
+                                      "AQTHMAP1", "BMAP1",     "CQSO1",      "MenuItem4",  "N9",         "Web2",
+                                      "QTHWeb2",  "Web5",      "N10",        "AQTHMAP2",   "BMAP2",      "C1",
+                                      "N14",      "Web3",      "QTHWeb3",    "Web6",       "N15",        "AQTHMAP3",
+                                      "BMAP3",    "GRemarks1", "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
 
 }  // namespace
 
