@@ -324,10 +324,7 @@ void TForm1::FormResize() {
 void TForm1::Button1Click() { tally_->Button1Click(sender()); }
 
 void TForm1::Button29Click() {
-  if (!Form2) return;
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
+  if (Form2) Form2->ToggleSheetWindow();
 }
 
 void TForm1::Button38Click() {
