@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 #include <cmath>
 
@@ -80,8 +81,31 @@ QColor SheetTextColour(int colorValue) {
   return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-int EvenPixelSize(double points, double dotsPerInch, int zoomPercent) {
-  const double pixels = points * dotsPerInch / 72.0 * zoomPercent / 100.0;
-  const int even = static_cast<int>(std::lround(pixels / 2.0)) * 2;
-  return even < 2 ? 2 : even;
+int ColumnPixelSize(const QFont &font, double pixels) {
+  const int nearest = std::max(1, static_cast<int>(std::lround(pixels)));
+  static QHash<QPair<QString, int>, int> known;
+  const QPair<QString, int> key(font.family(), nearest);
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  int chosen = nearest;
+  const auto keepsColumns = [&font](int size) {
+    QFont f = font;
+    f.setPixelSize(size);
+    const QFontMetricsF m(f);
+    const qreal half = m.horizontalAdvance(QLatin1Char('0'));
+    return half > 0 && m.horizontalAdvance(QStringLiteral("あ")) == 2 * half &&
+           m.horizontalAdvance(QStringLiteral("ｱ")) == half;
+  };
+  // Nearest first, the smaller of two equally near sizes first.
+  for (int step = 0; step <= 3; ++step) {
+    if (nearest - step >= 1 && keepsColumns(nearest - step)) {
+      chosen = nearest - step;
+      break;
+    }
+    if (step > 0 && keepsColumns(nearest + step)) {
+      chosen = nearest + step;
+      break;
+    }
+  }
+  known.insert(key, chosen);
+  return chosen;
 }

@@ -40,7 +40,8 @@ QColor SheetTextColour(int colorValue);
 // The Windows value of the system window-text colour (clWindowText).
 inline constexpr int kWindowTextColour = static_cast<int>(0xFF000008u);
 
-// A pixel size for a size in points at a resolution, scaled by a zoom percentage and
-// made even, so that a half-width column is a whole number of pixels and the columns of
-// a two-column face stay aligned at every zoom.
-int EvenPixelSize(double points, double dotsPerInch, int zoomPercent = 100);
+// The pixel size nearest to `pixels` at which the face sets a full-width character at
+// exactly two half-width columns (the font engine rounds advances, and at some sizes a
+// full-width advance comes out a fraction short of two columns, which adds up along a
+// line); `pixels` rounded when no size near it keeps the columns.
+int ColumnPixelSize(const QFont &font, double pixels);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SheetFont.h"
 #include "SheetPages.h"
 
 SheetPrintout::SheetPrintout(const QTextDocument &sheet, const QFont &font, const QColor &textColour)
@@ -45,9 +44,9 @@ const std::vector<int> &SheetPrintout::Paginate(QPrinter &printer) {
   const double left = std::max(mx, offX), top = std::max(my, offY);
   textRect_ = QRectF(QPointF(left, top), QPointF(paper.width() - mx, paper.height() - my));
 
+  // At the printer's resolution the font's rounding is far below a dot.
   QFont font = font_;
-  const double points = font_.pointSizeF() > 0 ? font_.pointSizeF() : font_.pixelSize() * 72.0 / 96.0;
-  font.setPixelSize(EvenPixelSize(points, dpiY));
+  if (font_.pointSizeF() <= 0) font.setPointSizeF(font_.pixelSize() * 72.0 / 96.0);
   doc_->documentLayout()->setPaintDevice(&printer);
   doc_->setDefaultFont(font);
   doc_->setTextWidth(textRect_.width());
@@ -72,7 +71,9 @@ void SheetPrintout::DrawPage(QPainter &painter, int index) const {
   painter.translate(textRect_.left(), textRect_.top() - top);
   painter.setClipRect(clip);
   QAbstractTextDocumentLayout::PaintContext context;
-  context.clip = clip;
+  // The lines that only touch the page's edges stay out of it altogether (the painter's
+  // clip would hide them, but their text would still be in a PDF page).
+  context.clip = clip.adjusted(0, 1, 0, -1);
   context.palette.setColor(QPalette::Text, textColour_);
   layout->draw(&painter, context);
   painter.restore();
