@@ -19,6 +19,7 @@
 #include "AreaSheet.h"
 #include "AreaSheetRequest.h"
 #include "Cp932.h"
+#include "DrawingSuspended.h"
 #include "DailyTallyPage.h"
 #include "ListModels.h"
 #include "RemarksSearch.h"
@@ -214,6 +215,33 @@ class SheetWindowTest : public QObject {
 
   // The font dialog: Apply shows the font at once and stores nothing, even after
   // Cancel; OK stores the font in the shown sheet's record only.
+  // A build that stopped at an impossible date shows what it wrote and says why; the
+  // sheet draws again whatever happened while it was filled.
+  void areaSheetThatStoppedIsShownAndReported() {
+    AreaSheet stopped;
+    stopped.built = true;
+    stopped.lines = {"KESTOVA [ TOTAL ]", "2024/01/01 00:25J - 2024/13/45 06:19J"};
+    stopped.messages = {QStringLiteral("日時フォーマットが不正です")};
+    stopped.error = QStringLiteral("'2024/13/45 06:19J' is not a valid date and time");
+    Form2->ShowAreaSheet(stopped, QRect());
+    QCOMPARE(MessageBoxes::Texts(), QStringList({stopped.messages[0], stopped.error}));
+    QCOMPARE(SheetLines(Form2->RichEdit2).value(1), QStringLiteral("2024/01/01 00:25J - 2024/13/45 06:19J"));
+    QVERIFY(Form2->RichEdit2->updatesEnabled() && Form2->isVisible());
+    // Nothing built (no QSO rows): the sheet keeps its text and is shown.
+    Form2->ShowAreaSheet(AreaSheet{}, QRect());
+    QCOMPARE(SheetLines(Form2->RichEdit2).value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
+    QVERIFY(Form2->isVisible());
+
+    QWidget w;
+    try {
+      DrawingSuspended still(&w);
+      QVERIFY(!w.updatesEnabled());
+      throw std::runtime_error("while the lines are written");
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(w.updatesEnabled());
+  }
+
   void fontDialogAppliesAndStores() {
     Form2->hide();
     ShowAward();
