@@ -28,8 +28,8 @@ void SheetEdit::SetSheetFont(const QFont &font) {
 
 QFont SheetEdit::ShownFont() const {
   QFont font = sheetFont_;
-  const double points = sheetFont_.pointSizeF() > 0 ? sheetFont_.pointSizeF()
-                                                    : sheetFont_.pixelSize() * 72.0 / logicalDpiY();
+  const double points =
+      sheetFont_.pointSizeF() > 0 ? sheetFont_.pointSizeF() : sheetFont_.pixelSize() * 72.0 / logicalDpiY();
   font.setPixelSize(ColumnPixelSize(sheetFont_, points * logicalDpiY() / 72.0 * ZoomPercent() / 100.0));
   return font;
 }

@@ -14,9 +14,14 @@
 namespace {
 
 // Faces that keep the columns, tried in this order when the stored face is missing.
-const char *const kTwoColumnFaces[] = {"Noto Sans Mono CJK JP", "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",
-                                       "Noto Sans Mono CJK KR", "IPAGothic",             "VL Gothic",
-                                       "TakaoGothic",           "MS Gothic"};
+const char *const kTwoColumnFaces[] = {"Noto Sans Mono CJK JP",
+                                       "Noto Sans Mono CJK SC",
+                                       "Noto Sans Mono CJK TC",
+                                       "Noto Sans Mono CJK KR",
+                                       "IPAGothic",
+                                       "VL Gothic",
+                                       "TakaoGothic",
+                                       "MS Gothic"};
 
 QString TwoColumnFallbackFamily() {
   static const QString chosen = [] {

@@ -21,8 +21,8 @@
 AreaSheetInput AreaSheetInputFromControls(const TForm1 &main) {
   AreaSheetInput input;
   const Ui::ExtractPage &x = *main.extractPage->ui();
-  input.SetUserModes({x.Edit3->text(), x.Edit6->text(), x.Edit7->text(), x.Edit8->text(), x.Edit9->text(),
-                      x.Edit11->text()});
+  input.SetUserModes(
+      {x.Edit3->text(), x.Edit6->text(), x.Edit7->text(), x.Edit8->text(), x.Edit9->text(), x.Edit11->text()});
   input.rankingLimit = RankingLimit(main.otherPage->ui()->ComboBox1->currentText());
   input.jclusterMode = TallyState.JClusterMode;
   return input;
@@ -35,4 +35,9 @@ void OpenAreaSheet(TForm1 &main, const TallyItem &row, bool tallyByPlace) {
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
   const QWidget *pages = main.ui()->PageControl1;
   Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+}
+
+void OpenAreaSheet(TForm1 &main, const QStringList &listRow, bool tallyByPlace) {
+  const TallyItems rows = FromReportRows({listRow});
+  if (!rows.empty()) OpenAreaSheet(main, rows.front(), tallyByPlace);
 }

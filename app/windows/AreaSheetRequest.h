@@ -6,6 +6,8 @@
 
 #include "AreaTally.h"
 
+#include <QStringList>
+
 class TForm1;
 struct TallyItem;
 
@@ -19,3 +21,5 @@ AreaSheetInput AreaSheetInputFromControls(const TForm1 &main);
 // the tally by place (every day) over TheQsoList and shows it in the sheet window Form2.
 // The totals row "計" tallies every QSO row ("KESTOVA [ TOTAL ]").
 void OpenAreaSheet(TForm1 &main, const TallyItem &row, bool tallyByPlace);
+// The same for a row as the list's report model holds it (its cells as shown).
+void OpenAreaSheet(TForm1 &main, const QStringList &listRow, bool tallyByPlace);

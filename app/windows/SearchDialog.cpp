@@ -23,8 +23,8 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
   // The dialog's face at 16 pixels ("ＭＳ 明朝" height -16 where it exists).
-  setStyleSheet(QStringLiteral("* { font-family: \"%1\"; font-size: 16px; }")
-                    .arg(SheetFontFamily(QStringLiteral("ＭＳ 明朝"))));
+  setStyleSheet(
+      QStringLiteral("* { font-family: \"%1\"; font-size: 16px; }").arg(SheetFontFamily(QStringLiteral("ＭＳ 明朝"))));
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(2);
@@ -33,9 +33,9 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->setMaxCount(SearchHistoryMax + 1);
-  ComboBox1->setToolTip(QStringLiteral(
-      "検索ワードを設定してEnterキーで検索を開始 ( ESCキーで検索結果をキャンセル 、 "
-      "ヒストリーは最大50件まで、結果はF3キーで順次スクロール表示  ）"));
+  ComboBox1->setToolTip(
+      QStringLiteral("検索ワードを設定してEnterキーで検索を開始 ( ESCキーで検索結果をキャンセル 、 "
+                     "ヒストリーは最大50件まで、結果はF3キーで順次スクロール表示  ）"));
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setObjectName("Button1");
   Button1->setFixedWidth(45);

@@ -1,8 +1,8 @@
 // The sheet window's edit menu and tagged copy, sending a sheet line to Turbo HAMLOG,
 // the clipboard and Dralo, and the web and map look-ups of a sheet word.
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>

@@ -250,7 +250,8 @@ void TForm2::ExportSheetAsPng(SheetEdit *sheet, int frame) {
   const QImage image = RenderSheetImage(sheet, frame);
   if (image.isNull()) return;
   if (AppPaths.LastPngFolder.isEmpty() || !QFileInfo(AppPaths.LastPngFolder).isDir())
-    AppPaths.LastPngFolder = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    AppPaths.LastPngFolder =
+        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
   QFileDialog dialog(this, QString(), QDir::fromNativeSeparators(AppPaths.LastPngFolder),
                      QStringLiteral("PNG Image (*.png)"));
   dialog.setObjectName("SaveDialog1");

@@ -32,8 +32,7 @@ QString Run(const QString &program, const QStringList &args) {
 }
 
 int PdfPages(const QString &pdf) {
-  const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -50,7 +49,8 @@ QString Collapsed(const QString &line) { return line.normalized(QString::Normali
 // The non-blank lines of one page, blanks collapsed.
 QStringList PdfPageLines(const QString &pdf, int page) {
   QStringList lines;
-  const QString text = Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+  const QString text =
+      Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
   for (const QString &line : text.split(QLatin1Char('\n')))
     if (!Collapsed(line).isEmpty() && line != QStringLiteral("\f")) lines << Collapsed(line.trimmed());
   return lines;
@@ -85,7 +85,8 @@ QStringList SheetPageLines(const QTextEdit *sheet, const std::vector<int> &offse
 QString AwardLines(int count) {
   QString text = QStringLiteral("アワード/道の駅 集計表\n");
   for (int i = 1; i < count; ++i)
-    text += QStringLiteral("PK-%1  東京都ｶﾅ公園%1 (千代田区)            1001   2024/05/01\n").arg(i, 3, 10, QLatin1Char('0'));
+    text += QStringLiteral("PK-%1  東京都ｶﾅ公園%1 (千代田区)            1001   2024/05/01\n")
+                .arg(i, 3, 10, QLatin1Char('0'));
   return text;
 }
 
@@ -258,7 +259,8 @@ class SheetPrintTest : public QObject {
     QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
     QCOMPARE(PdfPages(pdf_), order.size());
     for (int i = 0; i < order.size(); ++i)
-      QCOMPARE(PdfPageLines(pdf_, i + 1).first(), SheetPageLines(Form2->RichEdit1, Form2->FPageOffsets, order[i] - 1).first());
+      QCOMPARE(PdfPageLines(pdf_, i + 1).first(),
+               SheetPageLines(Form2->RichEdit1, Form2->FPageOffsets, order[i] - 1).first());
     // The next dialog opens with one copy again (checked in AnswerPrintDialog).
     PrintToPdf();
     AnswerPrintDialog(0, 0, 1, true);

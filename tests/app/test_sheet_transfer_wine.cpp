@@ -39,11 +39,12 @@ class TestPeer {
     if (!QFile::copy(kTestPeer, exe)) return;
     process_ = std::make_unique<QProcess>();
     process_->setStandardErrorFile(QProcess::nullDevice());
-    process_->start(QStringLiteral("wine"),
-                    {exe, className, QStringLiteral("Z:") + record_, QStringLiteral("--reply"), QStringLiteral("late")});
+    process_->start(QStringLiteral("wine"), {exe, className, QStringLiteral("Z:") + record_, QStringLiteral("--reply"),
+                                             QStringLiteral("late")});
     QByteArray out;
     const QDeadlineTimer deadline(30000);
-    while (!out.contains("ready") && !deadline.hasExpired() && process_->waitForReadyRead(int(deadline.remainingTime())))
+    while (!out.contains("ready") && !deadline.hasExpired() &&
+           process_->waitForReadyRead(int(deadline.remainingTime())))
       out += process_->readAllStandardOutput();
     ready_ = out.contains("ready");
   }
@@ -140,8 +141,9 @@ class SheetTransferWineTest : public QObject {
     C<QRadioButton>("RadioButton1")->setChecked(false);  // the codes are in Remarks2: field 14
     C<QCheckBox>("CheckBox95")->setChecked(true);
     C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
-    Form2->ShowAwardSheet(QStringLiteral("アワード/道の駅 集計表\n"
-                                         "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    Form2->ShowAwardSheet(
+        QStringLiteral("アワード/道の駅 集計表\n"
+                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QTextCursor caret = Form2->RichEdit1->textCursor();
     caret.setPosition(static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("PK-012"))));

@@ -19,8 +19,8 @@
 #include "AreaSheet.h"
 #include "AreaSheetRequest.h"
 #include "Cp932.h"
-#include "DrawingSuspended.h"
 #include "DailyTallyPage.h"
+#include "DrawingSuspended.h"
 #include "ListModels.h"
 #include "RemarksSearch.h"
 #include "SearchHistory.h"
@@ -170,11 +170,14 @@ class SheetWindowTest : public QObject {
   // A row of the daily tally: its place on its date, the same QSOs as the list counts.
   void areaSheetOfADailyRow() {
     const TallyItems daily = Daily();
+    const std::vector<QStringList> &shown = Form1->dailyTallyPage->ListView1Items->Rows();
     int checked = 0;
-    for (const TallyItem &row : daily) {
+    for (size_t i = 0; i < daily.size(); ++i) {
+      const TallyItem &row = daily[i];
       const std::string code(TrimBytes(row.cells[TcCode]));
       if (code.empty() || TrimBytes(row.Caption()) == AreaTotalKey || checked == 5) continue;
-      OpenAreaSheet(*Form1, row, false);
+      // As the list's menu gives it: the row as shown.
+      OpenAreaSheet(*Form1, shown[i], false);
       const QStringList lines = SheetLines(Form2->RichEdit2);
       QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ %1 %2 ]")
                                    .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.cells[TcName])))));
@@ -662,14 +665,15 @@ class SheetWindowTest : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("selection");  // empty: the caret inside JA1ABC/1
     QTest::addColumn<QString>("address");
-    QTest::newRow("call sign from the map item") << "B1" << QString()
-                                                 << "https://www.google.com/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja";
+    QTest::newRow("call sign from the map item")
+        << "B1" << QString() << "https://www.google.com/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja";
     QTest::newRow("place names") << "B1" << QStringLiteral("東京都　千代田区")
                                  << "https://www.google.com/maps/search/"
                                     "%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22";
-    QTest::newRow("name in parentheses") << "AQTH1" << QStringLiteral("（千代田区）")
-                                         << "https://www.google.com/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"
-                                            "&lr=lang_ja";
+    QTest::newRow("name in parentheses")
+        << "AQTH1" << QStringLiteral("（千代田区）")
+        << "https://www.google.com/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"
+           "&lr=lang_ja";
   }
   void lookUpsOpenTheBuiltAddress() {
     QFETCH(QString, item);
@@ -719,8 +723,9 @@ class SheetWindowTest : public QObject {
     C<QCheckBox>("CheckBox90")->setChecked(true);
     C<QRadioButton>("RadioButton1")->setChecked(true);
     Form2->hide();  // showing empties the status bar
-    ShowAward(QStringLiteral("アワード/道の駅 集計表\n"
-                             "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    ShowAward(
+        QStringLiteral("アワード/道の駅 集計表\n"
+                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
     SheetEdit *sheet = Form2->RichEdit1;
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     C<QLineEdit>("Edit43")->setText(QStringLiteral("before"));

@@ -8,8 +8,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QTextBlock>
-#include <QWheelEvent>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <functional>
 
 #include "Cp932.h"
@@ -90,7 +90,6 @@ struct WiringRow {
   std::function<bool()> expect;
 };
 
-
 // ---- the sheet window (Form2) and its search dialog --------------------------------
 
 // A control of the sheet window or of a dialog it made, by its name.
@@ -103,9 +102,10 @@ T *S(const char *name) {
 
 // The award sheet shown with a line to find, select and send.
 void ShowSheet() {
-  Form2->ShowAwardSheet(QStringLiteral("アワード/道の駅 集計表\n"
-                                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"
-                                       "ja1abc 東京\n"));
+  Form2->ShowAwardSheet(
+      QStringLiteral("アワード/道の駅 集計表\n"
+                     "PK-012  名称 (所在地)                  0101   2024/05/01\n"
+                     "ja1abc 東京\n"));
 }
 void SelectSheet(int start, int end) {
   QTextCursor c = Form2->RichEdit1->textCursor();
@@ -188,7 +188,8 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "popMenu_Find", "menu item, OK",
       [] {
-        seen = OnNextModal([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton); });
+        seen =
+            OnNextModal([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton); });
         SheetItem("popMenu_Find");
       },
       [] { return *seen && !QApplication::activeModalWidget(); });
@@ -232,8 +233,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       },
       [] { return SearchHistory.empty(); });
   add(
-      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); },
-      [] { return !Form2->RichEdit1->isReadOnly(); });
+      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); }, [] { return !Form2->RichEdit1->isReadOnly(); });
   add(
       "A1", "menu item", [] { SheetItem("A1"); },
       [] { return SheetSelection().size() == Form2->RichEdit1->document()->characterCount() - 1; });
@@ -354,7 +354,9 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         SelectSheet(30, 30);
         SheetItem("N1HamlogRemarks1");
       },
-      [] { return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%"); });
+      [] {
+        return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%");
+      });
   add(
       "N21", "menu item", [] { SheetItem("N21"); },
       [] {
