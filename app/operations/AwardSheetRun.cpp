@@ -90,10 +90,7 @@ void AwardSheetRun::DLAYUPARS1Click(QObject *) {
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
   if (AwardSheetHits) AwardSheetHits->clear();
-  if (Form2) {
-    Form2->RichEdit1->setPlainText(text);
-    Form2->SheetMode = 1;
-  }
+  if (Form2) Form2->ShowAwardSheet(text);
   form_.extractPage->ui()->RichEdit1_TMP->setPlainText(text);
   form_.ui()->Button29->setEnabled(true);
 }

@@ -207,9 +207,10 @@ std::array<QAbstractButton *, 16> DisplayedBandBoxes(const Controls &c) {
           c.o.CheckBox64, c.o.CheckBox65, c.o.CheckBox66, c.o.CheckBox67, c.o.CheckBox68, c.o.CheckBox69,
           c.o.CheckBox70, c.o.CheckBox71, c.o.CheckBox72, c.o.CheckBox73};
 }
+// The colour is the system window-text colour (clWindowText, 0xFF000008 as i32).
 const SheetFontRecord kFontDefaults[2] = {
-    {128, 16777208, -12, Cp932Encode(QStringLiteral("ＭＳ 明朝")), 0, 9, 0},
-    {128, 16777208, -12, Cp932Encode(QStringLiteral("ＭＳ 明朝")), 0, 9, 1},
+    {128, static_cast<int>(0xFF000008u), -12, Cp932Encode(QStringLiteral("ＭＳ 明朝")), 0, 9, 0},
+    {128, static_cast<int>(0xFF000008u), -12, Cp932Encode(QStringLiteral("ＭＳ 明朝")), 0, 9, 1},
 };
 
 // The left edge of the monitor page's divider. A splitter that was never laid out (the

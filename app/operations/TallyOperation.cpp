@@ -216,10 +216,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   ShowProgress(6, 90, 0, 1, 6);
   u.PageControl1->setCurrentWidget(f.qsoDataPage);
   guard.RestoreCursor();
-  if (f.awardSheetRun().ELAYUPARS1Click(sender) && Form2) {
-    Form2->setVisible(sheetAtEnd);
-    if (sheetAtEnd) Form2->raise();
-  }
+  if (f.awardSheetRun().ELAYUPARS1Click(sender) && Form2) Form2->FinishTally(sheetAtEnd);
   u.Button29->setEnabled(true);
   ShowProgress(7, 100, 0, 1, 7);
   ShowChosenPage(f);
@@ -265,10 +262,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   ShowProgress(1, 1, 0, 1, kPhaseStart);
   ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
-  if (Form2) {
-    Form2->RichEdit1->clear();
-    Form2->RichEdit2->clear();
-  }
+  if (Form2) Form2->BeginTally();
 
   TallyListInputs inputs;
   inputs.notOperated.byList = other.CheckBox1->isChecked();
@@ -366,10 +360,7 @@ void TallyOperation::Button1Click(QObject *sender) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);
     f.awardSheetRun().ELAYUPARS1Click(sender);
-    if (Form2) {
-      Form2->setVisible(sheetAtEnd);
-      if (sheetAtEnd) Form2->raise();
-    }
+    if (Form2) Form2->FinishTally(sheetAtEnd);
     u.Button29->setEnabled(true);
   }
 

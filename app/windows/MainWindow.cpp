@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "AppCaption.h"
+#include "AreaSheetRequest.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
@@ -142,6 +143,21 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
           [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
   connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::F1Click);
+  // The area sheet of a tally row and the Remarks search of a QSO row.
+  connect(dailyTallyPage, &DailyTallyPage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = dailyTallyPage->ListView1Items->Rows();
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], false);
+  });
+  connect(tallyByPlacePage, &TallyByPlacePage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = tallyByPlacePage->ListView3Items->Rows();
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], true);
+  });
+  connect(qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
+    RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
+  });
+  dailyTallyPage->SetAreaSheetAvailable(true);
+  tallyByPlacePage->SetAreaSheetAvailable(true);
+  qsoDataPage->SetRemarksSearchAvailable(true);
   tally_->BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
     MakeDatePickerTypable(picker);
@@ -372,10 +388,7 @@ void TForm1::Button10Click() {
 }
 
 void TForm1::Button29Click() {
-  if (!Form2) return;
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
+  if (Form2) Form2->ToggleSheetWindow();
 }
 
 void TForm1::Button38Click() {

@@ -1,38 +1,182 @@
 #include "SheetWindow.h"
 
-#include <QScreen>
-#include <QSplitter>
-#include <QTextEdit>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "AppCaption.h"
+#include "AreaSheet.h"
+#include "DrawingSuspended.h"
 #include "MainWindow.h"
+#include "MessageDlg.h"
+#include "SearchDialog.h"
 #include "SettingsStore.h"
+#include "SheetEdit.h"
+#include "SheetFind.h"
+#include "SheetFont.h"
 
-TForm2::TForm2(QWidget *parent) : QMainWindow(parent) {
+std::string WebSearchWord;
+bool AreaSheetPlaced = false;
+
+namespace {
+
+const QString kAwardTitle = QStringLiteral("アワード/道の駅 集計表");
+const QString kAreaTitleShown = QStringLiteral("エリア別集計表");
+const QString kAreaTitle = QStringLiteral("エリア別集計");
+
+// Without the blanks and control characters at both ends.
+bool HasMoreThanBlanks(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x20) return true;
+  return false;
+}
+
+bool HasLines(const SheetEdit *sheet) { return !sheet->document()->isEmpty(); }
+
+bool IsSeparator(QChar c) {
+  return c == QChar(0x3000) || c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+         c == QLatin1Char('\n');
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget *parent) : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName("Form2");
-  setWindowTitle(ProgramCaption());
-  resize(900, 640);  // design size
-  auto *split = new QSplitter(Qt::Vertical, this);
-  RichEdit2 = new QTextEdit(split);
-  RichEdit2->setObjectName("RichEdit2");
-  RichEdit1 = new QTextEdit(split);
-  RichEdit1->setObjectName("RichEdit1");
-  for (QTextEdit *e : {RichEdit1, RichEdit2}) {
-    e->setAcceptRichText(false);
-    e->setLineWrapMode(QTextEdit::NoWrap);
-  }
-  RichEdit1->hide();  // one sheet shows at a time (SheetMode)
-  setCentralWidget(split);
+  // System menu and maximise, no minimise button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  SheetTitle = kAwardTitle;
+  SetCaption();
+  resize(607, 397 + 19);  // design client area and the status bar
+  BuildSheets();
+  BuildPopupMenu();
+  BuildPreview();
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(100);
+  Timer1->setSingleShot(true);
+  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  printer_->setDocName(QStringLiteral("KESTOVA Document"));
   FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::BuildSheets() {
+  auto *central = new QWidget(this);
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  PanelControls = new QWidget(central);
+  PanelControls->setObjectName("PanelControls");
+  layout->addWidget(PanelControls);
+  Panel2 = new QWidget(central);
+  Panel2->setObjectName("Panel2");
+  auto *sheets = new QVBoxLayout(Panel2);
+  sheets->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Panel2, 1);
+  setCentralWidget(central);
+
+  RichEdit1 = new SheetEdit(Panel2);
+  RichEdit1->setObjectName("RichEdit1");
+  RichEdit2 = new SheetEdit(Panel2);
+  RichEdit2->setObjectName("RichEdit2");
+  for (int mode = 0; mode < 2; ++mode) {
+    SheetEdit *sheet = mode ? RichEdit1 : RichEdit2;
+    sheets->addWidget(sheet);
+    // Until the window is shown, each sheet has the font of its own record.
+    sheet->SetSheetFont(SheetFontOfRecord(SheetFontSettings[static_cast<size_t>(mode)]));
+    connect(sheet, &SheetEdit::keyDown, this, [this, sheet](QKeyEvent *e) { RichEdit1KeyDown(sheet, e); });
+    connect(sheet, &SheetEdit::doubleClicked, this, [this, sheet] { RichEdit1DblClick(sheet); });
+    connect(sheet, &SheetEdit::wheelTurned, this, [this, sheet] { SheetZoomWheelProc(sheet); });
+    connect(sheet, &SheetEdit::contextPopup, this,
+            [this, sheet](const QPoint &at) { RichEdit1ContextPopup(sheet, at); });
+  }
+  RichEdit1->hide();
+  windowFont_ = RichEdit2->SheetFont();
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  statusText_ = new QLabel(StatusBar1);
+  statusText_->setObjectName("StatusText");
+  statusText_->setTextFormat(Qt::PlainText);
+  StatusBar1->addWidget(statusText_, 1);
+  setStatusBar(StatusBar1);
+}
+
+void TForm2::BuildPopupMenu() {
+  PopupMenu4 = new QMenu(this);
+  PopupMenu4->setObjectName("PopupMenu4");
+  PopupMenu4->setToolTipsVisible(true);
+  auto add = [this](QAction *&item, const char *name, const QString &caption, void (TForm2::*handler)()) {
+    item = PopupMenu4->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, handler);
+  };
+  add(N1HamlogRemarks1, "N1HamlogRemarks1", QStringLiteral("( &1 ) Hamlog Remarksへ 転記"),
+      &TForm2::N1HamlogRemarks1Click);
+  add(N21, "N21", QStringLiteral("( &2 )　   〃    (  移動しない局  )"), &TForm2::N21Click);
+  add(N91, "N91", QStringLiteral("( &3 ) カナを半角にして転記  [設定]"), &TForm2::N91Click);
+  add(N41, "N41", QStringLiteral("( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"), &TForm2::N41Click);
+  N41->setToolTip(QStringLiteral("/0～/9,/Pの直後のｽﾍﾟｰｽはSHIFTｷｰを押しながら転記したとき除去"));
+  PopupMenu4->addSeparator();
+  add(U1, "U1", QStringLiteral("( &U ) 元に戻す"), &TForm2::U1Click);
+  PopupMenu4->addSeparator();
+  add(T1, "T1", QStringLiteral("( &X ) 切り取り"), &TForm2::T1Click);
+  add(C2, "C2", QStringLiteral("( &C ) コピー"), &TForm2::C2Click);
+  add(P1, "P1", QStringLiteral("( &P ) 貼り付け"), &TForm2::P1Click);
+  add(D1, "D1", QStringLiteral("( &D ) 削除"), &TForm2::D1Click);
+  PopupMenu4->addSeparator();
+  add(A1, "A1", QStringLiteral("( &A ) すべて選択"), &TForm2::A1Click);
+  PopupMenu4->addSeparator();
+  add(Z1, "Z1", QStringLiteral("( &Z ) 半角→全角"), &TForm2::Z1Click);
+  add(H1, "H1", QStringLiteral("( &H ) 全角→半角"), &TForm2::H1Click);
+  add(N25, "N25", QStringLiteral("( &B ) 小文字→大文字"), &TForm2::N25Click);
+  add(S1, "S1", QStringLiteral("( &S ) 大文字→小文字"), &TForm2::S1Click);
+  PopupMenu4->addSeparator();
+  add(TTW1, "TTW1", QStringLiteral("( &T ) タグ付きコピー"), &TForm2::TTW1Click);
+  PopupMenu4->addSeparator();
+  add(popMenu_Find, "popMenu_Find", QStringLiteral("( &F ) 検索"), &TForm2::popMenu_FindClick);
+  add(T2, "T2", QStringLiteral("( &D ) 大小文字区別 ( a A )  [設定]"), &TForm2::T2Click);
+  add(N5, "N5", QStringLiteral("( &K ) 検索ヒストリ消去"), &TForm2::N5Click);
+  PopupMenu4->addSeparator();
+  add(popMenu_Edit, "popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &TForm2::popMenu_EditClick);
+  PopupMenu4->addSeparator();
+  add(F1, "F1", QStringLiteral("( &J ) フォント"), &TForm2::F1Click);
+  add(ZoomIn1, "ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &TForm2::ZoomIn1Click);
+  add(ZoomOut1, "ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &TForm2::ZoomOut1Click);
+  add(ZoomReset1, "ZoomReset1", QStringLiteral("( &0 ) 100%表示"), &TForm2::ZoomReset1Click);
+  add(P3, "P3", QStringLiteral("( &P ) 印刷プレビュー"), &TForm2::P3Click);
+  PopupMenu4->addSeparator();
+  add(AQTH1, "AQTH1", QStringLiteral("( &W ) Web検索"), &TForm2::AQTH1Click);
+  add(B1, "B1", QStringLiteral("( &M ) ﾏｯﾌﾟ検索"), &TForm2::B1Click);
+  PopupMenu4->addSeparator();
+  add(QPNG1, "QPNG1", QStringLiteral("( &Q ) PNGﾌｧｲﾙを作成する"), &TForm2::QPNG1Click);
+  for (QAction *flag : {N91, N41, T2, popMenu_Edit}) flag->setCheckable(true);
+  connect(PopupMenu4, &QMenu::aboutToShow, this, &TForm2::PopupMenu4Popup);
 }
 
 void TForm2::FormCreate() {
   // -1 = not placed yet: left / top follow the main window + 30, sizes keep the design.
-  QPoint mainPos = Form1 ? Form1->pos() : QPoint(0, 0);
-  int left = WindowSettings[2] == -1 ? mainPos.x() + 30 : WindowSettings[2];
-  int top = WindowSettings[3] == -1 ? mainPos.y() + 30 : WindowSettings[3];
-  int width = WindowSettings[4] == -1 ? this->width() : WindowSettings[4];
-  int height = WindowSettings[5] == -1 ? this->height() : WindowSettings[5];
+  const QPoint mainPos = Form1 ? Form1->pos() : QPoint(0, 0);
+  const int left = WindowSettings[2] == -1 ? mainPos.x() + 30 : WindowSettings[2];
+  const int top = WindowSettings[3] == -1 ? mainPos.y() + 30 : WindowSettings[3];
+  const int width = WindowSettings[4] == -1 ? this->width() : WindowSettings[4];
+  const int height = WindowSettings[5] == -1 ? this->height() : WindowSettings[5];
   move(left, top);
   resize(width, height);
   WindowSettings[2] = left;
@@ -40,3 +184,426 @@ void TForm2::FormCreate() {
   WindowSettings[4] = width;
   WindowSettings[5] = height;
 }
+
+// ---- what the other windows call ------------------------------------------------------
+
+void TForm2::BeginTally() {
+  RichEdit1->clear();
+  RichEdit2->clear();
+  HitsOf(1).clear();
+  HitsOf(0).clear();
+  SheetMode = 1;
+  SheetTitle = kAwardTitle;
+  SetCaption();
+}
+
+void TForm2::ShowAwardSheet(const QString &text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  {
+    DrawingSuspended still(RichEdit1);
+    RichEdit1->setPlainText(lines);
+    RichEdit1->document()->clearUndoRedoStacks();
+  }
+  SheetMode = 1;
+  SheetTitle = kAwardTitle;
+  HitsOf(1).clear();
+  if (isVisible()) ShowSheetOfMode();
+  SetSheetHighlight(0);
+  show();
+}
+
+void TForm2::FinishTally(bool showSheet) { setVisible(showSheet); }
+
+void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen) {
+  if (isVisible()) hide();
+  HitsOf(0).clear();
+  SetStatusText(QString());
+  if (sheet.built) {
+    DrawingSuspended still(RichEdit2);
+    RichEdit1->hide();
+    RichEdit2->show();
+    RichEdit2->setPlainText(AreaSheetText(sheet.lines));
+    RichEdit2->document()->clearUndoRedoStacks();
+  }
+  for (const QString &message : sheet.messages) ShowMessageDlg(message, MsgDlgType::Information, mbOKOnly);
+  if (!sheet.error.isEmpty()) ShowMessageDlg(sheet.error, MsgDlgType::Error, mbOKOnly);
+  if (!AreaSheetPlaced) {
+    AreaSheetPlaced = true;
+    if (pageControlOnScreen.isValid()) move(pageControlOnScreen.topLeft() + QPoint(40, 60));
+  }
+  SheetMode = 0;
+  SheetTitle = kAreaTitle;
+  SetCaption();
+  HitsOf(0).clear();
+  SetSheetHighlight(0);
+  show();
+  raise();
+}
+
+void TForm2::ToggleSheetWindow() {
+  if (isVisible()) {
+    if (!RichEdit1->isHidden() && HasLines(RichEdit2)) {
+      SheetMode = 0;
+      ShowSheetOfMode();
+      SheetTitle = kAreaTitle;
+      SetCaption();
+      raise();
+      activateWindow();
+    } else {
+      hide();
+    }
+    return;
+  }
+  if (HasLines(RichEdit1)) {
+    SheetMode = 1;
+    SheetTitle = kAwardTitle;
+  } else if (HasLines(RichEdit2)) {
+    SheetMode = 0;
+    SheetTitle = kAreaTitle;
+  }
+  SetCaption();
+  show();
+  raise();
+  activateWindow();
+}
+
+// ---- state ------------------------------------------------------------------------------
+
+SheetEdit *TForm2::VisibleSheet() const { return SheetMode ? RichEdit1 : RichEdit2; }
+
+QStringList &TForm2::HitsOf(int sheetMode) {
+  QStringList *list = sheetMode ? AwardSheetHits : AreaSheetHits;
+  return list ? *list : ownHits_[sheetMode ? 1 : 0];
+}
+
+QStringList &TForm2::VisibleHits() { return HitsOf(SheetMode); }
+
+QString TForm2::StatusText() const { return statusText_->text(); }
+
+void TForm2::SetStatusText(const QString &text) { statusText_->setText(text); }
+
+void TForm2::SetCaption() { setWindowTitle(ProgramCaption() + QStringLiteral("    ") + SheetTitle); }
+
+void TForm2::Beep() {
+  ++BeepCount;
+  QApplication::beep();
+}
+
+// ---- showing ------------------------------------------------------------------------------
+
+void TForm2::showEvent(QShowEvent *event) {
+  // Every change from hidden to visible; not a restore from the task bar.
+  if (!event->spontaneous()) FormShow();
+  QMainWindow::showEvent(event);
+}
+
+void TForm2::FormShow() {
+  T2->setChecked(SheetOptions.CaseSensitiveFind);
+  N91->setChecked(SheetOptions.HalfWidthKana);
+  N41->setChecked(SheetOptions.RemoveBarAndSpace);
+  // The window always opens on a sheet, never on the preview.
+  PanelControls->hide();
+  PreviewPage->hide();
+  ShowSheetOfMode();
+  SheetEdit *sheet = VisibleSheet();
+  QTextCursor start(sheet->document());
+  sheet->setTextCursor(start);
+  SetSheetHighlight(0);
+  SetStatusText(QString());
+  popMenu_Edit->setChecked(false);
+  sheet->SetSheetReadOnly(true);
+}
+
+// The sheet of the current SheetMode shown, the other hidden, the title, the caption and
+// the window's font from the mode's record (the style chosen in the font dialog stays).
+void TForm2::ShowSheetOfMode() {
+  SheetEdit *shown = VisibleSheet();
+  SheetEdit *other = SheetMode ? RichEdit2 : RichEdit1;
+  other->hide();
+  shown->show();
+  SheetTitle = SheetMode ? kAwardTitle : kAreaTitleShown;
+  SetCaption();
+  const SheetFontRecord &record = SheetFontSettings[SheetMode ? 1 : 0];
+  windowFont_ = SheetFontOfRecord(record, windowFont_);
+  windowColour_ = record.Color;
+  ApplyWindowFont(shown);
+}
+
+// The sheet takes the window's font: its default format and all of its text; the
+// highlights stay.
+void TForm2::ApplyWindowFont(SheetEdit *sheet) {
+  DrawingSuspended still(sheet);
+  sheet->SetSheetFont(windowFont_);
+  QTextCursor all(sheet->document());
+  all.select(QTextCursor::Document);
+  QTextCharFormat colour;
+  colour.setForeground(SheetTextColour(windowColour_));
+  all.mergeCharFormat(colour);
+}
+
+// ---- font ---------------------------------------------------------------------------------
+
+void TForm2::F1Click() {
+  QFontDialog dialog(windowFont_, this);
+  dialog.setObjectName("FontDialog1");
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+    QPushButton *apply = buttons->addButton(QDialogButtonBox::Apply);
+    apply->setText(QStringLiteral("適用"));
+    connect(apply, &QPushButton::clicked, this, [this, &dialog] { FontDialog1Apply(dialog.currentFont()); });
+  }
+  SheetEdit *sheet = VisibleSheet();
+  if (dialog.exec() == QDialog::Accepted) {
+    windowFont_ = dialog.selectedFont();
+    ApplyWindowFont(sheet);
+    StoreSheetFont(windowFont_, SheetFontSettings[SheetMode ? 1 : 0]);
+  } else {
+    ApplyWindowFont(sheet);
+  }
+}
+
+void TForm2::FontDialog1Apply(const QFont &font) {
+  windowFont_ = font;
+  ApplyWindowFont(VisibleSheet());
+}
+
+// ---- keys, mouse and zoom ------------------------------------------------------------------
+
+void TForm2::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (event->key() != Qt::Key_F3) {
+    RichEdit1KeyPress(sheet, event);
+    return;
+  }
+  if (mods & (Qt::AltModifier | Qt::ControlModifier)) return;
+  const QStringList &entries = VisibleHits();
+  if (entries.isEmpty()) return;
+  event->accept();
+  const std::vector<SheetHit> hits = HitsFromEntries(entries);
+  SheetEdit *shown = VisibleSheet();
+  QTextCursor cursor = shown->textCursor();
+  const int textLength = shown->document()->characterCount() - 1;
+  const auto step = StepToHit(hits, cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                              mods & Qt::ShiftModifier, textLength);
+  if (!step) return;
+  cursor.setPosition(step->selection.start);
+  cursor.setPosition(step->selection.start + step->selection.length, QTextCursor::KeepAnchor);
+  shown->setTextCursor(cursor);
+  if (step->beep) Beep();
+  shown->ensureCursorVisible();
+  SetStatusText(StepStatusText(StatusText(), step->index + 1, static_cast<int>(hits.size())));
+}
+
+void TForm2::RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrlOnly = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier));
+  if (ctrlOnly && event->key() == Qt::Key_F) {
+    if (HasMoreThanBlanks(sheet->toPlainText())) popMenu_FindClick();
+  } else if ((mods & Qt::ControlModifier) && event->key() == Qt::Key_A) {
+    sheet->selectAll();
+  }
+  // Both keys go on to the control as well.
+}
+
+void TForm2::RichEdit1DblClick(SheetEdit *sheet) { SelectWordAtDblClick(sheet); }
+
+void TForm2::SelectWordAtDblClick(SheetEdit *sheet) {
+  if (!sheet) return;
+  QTextCursor cursor = sheet->textCursor();
+  const int p = cursor.selectionStart();
+  const QTextBlock line = sheet->document()->findBlock(p);
+  if (!line.isValid()) return;
+  const QString t = line.text();
+  const int c = p - line.position();
+  int f = 0;
+  while (c + f < t.size() && !IsSeparator(t[c + f])) ++f;
+  int b = 0;
+  while (c - b - 1 >= 0 && !IsSeparator(t[c - b - 1])) ++b;
+  if (b > 0 || cursor.selectionEnd() - cursor.selectionStart() != f) {
+    cursor.setPosition(p - b);
+    cursor.setPosition(p + f, QTextCursor::KeepAnchor);
+    sheet->setTextCursor(cursor);
+  }
+}
+
+void TForm2::SheetZoomWheelProc(SheetEdit *sheet) { SetStatusText(ZoomStatusText(sheet)); }
+
+void TForm2::ZoomIn1Click() {
+  SheetEdit *sheet = VisibleSheet();
+  sheet->SetZoomPercent(sheet->ZoomPercent() + SheetEdit::kZoomStep);
+  SetStatusText(ZoomStatusText(sheet));
+}
+
+void TForm2::ZoomOut1Click() {
+  SheetEdit *sheet = VisibleSheet();
+  sheet->SetZoomPercent(sheet->ZoomPercent() - SheetEdit::kZoomStep);
+  SetStatusText(ZoomStatusText(sheet));
+}
+
+void TForm2::ZoomReset1Click() {
+  SheetEdit *sheet = VisibleSheet();
+  sheet->SetZoomPercent(100);
+  SetStatusText(ZoomStatusText(sheet));
+}
+
+// ---- context menu ---------------------------------------------------------------------------
+
+void TForm2::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos) {
+  popupComponent_ = sheet;
+  lastPopupPos_ = globalPos;
+  const QTextCursor cursor = sheet->textCursor();
+  const bool selection = cursor.hasSelection();
+  const bool readOnly = sheet->isReadOnly();
+  const QString text = sheet->toPlainText();
+  const bool trimmed = HasMoreThanBlanks(text);
+  const QMimeData *clip = QApplication::clipboard()->mimeData();
+  U1->setEnabled(sheet->document()->isUndoAvailable() && !readOnly);
+  for (QAction *item : {T1, D1, Z1, H1, N25, S1}) item->setEnabled(selection && !readOnly);
+  C2->setEnabled(selection);
+  P1->setEnabled(clip && clip->hasText() && !readOnly);
+  A1->setEnabled(!text.isEmpty());
+  TTW1->setEnabled(selection);
+  for (QAction *item : {popMenu_Find, popMenu_Edit, AQTH1, B1}) item->setEnabled(trimmed);
+  popMenu_Edit->setChecked(!readOnly);
+  PopupMenu4->popup(globalPos);
+}
+
+void TForm2::PopupMenu4Popup() {
+  T2->setChecked(SheetOptions.CaseSensitiveFind);
+  N91->setChecked(SheetOptions.HalfWidthKana);
+  N41->setChecked(SheetOptions.RemoveBarAndSpace);
+  P3->setEnabled(HasMoreThanBlanks(VisibleSheet()->toPlainText()));
+}
+
+// The menu opens again where it was, showing the changed check mark.
+void TForm2::ReopenPopupMenu() {
+  QTimer::singleShot(0, this, [this] { PopupMenu4->popup(lastPopupPos_); });
+}
+
+void TForm2::T2Click() {
+  SheetOptions.CaseSensitiveFind = !SheetOptions.CaseSensitiveFind;
+  T2->setChecked(SheetOptions.CaseSensitiveFind);
+  ReopenPopupMenu();
+}
+
+void TForm2::popMenu_EditClick() {
+  SheetEdit *sheet = VisibleSheet();
+  const bool allow = sheet->isReadOnly();
+  sheet->SetSheetReadOnly(!allow);
+  popMenu_Edit->setChecked(allow);
+}
+
+// ---- find -------------------------------------------------------------------------------------
+
+void TForm2::SetSheetHighlight(int mode) {
+  QTextCursor cursor = VisibleSheet()->textCursor();
+  if (!cursor.hasSelection()) return;
+  QTextCharFormat background;
+  background.setBackground(mode == 1 ? QColor(255, 255, 0) : QColor(255, 255, 255));
+  cursor.mergeCharFormat(background);
+}
+
+int TForm2::FindAllInSheet(const QString &word) {
+  SheetEdit *sheet = VisibleSheet();
+  QStringList &list = VisibleHits();
+  DrawingSuspended still(sheet->viewport());
+  list.clear();
+  const std::vector<SheetHit> hits = ::FindAllInSheet(sheet->toPlainText(), word, SheetOptions.CaseSensitiveFind);
+  QTextCursor mark(sheet->document());
+  QTextCharFormat yellow;
+  yellow.setBackground(QColor(255, 255, 0));
+  mark.beginEditBlock();
+  for (const SheetHit &hit : hits) {
+    mark.setPosition(hit.start);
+    mark.setPosition(hit.start + hit.length, QTextCursor::KeepAnchor);
+    mark.mergeCharFormat(yellow);
+  }
+  mark.endEditBlock();
+  list = HitEntries(hits);
+  if (!hits.empty()) {
+    QTextCursor caret = sheet->textCursor();
+    caret.setPosition(hits.back().start);
+    sheet->setTextCursor(caret);
+  } else {
+    QTextCursor caret = sheet->textCursor();
+    caret.setPosition(caret.selectionStart());
+    sheet->setTextCursor(caret);
+  }
+  return static_cast<int>(hits.size());
+}
+
+void TForm2::RunSheetSearch(const QString &word) {
+  SheetEdit *sheet = VisibleSheet();
+  {
+    DrawingSuspended still(sheet->viewport());
+    sheet->selectAll();
+    SetSheetHighlight(0);
+  }
+  int n = 0;
+  if (!word.isEmpty())
+    n = FindAllInSheet(word);
+  else
+    VisibleHits().clear();  // no marks are left for F3 to step to
+  QTextCursor cursor = sheet->textCursor();
+  if (n > 0) {
+    const SheetHit first = HitsFromEntries(VisibleHits()).front();
+    cursor.setPosition(first.start);
+    cursor.setPosition(first.start + first.length, QTextCursor::KeepAnchor);
+  } else {
+    cursor.setPosition(0);
+  }
+  sheet->setTextCursor(cursor);
+  sheet->ensureCursorVisible();
+  SetStatusText(FindStatusText(n, word));
+  if (n == 0) Beep();
+}
+
+void TForm2::CancelSheetSearch() {
+  SheetEdit *sheet = VisibleSheet();
+  const QTextCursor kept = sheet->textCursor();
+  {
+    DrawingSuspended still(sheet->viewport());
+    sheet->selectAll();
+    SetSheetHighlight(0);
+    sheet->setTextCursor(kept);
+  }
+  VisibleHits().clear();
+  SetStatusText(QString());
+}
+
+void TForm2::popMenu_FindClick() {
+  TForm3 *dialog = Form3;
+  if (!dialog) {
+    if (!ownSearchDialog_) ownSearchDialog_ = new TForm3(this);
+    dialog = ownSearchDialog_;
+  }
+  dialog->ShowSheetSearch(this);
+}
+
+void TForm2::N5Click() {
+  for (TForm3 *dialog : {Form3, ownSearchDialog_})
+    if (dialog) dialog->ComboBox1->clear();
+  SearchHistory.clear();
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+bool TForm2::event(QEvent *event) {
+  // Menu items carry no status tips: the status bar keeps the find and zoom texts.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
+#ifdef _WIN32
+#include <windows.h>
+bool TForm2::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+  // Turbo HAMLOG may answer a transfer by WM_COPYDATA: taken, answered 0, not used.
+  auto *msg = static_cast<MSG *>(message);
+  if (eventType == "windows_generic_MSG" && msg->message == WM_COPYDATA) {
+    *result = 0;
+    return true;
+  }
+  return QMainWindow::nativeEvent(eventType, message, result);
+}
+#endif

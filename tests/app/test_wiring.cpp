@@ -2,8 +2,12 @@
 // as a user drives it (click, toggle, typing, right click, page switch), with the effect
 // the user expects; and every control whose feature is not built yet stays disabled.
 // A control that is added gets its row here.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <functional>
 
 #include "Cp932.h"
@@ -28,6 +34,7 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "SearchDialog.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
@@ -158,6 +165,312 @@ struct WiringRow {
   std::function<void()> act;
   std::function<bool()> expect;
 };
+
+// ---- the sheet window (Form2) and its search dialog --------------------------------
+
+// A control of the sheet window or of a dialog it made, by its name.
+template <typename T = QObject>
+T *S(const char *name) {
+  T *control = Form2 ? Form2->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+  if (!control) throw std::runtime_error(std::string("no sheet window control ") + name);
+  return control;
+}
+
+// The award sheet shown with a line to find, select and send.
+void ShowSheet() {
+  Form2->ShowAwardSheet(
+      QStringLiteral("アワード/道の駅 集計表\n"
+                     "PK-012  名称 (所在地)                  0101   2024/05/01\n"
+                     "ja1abc 東京\n"));
+}
+void SelectSheet(int start, int end) {
+  QTextCursor c = Form2->RichEdit1->textCursor();
+  c.setPosition(start);
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  Form2->RichEdit1->setTextCursor(c);
+}
+// Opens the context menu on the award sheet as a right click does, then runs an item.
+void SheetItem(const char *item) {
+  emit Form2->RichEdit1->contextPopup(Form2->RichEdit1->mapToGlobal(QPoint(30, 30)));
+  Form2->PopupMenu4->close();
+  S<QAction>(item)->trigger();
+}
+// Runs `then` on the next modal dialog (checked every 20 ms) and notes that it came.
+bool *OnNextModal(std::function<void(QDialog *)> then) {
+  auto *seen = new bool(false);
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, then] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      *seen = true;
+      poll->stop();
+      poll->deleteLater();
+      then(dialog);
+    }
+  });
+  poll->start(20);
+  return seen;
+}
+QString SheetSelection() { return Form2->RichEdit1->textCursor().selectedText(); }
+
+void AddSheetWindowRows(std::vector<WiringRow> &rows) {
+  auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
+    rows.push_back({control, action, std::move(act), std::move(expect)});
+  };
+  static bool *seen = nullptr;
+  add(
+      "RichEdit1", "right click",
+      [] {
+        ShowSheet();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), Form2->RichEdit1->mapToGlobal(QPoint(30, 30)));
+        QApplication::sendEvent(Form2->RichEdit1->viewport(), &e);
+      },
+      [] {
+        const bool shown = Form2->PopupMenu4->isVisible();
+        Form2->PopupMenu4->close();
+        return shown;
+      });
+  add(
+      "RichEdit1", "CTRL+F, word, ENTER",
+      [] {
+        ShowSheet();
+        OnNextModal([](QDialog *d) {
+          QComboBox *box = d->findChild<QComboBox *>("ComboBox1");
+          box->setEditText(QStringLiteral("東京"));
+          QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(Form2->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+      },
+      [] { return SheetSelection() == QStringLiteral("東京") && AwardSheetHits->size() == 1; });
+  add(
+      "RichEdit1", "F3", [] { QTest::keyClick(Form2->RichEdit1, Qt::Key_F3); },
+      [] { return SheetSelection() == QStringLiteral("東京") && Form2->StatusText().endsWith("[   1/1   ]"); });
+  add(
+      "RichEdit1", "double click",
+      [] {
+        SelectSheet(0, 0);
+        QTest::mouseDClick(Form2->RichEdit1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           Form2->RichEdit1->cursorRect(Form2->RichEdit1->textCursor()).center() + QPoint(2, 0));
+      },
+      [] { return SheetSelection() == QStringLiteral("アワード/道の駅"); });
+  add(
+      "RichEdit1", "CTRL+wheel",
+      [] {
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, Form2->RichEdit1->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form2->RichEdit1->viewport(), &wheel);
+      },
+      [] { return Form2->StatusText().startsWith(QStringLiteral(" Zoom:")); });
+  add(
+      "popMenu_Find", "menu item, OK",
+      [] {
+        seen =
+            OnNextModal([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton); });
+        SheetItem("popMenu_Find");
+      },
+      [] { return *seen && !QApplication::activeModalWidget(); });
+  add(
+      "popMenu_Find", "menu item, ESC",
+      [] {
+        seen = OnNextModal([](QDialog *d) { QTest::keyClick(d->findChild<QComboBox *>("ComboBox1"), Qt::Key_Escape); });
+        SheetItem("popMenu_Find");
+      },
+      [] { return *seen && AwardSheetHits->isEmpty() && Form2->StatusText().isEmpty(); });
+  add(
+      "T2", "menu item", [] { SheetItem("T2"); },
+      [] {
+        QTest::qWait(30);
+        const bool ok = SheetOptions.CaseSensitiveFind && Form2->PopupMenu4->isVisible();
+        Form2->PopupMenu4->close();
+        SheetOptions.CaseSensitiveFind = false;
+        return ok;
+      });
+  add(
+      "N91", "menu item", [] { SheetItem("N91"); },
+      [] {
+        Form2->PopupMenu4->close();
+        const bool ok = SheetOptions.HalfWidthKana;
+        SheetOptions.HalfWidthKana = false;
+        return ok;
+      });
+  add(
+      "N41", "menu item", [] { SheetItem("N41"); },
+      [] {
+        Form2->PopupMenu4->close();
+        const bool ok = SheetOptions.RemoveBarAndSpace;
+        SheetOptions.RemoveBarAndSpace = false;
+        return ok;
+      });
+  add(
+      "N5", "menu item",
+      [] {
+        SearchHistory = "x\r\n";
+        SheetItem("N5");
+      },
+      [] { return SearchHistory.empty(); });
+  add(
+      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); }, [] { return !Form2->RichEdit1->isReadOnly(); });
+  add(
+      "A1", "menu item", [] { SheetItem("A1"); },
+      [] { return SheetSelection().size() == Form2->RichEdit1->document()->characterCount() - 1; });
+  add(
+      "C2", "menu item",
+      [] {
+        SelectSheet(0, 3);
+        SheetItem("C2");
+      },
+      [] { return QApplication::clipboard()->text() == QStringLiteral("アワー"); });
+  add(
+      "TTW1", "menu item", [] { SheetItem("TTW1"); },
+      [] { return QApplication::clipboard()->text().contains(QStringLiteral("<tt><div")); });
+  const QString last = QStringLiteral("ja1abc 東京");
+  auto lastLine = [] { return Form2->RichEdit1->document()->lastBlock().previous().text(); };
+  auto selectLast = [] {
+    const QTextBlock b = Form2->RichEdit1->document()->lastBlock().previous();
+    SelectSheet(b.position(), b.position() + 6);
+  };
+  add(
+      "N25", "menu item (editing allowed)",
+      [selectLast] {
+        selectLast();
+        SheetItem("N25");
+      },
+      [lastLine] { return lastLine() == QStringLiteral("JA1ABC 東京"); });
+  add(
+      "S1", "menu item",
+      [selectLast] {
+        selectLast();
+        SheetItem("S1");
+      },
+      [lastLine] { return lastLine() == QStringLiteral("ja1abc 東京"); });
+  add(
+      "Z1", "menu item",
+      [selectLast] {
+        selectLast();
+        SheetItem("Z1");
+      },
+      [lastLine] { return lastLine() == QStringLiteral("ｊａ１ａｂｃ 東京"); });
+  add(
+      "H1", "menu item",
+      [selectLast] {
+        selectLast();
+        SheetItem("H1");
+      },
+      [lastLine] { return lastLine() == QStringLiteral("ja1abc 東京"); });
+  add(
+      "U1", "menu item", [] { SheetItem("U1"); },
+      [lastLine] { return lastLine() == QStringLiteral("ｊａ１ａｂｃ 東京"); });
+  add(
+      "T1", "menu item",
+      [selectLast] {
+        selectLast();
+        SheetItem("T1");
+      },
+      [lastLine] { return lastLine() == QStringLiteral(" 東京"); });
+  add(
+      "P1", "menu item",
+      [] {
+        QApplication::clipboard()->setText(QStringLiteral("JA2"));
+        SheetItem("P1");
+      },
+      [lastLine] { return lastLine() == QStringLiteral("JA2 東京"); });
+  add(
+      "D1", "menu item",
+      [] {
+        const QTextBlock b = Form2->RichEdit1->document()->lastBlock().previous();
+        SelectSheet(b.position(), b.position() + 3);
+        SheetItem("D1");
+        SheetItem("popMenu_Edit");
+      },
+      [lastLine] { return lastLine() == QStringLiteral(" 東京") && Form2->RichEdit1->isReadOnly(); });
+  add(
+      "F1", "menu item, cancel",
+      [] {
+        seen = OnNextModal([](QDialog *d) { d->reject(); });
+        ShowSheet();
+        SheetItem("F1");
+      },
+      [] { return *seen; });
+  add(
+      "ZoomIn1", "menu item", [] { SheetItem("ZoomIn1"); },
+      [] { return Form2->StatusText().startsWith(QStringLiteral(" Zoom:")); });
+  add(
+      "ZoomOut1", "menu item",
+      [] {
+        SheetItem("ZoomIn1");
+        SheetItem("ZoomOut1");
+      },
+      [] { return Form2->RichEdit1->ZoomPercent() == 100 || Form2->StatusText().contains(QStringLiteral("%")); });
+  add(
+      "ZoomReset1", "menu item", [] { SheetItem("ZoomReset1"); },
+      [] { return Form2->StatusText() == QStringLiteral(" Zoom: 100.0%"); });
+  add(
+      "AQTH1", "menu item",
+      [] {
+        Form2->UrlOpener = QStringLiteral("true");
+        ShowSheet();
+        SelectSheet(0, 8);
+        SheetItem("AQTH1");
+      },
+      [] { return WebSearchWord == Cp932Encode(QStringLiteral("アワード\" \"道の駅")); });
+  add(
+      "B1", "menu item",
+      [] {
+        const int at = static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("東京")));
+        SelectSheet(at, at + 2);
+        SheetItem("B1");
+      },
+      [] { return WebSearchWord == Cp932Encode(QStringLiteral("東京")); });
+  add(
+      "N1HamlogRemarks1", "menu item",
+      [] {
+        Form1->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
+        Form1->findChild<QCheckBox *>("CheckBox90")->setChecked(true);
+        ShowSheet();
+        SelectSheet(30, 30);
+        SheetItem("N1HamlogRemarks1");
+      },
+      [] {
+        return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%");
+      });
+  add(
+      "N21", "menu item", [] { SheetItem("N21"); },
+      [] {
+        Form1->findChild<QCheckBox *>("CheckBox90")->setChecked(false);
+        return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
+      });
+  add(
+      "QPNG1", "menu item, cancel",
+      [] {
+        seen = OnNextModal([](QDialog *d) { d->reject(); });
+        SheetItem("QPNG1");
+        QTest::qWait(150);  // the picture is taken 100 ms after the item
+      },
+      [] { return *seen; });
+  add(
+      "P3", "menu item", [] { SheetItem("P3"); },
+      [] { return !S<QWidget>("PanelControls")->isHidden() && Form2->RichEdit1->isHidden(); });
+  add(
+      "BtnSetup", "click, cancel",
+      [] {
+        seen = OnNextModal([](QDialog *d) { d->reject(); });
+        QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
+      },
+      [] { return *seen; });
+  add(
+      "BtnPrint", "click, cancel",
+      [] {
+        seen = OnNextModal([](QDialog *d) { d->reject(); });
+        QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
+      },
+      [] { return *seen; });
+  add(
+      "BtnNext / BtnPrev", "click (one page: both off)", [] {},
+      [] { return !S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled(); });
+  add(
+      "BtnClose", "click", [] { QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton); },
+      [] { return S<QWidget>("PanelControls")->isHidden() && !Form2->RichEdit1->isHidden(); });
+}
 
 std::vector<WiringRow> Rows() {
   std::vector<WiringRow> rows;
@@ -343,7 +656,44 @@ std::vector<WiringRow> Rows() {
       [] {
         TallyByPlacePage *p = Form1->tallyByPlacePage;
         return Shown(p->PopupMenu1) && p->N2->isEnabled() && p->N3->isEnabled() && !p->N5->isEnabled() &&
-               !p->N1->isEnabled() && p->F2->isEnabled();
+               p->N1->isEnabled() && p->F2->isEnabled();
+      });
+  add(
+      "GRemarks1", "menu item, OK in the search dialog",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+        QTableView *list = C<QTableView>("ListView2");
+        int row = 0;  // a QSO with Remarks
+        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
+        Form1->qsoDataPage->PopupMenu3Popup(list->visualRect(list->model()->index(row, 1)).center());
+        Form1->qsoDataPage->PopupMenu3->close();
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+          if (Form3->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+          }
+        });
+        poll->start(20);
+        Form1->qsoDataPage->GRemarks1->trigger();
+      },
+      [] {
+        const bool shown = Form2->isVisible() && Form2->RichEdit2->toPlainText().startsWith("KESTOVA [") &&
+                           ColourCallList && !ColourCallList->isEmpty();
+        Form2->hide();
+        return shown;
+      });
+  add(
+      "N1", "menu item: area sheet of the place",
+      [] {
+        Pick("ListView3", OperatedPlace());
+        Form1->tallyByPlacePage->N1->trigger();
+      },
+      [] {
+        const bool shown = Form2->isVisible() && Form2->RichEdit2->toPlainText().startsWith("KESTOVA [");
+        Form2->hide();
+        return shown;
       });
   add(
       "N2", "menu item: to the daily tally",
@@ -867,6 +1217,7 @@ std::vector<WiringRow> Rows() {
         delete seen;
       },
       [] { return C<QPushButton>("Button16")->property("dialogSeen").toBool(); });
+  AddSheetWindowRows(rows);
   return rows;
 }
 
@@ -876,11 +1227,10 @@ std::vector<WiringRow> Rows() {
 const char *const kNotBuiltYet[] = {"Button52", "Button36", "Button47"};
 // Menu items of the result lists whose features are built elsewhere (area sheet, award
 // sheet, look-ups, Remarks search): off after their menus opened on a data row.
-const char *const kNotBuiltItems[] = {"N1",       "N7",        "Web1",       "QTHWeb1",    "Web4",       "N8",
-                                      "AQTHMAP1", "BMAP1",     "CQSO1",      "MenuItem4",  "N9",         "Web2",
-                                      "QTHWeb2",  "Web5",      "N10",        "AQTHMAP2",   "BMAP2",      "C1",
-                                      "N14",      "Web3",      "QTHWeb3",    "Web6",       "N15",        "AQTHMAP3",
-                                      "BMAP3",    "GRemarks1", "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
+const char *const kNotBuiltItems[] = {
+    "N7",      "Web1",    "QTHWeb1", "Web4",     "N8",       "AQTHMAP1",   "BMAP1",      "CQSO1",      "N9",
+    "Web2",    "QTHWeb2", "Web5",    "N10",      "AQTHMAP2", "BMAP2",      "C1",         "N14",        "Web3",
+    "QTHWeb3", "Web6",    "N15",     "AQTHMAP3", "BMAP3",    "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
 
 }  // namespace
 
@@ -914,6 +1264,7 @@ class WiringTest : public QObject {
     Form1->FormCreate();
     Form1->Timer3->stop();
     Form2 = new TForm2;
+    Form3 = new TForm3(Form1);
     Form1->dbMonitorPage->ImportHamlogTable(0);
     Form1->dbMonitorPage->ImportHamlogTable(1);
     Form1->otherPage->BuildPrefectureList();  // as the start-up load does
@@ -924,6 +1275,7 @@ class WiringTest : public QObject {
 
   void cleanupTestCase() {
     SetMessageDlgHook(nullptr);
+    delete Form3;
     delete Form2;
     delete Form1;
   }

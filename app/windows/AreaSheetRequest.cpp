@@ -1,0 +1,69 @@
+#include "AreaSheetRequest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "AreaRequest.h"
+#include "AreaSheet.h"
+#include "Cp932.h"
+#include "ExtractPage.h"
+#include "MainWindow.h"
+#include "OtherPage.h"
+#include "QsoList.h"
+#include "RemarksSearch.h"
+#include "SearchDialog.h"
+#include "SheetWindow.h"
+#include "TallyItem.h"
+#include "TallyRunState.h"
+#include "ui_ExtractPage.h"
+#include "ui_MainWindow.h"
+#include "ui_OtherPage.h"
+
+AreaSheetInput AreaSheetInputFromControls(const TForm1 &main) {
+  AreaSheetInput input;
+  const Ui::ExtractPage &x = *main.extractPage->ui();
+  input.SetUserModes(
+      {x.Edit3->text(), x.Edit6->text(), x.Edit7->text(), x.Edit8->text(), x.Edit9->text(), x.Edit11->text()});
+  input.rankingLimit = RankingLimit(main.otherPage->ui()->ComboBox1->currentText());
+  input.jclusterMode = TallyState.JClusterMode;
+  return input;
+}
+
+void OpenAreaSheet(TForm1 &main, const TallyItem &row, bool tallyByPlace) {
+  if (!Form2 || !TheQsoList) return;
+  AreaSheetInput input = AreaSheetInputFromControls(main);
+  SetAreaKeysFromTallyRow(row, tallyByPlace, input.jclusterMode, input);
+  const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
+  const QWidget *pages = main.ui()->PageControl1;
+  Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+}
+
+void OpenAreaSheet(TForm1 &main, const QStringList &listRow, bool tallyByPlace) {
+  const TallyItems rows = FromReportRows({listRow});
+  if (!rows.empty()) OpenAreaSheet(main, rows.front(), tallyByPlace);
+}
+
+void RunRemarksSearch(TForm1 &main, int row, const QString &rowRemarks, const QString &popupRecNo) {
+  if (!Form2 || !Form3 || !TheQsoList || row < 0 || row >= TheQsoList->Count()) return;
+  const TForm3::RemarksAnswer answer = Form3->ShowRemarksSearch(rowRemarks);
+  const RemarksSearchChoice choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
+  if (!choice.run) return;
+  AreaSheetInput input = AreaSheetInputFromControls(main);
+  SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text,
+                            Cp932Encode(main.otherPage->ui()->Edit_MyCALL->text().trimmed()), input.jclusterMode,
+                            input);
+  input.remarks.active = true;
+  input.remarks.text = choice.text;
+  input.remarks.substring = choice.substring;
+  input.remarks.remarks1 = main.extractPage->ui()->RadioButton1->isChecked();
+  input.remarks.popupRecNo = popupRecNo;
+  input.remarks.collectColourCalls = true;
+  const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
+  if (ColourCallList && sheet.built) {
+    *ColourCallList = QStringList(sheet.colourCalls.begin(), sheet.colourCalls.end());
+    if (ColourCallList->size() > 1) ColourCallList->sort();
+  }
+  const QWidget *pages = main.ui()->PageControl1;
+  Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+}

@@ -1,0 +1,99 @@
+// The sheet window tests: a program folder with the demo logbook, the real main window
+// after "集計開始", the sheet window and the search dialog; dialogs answered as a user
+// answers them.
+#pragma once
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+
+#include "FileUtil.h"
+#include "HamlogGen.h"
+#include "HamlogImport.h"
+#include "MessageDlg.h"
+#include "OtherPage.h"
+#include "Progress.h"
+#include "QsoList.h"
+#include "SearchDialog.h"
+#include "SheetWindow.h"
+#include "WindowTestUtil.h"
+
+// The message boxes the program showed; each is answered with `answer`.
+struct MessageBoxes {
+  static QStringList &Texts() {
+    static QStringList texts;
+    return texts;
+  }
+  static int &Answer() {
+    static int answer = mrOk;
+    return answer;
+  }
+  static int Record(const QString &text, MsgDlgType, MsgDlgButtons) {
+    Texts() << text;
+    return Answer();
+  }
+};
+
+// Runs `answer` on the next modal dialog that opens.
+inline void AnswerNextModal(std::function<void(QDialog *)> answer) {
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      answer(dialog);
+    }
+  });
+  poll->start(10);
+}
+
+// The lines of a sheet as shown.
+inline QStringList SheetLines(const QTextEdit *sheet) {
+  QStringList lines;
+  for (QTextBlock b = sheet->document()->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
+  return lines;
+}
+
+// The demo logbook imported, the main window and the sheet window made, one tally run
+// over every date.
+inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
+  SetProgramFolder(dir.path());
+  const QString data = dir.path() + "/KESTOVA_DATA";
+  QDir().mkpath(data);
+  HamlogDemoOptions options;
+  options.qsoCount = qsoCount;
+  QString error;
+  if (!WriteDemoFolder(data, options, &error)) return false;
+  SetMessageDlgHook(MessageBoxes::Record);
+  SetProgressFullPauseMs(0);
+  Form1 = new TForm1;
+  Form1->FormCreate();
+  Form1->Timer3->stop();  // no start-up copy prompt
+  if (ImportHamlogTable(0, Form1->FDMemTable1).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(1, Form1->FDMemTable2).status != HamlogImportStatus::Imported) return false;
+  Form1->otherPage->BuildPrefectureList();
+  Form2 = new TForm2;
+  Form3 = new TForm3(Form1);
+  Form1->show();
+  if (!QTest::qWaitForWindowExposed(Form1)) return false;
+  C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+  C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
+  QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+  return TheQsoList->Count() > 0;
+}
+
+inline void TearDownWindows() {
+  SetMessageDlgHook(nullptr);
+  delete Form3;
+  Form3 = nullptr;
+  delete Form2;
+  Form2 = nullptr;
+  delete Form1;
+}

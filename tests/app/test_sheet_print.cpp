@@ -1,0 +1,334 @@
+// Printing the sheets through the preview of the sheet window into a PDF file, read back
+// with poppler's pdftotext and pdfinfo: the pages, the first and last line of each, the
+// margins, the paper and orientation per sheet, copies and collation, page ranges, a
+// sheet whose lines fill whole pages, a sheet without pages, and the printer setup.
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "AreaSheetRequest.h"
+#include "ListModels.h"
+#include "SettingsStore.h"
+#include "SheetPages.h"
+#include "SheetWindowFixture.h"
+#include "TallyByPlacePage.h"
+#include "TallyItem.h"
+
+namespace {
+
+// 15 mm in points.
+constexpr double kMarginPt = 15 / 25.4 * 72;
+
+QString Run(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QSizeF PdfPageSize(const QString &pdf) {
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(Run("pdfinfo", {pdf}));
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// Blanks collapsed; compatibility forms folded, since a PDF reader may give a shared
+// glyph of the CJK font as its radical ("⽥" for "田").
+QString Collapsed(const QString &line) { return line.normalized(QString::NormalizationForm_KC).simplified(); }
+
+// The non-blank lines of one page, blanks collapsed.
+QStringList PdfPageLines(const QString &pdf, int page) {
+  QStringList lines;
+  const QString text =
+      Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+  for (const QString &line : text.split(QLatin1Char('\n')))
+    if (!Collapsed(line).isEmpty() && line != QStringLiteral("\f")) lines << Collapsed(line.trimmed());
+  return lines;
+}
+
+// The words' boxes of one page: left, top, right and bottom extremes, in points.
+QRectF PdfWordBounds(const QString &pdf, int page) {
+  const QString html = Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+  double left = 1e9, top = 1e9, right = 0, bottom = 0;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    left = std::min(left, m.captured(1).toDouble());
+    top = std::min(top, m.captured(2).toDouble());
+    right = std::max(right, m.captured(3).toDouble());
+    bottom = std::max(bottom, m.captured(4).toDouble());
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The non-blank sheet lines of page `index` as the page offsets cut them.
+QStringList SheetPageLines(const QTextEdit *sheet, const std::vector<int> &offsets, int index) {
+  const QString text = sheet->toPlainText();
+  const PageRange r = PageTextRange(offsets, index);
+  QStringList lines;
+  for (const QString &line : text.mid(r.start, r.length).split(QLatin1Char('\n')))
+    if (!Collapsed(line).isEmpty()) lines << Collapsed(line);
+  return lines;
+}
+
+QString AwardLines(int count) {
+  QString text = QStringLiteral("アワード/道の駅 集計表\n");
+  for (int i = 1; i < count; ++i)
+    text += QStringLiteral("PK-%1  東京都ｶﾅ公園%1 (千代田区)            1001   2024/05/01\n")
+                .arg(i, 3, 10, QLatin1Char('0'));
+  return text;
+}
+
+// Accepts the print dialog with a page range and copies, as the user chooses them.
+void AnswerPrintDialog(int from, int to, int copies, bool collate) {
+  AnswerNextModal([=](QDialog *dialog) {
+    auto *print = qobject_cast<QPrintDialog *>(dialog);
+    QVERIFY(print);
+    QPrinter *printer = print->printer();
+    QCOMPARE(printer->copyCount(), 1);  // every dialog opens with one copy
+    printer->setCopyCount(copies);
+    printer->setCollateCopies(collate);
+    if (from > 0) {
+      printer->setPrintRange(QPrinter::PageRange);
+      printer->setFromTo(from, to);
+    } else {
+      printer->setPrintRange(QPrinter::AllPages);
+    }
+    dialog->done(QDialog::Accepted);
+  });
+}
+
+}  // namespace
+
+class SheetPrintTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString pdf_;
+
+  void PrintToPdf() {
+    QFile::remove(pdf_);
+    Form2->Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Form2->Printer()->setOutputFileName(pdf_);
+  }
+  void ShowArea() {
+    const TallyItems places = FromReportRows(Form1->tallyByPlacePage->ListView3Items->Rows());
+    OpenAreaSheet(*Form1, places.back(), true);
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+  }
+  void ShowAward(const QString &text) {
+    Form2->ShowAwardSheet(text);
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+  }
+  // The lines of a full page of the award sheet.
+  int AwardLinesPerPage() {
+    ShowAward(AwardLines(400));
+    Form2->P3->trigger();
+    const int perPage = LinesPerPage();
+    QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
+    return perPage;
+  }
+  int LinesPerPage() const {
+    const std::vector<int> starts = LineStartOffsets(Form2->VisibleSheet()->toPlainText());
+    const auto it = std::find(starts.begin(), starts.end(), Form2->FPageOffsets.at(1));
+    return static_cast<int>(it - starts.begin());
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are needed; bash tools/install-deps.sh installs them");
+    QVERIFY(SetUpTalliedWindows(dir_));
+    pdf_ = dir_.filePath(QStringLiteral("sheet.pdf"));
+  }
+  void cleanupTestCase() { TearDownWindows(); }
+  void init() { MessageBoxes::Texts().clear(); }
+  void cleanup() {
+    if (!Form2->PanelControls->isHidden()) QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
+  }
+
+  // Both sheets printed whole: every page as the preview cut it, in its order, with
+  // its first and last line, inside 15 mm margins, on A4 in the sheet's orientation.
+  void printsBothSheetsToPdf_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("awardLines");
+    QTest::newRow("area sheet, portrait") << 0 << 0;
+    QTest::newRow("award sheet, landscape, pages") << 1 << 95;
+  }
+  void printsBothSheetsToPdf() {
+    QFETCH(int, mode);
+    QFETCH(int, awardLines);
+    if (mode == 0)
+      ShowArea();
+    else
+      ShowAward(AwardLines(awardLines));
+    PrintToPdf();
+    Form2->P3->trigger();
+    const int pages = PageCount(Form2->FPageOffsets);
+    QVERIFY(pages >= 1);
+    QVERIFY(Form2->RichEdit1->isHidden() && Form2->RichEdit2->isHidden());
+    QVERIFY(!Form2->PreviewPage->isHidden());
+    QCOMPARE(Form2->LabelZoomDisp->text(), QString::asprintf("%3d/%d", 1, pages));
+    QCOMPARE(Form2->BtnNext->isEnabled(), pages > 1);
+    QVERIFY(!Form2->BtnPrev->isEnabled());
+    QCOMPARE(Form2->PreviewPage->pageCount(), pages);
+    QCOMPARE(Form2->PreviewPage->zoomFactor(), 0.5);
+
+    AnswerPrintDialog(0, 0, 1, true);
+    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QVERIFY2(MessageBoxes::Texts().isEmpty(), qPrintable(MessageBoxes::Texts().join("|")));
+    QCOMPARE(PdfPages(pdf_), pages);
+    const QSizeF paper = PdfPageSize(pdf_);
+    const QSizeF a4(595.28, 841.89);
+    const QSizeF expected = mode == 0 ? a4 : a4.transposed();
+    QVERIFY2(qAbs(paper.width() - expected.width()) < 1 && qAbs(paper.height() - expected.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+    const SheetEdit *sheet = Form2->SheetMode ? Form2->RichEdit1 : Form2->RichEdit2;
+    for (int page = 0; page < pages; ++page) {
+      const QStringList got = PdfPageLines(pdf_, page + 1);
+      const QStringList want = SheetPageLines(sheet, Form2->FPageOffsets, page);
+      QVERIFY(!got.isEmpty());
+      QCOMPARE(got.first(), want.first());
+      QCOMPARE(got.last(), want.last());
+      QCOMPARE(got.size(), want.size());
+      const QRectF words = PdfWordBounds(pdf_, page + 1);
+      QVERIFY2(qAbs(words.left() - kMarginPt) < 1.5, qPrintable(QString::number(words.left())));
+      QVERIFY2(words.top() >= kMarginPt - 0.5 && words.top() < kMarginPt + 6, qPrintable(QString::number(words.top())));
+      QVERIFY2(words.bottom() <= paper.height() - kMarginPt + 0.5, qPrintable(QString::number(words.bottom())));
+    }
+    // Every page but the last holds the same number of lines.
+    if (pages > 1) QCOMPARE(PdfPageLines(pdf_, 1).size(), LinesPerPage());
+  }
+
+  // Page stepping in the preview: buttons and the wheel over the page.
+  void previewStepsThroughThePages() {
+    ShowAward(AwardLines(95));
+    Form2->P3->trigger();
+    const int pages = PageCount(Form2->FPageOffsets);
+    QVERIFY(pages >= 3);
+    QTest::mouseClick(Form2->BtnNext, Qt::LeftButton);
+    QCOMPARE(Form2->LabelZoomDisp->text(), QString::asprintf("%3d/%d", 2, pages));
+    QCOMPARE(Form2->PreviewPage->currentPage(), 2);
+    QVERIFY(Form2->BtnPrev->isEnabled());
+    Form2->activateWindow();
+    QTRY_VERIFY(Form2->isActiveWindow());
+    for (int i = 2; i < pages + 2; ++i) Form2->RichEdit_PreViewMouseWheel(-120);  // past the last page: stays
+    QCOMPARE(Form2->FCurrentPage, pages - 1);
+    QVERIFY(!Form2->BtnNext->isEnabled());
+    Form2->RichEdit_PreViewMouseWheel(120);
+    QCOMPARE(Form2->FCurrentPage, pages - 2);
+    QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
+    QVERIFY(!Form2->RichEdit1->isHidden() && Form2->PanelControls->isHidden());
+  }
+
+  // Copies and collation are made page by page; a page range prints only its pages.
+  void copiesCollationAndRange_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("collated") << 0 << 0 << 2 << true << QList<int>{1, 2, 3, 1, 2, 3};
+    QTest::newRow("not collated") << 0 << 0 << 2 << false << QList<int>{1, 1, 2, 2, 3, 3};
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << QList<int>{2, 3};
+  }
+  void copiesCollationAndRange() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, order);
+    const int perPage = AwardLinesPerPage();
+    PrintToPdf();
+    ShowAward(AwardLines(2 * perPage + perPage / 2));
+    Form2->P3->trigger();
+    QCOMPARE(PageCount(Form2->FPageOffsets), 3);
+    AnswerPrintDialog(from, to, copies, collate);
+    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QCOMPARE(PdfPages(pdf_), order.size());
+    for (int i = 0; i < order.size(); ++i)
+      QCOMPARE(PdfPageLines(pdf_, i + 1).first(),
+               SheetPageLines(Form2->RichEdit1, Form2->FPageOffsets, order[i] - 1).first());
+    // The next dialog opens with one copy again (checked in AnswerPrintDialog).
+    PrintToPdf();
+    AnswerPrintDialog(0, 0, 1, true);
+    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QCOMPARE(PdfPages(pdf_), 3);
+  }
+
+  // A sheet whose lines fill exactly two pages prints two pages, not a blank third.
+  void linesFillingWholePagesGiveNoBlankPage() {
+    const int perPage = AwardLinesPerPage();
+    QVERIFY(perPage > 5);
+    ShowAward(AwardLines(2 * perPage));  // ends with a line break
+    PrintToPdf();
+    Form2->P3->trigger();
+    QCOMPARE(PageCount(Form2->FPageOffsets), 2);
+    QCOMPARE(Form2->LabelZoomDisp->text(), QStringLiteral("  1/2"));
+    AnswerPrintDialog(0, 0, 1, true);
+    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QCOMPARE(PdfPages(pdf_), 2);
+    QCOMPARE(PdfPageLines(pdf_, 2).size(), perPage);
+    QCOMPARE(PdfPageLines(pdf_, 2).last(), Collapsed(AwardLines(2 * perPage).split('\n').at(2 * perPage - 1)));
+  }
+
+  // A sheet without pages: the preview shows none, and printing prints nothing and says so.
+  void sheetWithoutPagesPrintsNothing() {
+    ShowAward(QStringLiteral("   \n\n  \n"));
+    PrintToPdf();
+    Form2->P3->trigger();
+    QCOMPARE(PageCount(Form2->FPageOffsets), 0);
+    QVERIFY(Form2->PreviewPage->isHidden());
+    QCOMPARE(Form2->LabelZoomDisp->text(), QStringLiteral("  1/0"));
+    QVERIFY(!Form2->BtnNext->isEnabled() && !Form2->BtnPrev->isEnabled());
+    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QCOMPARE(MessageBoxes::Texts().size(), 1);
+    QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("印刷するページがありません")));
+    QVERIFY(!QFileInfo::exists(pdf_));
+  }
+
+  // The orientation chosen in the printer setup is the shown sheet's alone; a cancelled
+  // setup keeps the remembered choice.
+  void printerSetupStoresTheOrientationOfTheSheet() {
+    SheetFontSettings[0].TateYoko = 0;
+    SheetFontSettings[1].TateYoko = 1;
+    ShowAward(AwardLines(95));
+    Form2->P3->trigger();
+    const int landscapePages = PageCount(Form2->FPageOffsets);
+    AnswerNextModal([](QDialog *dialog) {
+      QVERIFY(qobject_cast<QPageSetupDialog *>(dialog));
+      QVERIFY(dialog->findChild<QRadioButton *>("landscape")->isChecked());
+      dialog->findChild<QRadioButton *>("portrait")->click();
+      dialog->accept();
+    });
+    QTest::mouseClick(Form2->BtnSetup, Qt::LeftButton);
+    QCOMPARE(SheetFontSettings[1].TateYoko, uint8_t(0));
+    QCOMPARE(SheetFontSettings[0].TateYoko, uint8_t(0));
+    QVERIFY(PageCount(Form2->FPageOffsets) < landscapePages);  // more lines on a portrait page
+    QCOMPARE(Form2->FCurrentPage, 0);
+
+    AnswerNextModal([](QDialog *dialog) {
+      dialog->findChild<QRadioButton *>("landscape")->click();
+      dialog->reject();
+    });
+    QTest::mouseClick(Form2->BtnSetup, Qt::LeftButton);
+    QCOMPARE(SheetFontSettings[1].TateYoko, uint8_t(0));
+    QCOMPARE(Form2->Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    SheetFontSettings[1].TateYoko = 1;
+  }
+};
+
+QTEST_MAIN(SheetPrintTest)
+#include "test_sheet_print.moc"

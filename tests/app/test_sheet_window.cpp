@@ -1,0 +1,763 @@
+// The sheet window over a real tally, driven as a user drives it: the area sheet of
+// tally rows, the sheet font and its columns, zoom, find and F3 through the search
+// dialog, the search dialog's Remarks mode, "集計表表示", the context menu and its edit
+// items, the tagged copy, the PNG picture, look-ups and sending a sheet line.
+#include <QAction>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QWheelEvent>
+
+#include "AreaSheet.h"
+#include "AreaSheetRequest.h"
+#include "Cp932.h"
+#include "DailyTallyPage.h"
+#include "DrawingSuspended.h"
+#include "ListModels.h"
+#include "RemarksSearch.h"
+#include "SearchHistory.h"
+#include "SettingsStore.h"
+#include "SheetFind.h"
+#include "SheetFont.h"
+#include "SheetWindowFixture.h"
+#include "TallyByPlacePage.h"
+#include "TallyItem.h"
+
+namespace {
+
+const QString kAwardText = QStringLiteral(
+    "アワード/道の駅 集計表\n"
+    "PK-001  東京都ｶﾅ公園 (千代田区)            1001   2024/05/01\n"
+    "RS-01   道の駅ｶﾅ abc (港区)                1002   ----/--/--\n"
+    "東京都ABC ｶﾅｶﾅ JA1ABC/1 abc\n");
+
+// The QSOs of the band table: the last number of each line between the header and the
+// first empty line.
+int TableTotal(const QStringList &lines) {
+  int total = 0;
+  bool inTable = false;
+  for (const QString &line : lines) {
+    if (line.startsWith(QStringLiteral("FREQ  MODE"))) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.trimmed().isEmpty()) break;
+    total += line.split(QLatin1Char(' '), Qt::SkipEmptyParts).last().toInt();
+  }
+  return total;
+}
+
+void WheelOn(SheetEdit *sheet, int delta, Qt::KeyboardModifiers modifiers) {
+  const QPointF at(20, 20);
+  QWheelEvent wheel(at, sheet->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(sheet->viewport(), &wheel);
+}
+
+// Whether every line is as wide as its Shift-JIS bytes in half-width columns.
+bool ColumnsAlign(const SheetEdit *sheet, QString *bad) {
+  const QFontMetricsF m(sheet->ShownFont());
+  const qreal column = m.horizontalAdvance(QLatin1Char('0'));
+  for (const QString &line : SheetLines(sheet)) {
+    const qreal bytes = static_cast<qreal>(Cp932Encode(line).size());
+    if (!qFuzzyCompare(m.horizontalAdvance(line) + 1, bytes * column + 1)) {
+      *bad = QStringLiteral("%1 (%2 px)").arg(line).arg(sheet->ShownFont().pixelSize());
+      return false;
+    }
+  }
+  return true;
+}
+
+void SelectRange(QTextEdit *sheet, int start, int end) {
+  QTextCursor c = sheet->textCursor();
+  c.setPosition(start);
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  sheet->setTextCursor(c);
+}
+
+QColor BackgroundAt(const QTextEdit *sheet, int position) {
+  QTextCursor c(sheet->document());
+  c.setPosition(position + 1);
+  return c.charFormat().background().color();
+}
+
+// Opens the context menu on a sheet as a right click does, and closes it again.
+void RightClick(SheetEdit *sheet) {
+  emit sheet->contextPopup(sheet->mapToGlobal(QPoint(40, 40)));
+  Form2->PopupMenu4->close();
+}
+
+// Searches the shown sheet through the search dialog: CTRL+F, the word, ENTER.
+void SearchByDialog(const QString &word) {
+  AnswerNextModal([word](QDialog *) {
+    Form3->ComboBox1->setEditText(word);
+    QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+  });
+  QTest::keyClick(Form2->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+}
+
+}  // namespace
+
+class SheetWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+  static TallyItems Places() { return FromReportRows(Form1->tallyByPlacePage->ListView3Items->Rows()); }
+  static TallyItems Daily() { return FromReportRows(Form1->dailyTallyPage->ListView1Items->Rows()); }
+  static void ShowAward(const QString &text = kAwardText) {
+    Form2->ShowAwardSheet(text);
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(SetUpTalliedWindows(dir_)); }
+  void cleanupTestCase() { TearDownWindows(); }
+  void init() {
+    MessageBoxes::Texts().clear();
+    MessageBoxes::Answer() = mrOk;
+    SheetOptions.CaseSensitiveFind = false;
+  }
+
+  // Runs first: the first area sheet after the start places the window.
+  void areaSheetOfTheTotalRow() {
+    const TallyItems places = Places();
+    QCOMPARE(Cp932Decode(std::string(TrimBytes(places.back().Caption()))), QStringLiteral("計"));
+    // The user modes and the ranking limit come from the settings pages.
+    C<QLineEdit>("Edit9")->setText(QString());  // FT8 is no user mode now
+    C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("10"));
+    Form2->SetStatusText(QStringLiteral("old"));
+    AreaSheetHits->append(QStringLiteral("old hit"));
+    OpenAreaSheet(*Form1, places.back(), true);
+
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->SheetMode, 0);
+    QVERIFY(!Form2->RichEdit2->isHidden() && Form2->RichEdit1->isHidden());
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計表"));
+    QVERIFY(AreaSheetHits->isEmpty());
+    QVERIFY(Form2->StatusText().isEmpty());
+    QVERIFY(Form2->RichEdit2->isReadOnly());
+    const QStringList lines = SheetLines(Form2->RichEdit2);
+    QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
+    QVERIFY(lines.value(2).startsWith(QStringLiteral("FREQ  MODE JA0")));
+    QCOMPARE(TableTotal(lines), TheQsoList->Count());
+    QVERIFY(!Form2->RichEdit2->toPlainText().contains(QStringLiteral("FT8")));
+    QVERIFY(lines.contains(QStringLiteral("TOP  QSOs  CALL")));
+    for (qsizetype i = lines.indexOf(QStringLiteral("TOP  QSOs  CALL")) + 1; i < lines.size(); ++i)
+      if (!lines[i].trimmed().isEmpty()) QVERIFY2(lines[i].left(4).trimmed().toInt() <= 10, qPrintable(lines[i]));
+
+    const QWidget *pages = C<QTabWidget>("PageControl1");
+    QCOMPARE(Form2->pos(), pages->mapToGlobal(QPoint(0, 0)) + QPoint(40, 60));
+    // Later sheets leave the window where the user put it.
+    Form2->move(Form2->pos() + QPoint(7, 9));
+    const QPoint moved = Form2->pos();
+    OpenAreaSheet(*Form1, places.back(), true);
+    QCOMPARE(Form2->pos(), moved);
+    C<QLineEdit>("Edit9")->setText(QStringLiteral("FT8"));
+    C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("200"));
+  }
+
+  // A row of the daily tally: its place on its date, the same QSOs as the list counts.
+  void areaSheetOfADailyRow() {
+    const TallyItems daily = Daily();
+    const std::vector<QStringList> &shown = Form1->dailyTallyPage->ListView1Items->Rows();
+    int checked = 0;
+    for (size_t i = 0; i < daily.size(); ++i) {
+      const TallyItem &row = daily[i];
+      const std::string code(TrimBytes(row.cells[TcCode]));
+      if (code.empty() || TrimBytes(row.Caption()) == AreaTotalKey || checked == 5) continue;
+      // As the list's menu gives it: the row as shown.
+      OpenAreaSheet(*Form1, shown[i], false);
+      const QStringList lines = SheetLines(Form2->RichEdit2);
+      QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ %1 %2 ]")
+                                   .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.cells[TcName])))));
+      QCOMPARE(TableTotal(lines), Cp932Decode(row.cells[8]).trimmed().toInt());
+      ++checked;
+    }
+    QCOMPARE(checked, 5);
+  }
+
+  // "ＭＳ ゴシック" is not here: the sheets fall back to a face whose full-width
+  // characters are two columns, and every line of the sheets lines up, also zoomed.
+  void sheetFontKeepsTheColumns() {
+    for (SheetFontRecord &record : SheetFontSettings) {
+      record.Name = Cp932Encode(QStringLiteral("ＭＳ ゴシック"));
+      record.Size = 9;
+    }
+    OpenAreaSheet(*Form1, Places().back(), true);
+    QVERIFY(KeepsSheetColumns(Form2->RichEdit2->SheetFont().family()));
+    QCOMPARE(Form2->RichEdit2->SheetFont().pointSize(), 9);
+    QString bad;
+    QVERIFY2(ColumnsAlign(Form2->RichEdit2, &bad), qPrintable(bad));
+    ShowAward();
+    QVERIFY2(ColumnsAlign(Form2->RichEdit1, &bad), qPrintable(bad));
+    for (int notches : {1, 2, 3, -5}) {
+      WheelOn(Form2->RichEdit1, 120 * notches, Qt::ControlModifier);
+      QVERIFY2(ColumnsAlign(Form2->RichEdit1, &bad), qPrintable(bad));
+    }
+    Form2->ZoomReset1->trigger();
+    // A face that is here stays.
+    SheetFontSettings[1].Name = "DejaVu Sans";
+    Form2->hide();
+    ShowAward();
+    QCOMPARE(Form2->RichEdit1->SheetFont().family(), QStringLiteral("DejaVu Sans"));
+    SheetFontSettings[1].Name = Cp932Encode(QStringLiteral("ＭＳ 明朝"));
+    Form2->hide();
+    ShowAward();
+  }
+
+  // The font dialog: Apply shows the font at once and stores nothing, even after
+  // Cancel; OK stores the font in the shown sheet's record only.
+  // A build that stopped at an impossible date shows what it wrote and says why; the
+  // sheet draws again whatever happened while it was filled.
+  void areaSheetThatStoppedIsShownAndReported() {
+    AreaSheet stopped;
+    stopped.built = true;
+    stopped.lines = {"KESTOVA [ TOTAL ]", "2024/01/01 00:25J - 2024/13/45 06:19J"};
+    stopped.messages = {QStringLiteral("日時フォーマットが不正です")};
+    stopped.error = QStringLiteral("'2024/13/45 06:19J' is not a valid date and time");
+    Form2->ShowAreaSheet(stopped, QRect());
+    QCOMPARE(MessageBoxes::Texts(), QStringList({stopped.messages[0], stopped.error}));
+    QCOMPARE(SheetLines(Form2->RichEdit2).value(1), QStringLiteral("2024/01/01 00:25J - 2024/13/45 06:19J"));
+    QVERIFY(Form2->RichEdit2->updatesEnabled() && Form2->isVisible());
+    // Nothing built (no QSO rows): the sheet keeps its text and is shown.
+    Form2->ShowAreaSheet(AreaSheet{}, QRect());
+    QCOMPARE(SheetLines(Form2->RichEdit2).value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
+    QVERIFY(Form2->isVisible());
+
+    QWidget w;
+    try {
+      DrawingSuspended still(&w);
+      QVERIFY(!w.updatesEnabled());
+      throw std::runtime_error("while the lines are written");
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(w.updatesEnabled());
+  }
+
+  void fontDialogAppliesAndStores() {
+    Form2->hide();
+    ShowAward();
+    const SheetFontRecord area = SheetFontSettings[0];
+    const SheetFontRecord award = SheetFontSettings[1];
+    AnswerNextModal([](QDialog *dialog) {
+      auto *fonts = qobject_cast<QFontDialog *>(dialog);
+      QVERIFY(fonts);
+      QFont f(QStringLiteral("DejaVu Sans Mono"));
+      f.setPointSize(14);
+      fonts->setCurrentFont(f);
+      QPushButton *apply = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
+      QVERIFY(apply);
+      apply->click();
+      QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), 14);
+      dialog->reject();
+    });
+    Form2->F1->trigger();
+    QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), 14);  // stays on screen
+    QCOMPARE(SheetFontSettings[1].Size, award.Size);
+    QCOMPARE(SheetFontSettings[1].Name, award.Name);
+    Form2->hide();
+    ShowAward();  // the stored font returns
+    QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), award.Size);
+
+    AnswerNextModal([](QDialog *dialog) {
+      QFont f(QStringLiteral("DejaVu Sans Mono"));
+      f.setPointSize(12);
+      qobject_cast<QFontDialog *>(dialog)->setCurrentFont(f);
+      dialog->accept();
+    });
+    Form2->F1->trigger();
+    QCOMPARE(SheetFontSettings[1].Name, std::string("DejaVu Sans Mono"));
+    QCOMPARE(SheetFontSettings[1].Size, 12);
+    QCOMPARE(SheetFontSettings[1].Height, -16);
+    QCOMPARE(SheetFontSettings[1].TateYoko, award.TateYoko);
+    QCOMPARE(SheetFontSettings[0].Name, area.Name);
+    QCOMPARE(SheetFontSettings[0].Size, area.Size);
+    SheetFontSettings[1] = award;
+    Form2->hide();
+    ShowAward();
+  }
+
+  void zoomShowsItsRatio() {
+    ShowAward();
+    SheetEdit *sheet = Form2->RichEdit1;
+    sheet->SetZoomPercent(100);
+    const int before = sheet->ShownFont().pixelSize();
+    WheelOn(sheet, 120, Qt::ControlModifier);
+    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom: 110.0%"));
+    QVERIFY(sheet->ShownFont().pixelSize() > before);
+    WheelOn(sheet, -240, Qt::ControlModifier);
+    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    WheelOn(sheet, -120, Qt::NoModifier);  // scrolls; the ratio stays in view
+    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    Form2->ZoomIn1->trigger();
+    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom: 100.0%"));
+    Form2->ZoomOut1->trigger();
+    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    Form2->ZoomReset1->trigger();
+    QCOMPARE(sheet->ShownFont().pixelSize(), before);
+    // A sheet never zoomed reports no ratio.
+    OpenAreaSheet(*Form1, Places().back(), true);
+    WheelOn(Form2->RichEdit2, -120, Qt::NoModifier);
+    QCOMPARE(Form2->StatusText(), QString());
+  }
+
+  void findMarksEveryHitAndF3StepsThroughThem_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("hits");
+    QTest::newRow("half-width kana") << QStringLiteral("ｶﾅ") << false << 4;
+    QTest::newRow("kanji") << QStringLiteral("東京都") << false << 2;
+    QTest::newRow("any case") << QStringLiteral("abc") << false << 4;
+    QTest::newRow("with case") << QStringLiteral("abc") << true << 2;
+    QTest::newRow("none") << QStringLiteral("xyz") << false << 0;
+  }
+  void findMarksEveryHitAndF3StepsThroughThem() {
+    QFETCH(QString, word);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, hits);
+    ShowAward();
+    SheetEdit *sheet = Form2->RichEdit1;
+    SheetOptions.CaseSensitiveFind = caseSensitive;
+    const int beeps = Form2->BeepCount;
+    SearchByDialog(word);
+
+    const std::vector<SheetHit> expected = FindAllInSheet(sheet->toPlainText(), word, caseSensitive);
+    QCOMPARE(static_cast<int>(expected.size()), hits);
+    QCOMPARE(HitsFromEntries(*AwardSheetHits), expected);
+    QCOMPARE(Form2->StatusText(), FindStatusText(hits, word));
+    QCOMPARE(Form2->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", hits ? 1 : 0, hits));
+    QVERIFY(SearchHistory.starts_with(Cp932Encode(word) + "\r\n"));
+    for (const SheetHit &hit : expected)
+      for (int i = 0; i < hit.length; ++i) QCOMPARE(BackgroundAt(sheet, hit.start + i), QColor(255, 255, 0));
+    if (hits == 0) {
+      QCOMPARE(Form2->BeepCount, beeps + 1);
+      QCOMPARE(sheet->textCursor().position(), 0);
+      QTest::keyClick(sheet, Qt::Key_F3);  // nothing to step to
+      QVERIFY(!sheet->textCursor().hasSelection());
+      return;
+    }
+    auto selected = [sheet] {
+      const QTextCursor c = sheet->textCursor();
+      return SheetHit{c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    };
+    QCOMPARE(selected(), expected[0]);
+    for (int i = 1; i < hits; ++i) {
+      QTest::keyClick(sheet, Qt::Key_F3);
+      QCOMPARE(selected(), expected[static_cast<size_t>(i)]);
+      QCOMPARE(Form2->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", i + 1, hits));
+    }
+    QCOMPARE(Form2->BeepCount, beeps);
+    QTest::keyClick(sheet, Qt::Key_F3);  // from the last hit round to the first, with a beep
+    QCOMPARE(selected(), expected[0]);
+    QCOMPARE(Form2->BeepCount, beeps + 1);
+    QTest::keyClick(sheet, Qt::Key_F3, Qt::ShiftModifier);  // back round to the last
+    QCOMPARE(selected(), expected.back());
+    QCOMPARE(Form2->BeepCount, beeps + 2);
+    QVERIFY(Form2->StatusText().startsWith(FindStatusText(hits, word).left(110)));
+    QTest::keyClick(sheet, Qt::Key_F3, Qt::ControlModifier);  // not a step
+    QCOMPARE(selected(), expected.back());
+
+    // ESC in the dialog: the marks and the hits go, the selection stays.
+    AnswerNextModal([](QDialog *) { QTest::keyClick(Form3->ComboBox1, Qt::Key_Escape); });
+    QTest::keyClick(sheet, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(selected(), expected.back());
+    QVERIFY(AwardSheetHits->isEmpty());
+    QVERIFY(Form2->StatusText().isEmpty());
+    for (const SheetHit &hit : expected) QVERIFY(BackgroundAt(sheet, hit.start) != QColor(255, 255, 0));
+  }
+
+  // Hits of a text that has since been cut down never select past its end.
+  void f3AfterTheTextChangedStaysInTheText() {
+    ShowAward();
+    SearchByDialog(QStringLiteral("abc"));
+    QCOMPARE(AwardSheetHits->size(), 4);
+    Form2->RichEdit1->setPlainText(QStringLiteral("abc"));
+    QTest::keyClick(Form2->RichEdit1, Qt::Key_F3);
+    const QTextCursor c = Form2->RichEdit1->textCursor();
+    QVERIFY(c.selectionEnd() <= 3);
+  }
+
+  void searchHistoryKeepsFiftyWordsNewestFirst() {
+    ShowAward();
+    SearchHistory.clear();
+    for (int i = 0; i < 51; ++i) SearchByDialog(QStringLiteral("w%1").arg(i));
+    SearchByDialog(QStringLiteral("w10"));
+    const QStringList words = SearchHistoryWords(SearchHistory);
+    QCOMPARE(words.size(), 50);
+    QCOMPARE(words.first(), QStringLiteral("w10"));
+    QCOMPARE(words.last(), QStringLiteral("w1"));
+    Form2->N5->trigger();
+    QVERIFY(SearchHistory.empty());
+    QCOMPARE(Form3->ComboBox1->count(), 0);
+  }
+
+  // The Remarks search of the QSO list: the row's Remarks offered, ENTER returns the
+  // edited word, ESC cancels.
+  void searchDialogInRemarksMode() {
+    AnswerNextModal([](QDialog *dialog) {
+      QCOMPARE(dialog->width(), 700);
+      QVERIFY(dialog->windowTitle().contains(QStringLiteral("Remarks検索")));
+      QCOMPARE(Form3->ComboBox1->currentText(), QStringLiteral("#0101"));
+      Form3->ComboBox1->lineEdit()->selectAll();
+      QTest::keyClicks(Form3->ComboBox1, QStringLiteral("0101"));
+      QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+    });
+    TForm3::RemarksAnswer answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
+    QVERIFY(answer.accepted);
+    QCOMPARE(answer.typed, QStringLiteral("0101"));
+    QCOMPARE(answer.remarksSearchText, QStringLiteral("#0101"));
+    const RemarksSearchChoice choice = ChooseRemarksSearch(QStringLiteral("#0101"), answer.accepted, answer.typed);
+    QVERIFY(choice.run && choice.substring);
+
+    AnswerNextModal([](QDialog *) { QTest::keyClick(Form3->ComboBox1, Qt::Key_Escape); });
+    answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
+    QVERIFY(!answer.accepted);
+    QVERIFY(answer.remarksSearchText.isEmpty());
+    QVERIFY(!ChooseRemarksSearch(QStringLiteral("#0101"), answer.accepted, answer.typed).run);
+  }
+
+  // "集計表表示": shows the award sheet, switches to the area sheet, hides.
+  void button29ShowsSwitchesAndHides() {
+    OpenAreaSheet(*Form1, Places().back(), true);
+    Form2->ShowAwardSheet(kAwardText);
+    Form2->hide();
+    QPushButton *button = C<QPushButton>("Button29");
+    button->setEnabled(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->SheetMode, 1);
+    QVERIFY(!Form2->RichEdit1->isHidden() && Form2->RichEdit2->isHidden());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->SheetMode, 0);
+    QVERIFY(Form2->RichEdit1->isHidden() && !Form2->RichEdit2->isHidden());
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!Form2->isVisible());
+  }
+
+  // The start of a tally empties both sheets and hit lists; its end shows the window as
+  // chosen.
+  void tallyStartAndEnd() {
+    ShowAward();
+    AwardSheetHits->append(QStringLiteral("x"));
+    Form2->BeginTally();
+    QVERIFY(Form2->RichEdit1->document()->isEmpty() && Form2->RichEdit2->document()->isEmpty());
+    QVERIFY(AwardSheetHits->isEmpty() && AreaSheetHits->isEmpty());
+    QCOMPARE(Form2->SheetMode, 1);
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    アワード/道の駅 集計表"));
+    Form2->FinishTally(false);
+    QVERIFY(!Form2->isVisible());
+    Form2->FinishTally(true);
+    QVERIFY(Form2->isVisible());
+  }
+
+  void contextMenuEnablesWhatTheSheetAllows() {
+    ShowAward();
+    SheetEdit *sheet = Form2->RichEdit1;
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    SelectRange(sheet, 0, 4);
+    RightClick(sheet);
+    for (QAction *on : {Form2->C2, Form2->A1, Form2->TTW1, Form2->popMenu_Find, Form2->popMenu_Edit, Form2->AQTH1,
+                        Form2->B1, Form2->F1, Form2->QPNG1, Form2->N1HamlogRemarks1})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    for (QAction *off : {Form2->U1, Form2->T1, Form2->P1, Form2->D1, Form2->Z1, Form2->H1, Form2->N25, Form2->S1})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    // Editing allowed: the editing items follow the selection and the clipboard.
+    Form2->popMenu_Edit->trigger();
+    QVERIFY(!sheet->isReadOnly());
+    RightClick(sheet);
+    for (QAction *on : {Form2->T1, Form2->P1, Form2->D1, Form2->Z1, Form2->H1, Form2->N25, Form2->S1})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    SelectRange(sheet, 2, 2);
+    RightClick(sheet);
+    for (QAction *off : {Form2->T1, Form2->C2, Form2->D1, Form2->Z1, Form2->TTW1})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    Form2->popMenu_Edit->trigger();
+    QVERIFY(sheet->isReadOnly());
+    // A blank sheet offers neither find nor preview.
+    Form2->ShowAwardSheet(QStringLiteral("  \n \n"));
+    RightClick(Form2->RichEdit1);
+    Form2->PopupMenu4->popup(QPoint(10, 10));  // its opening step enables the preview item
+    Form2->PopupMenu4->close();
+    for (QAction *off : {Form2->popMenu_Find, Form2->P3, Form2->AQTH1, Form2->B1})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+  }
+
+  // A setting toggled from the menu opens the menu again, showing the new mark.
+  void settingItemsReopenTheMenu() {
+    ShowAward();
+    RightClick(Form2->RichEdit1);
+    for (QAction *item : {Form2->T2, Form2->N91, Form2->N41}) {
+      const bool before = item->isChecked();
+      item->trigger();
+      QTRY_VERIFY(Form2->PopupMenu4->isVisible());
+      QCOMPARE(item->isChecked(), !before);
+      Form2->PopupMenu4->close();
+    }
+    QVERIFY(SheetOptions.CaseSensitiveFind && SheetOptions.HalfWidthKana && SheetOptions.RemoveBarAndSpace);
+    SheetOptions.HalfWidthKana = SheetOptions.RemoveBarAndSpace = false;
+  }
+
+  void editItemsConvertTheSelectionOnly_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("converted");
+    QTest::newRow("full width") << "Z1" << QStringLiteral("ja1 ｶﾞ") << QStringLiteral("ｊａ１　ガ");
+    QTest::newRow("half width") << "H1" << QStringLiteral("ＪＡ１　パ") << QStringLiteral("JA1 ﾊﾟ");
+    QTest::newRow("upper case") << "N25" << QStringLiteral("ja1abc/p ａ") << QStringLiteral("JA1ABC/P ａ");
+    QTest::newRow("lower case") << "S1" << QStringLiteral("JA1ABC Ａ") << QStringLiteral("ja1abc Ａ");
+    // A character Shift-JIS lacks stays, and the text is kept.
+    QTest::newRow("outside Shift-JIS") << "Z1" << QStringLiteral("𠮷a한") << QStringLiteral("𠮷ａ한");
+  }
+  void editItemsConvertTheSelectionOnly() {
+    QFETCH(QString, item);
+    QFETCH(QString, selection);
+    QFETCH(QString, converted);
+    ShowAward(QStringLiteral("前") + selection + QStringLiteral("後\n"));
+    SheetEdit *sheet = Form2->RichEdit1;
+    Form2->popMenu_Edit->trigger();
+    SelectRange(sheet, 1, 1 + static_cast<int>(selection.size()));
+    RightClick(sheet);
+    Form2->findChild<QAction *>(item)->trigger();
+    QCOMPARE(sheet->toPlainText(), QStringLiteral("前") + converted + QStringLiteral("後\n"));
+    Form2->popMenu_Edit->trigger();
+  }
+
+  void editItemsCopyCutPasteUndo() {
+    ShowAward(QStringLiteral("JA1ABC 東京\n"));
+    SheetEdit *sheet = Form2->RichEdit1;
+    SelectRange(sheet, 0, 6);
+    RightClick(sheet);
+    Form2->C2->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("JA1ABC"));
+    Form2->popMenu_Edit->trigger();
+    SelectRange(sheet, 7, 9);
+    RightClick(sheet);
+    Form2->P1->trigger();
+    QCOMPARE(sheet->toPlainText(), QStringLiteral("JA1ABC JA1ABC\n"));
+    RightClick(sheet);
+    QVERIFY(Form2->U1->isEnabled());
+    Form2->U1->trigger();
+    QCOMPARE(sheet->toPlainText(), QStringLiteral("JA1ABC 東京\n"));
+    SelectRange(sheet, 0, 7);
+    RightClick(sheet);
+    Form2->D1->trigger();
+    QCOMPARE(sheet->toPlainText(), QStringLiteral("東京\n"));
+    Form2->A1->trigger();
+    QCOMPARE(sheet->textCursor().selectedText(), QStringLiteral("東京") + QChar(QChar::ParagraphSeparator));
+    Form2->popMenu_Edit->trigger();
+    // Hiding and showing the window takes the permission back.
+    Form2->popMenu_Edit->trigger();
+    Form2->hide();
+    ShowAward();
+    QVERIFY(Form2->RichEdit1->isReadOnly());
+  }
+
+  void taggedCopyGoesToTheClipboard() {
+    ShowAward(QStringLiteral("a \"b\" & c  \nnext\n"));
+    SelectRange(Form2->RichEdit1, 0, 12);
+    RightClick(Form2->RichEdit1);
+    Form2->TTW1->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("<p><br clear=\"left\" /><tt><div style=\"font-size: 0.8em;\">"
+                            "a&nbsp;&quot;b&quot;&nbsp;&amp;&nbsp;c\r\n</div></tt></p>\r\n"));
+  }
+
+  // A double click selects the whole word up to blanks, so "/" and "-" stay in it.
+  void doubleClickSelectsTheWholeWord() {
+    ShowAward();
+    SheetEdit *sheet = Form2->RichEdit1;
+    const QString text = sheet->toPlainText();
+    const int at = static_cast<int>(text.indexOf(QStringLiteral("JA1ABC/1")));
+    SelectRange(sheet, at + 7, at + 8);  // the control's own word: the "1" after "/"
+    Form2->RichEdit1DblClick(sheet);
+    QCOMPARE(sheet->textCursor().selectedText(), QStringLiteral("JA1ABC/1"));
+  }
+
+  void pngPictureHasItsFrame_data() {
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("used");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("1 pixel") << 1 << 1;
+    QTest::newRow("2 pixels") << 2 << 2;
+    QTest::newRow("out of range") << 5 << 0;
+  }
+  void pngPictureHasItsFrame() {
+    QFETCH(int, frame);
+    QFETCH(int, used);
+    ShowAward();
+    SearchByDialog(QStringLiteral("東京都"));  // the marks are in the picture
+    const QString folder = dir_.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/sheet%1.png").arg(frame);
+    WindowSettings[6] = frame;
+    AnswerNextModal([path](QDialog *dialog) {
+      auto *files = qobject_cast<QFileDialog *>(dialog);
+      QVERIFY(files);
+      QVERIFY(files->selectedFiles().value(0).endsWith(QStringLiteral(".png")));
+      files->selectFile(path);
+      static_cast<QDialog *>(files)->accept();
+    });
+    Form2->QPNG1->trigger();
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QCOMPARE(WindowSettings[6], used);
+    QCOMPARE(AppPaths.LastPngFolder, QDir::toNativeSeparators(folder));
+    const QImage image(path);
+    const QSize area = Form2->RichEdit1->viewport()->size();
+    QCOMPARE(image.size(), area + QSize(2 * used, 2 * used));
+    for (int i = 0; i < used; ++i) {
+      QCOMPARE(image.pixelColor(i, image.height() / 2), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(image.width() - 1 - i, image.height() / 2), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(image.width() / 2, i), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1 - i), QColor(Qt::black));
+    }
+    QCOMPARE(image.pixelColor(used, used), QColor(Qt::white));
+    bool yellow = false;
+    for (int y = 0; y < image.height() && !yellow; ++y)
+      for (int x = 0; x < image.width() && !yellow; ++x) yellow = image.pixelColor(x, y) == QColor(255, 255, 0);
+    QVERIFY(yellow);
+  }
+
+  // An existing file is replaced only when the user says so.
+  void pngPictureAsksBeforeReplacing() {
+    ShowAward();
+    WindowSettings[6] = 1;
+    const QString path = dir_.filePath(QStringLiteral("old.png"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("keep");
+    old.close();
+    for (int answer : {int(mrNo), int(mrYes)}) {
+      MessageBoxes::Texts().clear();
+      MessageBoxes::Answer() = answer;
+      AnswerNextModal([path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+      });
+      Form2->QPNG1->trigger();
+      QTRY_COMPARE(MessageBoxes::Texts().size(), 1);
+      QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("既にあります")));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      if (answer == mrNo)
+        QCOMPARE(f.readAll(), QByteArray("keep"));
+      else
+        QVERIFY(!QImage(path).isNull());
+    }
+    QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("*.tmp*"), QStringLiteral(".*old*")}, QDir::Files).isEmpty());
+  }
+
+  // The look-ups hand one http(s) address to the opener, as one argument.
+  void lookUpsOpenTheBuiltAddress_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("selection");  // empty: the caret inside JA1ABC/1
+    QTest::addColumn<QString>("address");
+    QTest::newRow("call sign from the map item")
+        << "B1" << QString() << "https://www.google.com/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja";
+    QTest::newRow("place names") << "B1" << QStringLiteral("東京都　千代田区")
+                                 << "https://www.google.com/maps/search/"
+                                    "%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22";
+    QTest::newRow("name in parentheses")
+        << "AQTH1" << QStringLiteral("（千代田区）")
+        << "https://www.google.com/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"
+           "&lr=lang_ja";
+  }
+  void lookUpsOpenTheBuiltAddress() {
+    QFETCH(QString, item);
+    QFETCH(QString, selection);
+    QFETCH(QString, address);
+    const QString out = dir_.filePath(QStringLiteral("opened.txt"));
+    const QString opener = dir_.filePath(QStringLiteral("opener.sh"));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".part\"\nmv \"" +
+                 QFile::encodeName(out) + ".part\" \"" + QFile::encodeName(out) + "\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(out);
+    Form2->UrlOpener = opener;
+
+    ShowAward(kAwardText + QStringLiteral("東京都　千代田区 （千代田区）\n"));
+    SheetEdit *sheet = Form2->RichEdit1;
+    const QString text = sheet->toPlainText();
+    if (selection.isEmpty()) {
+      const int at = static_cast<int>(text.indexOf(QStringLiteral("JA1ABC/1")));
+      SelectRange(sheet, at + 3, at + 3);
+    } else {
+      const int at = static_cast<int>(text.indexOf(selection));
+      SelectRange(sheet, at, at + static_cast<int>(selection.size()));
+    }
+    RightClick(sheet);
+    Form2->findChild<QAction *>(item)->trigger();
+    QTRY_VERIFY(QFileInfo::exists(out));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> args = f.readAll().split('\n');
+    QCOMPARE(args.value(0), QByteArray("1"));
+    QCOMPARE(QString::fromUtf8(args.value(1)), address);
+    Form2->UrlOpener.clear();
+  }
+
+  // Sending a sheet line with the program's own messenger: without the helper nothing
+  // runs, the clipboard and the history edits get the texts; a refused line leaves the
+  // clipboard as it was.
+  void sheetLineTransferWithNoPeerRunning() {
+    QVERIFY(Form2->PeerOptions.helperPath.isEmpty());  // the helper beside the program
+    QVERIFY(!QFileInfo::exists(DefaultPeerHelperPath()));
+    C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
+    C<QLineEdit>("Edit37")->setText(dir_.path() + QStringLiteral("/"));
+    C<QLineEdit>("Edit42")->setText(QStringLiteral("%%%P%% %%Q%%%%J%%%%S%% / %%C%%-%%N%% %%A%%%%E%%%"));
+    C<QCheckBox>("CheckBox90")->setChecked(true);
+    C<QRadioButton>("RadioButton1")->setChecked(true);
+    Form2->hide();  // showing empties the status bar
+    ShowAward(
+        QStringLiteral("アワード/道の駅 集計表\n"
+                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    SheetEdit *sheet = Form2->RichEdit1;
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    C<QLineEdit>("Edit43")->setText(QStringLiteral("before"));
+    SelectRange(sheet, 2, 2);  // the heading: refused
+    Form2->N1HamlogRemarks1->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("before"));
+
+    const int line = static_cast<int>(sheet->toPlainText().indexOf(QStringLiteral("PK-012")));
+    SelectRange(sheet, line + 3, line + 3);
+    Form2->N1HamlogRemarks1->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+    QCOMPARE(C<QLineEdit>("Edit44")->text(), QStringLiteral("JCC0101 / PK12"));
+    QVERIFY2(Form2->StatusText().isEmpty(), qPrintable(Form2->StatusText()));  // not running is not reported
+    Form2->N21->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("%   所在地#0101 / PK-12 名称%"));
+
+    // Nothing took the text: the history edits stay.
+    C<QCheckBox>("CheckBox90")->setChecked(false);
+    C<QLineEdit>("Edit43")->setText(QStringLiteral("before"));
+    Form2->N1HamlogRemarks1->trigger();
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("before"));
+    // The area sheet sends nothing.
+    C<QCheckBox>("CheckBox90")->setChecked(true);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    OpenAreaSheet(*Form1, Places().back(), true);
+    Form2->N1HamlogRemarks1->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    C<QCheckBox>("CheckBox90")->setChecked(false);
+  }
+};
+
+QTEST_MAIN(SheetWindowTest)
+#include "test_sheet_window.moc"
