@@ -82,7 +82,10 @@ void StoreSheetFont(const QFont &font, SheetFontRecord &record) {
 
 QColor SheetTextColour(int colorValue) {
   const auto v = static_cast<unsigned>(colorValue);
-  if ((v & 0xFF000000u) != 0) return QGuiApplication::palette().color(QPalette::WindowText);
+  // A system colour (high byte set) is the window's text colour. So is 16777208
+  // (0xFFFFF8): the window-text code with its sign lost, as settings files hold it; taken
+  // literally it would draw the sheet almost white on white.
+  if ((v & 0xFF000000u) != 0 || v == 0x00FFFFF8u) return QGuiApplication::palette().color(QPalette::WindowText);
   return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 

@@ -30,6 +30,7 @@
 #include "SearchDialog.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "SheetFont.h"
 #include "SheetWindow.h"
 #include "SingleInstance.h"
 #include "Style.h"
@@ -109,6 +110,7 @@ class ShellTest : public QObject {
   void widthConversion();
   void editMenuEnabling();
   void messageDialogPlacement();
+  void sheetTextColour();
   void guardOnePerFolder();
   void screenshot();
   void closeWaitsForProgressPanel();
@@ -557,6 +559,16 @@ void ShellTest::editMenuEnabling() {
   // The call-sign edit keeps capitals whatever arrives.
   e12->setText("ja1abc");
   QCOMPARE(e12->text(), QString("JA1ABC"));
+}
+
+// Colours of the settings file: a system colour and the sign-lost window-text code are
+// the window's text colour, any other value is its own red, green and blue.
+void ShellTest::sheetTextColour() {
+  const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
+  QCOMPARE(SheetTextColour(16777208), text);
+  QCOMPARE(SheetTextColour(int(0xFF000008u)), text);
+  QCOMPARE(SheetTextColour(255), QColor(255, 0, 0));
+  QCOMPARE(SheetTextColour(0x00FF0000), QColor(0, 0, 255));
 }
 
 void ShellTest::messageDialogPlacement() {
