@@ -56,7 +56,11 @@ CallPickupResult PickUpCalls(const QString &text, const QString &pattern, bool d
   QStringList found;
   for (auto it = re.globalMatch(text); it.hasNext();) {
     const QString m = it.next().captured(0);
-    if (!m.isEmpty()) found << m;
+    if (m.isEmpty()) {
+      result.error = QStringLiteral("ｺｰﾙｻｲﾝの検索パターンが空の文字列に一致します。");
+      return result;
+    }
+    found << m;
   }
   SortCaseInsensitive(found);
   if (dropRepeats) {

@@ -25,7 +25,7 @@ struct CallPickupResult {
   int lines = 0;
 };
 
-// Refuses an empty pattern, one that does not compile and one that matches the empty
+// Refuses an empty pattern, one that does not compile and one that matches an empty
 // text (it would match everywhere).
 CallPickupResult PickUpCalls(const QString &text, const QString &pattern, bool dropRepeats, PickupForm form);
 
