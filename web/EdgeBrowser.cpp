@@ -77,7 +77,7 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [self, url, page = std::move(*page)] {
-              if (self) self->setContent(page.content, page.mimeType, url);
+              if (self) self->setContent(page.content, page.mimeType, page.address.isEmpty() ? url : page.address);
             },
             Qt::QueuedConnection);
         return false;

@@ -40,6 +40,7 @@ void PrepareEdgeBrowserEngine();
 struct StoredPage {
   QByteArray content;
   QString mimeType;  // with its charset, e.g. "text/html;charset=utf-8"
+  QUrl address;      // the address it is shown under; empty: the one navigated to
 };
 
 class EdgeBrowser : public QWidget {
