@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include "EdgeBrowser.h"
 #include "ExceptionBox.h"
 #include "FileUtil.h"
 #include "HelpWindow.h"
@@ -37,6 +38,9 @@ class KestovaApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  // The embedded browsers' engine needs its scheme and shared GL contexts before the
+  // application object exists.
+  PrepareEdgeBrowserEngine();
   KestovaApplication app(argc, argv);  // command-line arguments are not used
   SingleInstanceGuard guard(ProgramFolder());
   if (!guard.Acquire()) return 1;

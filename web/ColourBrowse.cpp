@@ -99,6 +99,12 @@ QString SearchSiteAddress(const QString &searchTemplate) {
   return TrimControl(ReplaceWordPlaceholder(searchTemplate, QString()));
 }
 
+QString DecodeColourAddress(const QUrl &url) {
+  QByteArray encoded = url.toEncoded();
+  encoded.replace('+', ' ');
+  return QUrl::fromPercentEncoding(encoded);
+}
+
 bool IsPdfAddress(const QString &decodedAddress) {
   return QFileInfo(decodedAddress).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0 &&
          decodedAddress.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <string>
 
+class QUrl;
+
 class QsoList;
 
 // Every "%%word%%" of a template (any letter case) replaced by `replacement`, from left
@@ -22,6 +24,10 @@ QString ColourBrowserTarget(const QString &addressBox, const QString &searchTemp
 
 // "検索": the search template with every "%%word%%" removed, trimmed.
 QString SearchSiteAddress(const QString &searchTemplate);
+
+// The browser's address as the colour browser keeps it: every plus sign a blank, then
+// every run of percent sequences the characters its UTF-8 bytes encode.
+QString DecodeColourAddress(const QUrl &url);
 
 // A decoded address whose file extension is ".pdf" in any letter case (a query or a
 // fragment after it makes it no PDF).

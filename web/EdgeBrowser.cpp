@@ -173,6 +173,9 @@ EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFold
   view_ = new QWebEngineView(this);
   auto *page = new EdgePage(profile_, this, view_);
   page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  // PDF documents open in the engine's own viewer instead of being downloaded.
+  page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+  page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   view_->setPage(page);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

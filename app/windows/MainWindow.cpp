@@ -35,6 +35,7 @@
 #include "StartupLoad.h"
 #include "TallyByPlacePage.h"
 #include "TallyOperation.h"
+#include "WebTools.h"
 #include "WindowPlacement.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_DbMonitorPage.h"
@@ -151,6 +152,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
+  AttachWebTools(*this);
 }
 
 TForm1::~TForm1() {
