@@ -7,6 +7,7 @@ packages=(
   qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libicu-dev libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
+  poppler-utils poppler-data
   wine wine64 g++-mingw-w64-x86-64
 )
 missing=()

@@ -28,6 +28,10 @@
 
 #include <deque>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr char kDataAddressHead[] = "data:text/html;charset=UTF-8,";
@@ -148,6 +152,12 @@ private:
 };
 
 void PrepareEdgeBrowserEngine() {
+#ifdef Q_OS_UNIX
+  // Chromium refuses to start its sandbox for root and ends the program instead; as
+  // root the browser processes run without it.
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
   if (!StringSchemeRegistered()) {
     QWebEngineUrlScheme scheme{QByteArray(StringPageSchemeName)};
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
