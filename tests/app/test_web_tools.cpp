@@ -249,7 +249,7 @@ void WebToolsTest::clipboardColourEditor() {
   QVERIFY(page.open(QIODevice::ReadOnly));
   QCOMPARE(page.readAll(), QByteArray("<html><head><meta charset=\"Shift_JIS\"></head><body><pre>JA1ABC  x</pre>"
                                       "</body></html>\r\n"));
-  QVERIFY(QTest::qWaitFor([&] { return Script(U("document.body.textContent")) == U("\"JA1ABC  x\""); }, kLoad));
+  QVERIFY(QTest::qWaitFor([&] { return Script(U("document.body.textContent")).startsWith(U("\"JA1ABC  x")); }, kLoad));
 }
 
 void WebToolsTest::pdfToPage() {

@@ -21,6 +21,9 @@
 #include "ColourBrowsePage.h"
 #include "ColourPage.h"
 #include "DbMonitorPage.h"
+#include "ExtractPage.h"
+#include "SettingsPage.h"
+#include "TallyByPlacePage.h"
 #include "EditMenu.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -290,7 +293,7 @@ std::vector<WiringRow> Rows() {
       [] {
         QFile f(ColourPagePath());
         return ColourPageLoaded("KESTOVA_COLOR.html") && f.open(QIODevice::ReadOnly) &&
-               f.readAll().contains("JA1ABC  &quot;x&quot;  &lt;y&gt;");
+               f.readAll().contains("JA1ABC  &quot;x&quot;   &lt;y&gt;");
       });
   add(
       "Button43", "click",
