@@ -38,7 +38,9 @@ class KestovaApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  PrepareEdgeBrowserEngine();          // before the application object, as the browser engine needs
+  // The embedded browsers' engine needs its scheme and shared GL contexts before the
+  // application object exists.
+  PrepareEdgeBrowserEngine();
   KestovaApplication app(argc, argv);  // command-line arguments are not used
   SingleInstanceGuard guard(ProgramFolder());
   if (!guard.Acquire()) return 1;

@@ -1,5 +1,6 @@
 #include "EdgeBrowser.h"
 
+#include "BrowserZoom.h"
 #include "JClusterSite.h"
 #include "StringPageScheme.h"
 
@@ -8,7 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -23,6 +27,10 @@
 #include <QWebEngineView>
 
 #include <deque>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,6 +71,23 @@ protected:
     // Qt asks for the page before it knows where the window goes.
     emit browser_->NewWindowRequested();
     return this;
+  }
+
+  bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override {
+    if (isMainFrame && browser_->storedPages_ && type != NavigationTypeBackForward) {
+      if (std::optional<StoredPage> page = browser_->storedPages_(url)) {
+        // The page is shown once this navigation has been turned down.
+        QPointer<EdgePage> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, url, page = std::move(*page)] {
+              if (self) self->setContent(page.content, page.mimeType, page.address.isEmpty() ? url : page.address);
+            },
+            Qt::QueuedConnection);
+        return false;
+      }
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
   }
 
 private:
@@ -127,6 +152,12 @@ private:
 };
 
 void PrepareEdgeBrowserEngine() {
+#ifdef Q_OS_UNIX
+  // Chromium refuses to start its sandbox for root and ends the program instead; as
+  // root the browser processes run without it.
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
   if (!StringSchemeRegistered()) {
     QWebEngineUrlScheme scheme{QByteArray(StringPageSchemeName)};
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
@@ -152,12 +183,64 @@ EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFold
   view_ = new QWebEngineView(this);
   auto *page = new EdgePage(profile_, this, view_);
   page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  // PDF documents open in the engine's own viewer instead of being downloaded.
+  page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+  page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   view_->setPage(page);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
 
   connect(page, &QWebEnginePage::loadingChanged, this, &EdgeBrowser::OnLoadingChanged);
+
+  // The engine's own CTRL+wheel zoom reports nothing: the browser zooms itself. The
+  // page's input goes to a child widget the view makes later, so children are watched.
+  WatchForZoomInput(view_);
+  const struct {
+    QKeySequence keys;
+    int direction;
+  } zoomKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
+                  {QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
+                  {QKeySequence(Qt::CTRL | Qt::Key_Minus), -1},
+                  {QKeySequence(Qt::CTRL | Qt::Key_0), 0}};
+  for (const auto &k : zoomKeys) {
+    auto *shortcut = new QShortcut(k.keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    const int direction = k.direction;
+    connect(shortcut, &QShortcut::activated, this, [this, direction] { StepZoom(direction); });
+  }
+}
+
+void EdgeBrowser::WatchForZoomInput(QObject *object) {
+  object->installEventFilter(this);
+  for (QObject *child : object->children())
+    if (child->isWidgetType()) WatchForZoomInput(child);
+}
+
+bool EdgeBrowser::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::ChildAdded) {
+    QObject *child = static_cast<QChildEvent *>(event)->child();
+    if (child && child->isWidgetType()) WatchForZoomInput(child);
+  } else if (event->type() == QEvent::Wheel) {
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int delta = wheel->angleDelta().y();
+      if (delta != 0) StepZoom(delta > 0 ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void EdgeBrowser::StepZoom(int direction) { SetZoomFactor(NextZoomFactor(ZoomFactor(), direction)); }
+
+void EdgeBrowser::SetStoredPages(std::function<std::optional<StoredPage>(const QUrl &)> lookup) {
+  storedPages_ = std::move(lookup);
+}
+
+void EdgeBrowser::FocusContent() {
+  view_->setFocus(Qt::OtherFocusReason);
+  if (QWidget *content = view_->focusProxy()) content->setFocus(Qt::OtherFocusReason);
 }
 
 EdgeBrowser::~EdgeBrowser() {

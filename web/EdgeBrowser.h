@@ -11,14 +11,19 @@
 //   pages are served under the browser's own scheme, which must be registered before
 //   the QApplication exists (PrepareEdgeBrowserEngine);
 // - a script's failure is not reported: a script that throws yields the JSON "null";
-// - the engine reports no zoom changes of its own; ZoomFactorChanged follows
-//   SetZoomFactor.
+// - the engine reports no zoom changes of its own: the browser zooms itself on
+//   CTRL+wheel and CTRL + "+", "-", "0", and ZoomFactorChanged follows SetZoomFactor;
+// - a request for a web address cannot be answered with content of ours: a page kept
+//   by the program for an address (SetStoredPages) is shown in place of the navigation
+//   to it, under that address, so its relative links resolve against it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QWebEngineProfile;
 class QWebEnginePage;
@@ -30,6 +35,13 @@ class EdgeRequestFilter;
 // Before the QApplication is made (in main()): registers the string-page scheme and
 // shares OpenGL contexts, as Qt WebEngine needs.
 void PrepareEdgeBrowserEngine();
+
+// A page the program keeps for an address.
+struct StoredPage {
+  QByteArray content;
+  QString mimeType;  // with its charset, e.g. "text/html;charset=utf-8"
+  QUrl address;      // the address it is shown under; empty: the one navigated to
+};
 
 class EdgeBrowser : public QWidget {
   Q_OBJECT
@@ -65,6 +77,14 @@ public:
 
   double ZoomFactor() const;
   void SetZoomFactor(double factor);
+  // One zoom step up (> 0), down (< 0) or back to 100 % (0), as CTRL+wheel and the keys do.
+  void StepZoom(int direction);
+
+  // Main-frame navigations to an address for which `lookup` gives a page show that page
+  // under the address instead of loading it. Empty: every address loads as usual.
+  void SetStoredPages(std::function<std::optional<StoredPage>(const QUrl &url)> lookup);
+  // Moves the keyboard focus into the page.
+  void FocusContent();
 
   // Pages shown from a string larger than this go through the browser's own scheme.
   static qsizetype MaxDataAddressBytes();
@@ -78,8 +98,15 @@ signals:
   void RequestBlocked(const QUrl &url);
   void ZoomFactorChanged(double factor);
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+  friend class EdgePage;
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
+  void WatchForZoomInput(QObject *object);
+
+  std::function<std::optional<StoredPage>(const QUrl &)> storedPages_;
 
   QWebEngineProfile *profile_ = nullptr;
   QWebEngineView *view_ = nullptr;

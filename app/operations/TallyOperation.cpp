@@ -29,6 +29,7 @@
 #include "TallyRunState.h"
 #include "TallyTexts.h"
 #include "WinApi.h"
+#include "ui_ColourBrowsePage.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -247,6 +248,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   ShowChosenPage(f);
   for (QStringList *list : {AwardSheetHits, AreaSheetHits, ColourCallList})
     if (list) list->clear();
+  f.colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
   QTabWidget *pages = u.PageControl1;
   if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab)

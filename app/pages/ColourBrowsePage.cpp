@@ -1,11 +1,329 @@
 #include "ColourBrowsePage.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "AdRequestFilter.h"
+#include "BrowserZoom.h"
+#include "ColourBrowse.h"
+#include "ColourEditor.h"
+#include "ColourPage.h"
+#include "Cp932.h"
+#include "DailyTallyPage.h"
+#include "EdgeBrowser.h"
+#include "FileUtil.h"
+#include "MainWindow.h"
+#include "MessageDlg.h"
+#include "OtherPage.h"
+#include "PdfToPage.h"
+#include "QsoList.h"
+#include "SettingsPage.h"
+#include "TallyByPlacePage.h"
 #include "ui_ColourBrowsePage.h"
+#include "ui_DailyTallyPage.h"
+#include "ui_MainWindow.h"
+#include "ui_OtherPage.h"
+#include "ui_SettingsPage.h"
+#include "ui_TallyByPlacePage.h"
+
+namespace {
+
+const char kCollectQuestion[] =
+    "色分けﾌﾞﾗｳｽﾞ画面にあるQSO済みｺｰﾙｻｲﾝに対して色分け表示をおこないます。\n"
+    "ｱﾄﾞﾚｽﾊﾞｰにURLを直接記述しEnterｷｰ、または検索ｻｲﾄ経由でｻｲﾄｱｸｾｽし到達した目的の\n"
+    "ｻｲﾄで 【 色分け 】 ﾎﾞﾀﾝの操作をおこなってください。\n\n"
+    "HTMLやTXT形式以外のﾌｧｲﾙは直接に色分け表示ができません。 色分け表示ができない\n"
+    "形式ﾌｧｲﾙは全選択操作(CTRL+A)とｺﾋﾟｰ操作(CTRL+C)によってｸﾘｯﾌﾟﾎﾞｰﾄﾞへﾃｷｽﾄ\n"
+    "情報をｺﾋﾟｰして 【ｸﾘｯﾌﾟﾎﾞｰﾄﾞでﾌﾞﾗｳｽﾞ】 ﾎﾞﾀﾝを操作してください。　HTML化された\n"
+    "再編集可能なﾌｧｲﾙが自動作成されﾌﾞﾗｳｻﾞ表示がおこなわれます。\n\n"
+    "Microsoft-Officeアプリ「Word」がｲﾝｽﾄｰﾙされている場合はPDFからHTML変換が可能です。\n"
+    "ﾌﾞﾗｳｻﾞにPDFﾌｧｲﾙが表示されたときに 【 色分け 】 ﾎﾞﾀﾝを選択するとHTML変換された\n"
+    "HTMLﾌｧｲﾙに対して色分け表示がおこなわれます。（Word2013以降対応）";
+const char kPdfColourMessage[] =
+    "HTMLやTXT形式ﾌｧｲﾙ以外のPDFﾌｧｲﾙなどは直接色分けできません。\n"
+    "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにﾃｷｽﾄをｺﾋﾟｰし 【ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ】 ﾎﾞﾀﾝの\n"
+    "操作を行なってください。\n\n"
+    "Microsoft-Officeの「WORD 2013以降」がｲﾝｽﾄｰﾙされているときは\n"
+    "【 WordでPDF-HTML変換 】 ﾎﾞﾀﾝを操作後に再度 【 色分け 】 ﾎﾞﾀﾝ\n"
+    "を選択してください。";
+const char kEmptyListMessage[] =
+    "色分け対象のｺｰﾙｻｲﾝが取得されていません。\n"
+    "運用地別集計、運用地別日計、交信ﾃﾞｰﾀのﾎﾟｯﾌﾟ\n"
+    "ｱｯﾌメニューから取得操作を行なってください。\n";
+
+// The wait cursor for the length of a scope.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+std::string CellBytes(const QTableView *view, int row, int column) {
+  return Cp932Encode(view->model()->index(row, column).data(Qt::DisplayRole).toString());
+}
+
+int SelectedRow(const QTableView *view) {
+  if (!view || !view->model() || !view->selectionModel()) return -1;
+  const QModelIndexList rows = view->selectionModel()->selectedRows();
+  if (!rows.isEmpty()) return rows.first().row();
+  const QModelIndex current = view->currentIndex();
+  return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+}  // namespace
+
+QString ColourPagePath() { return DataPath(QString::fromLatin1(ColorPageRelativePath)); }
 
 ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ColourBrowsePage>()) {
   ui_->setupUi(this);
-  // Colour browsing is not built yet: its button stays off.
-  ui_->Button36->setEnabled(false);
+  Ui::ColourBrowsePage &u = *ui_;
+  connect(u.Button33, &QPushButton::clicked, this, &ColourBrowsePage::Button33Click);
+  connect(u.Button34, &QPushButton::clicked, this, &ColourBrowsePage::Button34Click);
+  connect(u.Button35, &QPushButton::clicked, this, &ColourBrowsePage::Button35Click);
+  connect(u.Button36, &QPushButton::clicked, this, &ColourBrowsePage::Button36Click);
+  connect(u.Button37, &QPushButton::clicked, this, &ColourBrowsePage::Button37Click);
+  connect(u.Button39, &QPushButton::clicked, this, &ColourBrowsePage::Button39Click);
+  connect(u.Button40, &QPushButton::clicked, this, &ColourBrowsePage::Button40Click);
+  connect(u.Edit35, &QLineEdit::returnPressed, this, &ColourBrowsePage::Edit35KeyDown);
+
+  PopupMenu6 = new QMenu(this);
+  PopupMenu6->setObjectName("PopupMenu6");
+  MenuItem10 = PopupMenu6->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
+  MenuItem12 = PopupMenu6->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));
+  MenuItem13 = PopupMenu6->addAction(QStringLiteral("( &H ) 設定画面へ 　ﾎｰﾑ"));
+  PopupMenu6->addSeparator();
+  N28 = PopupMenu6->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
+  connect(N28, &QAction::triggered, this, &ColourBrowsePage::Button45Click);
+  connect(u.Panel20, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { PopupMenu6->popup(ui_->Panel20->mapToGlobal(p)); });
 }
 
 ColourBrowsePage::~ColourBrowsePage() = default;
+
+void ColourBrowsePage::Attach(TForm1 *form) {
+  form_ = form;
+  Ui::OtherPage &o = *form->otherPage->ui();
+  // "現在URLを設定" beside the home address.
+  Button41 = new QPushButton(QStringLiteral("現在URLを設定"), o.GroupBox10);
+  Button41->setObjectName("Button41");
+  o.layout69->addWidget(Button41, 6, 2);
+  connect(Button41, &QPushButton::clicked, this, &ColourBrowsePage::Button41Click);
+  connect(MenuItem10, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit16); });
+  connect(MenuItem12, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit19); });
+  connect(MenuItem13, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit39); });
+
+  Ui::MainWindow &m = *form->ui();
+  // Enabled until a completed navigation says whether the page is a PDF.
+  m.Button52->setEnabled(true);
+  connect(m.Button52, &QPushButton::clicked, this, &ColourBrowsePage::Button52Click);
+
+  editor_ = std::make_unique<ColourEditor>(form, this);
+}
+
+EdgeBrowser *ColourBrowsePage::Browser() {
+  if (browser_) return browser_;
+  QString folder = property("userDataFolder").toString();
+  if (folder.isEmpty()) folder = DataPath("KESTOVA_DATA/cache1");
+  QDir().mkpath(folder);
+  browser_ = new EdgeBrowser(QStringLiteral("KestovaColourBrowser"), folder, ui_->EdgeBrowser1);
+  browser_->setObjectName("EdgeBrowser1View");
+  ui_->layout111->addWidget(browser_);
+  browser_->SetRequestFilter([](const QUrl &url) { return IsAdRequest(url); });
+  connect(browser_, &EdgeBrowser::NavigationCompleted, this, &ColourBrowsePage::EdgeBrowser1NavigationCompleted);
+  connect(browser_, &EdgeBrowser::ZoomFactorChanged, this, &ColourBrowsePage::EdgeBrowser1ZoomFactorChanged);
+  return browser_;
+}
+
+QString ColourBrowsePage::SearchTemplate() const { return form_ ? form_->otherPage->ui()->Edit16->text() : QString(); }
+
+void ColourBrowsePage::ShowOtherSettings(QWidget *focus) {
+  if (!form_) return;
+  form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
+  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->otherPage);
+  focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ColourBrowsePage::StartColourBrowse(int mode) {
+  if (!form_ || !ColourCallList) return;
+  QTabWidget *pages = form_->ui()->PageControl1;
+  if (pages->currentWidget() == this) return;
+  pages->setTabVisible(pages->indexOf(this), true);
+  pages->setCurrentWidget(this);
+  if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
+                     form_) != mrOk) {
+    Button34Click();
+    return;
+  }
+  ColourCallList->clear();
+  const QTableView *view = mode == 1   ? form_->dailyTallyPage->ui()->ListView1
+                           : mode == 3 ? form_->tallyByPlacePage->ui()->ListView3
+                                       : nullptr;
+  const int row = SelectedRow(view);
+  if (row < 0 || !TheQsoList) return;
+  // Columns: 0 "No", 1 "コード", 4 "年月日" / "最終年月日", 8 "交信数".
+  ColourRow source;
+  source.mode = mode;
+  source.firstColumn = CellBytes(view, row, 0);
+  source.code = CellBytes(view, row, 1);
+  if (mode == 1) source.date = CellBytes(view, row, 4);
+  source.qsoCount = CellBytes(view, row, 8);
+  QStringList calls = CollectColourCalls(*TheQsoList, source);
+  SortColourCallList(calls);
+  *ColourCallList = calls;
+}
+
+void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
+  Ui::ColourBrowsePage &u = *ui_;
+  if (fromHome && form_) u.Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
+  PageLoaded = false;
+  Button45Click();
+  Browser()->Navigate(target);
+}
+
+void ColourBrowsePage::Button33Click() { Browser()->GoBack(); }
+void ColourBrowsePage::Button35Click() { Browser()->GoForward(); }
+
+void ColourBrowsePage::Button34Click() {
+  if (form_ && form_->ReturnTab) form_->ui()->PageControl1->setCurrentWidget(form_->ReturnTab);
+}
+
+void ColourBrowsePage::Button36Click() {
+  bool checkList = true;
+  if (PageLoaded && IsPdfPage) {
+    if (CurrentUrl == ui_->Edit35->text()) {
+      ShowMessageDlg(QString::fromUtf8(kPdfColourMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
+                     form_);
+      return;
+    }
+    checkList = false;
+  }
+  const QStringList calls = ColourCallList ? *ColourCallList : QStringList();
+  if (checkList && calls.isEmpty()) {
+    ShowMessageDlg(QString::fromUtf8(kEmptyListMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
+                   form_);
+    return;
+  }
+  if (!PageLoaded || !browser_) return;
+  const QString style = form_ ? form_->otherPage->ui()->Edit19->text() : QString();
+  for (const QString &script : ColourScripts(calls, style)) browser_->ExecuteScript(script);
+}
+
+void ColourBrowsePage::Button37Click() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
+
+void ColourBrowsePage::Button39Click() {
+  if (form_) ui_->Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  NavigateColourBrowser(false);
+}
+
+void ColourBrowsePage::Button40Click() { NavigateColourBrowser(false); }
+
+void ColourBrowsePage::Button41Click() {
+  if (form_) form_->otherPage->ui()->Edit39->setText(ui_->Edit35->text());
+}
+
+void ColourBrowsePage::Button45Click() {
+  if (form_) {
+    QTabWidget *pages = form_->ui()->PageControl1;
+    pages->setTabVisible(pages->indexOf(this), true);
+    pages->setCurrentWidget(this);
+    form_->ui()->Button52->setVisible(true);
+  }
+  if (browser_)
+    browser_->FocusContent();
+  else
+    ui_->EdgeBrowser1->setFocus(Qt::OtherFocusReason);
+}
+
+void ColourBrowsePage::Edit35KeyDown() {
+  // Enter reaches the edit only while it has the focus.
+  NavigateColourBrowser(false);
+}
+
+void ColourBrowsePage::EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus) {
+  Ui::ColourBrowsePage &u = *ui_;
+  if (success) {
+    u.Button36->setEnabled(true);
+    currentAddress_ = browser_->Url();
+    CurrentUrl = DecodeColourAddress(currentAddress_);
+    PageLoaded = true;
+    IsPdfPage = IsPdfAddress(CurrentUrl);
+    u.Edit35->setText(CurrentUrl);
+  } else {
+    u.Button36->setEnabled(false);
+    PageLoaded = false;
+    IsPdfPage = false;
+    if (form_) form_->ui()->StatusBar1->showMessage(ColourBrowserErrorText(webErrorStatus));
+  }
+  if (form_) form_->ui()->Button52->setEnabled(IsPdfPage);
+  u.Button33->setEnabled(browser_->CanGoBack());
+  u.Button35->setEnabled(browser_->CanGoForward());
+}
+
+void ColourBrowsePage::EdgeBrowser1ZoomFactorChanged(double factor) {
+  const QString text = ZoomPercentText(factor);
+  ui_->StaticText19->setText(text);
+  if (form_) form_->ui()->StatusBar1->showMessage(text);
+}
+
+void ColourBrowsePage::Button52Click() {
+  if (!IsPdfPage ||
+      !(CurrentUrl.contains(QLatin1String("https://")) || CurrentUrl.contains(QLatin1String("http://")))) {
+    ShowMessageDlg(QStringLiteral("PDF以外のファイルは対象外です"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
+                   form_);
+    return;
+  }
+  QPushButton *button = form_ ? form_->ui()->Button52 : nullptr;
+  if (button) button->setEnabled(false);
+  DownloadResult download;
+  {
+    WaitCursor wait;
+    download = DownloadWithTimeout(currentAddress_);
+  }
+  if (button) button->setEnabled(IsPdfPage);
+  if (!download.ok) {
+    ShowMessageDlg(QStringLiteral("PDFダウンロードエラー\n\n") + download.error, MsgDlgType::Error, mbOKOnly,
+                   QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  const QString pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(CurrentUrl));
+  const QString pagePath = ConvertedPagePath(pdfPath, ColourPagePath());
+  if (!WriteFileAtomically(pdfPath, download.body)) {
+    ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pdfPath)),
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  PdfToHtmlResult run;
+  {
+    WaitCursor wait;
+    run = RunPdfToHtml(pdfPath, pagePath);
+  }
+  if (run.toolMissing) {
+    ShowMessageDlg(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"),
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  if (!run.ok) {
+    ShowMessageDlg(run.errorOutput, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  QFile page(pagePath);
+  QByteArray bytes;
+  if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
+  page.close();
+  const Ui::OtherPage &o = *form_->otherPage->ui();
+  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, o.CheckBox84->isChecked(), o.Edit40->text()))) {
+    ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pagePath)),
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  Browser()->Navigate(QUrl::fromLocalFile(pagePath).toString());
+}

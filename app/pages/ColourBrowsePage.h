@@ -1,12 +1,24 @@
-// Page "色分けﾌﾞﾗｳｽﾞ" (TabSheet10): colour-coded browsing in EdgeBrowser1.
+// Page "色分けﾌﾞﾗｳｽﾞ" (TabSheet10): colour-coded browsing in EdgeBrowser1 under a bar
+// with the address box and its buttons. The user opens any page and "色分け" colours
+// every call sign of ColourCallList in it; the clipboard editor (ColourEditor) and the
+// PDF conversion ("WordでPDF-HTML変換", Button52 of the main window's top bar) show
+// their pages here.
 #pragma once
 
+#include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
 namespace Ui {
 class ColourBrowsePage;
 }
+class ColourEditor;
+class EdgeBrowser;
+class QAction;
+class QMenu;
+class QPushButton;
+class TForm1;
 
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
@@ -15,6 +27,55 @@ class ColourBrowsePage : public QWidget {
   ~ColourBrowsePage() override;
   Ui::ColourBrowsePage *ui() const { return ui_.get(); }
 
+  // Connects the page to the main window's controls it uses (the top bar's Button52,
+  // the status bar, the settings pages) and builds the clipboard editor's controls.
+  void Attach(TForm1 *form);
+
+  // The browser, made at its first use with the profile folder the main window set
+  // (property "userDataFolder", else KESTOVA_DATA/cache1).
+  EdgeBrowser *Browser();
+  bool BrowserMade() const { return browser_ != nullptr; }
+  ColourEditor *Editor() const { return editor_.get(); }
+
+  // The state of the browser as colouring and conversion see it.
+  bool PageLoaded = false;  // the last navigation completed successfully
+  QString CurrentUrl;       // its address, decoded
+  bool IsPdfPage = false;   // CurrentUrl ends with ".pdf"
+
+  // Collects the call signs of the selected row of the daily tally (mode 1) or of the
+  // tally by place (mode 3) into ColourCallList, after the user's confirmation.
+  void StartColourBrowse(int mode);
+  // Opens the address box's text (the home address first when fromHome is set).
+  void NavigateColourBrowser(bool fromHome);
+
+  void Button33Click();  // "▲"
+  void Button34Click();  // "閉じる"
+  void Button35Click();  // "▼"
+  void Button36Click();  // "色分け"
+  void Button37Click();  // "検索"
+  void Button39Click();  // "ﾎｰﾑ"
+  void Button40Click();  // "更新"
+  void Button41Click();  // "現在URLを設定" (settings page "その他")
+  void Button45Click();  // "色分けﾌﾞﾗｳｻﾞへ戻る"
+  void Button52Click();  // "WordでPDF-HTML変換"
+  void Edit35KeyDown();  // Enter in the address box
+  void EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus);
+  void EdgeBrowser1ZoomFactorChanged(double factor);
+
+  QPushButton *Button41 = nullptr;
+  QMenu *PopupMenu6 = nullptr;  // of the bar and of the editor Memo_rich
+  QAction *MenuItem10 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr, *N28 = nullptr;
+
  private:
+  void ShowOtherSettings(QWidget *focus);
+  QString SearchTemplate() const;
+
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
+  std::unique_ptr<ColourEditor> editor_;
+  TForm1 *form_ = nullptr;
+  EdgeBrowser *browser_ = nullptr;
+  QUrl currentAddress_;  // the address as the browser holds it (encoded), for the download
 };
+
+// KESTOVA_DATA/KESTOVA_COLOR.html below the program folder.
+QString ColourPagePath();

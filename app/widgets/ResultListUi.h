@@ -19,7 +19,17 @@ enum class PeriodTarget { Start, End, Both };
 // Look-ups of a list row that other parts of the program carry out (web and map
 // searches, the blog, colour browsing). Their menu items stay disabled until those parts
 // connect to the page's lookupRequested signal and call SetLookupsAvailable.
-enum class ListLookup { Licence, CallWeb, QthWeb, PlaceWeb, Blog, QthMap, PlaceMap, ColourBrowse };
+// The values of the web look-ups are the modes of OpenWebLookup.
+enum class ListLookup {
+  Licence = 0,
+  CallWeb = 1,
+  QthWeb = 2,
+  PlaceWeb = 3,
+  Blog = 4,
+  QthMap = 5,
+  PlaceMap = 6,
+  ColourBrowse
+};
 
 // One row at a time, whole rows, as the result lists select.
 void MakeSingleRowSelection(QAbstractItemView *view);

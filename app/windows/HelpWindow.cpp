@@ -1,22 +1,67 @@
 #include "HelpWindow.h"
 
-#include "AppCaption.h"
-
 #include <QDir>
-#include <QLabel>
+#include <QVBoxLayout>
 
+#include "AppCaption.h"
+#include "BrowserZoom.h"
+#include "EdgeBrowser.h"
 #include "FileUtil.h"
+#include "HelpPage.h"
+
+QString HelpWindowCaption(double zoomFactor) {
+  return ProgramCaption() + QStringLiteral("  HELP   (Zoom:%1%)").arg(ZoomPercent(zoomFactor));
+}
 
 TForm5::TForm5(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form5");
-  setWindowTitle(ProgramCaption() + QStringLiteral("  HELP   (Zoom:100%)"));
-  resize(1000, 700);
+  setWindowTitle(HelpWindowCaption(1.0));
+  setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  resize(624, 441);
   // The help browser's profile folder is emptied at every start; the clearing stays
   // inside the data folder.
   ProfileFolder = DataPath("KESTOVA_DATA/cache2");
   if (QDir(ProfileFolder).exists()) ClearFolderInside(ProfileFolder, DataPath("KESTOVA_DATA"));
   QDir().mkpath(ProfileFolder);
-  EdgeBrowser = new QWidget(this);
-  EdgeBrowser->setObjectName("EdgeBrowser");
-  setCentralWidget(EdgeBrowser);
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto *layout = new QVBoxLayout(Panel2);
+  layout->setContentsMargins(0, 0, 0, 0);
+  setCentralWidget(Panel2);
 }
+
+void TForm5::CreateBrowser() {
+  // Closing the browser ends its page and process; a new one starts on the same profile.
+  delete EdgeBrowser1;
+  EdgeBrowser1 = new EdgeBrowser(QStringLiteral("KestovaHelp"), ProfileFolder, Panel2);
+  EdgeBrowser1->setObjectName("EdgeBrowser1");
+  Panel2->layout()->addWidget(EdgeBrowser1);
+  EdgeBrowser1->SetStoredPages([](const QUrl &url) -> std::optional<StoredPage> {
+    if (!IsHelpPageRequest(url)) return std::nullopt;
+    return StoredPage{HelpPageContent(), QString::fromLatin1(HelpPageContentType),
+                      QUrl(QString::fromLatin1(HelpPageAddress))};
+  });
+  connect(EdgeBrowser1, &EdgeBrowser::ZoomFactorChanged, this, &TForm5::EdgeBrowser1ZoomFactorChanged);
+  setWindowTitle(HelpWindowCaption(1.0));
+}
+
+void TForm5::ShowHelp(QWidget *mainWindow) {
+  if (!isVisible()) {
+    CreateBrowser();
+    EdgeBrowser1->Navigate(QString::fromLatin1(HelpPageAddress));
+    if (mainWindow) {
+      const QRect main = mainWindow->frameGeometry();
+      const QRect frame = frameGeometry(), inner = geometry();
+      // Outer sizes: the frame's share is taken off before the client area is set.
+      const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+      move(main.left() + 20, main.top() + 150);
+      resize(std::max(200, main.width() - 40 - dw), std::max(150, main.height() - 170 - dh));
+    }
+    setWindowState(Qt::WindowNoState);
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void TForm5::EdgeBrowser1ZoomFactorChanged(double factor) { setWindowTitle(HelpWindowCaption(factor)); }

@@ -1,14 +1,30 @@
-// TForm5, the help window. Its browser comes with the web work; here it is a window with
-// its caption, and its profile folder KESTOVA_DATA/cache2 is emptied and made.
+// TForm5, the help window: our help page, kept in the program's resources, shown in an
+// embedded browser at the help page's web address (HelpPageAddress), so that it needs
+// no network while its links to other pages load from the web. Closing the window
+// hides it; the next "ﾍﾙﾌﾟ" closes the old browser and loads the page in a new one.
 #pragma once
 
 #include <QMainWindow>
+
+class EdgeBrowser;
 
 class TForm5 : public QMainWindow {
   Q_OBJECT
  public:
   explicit TForm5(QWidget *parent = nullptr);
 
-  QWidget *EdgeBrowser = nullptr;  // placeholder until the help browser exists
-  QString ProfileFolder;
+  QWidget *Panel2 = nullptr;
+  EdgeBrowser *EdgeBrowser1 = nullptr;  // made when the window is first shown
+  QString ProfileFolder;                // KESTOVA_DATA/cache2, emptied at creation
+
+  // TForm1.Button49Click ("ﾍﾙﾌﾟ"): from the hidden state a new browser loads the page and
+  // the window is placed over the main window; in every case it comes to the front.
+  void ShowHelp(QWidget *mainWindow);
+  void EdgeBrowser1ZoomFactorChanged(double factor);
+
+ private:
+  void CreateBrowser();
 };
+
+// The caption with the zoom in whole percent.
+QString HelpWindowCaption(double zoomFactor);

@@ -42,6 +42,8 @@
 #include "TableCopy.h"
 #include "TallyByPlacePage.h"
 #include "TallyOperation.h"
+#include "WebLookups.h"
+#include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DailyTallyPage.h"
@@ -155,6 +157,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
     RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
   });
+  // Look-ups of a list row in the browser, and colour browsing with the row's calls.
+  const auto lookUp = [this](ListLookup kind, int source) {
+    if (kind == ListLookup::ColourBrowse) {
+      colourBrowsePage->StartColourBrowse(source);
+      return;
+    }
+    // Modes of OpenWebLookup, in the order of ListLookup.
+    OpenWebLookup(*this, static_cast<int>(kind), source);
+  };
+  connect(dailyTallyPage, &DailyTallyPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
+  connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
+  connect(tallyByPlacePage, &TallyByPlacePage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
+  dailyTallyPage->SetLookupsAvailable(true);
+  tallyByPlacePage->SetLookupsAvailable(true);
+  qsoDataPage->SetLookupsAvailable(true);
   dailyTallyPage->SetAreaSheetAvailable(true);
   tallyByPlacePage->SetAreaSheetAvailable(true);
   qsoDataPage->SetRemarksSearchAvailable(true);
@@ -188,6 +206,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
+  AttachWebTools(*this);
 }
 
 TForm1::~TForm1() {

@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,13 +22,20 @@
 #include <QWheelEvent>
 #include <functional>
 
+#include <QToolButton>
 #include "Cp932.h"
 #include "DailyTallyPage.h"
+
+#include "BrowserLauncher.h"
+#include "ColourBrowsePage.h"
+#include "ColourPage.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
+#include "ExtractPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
+#include "HelpWindow.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
@@ -39,6 +48,7 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyByPlacePage.h"
+#include "WebTools.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -94,6 +104,12 @@ void Click(const char *name) {
 void Type(const char *name, const QString &text) {
   QLineEdit *edit = C<QLineEdit>(name);
   ShowControl(edit);
+  // The user types into the main window: it is the active one, whatever window a
+  // previous row showed.
+  if (!Form1->isActiveWindow()) {
+    Form1->activateWindow();
+    QTest::qWaitForWindowActive(Form1);
+  }
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, text);
@@ -158,6 +174,36 @@ bool ClosingRowsLast(const char *name) {
   return n > 2 && Cell(name, n - 2, 0).trimmed().isEmpty() && Cell(name, n - 1, 0).trimmed() == "計";
 }
 QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
+// The colour browser has finished its navigation to an address that ends so.
+bool ColourPageLoaded(const QString &end) {
+  ColourBrowsePage *page = Form1->colourBrowsePage;
+  return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, 60000);
+}
+void Enter(const char *name, const QString &text) {
+  Type(name, text);
+  QTest::keyClick(C<QLineEdit>(name), Qt::Key_Return);
+}
+QString LocalPage(const char *name, const char *body) {
+  const QString path = DataPath(QStringLiteral("KESTOVA_DATA/") + QString::fromLatin1(name));
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(body);
+  return QUrl::fromLocalFile(path).toString();
+}
+// Records the browser the look-ups would start.
+class RecordingLauncher : public BrowserLauncher {
+ public:
+  QStringList calls;
+  bool OpenDefault(const QUrl &url) override {
+    calls << QStringLiteral("default ") + url.toString();
+    return true;
+  }
+  bool StartBrowser(const QString &program, const QStringList &arguments) override {
+    calls << program + u' ' + arguments.join(u' ');
+    return true;
+  }
+  QString FindProgram(const QString &name) override { return QStringLiteral("/usr/bin/") + name; }
+};
+RecordingLauncher launcher;
 
 struct WiringRow {
   const char *control;
@@ -1035,6 +1081,196 @@ std::vector<WiringRow> Rows() {
         C<QTabWidget>("PageControl2")->setCurrentIndex(1);
         return shown && !C<QWidget>("Panel19")->isVisible();
       });
+  // ---- 色分けﾌﾞﾗｳｽﾞ ----
+  add(
+      "Edit35", "type an address, Enter", [] { Enter("Edit35", LocalPage("one.html", "<p>JA1ABC one</p>")); },
+      [] { return ColourPageLoaded("one.html") && C<QPushButton>("Button36")->isEnabled(); });
+  add(
+      "Button36", "click with no call signs",
+      [] {
+        ColourCallList->clear();
+        dialogTexts.clear();
+        Click("Button36");
+      },
+      [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith("色分け対象のｺｰﾙｻｲﾝが取得されていません"); });
+  add(
+      "Button39", "click",
+      [] {
+        C<QLineEdit>("Edit39")->setText(LocalPage("home.html", "<p>home</p>"));
+        Click("Button39");
+      },
+      [] { return ColourPageLoaded("home.html") && C<QPushButton>("Button33")->isEnabled(); });
+  add(
+      "Button33", "click", [] { Click("Button33"); },
+      [] { return ColourPageLoaded("one.html") && C<QPushButton>("Button35")->isEnabled(); });
+  add(
+      "Button35", "click", [] { Click("Button35"); }, [] { return ColourPageLoaded("home.html"); });
+  add(
+      "Button40", "click after typing",
+      [] {
+        C<QLineEdit>("Edit35")->setText(LocalPage("two.html", "<p>two</p>"));
+        Click("Button40");
+      },
+      [] { return ColourPageLoaded("two.html"); });
+  add(
+      "Button37", "click",
+      [] {
+        C<QLineEdit>("Edit16")->setText(LocalPage("search.html", "<p>search</p>") + "?q=%%word%%");
+        Click("Button37");
+      },
+      [] { return ColourPageLoaded("search.html?q="); });
+  add(
+      "Button52", "click on a page that is no PDF",
+      [] {
+        dialogTexts.clear();
+        C<QPushButton>("Button52")->setEnabled(true);
+        Click("Button52");
+      },
+      [] { return dialogTexts == QStringList{"PDF以外のファイルは対象外です"}; });
+  add(
+      "Button41", "click", [] { Click("Button41"); },
+      [] { return C<QLineEdit>("Edit39")->text() == C<QLineEdit>("Edit35")->text(); });
+  add(
+      "Button34", "click",
+      [] {
+        Form1->ReturnTab = Form1->tallyByPlacePage;
+        Click("Button34");
+      },
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Form1->tallyByPlacePage; });
+  add(
+      "Button42", "click with text on the clipboard",
+      [] {
+        QApplication::clipboard()->setText("JA1ABC   \"x\" <y>");
+        dialogTexts.clear();
+        Click("Button42");
+      },
+      [] {
+        QFile f(ColourPagePath());
+        return ColourPageLoaded("KESTOVA_COLOR.html") && f.open(QIODevice::ReadOnly) &&
+               f.readAll().contains("JA1ABC  &quot;x&quot;   &lt;y&gt;");
+      });
+  add(
+      "Button43", "click",
+      [] {
+        C<QPlainTextEdit>("Memo_rich")->clear();
+        Click("Button43");
+      },
+      [] {
+        return C<QPlainTextEdit>("Memo_rich")->toPlainText().contains("&lt;y&gt;") &&
+               C<QTabWidget>("PageControl1")->currentWidget() == Form1->settingsPage;
+      });
+  add(
+      "Edit41", "type a word, F3",
+      [] {
+        Type("Edit41", "&lt;y");
+        QTest::keyClick(C<QLineEdit>("Edit41"), Qt::Key_F3);
+      },
+      [] { return C<QPlainTextEdit>("Memo_rich")->textCursor().selectedText() == "&lt;y"; });
+  add(
+      "ComboBox3", "choose tab width 16",
+      [] {
+        QComboBox *box = C<QComboBox>("ComboBox3");
+        ShowControl(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+      },
+      [] {
+        QPlainTextEdit *memo = C<QPlainTextEdit>("Memo_rich");
+        return qFuzzyCompare(memo->tabStopDistance(), 16.0 * memo->fontMetrics().horizontalAdvance(' '));
+      });
+  add(
+      "Button44", "click, overwrite",
+      [] {
+        C<QPlainTextEdit>("Memo_rich")->setPlainText("<meta charset=\"UTF-8\">\tJA1ABC");
+        dialogTexts.clear();
+        Click("Button44");
+      },
+      [] {
+        QFile f(ColourPagePath());
+        return dialogTexts.size() == 1 && f.open(QIODevice::ReadOnly) &&
+               f.readAll() == "<meta charset=\"Shift_JIS\">      JA1ABC\r\n" && ColourPageLoaded("KESTOVA_COLOR.html");
+      });
+  add(
+      "Button45", "click",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->settingsPage);
+        Click("Button45");
+      },
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Form1->colourBrowsePage; });
+  add(
+      "Button46", "click",
+      [] {
+        dialogTexts.clear();
+        Click("Button46");
+      },
+      [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
+  add(
+      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Form1->colourBrowsePage->MenuItem12->trigger(); },
+      [] {
+        return C<QTabWidget>("PageControl1")->currentWidget() == Form1->settingsPage &&
+               C<QTabWidget>("PageControl2")->currentWidget() == Form1->otherPage;
+      });
+  // ---- ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする ----
+  add(
+      "Button47", "click with a cluster text",
+      [] {
+        QApplication::clipboard()->setText("JA1ABC 599 7K1XYZ JA1ABC");
+        dialogTexts.clear();
+        dialogAnswer = mrNo;
+        C<QTabWidget>("PageControl2")->setCurrentWidget(Form1->extractPage);
+        Click("Button47");
+        dialogAnswer = mrOk;
+      },
+      [] { return QApplication::clipboard()->text() == "7K1XYZ\r\nJA1ABC\r\n" && dialogTexts.size() == 1; });
+  add(
+      "RadioButton24-26, CheckBox85/86", "comma form, repeats kept",
+      [] {
+        Click("RadioButton25");
+        Click("CheckBox86");
+        QApplication::clipboard()->setText("JA1ABC JA1ABC");
+        dialogAnswer = mrNo;
+        Click("Button47");
+        Click("RadioButton26");
+        Click("CheckBox85");
+        dialogAnswer = mrOk;
+      },
+      [] { return QApplication::clipboard()->text() == "JA1ABC,JA1ABC\r\n"; });
+  // ---- 使用ﾌﾞﾗｳｻﾞ, links ----
+  add(
+      "RadioButton27", "click, then BitBtn1",
+      [] {
+        InstallBrowserLauncher(&launcher);
+        launcher.calls.clear();
+        Click("RadioButton27");
+        C<QLineEdit>("Edit39")->setText("https://www.example.com/home");
+        Click("BitBtn1");
+      },
+      [] { return launcher.calls == QStringList{"/usr/bin/google-chrome https://www.example.com/home"}; });
+  add(
+      "RadioButton28", "click, then StaticText43",
+      [] {
+        launcher.calls.clear();
+        Click("RadioButton28");
+        emit C<QLabel>("StaticText43")->linkActivated("#");
+      },
+      [] { return launcher.calls == QStringList{"/usr/bin/microsoft-edge https://www.example.com/blog/"}; });
+  add(
+      "RadioButton29", "click, then StaticText105",
+      [] {
+        launcher.calls.clear();
+        Click("RadioButton29");
+        emit C<QLabel>("StaticText105")->linkActivated("#");
+        InstallBrowserLauncher(nullptr);
+      },
+      [] { return launcher.calls == QStringList{"default https://www.example.com/kestova/download/"}; });
+  // ---- ﾍﾙﾌﾟ ----
+  add(
+      "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
+      [] {
+        const bool shown = Form5 && Form5->isVisible() && Form5->EdgeBrowser1;
+        if (Form5) Form5->hide();
+        return shown;
+      });
   // ---- 抽出条件 ----
   add(
       "CheckBox36", "untick all kinds",
@@ -1221,16 +1457,10 @@ std::vector<WiringRow> Rows() {
   return rows;
 }
 
-// Controls whose features are not built yet: the user sees them off.
-// (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" need the browser engine: the J-Cluster window
-// test drives them.)
-const char *const kNotBuiltYet[] = {"Button52", "Button36", "Button47"};
-// Menu items of the result lists whose features are built elsewhere (area sheet, award
-// sheet, look-ups, Remarks search): off after their menus opened on a data row.
-const char *const kNotBuiltItems[] = {
-    "N7",      "Web1",    "QTHWeb1", "Web4",     "N8",       "AQTHMAP1",   "BMAP1",      "CQSO1",      "N9",
-    "Web2",    "QTHWeb2", "Web5",    "N10",      "AQTHMAP2", "BMAP2",      "C1",         "N14",        "Web3",
-    "QTHWeb3", "Web6",    "N15",     "AQTHMAP3", "BMAP3",    "DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
+// (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" are driven by the J-Cluster window test.)
+// Menu items of the result lists that stay off: the award sheet's own run is the
+// tally's (its items are hidden), and "N552" has no action.
+const char *const kNotBuiltItems[] = {"DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
 
 }  // namespace
 
@@ -1265,6 +1495,7 @@ class WiringTest : public QObject {
     Form1->Timer3->stop();
     Form2 = new TForm2;
     Form3 = new TForm3(Form1);
+    Form5 = new TForm5;
     Form1->dbMonitorPage->ImportHamlogTable(0);
     Form1->dbMonitorPage->ImportHamlogTable(1);
     Form1->otherPage->BuildPrefectureList();  // as the start-up load does
@@ -1276,6 +1507,8 @@ class WiringTest : public QObject {
   void cleanupTestCase() {
     SetMessageDlgHook(nullptr);
     delete Form3;
+    delete Form5;
+    Form5 = nullptr;
     delete Form2;
     delete Form1;
   }
@@ -1296,7 +1529,6 @@ class WiringTest : public QObject {
   }
 
   void unbuiltControlsAreOff() {
-    for (const char *name : kNotBuiltYet) QVERIFY2(!C<QWidget>(name)->isEnabled(), name);
     // The menus opened on data rows set their items; those of other features stay off.
     RightClick("ListView3", 0);
     Form1->tallyByPlacePage->PopupMenu1->close();

@@ -1,0 +1,213 @@
+#include "ColourEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "ColourBrowsePage.h"
+#include "ColourPage.h"
+#include "EdgeBrowser.h"
+#include "ExtractPage.h"
+#include "MainWindow.h"
+#include "MessageDlg.h"
+#include "SettingsPage.h"
+#include "ui_ColourBrowsePage.h"
+#include "ui_ExtractPage.h"
+#include "ui_MainWindow.h"
+#include "ui_SettingsPage.h"
+
+namespace {
+
+const char kEmptyClipboard[] =
+    "クリップボードの中身は空です。\n範囲選択してｺﾋﾟｰ操作を行なってください。\nKESTOVA以外のデータも対象になります。";
+const char kSaveQuestion[] =
+    "クリップボードのデーターをKESTOVA_DATA\\KESTOVA_COLOR.html "
+    "の\n一時ファイル名で保存を行ないブラウザに表示します。\n\n"
+    "保存されている一時ファイルは 【設定・抽出条件画面】 で再編集が可能です。\n"
+    "なお一時ファイルは常に上書きされるので必要に応じて事前にバックアップ\n"
+    "または色分けブラウザのポップアップメニューで別名保存を行なってください。";
+const char kCopySteps[] =
+    " ＜全選択コピー＆ブラウズの手順＞\n\n  【 OK 】 ボタンで閉じた後に以下の手順で操作を行ないます。\n"
+    " （手順1～3はｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰする標準的な操作です）\n\n"
+    "　１．動作に影響を与えないﾌﾞﾗｳｻﾞ画面の一部を左ｸﾘｯｸ\n"
+    "　２．CTRLｷｰを押しながらA ｷｰ  　　　　（全選択操作）\n"
+    "　３．CTRLｷｰを押しながらC ｷｰ　　　　 　 （コピー操作）\n"
+    "　４．【 ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ 】 ﾎﾞﾀﾝ　　　（ ブラウズ ）";
+
+}  // namespace
+
+ColourEditor::ColourEditor(TForm1 *form, ColourBrowsePage *page)
+    : QObject(page), form_(form), page_(page), memo_(form->extractPage->ui()->Memo_rich) {
+  Ui::ExtractPage &x = *form->extractPage->ui();
+  QWidget *strip = x.GroupBox6;
+  Button44 = new QPushButton(QStringLiteral("HTML書き出し"), strip);
+  Button44->setObjectName("Button44");
+  Button44->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
+  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"), strip);
+  Button45->setObjectName("Button45");
+  Button45->setToolTip(QStringLiteral("何もしないで戻る"));
+  StaticText92 = new QLabel(QStringLiteral("検索"), strip);
+  StaticText92->setObjectName("StaticText92");
+  Edit41 = new QLineEdit(strip);
+  Edit41->setObjectName("Edit41");
+  // After ComboBox3, before the stretch: the buttons, then the search box at the right.
+  x.layout42->insertWidget(1, Button44);
+  x.layout42->insertWidget(2, Button45);
+  x.layout42->addWidget(StaticText92);
+  x.layout42->addWidget(Edit41);
+
+  const Ui::ColourBrowsePage &b = *page->ui();
+  connect(b.Button42, &QPushButton::clicked, this, &ColourEditor::Button42Click);
+  connect(b.Button43, &QPushButton::clicked, this, &ColourEditor::Button43Click);
+  connect(b.Button46, &QPushButton::clicked, this, &ColourEditor::Button46Click);
+  connect(Button44, &QPushButton::clicked, this, &ColourEditor::Button44Click);
+  connect(Button45, &QPushButton::clicked, page, &ColourBrowsePage::Button45Click);
+  // A change the user makes; the settings load sets the index without applying it.
+  connect(x.ComboBox3, &QComboBox::activated, this, &ColourEditor::ComboBox3Change);
+  connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::Memo_richChange);
+  memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(memo_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { page_->PopupMenu6->popup(memo_->mapToGlobal(p)); });
+  memo_->installEventFilter(this);
+  Edit41->installEventFilter(this);
+}
+
+int ColourEditor::CurrentTabWidth() const {
+  return EditorTabWidth(form_->extractPage->ui()->ComboBox3->currentIndex());
+}
+
+void ColourEditor::ApplyEditorTabStops() {
+  memo_->setTabStopDistance(CurrentTabWidth() * memo_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  memo_->viewport()->update();
+}
+
+void ColourEditor::ComboBox3Change() { ApplyEditorTabStops(); }
+
+void ColourEditor::Memo_richChange() {
+  if (!MemoRichPasted) return;
+  MemoRichPasted = false;
+  ApplyEditorTabStops();
+}
+
+void ColourEditor::ShowPageInBrowser() {
+  page_->ui()->Edit35->setText(QUrl::fromLocalFile(ColourPagePath()).toString());
+  page_->NavigateColourBrowser(false);
+}
+
+void ColourEditor::Button42Click() {
+  const QString clipboard = QApplication::clipboard()->text();
+  if (clipboard.isEmpty()) {
+    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  if (ShowMessageDlg(QString::fromUtf8(kSaveQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
+                     form_) != mrOk)
+    return;
+  const QString page = ColourPageFromClipboard(clipboard);
+  memo_->setPlainText(page);
+  ApplyEditorTabStops();
+  const QString error = WriteColourPageFile(ColourPagePath(), ColourPageBytes(page, CurrentTabWidth(), false));
+  if (!error.isEmpty()) {
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  ShowPageInBrowser();
+}
+
+void ColourEditor::Button44Click() {
+  if (QFileInfo::exists(ColourPagePath()) &&
+      ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
+                     mbOKCancel, QPoint(-1, -1), mbOK, form_) != mrOk)
+    return;
+  const QString error =
+      WriteColourPageFile(ColourPagePath(), ColourPageBytes(memo_->toPlainText(), CurrentTabWidth(), true));
+  if (!error.isEmpty()) {
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    return;
+  }
+  ShowPageInBrowser();
+}
+
+void ColourEditor::Button43Click() {
+  if (const std::optional<QString> path = LocalPathOfAddress(page_->ui()->Edit35->text())) {
+    QString error;
+    const std::optional<QString> text = ReadPageText(*path, &error);
+    if (!text) {
+      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+      return;
+    }
+    memo_->setPlainText(RewriteUtf8Charset(*text));
+  }
+  form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
+  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->extractPage);
+  memo_->setFocus(Qt::OtherFocusReason);
+}
+
+void ColourEditor::Button46Click() {
+  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+  page_->ui()->Button42->setFocus(Qt::OtherFocusReason);
+  if (page_->BrowserMade()) page_->Browser()->FocusContent();
+}
+
+void ColourEditor::FindInEdit(bool forward, const QString &word) {
+  if (word.isEmpty()) {
+    ShowMessageDlg(QStringLiteral("検索する文字列を入力してください。"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1),
+                   mbOK, form_);
+    return;
+  }
+  const std::vector<qsizetype> hits = FindWordPositions(memo_->toPlainText(), word);
+  QTextCursor cursor = memo_->textCursor();
+  const std::optional<qsizetype> hit = NextHit(hits, cursor.selectionStart(), forward);
+  if (!hit) return;
+  cursor.setPosition(static_cast<int>(*hit));
+  cursor.setPosition(static_cast<int>(*hit + word.size()), QTextCursor::KeepAnchor);
+  memo_->setTextCursor(cursor);
+  memo_->ensureCursorVisible();
+  memo_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ColourEditor::Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const bool shift = modifiers & Qt::ShiftModifier;
+  if (key == Qt::Key_F3) {
+    FindInEdit(!shift, Edit41->text());
+    return true;
+  }
+  if (key == Qt::Key_F && (modifiers & Qt::ControlModifier)) {
+    const QString selected = memo_->textCursor().selectedText();
+    if (!selected.isEmpty()) {
+      Edit41->setText(selected);
+    } else {
+      Edit41->setFocus(Qt::OtherFocusReason);
+    }
+    FindInEdit(!shift, Edit41->text());
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    FindInEdit(shift, Edit41->text());
+    Edit41->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return false;
+}
+
+bool ColourEditor::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    // The paste sets the flag before the editor takes the text, so the change it
+    // causes applies the tab stops once.
+    if (watched == memo_ &&
+        (key->matches(QKeySequence::Paste) || (key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier))))
+      MemoRichPasted = true;
+    if (watched == Edit41 && Edit41KeyDown(key->key(), key->modifiers())) return true;
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+// The clipboard colour editor: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ", "編集" and "全選択ｺﾋﾟｰ" on the
+// colour-browsing page's bar, and the editor strip of the settings page "抽出条件"
+// (TAB幅 ComboBox3, "HTML書き出し", "色分けﾌﾞﾗｳｻﾞへ戻る", the search box Edit41) with
+// the editor Memo_rich. Clipboard text becomes the colour page
+// KESTOVA_DATA/KESTOVA_COLOR.html, which the colour browser then shows.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ColourBrowsePage;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TForm1;
+
+class ColourEditor : public QObject {
+  Q_OBJECT
+ public:
+  // Builds the strip's buttons and search box beside ComboBox3 and connects the bar's
+  // buttons of the colour page.
+  ColourEditor(TForm1 *form, ColourBrowsePage *page);
+
+  QPushButton *Button44 = nullptr;  // "HTML書き出し"
+  QPushButton *Button45 = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
+  QLabel *StaticText92 = nullptr;   // "検索"
+  QLineEdit *Edit41 = nullptr;      // the search word
+
+  void Button42Click();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
+  void Button43Click();  // "編集"
+  void Button44Click();  // "HTML書き出し"
+  void Button46Click();  // "全選択ｺﾋﾟｰ"
+  void ComboBox3Change();
+  void Memo_richChange();
+  // The editor's tab stops at EditorTabWidth columns.
+  void ApplyEditorTabStops();
+  int CurrentTabWidth() const;
+  // Selects the next (or previous) occurrence of the word in the editor, wrapping.
+  void FindInEdit(bool forward, const QString &word);
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void ShowPageInBrowser();
+  bool Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+  TForm1 *form_;
+  ColourBrowsePage *page_;
+  QPlainTextEdit *memo_;
+  bool MemoRichPasted = false;
+};

@@ -1,0 +1,116 @@
+#include "WebLookups.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "BrowserLauncher.h"
+#include "Cp932.h"
+#include "DailyTallyPage.h"
+#include "MainWindow.h"
+#include "OtherPage.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "TallyByPlacePage.h"
+#include "WebLookup.h"
+#include "ui_DailyTallyPage.h"
+#include "ui_OtherPage.h"
+#include "ui_QsoDataPage.h"
+#include "ui_TallyByPlacePage.h"
+
+namespace {
+
+QPointer<QRadioButton> chrome, edge, byDefault;
+
+int SelectedRow(const QTableView *view) {
+  if (!view || !view->model() || !view->selectionModel()) return -1;
+  const QModelIndexList rows = view->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QString Cell(const QTableView *view, int row, int column) {
+  return view->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+BrowserChoice ChosenBrowser() {
+  if (chrome && chrome->isChecked()) return BrowserChoice::Chrome;
+  if (edge && edge->isChecked()) return BrowserChoice::Edge;
+  if (byDefault && byDefault->isChecked()) return BrowserChoice::Default;
+  // Without the radio group (no main window) the desktop's browser opens.
+  return chrome || edge || byDefault ? BrowserChoice::None : BrowserChoice::Default;
+}
+
+}  // namespace
+
+void BuildBrowserChoice(TForm1 &form) {
+  Ui::OtherPage &o = *form.otherPage->ui();
+  auto *group = new QGroupBox(QStringLiteral("使用ﾌﾞﾗｳｻﾞ"), o.GroupBox10);
+  group->setObjectName("GroupBox_Browser");
+  auto *layout = new QHBoxLayout(group);
+  chrome = new QRadioButton(QStringLiteral("Chrome"), group);
+  chrome->setObjectName("RadioButton27");
+  edge = new QRadioButton(QStringLiteral("Edge"), group);
+  edge->setObjectName("RadioButton28");
+  byDefault = new QRadioButton(QStringLiteral("既定"), group);
+  byDefault->setObjectName("RadioButton29");
+  byDefault->setChecked(true);
+  for (QRadioButton *b : {chrome.data(), edge.data(), byDefault.data()}) layout->addWidget(b);
+  layout->addStretch();
+  o.layout69->addWidget(group, 8, 0, 1, 2);
+}
+
+QRadioButton *RadioButton27() { return chrome; }
+QRadioButton *RadioButton28() { return edge; }
+QRadioButton *RadioButton29() { return byDefault; }
+
+bool OpenUrlInBrowser(const QUrl &url) { return OpenUrlWithBrowser(ChosenBrowser(), url); }
+
+bool OpenUrlInBrowser(const QString &address) {
+  const std::optional<QUrl> url = OpenableAddress(address);
+  return url && OpenUrlInBrowser(*url);
+}
+
+void OpenWebLookup(TForm1 &form, int mode, int source, const QString &sheetWord) {
+  const Ui::OtherPage &o = *form.otherPage->ui();
+  const WebLookupTemplates templates{o.Edit34->text(), o.Edit16->text(), o.Edit17->text(), o.Edit15->text()};
+  WebLookupRow row;
+  const QTableView *daily = form.dailyTallyPage->ui()->ListView1;
+  const QTableView *places = form.tallyByPlacePage->ui()->ListView3;
+  const QTableView *qsos = form.qsoDataPage->ui()->ListView2;
+  const int qsoRow = SelectedRow(qsos);
+  const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
+  if (haveQso) {
+    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    row.call = Cp932Decode(qso.ColumnView(CALLS));
+    row.qth = Cp932Decode(qso.ColumnView(QTH));
+  }
+  // Columns of both tallies: 1 "コード", 2 "運用地", 4 "年月日" / "最終年月日".
+  if (source == 999) {
+    row.place = sheetWord;
+  } else if (source == 1) {
+    const int r = SelectedRow(daily);
+    if (r < 0) return;
+    row.place = Cell(daily, r, 2);
+    row.date = Cell(daily, r, 4);
+  } else if (source == 3) {
+    const int r = SelectedRow(places);
+    if (r < 0) return;
+    row.place = Cell(places, r, 2);
+    row.date = Cell(places, r, 4);
+  } else if (source == 2) {
+    if (!haveQso) return;
+    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    row.date = Cp932Decode(qso.ColumnView(DATE2));
+    // The place name of the row's code in the tally by place, its blank and total rows left out.
+    const std::string code(qso.ColumnView(EXTR));
+    const int count = places->model() ? places->model()->rowCount() : 0;
+    for (int r = 0; r < count - 2; ++r)
+      if (Cp932Encode(Cell(places, r, 1)) == code) {
+        row.place = Cell(places, r, 2);
+        break;
+      }
+  }
+  if (const std::optional<QUrl> url = WebLookupUrl(mode, source, templates, row)) OpenUrlInBrowser(*url);
+}

@@ -1,0 +1,30 @@
+// Web look-ups of the result lists and the launcher behind them: the browser choice
+// "使用ﾌﾞﾗｳｻﾞ" (Chrome, Edge, 既定) on the settings page "その他", OpenUrlInBrowser and
+// OpenWebLookup, which fills an address template of that page with a word of the
+// selected row.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QRadioButton;
+class TForm1;
+
+// Builds the radio group "使用ﾌﾞﾗｳｻﾞ" (RadioButton27 "Chrome", RadioButton28 "Edge",
+// RadioButton29 "既定", the last chosen at every start) in the group of the look-up
+// addresses.
+void BuildBrowserChoice(TForm1 &form);
+QRadioButton *RadioButton27();
+QRadioButton *RadioButton28();
+QRadioButton *RadioButton29();
+
+// Opens an address in the chosen browser. Only an http(s) address that parses is
+// opened, as one argument of the browser; anything else opens nothing (false).
+bool OpenUrlInBrowser(const QString &address);
+bool OpenUrlInBrowser(const QUrl &url);
+
+// The look-up of the selected row: mode 0 licence information, 1 call sign, 2 QTH,
+// 3 place name, 4 own web log, 5 QTH map, 6 place map; source 1 the daily tally, 2 the
+// QSO list, 3 the tally by place, 999 the sheet window's word (sheetWord). Does
+// nothing when the row or the template gives nothing to look up.
+void OpenWebLookup(TForm1 &form, int mode, int source, const QString &sheetWord = QString());

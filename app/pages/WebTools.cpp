@@ -1,0 +1,37 @@
+#include "WebTools.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include "ColourBrowsePage.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
+#include "SettingsPage.h"
+#include "WebLookups.h"
+#include "ui_MainWindow.h"
+
+namespace {
+
+QPointer<QPushButton> helpButton;
+
+}  // namespace
+
+void AttachWebTools(TForm1 &form) {
+  form.colourBrowsePage->Attach(&form);
+  form.settingsPage->Attach(&form);
+  BuildBrowserChoice(form);
+
+  Ui::MainWindow &u = *form.ui();
+  helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
+  helpButton->setObjectName("Button49");
+  helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
+  helpButton->setMinimumSize(60, 40);
+  u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
+  QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { Button49Click(form); });
+}
+
+QPushButton *HelpButton() { return helpButton; }
+
+void Button49Click(TForm1 &form) {
+  if (Form5) Form5->ShowHelp(&form);
+}

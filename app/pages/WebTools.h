@@ -1,0 +1,17 @@
+// The web tools of the main window, connected in one place: the colour-browsing page
+// and its clipboard editor, "WordでPDF-HTML変換" (Button52), the call-sign pick-up and
+// the links of the settings page, the browser choice of the look-ups and the help
+// button "ﾍﾙﾌﾟ" (Button49) of the top bar.
+#pragma once
+
+class QPushButton;
+class TForm1;
+
+// Called once at the end of the main window's constructor.
+void AttachWebTools(TForm1 &form);
+
+// The top bar's "ﾍﾙﾌﾟ" after AttachWebTools.
+QPushButton *HelpButton();
+
+// TForm1.Button49Click: opens or raises the help window Form5.
+void Button49Click(TForm1 &form);

@@ -1,0 +1,389 @@
+// The web tools as a user drives them in the real main window, with the browsers
+// offscreen against a local site: colour browsing (home, typed words, "色分け", zoom),
+// the clipboard colour editor and its page, a PDF page converted and shown, the
+// call-sign pick-up, the look-ups through the browser launcher, and the help window.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <memory>
+#include <optional>
+
+#include "BrowserLauncher.h"
+#include "ColourBrowsePage.h"
+#include "ColourEditor.h"
+#include "ColourPage.h"
+#include "Cp932.h"
+#include "EdgeBrowser.h"
+#include "FileUtil.h"
+#include "HelpPage.h"
+#include "HelpWindow.h"
+#include "LocalHttpServer.h"
+#include "MessageDlg.h"
+#include "SettingsPage.h"
+#include "SettingsStore.h"
+#include "WebLookups.h"
+#include "WebTools.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+constexpr int kLoad = 60000;
+
+QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QStringList dialogTexts;
+int dialogAnswer = mrOk;
+int RecordDialog(const QString &text, MsgDlgType, MsgDlgButtons) {
+  dialogTexts << text;
+  return dialogAnswer;
+}
+
+const char kCallPage[] =
+    "<!DOCTYPE html><html><head><title>results</title></head><body>"
+    "<p>1 JA1ABC 120</p><p>2 7k1xyz 80</p><p>3 JA1ABCD 40</p><p>4 JH1QQQ 10</p></body></html>";
+
+class RecordingLauncher : public BrowserLauncher {
+ public:
+  QStringList calls;
+  bool OpenDefault(const QUrl &url) override {
+    calls << U("default ") + url.toString(QUrl::FullyEncoded);
+    return true;
+  }
+  bool StartBrowser(const QString &program, const QStringList &arguments) override {
+    calls << program + U(" ") + QString::number(arguments.size()) + U(" ") + arguments.join(u' ');
+    return true;
+  }
+  QString FindProgram(const QString &name) override {
+    return name == U("chromium") ? U("/usr/bin/chromium") : QString();
+  }
+};
+
+}  // namespace
+
+class WebToolsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void colourBrowsing();
+  void clipboardColourEditor();
+  void pdfToPage();
+  void callPickup();
+  void lookupsStartOnlyTheBrowserWithOneAddress();
+  void helpWindow();
+
+ private:
+  ColourBrowsePage *Page() const { return Form1->colourBrowsePage; }
+  QString Script(const QString &script);
+  bool WaitLoaded(const QString &addressEnd);
+
+  QTemporaryDir dir_;
+  LocalHttpServer server_;
+  QByteArray pdf_;
+};
+
+void WebToolsTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  SetProgramFolder(dir_.path());
+  QDir().mkpath(dir_.filePath(U("KESTOVA_DATA")));
+  {
+    QPdfWriter writer(dir_.filePath(U("fixture.pdf")));
+    QTextDocument doc;
+    doc.setHtml(U("<p>Results JA1ABC 7K1XYZ</p>"));
+    doc.print(&writer);
+  }
+  QFile f(dir_.filePath(U("fixture.pdf")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  pdf_ = f.readAll();
+  QVERIFY(server_.Start());
+  server_.Route("/calls", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = kCallPage;
+    return r;
+  });
+  server_.Route("/search", [](const LocalHttpServer::Request &request) {
+    LocalHttpServer::Response r;
+    r.body = "<html><body>search " + request.target + "</body></html>";
+    return r;
+  });
+  server_.Route("/list.pdf", [this](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.contentType = "application/pdf";
+    r.body = pdf_;
+    return r;
+  });
+  SetMessageDlgHook(RecordDialog);
+  Form1 = new TForm1;
+  Form1->FormCreate();
+  Form1->Timer3->stop();
+  Form5 = new TForm5;
+  Form1->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  C<QLineEdit>("Edit16")->setText(server_.Url(U("/search?q=%%word%%")));
+  C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
+}
+
+void WebToolsTest::cleanupTestCase() {
+  SetMessageDlgHook(nullptr);
+  delete Form5;
+  Form5 = nullptr;
+  delete Form1;
+  server_.Stop();
+}
+
+QString WebToolsTest::Script(const QString &script) {
+  auto result = std::make_shared<std::optional<QString>>();
+  Page()->Browser()->ExecuteScript(script, [result](int, const QString &json) { *result = json; });
+  if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoad)) return U("<no result>");
+  return **result;
+}
+
+bool WebToolsTest::WaitLoaded(const QString &addressEnd) {
+  return QTest::qWaitFor([&] { return Page()->PageLoaded && Page()->CurrentUrl.endsWith(addressEnd); }, kLoad);
+}
+
+void WebToolsTest::colourBrowsing() {
+  QTest::mouseClick(C<QPushButton>("Button39"), Qt::LeftButton);
+  QVERIFY(WaitLoaded(U("/calls")));
+  QCOMPARE(C<QLineEdit>("Edit35")->text(), server_.Url(U("/calls")));
+  QVERIFY(C<QPushButton>("Button36")->isEnabled());
+
+  dialogTexts.clear();
+  ColourCallList->clear();
+  QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY(dialogTexts[0].startsWith(U("色分け対象のｺｰﾙｻｲﾝが取得されていません。")));
+
+  *ColourCallList = {U("7K1XYZ"), U("JA1ABC"), U("JA1ABC")};
+  QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
+  const QString coloured =
+      U("Array.from(document.querySelectorAll('span[style^=\"color:\"]')).map(function (s) {"
+        " return s.textContent; })");
+  QVERIFY(QTest::qWaitFor([&] { return Script(coloured) == U("[\"JA1ABC\",\"7k1xyz\",\"JA1ABC\"]"); }, kLoad));
+
+  // A word typed into the address box goes to the search site, encoded.
+  QLineEdit *box = C<QLineEdit>("Edit35");
+  box->setFocus();
+  box->setText(U("JA1 & 岡崎"));  // typed through an input method
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(WaitLoaded(U("/search?q=JA1 & 岡崎")));
+  QVERIFY(server_.Requests().last().target.contains("/search?q=JA1%20%26%20%E5%B2%A1%E5%B4%8E"));
+  QVERIFY(C<QPushButton>("Button33")->isEnabled());
+
+  // Zoom: CTRL+wheel and CTRL + "-" step it, and the page's label shows it.
+  QWidget *content = Page()->Browser()->View()->focusProxy();
+  QVERIFY(content);
+  QWheelEvent wheel(QPointF(10, 10), content->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(content, &wheel);
+  QCOMPARE(C<QLabel>("StaticText19")->text(), U(" 110%"));
+  QTest::keyClick(content, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(content, Qt::Key_Minus, Qt::ControlModifier);
+  QCOMPARE(C<QLabel>("StaticText19")->text(), U("  90%"));
+
+  QTest::mouseClick(C<QPushButton>("Button41"), Qt::LeftButton);
+  QCOMPARE(C<QLineEdit>("Edit39")->text(), box->text());
+  C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
+}
+
+void WebToolsTest::clipboardColourEditor() {
+  dialogTexts.clear();
+  QApplication::clipboard()->setText(QString());
+  QTest::mouseClick(C<QPushButton>("Button42"), Qt::LeftButton);
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY(dialogTexts[0].startsWith(U("クリップボードの中身は空です。")));
+
+  const QString clipboard = U("1  JA1ABC   \"東京\" <x>\r\n2 7K1XYZ 𠮷\r\n");
+  QApplication::clipboard()->setText(clipboard);
+  dialogAnswer = mrCancel;
+  QTest::mouseClick(C<QPushButton>("Button42"), Qt::LeftButton);
+  dialogAnswer = mrOk;
+  QVERIFY(!QFile::exists(ColourPagePath()));
+  QTest::mouseClick(C<QPushButton>("Button42"), Qt::LeftButton);
+  QFile page(ColourPagePath());
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  QCOMPARE(page.readAll(), ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false));
+  page.close();
+  QVERIFY(WaitLoaded(U("KESTOVA_DATA/KESTOVA_COLOR.html")));
+  QPlainTextEdit *memo = C<QPlainTextEdit>("Memo_rich");
+  QCOMPARE(memo->toPlainText(), ColourPageFromClipboard(clipboard).replace(U("\r\n"), U("\n")));
+
+  // "編集" reads the shown page back; the editor's search finds a word literally.
+  memo->setPlainText(U("changed"));
+  QTest::mouseClick(C<QPushButton>("Button43"), Qt::LeftButton);
+  // The file holds the TABs expanded to the tab stops, and "?" for 𠮷.
+  QVERIFY(memo->toPlainText().contains(U("1       JA1ABC  &quot;東京&quot;\t&lt;x&gt;").replace(u'\t', U("        "))));
+  QVERIFY(memo->toPlainText().contains(U("2       7K1XYZ  ?\n")));
+  QLineEdit *search = C<QLineEdit>("Edit41");
+  search->setFocus();
+  QTest::keyClicks(search, U("&quot;"));
+  QTest::keyClick(search, Qt::Key_F3);
+  QCOMPARE(memo->textCursor().selectedText(), U("&quot;"));
+  const int first = memo->textCursor().selectionStart();
+  QTest::keyClick(search, Qt::Key_F3);
+  QVERIFY(memo->textCursor().selectionStart() > first);
+  QTest::keyClick(search, Qt::Key_F3);
+  QCOMPARE(memo->textCursor().selectionStart(), first);  // wrapped to the top
+  dialogTexts.clear();
+  search->clear();
+  QTest::keyClick(search, Qt::Key_F3);
+  QCOMPARE(dialogTexts.size(), 1);
+
+  // "HTML書き出し" writes the editor with the charset made Shift_JIS and shows it.
+  memo->setPlainText(U("<html><head><meta charset='utf-8'></head><body><pre>JA1ABC\tx</pre></body></html>"));
+  dialogTexts.clear();
+  QTest::mouseClick(C<QPushButton>("Button44"), Qt::LeftButton);
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  QCOMPARE(page.readAll(), QByteArray("<html><head><meta charset=\"Shift_JIS\"></head><body><pre>JA1ABC  x</pre>"
+                                      "</body></html>\r\n"));
+  QVERIFY(QTest::qWaitFor([&] { return Script(U("document.body.textContent")).startsWith(U("\"JA1ABC  x")); }, kLoad));
+}
+
+void WebToolsTest::pdfToPage() {
+  if (QStandardPaths::findExecutable(U("pdftohtml")).isEmpty()) QSKIP("pdftohtml (poppler-utils) is not installed");
+  const QByteArray colourPage = [] {
+    QFile f(ColourPagePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  QLineEdit *box = C<QLineEdit>("Edit35");
+  box->setFocus();
+  box->setText(server_.Url(U("/list.pdf")));
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(WaitLoaded(U("/list.pdf")));
+  QVERIFY(Page()->IsPdfPage);
+  QVERIFY(C<QPushButton>("Button52")->isEnabled());
+
+  // Without the converter the user is told, and nothing is shown.
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dir_.path()));
+  dialogTexts.clear();
+  QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
+  qputenv("PATH", path);
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY(dialogTexts[0].startsWith(U("Wordの起動に失敗しました。")));
+
+  dialogTexts.clear();
+  QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
+  QVERIFY2(dialogTexts.isEmpty(), qPrintable(dialogTexts.join(u'\n')));
+  QVERIFY(WaitLoaded(U("KESTOVA_DATA/list.html")));
+  QVERIFY(!Page()->IsPdfPage);
+  QVERIFY(!C<QPushButton>("Button52")->isEnabled());
+  QCOMPARE(QFileInfo(DataPath("KESTOVA_DATA/list.pdf")).size(), pdf_.size());
+  QVERIFY(Script(U("document.body.textContent")).contains(U("JA1ABC")));
+  QFile f(ColourPagePath());
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), colourPage);
+
+  // A local PDF is not converted.
+  dialogTexts.clear();
+  box->setText(QUrl::fromLocalFile(dir_.filePath(U("fixture.pdf"))).toString());
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(WaitLoaded(U("fixture.pdf")));
+  QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
+  QCOMPARE(dialogTexts, QStringList{U("PDF以外のファイルは対象外です")});
+}
+
+void WebToolsTest::callPickup() {
+  QTabWidget *pages = C<QTabWidget>("PageControl1");
+  pages->setCurrentWidget(Form1->settingsPage);
+  C<QTabWidget>("PageControl2")->setCurrentIndex(1);
+  QVERIFY(C<QWidget>("Panel19")->isHidden());
+  C<QTabWidget>("PageControl2")->setCurrentIndex(0);
+  QVERIFY(!C<QWidget>("Panel19")->isHidden());
+
+  QApplication::clipboard()->setText(U("JA1ABC 599 7K1XYZ/1 JA1ABC ja1abcさん XJA1AAA"));
+  dialogTexts.clear();
+  dialogAnswer = mrNo;
+  QTest::mouseClick(C<QPushButton>("Button47"), Qt::LeftButton);
+  dialogAnswer = mrOk;
+  QCOMPARE(QApplication::clipboard()->text(), U("7K1XYZ/1\r\nJA1ABC\r\nja1abc\r\n"));
+  QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(),
+           U("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ抽出を完了しました　抽出局数: 3　＋　重複削除数: 1　＝　総件数: 4　　行数: 3"));
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY(dialogTexts[0].contains(U("SPCファイルを作成しますか？")));
+
+  // An invalid pattern is refused and the clipboard keeps its text.
+  const QString saved = CallPickupPatternP;
+  CallPickupPatternP = U("(JA");
+  dialogTexts.clear();
+  QApplication::clipboard()->setText(U("JA1ABC"));
+  QTest::mouseClick(C<QPushButton>("Button47"), Qt::LeftButton);
+  CallPickupPatternP = saved;
+  QCOMPARE(dialogTexts.size(), 1);
+  QCOMPARE(QApplication::clipboard()->text(), U("JA1ABC"));
+}
+
+void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
+  // The program uses the system's launcher; the test records instead of starting.
+  QVERIFY(dynamic_cast<SystemBrowserLauncher *>(&InstalledBrowserLauncher()) != nullptr);
+  RecordingLauncher rec;
+  InstallBrowserLauncher(&rec);
+  QVERIFY(RadioButton29()->isChecked());
+  QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
+  OpenWebLookup(*Form1, 3, 999, U("A&B \"--incognito\" 岡崎"));
+  QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
+  QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
+  C<QLineEdit>("Edit39")->setText(U("file:///etc/passwd"));
+  QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
+  InstallBrowserLauncher(nullptr);
+  C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
+  QCOMPARE(rec.calls, (QStringList{U("/usr/bin/chromium 1 ") +
+                                       server_.Url(U("/search?q=%22A%26B+%22--incognito%22+%E5%B2%A1%E5%B4%8E%22")),
+                                   U("default ") + server_.Url(U("/calls"))}));
+}
+
+void WebToolsTest::helpWindow() {
+  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QVERIFY(Form5->isVisible());
+  EdgeBrowser *first = Form5->EdgeBrowser1;
+  QVERIFY(first);
+  QVERIFY(QTest::qWaitFor([&] { return Form5->EdgeBrowser1->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
+                          kLoad));
+  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  const QPoint placed = Form5->frameGeometry().topLeft();
+  QCOMPARE(placed, Form1->frameGeometry().topLeft() + QPoint(20, 150));
+  // While it is open, "ﾍﾙﾌﾟ" only raises it.
+  Form5->EdgeBrowser1->StepZoom(1);
+  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));
+  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QCOMPARE(Form5->EdgeBrowser1, first);
+  // Closed and opened again: a new browser loads the page afresh.
+  Form5->close();
+  QVERIFY(!Form5->isVisible());
+  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QVERIFY(Form5->isVisible());
+  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  QVERIFY(QTest::qWaitFor([&] { return Form5->EdgeBrowser1->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
+                          kLoad));
+  Form5->close();
+}
+
+int main(int argc, char **argv) {
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  WebToolsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_web_tools.moc"

@@ -1,0 +1,222 @@
+// The colour-coded browser's work in a real browser (Qt WebEngine, offscreen) against a
+// local site: the colouring script colours exactly the call sign's text whatever
+// characters it holds, a PDF made here is downloaded, converted by pdftohtml and
+// coloured, and the help page is shown at its address with links that resolve.
+#include "ColourBrowse.h"
+#include "Cp932.h"
+#include "EdgeBrowser.h"
+#include "HelpPage.h"
+#include "LocalHttpServer.h"
+#include "PdfToPage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kLoad = 60000;
+
+QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// (No raw string literals in this file: moc reads it.)
+const char kCallPage[] =
+    "<!DOCTYPE html><html><head><title>JA1ABC title</title>\n"
+    "<style>.x { content: \"JA1ABC\"; }</style></head><body>\n"
+    "<p id=\"a\">QSO JA1ABC and ja1abc; JA1XBBC; 7K1'\"&lt;/script&gt;X; A.B+C(1) not AxBBC(1)</p>\n"
+    "<textarea id=\"t\">JA1ABC</textarea><input id=\"i\" value=\"JA1ABC\">\n"
+    "<script>var inScript = 'JA1ABC';</script>\n"
+    "<p id=\"h\">&lt;img src=x onerror=\"window.hacked=1\"&gt; JA1ABC&lt;b&gt;</p>\n"
+    "</body></html>";
+
+// The texts of the coloured spans, in page order.
+const char kColouredTexts[] =
+    "Array.from(document.querySelectorAll('span[style^=\"color:\"]'))"
+    ".map(function (s) { return s.textContent; })";
+
+QStringList JsonStrings(const QString &json) {
+  QStringList out;
+  for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array()) out << v.toString();
+  return out;
+}
+
+}  // namespace
+
+class ColourBrowserTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void colouringTouchesOnlyTheCallSignsText();
+  void downloadChecksTheStatus();
+  void pdfBecomesAColourablePage();
+  void helpPageAtItsAddressWithLinksThatResolve();
+
+private:
+  QString Script(EdgeBrowser &browser, const QString &script);
+  bool Load(EdgeBrowser &browser, const QString &address);
+
+  LocalHttpServer server_;
+  QTemporaryDir dir_;
+  QByteArray pdf_;
+};
+
+void ColourBrowserTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  QVERIFY(server_.Start());
+  // A small PDF of our own, printed by Qt.
+  {
+    QPdfWriter writer(dir_.filePath(U("fixture.pdf")));
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QTextDocument doc;
+    doc.setHtml(U("<p>Results: JA1ABC 7K1XYZ 愛知県 JH2QQQ</p>"));
+    doc.print(&writer);
+  }
+  QFile f(dir_.filePath(U("fixture.pdf")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  pdf_ = f.readAll();
+  QVERIFY(pdf_.startsWith("%PDF"));
+  server_.Route("/calls", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = kCallPage;
+    return r;
+  });
+  server_.Route("/list.pdf", [this](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.contentType = "application/pdf";
+    r.body = pdf_;
+    return r;
+  });
+}
+
+void ColourBrowserTest::cleanupTestCase() { server_.Stop(); }
+
+QString ColourBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
+  auto result = std::make_shared<std::optional<QString>>();
+  browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
+  if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoad)) return QStringLiteral("<no result>");
+  return **result;
+}
+
+bool ColourBrowserTest::Load(EdgeBrowser &browser, const QString &address) {
+  QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
+  browser.Navigate(address);
+  return completed.wait(kLoad) && completed.last().at(0).toBool();
+}
+
+void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
+  EdgeBrowser browser{QString()};
+  QVERIFY(Load(browser, server_.Url(U("/calls"))));
+  const QString before = Script(browser, U("document.body.textContent"));
+  const QStringList calls = {U("JA1ABC"), U("7K1'\"</script>X"), U("A.B+C(1)"),
+                             U("<img src=x onerror=\"window.hacked=1\">")};
+  for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Script(browser, script);
+
+  QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))),
+            (QStringList{U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>X"), U("A.B+C(1)"),
+                         U("<img src=x onerror=\"window.hacked=1\">"), U("JA1ABC")}));
+  QCOMPARE(Script(browser, U("document.body.textContent")), before);
+  QCOMPARE(Script(browser, U("typeof window.hacked")), U("\"undefined\""));
+  QCOMPARE(Script(browser, U("document.images.length")), U("0"));
+  QCOMPARE(Script(browser, U("document.getElementById('t').value")), U("\"JA1ABC\""));
+  QCOMPARE(Script(browser, U("document.title")), U("\"JA1ABC title\""));
+  QCOMPARE(Script(browser, U("getComputedStyle(document.querySelector('span[style]')).fontWeight")), U("\"700\""));
+}
+
+void ColourBrowserTest::downloadChecksTheStatus() {
+  const DownloadResult ok = DownloadWithTimeout(QUrl(server_.Url(U("/list.pdf"))), 20000);
+  QVERIFY(ok.ok);
+  QCOMPARE(ok.body, pdf_);
+  const DownloadResult missing = DownloadWithTimeout(QUrl(server_.Url(U("/none.pdf"))), 20000);
+  QVERIFY(!missing.ok);
+  QCOMPARE(missing.httpStatus, 404);
+  QVERIFY(missing.body.isEmpty());
+  const DownloadResult refused = DownloadWithTimeout(QUrl(U("http://127.0.0.1:1/x.pdf")), 20000);
+  QVERIFY(!refused.ok);
+  QVERIFY(!refused.error.isEmpty());
+}
+
+void ColourBrowserTest::pdfBecomesAColourablePage() {
+  if (QStandardPaths::findExecutable(QString::fromLatin1(PdfToHtmlProgram)).isEmpty())
+    QSKIP("pdftohtml (poppler-utils) is not installed");
+  const QString pdfPath = dir_.filePath(U("list.pdf"));
+  QFile out(pdfPath);
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write(pdf_);
+  out.close();
+  const QString pagePath = ConvertedPagePath(pdfPath, dir_.filePath(U("KESTOVA_COLOR.html")));
+  const PdfToHtmlResult run = RunPdfToHtml(pdfPath, pagePath);
+  QVERIFY2(run.ok, qPrintable(run.errorOutput));
+  QFile page(pagePath);
+  QVERIFY(page.open(QIODevice::ReadWrite));
+  const QByteArray finished = FinishConvertedPage(page.readAll(), true, U("body{margin-top:100px;}"));
+  page.resize(0);
+  page.write(finished);
+  page.close();
+  const QString text = Cp932Decode(finished.toStdString());
+  QVERIFY2(text.contains(U("JA1ABC")), qPrintable(text));
+  QVERIFY(text.contains(U("<style>body{margin-top:100px;}</style>\r\n</head>")));
+
+  // A converter that fails shows what it wrote to its error output.
+  const PdfToHtmlResult broken = RunPdfToHtml(dir_.filePath(U("none.pdf")), dir_.filePath(U("none.html")));
+  QVERIFY(!broken.ok && !broken.toolMissing);
+  QVERIFY(!broken.errorOutput.isEmpty());
+
+  EdgeBrowser browser{QString()};
+  QVERIFY(Load(browser, QUrl::fromLocalFile(pagePath).toString()));
+  for (const QString &script : ColourScripts({U("JA1ABC"), U("JH2QQQ")}, U("red"))) Script(browser, script);
+  QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))), (QStringList{U("JA1ABC"), U("JH2QQQ")}));
+}
+
+void ColourBrowserTest::helpPageAtItsAddressWithLinksThatResolve() {
+  EdgeBrowser browser{QString()};
+  browser.SetStoredPages([](const QUrl &url) -> std::optional<StoredPage> {
+    if (!IsHelpPageRequest(url)) return std::nullopt;
+    return StoredPage{HelpPageContent(), QString::fromLatin1(HelpPageContentType),
+                      QUrl(QString::fromLatin1(HelpPageAddress))};
+  });
+  const QString address = QString::fromLatin1(HelpPageAddress);
+  QVERIFY(Load(browser, address + u'/'));
+  QCOMPARE(browser.LocationUrl(), address);
+  QVERIFY(Script(browser, U("document.title")).contains(U("KESTOVA")));
+  QVERIFY(Script(browser, U("document.body.textContent")).contains(U("色分けﾌﾞﾗｳｽﾞ")));
+  // Every link is an anchor of the page that exists, or an http(s) address.
+  const QString badLinks = Script(browser, U("Array.from(document.querySelectorAll('a[href]'))"
+                                                  ".map(function (a) { return a.getAttribute('href'); })"
+                                                  ".filter(function (h) {"
+                                                  "  if (h.charAt(0) === '#') return !document.getElementById(h.substring(1));"
+                                                  "  return !/^https?:\\/\\/[^\\/]+/.test(h);"
+                                                  "})"));
+  QCOMPARE(badLinks, U("[]"));
+  QVERIFY(Script(browser, U("document.querySelectorAll('a[href^=\"#\"]').length")).toInt() >= 5);
+  // Another page of the folder is not the program's: it loads from the network (and fails here).
+  QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
+  browser.Navigate(QString(address).replace(U("KESTOVA.htm"), U("other.htm")));
+  QVERIFY(completed.wait(kLoad));
+  QVERIFY(!completed.last().at(0).toBool());
+}
+
+int main(int argc, char **argv) {
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  ColourBrowserTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_colour_browser.moc"

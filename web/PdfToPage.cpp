@@ -1,0 +1,118 @@
+#include "PdfToPage.h"
+
+#include "Cp932.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+
+QString PdfFileNameOf(const QString &decodedAddress) {
+  const qsizetype cut = std::max(decodedAddress.lastIndexOf(u'/'), decodedAddress.lastIndexOf(u'\\'));
+  return decodedAddress.mid(cut + 1);
+}
+
+QString ConvertedPagePath(const QString &pdfPath, const QString &colourPagePath) {
+  QString page = pdfPath.left(pdfPath.size() - 3) + QStringLiteral("html");
+  if (QFileInfo(page).fileName().compare(QFileInfo(colourPagePath).fileName(), Qt::CaseInsensitive) == 0)
+    page = page.left(page.size() - 5) + QStringLiteral("_pdf.html");
+  return page;
+}
+
+QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath) {
+  return {QStringLiteral("-q"),   QStringLiteral("-s"),        QStringLiteral("-noframes"), QStringLiteral("-i"),
+          QStringLiteral("-enc"), QStringLiteral("Shift-JIS"), pdfPath,                     htmlPath};
+}
+
+PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program) {
+  PdfToHtmlResult result;
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(PdfToHtmlArguments(pdfPath, htmlPath));
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted(30000)) {
+    result.toolMissing = true;
+    result.errorOutput = process.errorString();
+    return result;
+  }
+  const bool finished = process.waitForFinished(timeoutMs);
+  if (!finished) {
+    process.kill();
+    process.waitForFinished(5000);
+    result.errorOutput = QStringLiteral("%1 秒以内に終わりませんでした。").arg(timeoutMs / 1000);
+    return result;
+  }
+  const QByteArray err = process.readAllStandardError().trimmed();
+  result.errorOutput = QString::fromLocal8Bit(err);
+  result.exitCode = process.exitCode();
+  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+              QFileInfo(htmlPath).isFile();
+  if (!result.ok && result.errorOutput.isEmpty())
+    result.errorOutput = process.exitStatus() == QProcess::NormalExit
+                             ? QStringLiteral("終了コード %1").arg(process.exitCode())
+                             : QStringLiteral("異常終了しました。");
+  return result;
+}
+
+QByteArray FinishConvertedPage(const QByteArray &page, bool insertMargin, const QString &marginStyle) {
+  QString text = Cp932Decode(std::string_view(page.constData(), static_cast<size_t>(page.size())));
+  for (QChar &c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A) || u == 0xFF0F)
+      c = QChar(static_cast<char16_t>(u - 0xFF00 + 0x20));
+  }
+  if (insertMargin) {
+    static const QRegularExpression head(QStringLiteral("</head>"), QRegularExpression::CaseInsensitiveOption);
+    // The style is the user's setting; the replacement text is taken literally.
+    QString out;
+    qsizetype from = 0;
+    for (auto it = head.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      out += QStringView(text).mid(from, m.capturedStart() - from);
+      out += QStringLiteral("<style>") + marginStyle + QStringLiteral("</style>\r\n</head>");
+      from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    text = out;
+  }
+  const std::string bytes = Cp932Encode(text);
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+DownloadResult DownloadWithTimeout(const QUrl &url, int timeoutMs) {
+  DownloadResult result;
+  QNetworkAccessManager manager;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setTransferTimeout(timeoutMs);
+  QNetworkReply *reply = manager.get(request);
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  deadline.start(timeoutMs);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!reply->isFinished()) {
+    reply->abort();
+    result.error = QStringLiteral("%1 秒以内に応答がありませんでした。").arg(timeoutMs / 1000);
+    delete reply;
+    return result;
+  }
+  result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (reply->error() != QNetworkReply::NoError) {
+    result.error = result.httpStatus != 0 ? QStringLiteral("HTTP %1").arg(result.httpStatus) : reply->errorString();
+  } else if (url.scheme().startsWith(QLatin1String("http")) && (result.httpStatus < 200 || result.httpStatus > 299)) {
+    result.error = QStringLiteral("HTTP %1").arg(result.httpStatus);
+  } else {
+    result.body = reply->readAll();
+    result.ok = true;
+  }
+  delete reply;
+  return result;
+}

@@ -1,0 +1,52 @@
+// Web look-ups of a list row: the word a look-up takes from the row, reshaped for its
+// kind, percent-encoded as UTF-8 and put into the user's address template.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// The address templates of the settings page "その他".
+struct WebLookupTemplates {
+  QString soumu;   // URLSoumu: licence information, "%%word%%" = call sign
+  QString search;  // URLSearch: web search
+  QString map;     // URLMap: map search
+  QString blog;    // URLMyBlog: own web log, "%%yyyy%%", "%%yy%%", "%%mm%%", "%%dd%%"
+};
+
+// What the chosen row gives (empty when the list has no selected row).
+struct WebLookupRow {
+  QString call;   // CALLS of the QSO list's selected row
+  QString qth;    // QTH of the QSO list's selected row
+  QString place;  // the place name: "運用地" of the daily tally or the tally by place, the
+                  // tally-by-place name of the QSO row's place code, or the sheet's word
+  QString date;   // "yyyy/mm/dd" of the row
+};
+
+// The look-up word percent-encoded as UTF-8: letters, digits and ! $ ' ( ) * - . @ _
+// stay, a blank becomes "+", everything else "%XX" per byte.
+QString EncodeLookupWord(const QString &word);
+
+// Every date placeholder (any letter case) replaced by its part of "yyyy/mm/dd"; a part
+// beyond the end of the date is empty.
+QString FillDateTemplate(const QString &urlTemplate, const QString &date);
+
+// The call sign is Japanese: its first two characters are JA, JD, JE-JS, 7J-7N or 8J-8N.
+bool IsJapaneseLicenceCall(const QString &upperCall);
+
+// A QTH cut before a blank, "*", "移動", "ﾓｰﾋﾞﾙ", "モービル", "mobile" and "道の駅", trimmed.
+QString QthLookupWord(const QString &qth);
+
+// A place name reshaped: a "*" part with its area mark dropped, and the road-station
+// form "place ( station )" made into three phrases joined by «"+"» ending in "道の駅".
+QString PlaceLookupWord(const QString &place);
+
+// The address of a look-up, mode 0 licence, 1 call sign, 2 QTH, 3 place name, 4 own web
+// log, 5 QTH map, 6 place map; source 1 daily tally, 2 QSO list, 3 tally by place, 999
+// the sheet's word. Nothing when the look-up has nothing to look up or the result is not
+// an http(s) address that parses.
+std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &templates, const WebLookupRow &row);
+
+// An address typed by the user (the home address, a link): only an http(s) address
+// that parses.
+std::optional<QUrl> OpenableAddress(const QString &address);
