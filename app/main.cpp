@@ -47,9 +47,7 @@ int main(int argc, char *argv[]) {
 
   int exitCode = 0;
   try {
-    // Japanese throughout: calendar, day names and the platform's dialogs.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    ApplyIcebergClassico(app);
+    SetUpAppearance(app);
     app.setApplicationName("KESTOVA");
     // No display name: on X11 Qt would append it to every caption, and the main window's
     // caption must read exactly "KESTOVA v1.17a (64bit)".

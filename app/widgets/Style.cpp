@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QStyleFactory>
 #include <cstdio>
 
@@ -15,4 +16,9 @@ bool ApplyIcebergClassico(QApplication &app) {
   if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
   app.setStyleSheet(QString::fromUtf8(file.readAll()));
   return true;
+}
+
+void SetUpAppearance(QApplication &app) {
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  ApplyIcebergClassico(app);
 }

@@ -7,3 +7,7 @@ class QApplication;
 // False (with a message on stderr, the style manager's own error display) when the style
 // cannot be loaded; the program then runs with the platform's default look.
 bool ApplyIcebergClassico(QApplication &app);
+
+// The program's look and language for every window: Japanese (calendar, day names, the
+// platform's dialogs) and the style above.
+void SetUpAppearance(QApplication &app);

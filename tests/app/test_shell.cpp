@@ -1,6 +1,7 @@
 // The main window shell: guard, windows, settings file, progress panel, lists, edit menu.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -110,6 +112,8 @@ class ShellTest : public QObject {
   void widthConversion();
   void editMenuEnabling();
   void messageDialogPlacement();
+  void calendarIsJapaneseAndWhole();
+  void settingsPagesDoNotWidenTheWindow();
   void sheetTextColour();
   void guardOnePerFolder();
   void screenshot();
@@ -124,7 +128,7 @@ void ShellTest::initTestCase() {
   // The sheet window is placed from the settings that the main window loads.
   WriteFixture(folder_.filePath("KESTOVA_DATA/KESTOVA.ini"),
                "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
-  ApplyIcebergClassico(*qApp);
+  SetUpAppearance(*qApp);  // as the program does
   Form1 = new TForm1;
   Form1->FormCreate();
   Form1->Timer3->stop();  // the start-up copy step is not part of these tests
@@ -569,6 +573,45 @@ void ShellTest::sheetTextColour() {
   QCOMPARE(SheetTextColour(int(0xFF000008u)), text);
   QCOMPARE(SheetTextColour(255), QColor(255, 0, 0));
   QCOMPARE(SheetTextColour(0x00FF0000), QColor(0, 0, 255));
+}
+
+// The date pickers' calendar speaks Japanese and shows its six week rows whole.
+void ShellTest::calendarIsJapaneseAndWhole() {
+  QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
+  picker->setDate(QDate(2024, 6, 1));  // a month over six week rows
+  QCalendarWidget *calendar = picker->calendarWidget();
+  QCOMPARE(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("月"));
+  calendar->resize(calendar->sizeHint());
+  calendar->show();
+  QTest::qWait(20);
+  auto *days = calendar->findChild<QTableView *>();
+  QVERIFY(days);
+  const int rows = days->model()->rowCount();
+  QCOMPARE(rows, 7);  // the day names and six weeks
+  int height = 0;
+  for (int r = 0; r < rows; ++r) height += days->rowHeight(r);
+  QVERIFY2(height <= days->viewport()->height(), qPrintable(QStringLiteral("%1 rows need %2 px, the calendar shows %3")
+                                                                .arg(rows)
+                                                                .arg(height)
+                                                                .arg(days->viewport()->height())));
+  calendar->hide();
+}
+
+// A settings page that needs more room than the window gives scrolls; the window keeps
+// its width.
+void ShellTest::settingsPagesDoNotWidenTheWindow() {
+  Form1->resize(1000, 600);
+  Form1->show();
+  QTabWidget *pages = C<QTabWidget>("PageControl1");
+  pages->setCurrentWidget(Form1->settingsPage);
+  QTabWidget *settings = C<QTabWidget>("PageControl2");
+  const int width = Form1->width();
+  for (int i = 0; i < settings->count(); ++i) {
+    settings->setCurrentIndex(i);
+    QTest::qWait(20);
+    QCOMPARE(Form1->width(), width);
+  }
+  pages->setCurrentWidget(Form1->tallyByPlacePage);
 }
 
 void ShellTest::messageDialogPlacement() {
