@@ -1,4 +1,5 @@
 #include "AwardSheetRun.h"
+#include "BandTable.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -53,10 +54,10 @@ AwardSheetOptions AwardSheetRun::Options() const {
   options.section.on = o.CheckBox55->isChecked();
   options.section.zeroAsBlank = o.CheckBox57->isChecked();
   options.section.halfWidthNames = options.list.halfWidthNames;
-  const QCheckBox *bands[16] = {o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63,
-                                o.CheckBox64, o.CheckBox65, o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69,
-                                o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
-  for (size_t i = 0; i < 16; ++i) options.section.bands[i] = bands[i]->isChecked();
+  const QCheckBox *bands[BandCount] = {
+      o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63, o.CheckBox64, o.CheckBox65,
+      o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69, o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
+  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i]->isChecked();
   options.wrap = o.CheckBox51->isChecked();
   options.notOperated.byList = o.CheckBox1->isChecked();
   options.notOperated.selection = PrefectureSelection;

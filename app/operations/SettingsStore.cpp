@@ -1,4 +1,6 @@
 #include "SettingsStore.h"
+#include "BandTable.h"
+#include "Prefectures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,7 +40,7 @@ int PaperSize = 9;
 std::array<SheetFontRecord, 2> SheetFontSettings;
 SheetOptionFlags SheetOptions;
 std::string SearchHistory;
-std::string PrefectureSelection(47, '0');
+std::string PrefectureSelection(PrefectureCount, '0');
 bool PrefListCheckedFirst = false;
 int PrefListScrollPos = 0;
 AppPathValues AppPaths;
@@ -202,7 +204,7 @@ std::array<std::array<QAbstractButton *, 3>, 3> WordOptionGroups(const Controls 
            {c.x.RadioButton7, c.x.RadioButton8, c.x.RadioButton11}}};
 }
 // The band columns shown in the tally lists, in band-table order (Freq_01 ... Freq_16).
-std::array<QAbstractButton *, 16> DisplayedBandBoxes(const Controls &c) {
+std::array<QAbstractButton *, BandCount> DisplayedBandBoxes(const Controls &c) {
   return {c.o.CheckBox58, c.o.CheckBox59, c.o.CheckBox60, c.o.CheckBox61, c.o.CheckBox62, c.o.CheckBox63,
           c.o.CheckBox64, c.o.CheckBox65, c.o.CheckBox66, c.o.CheckBox67, c.o.CheckBox68, c.o.CheckBox69,
           c.o.CheckBox70, c.o.CheckBox71, c.o.CheckBox72, c.o.CheckBox73};
@@ -313,10 +315,10 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   LoadPlain(ini, "Display", {"On", c.o.CheckBox1});
   {
     const QString sel =
-        TrimBlanks(ini.ReadString("Display", "Sel", QString::fromStdString(PrefectureSelection))).left(47);
+        TrimBlanks(ini.ReadString("Display", "Sel", QString::fromStdString(PrefectureSelection))).left(PrefectureCount);
     std::string s = sel.toStdString();
-    // Callers index all 47 prefectures: a shorter selection is filled with "not chosen".
-    if (s.size() < 47) s.append(47 - s.size(), '0');
+    // Callers index every prefecture: a shorter selection is filled with "not chosen".
+    if (s.size() < size_t(PrefectureCount)) s.append(PrefectureCount - s.size(), '0');
     PrefectureSelection = s;
     PrefListCheckedFirst = ini.ReadBool("Display", "ListSort", false);
   }

@@ -37,7 +37,7 @@ ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
 
 ExtractPage::~ExtractPage() = default;
 
-std::array<QAbstractButton *, 16> ExtractPage::BandBoxes() const {
+std::array<QAbstractButton *, BandCount> ExtractPage::BandBoxes() const {
   const Ui::ExtractPage &u = *ui_;
   return {u.CheckBox12, u.CheckBox13, u.CheckBox14, u.CheckBox15, u.CheckBox16, u.CheckBox17,
           u.CheckBox18, u.CheckBox25, u.CheckBox19, u.CheckBox20, u.CheckBox21, u.CheckBox22,

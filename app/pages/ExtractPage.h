@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BandTable.h"
 #include "Extraction.h"
 
 namespace Ui {
@@ -32,7 +33,7 @@ class ExtractPage : public QWidget {
   void SetRecordRange(const QString &start, const QString &end);
 
   // The band boxes in the order of the band table, the mode boxes in list order.
-  std::array<QAbstractButton *, 16> BandBoxes() const;
+  std::array<QAbstractButton *, BandCount> BandBoxes() const;
   std::array<QAbstractButton *, 7> ModeBoxes() const;
   std::array<QLineEdit *, 6> ModeEdits() const;
 

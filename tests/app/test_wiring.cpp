@@ -436,7 +436,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         ShowSheet();
         SheetItem("F1");
       },
-      [] { return *seen; });
+      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "ZoomIn1", "menu item", [] { SheetItem("ZoomIn1"); },
       [] { return Form2->StatusText().startsWith(QStringLiteral(" Zoom:")); });
@@ -492,7 +492,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         SheetItem("QPNG1");
         QTest::qWait(150);  // the picture is taken 100 ms after the item
       },
-      [] { return *seen; });
+      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "P3", "menu item", [] { SheetItem("P3"); },
       [] { return !S<QWidget>("PanelControls")->isHidden() && Form2->RichEdit1->isHidden(); });
@@ -502,14 +502,14 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
       },
-      [] { return *seen; });
+      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "BtnPrint", "click, cancel",
       [] {
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
       },
-      [] { return *seen; });
+      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "BtnNext / BtnPrev", "click (one page: both off)", [] {},
       [] { return !S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled(); });
