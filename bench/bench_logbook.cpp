@@ -1,7 +1,10 @@
 // bench_logbook: the logbook road, stage by stage, on generated logbooks of 100,000 and
 // 1,000,000 QSOs. Prints time, rows/s and peak RSS per stage; never fails a build.
 //
-//   bench_logbook [--sizes 100000,1000000] [--keep] [--dir FOLDER]
+//   bench_logbook [--sizes 100000,1000000] [--keep] [--dir FOLDER] [--reference]
+//
+// --reference also times the reference query path (the copy into SQLite) before the
+// program's path.
 //
 // Targets on the 1 M logbook: import <= 1 s and <= 5x the floor; query <= 1 s; cache
 // load <= 1 s; RSS <= 1 GB.
@@ -204,10 +207,11 @@ MemTable &BenchMaster()
 
 QString BenchIniPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("../KESTOVA.ini")); }
 
-// RunLogQuery with the default extraction conditions over `table`.
-Stage RunQueryStage(MemTable &table)
+// The extraction with the default extraction conditions over `table`: RunExtraction
+// (the program's path), or the reference path that copies the table into SQLite.
+Stage RunQueryStage(MemTable &table, bool reference)
 {
-  Stage s("RunLogQuery (defaults)");
+  Stage s(reference ? "RunSqlOnMemTable (reference)" : "RunExtraction (defaults)");
   ExtractionConditions c;  // the design state of the page
   c.periodStart = QDate(1900, 1, 1);
   c.periodEnd = QDate(2099, 12, 31);
@@ -215,7 +219,9 @@ Stage RunQueryStage(MemTable &table)
   store->Clear();
   QElapsedTimer t;
   t.start();
-  const LogQueryRun run = RunSqlOnMemTable(table, BuildExtractionQuery(c), *store);
+  const LogQuery query = BuildExtractionQuery(c);
+  const LogQueryRun run =
+      reference ? RunSqlOnMemTable(table, query, *store) : RunExtraction(table, query, *store);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   if (run.result != LogQueryRun::Ok) {
     s.note = QString::fromStdString(run.error);
@@ -272,7 +278,7 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   return s;
 }
 
-void RunSize(const QString &root, int count)
+void RunSize(const QString &root, int count, bool reference)
 {
   std::printf("\n%d QSOs\n", count);
   const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
@@ -305,7 +311,9 @@ void RunSize(const QString &root, int count)
     if (import.ran && floor.ran && floor.seconds > 0)
       std::printf("  %-28s %8.2f x floor\n", "import / floor", import.seconds / floor.seconds);
     if (import.ran) {
-      Print(RunQueryStage(table));
+      if (reference)
+        Print(RunQueryStage(table, true));
+      Print(RunQueryStage(table, false));
       const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
       QDir().mkpath(cache);
       Print(RunCacheSaveStage(table, cache));
@@ -324,6 +332,7 @@ int main(int argc, char **argv)
   std::vector<int> sizes = {100000, 1000000};
   QString folder;
   bool keep = false;
+  bool reference = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
       sizes.clear();
@@ -337,8 +346,10 @@ int main(int argc, char **argv)
       folder = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;
+    } else if (std::strcmp(argv[i], "--reference") == 0) {
+      reference = true;
     } else {
-      std::fprintf(stderr, "usage: bench_logbook [--sizes N,N...] [--dir FOLDER] [--keep]\n");
+      std::fprintf(stderr, "usage: bench_logbook [--sizes N,N...] [--dir FOLDER] [--keep] [--reference]\n");
       return 2;
     }
   }
@@ -347,6 +358,6 @@ int main(int argc, char **argv)
   const QString root = folder.isEmpty() ? temp.path() : folder;
   std::printf("bench_logbook: logbooks in %s\n", root.toLocal8Bit().constData());
   for (int n : sizes)
-    RunSize(root, n);
+    RunSize(root, n, reference);
   return 0;
 }

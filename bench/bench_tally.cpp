@@ -117,11 +117,11 @@ void RunSize(const QString &root, int count) {
   std::vector<QStringList> shown1, shown3;
   double total = 0;
 
-  total += Timed("RunLogQuery (defaults)", [&] {
+  total += Timed("RunExtraction (defaults)", [&] {
     ExtractionConditions c;
     c.periodStart = QDate(1900, 1, 1);
     c.periodEnd = QDate(2099, 12, 31);
-    RunSqlOnMemTable(logbook, BuildExtractionQuery(c), store);
+    RunExtraction(logbook, BuildExtractionQuery(c), store);
   });
   std::printf("  %-30s %d (%s)\n", "QSO rows", store.Count(),
               InRecordNumberOrder(store) ? "in record-number order" : "to be sorted");

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -113,28 +114,56 @@ LogQueryRun Failure(LogQueryRun::Result result, std::string message)
     return run;
 }
 
+// Prepares `sql` and binds the query's parameters; false with the engine's reason.
+bool Prepare(sqlite3 *db, const std::string &sql, const LogQuery &query,
+             std::unique_ptr<sqlite3_stmt, StmtFinalizer> &stmt, std::string &error)
+{
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &raw, nullptr);
+    stmt.reset(raw);
+    if (rc == SQLITE_OK && raw == nullptr) {  // only blanks or comments
+        error = "the query holds no statement";
+        return false;
+    }
+    bool ok = rc == SQLITE_OK;
+    for (size_t i = 0; ok && i < query.params.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        if (const auto *number = std::get_if<long long>(&query.params[i])) {
+            ok = sqlite3_bind_int64(raw, index, *number) == SQLITE_OK;
+        } else {
+            const std::string &text = std::get<std::string>(query.params[i]);
+            ok = sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) ==
+                 SQLITE_OK;
+        }
+    }
+    if (!ok)
+        error = sqlite3_errmsg(db);
+    return ok;
+}
+
+// A private in-memory database; NoDatabase with the reason when it cannot be opened.
+LogQueryRun OpenMemoryDatabase(std::unique_ptr<sqlite3, DbCloser> &db)
+{
+    sqlite3 *raw = nullptr;
+    // The database is private to the call: no other thread can reach it.
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
+        sqlite3_close(raw);
+        return Failure(LogQueryRun::NoDatabase, message);
+    }
+    db.reset(raw);
+    return {};
+}
+
 // expectedRows: how many rows the query can give at most (0 = unknown), so that the
 // rows are collected without growing their vector again and again.
 LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &store, size_t expectedRows)
 {
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, query.sql.c_str(), static_cast<int>(query.sql.size() + 1), &raw, nullptr) !=
-        SQLITE_OK)
-        return Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db));
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(raw);
-
-    for (size_t i = 0; i < query.params.size(); ++i) {
-        const int index = static_cast<int>(i + 1);
-        int rc;
-        if (const auto *number = std::get_if<long long>(&query.params[i]))
-            rc = sqlite3_bind_int64(raw, index, *number);
-        else {
-            const std::string &text = std::get<std::string>(query.params[i]);
-            rc = sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
-        if (rc != SQLITE_OK)
-            return Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db));
-    }
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt;
+    if (std::string error; !Prepare(db, query.sql, query, stmt, error))
+        return Failure(LogQueryRun::QueryFailed, error);
+    sqlite3_stmt *raw = stmt.get();
 
     const int columnCount = sqlite3_column_count(raw);
     std::vector<int> storeColumn(static_cast<size_t>(columnCount));
@@ -144,7 +173,7 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
     // Rows are collected apart and join the store only when the whole query ran, so
     // a failure part-way leaves no half result behind.
     ChunkArena arena;  // the texts of `rows`, declared first so it outlives them
-    std::vector<QsoRow> rows;
+    QsoRowVector rows;
     rows.reserve(expectedRows);
     std::array<std::string, QsoColumnCount> buffers;  // converted texts
     std::array<std::string_view, QsoColumnCount> views;
@@ -186,6 +215,212 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
     return run;
 }
 
+// ---- The row-id path --------------------------------------------------------------
+
+// Shift-JIS of the non-ASCII texts of one field, for the texts that come again and
+// again (places, names, the Remarks of one operation), most often in runs of rows.
+class Cp932Cache {
+public:
+    std::string_view Encode(std::string_view utf8)
+    {
+        if (last_ != nullptr && last_->utf8 == utf8)
+            return last_->cp932;
+        Slot &slot = slots_[Hash(utf8) & (kSlots - 1)];
+        if (!slot.used || slot.utf8 != utf8) {
+            slot.used = true;
+            slot.utf8.assign(utf8);
+            slot.cp932.clear();
+            Cp932EncodeUtf8(utf8, slot.cp932);
+        }
+        last_ = &slot;
+        return slot.cp932;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        std::string utf8, cp932;
+    };
+    // The first and last eight bytes and the length: enough to tell the texts of a
+    // field apart, and a collision costs one conversion, nothing more.
+    static uint64_t Hash(std::string_view text)
+    {
+        uint64_t head = 0, tail = 0;
+        std::memcpy(&head, text.data(), std::min<size_t>(8, text.size()));
+        if (text.size() > 8)
+            std::memcpy(&tail, text.data() + text.size() - 8, 8);
+        uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ text.size()) * 0xFF51AFD7ED558CCDu;
+        return h ^ (h >> 29);
+    }
+    static constexpr size_t kSlots = 256;
+    std::array<Slot, kSlots> slots_;
+    const Slot *last_ = nullptr;
+};
+
+// A field of the logbook table that the store takes.
+struct TakenField {
+    int column;                  // store column, or kIgnColumn
+    int resultColumn;            // numeric fields: their column in the row-id statement, else -1
+    MemTable::TextColumn texts;  // string fields
+    bool ascii;                  // string fields: every text of the field is ASCII
+};
+
+// Text of a result value or a column cell as the store keeps it (see StoreText);
+// `ascii`: the text is known to be ASCII.
+std::string_view StoreTextOf(std::string_view utf8, bool ascii, Cp932Cache &cache)
+{
+    std::string_view text = utf8;
+    if (!ascii && !IsAscii(reinterpret_cast<const unsigned char *>(utf8.data()), static_cast<int>(utf8.size())))
+        text = cache.Encode(utf8);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return text;
+}
+
+// The display numbers "%7d" of consecutive rows, counted up in place instead of
+// formatted one by one.
+class RowNumbers {
+public:
+    explicit RowNumbers(int first) : number_(first) { Format(); }
+    // The text of the next row (valid until the next call).
+    std::string_view Next()
+    {
+        if (started_)
+            Increment();
+        started_ = true;
+        return std::string_view(text_ + begin_, sizeof text_ - begin_);
+    }
+
+private:
+    void Increment()
+    {
+        ++number_;
+        size_t i = sizeof text_;
+        while (i > begin_ && text_[i - 1] == '9')
+            text_[--i] = '0';
+        // A carry into the padding (or a sign) formats afresh.
+        if (number_ > 0 && i > begin_ && text_[i - 1] >= '0' && text_[i - 1] < '9')
+            ++text_[i - 1];
+        else
+            Format();
+    }
+    void Format()
+    {
+        char buffer[16];
+        const std::string_view text = FormatNo(number_, buffer);
+        begin_ = sizeof text_ - text.size();
+        std::memcpy(text_ + begin_, text.data(), text.size());
+    }
+    int number_;
+    bool started_ = false;
+    size_t begin_ = 0;
+    char text_[16] = {};
+};
+
+// A name for the row number that no field of the table hides.
+const char *RowIdName(const MemTable &table)
+{
+    for (const char *name : {"rowid", "_rowid_", "oid"})
+        if (table.FieldIndex(QString::fromLatin1(name)) < 0)
+            return name;
+    return nullptr;
+}
+
+QString QuotedName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The engine evaluates the condition over MyTable (the table itself, attached) and
+// answers the numbers of the matching rows; the texts come from the columns. Numeric
+// fields the store takes are read through the engine, so that a number reads as the
+// engine writes it, exactly as in the copy.
+LogQueryRun RunRowIdQuery(sqlite3 *db, const MemTable &table, const LogQuery &query, QsoList &store)
+{
+    const char *rowId = RowIdName(table);
+    if (rowId == nullptr)  // every alias is a field: let the engine read everything
+        return RunQueryIntoQsoList(db, query, store, static_cast<size_t>(table.RecordCount()));
+
+    std::vector<TakenField> taken;
+    std::string sql = std::string("SELECT ") + rowId;
+    int resultColumns = 1;
+    const std::vector<MemField> &defs = table.FieldDefs();
+    for (size_t f = 0; f < defs.size(); ++f) {
+        const int column = StoreColumnOfName(defs[f].name.toUtf8().constData());
+        if (column == -1)
+            continue;
+        TakenField t{column, -1, {}, false};
+        if (defs[f].type == 'N') {
+            t.resultColumn = resultColumns++;
+            sql += ", " + QuotedName(defs[f].name).toStdString();
+        } else {
+            t.texts = table.TextsOf(static_cast<int>(f));
+            t.ascii = table.TextsAreAscii(static_cast<int>(f));
+        }
+        taken.push_back(t);
+    }
+    sql += " FROM MyTable WHERE " + query.condition;
+
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt;
+    if (std::string error; !Prepare(db, sql, query, stmt, error))
+        return Failure(LogQueryRun::QueryFailed, error);
+    sqlite3_stmt *raw = stmt.get();
+
+    const sqlite3_int64 records = table.RecordCount();
+    ChunkArena arena;  // the texts of `rows`, declared first so it outlives them
+    QsoRowVector rows;
+    std::vector<Cp932Cache> caches(taken.size());
+    std::array<std::string_view, QsoColumnCount> views;  // columns no field fills stay empty
+    std::string callWithIgn;
+    RowNumbers numbers(store.Count() + 1);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const sqlite3_int64 id = sqlite3_column_int64(raw, 0);
+        if (id < 1 || id > records)
+            return Failure(LogQueryRun::QueryFailed, "the engine named a row the table does not hold");
+        if (rows.empty())
+            rows.reserve(static_cast<size_t>(records));
+        const int row = static_cast<int>(id - 1);
+        views[CALLS] = std::string_view();  // may hold the last row's call with IGN
+        std::string_view ign;
+        for (size_t i = 0; i < taken.size(); ++i) {
+            const TakenField &t = taken[i];
+            std::string_view utf8;
+            if (t.resultColumn >= 0) {
+                const unsigned char *value = sqlite3_column_text(raw, t.resultColumn);
+                if (value != nullptr)
+                    utf8 = std::string_view(reinterpret_cast<const char *>(value),
+                                            static_cast<size_t>(sqlite3_column_bytes(raw, t.resultColumn)));
+            } else {
+                utf8 = t.texts.At(static_cast<size_t>(row));
+            }
+            const std::string_view text = StoreTextOf(utf8, t.ascii, caches[i]);
+            if (t.column == kIgnColumn)
+                ign = text;
+            else
+                views[static_cast<size_t>(t.column)] = text;
+        }
+        if (!ign.empty()) {
+            callWithIgn.assign(views[CALLS]);
+            callWithIgn += '/';
+            callWithIgn += ign;
+            views[CALLS] = callWithIgn;
+        }
+        QsoRow &added = rows.emplace_back();
+        added.SetColumns(views.data(), QsoColumnCount, &arena, kTallyRoom);
+        added.SetNo(numbers.Next());
+    }
+    if (rc != SQLITE_DONE)
+        return Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db));
+
+    LogQueryRun run;
+    run.rowsAdded = static_cast<int>(rows.size());
+    store.AppendRows(std::move(rows), std::move(arena));
+    return run;
+}
+
 }  // namespace
 
 LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &store)
@@ -195,19 +430,25 @@ LogQueryRun RunQueryIntoQsoList(sqlite3 *db, const LogQuery &query, QsoList &sto
 
 LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoList &store)
 {
-    sqlite3 *raw = nullptr;
-    // The database is private to this call: no other thread can reach it.
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
-        sqlite3_close(raw);
-        return Failure(LogQueryRun::NoDatabase, message);
-    }
-    std::unique_ptr<sqlite3, DbCloser> db(raw);
-
+    std::unique_ptr<sqlite3, DbCloser> db;
+    if (LogQueryRun opened = OpenMemoryDatabase(db); opened.result != LogQueryRun::Ok)
+        return opened;
     QString error;
-    if (!table.CopyToSqlite(raw, QStringLiteral("MyTable"), &error))
+    if (!table.CopyToSqlite(db.get(), QStringLiteral("MyTable"), &error))
         return Failure(LogQueryRun::QueryFailed, error.toStdString());
     // The query selects among the table's records: never more rows than it holds.
-    return RunQueryIntoQsoList(raw, query, store, static_cast<size_t>(table.RecordCount()));
+    return RunQueryIntoQsoList(db.get(), query, store, static_cast<size_t>(table.RecordCount()));
+}
+
+LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store)
+{
+    std::unique_ptr<sqlite3, DbCloser> db;
+    if (LogQueryRun opened = OpenMemoryDatabase(db); opened.result != LogQueryRun::Ok)
+        return opened;
+    QString error;
+    if (!table.AttachToSqlite(db.get(), QStringLiteral("MyTable"), &error))
+        return Failure(LogQueryRun::QueryFailed, error.toStdString());
+    if (query.condition.empty())
+        return RunQueryIntoQsoList(db.get(), query, store, static_cast<size_t>(table.RecordCount()));
+    return RunRowIdQuery(db.get(), table, query, store);
 }

@@ -1,6 +1,13 @@
-// The extraction query run: the imported logbook (a MemTable) is copied into the table
-// MyTable of a private in-memory SQLite database, the query runs over it, and every
-// result row becomes one QsoRow appended to the QSO store.
+// The extraction query run: the query runs over the imported logbook (a MemTable) as
+// the table MyTable of a private in-memory SQLite database, and every result row becomes
+// one QsoRow appended to the QSO store.
+//
+// RunExtraction is the program's path: MyTable is the column store itself, read in
+// place, and for a query that selects MyTable's rows by a condition the engine answers
+// only the numbers of the matching rows, whose texts then go into the store straight
+// from the columns. RunSqlOnMemTable copies every record into a real SQLite table first
+// and reads every result column back through the engine: it is the plain reference the
+// tests hold the fast path to (same rows, same texts, same order).
 #pragma once
 
 #include "Extraction.h"
@@ -18,9 +25,17 @@ struct LogQueryRun {
   int rowsAdded = 0;
 };
 
-// Opens ":memory:", builds MyTable from the records of `table` (one prepared INSERT in
-// one transaction) and runs RunQueryIntoQsoList. NoDatabase when the database cannot
-// be opened; a failed copy into MyTable is a QueryFailed with the engine's message.
+// Opens ":memory:", makes `table` readable there as MyTable without copying it, and runs
+// the query: with query.condition set, "SELECT rowid FROM MyTable WHERE " + condition
+// (plus the engine's text of any numeric field the store takes), filling the rows from
+// the table's columns; otherwise query.sql as RunQueryIntoQsoList runs it. Results and
+// failures as RunSqlOnMemTable.
+LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store);
+
+// The reference path: opens ":memory:", builds MyTable from the records of `table` (one
+// prepared INSERT in one transaction) and runs RunQueryIntoQsoList. NoDatabase when the
+// database cannot be opened; a failed copy into MyTable is a QueryFailed with the
+// engine's message.
 LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoList &store);
 
 // Runs the query over `db` and appends one row per result row to the store, numbered

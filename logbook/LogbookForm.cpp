@@ -393,7 +393,7 @@ LogQuery TForm1::ExtractionQuery()
 
 int TForm1::RunLogQuery(const LogQuery &query)
 {
-    const LogQueryRun run = RunSqlOnMemTable(FDMemTable1, query, *TheQsoList);
+    const LogQueryRun run = RunExtraction(FDMemTable1, query, *TheQsoList);
     if (QsoListView *view = TheQsoList->View())
         view->SetItemCount(TheQsoList->Count());
     LastLogQueryError.clear();

@@ -305,7 +305,7 @@ QsoList::QsoList(QsoListView *view) : view_(view) {
 }
 
 void QsoList::Clear() {
-  std::vector<QsoRow>().swap(rows_);
+  QsoRowVector().swap(rows_);
   arena_.Release();  // after the rows whose texts it holds
   if (view_) {
     view_->SetItemCount(0);
@@ -320,12 +320,17 @@ QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
   return row;
 }
 
+void QsoList::AppendRows(QsoRowVector &&rows, ChunkArena &&arena) {
+  arena_.Adopt(std::move(arena));
+  AppendRows(std::move(rows));
+}
+
 void QsoList::AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena) {
   arena_.Adopt(std::move(arena));
   AppendRows(std::move(rows));
 }
 
-void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+void QsoList::AppendRows(QsoRowVector &&rows) {
   // An empty store takes the vector as it is (no move per row) unless most of its
   // room would stay unused.
   if (rows_.empty() && rows.size() >= rows.capacity() / 2) {
@@ -338,6 +343,12 @@ void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
   rows.clear();
 }
 
+void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+  rows_.reserve(rows_.size() + rows.size());
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  rows.clear();
+}
+
 void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
   bool unchanged = true;
   for (size_t i = 0; i < order.size() && unchanged; ++i) unchanged = order[i] == i;
@@ -345,7 +356,7 @@ void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
     if (view_) view_->Refresh();
     return;
   }
-  std::vector<QsoRow> sorted;
+  QsoRowVector sorted;
   sorted.reserve(rows_.size());
   for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
   rows_.swap(sorted);
@@ -513,7 +524,7 @@ bool QsoList::LoadFromFile(const QString &path) {
   const qint64 size = file.size();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
   ChunkArena arena;  // outlives `loaded`, which ends up holding the old rows
-  std::vector<QsoRow> loaded;
+  QsoRowVector loaded;
   loaded.reserve(total);
   constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, total));

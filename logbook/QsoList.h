@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ChunkArena.h"
+#include "LargeMemory.h"
 #include "QsoRow.h"
 
 #include <QString>
@@ -16,6 +17,9 @@
 #include <vector>
 
 class QsoListView;
+
+// The rows of a store: a million of them take huge pages (LargeMemory.h).
+using QsoRowVector = std::vector<QsoRow, LargeAllocator<QsoRow>>;
 
 // Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
 extern bool CheckedFirst;
@@ -36,7 +40,7 @@ public:
   // operation that adds, removes, loads or sorts rows.
   QsoRow &GetRow(int index) { return rows_[static_cast<size_t>(index)]; }
   const QsoRow &GetRow(int index) const { return rows_[static_cast<size_t>(index)]; }
-  const std::vector<QsoRow> &Rows() const { return rows_; }
+  const QsoRowVector &Rows() const { return rows_; }
   void Reserve(int count) { rows_.reserve(static_cast<size_t>(count)); }
 
   // Appends an empty row with the given display number. The view's item count
@@ -44,9 +48,11 @@ public:
   QsoRow &AddRow(std::string_view noText, bool setCount = false);
   // Appends all of `rows` in their order, leaving the view's item count alone as
   // AddRow does by default (a filler of many rows hands them over at once).
+  void AppendRows(QsoRowVector &&rows);
   void AppendRows(std::vector<QsoRow> &&rows);
   // The same for rows whose texts live in `arena` (QsoRow::SetColumns with an
   // arena): the store takes the arena over and keeps it as long as the rows.
+  void AppendRows(QsoRowVector &&rows, ChunkArena &&arena);
   void AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena);
 
   // Sorts; each ends with a refresh of the view and keeps the item count.
@@ -92,7 +98,7 @@ private:
   QsoListView *view_;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
   ChunkArena arena_;
-  std::vector<QsoRow> rows_;
+  QsoRowVector rows_;
 };
 
 // The one store of the program, made by the main window; null until then.

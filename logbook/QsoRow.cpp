@@ -163,8 +163,10 @@ void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *ar
   size_t lengths[QsoColumnCount] = {};
   size_t needed = QsoColumnCount;
   for (int c = 0; c < count; ++c) {
-    lengths[c] = CutToColumn(c, texts[c]);
-    needed += lengths[c];
+    size_t length = texts[c].size();
+    if (length > static_cast<size_t>(QsoColumnCapacity[c] - 2)) length = CutToColumn(c, texts[c]);
+    lengths[c] = length;
+    needed += length;
   }
   if (needed == QsoColumnCount) {
     ReplaceBlock(nullptr, false);

@@ -1,14 +1,13 @@
 #include "MemTableData.h"
 
+#include "LargeMemory.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace memtable {
 
@@ -67,63 +66,20 @@ void AppendUtf8(PodVector<char> &out, QStringView text)
     out.resize(p - out.data());
 }
 
-#ifdef __linux__
-namespace {
-constexpr size_t kMapped = size_t {1} << 20;  // blocks from here on are own mappings
-size_t PageRound(size_t bytes)
-{
-    return (bytes + 4095) & ~size_t {4095};
-}
-} // namespace
-
 void *GrowBlock(void *block, size_t oldBytes, size_t newBytes)
 {
-    if (newBytes < kMapped) {
-        void *p = std::realloc(block, newBytes ? newBytes : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
-    void *p;
-    if (block && oldBytes >= kMapped) {
-        p = mremap(block, PageRound(oldBytes), PageRound(newBytes), MREMAP_MAYMOVE);
-    } else {
-        p = mmap(nullptr, PageRound(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-            -1, 0);
-        if (p != MAP_FAILED && block) {
-            std::memcpy(p, block, oldBytes);
-            std::free(block);
-        }
-    }
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    madvise(p, PageRound(newBytes), MADV_HUGEPAGE);  // advice only
-    return p;
+    return GrowLarge(block, oldBytes, newBytes);
 }
 
 void FreeBlock(void *block, size_t bytes)
 {
-    if (!block)
-        return;
-    if (bytes >= kMapped)
-        munmap(block, PageRound(bytes));
-    else
-        std::free(block);
-}
-#else
-void *GrowBlock(void *block, size_t, size_t newBytes)
-{
-    void *p = std::realloc(block, newBytes ? newBytes : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
+    FreeLarge(block, bytes);
 }
 
-void FreeBlock(void *block, size_t)
+size_t BlockCapacity(size_t n, size_t elementSize)
 {
-    std::free(block);
+    return LargeBlockCapacity(n * elementSize) / elementSize;
 }
-#endif
 
 // Bytes of the longest prefix of `utf8` that holds at most `units` UTF-16 units.
 size_t Utf8PrefixForUnits(std::string_view utf8, size_t units)
@@ -477,6 +433,41 @@ std::string_view MemTable::Utf8At(int row, int field) const
     const size_t r = d->CheckRow(row);
     const Column &c = d->columns[field];
     return c.numeric ? std::string_view() : c.Text(r);
+}
+
+MemTable::TextColumn MemTable::TextsOf(int field) const
+{
+    d->CheckField(field);
+    const Column &c = d->columns[field];
+    if (c.numeric)
+        throw MemTableError(QStringLiteral("Field \"%1\" holds numbers, not texts")
+                                .arg(d->defs[field].name)
+                                .toStdString());
+    TextColumn texts;
+    texts.bytes_ = c.bytes.data();
+    texts.ends_ = c.ends.data();
+    texts.rows_ = d->viewOn ? d->view.data() : nullptr;
+    return texts;
+}
+
+bool MemTable::TextsAreAscii(int field) const
+{
+    d->CheckField(field);
+    const Column &c = d->columns[field];
+    if (c.numeric)
+        return false;
+    const size_t bytes = d->count ? c.ends[d->count - 1] : 0;
+    const char *p = c.bytes.data();
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < bytes; ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    return (high & 0x8080808080808080u) == 0;
 }
 
 double MemTable::NumberAt(int row, int field) const

@@ -39,6 +39,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -120,6 +121,30 @@ public:
     // by a NUL in memory; valid until the table next changes.
     std::string_view Utf8At(int row, int field) const;
     double NumberAt(int row, int field) const;  // 0 for null and string fields
+
+    // Utf8At of one string field for many rows, without a check per row: for loops over
+    // a whole table. Valid until the table next changes.
+    class TextColumn {
+    public:
+        // Row as Utf8At counts it; 0 <= row < RecordCount() (not checked).
+        std::string_view At(size_t row) const
+        {
+            const size_t r = rows_ ? rows_[row] : row;
+            const size_t begin = r ? ends_[r - 1] : 0;
+            return std::string_view(bytes_ + begin, ends_[r] - begin - 1);
+        }
+
+    private:
+        friend class MemTable;
+        const char *bytes_ = nullptr;
+        const uint32_t *ends_ = nullptr;
+        const uint32_t *rows_ = nullptr;  // the rows that pass the filter; null: all
+    };
+    // Throws MemTableError for a field out of range or an 'N' field.
+    TextColumn TextsOf(int field) const;
+    // True when every text of string field `field` is ASCII (false for an 'N' field).
+    // Reads the whole field.
+    bool TextsAreAscii(int field) const;
 
     // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
     // not parse or names a missing field; the old filter then stays. An empty text is no
