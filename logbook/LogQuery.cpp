@@ -86,25 +86,7 @@ std::string_view StoreText(const unsigned char *utf8, int length, std::string &b
     return text;
 }
 
-// "%7d" without the cost of a formatted print per row.
-std::string_view FormatNo(int number, char (&out)[16])
-{
-    char digits[12];
-    int n = 0;
-    unsigned value = static_cast<unsigned>(number < 0 ? -number : number);
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (number < 0)
-        digits[n++] = '-';
-    int pos = 0;
-    for (int pad = 7 - n; pad > 0; --pad)
-        out[pos++] = ' ';
-    while (n > 0)
-        out[pos++] = digits[--n];
-    return std::string_view(out, static_cast<size_t>(pos));
-}
+std::string_view FormatNo(int number, char (&out)[16]) { return FormatRecordNumber(number, out); }
 
 LogQueryRun Failure(LogQueryRun::Result result, std::string message)
 {

@@ -38,6 +38,20 @@ size_t CutToColumn(int column, std::string_view text) {
 
 }  // namespace
 
+std::string_view FormatRecordNumber(int number, char (&buffer)[16]) {
+  char *end = buffer + sizeof buffer;
+  char *p = end;
+  // Through unsigned, so that INT_MIN has its digits too.
+  unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (number < 0) *--p = '-';
+  while (end - p < 7) *--p = ' ';
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
+
 QsoRow::QsoRow(const QsoRow &other)
     : awardKey_(other.awardKey_), textCapacity_(other.textUsed_),
       textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_) {

@@ -46,6 +46,13 @@ void EmitGroup(const Group &group, TallyRunState &state, TallyItems &daily) {
   daily.push_back(std::move(item));
 }
 
+// "%04X" of the flags.
+std::string FormatFlags(unsigned flags) {
+  if (flags > 0xFFFF) return Format("%04X", flags);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string{kHex[(flags >> 12) & 15], kHex[(flags >> 8) & 15], kHex[(flags >> 4) & 15], kHex[flags & 15]};
+}
+
 // Number after the "/" of a road-station code: two characters, and a third digit.
 std::string StationNumber(std::string_view code, size_t slash) {
   std::string number(code.substr(slash + 1, 2));
@@ -72,6 +79,14 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
   const int stride = ProgressStride(n);
   Group group;
   bool started = false;
+  // The code of a row depends on its Remarks alone (and on the other column in
+  // J-Cluster mode); the rows of one operation repeat them, so a row like the one
+  // before it takes that row's code.
+  std::string lastParsed, lastOther, lastFreq;
+  PlaceCode code;
+  std::string flags;
+  int band = OtherBand;
+  bool parsedOnce = false, bandOnce = false;
 
   for (int i = 0; i < n; ++i) {
     if (hooks.Reports() && (i % stride == 0 || i == n - 1)) {
@@ -79,14 +94,26 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
       hooks.Status(TallyProgressStatus(i, n, 4));
     }
     QsoRow &row = store.GetRow(i);
-    const PlaceCode code = ParsePlaceCode(row.ColumnView(parsedColumn), row.ColumnView(otherColumn), options.code);
+    const std::string_view parsed = row.ColumnView(parsedColumn);
+    const std::string_view other = options.code.jclusterMode ? row.ColumnView(otherColumn) : std::string_view();
+    if (!parsedOnce || parsed != lastParsed || other != lastOther) {
+      code = ParsePlaceCode(parsed, row.ColumnView(otherColumn), options.code);
+      flags = FormatFlags(code.flags);
+      lastParsed.assign(parsed);
+      lastOther.assign(other);
+      parsedOnce = true;
+    }
     if (code.roadStation()) ++state.RoadStationRefCount;
     if (code.award()) ++state.AwardRefCount;
     if (code.contest()) state.ContestCodesSeen = true;
     row.SetColumn(EXTR, code.code);  // cut to the column's 18 bytes; the list keeps it whole
-    row.SetColumn(CLAS, Format("%04X", code.flags));
+    row.SetColumn(CLAS, flags);
 
-    const int band = BandOfFrequency(row.ColumnView(FREQ));
+    if (const std::string_view freq = row.ColumnView(FREQ); !bandOnce || freq != lastFreq) {
+      band = BandOfFrequency(freq);
+      lastFreq.assign(freq);
+      bandOnce = true;
+    }
     const std::string_view date = row.ColumnView(DATE2);
     const std::string_view time = row.ColumnView(TIME2);
     if (!started) {
