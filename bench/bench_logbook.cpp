@@ -6,8 +6,9 @@
 // --reference also times the reference query path (the copy into SQLite) before the
 // program's path.
 //
-// Targets on the 1 M logbook: import <= 1 s and <= 5x the floor; query <= 1 s; cache
-// load <= 1 s; RSS <= 1 GB.
+// Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
+// save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
+// RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "DbfReader.h"
 #include "HamlogFields.h"
 #include "HamlogGen.h"
@@ -16,6 +17,9 @@
 #include "Extraction.h"
 #include "LogQuery.h"
 #include "QsoList.h"
+#include "TallyItem.h"
+#include "TallyRun.h"
+#include "TallyRunState.h"
 
 #include "Cp932.h"
 #include "FileUtil.h"
@@ -232,14 +236,41 @@ Stage RunQueryStage(MemTable &table, bool reference)
   return s;
 }
 
-// Saving FDMemTable1 (and the result lists) into the start-up cache in `folder`.
-Stage RunCacheSaveStage(MemTable &table, const QString &folder)
+// The result lists of a tally over the store, as the cache holds them.
+struct BenchLists {
+  std::vector<QStringList> daily, places;
+};
+BenchLists &TallyListsOfStore()
 {
-  Stage s("cache save");
+  static BenchLists lists;
+  return lists;
+}
+void TallyBenchStore()
+{
+  TallyListInputs inputs;
+  inputs.daily.code.roadStations = true;
+  inputs.daily.code.awardSymbol = "PK";
+  inputs.qthMaster = &BenchMaster();
+  inputs.today = QDate(2030, 1, 1);
+  TallyRunState state;
+  TallyLists lists;
+  RunTallyLists(*BenchStore(), inputs, state, lists);
+  TallyListsOfStore().daily = ToReportRows(lists.daily);
+  TallyListsOfStore().places = ToReportRows(lists.places);
+}
+
+// Saving FDMemTable1, the QSO store and the result lists into the start-up cache in
+// `folder`: the first save makes the files, every later one (each close of the
+// program) writes over them.
+Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again)
+{
+  Stage s(again ? "cache save (over the old)" : "cache save (new files)");
   BootCacheContent content;
   content.qsoStore = BenchStore();
   content.logTable = &table;
   content.masterTable = &BenchMaster();
+  content.dailyTally = TallyListsOfStore().daily;
+  content.placeTally = TallyListsOfStore().places;
   QElapsedTimer t;
   t.start();
   const bool ok = SaveBootCache(folder, BenchIniPath(folder), content, {});
@@ -278,6 +309,36 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   return s;
 }
 
+// The start-up from a valid cache to filled lists, as the start-up load runs it: the
+// cache restores the lists, the QSO store and both tables; the logbook import finds its
+// copy unchanged and reads nothing; the lists take their rows.
+Stage RunStartupStage(const QString &folder)
+{
+  Stage s("start-up from the cache");
+  QsoList store(nullptr);
+  MemTable log, master;
+  BootCacheContent content;
+  content.qsoStore = &store;
+  content.logTable = &log;
+  content.masterTable = &master;
+  BootCacheExtras extras;
+  QElapsedTimer t;
+  t.start();
+  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  const HamlogImportResult import = ImportHamlogTable(0, log);
+  const TallyItems daily = FromReportRows(content.dailyTally);
+  const TallyItems places = FromReportRows(content.placeTally);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  if (r != BootCacheLoadResult::Loaded || import.status != HamlogImportStatus::Unchanged) {
+    s.note = QStringLiteral("the cache was not taken");
+    return s;
+  }
+  s.rows = log.RecordCount();
+  s.note = QStringLiteral("(%1 QSO rows, %2 + %3 list rows)").arg(store.Count()).arg(daily.size()).arg(places.size());
+  s.ran = true;
+  return s;
+}
+
 void RunSize(const QString &root, int count, bool reference)
 {
   std::printf("\n%d QSOs\n", count);
@@ -304,6 +365,8 @@ void RunSize(const QString &root, int count, bool reference)
   Print(floor);
   Print(RunDecodeOnly(copy));
   Print(RunReadIntoTable(copy));
+  const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+  bool saved = false;
   {
     MemTable table;
     const Stage import = RunImport(table);
@@ -314,12 +377,22 @@ void RunSize(const QString &root, int count, bool reference)
       if (reference)
         Print(RunQueryStage(table, true));
       Print(RunQueryStage(table, false));
-      const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+      TallyBenchStore();
       QDir().mkpath(cache);
-      Print(RunCacheSaveStage(table, cache));
+      Print(RunCacheSaveStage(table, cache, false));
+      const Stage again = RunCacheSaveStage(table, cache, true);
+      Print(again);
+      saved = again.ran;
+    }
+  }
+  // The loads run as a new start would: without the store and table of the run before.
+  BenchStore()->Clear();
+  if (saved) {
+    {
       MemTable restored;
       Print(RunCacheLoadStage(restored, cache));
     }
+    Print(RunStartupStage(cache));
   }
   SetProgramFolder(QString());
 }

@@ -134,14 +134,14 @@ bool LoadFile(const QString &folder, int file, BootCacheContent &content)
 // Writes one file; false when it could not be written. A memory table that is closed or
 // empty writes no file, and an older file of it is removed so that it cannot pass as
 // the current one.
-bool SaveFile(const QString &folder, int file, const BootCacheContent &content)
+bool SaveFile(const QString &folder, int file, const BootCacheContent &content, FileWriteMode mode)
 {
     const QString path = CachePath(folder, file);
     switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
     case BootCacheKind::QsoRows:
         if (content.qsoStore == nullptr)
             return WriteFileAtomically(path, QByteArray());
-        return content.qsoStore->SaveToFile(path);
+        return content.qsoStore->SaveToFile(path, mode);
     case BootCacheKind::LogTable:
     case BootCacheKind::MasterTable: {
         MemTable *table = TableOf(content, file);
@@ -149,7 +149,7 @@ bool SaveFile(const QString &folder, int file, const BootCacheContent &content)
             QFile::remove(path);
             return true;
         }
-        return table->SaveToFile(path);
+        return table->SaveToFile(path, nullptr, mode);
     }
     case BootCacheKind::ListCsv:
         return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
@@ -283,8 +283,28 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     std::array<QString, 11> stamps;
     stamps.fill(QStringLiteral("0"));
     bool complete = QDir().mkpath(folder);
+    IniFile ini(iniPath);
+
+    // The raw QSO rows and the memory tables (hundreds of megabytes) are written into
+    // their old files: replacing such a file makes the system free all its pages and
+    // allocate new ones, which takes seconds. Their stamps are withdrawn first, so a save
+    // that stops half-way leaves the damaged file invalid, as a missing one would be.
+    std::array<FileWriteMode, 11> modes;
+    modes.fill(FileWriteMode::Replace);
+    for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
+        const BootCacheKind kind = BootCacheFiles[i].kind;
+        if (kind != BootCacheKind::QsoRows && kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable)
+            continue;
+        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
+        if (!QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
+            continue;
+        if (ini.ReadString(kSection, name, QString()) == QLatin1String("0") ||
+            ini.WriteString(kSection, name, QStringLiteral("0")))
+            modes[i] = FileWriteMode::Overwrite;
+    }
+
     for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
-        if (!SaveFile(folder, i, content)) {
+        if (!SaveFile(folder, i, content, modes[static_cast<size_t>(i)])) {
             complete = false;
             break;
         }
@@ -293,7 +313,6 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
             stamps[static_cast<size_t>(i)] = stamp;
     }
 
-    IniFile ini(iniPath);
     bool stored = true;
     for (size_t i = 0; i < BootCacheFiles.size(); ++i)
         stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;

@@ -501,26 +501,22 @@ int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
   return -1;
 }
 
-bool QsoList::SaveToFile(const QString &path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
+  FileWriter file(path, mode);
+  if (!file.Open()) return false;
   constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, rows_.size()));
   for (size_t start = 0; start < rows_.size(); start += Batch) {
     size_t count = std::min(Batch, rows_.size() - start);
     for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
-    qint64 bytes = static_cast<qint64>(count * sizeof(QsoRowRecord));
-    if (file.write(reinterpret_cast<const char *>(buffer.data()), bytes) != bytes) {
-      file.cancelWriting();
-      return false;
-    }
+    if (!file.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
   }
-  return file.commit();
+  return file.Commit();
 }
 
 bool QsoList::LoadFromFile(const QString &path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   const qint64 size = file.size();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
   ChunkArena arena;  // outlives `loaded`, which ends up holding the old rows

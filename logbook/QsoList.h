@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ChunkArena.h"
+#include "FileUtil.h"
 #include "LargeMemory.h"
 #include "QsoRow.h"
 
@@ -80,10 +81,11 @@ public:
   int FindRow(std::string_view dateText, std::string_view timeText,
               std::string_view codeText) const;
 
-  // Writes every row as a 1,664-byte record through a temporary file renamed
-  // over path (an empty store gives an empty file). False when it cannot write;
-  // the old file then stays as it was.
-  bool SaveToFile(const QString &path) const;
+  // Writes every row as a 1,664-byte record (an empty store gives an empty file), by
+  // default through a temporary file renamed over path: false when it cannot write,
+  // and the old file then stays as it was. FileWriteMode::Overwrite writes into the
+  // old file instead (see FileUtil.h).
+  bool SaveToFile(const QString &path, FileWriteMode mode = FileWriteMode::Replace) const;
   // Replaces the rows with the whole records of the file (a trailing partial
   // record is ignored; a read that stops early keeps the records read), sets the
   // view's item count and invalidates it. False, and nothing changed, when the

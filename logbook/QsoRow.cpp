@@ -162,9 +162,14 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
   std::memset(&record, 0, sizeof record);
   std::copy(std::begin(QsoColumnCapacity), std::end(QsoColumnCapacity), record.capacity);
   std::memcpy(record.displayNo, displayNo_, sizeof displayNo_);
-  for (int c = 0; c < QsoColumnCount; ++c) {
-    std::string_view text = ColumnView(c);
-    if (!text.empty()) std::memcpy(record.columns + ColumnOffsets[c], text.data(), text.size());
+  if (block_) {
+    const uint16_t *table = Table();
+    const char *texts = Texts();
+    for (int c = 0; c < QsoColumnCount; ++c) {
+      const size_t end = c + 1 < QsoColumnCount ? table[c + 1] : textUsed_;
+      const size_t length = end - table[c] - 1;
+      if (length != 0) std::memcpy(record.columns + ColumnOffsets[c], texts + table[c], length);
+    }
   }
   record.awardKey = awardKey_;
   record.checked = checked_;
@@ -213,7 +218,9 @@ void QsoRow::FromRecord(const QsoRowRecord &record, ChunkArena *arena) {
   std::string_view texts[QsoColumnCount];
   for (int c = 0; c < QsoColumnCount; ++c) {
     const char *field = record.columns + ColumnOffsets[c];
-    texts[c] = std::string_view(field, strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
+    // Most columns of a record are empty: their first byte says so.
+    texts[c] = std::string_view(
+        field, field[0] == '\0' ? 0 : strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
   }
   SetColumns(texts, QsoColumnCount, arena);
   awardKey_ = record.awardKey;

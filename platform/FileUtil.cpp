@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <iterator>
 #include <windows.h>
@@ -145,6 +147,66 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data)
     if (file.write(data) != data.size())
         return false;
     return file.commit();
+}
+
+FileWriter::FileWriter(const QString &path, FileWriteMode mode) : path_(path), mode_(mode) {}
+
+FileWriter::~FileWriter()
+{
+    if (replace_ && !committed_)
+        replace_->cancelWriting();
+}
+
+bool FileWriter::Open()
+{
+    if (IsReadOnlyFile(path_))
+        return false;
+    if (mode_ == FileWriteMode::Replace) {
+        replace_ = std::make_unique<QSaveFile>(path_);
+        return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // ReadWrite opens without cutting the file; Commit sets its length.
+    overwrite_ = std::make_unique<QFile>(path_);
+    return overwrite_->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+bool FileWriter::Write(const void *data, size_t bytes)
+{
+    QFileDevice *file = replace_ ? static_cast<QFileDevice *>(replace_.get()) : overwrite_.get();
+    if (failed_ || file == nullptr || !file->isOpen())
+        return false;
+    const char *p = static_cast<const char *>(data);
+    while (bytes > 0) {
+        const qint64 n = file->write(p, static_cast<qint64>(std::min<size_t>(bytes, size_t{1} << 30)));
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        p += n;
+        bytes -= static_cast<size_t>(n);
+        written_ += n;
+    }
+    return true;
+}
+
+bool FileWriter::Commit()
+{
+    if (failed_)
+        return false;
+    if (replace_)
+        return committed_ = replace_->commit();
+    if (!overwrite_ || !overwrite_->isOpen())
+        return false;
+    committed_ = overwrite_->resize(written_) && overwrite_->flush();
+    overwrite_->close();
+    return committed_;
+}
+
+QString FileWriter::ErrorString() const
+{
+    if (replace_)
+        return replace_->errorString();
+    return overwrite_ ? overwrite_->errorString() : QString();
 }
 
 bool ClearFolderInside(const QString &folder, const QString &root)

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
 #include <QString>
+
+#include <memory>
 
 // Path of the entry of `folder` whose name equals `name` ignoring case (an exact
 // match wins; among several case variants the first in name order); folder + name
@@ -27,6 +31,42 @@ QString FileStamp(const QString &path);
 // the folder is missing, the existing file is read-only or the write fails; the
 // previous file then stays whole.
 bool WriteFileAtomically(const QString &path, const QByteArray &data);
+
+// How a file is written. Replace goes through a temporary file renamed over the old
+// one, so the old file stays whole until the new one is complete. Overwrite writes into
+// the existing file (made when missing) and then cuts it to the new length: for a file
+// of hundreds of megabytes that spares the system freeing the old file's pages and
+// allocating new ones (seconds on a busy machine), but a write that fails part-way
+// leaves a damaged file. Overwrite is only for files whose validity is recorded
+// elsewhere and withdrawn before the write (the start-up cache's stamps).
+enum class FileWriteMode { Replace, Overwrite };
+
+// A file being written in one of the modes, unbuffered (callers write large blocks).
+// Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
+// the old file stays; Overwrite: the file is damaged, as said above).
+class FileWriter {
+public:
+  FileWriter(const QString &path, FileWriteMode mode);
+  ~FileWriter();
+  FileWriter(const FileWriter &) = delete;
+  FileWriter &operator=(const FileWriter &) = delete;
+
+  // False when the file cannot be opened for writing (also a read-only file).
+  bool Open();
+  bool Write(const void *data, size_t bytes);
+  // Makes the written bytes the file's content; false when that fails.
+  bool Commit();
+  QString ErrorString() const;
+
+private:
+  QString path_;
+  FileWriteMode mode_;
+  std::unique_ptr<QSaveFile> replace_;
+  std::unique_ptr<QFile> overwrite_;
+  qint64 written_ = 0;
+  bool failed_ = false;
+  bool committed_ = false;
+};
 
 // Removes everything inside `folder` (the folder itself stays) when folder lies at or
 // below `root` after resolving links; refuses (returns false) otherwise. Links inside

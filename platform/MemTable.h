@@ -36,6 +36,8 @@
 //   it would; SaveToFile writes all records whatever the filter.
 #pragma once
 
+#include "FileUtil.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -167,9 +169,11 @@ public:
     bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
 
     // Own file format (all records, whatever the filter; saving needs an open table).
-    // Written atomically. A damaged, truncated or foreign file fails with `error` set and
+    // Written atomically by default; FileWriteMode::Overwrite writes into the old file
+    // (see FileUtil.h). A damaged, truncated or foreign file fails with `error` set and
     // the table unchanged; a good one opens the table with the file's structure and records.
-    bool SaveToFile(const QString &path, QString *error = nullptr) const;
+    bool SaveToFile(const QString &path, QString *error = nullptr,
+                    FileWriteMode mode = FileWriteMode::Replace) const;
     bool LoadFromFile(const QString &path, QString *error = nullptr);
 
 private:

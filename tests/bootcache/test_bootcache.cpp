@@ -178,6 +178,46 @@ TEST_F(BootCacheTest, EmptyTableWritesNoFileAndInvalidatesTheNextLoad)
     EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
 }
 
+// A second save writes the large files into the old ones: a smaller store and table
+// must leave no bytes of the larger ones behind.
+TEST_F(BootCacheTest, SavingOverAnOlderCacheLeavesNothingOfIt)
+{
+    Sample big;
+    for (int i = 0; i < 40; ++i)
+        big.store.AddRow("      9").SetColumn(RMK1, std::string(200, 'x'));
+    FillTable(big.log, 300, "BIG");
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, big.content, {}));
+
+    Sample small;
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, small.content, {}));
+    EXPECT_EQ(QFileInfo(File("LV002.dat")).size(), 3 * static_cast<qint64>(QsoRowRecordSize));
+
+    Sample loaded;
+    BootCacheExtras extras;
+    ASSERT_EQ(Load(loaded, extras), BootCacheLoadResult::Loaded);
+    ASSERT_EQ(loaded.store.Count(), 3);
+    EXPECT_STREQ(loaded.store.GetRow(2).GetColumn(CALLS), "JA1AA2");
+    ExpectSameTable(small.log, loaded.log);
+}
+
+// A save that stops at a large file leaves that file's stamp withdrawn: whatever the
+// file holds now, the next start does not take it for the cache.
+TEST_F(BootCacheTest, ASaveThatStopsLeavesTheCacheInvalid)
+{
+    Sample saved;
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+    // The QSO rows can no longer be written.
+    ASSERT_TRUE(QFile::setPermissions(File("LV002.dat"), QFileDevice::ReadOwner));
+    EXPECT_FALSE(SaveBootCache(folder_, ini_, saved.content, {}));
+    EXPECT_EQ(IniFile(ini_).ReadString("DumpFiles", "LV002.dat", ""), "0");
+    EXPECT_EQ(IniFile(ini_).ReadString("DumpFiles", "LV010.dat", ""), "0");
+
+    Sample loaded;
+    BootCacheExtras extras;
+    EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
+    QFile::setPermissions(File("LV002.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 struct DamageCase {
     const char *name;
     std::function<void(BootCacheTest &)> damage;
