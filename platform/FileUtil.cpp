@@ -105,29 +105,31 @@ QString FindFileNoCase(const QString &folder, const QString &name)
 
 bool CopyFileKeepTime(const QString &src, const QString &dst)
 {
+    return CopyFileKeepTime(src, dst, FileWriteMode::Replace);
+}
+
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode)
+{
     QFile in(src);
     const QFileInfo srcInfo(src);
-    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly))
+    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QDateTime modified = srcInfo.lastModified();
 
-    QSaveFile out(dst);
-    if (IsReadOnlyFile(dst) || !out.open(QIODevice::WriteOnly))
+    FileWriter out(dst, mode);
+    if (!out.Open())
         return false;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(8 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
-            return false;  // QSaveFile discards the temporary file
+            return false;  // the writer discards what it wrote (Replace)
         if (got == 0)
             break;
-        if (out.write(buffer.constData(), got) != got)
+        if (!out.Write(buffer.constData(), static_cast<size_t>(got)))
             return false;
     }
-    // The time is set on the temporary file, so dst gets it with the rename.
-    if (!out.flush() || !out.setFileTime(modified, QFileDevice::FileModificationTime))
-        return false;
-    return out.commit();
+    return out.Commit(modified);
 }
 
 QString FileStamp(const QString &path)
@@ -189,15 +191,21 @@ bool FileWriter::Write(const void *data, size_t bytes)
     return true;
 }
 
-bool FileWriter::Commit()
+bool FileWriter::Commit(const QDateTime &modified)
 {
     if (failed_)
         return false;
-    if (replace_)
+    if (replace_) {
+        // The time is set on the temporary file, so the file gets it with the rename.
+        if (modified.isValid() &&
+            (!replace_->flush() || !replace_->setFileTime(modified, QFileDevice::FileModificationTime)))
+            return false;
         return committed_ = replace_->commit();
+    }
     if (!overwrite_ || !overwrite_->isOpen())
         return false;
-    committed_ = overwrite_->resize(written_) && overwrite_->flush();
+    committed_ = overwrite_->resize(written_) && overwrite_->flush() &&
+                 (!modified.isValid() || overwrite_->setFileTime(modified, QFileDevice::FileModificationTime));
     overwrite_->close();
     return committed_;
 }

@@ -53,6 +53,14 @@ struct MemTableError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One value of MemTable::AppendCells: null, a UTF-8 text or a number.
+struct MemCell {
+    enum Kind : unsigned char { Null, Text, Number };
+    Kind kind = Null;
+    std::string_view utf8;  // Text
+    double number = 0;      // Number
+};
+
 struct MemField {
     QString name;
     char type = 'C';  // 'N' = floating point; anything else = string of `size` characters
@@ -86,6 +94,10 @@ public:
                              // either way)
     void EndBulkAppend();
     void ReserveRecords(int count);  // optional: room for this many records in all
+    // Optional: room for `bytes` bytes of texts (UTF-8, with a NUL each) of string field
+    // `field`, so that a column filled record by record never moves. Room that stays
+    // unused costs address space, not memory.
+    void ReserveText(int field, size_t bytes);
     void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
 
     // Append + field setters + Post, without a QVariant per cell (the fast path for an
@@ -99,6 +111,13 @@ public:
     void SetFieldNull(int field);
     void SetFieldValue(int field, const QVariant &value);
     void Post();
+
+    // A whole record at once, for imports of many records: Append, the values of
+    // fields 0 .. count - 1 (the others stay null) and Post, with one check per record
+    // instead of one per value. A text for an 'N' field is read as SetFieldUtf8 reads
+    // it, a number for a string field is written as its shortest text. Throws as the
+    // setters do (the record is then not added).
+    void AppendCells(const MemCell *cells, size_t count);
 
     int RecordCount() const;  // the records that pass the filter while it is on
 
