@@ -24,26 +24,25 @@ struct Group {
 };
 
 void EmitGroup(const Group &group, TallyRunState &state, TallyItems &daily) {
-  TallyItem item;
-  item.cells[TcNo] = Format("%6d", static_cast<int>(daily.size()) + 1);
-  item.cells[TcCode] = group.code;
-  item.cells[TcDate] = group.date;
-  item.cells[TcFirst] = group.first;
-  item.cells[TcLast] = group.last;
+  TallyItem &item = daily.emplace_back();
+  item.SetNumber(TcNo, static_cast<double>(daily.size()), TallyFormat::Count6);
+  item.SetText(TcCode, group.code);
+  item.SetText(TcDate, group.date);
+  item.SetText(TcFirst, group.first);
+  item.SetText(TcLast, group.last);
   const int first = MinutesOfTime(group.first);
   int last = MinutesOfTime(group.last);
   if (first == last) ++last;  // a single QSO counts one minute
-  item.cells[TcTime] = FormatOperatingTime(last - first);
+  item.SetDuration(TcTime, last - first);
   int count = 0;
   for (int b = 0; b < BandCount; ++b) {
     const int n = BandTable[b].count;
     count += n;
     state.BandTotals[static_cast<size_t>(b)] += n;
-    if (n != 0) item.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", n);
+    item.SetNumber(TallyBandColumn + b, n, TallyFormat::Count7OrEmpty);
   }
-  item.cells[TcCount] = Format("%7d", count);
+  item.SetNumber(TcCount, count, TallyFormat::Count7);
   state.TallyTotal += count;
-  daily.push_back(std::move(item));
 }
 
 // "%04X" of the flags.
@@ -210,51 +209,43 @@ void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameInd
   size_t i = 0;
   for (TallyItem &item : daily) {
     if (++i % 256 == 0) hooks.ProcessMessages();
-    const std::string &code = item.cells[TcCode];
+    const std::string code = item.Text(TcCode);
     auto it = done.find(code);
     if (it == done.end()) it = done.emplace(code, DailyTallyName(code, contestMode, names)).first;
-    if (it->second) item.cells[TcName] = *it->second;  // a row without a usable code stays as it is
+    if (it->second) item.SetText(TcName, *it->second);  // a row without a usable code stays as it is
   }
 }
 
-bool ReadOperatingTime(const std::string &cell, int &hours, int &minutes) {
-  const size_t colon = cell.find(':');
-  if (colon == std::string::npos) return false;
-  hours = Strtol32(std::string_view(cell).substr(0, colon));
-  minutes = Strtol32(std::string_view(cell).substr(colon + 1, 2));
-  return true;
-}
-
-std::string QsoRate(long long count, long long hours, long long minutes) {
-  return Format("%7.2f", count / ((hours * 60.0 + minutes) / 60.0));
+double QsoRate(long long count, long long hours, long long minutes) {
+  return count / ((hours * 60.0 + minutes) / 60.0);
 }
 
 void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hours, long long minutes) {
-  total.cells[TcTime] = Format("%6lld:%02lld", hours, minutes);
-  total.cells[TcCount] = Format("%7d", state.TallyTotal);
+  total.SetTime(TcTime, hours, minutes);
+  total.SetNumber(TcCount, state.TallyTotal, TallyFormat::Count7);
   for (int b = 0; b < 16; ++b)
-    total.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", state.BandTotals[static_cast<size_t>(b)]);
+    total.SetNumber(TallyBandColumn + b, state.BandTotals[static_cast<size_t>(b)], TallyFormat::Count7);
 }
 
 void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks) {
   const size_t rows = daily.size();
   daily.emplace_back();  // the blank row
   TallyItem total;
-  total.cells[TcNo] = std::string(TotalRowCaption);
+  total.SetText(TcNo, std::string(TotalRowCaption));
 
   long long hours = 0, minutes = 0;
   for (size_t r = 0; r < rows; ++r) {
     if (r % 256 == 255) hooks.ProcessMessages();
     TallyItem &item = daily[r];
     int h = 0, m = 0;
-    if (!ReadOperatingTime(item.cells[TcTime], h, m) || (h == 0 && m == 0)) continue;
+    if (!item.TimeParts(TcTime, h, m) || (h == 0 && m == 0)) continue;
     hours += h;
     minutes += m;
-    item.cells[TcRate] = QsoRate(Strtol32(item.cells[TcCount]), h, m);
+    item.SetNumber(TcRate, QsoRate(item.Integer(TcCount), h, m), TallyFormat::Rate);
   }
   hours += minutes / 60;
   minutes %= 60;
-  if (hours != 0 || minutes != 0) total.cells[TcRate] = QsoRate(state.TallyTotal, hours, minutes);
+  if (hours != 0 || minutes != 0) total.SetNumber(TcRate, QsoRate(state.TallyTotal, hours, minutes), TallyFormat::Rate);
   FillTotalCounts(total, state, hours, minutes);
   daily.push_back(std::move(total));
 }
