@@ -5,7 +5,8 @@
 //
 //   bench_tally [--sizes 100000,1000000]
 //
-// Target on the 1 M logbook: the whole run (query to lists) <= 2 s, RSS <= 1 GB.
+// Targets on the 1 M logbook: the whole run (query to lists) <= 1 s, the query <= 0.3 s,
+// RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "CallCount.h"
 #include "Cp932.h"
 #include "DailyTally.h"
@@ -143,7 +144,7 @@ void RunSize(const QString &root, int count) {
     shown3 = ToReportRows(placeRows);
   });
   std::printf("  %-30s %d daily rows, %d places\n", "lists", int(dailyRows.size()), int(placeRows.size()));
-  std::printf("  %-30s %8.3f s  (target <= 2 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
+  std::printf("  %-30s %8.3f s  (target <= 1 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
               PeakRssMiB());
   SetProgramFolder(QString());
 }

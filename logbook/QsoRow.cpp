@@ -32,6 +32,28 @@ constexpr auto ColumnOffsets = [] {
   return offsets;
 }();
 
+// memcpy for the short texts of a row, without a call per text: two overlapping
+// words cover 4 to 16 bytes.
+inline void CopyText(char *dst, const char *src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
 size_t CutToColumn(int column, std::string_view text) {
   return Cp932CutLength(text, static_cast<size_t>(QsoColumnCapacity[column] - 2));
 }
@@ -205,7 +227,7 @@ void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *ar
   size_t offset = 0;
   for (int c = 0; c < QsoColumnCount; ++c) {
     table[c] = static_cast<uint16_t>(offset);
-    if (lengths[c] != 0) std::memcpy(out + offset, texts[c].data(), lengths[c]);
+    CopyText(out + offset, texts[c].data(), lengths[c]);
     offset += lengths[c];
     out[offset++] = '\0';
   }

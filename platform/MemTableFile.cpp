@@ -93,9 +93,10 @@ uint64_t CountZeroBytes(const char *p, uint64_t bytes)
     for (; i + 8 <= bytes; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        // The high bit of each byte that is zero, and of no other byte.
+        // The high bit of each byte that is zero, and of no other byte; the bytes of
+        // those bits added up by one multiplication (at most 8, no carry between bytes).
         const uint64_t zero = ~(((w & low7) + low7) | w | low7);
-        count += static_cast<uint64_t>(std::popcount(zero));
+        count += ((zero >> 7) * 0x0101010101010101ull) >> 56;
     }
     for (; i < bytes; ++i)
         count += p[i] == '\0' ? 1 : 0;

@@ -251,6 +251,16 @@ TEST(ExtractionPaths, OtherQueriesAndFailuresMatchTheCopy)
         {"SELECT * FROM MyTable WHERE NoSuchField = 1;", "NoSuchField = 1"},
         {"SELECT * FROM NoTable;", ""},
         {"   ", ""},
+        // Comparisons of a text field the table may answer itself, with every kind of value.
+        {"SELECT * FROM MyTable WHERE DATE2 < '2024/03' OR DATE2 > '2024/11';", "DATE2 < '2024/03' OR DATE2 > '2024/11'"},
+        {"SELECT * FROM MyTable WHERE DATE2 >= 2024 AND NUM <= 30;", "DATE2 >= 2024 AND NUM <= 30"},
+        {"SELECT * FROM MyTable WHERE '2024/05/01' <= DATE2 AND QTH > NULL;", "'2024/05/01' <= DATE2 AND QTH > NULL"},
+        {"SELECT * FROM MyTable WHERE QTH < x'00' AND MODE > 'A';", "QTH < x'00' AND MODE > 'A'"},
+        {"SELECT * FROM MyTable WHERE MODE >= 'cw' COLLATE NOCASE AND MODE < 'S';",
+         "MODE >= 'cw' COLLATE NOCASE AND MODE < 'S'"},
+        {"SELECT * FROM MyTable WHERE FREQ2 IN ('7', '100', '7') AND QTH = '東京都' AND DATE2 > '2024';",
+         "FREQ2 IN ('7', '100', '7') AND QTH = '東京都' AND DATE2 > '2024'"},
+        {"SELECT * FROM MyTable WHERE DATE2 > 2023.5 AND DATE2 <= '2024/06/30' ORDER BY NAME;", ""},
         // Fails on the third record, after two rows were found.
         {"SELECT * FROM MyTable WHERE CASE WHEN CAST(NUM AS INTEGER) = 3 "
          "THEN abs(-9223372036854775807 - 1) ELSE 1 END;",

@@ -562,6 +562,26 @@ TEST_F(MemTableFile, RoundTrip)
     EXPECT_EQ(Matching(loaded, "CODE = '3115'"), "ak");
     ASSERT_TRUE(loaded.SaveToFile(path, &error));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
+
+    // A text with a NUL of its own (among many without, so that the NULs are counted
+    // word by word) still reaches SQLite whole after a load.
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cdefghijklmnop");
+    loaded.SetFiltered(false);
+    loaded.AppendRecord({"n", "x", nul});
+    ASSERT_TRUE(loaded.SaveToFile(path, &error, FileWriteMode::Overwrite)) << error.toStdString();
+    MemTable again;
+    ASSERT_TRUE(again.LoadFromFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(Dump(again), Dump(loaded));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_TRUE(again.AttachToSqlite(db, "T"));
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(CAST(QTH AS BLOB)) FROM T WHERE ID = 'n'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), nul.size());
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 TEST_F(MemTableFile, DamagedFilesFailAndChangeNothing)
