@@ -33,12 +33,16 @@ constexpr int kIgnColumn = -2;
 // (QSOS "%5d %-8s %5d", the place code in EXTR, the flags in CLAS), so that they fit
 // where the row is instead of moving every row to a bigger block of its own.
 constexpr size_t kTallyRoom = 40;
+// The query fills the store's columns up to CLAS; those after it stay empty.
+constexpr int kFilledColumns = CLAS + 1;
 constexpr std::array<NamedColumn, 19> kTakenColumns = {{
     {"CALLS", CALLS}, {"IGN", kIgnColumn}, {"CODE", CODE},   {"GL", GL},         {"QSL", QSL},
     {"HIS", HIS},     {"MY", MY},          {"FREQ", FREQ},   {"MODE", MODE},     {"NAME", NAME},
     {"QTH", QTH},     {"RMK1", RMK1},      {"RMK2", RMK2},   {"NUM", NUM},       {"DATE2", DATE2},
     {"TIME2", TIME2}, {"EXTR", EXTR},      {"QSOS", QSOS},   {"CLAS", CLAS},
 }};
+static_assert(std::all_of(kTakenColumns.begin(), kTakenColumns.end(),
+                          [](const NamedColumn &c) { return c.column < kFilledColumns; }));
 
 int StoreColumnOfName(const char *name)
 {
@@ -391,7 +395,7 @@ LogQueryRun RunRowIdQuery(sqlite3 *db, const MemTable &table, const LogQuery &qu
             views[CALLS] = callWithIgn;
         }
         QsoRow &added = rows.emplace_back();
-        added.SetColumns(views.data(), QsoColumnCount, &arena, kTallyRoom);
+        added.SetColumns(views.data(), kFilledColumns, &arena, kTallyRoom);
         added.SetNo(numbers.Next());
     }
     if (rc != SQLITE_DONE)

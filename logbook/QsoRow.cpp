@@ -54,6 +54,21 @@ inline void CopyText(char *dst, const char *src, size_t n) {
   }
 }
 
+// strnlen of a column of a record, eight bytes at a time: most texts end within their
+// first eight. Reading eight bytes from any column start stays inside the record.
+size_t FieldLength(const char *field, size_t capacity) {
+  static_assert(offsetof(QsoRowRecord, columns) + QsoColumnsSize + 8 <= sizeof(QsoRowRecord));
+  if (field[0] == '\0') return 0;  // most columns of a record are empty
+  uint64_t word;
+  std::memcpy(&word, field, 8);
+  const uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+  if (zero != 0) {  // the lowest flag marks the first zero byte exactly
+    const size_t length = static_cast<size_t>(std::countr_zero(zero)) / 8;
+    return length < capacity ? length : capacity;
+  }
+  return capacity <= 8 ? capacity : 8 + strnlen(field + 8, capacity - 8);
+}
+
 size_t CutToColumn(int column, std::string_view text) {
   return Cp932CutLength(text, static_cast<size_t>(QsoColumnCapacity[column] - 2));
 }
@@ -201,7 +216,7 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
 void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *arena,
                         size_t spare) {
   count = std::clamp(count, 0, static_cast<int>(QsoColumnCount));
-  size_t lengths[QsoColumnCount] = {};
+  size_t lengths[QsoColumnCount];
   size_t needed = QsoColumnCount;
   for (int c = 0; c < count; ++c) {
     size_t length = texts[c].size();
@@ -225,10 +240,14 @@ void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *ar
   uint16_t *table = Table();
   char *out = Texts();
   size_t offset = 0;
-  for (int c = 0; c < QsoColumnCount; ++c) {
+  for (int c = 0; c < count; ++c) {
     table[c] = static_cast<uint16_t>(offset);
     CopyText(out + offset, texts[c].data(), lengths[c]);
     offset += lengths[c];
+    out[offset++] = '\0';
+  }
+  for (int c = count; c < QsoColumnCount; ++c) {  // the columns not given are empty
+    table[c] = static_cast<uint16_t>(offset);
     out[offset++] = '\0';
   }
   textUsed_ = static_cast<uint16_t>(offset);
@@ -238,13 +257,13 @@ void QsoRow::FromRecord(const QsoRowRecord &record, ChunkArena *arena) {
   // A damaged file may lack any terminator: read no further than the field.
   SetNo(std::string_view(record.displayNo, strnlen(record.displayNo, QsoDisplayNoSize)));
   std::string_view texts[QsoColumnCount];
+  int filled = 0;  // columns up to the last one that holds a text
   for (int c = 0; c < QsoColumnCount; ++c) {
     const char *field = record.columns + ColumnOffsets[c];
-    // Most columns of a record are empty: their first byte says so.
-    texts[c] = std::string_view(
-        field, field[0] == '\0' ? 0 : strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
+    texts[c] = std::string_view(field, FieldLength(field, static_cast<size_t>(QsoColumnCapacity[c])));
+    if (!texts[c].empty()) filled = c + 1;
   }
-  SetColumns(texts, QsoColumnCount, arena);
+  SetColumns(texts, filled, arena);
   awardKey_ = record.awardKey;
   checked_ = record.checked != 0 ? 1 : 0;
   deleted_ = record.deleted != 0 ? 1 : 0;
