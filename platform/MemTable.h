@@ -182,7 +182,10 @@ public:
     bool CopyToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
     // The same records without a copy: makes `table` a read-only virtual table of `db`
     // that reads this table's columns in place (same names, types and NULLs as the copy,
-    // so queries give the same results). This table must stay alive and unchanged while
+    // so queries give the same results, in the same order; the rowid is the record's
+    // 1-based row among those the cursor walks). A range comparison of a text field with
+    // a value ("DATE2 >= ?") is answered by the table itself, exactly as the engine
+    // would answer it, so that the engine need not fetch that field of every record. This table must stay alive and unchanged while
     // the database uses it: close the database before changing or destroying it. False
     // with `error` set when SQLite refuses.
     bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
