@@ -61,11 +61,25 @@ double PeakRssMiB()
 #endif
 }
 
+// Processor time of the process so far (user and system), in seconds: next to the
+// elapsed time it shows how much of a stage waited for a shared machine.
+double CpuSeconds()
+{
+#if defined(__unix__) || defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#else
+  return 0;
+#endif
+}
+
 struct Stage {
   explicit Stage(const char *n) : name(n) {}
   const char *name;
   bool ran = false;
   double seconds = 0;
+  double cpu = 0;  // processor seconds of the stage
   long long rows = 0;
   QString note;
 };
@@ -76,7 +90,7 @@ void Print(const Stage &s)
     std::printf("  %-28s %s\n", s.name, s.note.isEmpty() ? "not built yet" : s.note.toLocal8Bit().constData());
     return;
   }
-  std::printf("  %-28s %8.3f s  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds,
+  std::printf("  %-28s %8.3f s  (cpu %6.3f s)  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds, s.cpu,
               s.seconds > 0 ? double(s.rows) / s.seconds : 0.0, PeakRssMiB(),
               s.note.isEmpty() ? "" : "  ", s.note.toLocal8Bit().constData());
   std::fflush(stdout);
@@ -89,6 +103,7 @@ Stage RunFloor(const QString &path)
 {
   Stage s("floor (read+slice+decode)");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   DbfReader reader(path, path, 28);
   QString error;
@@ -115,6 +130,7 @@ Stage RunFloor(const QString &path)
       },
       &error);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = layout.recordCount;
   s.ran = true;
   s.note = QStringLiteral("(%1 chars)").arg(checksum);
@@ -134,6 +150,7 @@ Stage RunDecodeOnly(const QString &path)
 {
   Stage s("decode (no table)");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   CountingSink sink;
   QString error;
@@ -142,6 +159,7 @@ Stage RunDecodeOnly(const QString &path)
     return s;
   }
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = sink.rows;
   s.ran = true;
   return s;
@@ -153,6 +171,7 @@ Stage RunReadIntoTable(const QString &path)
   Stage s("read into MemTable");
   MemTable table;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   MemTableSink sink(table);
   QString error;
@@ -161,6 +180,7 @@ Stage RunReadIntoTable(const QString &path)
     return s;
   }
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = table.RecordCount();
   s.ran = true;
   return s;
@@ -173,9 +193,11 @@ Stage RunImport(MemTable &table)
 {
   Stage s("ImportHamlogTable");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const HamlogImportResult r = ImportHamlogTable(0, table);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (r.status != HamlogImportStatus::Imported) {
     s.note = r.message.isEmpty() ? QStringLiteral("not imported") : r.message;
     return s;
@@ -222,11 +244,13 @@ Stage RunQueryStage(MemTable &table, bool reference)
   QsoList *store = BenchStore();
   store->Clear();
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const LogQuery query = BuildExtractionQuery(c);
   const LogQueryRun run =
       reference ? RunSqlOnMemTable(table, query, *store) : RunExtraction(table, query, *store);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (run.result != LogQueryRun::Ok) {
     s.note = QString::fromStdString(run.error);
     return s;
@@ -272,9 +296,11 @@ Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again)
   content.dailyTally = TallyListsOfStore().daily;
   content.placeTally = TallyListsOfStore().places;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const bool ok = SaveBootCache(folder, BenchIniPath(folder), content, {});
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (!ok) {
     s.note = QStringLiteral("the cache could not be written");
     return s;
@@ -296,9 +322,11 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   content.masterTable = &master;
   BootCacheExtras extras;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded) {
     s.note = r == BootCacheLoadResult::Invalid ? QStringLiteral("cache invalid") : QStringLiteral("cache damaged");
     return s;
@@ -323,12 +351,14 @@ Stage RunStartupStage(const QString &folder)
   content.masterTable = &master;
   BootCacheExtras extras;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
   const HamlogImportResult import = ImportHamlogTable(0, log);
   const TallyItems daily = FromReportRows(content.dailyTally);
   const TallyItems places = FromReportRows(content.placeTally);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded || import.status != HamlogImportStatus::Unchanged) {
     s.note = QStringLiteral("the cache was not taken");
     return s;

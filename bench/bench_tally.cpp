@@ -52,12 +52,26 @@ double PeakRssMiB() {
 #endif
 }
 
+// Processor time of the process so far (user and system), in seconds: next to the
+// elapsed time it shows how much of a stage waited for a shared machine.
+double CpuSeconds() {
+#if defined(__unix__) || defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#else
+  return 0;
+#endif
+}
+
 double Timed(const char *name, const std::function<void()> &work, const char *note = "") {
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   work();
   const double s = double(t.nsecsElapsed()) / 1e9;
-  std::printf("  %-30s %8.3f s  peak RSS %7.1f MiB  %s\n", name, s, PeakRssMiB(), note);
+  std::printf("  %-30s %8.3f s  (cpu %6.3f s)  peak RSS %7.1f MiB  %s\n", name, s, CpuSeconds() - cpu0, PeakRssMiB(),
+              note);
   std::fflush(stdout);
   return s;
 }
