@@ -36,7 +36,15 @@ std::string CellText(const TallyCell &cell) {
   case TallyFormat::Count6OrBlanks: return whole <= 0 ? std::string(6, ' ') : FormatInteger(whole, 6);
   case TallyFormat::Count7OrBlanks: return whole <= 0 ? std::string(7, ' ') : FormatInteger(whole, 7);
   case TallyFormat::Count7OrEmpty: return whole == 0 ? std::string() : FormatInteger(whole, 7);
-  case TallyFormat::Time: return Format("%6lld:%02lld", whole, cell.minutes);
+  case TallyFormat::Time:
+    if (cell.minutes >= 0 && cell.minutes <= 99) {  // "%6lld:%02lld" without a formatted print
+      std::string text = FormatInteger(whole, 6);
+      text += ':';
+      text += static_cast<char>('0' + cell.minutes / 10);
+      text += static_cast<char>('0' + cell.minutes % 10);
+      return text;
+    }
+    return Format("%6lld:%02lld", whole, cell.minutes);
   case TallyFormat::Rate: return Format("%7.2f", cell.value);
   }
   return {};

@@ -67,7 +67,9 @@ TEST(TallyItem, NumbersReadAsTheirTextsRead)
         if (!std::isfinite(v))
             continue;
         TallyItem item;
-        item.SetDuration(TcTime, static_cast<long long>(v));
+        const long long duration = static_cast<long long>(v);
+        item.SetDuration(TcTime, duration);
+        EXPECT_EQ(item.Text(TcTime), Format("%6lld:%02lld", duration / 60, duration % 60));
         int h = 0, m = 0, th = 0, tm = 0;
         ASSERT_TRUE(item.TimeParts(TcTime, h, m));
         ASSERT_TRUE(ReadOperatingTime(item.Text(TcTime), th, tm));
