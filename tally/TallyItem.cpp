@@ -10,8 +10,8 @@
 
 namespace {
 
-// "%*lld": right-aligned in `width`, wider when it must be.
-std::string FormatInteger(long long value, int width) {
+// "%*lld" into `out`: right-aligned in `width`, wider when it must be; returns the end.
+char *PutInteger(char *out, long long value, int width) {
   char digits[24];
   int n = 0;
   unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -20,34 +20,49 @@ std::string FormatInteger(long long value, int width) {
     v /= 10;
   } while (v != 0);
   if (value < 0) digits[n++] = '-';
-  std::string out(static_cast<size_t>(width > n ? width - n : 0), ' ');
-  while (n > 0) out += digits[--n];
+  for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char *PutBlanks(char *out, int count) {
+  while (count-- > 0) *out++ = ' ';
   return out;
 }
 
 long long Clamp32(long long v) { return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v); }
 
-std::string CellText(const TallyCell &cell) {
+// A number cell's text (ASCII) into `out`, which holds 64 bytes; returns the end, or
+// null for the cells only a formatted print writes (rates, odd operating times).
+char *PutNumberCell(const TallyCell &cell, char *out) {
   const long long whole = static_cast<long long>(cell.value);
   switch (cell.format) {
-  case TallyFormat::Text: return cell.text;
-  case TallyFormat::Count6: return FormatInteger(whole, 6);
-  case TallyFormat::Count7: return FormatInteger(whole, 7);
-  case TallyFormat::Count6OrBlanks: return whole <= 0 ? std::string(6, ' ') : FormatInteger(whole, 6);
-  case TallyFormat::Count7OrBlanks: return whole <= 0 ? std::string(7, ' ') : FormatInteger(whole, 7);
-  case TallyFormat::Count7OrEmpty: return whole == 0 ? std::string() : FormatInteger(whole, 7);
+  case TallyFormat::Text: return out;
+  case TallyFormat::Count6: return PutInteger(out, whole, 6);
+  case TallyFormat::Count7: return PutInteger(out, whole, 7);
+  case TallyFormat::Count6OrBlanks: return whole <= 0 ? PutBlanks(out, 6) : PutInteger(out, whole, 6);
+  case TallyFormat::Count7OrBlanks: return whole <= 0 ? PutBlanks(out, 7) : PutInteger(out, whole, 7);
+  case TallyFormat::Count7OrEmpty: return whole == 0 ? out : PutInteger(out, whole, 7);
   case TallyFormat::Time:
     if (cell.minutes >= 0 && cell.minutes <= 99) {  // "%6lld:%02lld" without a formatted print
-      std::string text = FormatInteger(whole, 6);
-      text += ':';
-      text += static_cast<char>('0' + cell.minutes / 10);
-      text += static_cast<char>('0' + cell.minutes % 10);
-      return text;
+      out = PutInteger(out, whole, 6);
+      *out++ = ':';
+      *out++ = static_cast<char>('0' + cell.minutes / 10);
+      *out++ = static_cast<char>('0' + cell.minutes % 10);
+      return out;
     }
-    return Format("%6lld:%02lld", whole, cell.minutes);
-  case TallyFormat::Rate: return Format("%7.2f", cell.value);
+    return nullptr;
+  case TallyFormat::Rate: return nullptr;
   }
-  return {};
+  return out;
+}
+
+std::string CellText(const TallyCell &cell) {
+  if (cell.format == TallyFormat::Text) return cell.text;
+  char buffer[64];
+  if (const char *end = PutNumberCell(cell, buffer)) return std::string(buffer, static_cast<size_t>(end - buffer));
+  if (cell.format == TallyFormat::Rate) return Format("%7.2f", cell.value);
+  return Format("%6lld:%02lld", static_cast<long long>(cell.value), cell.minutes);
 }
 
 // The number of a cell's text in a format, when the format prints exactly that text.
@@ -187,11 +202,21 @@ std::vector<QStringList> ToReportRows(const TallyItems &items) {
   for (const TallyItem &item : items) {
     QStringList row;
     row.reserve(TallyColumnCount);
-    for (int c = 0; c < TallyColumnCount; ++c) {
-      const std::string cell = item.Text(c);
+    for (const TallyCell &cell : item.cells) {
+      if (cell.format != TallyFormat::Text) {  // numbers are ASCII
+        char buffer[64];
+        if (const char *end = PutNumberCell(cell, buffer)) {
+          row.append(QString::fromLatin1(buffer, end - buffer));
+        } else {
+          const std::string text = CellText(cell);
+          row.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        }
+        continue;
+      }
       bool ascii = true;
-      for (char ch : cell) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-      row.append(ascii ? QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())) : Cp932Decode(cell));
+      for (char ch : cell.text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+      row.append(ascii ? QString::fromLatin1(cell.text.data(), static_cast<qsizetype>(cell.text.size()))
+                       : Cp932Decode(cell.text));
     }
     rows.push_back(std::move(row));
   }

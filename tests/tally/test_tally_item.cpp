@@ -111,6 +111,8 @@ TallyItems SampleRows(std::mt19937 &random, int count)
     TallyItem &total = items.emplace_back();
     total.SetText(TcNo, std::string(TotalRowCaption));
     total.SetNumber(TcCount, 123, TallyFormat::Count7);
+    total.SetNumber(TcRate, 1e20, TallyFormat::Rate);  // wider than any buffer of a cell
+    total.SetTime(TcTime, 2, -30);                     // minutes that "%02d" prints as they are
     return items;
 }
 
