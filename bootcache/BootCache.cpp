@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <utility>
+#include <vector>
+
 const std::array<BootCacheFile, 11> BootCacheFiles = {{
     {"LV001.dat", BootCacheKind::ListCsv, 200, 2},
     {"LV002.dat", BootCacheKind::QsoRows, 201, 10},
@@ -291,17 +294,22 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     // that stops half-way leaves the damaged file invalid, as a missing one would be.
     std::array<FileWriteMode, 11> modes;
     modes.fill(FileWriteMode::Replace);
+    std::vector<std::pair<QString, QString>> withdrawn;
+    std::vector<size_t> overwritten;
     for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
         const BootCacheKind kind = BootCacheFiles[i].kind;
         if (kind != BootCacheKind::QsoRows && kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable)
             continue;
-        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
         if (!QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
             continue;
-        if (ini.ReadString(kSection, name, QString()) == QLatin1String("0") ||
-            ini.WriteString(kSection, name, QStringLiteral("0")))
-            modes[i] = FileWriteMode::Overwrite;
+        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
+        if (ini.ReadString(kSection, name, QString()) != QLatin1String("0"))
+            withdrawn.emplace_back(name, QStringLiteral("0"));
+        overwritten.push_back(i);
     }
+    if (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn))
+        for (size_t i : overwritten)
+            modes[i] = FileWriteMode::Overwrite;
 
     for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
         if (!SaveFile(folder, i, content, modes[static_cast<size_t>(i)])) {
@@ -313,11 +321,13 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
             stamps[static_cast<size_t>(i)] = stamp;
     }
 
-    bool stored = true;
+    // The eleven stamps, LastRecNum and AppendMode in this order, in one write of the file.
+    std::vector<std::pair<QString, QString>> values;
     for (size_t i = 0; i < BootCacheFiles.size(); ++i)
-        stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;
-    stored = ini.WriteInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum) && stored;
-    stored = ini.WriteBool(kSection, QStringLiteral("AppendMode"), extras.appendMode) && stored;
+        values.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), stamps[i]);
+    values.emplace_back(QStringLiteral("LastRecNum"), QString::number(extras.lastRecNum));
+    values.emplace_back(QStringLiteral("AppendMode"), extras.appendMode ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool stored = ini.WriteStrings(kSection, values);
     return complete && stored;
 }
 
