@@ -49,6 +49,8 @@ public:
     size_t size = 1024;
     while (size < expected * 2) size *= 2;
     slots_.assign(size, -1);
+    starts_.reserve(expected);
+    bytes_.reserve(expected * 8);
   }
   // The group of `call`, a new one when the call is new.
   int GroupOf(std::string_view call) {
@@ -58,7 +60,7 @@ public:
       if (g < 0) {
         slots_[i] = static_cast<int>(starts_.size());
         starts_.push_back(bytes_.size());
-        bytes_ += call;
+        bytes_.insert(bytes_.end(), call.begin(), call.end());
         if (starts_.size() * 2 > slots_.size()) Grow();
         return static_cast<int>(starts_.size()) - 1;
       }
@@ -69,7 +71,7 @@ public:
     const size_t begin = starts_[static_cast<size_t>(group)];
     const size_t end = static_cast<size_t>(group) + 1 < starts_.size() ? starts_[static_cast<size_t>(group) + 1]
                                                                        : bytes_.size();
-    return std::string_view(bytes_).substr(begin, end - begin);
+    return std::string_view(bytes_.data() + begin, end - begin);
   }
   size_t Count() const { return starts_.size(); }
 
@@ -83,7 +85,7 @@ private:
     return h ^ (h >> 31);
   }
   void Grow() {
-    std::vector<int> old;
+    std::vector<int, LargeAllocator<int>> old;
     old.swap(slots_);
     slots_.assign(old.size() * 2, -1);
     const size_t mask = slots_.size() - 1;
@@ -94,9 +96,10 @@ private:
       slots_[i] = g;
     }
   }
-  std::vector<int> slots_;
-  std::vector<size_t> starts_;
-  std::string bytes_;
+  // Large arrays for a large store: a million rows can hold half a million calls.
+  std::vector<int, LargeAllocator<int>> slots_;
+  std::vector<size_t, LargeAllocator<size_t>> starts_;
+  std::vector<char, LargeAllocator<char>> bytes_;
 };
 
 }  // namespace
@@ -159,7 +162,7 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
   // with their row tie-break give it.
   std::vector<int, LargeAllocator<int>> groupOfRow(static_cast<size_t>(n));
   std::vector<int, LargeAllocator<int>> seqOfRow(static_cast<size_t>(n));
-  CallGroups groups(static_cast<size_t>(n) / 8);
+  CallGroups groups(static_cast<size_t>(n) / 2);
   char number[16];
   for (int i = 0; i < n; ++i) {
     report(91, 60, i, 1);
@@ -167,7 +170,7 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
     row.SetNo(FormatRecordNumber(i + 1, number));
     groupOfRow[static_cast<size_t>(i)] = groups.GroupOf(CountingCallView(row.ColumnView(CALLS)));
   }
-  std::vector<int> counts(groups.Count());
+  std::vector<int, LargeAllocator<int>> counts(groups.Count());
   for (int i = 0; i < n; ++i) {
     if (i > 0) report(92, 65, i, 2);
     seqOfRow[static_cast<size_t>(i)] = ++counts[static_cast<size_t>(groupOfRow[static_cast<size_t>(i)])];

@@ -221,7 +221,7 @@ double QsoRate(long long count, long long hours, long long minutes) {
 }
 
 void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hours, long long minutes) {
-  total.SetTime(TcTime, hours, minutes);
+  total.SetTime(TcTime, hours, static_cast<int>(minutes));  // minutes are below 60 by now
   total.SetNumber(TcCount, state.TallyTotal, TallyFormat::Count7);
   for (int b = 0; b < 16; ++b)
     total.SetNumber(TallyBandColumn + b, state.BandTotals[static_cast<size_t>(b)], TallyFormat::Count7);

@@ -186,9 +186,9 @@ std::vector<size_t> SortedOrder(size_t rows, const RowCells &cells, int sortCode
   return data;
 }
 
-template <typename Row>
-void ApplyOrder(std::vector<Row> &rows, const std::vector<size_t> &order) {
-  std::vector<Row> sorted;
+template <typename Rows>
+void ApplyOrder(Rows &rows, const std::vector<size_t> &order) {
+  Rows sorted;
   sorted.reserve(rows.size());
   for (size_t i : order) sorted.push_back(std::move(rows[i]));
   rows = std::move(sorted);

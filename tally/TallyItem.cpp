@@ -62,7 +62,7 @@ std::string CellText(const TallyCell &cell) {
   char buffer[64];
   if (const char *end = PutNumberCell(cell, buffer)) return std::string(buffer, static_cast<size_t>(end - buffer));
   if (cell.format == TallyFormat::Rate) return Format("%7.2f", cell.value);
-  return Format("%6lld:%02lld", static_cast<long long>(cell.value), cell.minutes);
+  return Format("%6lld:%02d", static_cast<long long>(cell.value), cell.minutes);
 }
 
 // The number of a cell's text in a format, when the format prints exactly that text.
@@ -120,7 +120,7 @@ void TallyItem::SetNumber(int column, double value, TallyFormat format) {
   cell.value = value;
 }
 
-void TallyItem::SetTime(int column, long long hours, long long minutes) {
+void TallyItem::SetTime(int column, long long hours, int minutes) {
   TallyCell &cell = Cell(column);
   cell = TallyCell();
   cell.format = TallyFormat::Time;

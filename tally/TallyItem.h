@@ -9,6 +9,8 @@
 // shown (Text), exactly as the format prints it.
 #pragma once
 
+#include "LargeMemory.h"
+
 #include <QStringList>
 #include <array>
 #include <cstdarg>
@@ -39,10 +41,10 @@ enum class TallyFormat : uint8_t {
 };
 
 struct TallyCell {
-  TallyFormat format = TallyFormat::Text;
-  double value = 0;      // the number; for Time the hours
-  long long minutes = 0;  // Time: the minutes as shown beside the hours
   std::string text;      // Text: the text
+  double value = 0;      // the number; for Time the hours
+  int minutes = 0;       // Time: the minutes as shown beside the hours
+  TallyFormat format = TallyFormat::Text;
 };
 
 struct TallyItem {
@@ -54,9 +56,11 @@ struct TallyItem {
   void SetText(int column, std::string text);
   void SetNumber(int column, double value, TallyFormat format);
   // "%6d:%02d" of hours and minutes.
-  void SetTime(int column, long long hours, long long minutes);
+  void SetTime(int column, long long hours, int minutes);
   // "%6d:%02d" of a duration in minutes (hours and minutes as C's / and % give them).
-  void SetDuration(int column, long long totalMinutes) { SetTime(column, totalMinutes / 60, totalMinutes % 60); }
+  void SetDuration(int column, long long totalMinutes) {
+    SetTime(column, totalMinutes / 60, static_cast<int>(totalMinutes % 60));
+  }
   bool IsNumber(int column) const { return Cell(column).format != TallyFormat::Text; }
   // The cell read as strtol reads its text: a number cell's whole part (0 where it
   // shows blanks), a text cell's leading number.
@@ -70,7 +74,8 @@ private:
   const TallyCell &Cell(int column) const { return cells[static_cast<size_t>(column)]; }
   TallyCell &Cell(int column) { return cells[static_cast<size_t>(column)]; }
 };
-using TallyItems = std::vector<TallyItem>;
+// The rows of a list: tens of thousands of rows take huge pages (LargeMemory.h).
+using TallyItems = std::vector<TallyItem, LargeAllocator<TallyItem>>;
 
 // The caption of the total rows: four blanks and "計".
 inline constexpr std::string_view TotalRowCaption = "    \x8c\x76";
