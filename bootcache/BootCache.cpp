@@ -176,12 +176,25 @@ QString BootCacheStamp(const QString &path)
 
 QByteArray CsvDumpBytes(const std::vector<QStringList> &rows)
 {
+    qsizetype size = 0;
+    for (const QStringList &row : rows)
+        for (const QString &field : row)
+            size += field.size() + 1;
     QString text;
+    text.reserve(size + 2 * static_cast<qsizetype>(rows.size()));
     for (const QStringList &row : rows) {
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i > 0)
                 text += QLatin1Char(',');
-            text += QuoteCsvField(row[i]);
+            const QString &field = row[i];
+            bool plain = true;  // most fields need no quotes: taken as they are
+            for (QChar c : field)
+                plain = plain && c != QLatin1Char('"') && c != QLatin1Char(',') && c != QLatin1Char('\r') &&
+                        c != QLatin1Char('\n');
+            if (plain)
+                text += field;
+            else
+                text += QuoteCsvField(field);
         }
         text += QLatin1String("\r\n");
     }
@@ -193,61 +206,64 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
     std::optional<QString> decoded = DecodeUtf8(bytes);
     if (!decoded)
         return std::nullopt;
-    const QString &text = *decoded;
+    const QChar *s = decoded->constData();
+    const qsizetype n = decoded->size();
+    const auto ends = [&](qsizetype i) { return s[i] == QLatin1Char(',') || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'); };
 
+    // A field at a time, each taken out of the text in one piece.
     std::vector<QStringList> rows;
     QStringList fields;
-    QString field;
-    bool inQuotes = false;     // inside a quoted field
-    bool afterQuote = false;   // a quoted field just closed: only "," or a line end may follow
-    bool rowStarted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
+    qsizetype i = 0;
+    bool fieldFollows = false;  // after a ",": a field comes, an empty one at the end of the text
+    while (i < n || fieldFollows) {
+        fieldFollows = false;
+        QString field;
+        if (i < n && s[i] == QLatin1Char('"')) {
+            // Up to the closing quote; a doubled quote inside is one quote.
+            const qsizetype start = ++i;
+            bool doubled = false;
+            for (;; ++i) {
+                if (i >= n)
+                    return std::nullopt;  // no closing quote
+                if (s[i] != QLatin1Char('"'))
+                    continue;
+                if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
+                    doubled = true;
                     ++i;
-                } else {
-                    inQuotes = false;
-                    afterQuote = true;
+                    continue;
                 }
-            } else {
-                field += c;
+                break;
             }
+            field = QString(s + start, i - start);
+            if (doubled)
+                field.replace(QLatin1String("\"\""), QLatin1String("\""));
+            ++i;
+            if (i < n && !ends(i))
+                return std::nullopt;  // only "," or a line end may follow a quoted field
+        } else {
+            const qsizetype start = i;
+            for (; i < n && !ends(i); ++i)
+                if (s[i] == QLatin1Char('"'))
+                    return std::nullopt;  // the writer never leaves a bare quote in a field
+            if (i > start)
+                field = QString(s + start, i - start);
+        }
+        fields << field;
+        if (i >= n) {
+            rows.push_back(std::move(fields));
+            fields = QStringList();
+            break;
+        }
+        if (s[i] == QLatin1Char(',')) {
+            ++i;
+            fieldFollows = true;
             continue;
         }
-        if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-            afterQuote = false;
-            rowStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            fields << field;
-            rows.push_back(fields);
-            fields.clear();
-            field.clear();
-            afterQuote = false;
-            rowStarted = false;
-        } else if (c == QLatin1Char('"')) {
-            if (!field.isEmpty() || afterQuote)
-                return std::nullopt;  // the writer never leaves a bare quote in a field
-            inQuotes = true;
-            rowStarted = true;
-        } else {
-            if (afterQuote)
-                return std::nullopt;
-            field += c;
-            rowStarted = true;
-        }
-    }
-    if (inQuotes)
-        return std::nullopt;
-    if (rowStarted || afterQuote) {
-        fields << field;
-        rows.push_back(fields);
+        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        ++i;
+        rows.push_back(std::move(fields));
+        fields = QStringList();
     }
     return rows;
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -158,6 +160,78 @@ TEST_F(BootCacheTest, CsvFieldsAreUnquotedExactlyOnce)
     for (const char *bad : {"\"open\r\n", "\"a\"b\r\n", "a\"b\r\n"})
         EXPECT_FALSE(ParseCsvDump(bad).has_value()) << bad;
     EXPECT_EQ(ParseCsvDump("").value().size(), 0u);
+}
+
+// The CSV rules read one character at a time, as plainly as they are stated: the model
+// the parser is held to.
+std::optional<std::vector<QStringList>> ParseCsvModel(const QString &text)
+{
+    std::vector<QStringList> rows;
+    QStringList fields;
+    QString field;
+    bool inQuotes = false, afterQuote = false, rowStarted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += c;
+                ++i;
+            } else {
+                inQuotes = false;
+                afterQuote = true;
+            }
+        } else if (c == ',') {
+            fields << field;
+            field.clear();
+            afterQuote = false;
+            rowStarted = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            fields << field;
+            rows.push_back(fields);
+            fields.clear();
+            field.clear();
+            afterQuote = rowStarted = false;
+        } else if (c == '"') {
+            if (!field.isEmpty() || afterQuote)
+                return std::nullopt;
+            inQuotes = rowStarted = true;
+        } else {
+            if (afterQuote)
+                return std::nullopt;
+            field += c;
+            rowStarted = true;
+        }
+    }
+    if (inQuotes)
+        return std::nullopt;
+    if (rowStarted || afterQuote) {
+        fields << field;
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST_F(BootCacheTest, CsvParserFollowsTheCharacterRules)
+{
+    std::mt19937 random(41);
+    const QString pieces[] = {"a", "札", ",", "\"", "\"\"", "\r\n", "\r", "\n", " ", "x,y"};
+    for (int run = 0; run < 3000; ++run) {
+        QString text;
+        const int length = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int k = 0; k < length; ++k)
+            text += pieces[std::uniform_int_distribution<int>(0, 9)(random)];
+        EXPECT_EQ(ParseCsvDump(text.toUtf8()), ParseCsvModel(text)) << text.toStdString();
+    }
+    // Rows as the lists write them read back whole.
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 200; ++r)
+        rows.push_back({QString::number(r), r % 3 ? "" : "a,\"b\"", QString::fromUtf8("運用地"), "", "\r\n"});
+    EXPECT_EQ(ParseCsvDump(CsvDumpBytes(rows)), rows);
+    EXPECT_FALSE(ParseCsvDump(QByteArray("\xFF\xFE,a")).has_value());  // not UTF-8
 }
 
 TEST_F(BootCacheTest, EmptyTableWritesNoFileAndInvalidatesTheNextLoad)
