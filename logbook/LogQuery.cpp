@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -319,18 +324,21 @@ QString QuotedName(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-// The engine evaluates the condition over MyTable (the table itself, attached) and
-// answers the numbers of the matching rows; the texts come from the columns. Numeric
-// fields the store takes are read through the engine, so that a number reads as the
-// engine writes it, exactly as in the copy.
-LogQueryRun RunRowIdQuery(sqlite3 *db, const MemTable &table, const LogQuery &query, QsoList &store)
+// What every part of a row-id query shares: the statement and the fields the store
+// takes (read-only while the parts run).
+struct RowIdPlan {
+    std::string sql;
+    std::vector<TakenField> taken;
+};
+
+// The statement "SELECT rowid[, numeric fields] FROM MyTable WHERE <condition>" and the
+// fields it fills the rows from; false when every name of the row number is a field.
+bool MakeRowIdPlan(const MemTable &table, const LogQuery &query, RowIdPlan &plan)
 {
     const char *rowId = RowIdName(table);
-    if (rowId == nullptr)  // every alias is a field: let the engine read everything
-        return RunQueryIntoQsoList(db, query, store, static_cast<size_t>(table.RecordCount()));
-
-    std::vector<TakenField> taken;
-    std::string sql = std::string("SELECT ") + rowId;
+    if (rowId == nullptr)
+        return false;
+    plan.sql = std::string("SELECT ") + rowId;
     int resultColumns = 1;
     const std::vector<MemField> &defs = table.FieldDefs();
     for (size_t f = 0; f < defs.size(); ++f) {
@@ -339,67 +347,149 @@ LogQueryRun RunRowIdQuery(sqlite3 *db, const MemTable &table, const LogQuery &qu
             continue;
         TakenField t{column, -1, {}, false};
         if (defs[f].type == 'N') {
+            // Numbers are read through the engine, so that a number reads as the engine
+            // writes it, exactly as in the copy.
             t.resultColumn = resultColumns++;
-            sql += ", " + QuotedName(defs[f].name).toStdString();
+            plan.sql += ", " + QuotedName(defs[f].name).toStdString();
         } else {
             t.texts = table.TextsOf(static_cast<int>(f));
             t.ascii = table.TextsAreAscii(static_cast<int>(f));
         }
-        taken.push_back(t);
+        plan.taken.push_back(t);
     }
-    sql += " FROM MyTable WHERE " + query.condition;
+    plan.sql += " FROM MyTable WHERE " + query.condition;
+    return true;
+}
 
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt;
-    if (std::string error; !Prepare(db, sql, query, stmt, error))
-        return Failure(LogQueryRun::QueryFailed, error);
-    sqlite3_stmt *raw = stmt.get();
-
-    const sqlite3_int64 records = table.RecordCount();
+// The rows one part of the table gives, not numbered yet.
+struct PartResult {
+    LogQueryRun run;
     ChunkArena arena;  // the texts of `rows`, declared first so it outlives them
     QsoRowVector rows;
-    std::vector<Cp932Cache> caches(taken.size());
-    std::array<std::string_view, QsoColumnCount> views;  // columns no field fills stay empty
-    std::string callWithIgn;
-    RowNumbers numbers(store.Count() + 1);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const sqlite3_int64 id = sqlite3_column_int64(raw, 0);
-        if (id < 1 || id > records)
-            return Failure(LogQueryRun::QueryFailed, "the engine named a row the table does not hold");
-        if (rows.empty())
-            rows.reserve(static_cast<size_t>(records));
-        const int row = static_cast<int>(id - 1);
-        views[CALLS] = std::string_view();  // may hold the last row's call with IGN
-        std::string_view ign;
-        for (size_t i = 0; i < taken.size(); ++i) {
-            const TakenField &t = taken[i];
-            std::string_view utf8;
-            if (t.resultColumn >= 0) {
-                const unsigned char *value = sqlite3_column_text(raw, t.resultColumn);
-                if (value != nullptr)
-                    utf8 = std::string_view(reinterpret_cast<const char *>(value),
-                                            static_cast<size_t>(sqlite3_column_bytes(raw, t.resultColumn)));
-            } else {
-                utf8 = t.texts.At(static_cast<size_t>(row));
+    std::exception_ptr exception;
+};
+
+// One part of the table on its own: a database of its own with the rows first .. end - 1
+// attached as MyTable; the engine answers the numbers of the matching rows, and their
+// texts come from the columns.
+void RunPart(const MemTable &table, const LogQuery &query, const RowIdPlan &plan, int first, int end,
+             PartResult &out) noexcept
+{
+    try {
+        std::unique_ptr<sqlite3, DbCloser> db;
+        if (out.run = OpenMemoryDatabase(db); out.run.result != LogQueryRun::Ok)
+            return;
+        if (QString error; !table.AttachRowsToSqlite(db.get(), QStringLiteral("MyTable"), first, end, &error)) {
+            out.run = Failure(LogQueryRun::QueryFailed, error.toStdString());
+            return;
+        }
+        std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt;
+        if (std::string error; !Prepare(db.get(), plan.sql, query, stmt, error)) {
+            out.run = Failure(LogQueryRun::QueryFailed, error);
+            return;
+        }
+        sqlite3_stmt *raw = stmt.get();
+        const sqlite3_int64 records = table.RecordCount();
+        std::vector<Cp932Cache> caches(plan.taken.size());
+        std::array<std::string_view, QsoColumnCount> views;  // columns no field fills stay empty
+        std::string callWithIgn;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const sqlite3_int64 id = sqlite3_column_int64(raw, 0);
+            if (id < 1 || id > records) {
+                out.run = Failure(LogQueryRun::QueryFailed, "the engine named a row the table does not hold");
+                return;
             }
-            const std::string_view text = StoreTextOf(utf8, t.ascii, caches[i]);
-            if (t.column == kIgnColumn)
-                ign = text;
-            else
-                views[static_cast<size_t>(t.column)] = text;
+            if (out.rows.empty())
+                out.rows.reserve(static_cast<size_t>(std::min<sqlite3_int64>(end, records) - first));
+            const size_t row = static_cast<size_t>(id - 1);
+            views[CALLS] = std::string_view();  // may hold the last row's call with IGN
+            std::string_view ign;
+            for (size_t i = 0; i < plan.taken.size(); ++i) {
+                const TakenField &t = plan.taken[i];
+                std::string_view utf8;
+                if (t.resultColumn >= 0) {
+                    const unsigned char *value = sqlite3_column_text(raw, t.resultColumn);
+                    if (value != nullptr)
+                        utf8 = std::string_view(reinterpret_cast<const char *>(value),
+                                                static_cast<size_t>(sqlite3_column_bytes(raw, t.resultColumn)));
+                } else {
+                    utf8 = t.texts.At(row);
+                }
+                const std::string_view text = StoreTextOf(utf8, t.ascii, caches[i]);
+                if (t.column == kIgnColumn)
+                    ign = text;
+                else
+                    views[static_cast<size_t>(t.column)] = text;
+            }
+            if (!ign.empty()) {
+                callWithIgn.assign(views[CALLS]);
+                callWithIgn += '/';
+                callWithIgn += ign;
+                views[CALLS] = callWithIgn;
+            }
+            out.rows.emplace_back().SetColumns(views.data(), kFilledColumns, &out.arena, kTallyRoom);
         }
-        if (!ign.empty()) {
-            callWithIgn.assign(views[CALLS]);
-            callWithIgn += '/';
-            callWithIgn += ign;
-            views[CALLS] = callWithIgn;
-        }
-        QsoRow &added = rows.emplace_back();
-        added.SetColumns(views.data(), kFilledColumns, &arena, kTallyRoom);
-        added.SetNo(numbers.Next());
+        if (rc != SQLITE_DONE)
+            out.run = Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db.get()));
+    } catch (...) {
+        out.exception = std::current_exception();
     }
-    if (rc != SQLITE_DONE)
-        return Failure(LogQueryRun::QueryFailed, sqlite3_errmsg(db));
+}
+
+// Parts of this many rows at least are worth a thread of their own.
+constexpr int kRowsPerPart = 100000;
+
+// The row-id query over the table in `parts` parts side by side, each on a thread of its
+// own (the first on the calling one); the rows join in table order and are numbered
+// after the store's. The first part that fails, in table order, gives the failure the
+// whole query would give, and the store is left alone.
+LogQueryRun RunRowIdQuery(const MemTable &table, const LogQuery &query, const RowIdPlan &plan, int parts,
+                          QsoList &store)
+{
+    const int records = table.RecordCount();
+    std::vector<PartResult> results(static_cast<size_t>(parts));
+    const auto bound = [&](int p) {
+        return p == parts ? INT_MAX : static_cast<int>(static_cast<long long>(records) * p / parts);
+    };
+    std::vector<std::thread> threads;
+    std::vector<int> leftOver;  // parts no thread could be started for
+    for (int p = 1; p < parts; ++p) {
+        try {
+            threads.emplace_back(RunPart, std::cref(table), std::cref(query), std::cref(plan), bound(p), bound(p + 1),
+                                 std::ref(results[static_cast<size_t>(p)]));
+        } catch (const std::system_error &) {
+            leftOver.push_back(p);
+        }
+    }
+    RunPart(table, query, plan, bound(0), bound(1), results[0]);
+    for (int p : leftOver)
+        RunPart(table, query, plan, bound(p), bound(p + 1), results[static_cast<size_t>(p)]);
+    for (std::thread &t : threads)
+        t.join();
+
+    size_t total = 0;
+    for (PartResult &part : results) {
+        if (part.exception)
+            std::rethrow_exception(part.exception);
+        if (part.run.result != LogQueryRun::Ok)
+            return part.run;
+        total += part.rows.size();
+    }
+    ChunkArena arena;
+    QsoRowVector rows;
+    if (parts == 1) {
+        rows = std::move(results[0].rows);
+    } else {
+        rows.reserve(total);
+        for (PartResult &part : results)
+            std::move(part.rows.begin(), part.rows.end(), std::back_inserter(rows));
+    }
+    RowNumbers numbers(store.Count() + 1);
+    for (QsoRow &row : rows)
+        row.SetNo(numbers.Next());
+    for (PartResult &part : results)
+        arena.Adopt(std::move(part.arena));
 
     LogQueryRun run;
     run.rowsAdded = static_cast<int>(rows.size());
@@ -426,15 +516,27 @@ LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoLi
     return RunQueryIntoQsoList(db.get(), query, store, static_cast<size_t>(table.RecordCount()));
 }
 
-LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store)
+int ExtractionParts(int records)
 {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, std::min({4, cores, records / kRowsPerPart}));
+}
+
+LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts)
+{
+    RowIdPlan plan;
+    if (!query.condition.empty() && MakeRowIdPlan(table, query, plan)) {
+        const int records = table.RecordCount();
+        parts = parts > 0 ? parts : ExtractionParts(records);
+        return RunRowIdQuery(table, query, plan, std::max(1, std::min(parts, std::max(records, 1))), store);
+    }
+    // Any other query, or a table whose fields hide the row number: the engine reads
+    // everything the query selects.
     std::unique_ptr<sqlite3, DbCloser> db;
     if (LogQueryRun opened = OpenMemoryDatabase(db); opened.result != LogQueryRun::Ok)
         return opened;
     QString error;
     if (!table.AttachToSqlite(db.get(), QStringLiteral("MyTable"), &error))
         return Failure(LogQueryRun::QueryFailed, error.toStdString());
-    if (query.condition.empty())
-        return RunQueryIntoQsoList(db.get(), query, store, static_cast<size_t>(table.RecordCount()));
-    return RunRowIdQuery(db.get(), table, query, store);
+    return RunQueryIntoQsoList(db.get(), query, store, static_cast<size_t>(table.RecordCount()));
 }

@@ -25,12 +25,22 @@ struct LogQueryRun {
   int rowsAdded = 0;
 };
 
-// Opens ":memory:", makes `table` readable there as MyTable without copying it, and runs
-// the query: with query.condition set, "SELECT rowid FROM MyTable WHERE " + condition
-// (plus the engine's text of any numeric field the store takes), filling the rows from
-// the table's columns; otherwise query.sql as RunQueryIntoQsoList runs it. Results and
-// failures as RunSqlOnMemTable.
-LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store);
+// Makes `table` readable as MyTable of a private in-memory database without copying it,
+// and runs the query: with query.condition set, "SELECT rowid FROM MyTable WHERE " +
+// condition (plus the engine's text of any numeric field the store takes), filling the
+// rows from the table's columns; otherwise query.sql as RunQueryIntoQsoList runs it.
+// Results and failures as RunSqlOnMemTable.
+//
+// A large table is run in parts side by side, each part in a database of its own on a
+// thread of its own, and the rows join in table order before the call returns; nothing
+// else is touched meanwhile, and the store changes only on the calling thread at the
+// end. `parts`: 0 lets ExtractionParts choose (what the program does); tests give more
+// to run the joining on small tables.
+LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts = 0);
+
+// The parts RunExtraction runs a table of `records` rows in: one per 100,000 rows, at
+// most four and no more than the machine's processors.
+int ExtractionParts(int records);
 
 // The reference path: opens ":memory:", builds MyTable from the records of `table` (one
 // prepared INSERT in one transaction) and runs RunQueryIntoQsoList. NoDatabase when the

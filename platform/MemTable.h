@@ -189,6 +189,11 @@ public:
     // the database uses it: close the database before changing or destroying it. False
     // with `error` set when SQLite refuses.
     bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+    // The same over the rows firstRow .. endRow - 1 only (as the cursor walks them; beyond
+    // the records it reads nothing), with their rowids in the whole table: one query can
+    // run over the parts of a large table side by side, each in a database of its own.
+    bool AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow,
+                            QString *error = nullptr) const;
 
     // Own file format (all records, whatever the filter; saving needs an open table).
     // Written atomically by default; FileWriteMode::Overwrite writes into the old file

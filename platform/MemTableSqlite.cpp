@@ -3,6 +3,7 @@
 #include "MemTableData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -200,27 +201,40 @@ bool Passes(const TextTest &t, const Column &c, size_t r)
 
 bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error) const
 {
+    return AttachRowsToSqlite(db, table, 0, INT_MAX, error);
+}
+
+bool MemTable::AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow,
+                                  QString *error) const
+{
+    // What one attachment reads: the table and its rows first .. end - 1.
+    struct Rows {
+        const Impl *d;
+        size_t first, end;
+        size_t End() const { return std::min(end, d->Visible()); }
+    };
     struct VTab {
         sqlite3_vtab base;
-        const Impl *d;
+        Rows rows;
     };
     struct Cursor {
         sqlite3_vtab_cursor base {};
-        const Impl *d = nullptr;
+        Rows rows {};
         size_t row = 0;
         std::vector<TextTest> tests;
 
         bool RowPasses() const
         {
-            const size_t r = d->Physical(row);
+            const size_t r = rows.d->Physical(row);
             for (const TextTest &t : tests)
-                if (!Passes(t, d->columns[static_cast<size_t>(t.field)], r))
+                if (!Passes(t, rows.d->columns[static_cast<size_t>(t.field)], r))
                     return false;
             return true;
         }
         void SkipFailing()
         {
-            while (row < d->Visible() && !RowPasses())
+            const size_t end = rows.End();
+            while (row < end && !RowPasses())
                 ++row;
         }
     };
@@ -229,21 +243,22 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
         sqlite3_module m {};
         m.xConnect = [](sqlite3 *db, void *aux, int, const char *const *, sqlite3_vtab **out,
                          char **) -> int {
-            const Impl *d = static_cast<const Impl *>(aux);
+            const Rows *rows = static_cast<const Rows *>(aux);
             const int rc = sqlite3_declare_vtab(
-                db, CreateTableSql(QStringLiteral("x"), d->defs).toUtf8().constData());
+                db, CreateTableSql(QStringLiteral("x"), rows->d->defs).toUtf8().constData());
             if (rc != SQLITE_OK)
                 return rc;
             auto *vtab = static_cast<VTab *>(sqlite3_malloc(sizeof(VTab)));
             if (!vtab)
                 return SQLITE_NOMEM;
             std::memset(vtab, 0, sizeof *vtab);
-            vtab->d = d;
+            vtab->rows = *rows;
             *out = &vtab->base;
             return SQLITE_OK;
         };
         m.xBestIndex = [](sqlite3_vtab *base, sqlite3_index_info *info) -> int {
-            const Impl *d = reinterpret_cast<VTab *>(base)->d;
+            const Rows &span = reinterpret_cast<VTab *>(base)->rows;
+            const Impl *d = span.d;
             // The comparisons of a text field with a value under the BINARY collation are
             // tested here; idxStr lists them in argv order, two bytes each: field + 1 (up
             // to 254 fields) and the operator.
@@ -271,7 +286,7 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
             info->idxNum = taken;
             // Always a full scan in table order, a little cheaper with tests: never so cheap
             // that the engine would scan once per branch of an OR instead (another order).
-            const double rows = static_cast<double>(d->Visible());
+            const double rows = static_cast<double>(span.End() - std::min(span.first, span.End()));
             info->estimatedCost = rows + 1 - 0.25 * std::min(taken, 2);
             info->estimatedRows = static_cast<sqlite3_int64>(rows);
             return SQLITE_OK;
@@ -284,7 +299,7 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
             auto *cursor = new (std::nothrow) Cursor;
             if (!cursor)
                 return SQLITE_NOMEM;
-            cursor->d = reinterpret_cast<VTab *>(base)->d;
+            cursor->rows = reinterpret_cast<VTab *>(base)->rows;
             *out = &cursor->base;
             return SQLITE_OK;
         };
@@ -295,7 +310,7 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
         m.xFilter = [](sqlite3_vtab_cursor *base, int taken, const char *plan, int argc,
                         sqlite3_value **argv) -> int {
             auto *cursor = reinterpret_cast<Cursor *>(base);
-            cursor->row = 0;
+            cursor->row = cursor->rows.first;
             cursor->tests.clear();
             if (taken != argc || (taken > 0 && (plan == nullptr || std::strlen(plan) != 2 * static_cast<size_t>(taken))))
                 return SQLITE_ERROR;
@@ -317,11 +332,11 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
         };
         m.xEof = [](sqlite3_vtab_cursor *base) -> int {
             const auto *cursor = reinterpret_cast<Cursor *>(base);
-            return cursor->row >= cursor->d->Visible();
+            return cursor->row >= cursor->rows.End();
         };
         m.xColumn = [](sqlite3_vtab_cursor *base, sqlite3_context *ctx, int field) -> int {
             const auto *cursor = reinterpret_cast<Cursor *>(base);
-            const Impl *d = cursor->d;
+            const Impl *d = cursor->rows.d;
             if (field < 0 || field >= static_cast<int>(d->columns.size()))
                 return SQLITE_ERROR;
             const size_t r = d->Physical(cursor->row);
@@ -351,8 +366,11 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
             *error = db ? QStringLiteral("The table has no fields") : QStringLiteral("No database");
         return false;
     }
-    if (sqlite3_create_module_v2(db, table.toUtf8().constData(), &module, d.get(), nullptr) !=
-        SQLITE_OK) {
+    auto *rows = new Rows {d.get(), static_cast<size_t>(std::max(firstRow, 0)),
+                           static_cast<size_t>(std::max(endRow, 0))};
+    // SQLite owns `rows` from here: it destroys it with the module, also on failure.
+    if (sqlite3_create_module_v2(db, table.toUtf8().constData(), &module, rows,
+                                 [](void *p) { delete static_cast<Rows *>(p); }) != SQLITE_OK) {
         if (error)
             *error = QStringLiteral("Attaching table \"%1\" failed: %2")
                          .arg(table, QString::fromUtf8(sqlite3_errmsg(db)));

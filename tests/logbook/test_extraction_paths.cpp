@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -137,35 +140,43 @@ std::vector<std::string> StoreText(const QsoList &store)
 }
 
 struct PathsResult {
-    LogQueryRun reference, extraction;
-    std::vector<std::string> referenceRows, extractionRows;
+    LogQueryRun reference, extraction, parted;
+    std::vector<std::string> referenceRows, extractionRows, partedRows;
 };
 
-// Both paths on stores that already hold `kept` rows (new rows number after them).
+// Both paths on stores that already hold `kept` rows (new rows number after them); the
+// fast path as the program runs it (one part for a small table) and in three parts.
 PathsResult RunBoth(const MemTable &table, const LogQuery &query, int kept)
 {
-    QsoList reference(nullptr), extraction(nullptr);
-    for (int i = 1; i <= kept; ++i) {
-        reference.AddRow(QString("%1").arg(i, 7).toStdString()).SetColumn(CALLS, "KEEP");
-        extraction.AddRow(QString("%1").arg(i, 7).toStdString()).SetColumn(CALLS, "KEEP");
-    }
+    QsoList reference(nullptr), extraction(nullptr), parted(nullptr);
+    for (QsoList *store : {&reference, &extraction, &parted})
+        for (int i = 1; i <= kept; ++i)
+            store->AddRow(QString("%1").arg(i, 7).toStdString()).SetColumn(CALLS, "KEEP");
     PathsResult r;
     r.reference = RunSqlOnMemTable(table, query, reference);
     r.extraction = RunExtraction(table, query, extraction);
+    r.parted = RunExtraction(table, query, parted, 3);
     r.referenceRows = StoreText(reference);
     r.extractionRows = StoreText(extraction);
+    r.partedRows = StoreText(parted);
     return r;
+}
+
+void ExpectSameRun(const LogQueryRun &expected, const std::vector<std::string> &expectedRows,
+                   const LogQueryRun &run, const std::vector<std::string> &rows, const std::string &what)
+{
+    ASSERT_EQ(expected.result, run.result) << what << "\n" << expected.error << "\n" << run.error;
+    EXPECT_EQ(expected.error, run.error) << what;
+    EXPECT_EQ(expected.rowsAdded, run.rowsAdded) << what;
+    ASSERT_EQ(expectedRows.size(), rows.size()) << what;
+    for (size_t i = 0; i < expectedRows.size(); ++i)
+        ASSERT_EQ(expectedRows[i], rows[i]) << what << "\nrow " << i;
 }
 
 void ExpectSame(const PathsResult &r, const std::string &what)
 {
-    ASSERT_EQ(r.reference.result, r.extraction.result) << what << "\n" << r.reference.error << "\n"
-                                                       << r.extraction.error;
-    EXPECT_EQ(r.reference.error, r.extraction.error) << what;
-    EXPECT_EQ(r.reference.rowsAdded, r.extraction.rowsAdded) << what;
-    ASSERT_EQ(r.referenceRows.size(), r.extractionRows.size()) << what;
-    for (size_t i = 0; i < r.referenceRows.size(); ++i)
-        ASSERT_EQ(r.referenceRows[i], r.extractionRows[i]) << what << "\nrow " << i;
+    ExpectSameRun(r.reference, r.referenceRows, r.extraction, r.extractionRows, what);
+    ExpectSameRun(r.reference, r.referenceRows, r.parted, r.partedRows, what + " (in three parts)");
 }
 
 // The logbook as the import makes it, and variants the fast path must read the same:
@@ -220,7 +231,7 @@ TEST_P(ExtractionPathsTest, RandomConditionsGiveTheSameRowsInTheSameOrder)
         const LogQuery query = BuildExtractionQuery(c);
         const PathsResult r = RunBoth(table, query, run % 3);
         ExpectSame(r, query.sql);
-        if (HasFatalFailure())
+        if (HasFatalFailure() || HasFailure())
             return;
         nonEmpty += r.reference.rowsAdded > 0 ? 1 : 0;
     }
@@ -270,6 +281,17 @@ TEST(ExtractionPaths, OtherQueriesAndFailuresMatchTheCopy)
         const PathsResult r = RunBoth(table, LogQuery{k.sql, {}, k.condition}, 1);
         ExpectSame(r, k.sql);
     }
+}
+
+// The program runs a large table in parts (as many as the machine allows), a small one
+// whole.
+TEST(ExtractionPaths, LargeTablesRunInParts)
+{
+    EXPECT_EQ(ExtractionParts(0), 1);
+    EXPECT_EQ(ExtractionParts(150000), 1);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(ExtractionParts(1000000), std::min(4, cores));
+    EXPECT_EQ(ExtractionParts(300000), std::min(3, cores));
 }
 
 // A field named like the row number must not change what the fast path selects.

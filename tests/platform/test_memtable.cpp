@@ -492,6 +492,18 @@ TEST(MemTable, AttachedTableAnswersLikeTheCopy)
         EXPECT_EQ(QueryRows(attached, sql), expected) << sql;
     }
     EXPECT_NE(QueryRows(attached, "DELETE FROM MyTable").find("error"), std::string::npos);
+
+    // The parts of the table side by side give the whole, with the whole table's rowids.
+    const char *whole = "SELECT rowid, ID FROM MyTable WHERE CODE >= '3' OR QTH IS NULL";
+    std::string parts;
+    for (const auto &[first, end] : std::vector<std::pair<int, int>>{{-3, 2}, {2, 2}, {2, 5}, {5, 1000}}) {
+        sqlite3 *part = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &part), SQLITE_OK);
+        ASSERT_TRUE(t.AttachRowsToSqlite(part, "MyTable", first, end));
+        parts += QueryRows(part, whole);
+        sqlite3_close(part);
+    }
+    EXPECT_EQ(parts, QueryRows(attached, whole));
     sqlite3_close(copied);
     sqlite3_close(attached);
 }
