@@ -94,10 +94,10 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
   for (int r = 0; r < rows; ++r) {
     hooks.Progress(13, 98, r + 1, rows, 13);
     const TallyItem &item = places[static_cast<size_t>(r)];
-    const NormalizedCode code = NormalizeCode(item.cells[TcCode]);
+    const NormalizedCode code = NormalizeCode(item.Text(TcCode));
     if (code.code == previous) continue;
     previous = code.code;
-    std::string name = PlaceName(item.cells[TcName], code.suffixCut);
+    std::string name = PlaceName(item.Text(TcName), code.suffixCut);
 
     const auto found = byCode.find(code.code);
     const PlaceQsos none;
@@ -132,12 +132,12 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
     int dayCount = 0;
     const size_t width = code.code.size() + 1;
     for (size_t d = 0; d + 2 < daily.size(); ++d) {
-      const std::string_view dayCode = daily[d].cells[TcCode];
+      const std::string dayCode = daily[d].Text(TcCode);
       const std::string_view headOfDay = TrimBytes(std::string_view(dayCode).substr(0, Cp932CutLength(dayCode, width)));
       if (headOfDay != code.code && headOfDay != code.code + "/" && headOfDay != code.code + "-") continue;
       ++dayCount;
       for (int b = 0; b < BandCount; ++b)
-        sums[static_cast<size_t>(b)] += LeadingDigits(TrimBytes(daily[d].cells[static_cast<size_t>(TallyBandColumn + b)]));
+        sums[static_cast<size_t>(b)] += LeadingDigits(TrimBytes(daily[d].Text(TallyBandColumn + b)));
     }
     long long all = 0;
     for (long long s : sums) all += s;

@@ -1,10 +1,14 @@
 // bench_logbook: the logbook road, stage by stage, on generated logbooks of 100,000 and
 // 1,000,000 QSOs. Prints time, rows/s and peak RSS per stage; never fails a build.
 //
-//   bench_logbook [--sizes 100000,1000000] [--keep] [--dir FOLDER]
+//   bench_logbook [--sizes 100000,1000000] [--keep] [--dir FOLDER] [--reference]
 //
-// Targets on the 1 M logbook: import <= 1 s and <= 5x the floor; query <= 1 s; cache
-// load <= 1 s; RSS <= 1 GB.
+// --reference also times the reference query path (the copy into SQLite) before the
+// program's path.
+//
+// Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
+// save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
+// RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "DbfReader.h"
 #include "HamlogFields.h"
 #include "HamlogGen.h"
@@ -13,6 +17,9 @@
 #include "Extraction.h"
 #include "LogQuery.h"
 #include "QsoList.h"
+#include "TallyItem.h"
+#include "TallyRun.h"
+#include "TallyRunState.h"
 
 #include "Cp932.h"
 #include "FileUtil.h"
@@ -54,11 +61,25 @@ double PeakRssMiB()
 #endif
 }
 
+// Processor time of the process so far (user and system), in seconds: next to the
+// elapsed time it shows how much of a stage waited for a shared machine.
+double CpuSeconds()
+{
+#if defined(__unix__) || defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#else
+  return 0;
+#endif
+}
+
 struct Stage {
   explicit Stage(const char *n) : name(n) {}
   const char *name;
   bool ran = false;
   double seconds = 0;
+  double cpu = 0;  // processor seconds of the stage
   long long rows = 0;
   QString note;
 };
@@ -69,7 +90,7 @@ void Print(const Stage &s)
     std::printf("  %-28s %s\n", s.name, s.note.isEmpty() ? "not built yet" : s.note.toLocal8Bit().constData());
     return;
   }
-  std::printf("  %-28s %8.3f s  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds,
+  std::printf("  %-28s %8.3f s  (cpu %6.3f s)  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds, s.cpu,
               s.seconds > 0 ? double(s.rows) / s.seconds : 0.0, PeakRssMiB(),
               s.note.isEmpty() ? "" : "  ", s.note.toLocal8Bit().constData());
   std::fflush(stdout);
@@ -82,6 +103,7 @@ Stage RunFloor(const QString &path)
 {
   Stage s("floor (read+slice+decode)");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   DbfReader reader(path, path, 28);
   QString error;
@@ -108,6 +130,7 @@ Stage RunFloor(const QString &path)
       },
       &error);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = layout.recordCount;
   s.ran = true;
   s.note = QStringLiteral("(%1 chars)").arg(checksum);
@@ -127,6 +150,7 @@ Stage RunDecodeOnly(const QString &path)
 {
   Stage s("decode (no table)");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   CountingSink sink;
   QString error;
@@ -135,6 +159,7 @@ Stage RunDecodeOnly(const QString &path)
     return s;
   }
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = sink.rows;
   s.ran = true;
   return s;
@@ -146,6 +171,7 @@ Stage RunReadIntoTable(const QString &path)
   Stage s("read into MemTable");
   MemTable table;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   MemTableSink sink(table);
   QString error;
@@ -154,6 +180,7 @@ Stage RunReadIntoTable(const QString &path)
     return s;
   }
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   s.rows = table.RecordCount();
   s.ran = true;
   return s;
@@ -166,9 +193,11 @@ Stage RunImport(MemTable &table)
 {
   Stage s("ImportHamlogTable");
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const HamlogImportResult r = ImportHamlogTable(0, table);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (r.status != HamlogImportStatus::Imported) {
     s.note = r.message.isEmpty() ? QStringLiteral("not imported") : r.message;
     return s;
@@ -204,19 +233,24 @@ MemTable &BenchMaster()
 
 QString BenchIniPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("../KESTOVA.ini")); }
 
-// RunLogQuery with the default extraction conditions over `table`.
-Stage RunQueryStage(MemTable &table)
+// The extraction with the default extraction conditions over `table`: RunExtraction
+// (the program's path), or the reference path that copies the table into SQLite.
+Stage RunQueryStage(MemTable &table, bool reference)
 {
-  Stage s("RunLogQuery (defaults)");
+  Stage s(reference ? "RunSqlOnMemTable (reference)" : "RunExtraction (defaults)");
   ExtractionConditions c;  // the design state of the page
   c.periodStart = QDate(1900, 1, 1);
   c.periodEnd = QDate(2099, 12, 31);
   QsoList *store = BenchStore();
   store->Clear();
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
-  const LogQueryRun run = RunSqlOnMemTable(table, BuildExtractionQuery(c), *store);
+  const LogQuery query = BuildExtractionQuery(c);
+  const LogQueryRun run =
+      reference ? RunSqlOnMemTable(table, query, *store) : RunExtraction(table, query, *store);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (run.result != LogQueryRun::Ok) {
     s.note = QString::fromStdString(run.error);
     return s;
@@ -226,18 +260,47 @@ Stage RunQueryStage(MemTable &table)
   return s;
 }
 
-// Saving FDMemTable1 (and the result lists) into the start-up cache in `folder`.
-Stage RunCacheSaveStage(MemTable &table, const QString &folder)
+// The result lists of a tally over the store, as the cache holds them.
+struct BenchLists {
+  std::vector<QStringList> daily, places;
+};
+BenchLists &TallyListsOfStore()
 {
-  Stage s("cache save");
+  static BenchLists lists;
+  return lists;
+}
+void TallyBenchStore()
+{
+  TallyListInputs inputs;
+  inputs.daily.code.roadStations = true;
+  inputs.daily.code.awardSymbol = "PK";
+  inputs.qthMaster = &BenchMaster();
+  inputs.today = QDate(2030, 1, 1);
+  TallyRunState state;
+  TallyLists lists;
+  RunTallyLists(*BenchStore(), inputs, state, lists);
+  TallyListsOfStore().daily = ToReportRows(lists.daily);
+  TallyListsOfStore().places = ToReportRows(lists.places);
+}
+
+// Saving FDMemTable1, the QSO store and the result lists into the start-up cache in
+// `folder`: the first save makes the files, every later one (each close of the
+// program) writes over them.
+Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again)
+{
+  Stage s(again ? "cache save (over the old)" : "cache save (new files)");
   BootCacheContent content;
   content.qsoStore = BenchStore();
   content.logTable = &table;
   content.masterTable = &BenchMaster();
+  content.dailyTally = TallyListsOfStore().daily;
+  content.placeTally = TallyListsOfStore().places;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const bool ok = SaveBootCache(folder, BenchIniPath(folder), content, {});
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (!ok) {
     s.note = QStringLiteral("the cache could not be written");
     return s;
@@ -259,9 +322,11 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   content.masterTable = &master;
   BootCacheExtras extras;
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded) {
     s.note = r == BootCacheLoadResult::Invalid ? QStringLiteral("cache invalid") : QStringLiteral("cache damaged");
     return s;
@@ -272,7 +337,39 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   return s;
 }
 
-void RunSize(const QString &root, int count)
+// The start-up from a valid cache to filled lists, as the start-up load runs it: the
+// cache restores the lists, the QSO store and both tables; the logbook import finds its
+// copy unchanged and reads nothing; the lists take their rows.
+Stage RunStartupStage(const QString &folder)
+{
+  Stage s("start-up from the cache");
+  QsoList store(nullptr);
+  MemTable log, master;
+  BootCacheContent content;
+  content.qsoStore = &store;
+  content.logTable = &log;
+  content.masterTable = &master;
+  BootCacheExtras extras;
+  QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
+  t.start();
+  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  const HamlogImportResult import = ImportHamlogTable(0, log);
+  const TallyItems daily = FromReportRows(content.dailyTally);
+  const TallyItems places = FromReportRows(content.placeTally);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
+  if (r != BootCacheLoadResult::Loaded || import.status != HamlogImportStatus::Unchanged) {
+    s.note = QStringLiteral("the cache was not taken");
+    return s;
+  }
+  s.rows = log.RecordCount();
+  s.note = QStringLiteral("(%1 QSO rows, %2 + %3 list rows)").arg(store.Count()).arg(daily.size()).arg(places.size());
+  s.ran = true;
+  return s;
+}
+
+void RunSize(const QString &root, int count, bool reference)
 {
   std::printf("\n%d QSOs\n", count);
   const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
@@ -298,6 +395,8 @@ void RunSize(const QString &root, int count)
   Print(floor);
   Print(RunDecodeOnly(copy));
   Print(RunReadIntoTable(copy));
+  const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+  bool saved = false;
   {
     MemTable table;
     const Stage import = RunImport(table);
@@ -305,13 +404,25 @@ void RunSize(const QString &root, int count)
     if (import.ran && floor.ran && floor.seconds > 0)
       std::printf("  %-28s %8.2f x floor\n", "import / floor", import.seconds / floor.seconds);
     if (import.ran) {
-      Print(RunQueryStage(table));
-      const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+      if (reference)
+        Print(RunQueryStage(table, true));
+      Print(RunQueryStage(table, false));
+      TallyBenchStore();
       QDir().mkpath(cache);
-      Print(RunCacheSaveStage(table, cache));
+      Print(RunCacheSaveStage(table, cache, false));
+      const Stage again = RunCacheSaveStage(table, cache, true);
+      Print(again);
+      saved = again.ran;
+    }
+  }
+  // The loads run as a new start would: without the store and table of the run before.
+  BenchStore()->Clear();
+  if (saved) {
+    {
       MemTable restored;
       Print(RunCacheLoadStage(restored, cache));
     }
+    Print(RunStartupStage(cache));
   }
   SetProgramFolder(QString());
 }
@@ -324,6 +435,7 @@ int main(int argc, char **argv)
   std::vector<int> sizes = {100000, 1000000};
   QString folder;
   bool keep = false;
+  bool reference = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
       sizes.clear();
@@ -337,8 +449,10 @@ int main(int argc, char **argv)
       folder = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;
+    } else if (std::strcmp(argv[i], "--reference") == 0) {
+      reference = true;
     } else {
-      std::fprintf(stderr, "usage: bench_logbook [--sizes N,N...] [--dir FOLDER] [--keep]\n");
+      std::fprintf(stderr, "usage: bench_logbook [--sizes N,N...] [--dir FOLDER] [--keep] [--reference]\n");
       return 2;
     }
   }
@@ -347,6 +461,6 @@ int main(int argc, char **argv)
   const QString root = folder.isEmpty() ? temp.path() : folder;
   std::printf("bench_logbook: logbooks in %s\n", root.toLocal8Bit().constData());
   for (int n : sizes)
-    RunSize(root, n);
+    RunSize(root, n, reference);
   return 0;
 }

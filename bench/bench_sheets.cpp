@@ -129,7 +129,7 @@ void RunSize(const QString &root, int count) {
   // The busiest daily row: one date and place out of the whole store.
   size_t busiest = 0;
   for (size_t i = 0; i + 2 < lists.daily.size(); ++i)
-    if (lists.daily[i].cells[TcCount] > lists.daily[busiest].cells[TcCount]) busiest = i;
+    if (lists.daily[i].Integer(TcCount) > lists.daily[busiest].Integer(TcCount)) busiest = i;
   input.rankingLimit = 200;
   SetAreaKeysFromTallyRow(lists.daily[busiest], false, false, input);
   Timed("area sheet of the busiest day", [&] { sheet = BuildAreaTally(store, input); });

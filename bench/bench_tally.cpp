@@ -5,7 +5,8 @@
 //
 //   bench_tally [--sizes 100000,1000000]
 //
-// Target on the 1 M logbook: the whole run (query to lists) <= 2 s, RSS <= 1 GB.
+// Targets on the 1 M logbook: the whole run (query to lists) <= 1 s, the query <= 0.3 s,
+// RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "CallCount.h"
 #include "Cp932.h"
 #include "DailyTally.h"
@@ -51,12 +52,26 @@ double PeakRssMiB() {
 #endif
 }
 
+// Processor time of the process so far (user and system), in seconds: next to the
+// elapsed time it shows how much of a stage waited for a shared machine.
+double CpuSeconds() {
+#if defined(__unix__) || defined(__APPLE__)
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#else
+  return 0;
+#endif
+}
+
 double Timed(const char *name, const std::function<void()> &work, const char *note = "") {
   QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
   t.start();
   work();
   const double s = double(t.nsecsElapsed()) / 1e9;
-  std::printf("  %-30s %8.3f s  peak RSS %7.1f MiB  %s\n", name, s, PeakRssMiB(), note);
+  std::printf("  %-30s %8.3f s  (cpu %6.3f s)  peak RSS %7.1f MiB  %s\n", name, s, CpuSeconds() - cpu0, PeakRssMiB(),
+              note);
   std::fflush(stdout);
   return s;
 }
@@ -117,11 +132,11 @@ void RunSize(const QString &root, int count) {
   std::vector<QStringList> shown1, shown3;
   double total = 0;
 
-  total += Timed("RunLogQuery (defaults)", [&] {
+  total += Timed("RunExtraction (defaults)", [&] {
     ExtractionConditions c;
     c.periodStart = QDate(1900, 1, 1);
     c.periodEnd = QDate(2099, 12, 31);
-    RunSqlOnMemTable(logbook, BuildExtractionQuery(c), store);
+    RunExtraction(logbook, BuildExtractionQuery(c), store);
   });
   std::printf("  %-30s %d (%s)\n", "QSO rows", store.Count(),
               InRecordNumberOrder(store) ? "in record-number order" : "to be sorted");
@@ -143,7 +158,7 @@ void RunSize(const QString &root, int count) {
     shown3 = ToReportRows(placeRows);
   });
   std::printf("  %-30s %d daily rows, %d places\n", "lists", int(dailyRows.size()), int(placeRows.size()));
-  std::printf("  %-30s %8.3f s  (target <= 2 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
+  std::printf("  %-30s %8.3f s  (target <= 1 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
               PeakRssMiB());
   SetProgramFolder(QString());
 }

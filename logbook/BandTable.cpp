@@ -19,8 +19,13 @@ QString BandTitle(int band) {
 }
 
 int BandOfMhz(int mhz) {
+  // The table's rows in index order, with one division per divisor instead of one per row.
+  const int byDivisor[4] = {mhz, mhz / 10, mhz / 100, mhz / 1000};
   for (int b = 0; b < BandCount; ++b) {
-    if (BandTable[b].key == mhz / BandTable[b].divisor) return b;
+    const int d = BandTable[b].divisor;
+    const int quotient = d == 1 ? byDivisor[0] : d == 10 ? byDivisor[1] : d == 100 ? byDivisor[2]
+                         : d == 1000 ? byDivisor[3] : mhz / d;
+    if (BandTable[b].key == quotient) return b;
   }
   return OtherBand;
 }

@@ -35,7 +35,8 @@ QString DbfReader::DamagedText(const QString &displayName, const QString &reason
 bool DbfReader::Open(QString *error)
 {
   layout_ = DbfLayout();
-  file_.close();
+  mapped_ = nullptr;
+  file_.close();  // also unmaps
   file_.setFileName(path_);
   if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     *error = DamagedText(displayName_, QStringLiteral("ﾌｧｲﾙが開けません (%1)。").arg(file_.errorString()));
@@ -43,6 +44,8 @@ bool DbfReader::Open(QString *error)
   }
   const qint64 fileSize = file_.size();
   const QString truncated = QStringLiteral("ﾍｯﾀﾞｰが途中で切れています。");
+  // The page cache's own pages, read where they lie: no copy of a few hundred MB.
+  mapped_ = fileSize > 0 ? reinterpret_cast<const char *>(file_.map(0, fileSize)) : nullptr;
 
   // Enough for the header, the most descriptors the caller accepts plus one (to tell
   // "too many" from "just right") and the terminator.
@@ -106,6 +109,14 @@ bool DbfReader::ForEachRecord(const std::function<bool(const char *, int)> &visi
 {
   const int length = layout_.recordLength;
   const int count = layout_.recordCount;
+  if (mapped_ != nullptr) {
+    // Open has checked that the records lie within the file.
+    const char *record = mapped_ + layout_.dataOffset;
+    for (int i = 0; i < count; ++i, record += length)
+      if (!visit(record, i))
+        return true;
+    return true;
+  }
   if (!file_.isOpen() || !file_.seek(layout_.dataOffset)) {
     *error = DamagedText(displayName_, QStringLiteral("ﾌｧｲﾙが読めません。"));
     return false;

@@ -41,8 +41,9 @@ public:
   const DbfLayout &Layout() const { return layout_; }
 
   // Hands every record (deletion byte first, recordLength bytes) to `visit` with its
-  // 0-based number, reading the file in large blocks. `visit` returns false to stop.
-  // False with `error` set when the file cannot be read to its end.
+  // 0-based number, straight from the file mapped into memory (or, where it cannot be
+  // mapped, read in large blocks); a second walk costs no second read. `visit` returns
+  // false to stop. False with `error` set when the file cannot be read to its end.
   bool ForEachRecord(const std::function<bool(const char *record, int index)> &visit,
                      QString *error);
 
@@ -54,5 +55,6 @@ private:
   QString displayName_;
   int maxFields_;
   QFile file_;
+  const char *mapped_ = nullptr;  // the whole file, when it could be mapped
   DbfLayout layout_;
 };

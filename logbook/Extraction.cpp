@@ -218,5 +218,6 @@ LogQuery BuildExtractionQuery(ExtractionConditions &c)
             condition += " AND " + *group;
 
     w.query.sql = "SELECT * FROM MyTable WHERE " + condition + ";";
+    w.query.condition = std::move(condition);
     return std::move(w.query);
 }

@@ -1,7 +1,7 @@
 // The extraction conditions of the page 抽出条件 and the query they become.
 //
-// The query selects QSOs from MyTable, the SQLite copy of the imported logbook
-// (RunSqlOnMemTable). Every text that comes from the user -- call sign, free words,
+// The query selects QSOs from MyTable, the imported logbook as SQLite sees it
+// (RunExtraction). Every text that comes from the user -- call sign, free words,
 // free modes, the QSL mark -- reaches the engine as a bound parameter, never as
 // part of the SQL text, so quotes, LIKE wildcards and any other character select
 // exactly the rows that hold them.
@@ -67,11 +67,14 @@ struct ExtractionConditions {
 
 // A query over MyTable: SQL text (UTF-8) with numbered placeholders "?1", "?2", ...
 // and the values bound to them, params[i] to "?(i+1)" (texts in UTF-8, numbers as
-// integers).
+// integers). `condition` is what follows "WHERE " in `sql` (without the ";") when the
+// query is "SELECT * FROM MyTable WHERE " + condition + ";" (as BuildExtractionQuery
+// makes it); empty for any other text.
 struct LogQuery {
   using Param = std::variant<long long, std::string>;
   std::string sql;
   std::vector<Param> params;
+  std::string condition;
 };
 
 // Builds the query of the conditions. Like the form it stands for, it writes "1" into

@@ -62,10 +62,7 @@ public:
 
   Entry &Find(std::string_view bytes, Role role, bool numeric)
   {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : bytes)
-      h = (h ^ c) * 16777619u;
-    Entry &e = slots_[h & (kSlots - 1)];
+    Entry &e = slots_[Hash(bytes) & (kSlots - 1)];
     if (e.used && e.bytes == bytes)
       return e;
     e.used = true;
@@ -98,6 +95,17 @@ public:
   }
 
 private:
+  // The first and last eight bytes and the length: enough to tell a field's values
+  // apart, and a collision only costs a decode.
+  static uint64_t Hash(std::string_view bytes)
+  {
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, bytes.data(), std::min<size_t>(8, bytes.size()));
+    if (bytes.size() > 8)
+      std::memcpy(&tail, bytes.data() + bytes.size() - 8, 8);
+    const uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ bytes.size()) * 0xFF51AFD7ED558CCDu;
+    return h ^ (h >> 29);
+  }
   static bool IsAscii(std::string_view bytes)
   {
     for (unsigned char c : bytes)
@@ -192,24 +200,21 @@ void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount)
   table_.SetFieldDefs(fields);
   table_.CreateDataSet();
   table_.ReserveRecords(rowCount);
+  // A text takes at most its field's bytes, half again in UTF-8 (a two-byte character
+  // of the file is three bytes), and its NUL: with that room no column ever moves.
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].type != 'N' && fields[i].size > 0)
+      table_.ReserveText(int(i), size_t(rowCount) * (size_t(fields[i].size) * 3 / 2 + 1));
   table_.BeginBulkAppend();
 }
 
 void MemTableSink::Row(const std::vector<HamlogCell> &cells)
 {
-  table_.Append(); // a new record starts all null
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const HamlogCell &c = cells[i];
-    if (c.kind == HamlogCell::Text)
-      table_.SetFieldUtf8(int(i), c.utf8);
-    else if (c.kind == HamlogCell::Number)
-      table_.SetFieldNumber(int(i), c.number);
-  }
+  table_.AppendCells(cells.data(), cells.size());
 }
 
 void MemTableSink::End()
 {
-  table_.Post();
   table_.EndBulkAppend();
 }
 
@@ -471,7 +476,10 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
     result.rows = table.Active() ? table.RecordCount() : 0;
     return result;
   };
-  if (!CopyFileKeepTime(files.copy, files.work)) {
+  // The working copy is written into the old one: replacing a file of a few hundred MB
+  // makes the system free and allocate all its pages. A copy that fails part-way is
+  // removed below, so it is never taken for the current copy.
+  if (!CopyFileKeepTime(files.copy, files.work, FileWriteMode::Overwrite)) {
     // Reading the old working copy would show the previous logbook as if current.
     return fail(DbfReader::DamagedText(
         files.displayName,

@@ -75,12 +75,7 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table,
 
 // One cell of a decoded row: null, a text as UTF-8 (valid until the sink's Row call
 // returns) or a number ('N' fields).
-struct HamlogCell {
-  enum Kind : unsigned char { Null, Text, Number };
-  Kind kind = Null;
-  std::string_view utf8;
-  double number = 0;
-};
+using HamlogCell = MemCell;
 
 // Receives the decoded table: the field definitions first, then every row as cells in
 // field order.

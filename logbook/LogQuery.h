@@ -1,6 +1,13 @@
-// The extraction query run: the imported logbook (a MemTable) is copied into the table
-// MyTable of a private in-memory SQLite database, the query runs over it, and every
-// result row becomes one QsoRow appended to the QSO store.
+// The extraction query run: the query runs over the imported logbook (a MemTable) as
+// the table MyTable of a private in-memory SQLite database, and every result row becomes
+// one QsoRow appended to the QSO store.
+//
+// RunExtraction is the program's path: MyTable is the column store itself, read in
+// place, and for a query that selects MyTable's rows by a condition the engine answers
+// only the numbers of the matching rows, whose texts then go into the store straight
+// from the columns. RunSqlOnMemTable copies every record into a real SQLite table first
+// and reads every result column back through the engine: it is the plain reference the
+// tests hold the fast path to (same rows, same texts, same order).
 #pragma once
 
 #include "Extraction.h"
@@ -18,9 +25,27 @@ struct LogQueryRun {
   int rowsAdded = 0;
 };
 
-// Opens ":memory:", builds MyTable from the records of `table` (one prepared INSERT in
-// one transaction) and runs RunQueryIntoQsoList. NoDatabase when the database cannot
-// be opened; a failed copy into MyTable is a QueryFailed with the engine's message.
+// Makes `table` readable as MyTable of a private in-memory database without copying it,
+// and runs the query: with query.condition set, "SELECT rowid FROM MyTable WHERE " +
+// condition (plus the engine's text of any numeric field the store takes), filling the
+// rows from the table's columns; otherwise query.sql as RunQueryIntoQsoList runs it.
+// Results and failures as RunSqlOnMemTable.
+//
+// A large table is run in parts side by side, each part in a database of its own on a
+// thread of its own, and the rows join in table order before the call returns; nothing
+// else is touched meanwhile, and the store changes only on the calling thread at the
+// end. `parts`: 0 lets ExtractionParts choose (what the program does); tests give more
+// to run the joining on small tables.
+LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts = 0);
+
+// The parts RunExtraction runs a table of `records` rows in: one per 100,000 rows, at
+// most four and no more than the machine's processors.
+int ExtractionParts(int records);
+
+// The reference path: opens ":memory:", builds MyTable from the records of `table` (one
+// prepared INSERT in one transaction) and runs RunQueryIntoQsoList. NoDatabase when the
+// database cannot be opened; a failed copy into MyTable is a QueryFailed with the
+// engine's message.
 LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoList &store);
 
 // Runs the query over `db` and appends one row per result row to the store, numbered

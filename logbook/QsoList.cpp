@@ -305,7 +305,7 @@ QsoList::QsoList(QsoListView *view) : view_(view) {
 }
 
 void QsoList::Clear() {
-  std::vector<QsoRow>().swap(rows_);
+  QsoRowVector().swap(rows_);
   arena_.Release();  // after the rows whose texts it holds
   if (view_) {
     view_->SetItemCount(0);
@@ -320,12 +320,17 @@ QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
   return row;
 }
 
+void QsoList::AppendRows(QsoRowVector &&rows, ChunkArena &&arena) {
+  arena_.Adopt(std::move(arena));
+  AppendRows(std::move(rows));
+}
+
 void QsoList::AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena) {
   arena_.Adopt(std::move(arena));
   AppendRows(std::move(rows));
 }
 
-void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+void QsoList::AppendRows(QsoRowVector &&rows) {
   // An empty store takes the vector as it is (no move per row) unless most of its
   // room would stay unused.
   if (rows_.empty() && rows.size() >= rows.capacity() / 2) {
@@ -338,6 +343,12 @@ void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
   rows.clear();
 }
 
+void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+  rows_.reserve(rows_.size() + rows.size());
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  rows.clear();
+}
+
 void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
   bool unchanged = true;
   for (size_t i = 0; i < order.size() && unchanged; ++i) unchanged = order[i] == i;
@@ -345,7 +356,7 @@ void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
     if (view_) view_->Refresh();
     return;
   }
-  std::vector<QsoRow> sorted;
+  QsoRowVector sorted;
   sorted.reserve(rows_.size());
   for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
   rows_.swap(sorted);
@@ -493,30 +504,26 @@ int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
   return -1;
 }
 
-bool QsoList::SaveToFile(const QString &path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
+  FileWriter file(path, mode);
+  if (!file.Open()) return false;
   constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, rows_.size()));
   for (size_t start = 0; start < rows_.size(); start += Batch) {
     size_t count = std::min(Batch, rows_.size() - start);
     for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
-    qint64 bytes = static_cast<qint64>(count * sizeof(QsoRowRecord));
-    if (file.write(reinterpret_cast<const char *>(buffer.data()), bytes) != bytes) {
-      file.cancelWriting();
-      return false;
-    }
+    if (!file.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
   }
-  return file.commit();
+  return file.Commit();
 }
 
 bool QsoList::LoadFromFile(const QString &path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   const qint64 size = file.size();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
   ChunkArena arena;  // outlives `loaded`, which ends up holding the old rows
-  std::vector<QsoRow> loaded;
+  QsoRowVector loaded;
   loaded.reserve(total);
   constexpr size_t Batch = kRecordBatch;
   std::vector<QsoRowRecord> buffer(std::min(Batch, total));

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "ChunkArena.h"
+#include "FileUtil.h"
+#include "LargeMemory.h"
 #include "QsoRow.h"
 
 #include <QString>
@@ -16,6 +18,9 @@
 #include <vector>
 
 class QsoListView;
+
+// The rows of a store: a million of them take huge pages (LargeMemory.h).
+using QsoRowVector = std::vector<QsoRow, LargeAllocator<QsoRow>>;
 
 // Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
 extern bool CheckedFirst;
@@ -38,7 +43,7 @@ public:
   // operation that adds, removes, loads or sorts rows.
   QsoRow &GetRow(int index) { return rows_[static_cast<size_t>(index)]; }
   const QsoRow &GetRow(int index) const { return rows_[static_cast<size_t>(index)]; }
-  const std::vector<QsoRow> &Rows() const { return rows_; }
+  const QsoRowVector &Rows() const { return rows_; }
   void Reserve(int count) { rows_.reserve(static_cast<size_t>(count)); }
 
   // Appends an empty row with the given display number. The view's item count
@@ -46,9 +51,11 @@ public:
   QsoRow &AddRow(std::string_view noText, bool setCount = false);
   // Appends all of `rows` in their order, leaving the view's item count alone as
   // AddRow does by default (a filler of many rows hands them over at once).
+  void AppendRows(QsoRowVector &&rows);
   void AppendRows(std::vector<QsoRow> &&rows);
   // The same for rows whose texts live in `arena` (QsoRow::SetColumns with an
   // arena): the store takes the arena over and keeps it as long as the rows.
+  void AppendRows(QsoRowVector &&rows, ChunkArena &&arena);
   void AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena);
 
   // Sorts; each ends with a refresh of the view and keeps the item count.
@@ -77,10 +84,11 @@ public:
   int FindRow(std::string_view dateText, std::string_view timeText,
               std::string_view codeText) const;
 
-  // Writes every row as a 1,664-byte record through a temporary file renamed
-  // over path (an empty store gives an empty file). False when it cannot write;
-  // the old file then stays as it was.
-  bool SaveToFile(const QString &path) const;
+  // Writes every row as a 1,664-byte record (an empty store gives an empty file), by
+  // default through a temporary file renamed over path: false when it cannot write,
+  // and the old file then stays as it was. FileWriteMode::Overwrite writes into the
+  // old file instead (see FileUtil.h).
+  bool SaveToFile(const QString &path, FileWriteMode mode = FileWriteMode::Replace) const;
   // Replaces the rows with the whole records of the file (a trailing partial
   // record is ignored; a read that stops early keeps the records read), sets the
   // view's item count and invalidates it. False, and nothing changed, when the
@@ -95,7 +103,7 @@ private:
   QsoListView *view_;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
   ChunkArena arena_;
-  std::vector<QsoRow> rows_;
+  QsoRowVector rows_;
 };
 
 // The one store of the program, made by the main window; null until then.

@@ -32,11 +32,62 @@ constexpr auto ColumnOffsets = [] {
   return offsets;
 }();
 
+// memcpy for the short texts of a row, without a call per text: two overlapping
+// words cover 4 to 16 bytes.
+inline void CopyText(char *dst, const char *src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
+// strnlen of a column of a record, eight bytes at a time: most texts end within their
+// first eight. Reading eight bytes from any column start stays inside the record.
+size_t FieldLength(const char *field, size_t capacity) {
+  static_assert(offsetof(QsoRowRecord, columns) + QsoColumnsSize + 8 <= sizeof(QsoRowRecord));
+  if (field[0] == '\0') return 0;  // most columns of a record are empty
+  uint64_t word;
+  std::memcpy(&word, field, 8);
+  const uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+  if (zero != 0) {  // the lowest flag marks the first zero byte exactly
+    const size_t length = static_cast<size_t>(std::countr_zero(zero)) / 8;
+    return length < capacity ? length : capacity;
+  }
+  return capacity <= 8 ? capacity : 8 + strnlen(field + 8, capacity - 8);
+}
+
 size_t CutToColumn(int column, std::string_view text) {
   return Cp932CutLength(text, static_cast<size_t>(QsoColumnCapacity[column] - 2));
 }
 
 }  // namespace
+
+std::string_view FormatRecordNumber(int number, char (&buffer)[16]) {
+  char *end = buffer + sizeof buffer;
+  char *p = end;
+  // Through unsigned, so that INT_MIN has its digits too.
+  unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (number < 0) *--p = '-';
+  while (end - p < 7) *--p = ' ';
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
 
 QsoRow::QsoRow(const QsoRow &other)
     : awardKey_(other.awardKey_), textCapacity_(other.textUsed_),
@@ -148,9 +199,14 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
   std::memset(&record, 0, sizeof record);
   std::copy(std::begin(QsoColumnCapacity), std::end(QsoColumnCapacity), record.capacity);
   std::memcpy(record.displayNo, displayNo_, sizeof displayNo_);
-  for (int c = 0; c < QsoColumnCount; ++c) {
-    std::string_view text = ColumnView(c);
-    if (!text.empty()) std::memcpy(record.columns + ColumnOffsets[c], text.data(), text.size());
+  if (block_) {
+    const uint16_t *table = Table();
+    const char *texts = Texts();
+    for (int c = 0; c < QsoColumnCount; ++c) {
+      const size_t end = c + 1 < QsoColumnCount ? table[c + 1] : textUsed_;
+      const size_t length = end - table[c] - 1;
+      if (length != 0) std::memcpy(record.columns + ColumnOffsets[c], texts + table[c], length);
+    }
   }
   record.awardKey = awardKey_;
   record.checked = checked_;
@@ -160,11 +216,13 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
 void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *arena,
                         size_t spare) {
   count = std::clamp(count, 0, static_cast<int>(QsoColumnCount));
-  size_t lengths[QsoColumnCount] = {};
+  size_t lengths[QsoColumnCount];
   size_t needed = QsoColumnCount;
   for (int c = 0; c < count; ++c) {
-    lengths[c] = CutToColumn(c, texts[c]);
-    needed += lengths[c];
+    size_t length = texts[c].size();
+    if (length > static_cast<size_t>(QsoColumnCapacity[c] - 2)) length = CutToColumn(c, texts[c]);
+    lengths[c] = length;
+    needed += length;
   }
   if (needed == QsoColumnCount) {
     ReplaceBlock(nullptr, false);
@@ -182,10 +240,14 @@ void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *ar
   uint16_t *table = Table();
   char *out = Texts();
   size_t offset = 0;
-  for (int c = 0; c < QsoColumnCount; ++c) {
+  for (int c = 0; c < count; ++c) {
     table[c] = static_cast<uint16_t>(offset);
-    if (lengths[c] != 0) std::memcpy(out + offset, texts[c].data(), lengths[c]);
+    CopyText(out + offset, texts[c].data(), lengths[c]);
     offset += lengths[c];
+    out[offset++] = '\0';
+  }
+  for (int c = count; c < QsoColumnCount; ++c) {  // the columns not given are empty
+    table[c] = static_cast<uint16_t>(offset);
     out[offset++] = '\0';
   }
   textUsed_ = static_cast<uint16_t>(offset);
@@ -195,11 +257,13 @@ void QsoRow::FromRecord(const QsoRowRecord &record, ChunkArena *arena) {
   // A damaged file may lack any terminator: read no further than the field.
   SetNo(std::string_view(record.displayNo, strnlen(record.displayNo, QsoDisplayNoSize)));
   std::string_view texts[QsoColumnCount];
+  int filled = 0;  // columns up to the last one that holds a text
   for (int c = 0; c < QsoColumnCount; ++c) {
     const char *field = record.columns + ColumnOffsets[c];
-    texts[c] = std::string_view(field, strnlen(field, static_cast<size_t>(QsoColumnCapacity[c])));
+    texts[c] = std::string_view(field, FieldLength(field, static_cast<size_t>(QsoColumnCapacity[c])));
+    if (!texts[c].empty()) filled = c + 1;
   }
-  SetColumns(texts, QsoColumnCount, arena);
+  SetColumns(texts, filled, arena);
   awardKey_ = record.awardKey;
   checked_ = record.checked != 0 ? 1 : 0;
   deleted_ = record.deleted != 0 ? 1 : 0;

@@ -61,6 +61,10 @@ extern const char *const QsoColumnNames[QsoColumnCount];
 inline constexpr int QsoDisplayNoSize = 16;
 inline constexpr int QsoDisplayNoMaxText = 14;
 
+// "%7d" of a number (the display numbers and record numbers of the store) into
+// `buffer`, without a formatted print per row.
+std::string_view FormatRecordNumber(int number, char (&buffer)[16]);
+
 // Offset of column c inside QsoRowRecord::columns.
 constexpr int QsoColumnOffsetInText(int column) {
   int offset = 0;

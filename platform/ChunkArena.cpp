@@ -1,12 +1,12 @@
 #include "ChunkArena.h"
 
+#include "LargeMemory.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
 
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-#define CHUNK_ARENA_MMAP 1
-#include <sys/mman.h>
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #define CHUNK_ARENA_HEAP_REUSE 1
 #include <cstdlib>
@@ -18,9 +18,6 @@ namespace {
 
 constexpr size_t kFirstChunk = size_t{256} << 10;  // small lists stay small
 constexpr size_t kLargestChunk = size_t{32} << 20;
-#ifdef CHUNK_ARENA_MMAP
-constexpr size_t kMapFrom = size_t{2} << 20;  // a huge page
-#endif
 #ifdef CHUNK_ARENA_HEAP_REUSE
 // Heap memory that was freed (an SQLite database closed, a list refilled) stays
 // resident: while the heap holds enough of it, chunks of this size (below the
@@ -80,15 +77,11 @@ void ChunkArena::NewChunk(size_t atLeast) {
     }
   }
 #endif
-#ifdef CHUNK_ARENA_MMAP
-  if (!chunk.data && size >= kMapFrom) {
-    void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, size, MADV_HUGEPAGE);  // advice only
-    chunk.data = static_cast<char *>(p);
+  if (!chunk.data && size >= kLargeBlockBytes) {
+    chunk.size = size = LargeBlockCapacity(size);
+    chunk.data = static_cast<char *>(AllocateLarge(size));
     chunk.kind = Chunk::Mapped;
   }
-#endif
   if (!chunk.data) chunk.data = new char[size];
   if (chunk.kind != Chunk::Heap) lastNewSize_ = chunk.size;
   chunks_.push_back(chunk);
@@ -100,9 +93,7 @@ void ChunkArena::Release() {
   for (const Chunk &chunk : chunks_) {
     switch (chunk.kind) {
     case Chunk::Mapped:
-#ifdef CHUNK_ARENA_MMAP
-      munmap(chunk.data, chunk.size);
-#endif
+      FreeLarge(chunk.data, chunk.size);
       break;
     case Chunk::Heap:
 #ifdef CHUNK_ARENA_HEAP_REUSE

@@ -2,10 +2,9 @@
 // million list rows come from a few big chunks instead of a million heap blocks.
 //
 // Blocks are never freed one by one; Release() (or the destructor) frees every
-// chunk at once. On Linux the big chunks are their own mappings advised for huge
-// pages, so filling them costs a few hundred page faults instead of tens of
-// thousands; freed heap memory that is still resident is used first (glibc).
-// Elsewhere, and under AddressSanitizer, chunks are plain heap arrays.
+// chunk at once. The big chunks are large blocks (LargeMemory.h), so filling them
+// costs a few hundred page faults instead of tens of thousands; freed heap memory
+// that is still resident is used first (glibc).
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <iterator>
 #include <windows.h>
@@ -103,29 +105,31 @@ QString FindFileNoCase(const QString &folder, const QString &name)
 
 bool CopyFileKeepTime(const QString &src, const QString &dst)
 {
+    return CopyFileKeepTime(src, dst, FileWriteMode::Replace);
+}
+
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode)
+{
     QFile in(src);
     const QFileInfo srcInfo(src);
-    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly))
+    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QDateTime modified = srcInfo.lastModified();
 
-    QSaveFile out(dst);
-    if (IsReadOnlyFile(dst) || !out.open(QIODevice::WriteOnly))
+    FileWriter out(dst, mode);
+    if (!out.Open())
         return false;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(8 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
-            return false;  // QSaveFile discards the temporary file
+            return false;  // the writer discards what it wrote (Replace)
         if (got == 0)
             break;
-        if (out.write(buffer.constData(), got) != got)
+        if (!out.Write(buffer.constData(), static_cast<size_t>(got)))
             return false;
     }
-    // The time is set on the temporary file, so dst gets it with the rename.
-    if (!out.flush() || !out.setFileTime(modified, QFileDevice::FileModificationTime))
-        return false;
-    return out.commit();
+    return out.Commit(modified);
 }
 
 QString FileStamp(const QString &path)
@@ -145,6 +149,72 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data)
     if (file.write(data) != data.size())
         return false;
     return file.commit();
+}
+
+FileWriter::FileWriter(const QString &path, FileWriteMode mode) : path_(path), mode_(mode) {}
+
+FileWriter::~FileWriter()
+{
+    if (replace_ && !committed_)
+        replace_->cancelWriting();
+}
+
+bool FileWriter::Open()
+{
+    if (IsReadOnlyFile(path_))
+        return false;
+    if (mode_ == FileWriteMode::Replace) {
+        replace_ = std::make_unique<QSaveFile>(path_);
+        return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // ReadWrite opens without cutting the file; Commit sets its length.
+    overwrite_ = std::make_unique<QFile>(path_);
+    return overwrite_->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+bool FileWriter::Write(const void *data, size_t bytes)
+{
+    QFileDevice *file = replace_ ? static_cast<QFileDevice *>(replace_.get()) : overwrite_.get();
+    if (failed_ || file == nullptr || !file->isOpen())
+        return false;
+    const char *p = static_cast<const char *>(data);
+    while (bytes > 0) {
+        const qint64 n = file->write(p, static_cast<qint64>(std::min<size_t>(bytes, size_t{1} << 30)));
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        p += n;
+        bytes -= static_cast<size_t>(n);
+        written_ += n;
+    }
+    return true;
+}
+
+bool FileWriter::Commit(const QDateTime &modified)
+{
+    if (failed_)
+        return false;
+    if (replace_) {
+        // The time is set on the temporary file, so the file gets it with the rename.
+        if (modified.isValid() &&
+            (!replace_->flush() || !replace_->setFileTime(modified, QFileDevice::FileModificationTime)))
+            return false;
+        return committed_ = replace_->commit();
+    }
+    if (!overwrite_ || !overwrite_->isOpen())
+        return false;
+    committed_ = overwrite_->resize(written_) && overwrite_->flush() &&
+                 (!modified.isValid() || overwrite_->setFileTime(modified, QFileDevice::FileModificationTime));
+    overwrite_->close();
+    return committed_;
+}
+
+QString FileWriter::ErrorString() const
+{
+    if (replace_)
+        return replace_->errorString();
+    return overwrite_ ? overwrite_->errorString() : QString();
 }
 
 bool ClearFolderInside(const QString &folder, const QString &root)

@@ -7,17 +7,34 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
 #include <QString>
+
+#include <memory>
 
 // Path of the entry of `folder` whose name equals `name` ignoring case (an exact
 // match wins; among several case variants the first in name order); folder + name
 // when there is none. `name` is one path component.
 QString FindFileNoCase(const QString &folder, const QString &name);
 
+// How a file is written. Replace goes through a temporary file renamed over the old
+// one, so the old file stays whole until the new one is complete. Overwrite writes into
+// the existing file (made when missing) and then cuts it to the new length: for a file
+// of hundreds of megabytes that spares the system freeing the old file's pages and
+// allocating new ones (seconds on a busy machine), but a write that fails part-way
+// leaves a damaged file. Overwrite is only for files that nothing takes for whole
+// unless told so: the start-up cache's files (their stamps are withdrawn before the
+// write) and the import's working copy (removed when the import fails).
+enum class FileWriteMode { Replace, Overwrite };
+
 // Copies src over dst (overwriting), keeping src's last-write time. The data goes to
 // a temporary file beside dst that is then renamed over it, so on failure (false)
-// dst is unchanged. A read-only dst is not replaced, as CopyFile refuses it.
+// dst is unchanged; with FileWriteMode::Overwrite it is written into dst instead (see
+// FileWriter below). A read-only dst is not replaced, as CopyFile refuses it.
 bool CopyFileKeepTime(const QString &src, const QString &dst);
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode);
 
 // "yyyymmddhhnnss_size" of a file's last write (local time, to the second) and its size
 // in bytes; "" when the file is missing or is a folder. A file edited in place on the
@@ -28,6 +45,34 @@ QString FileStamp(const QString &path);
 // the folder is missing, the existing file is read-only or the write fails; the
 // previous file then stays whole.
 bool WriteFileAtomically(const QString &path, const QByteArray &data);
+
+// A file being written in one of the modes, unbuffered (callers write large blocks).
+// Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
+// the old file stays; Overwrite: the file is damaged, as said above).
+class FileWriter {
+public:
+  FileWriter(const QString &path, FileWriteMode mode);
+  ~FileWriter();
+  FileWriter(const FileWriter &) = delete;
+  FileWriter &operator=(const FileWriter &) = delete;
+
+  // False when the file cannot be opened for writing (also a read-only file).
+  bool Open();
+  bool Write(const void *data, size_t bytes);
+  // Makes the written bytes the file's content, with the given last-write time when it
+  // is valid; false when that fails.
+  bool Commit(const QDateTime &modified = QDateTime());
+  QString ErrorString() const;
+
+private:
+  QString path_;
+  FileWriteMode mode_;
+  std::unique_ptr<QSaveFile> replace_;
+  std::unique_ptr<QFile> overwrite_;
+  qint64 written_ = 0;
+  bool failed_ = false;
+  bool committed_ = false;
+};
 
 // Removes everything inside `folder` (the folder itself stays) when folder lies at or
 // below `root` after resolving links; refuses (returns false) otherwise. Links inside

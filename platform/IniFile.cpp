@@ -354,11 +354,11 @@ QStringList IniFile::ReadSection(const QString &section) const
     return keys;
 }
 
-bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+namespace {
+
+// The document's bytes after writing one value, as WriteString writes it.
+std::string WrittenBytes(const Document &doc, const QString &section, const QString &key, const QString &value)
 {
-    Document doc;
-    if (!LoadDocument(path_, doc))
-        return false;
     const std::string encodedValue = EncodeValue(value);
     std::string out;
     out.reserve(doc.bytes.size() + encodedValue.size() + 64);
@@ -369,7 +369,7 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         if (!out.empty() && !EndsWithLineBreak(out))
             out += "\r\n";
         out += '[' + Cp932Encode(section) + "]\r\n" + Cp932Encode(key) + '=' + encodedValue + "\r\n";
-        return Save(path_, doc, out);
+        return out;
     }
 
     const size_t entry = FindEntry(doc, header, key);
@@ -382,7 +382,7 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         out.append(doc.bytes, 0, keep);
         out += encodedValue;
         out.append(doc.bytes, line.contentEnd, std::string::npos);
-        return Save(path_, doc, out);
+        return out;
     }
 
     // After the last non-blank line of the section, so that a blank line separating
@@ -402,7 +402,30 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         out += "\r\n";
     out += Cp932Encode(key) + '=' + encodedValue + "\r\n";
     out.append(doc.bytes, insertAt, std::string::npos);
-    return Save(path_, doc, out);
+    return out;
+}
+
+} // namespace
+
+bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    Document doc;
+    if (!LoadDocument(path_, doc))
+        return false;
+    return Save(path_, doc, WrittenBytes(doc, section, key, value));
+}
+
+bool IniFile::WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values)
+{
+    Document doc;
+    if (!LoadDocument(path_, doc))
+        return false;
+    Document written = doc;
+    for (const auto &[key, value] : values) {
+        written.bytes = WrittenBytes(written, section, key, value);
+        written.lines = ParseLines(written.bytes);
+    }
+    return Save(path_, doc, written.bytes);
 }
 
 bool IniFile::WriteInteger(const QString &section, const QString &key, int value)

@@ -35,6 +35,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class IniFile {
 public:
   static constexpr int kMaxValueLength = 2047;
@@ -57,6 +60,9 @@ public:
   bool WriteInteger(const QString &section, const QString &key, int value);
   bool WriteInt64(const QString &section, const QString &key, qint64 value);
   bool WriteBool(const QString &section, const QString &key, bool value);  // "1" / "0"
+  // WriteString of each (key, value) in turn, the file written once: the same file as
+  // the single writes give, without a file replaced per key.
+  bool WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values);
   bool EraseSection(const QString &section);
 
   // The text of the error the run time raises when a write fails:

@@ -1,14 +1,13 @@
 #include "MemTableData.h"
 
+#include "LargeMemory.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace memtable {
 
@@ -67,63 +66,20 @@ void AppendUtf8(PodVector<char> &out, QStringView text)
     out.resize(p - out.data());
 }
 
-#ifdef __linux__
-namespace {
-constexpr size_t kMapped = size_t {1} << 20;  // blocks from here on are own mappings
-size_t PageRound(size_t bytes)
-{
-    return (bytes + 4095) & ~size_t {4095};
-}
-} // namespace
-
 void *GrowBlock(void *block, size_t oldBytes, size_t newBytes)
 {
-    if (newBytes < kMapped) {
-        void *p = std::realloc(block, newBytes ? newBytes : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
-    void *p;
-    if (block && oldBytes >= kMapped) {
-        p = mremap(block, PageRound(oldBytes), PageRound(newBytes), MREMAP_MAYMOVE);
-    } else {
-        p = mmap(nullptr, PageRound(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-            -1, 0);
-        if (p != MAP_FAILED && block) {
-            std::memcpy(p, block, oldBytes);
-            std::free(block);
-        }
-    }
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    madvise(p, PageRound(newBytes), MADV_HUGEPAGE);  // advice only
-    return p;
+    return GrowLarge(block, oldBytes, newBytes);
 }
 
 void FreeBlock(void *block, size_t bytes)
 {
-    if (!block)
-        return;
-    if (bytes >= kMapped)
-        munmap(block, PageRound(bytes));
-    else
-        std::free(block);
-}
-#else
-void *GrowBlock(void *block, size_t, size_t newBytes)
-{
-    void *p = std::realloc(block, newBytes ? newBytes : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
+    FreeLarge(block, bytes);
 }
 
-void FreeBlock(void *block, size_t)
+size_t BlockCapacity(size_t n, size_t elementSize)
 {
-    std::free(block);
+    return LargeBlockCapacity(n * elementSize) / elementSize;
 }
-#endif
 
 // Bytes of the longest prefix of `utf8` that holds at most `units` UTF-16 units.
 size_t Utf8PrefixForUnits(std::string_view utf8, size_t units)
@@ -292,6 +248,14 @@ void MemTable::ReserveRecords(int count)
     }
 }
 
+void MemTable::ReserveText(int field, size_t bytes)
+{
+    d->CheckField(field);
+    Column &c = d->columns[field];
+    if (!c.numeric)
+        c.bytes.reserve(std::min<size_t>(bytes, UINT32_MAX));
+}
+
 void MemTable::AppendRecord(const std::vector<QVariant> &values)
 {
     if (values.size() > d->defs.size())
@@ -319,6 +283,139 @@ void MemTable::Append()
         throw MemTableError("The table cannot hold more records");
     d->PushNullRow();
     d->pending = true;
+}
+
+namespace {
+
+// A number for an 'N' field from a text: trimmed, C locale; false for an empty text
+// (null); throws for a text that is no number.
+bool NumberOfText(std::string_view utf8, const QString &field, double &value)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    value = t.toDouble(&ok);
+    if (!ok)
+        throw MemTableError(
+            QStringLiteral("\"%1\" is not a number (field \"%2\")").arg(t.toString(), field).toStdString());
+    return true;
+}
+
+// Copies n bytes of a text, eight at a time where it can; true when one of them is
+// zero (a text with a NUL of its own).
+bool CopyText(char *dst, const char *src, size_t n)
+{
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    uint64_t zero = 0;
+    if (n >= 8) {
+        size_t i = 0;
+        uint64_t w;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&w, src + i, 8);
+            std::memcpy(dst + i, &w, 8);
+            zero |= (w - ones) & ~w & highs;
+        }
+        if (i < n) {  // the last eight bytes again, overlapping
+            std::memcpy(&w, src + n - 8, 8);
+            std::memcpy(dst + n - 8, &w, 8);
+            zero |= (w - ones) & ~w & highs;
+        }
+        return zero != 0;
+    }
+    if (n >= 4) {  // two overlapping words of four
+        constexpr uint32_t ones4 = 0x01010101u, highs4 = 0x80808080u;
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + n - 4, &b, 4);
+        return (((a - ones4) & ~a) | ((b - ones4) & ~b)) & highs4;
+    }
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        dst[i] = src[i];
+        any |= src[i] == '\0';
+    }
+    return any;
+}
+
+} // namespace
+
+void MemTable::AppendCells(const MemCell *cells, size_t count)
+{
+    if (count > d->defs.size())
+        throw MemTableError(QStringLiteral("%1 values given for a table of %2 fields")
+                                .arg(count)
+                                .arg(d->defs.size())
+                                .toStdString());
+    if (!d->active)
+        throw MemTableError("Cannot append to a table that is not open");
+    d->Post();
+    if (d->count >= static_cast<size_t>(INT_MAX) - 1)
+        throw MemTableError("The table cannot hold more records");
+
+    const size_t r = d->count;
+    const size_t fields = d->columns.size();
+    Column *const columns = d->columns.data();
+    const MemField *const defs = d->defs.data();
+    const MemCell none;
+    std::string numberText;
+    try {
+        for (size_t i = 0; i < fields; ++i) {
+            Column &c = columns[i];
+            const MemCell &cell = i < count ? cells[i] : none;
+            bool null = cell.kind == MemCell::Null;
+            if (r % 64 == 0)
+                c.nulls.push_back(0);
+            if (c.numeric) {
+                double v = 0;
+                if (cell.kind == MemCell::Number)
+                    v = cell.number;
+                else if (cell.kind == MemCell::Text && !NumberOfText(cell.utf8, defs[i].name, v))
+                    null = true;
+                c.numbers.push_back(v);
+            } else {
+                std::string_view t = cell.utf8;
+                if (cell.kind == MemCell::Number) {
+                    numberText = NumberText(cell.number).toStdString();
+                    t = numberText;
+                }
+                const int size = defs[i].size;
+                if (size > 0 && t.size() > static_cast<size_t>(size))  // bytes >= UTF-16 units
+                    t = t.substr(0, Utf8PrefixForUnits(t, static_cast<size_t>(size)));
+                const size_t start = c.bytes.size();
+                if (start + t.size() + 1 >= UINT32_MAX)
+                    throw MemTableError(QStringLiteral("Field \"%1\" holds more than 4 GiB of text")
+                                            .arg(defs[i].name)
+                                            .toStdString());
+                c.bytes.resize(start + t.size() + 1);
+                char *out = c.bytes.data() + start;
+                if (CopyText(out, t.data(), t.size()))
+                    c.nulInText = true;
+                out[t.size()] = '\0';
+                c.ends.push_back(static_cast<uint32_t>(start + t.size() + 1));
+            }
+            uint64_t &word = c.nulls[r >> 6];
+            const uint64_t bit = uint64_t {1} << (r & 63);
+            word = null ? (word | bit) : (word & ~bit);
+        }
+    } catch (...) {
+        // Every column back to the records it held.
+        for (Column &c : d->columns) {
+            c.nulls.resize(std::min(c.nulls.size(), NullWords(r)));
+            if (c.numeric) {
+                c.numbers.resize(std::min(c.numbers.size(), r));
+            } else {
+                c.ends.resize(std::min(c.ends.size(), r));
+                c.bytes.resize(r ? c.ends[r - 1] : 0);
+            }
+        }
+        throw;
+    }
+    d->pending = true;
+    d->Post();
 }
 
 void MemTable::SetFieldText(int field, QStringView text)
@@ -477,6 +574,41 @@ std::string_view MemTable::Utf8At(int row, int field) const
     const size_t r = d->CheckRow(row);
     const Column &c = d->columns[field];
     return c.numeric ? std::string_view() : c.Text(r);
+}
+
+MemTable::TextColumn MemTable::TextsOf(int field) const
+{
+    d->CheckField(field);
+    const Column &c = d->columns[field];
+    if (c.numeric)
+        throw MemTableError(QStringLiteral("Field \"%1\" holds numbers, not texts")
+                                .arg(d->defs[field].name)
+                                .toStdString());
+    TextColumn texts;
+    texts.bytes_ = c.bytes.data();
+    texts.ends_ = c.ends.data();
+    texts.rows_ = d->viewOn ? d->view.data() : nullptr;
+    return texts;
+}
+
+bool MemTable::TextsAreAscii(int field) const
+{
+    d->CheckField(field);
+    const Column &c = d->columns[field];
+    if (c.numeric)
+        return false;
+    const size_t bytes = d->count ? c.ends[d->count - 1] : 0;
+    const char *p = c.bytes.data();
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < bytes; ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    return (high & 0x8080808080808080u) == 0;
 }
 
 double MemTable::NumberAt(int row, int field) const

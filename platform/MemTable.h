@@ -36,9 +36,12 @@
 //   it would; SaveToFile writes all records whatever the filter.
 #pragma once
 
+#include "FileUtil.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -48,6 +51,14 @@ struct sqlite3;
 
 struct MemTableError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// One value of MemTable::AppendCells: null, a UTF-8 text or a number.
+struct MemCell {
+    enum Kind : unsigned char { Null, Text, Number };
+    Kind kind = Null;
+    std::string_view utf8;  // Text
+    double number = 0;      // Number
 };
 
 struct MemField {
@@ -83,6 +94,10 @@ public:
                              // either way)
     void EndBulkAppend();
     void ReserveRecords(int count);  // optional: room for this many records in all
+    // Optional: room for `bytes` bytes of texts (UTF-8, with a NUL each) of string field
+    // `field`, so that a column filled record by record never moves. Room that stays
+    // unused costs address space, not memory.
+    void ReserveText(int field, size_t bytes);
     void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
 
     // Append + field setters + Post, without a QVariant per cell (the fast path for an
@@ -96,6 +111,13 @@ public:
     void SetFieldNull(int field);
     void SetFieldValue(int field, const QVariant &value);
     void Post();
+
+    // A whole record at once, for imports of many records: Append, the values of
+    // fields 0 .. count - 1 (the others stay null) and Post, with one check per record
+    // instead of one per value. A text for an 'N' field is read as SetFieldUtf8 reads
+    // it, a number for a string field is written as its shortest text. Throws as the
+    // setters do (the record is then not added).
+    void AppendCells(const MemCell *cells, size_t count);
 
     int RecordCount() const;  // the records that pass the filter while it is on
 
@@ -121,6 +143,30 @@ public:
     std::string_view Utf8At(int row, int field) const;
     double NumberAt(int row, int field) const;  // 0 for null and string fields
 
+    // Utf8At of one string field for many rows, without a check per row: for loops over
+    // a whole table. Valid until the table next changes.
+    class TextColumn {
+    public:
+        // Row as Utf8At counts it; 0 <= row < RecordCount() (not checked).
+        std::string_view At(size_t row) const
+        {
+            const size_t r = rows_ ? rows_[row] : row;
+            const size_t begin = r ? ends_[r - 1] : 0;
+            return std::string_view(bytes_ + begin, ends_[r] - begin - 1);
+        }
+
+    private:
+        friend class MemTable;
+        const char *bytes_ = nullptr;
+        const uint32_t *ends_ = nullptr;
+        const uint32_t *rows_ = nullptr;  // the rows that pass the filter; null: all
+    };
+    // Throws MemTableError for a field out of range or an 'N' field.
+    TextColumn TextsOf(int field) const;
+    // True when every text of string field `field` is ASCII (false for an 'N' field).
+    // Reads the whole field.
+    bool TextsAreAscii(int field) const;
+
     // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
     // not parse or names a missing field; the old filter then stays. An empty text is no
     // filter. Changing the filter or switching it moves the cursor to the first record.
@@ -136,15 +182,25 @@ public:
     bool CopyToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
     // The same records without a copy: makes `table` a read-only virtual table of `db`
     // that reads this table's columns in place (same names, types and NULLs as the copy,
-    // so queries give the same results). This table must stay alive and unchanged while
+    // so queries give the same results, in the same order; the rowid is the record's
+    // 1-based row among those the cursor walks). A range comparison of a text field with
+    // a value ("DATE2 >= ?") is answered by the table itself, exactly as the engine
+    // would answer it, so that the engine need not fetch that field of every record. This table must stay alive and unchanged while
     // the database uses it: close the database before changing or destroying it. False
     // with `error` set when SQLite refuses.
     bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+    // The same over the rows firstRow .. endRow - 1 only (as the cursor walks them; beyond
+    // the records it reads nothing), with their rowids in the whole table: one query can
+    // run over the parts of a large table side by side, each in a database of its own.
+    bool AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow,
+                            QString *error = nullptr) const;
 
     // Own file format (all records, whatever the filter; saving needs an open table).
-    // Written atomically. A damaged, truncated or foreign file fails with `error` set and
+    // Written atomically by default; FileWriteMode::Overwrite writes into the old file
+    // (see FileUtil.h). A damaged, truncated or foreign file fails with `error` set and
     // the table unchanged; a good one opens the table with the file's structure and records.
-    bool SaveToFile(const QString &path, QString *error = nullptr) const;
+    bool SaveToFile(const QString &path, QString *error = nullptr,
+                    FileWriteMode mode = FileWriteMode::Replace) const;
     bool LoadFromFile(const QString &path, QString *error = nullptr);
 
 private:

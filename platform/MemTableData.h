@@ -18,13 +18,14 @@
 
 namespace memtable {
 
-// Memory blocks for the column arrays. Grows `block` (of oldBytes) to newBytes keeping
-// its contents; throws std::bad_alloc. On Linux large blocks are mappings of their own,
-// grown with mremap (pages move, nothing is copied) and marked for transparent huge
-// pages: filling a few hundred MB then costs a few hundred page faults instead of
-// ~100,000, and growing never copies. Elsewhere it is realloc.
+// Memory blocks for the column arrays (LargeMemory.h). Grows `block` (of oldBytes) to
+// newBytes keeping its contents; throws std::bad_alloc. Large blocks are mappings in
+// whole huge pages, grown without copying: filling a few hundred MB then costs a few
+// hundred page faults instead of ~100,000.
 void *GrowBlock(void *block, size_t oldBytes, size_t newBytes);
 void FreeBlock(void *block, size_t bytes);
+// Elements of T that a block asked for `n` of really holds.
+size_t BlockCapacity(size_t n, size_t elementSize);
 
 // A vector of plain values on GrowBlock whose new elements are left uninitialised
 // (they are always written right after: by an append or a file read).
@@ -105,8 +106,10 @@ private:
     {
         if (n > SIZE_MAX / sizeof(T))
             throw std::bad_alloc();
-        data_ = static_cast<T *>(GrowBlock(data_, capacity_ * sizeof(T), n * sizeof(T)));
-        capacity_ = n;
+        // The block may hold more than asked for (whole huge pages): use all of it.
+        const size_t capacity = BlockCapacity(n, sizeof(T));
+        data_ = static_cast<T *>(GrowBlock(data_, capacity_ * sizeof(T), capacity * sizeof(T)));
+        capacity_ = capacity;
     }
     T *data_ = nullptr;
     size_t size_ = 0;

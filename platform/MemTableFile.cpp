@@ -73,6 +73,36 @@ private:
     uint64_t total_ = 0;
 };
 
+// True when ends[0] > 0 and every end lies above the one before.
+bool EndsRise(const uint32_t *ends, uint64_t n)
+{
+    uint32_t previous = 0;
+    bool rising = true;
+    for (uint64_t r = 0; r < n; ++r) {  // no early exit: the loop stays a straight run
+        rising &= ends[r] > previous;
+        previous = ends[r];
+    }
+    return rising;
+}
+
+// Zero bytes in `bytes` bytes, eight at a time.
+uint64_t CountZeroBytes(const char *p, uint64_t bytes)
+{
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t count = 0, i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        // The high bit of each byte that is zero, and of no other byte; the bytes of
+        // those bits added up by one multiplication (at most 8, no carry between bytes).
+        const uint64_t zero = ~(((w & low7) + low7) | w | low7);
+        count += ((zero >> 7) * 0x0101010101010101ull) >> 56;
+    }
+    for (; i < bytes; ++i)
+        count += p[i] == '\0' ? 1 : 0;
+    return count;
+}
+
 template <typename T> void PutScalar(QByteArray &out, T value)
 {
     out.append(reinterpret_cast<const char *>(&value), sizeof value);
@@ -97,7 +127,7 @@ static_assert(std::endian::native == std::endian::little,
 // end offset per record and the text bytes (each text ends in a NUL, as in memory);
 // finally a u64 checksum of all that precedes.
 
-bool MemTable::SaveToFile(const QString &path, QString *error) const
+bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mode) const
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -120,17 +150,16 @@ bool MemTable::SaveToFile(const QString &path, QString *error) const
         PutScalar<int32_t>(head, f.size);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    FileWriter file(path, mode);
+    if (!file.Open())
+        return fail(file.ErrorString());
     StreamHash hash;
     bool ok = true;
     auto put = [&](const void *data, size_t bytes) {
         if (!ok || bytes == 0)
             return;
         hash.Update(data, bytes);
-        ok = file.write(static_cast<const char *>(data), static_cast<qint64>(bytes)) ==
-            static_cast<qint64>(bytes);
+        ok = file.Write(data, bytes);
     };
     put(head.constData(), head.size());
     for (const Column &c : d->columns) {
@@ -144,14 +173,9 @@ bool MemTable::SaveToFile(const QString &path, QString *error) const
     }
     const uint64_t sum = hash.Final();
     if (ok)
-        ok = file.write(reinterpret_cast<const char *>(&sum), 8) == 8;
-    if (!ok) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+        ok = file.Write(&sum, 8);
+    if (!ok || !file.Commit())
+        return fail(file.ErrorString());
     return true;
 }
 
@@ -163,7 +187,7 @@ bool MemTable::LoadFromFile(const QString &path, QString *error)
         return false;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     qint64 remaining = file.size();
     StreamHash hash;
@@ -237,20 +261,20 @@ bool MemTable::LoadFromFile(const QString &path, QString *error)
             if (!get(c.ends.data(), n * 4))
                 return fail(truncated);
             // Every cell holds at least its NUL, so the ends rise strictly.
-            for (uint64_t r = 0; r < n; ++r)
-                if (c.ends[r] <= (r ? c.ends[r - 1] : 0))
-                    return fail(truncated);
+            if (!EndsRise(c.ends.data(), n))
+                return fail(truncated);
             const uint64_t bytes = n ? c.ends[n - 1] : 0;
             if (!fits(bytes))
                 return fail(truncated);
             c.bytes.resize(bytes);
             if (!get(c.bytes.data(), bytes))
                 return fail(truncated);
+            const char *text = c.bytes.data();
             for (uint64_t r = 0; r < n; ++r)
-                if (c.bytes[c.ends[r] - 1] != '\0')
+                if (text[c.ends[r] - 1] != '\0')
                     return fail(truncated);
-            c.nulInText = static_cast<uint64_t>(
-                              std::count(c.bytes.data(), c.bytes.data() + bytes, '\0')) != n;
+            // Each cell ends in a NUL; any further NUL belongs to a text.
+            c.nulInText = CountZeroBytes(text, bytes) != n;
         }
     }
     const uint64_t expected = hash.Final();

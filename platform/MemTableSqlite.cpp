@@ -2,7 +2,11 @@
 // table that reads the columns in place.
 #include "MemTableData.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 #include <sqlite3.h>
@@ -129,39 +133,162 @@ bool MemTable::CopyToSqlite(sqlite3 *db, const QString &table, QString *error) c
     return result;
 }
 
+namespace {
+
+// A comparison of a text field with a value that the table answers itself, so that the
+// engine does not fetch the field of every row to compare it (a period, a QTH). The
+// engine hands over such comparisons as "field op value" whatever side they were
+// written on.
+struct TextTest {
+    int field;
+    unsigned char op;  // SQLITE_INDEX_CONSTRAINT_GT, _LE, _LT, _GE
+    enum Kind : unsigned char { NoRow, Text, AnyText } kind;  // AnyText: every text passes
+    std::string value;
+};
+
+// Only the range operators: the engine hands an IN list over as one "=" per value and
+// scans the table once for each, which would give the rows in another order.
+bool IsTextTestOp(unsigned char op)
+{
+    return op == SQLITE_INDEX_CONSTRAINT_GT || op == SQLITE_INDEX_CONSTRAINT_LE || op == SQLITE_INDEX_CONSTRAINT_LT ||
+        op == SQLITE_INDEX_CONSTRAINT_GE;
+}
+
+// The test as the engine makes it on a TEXT column with the BINARY collation: a NULL
+// on either side passes nothing; a number is compared as the text the engine writes for
+// it (the column's TEXT affinity applies to it); a text is compared byte by byte, a
+// shorter prefix first; every text sorts before a BLOB.
+TextTest MakeTextTest(int field, unsigned char op, sqlite3_value *value)
+{
+    TextTest t {field, op, TextTest::NoRow, {}};
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_BLOB:
+        if (op == SQLITE_INDEX_CONSTRAINT_LT || op == SQLITE_INDEX_CONSTRAINT_LE)
+            t.kind = TextTest::AnyText;
+        break;
+    default: {  // a text, or a number the engine writes as one
+        const unsigned char *text = sqlite3_value_text(value);
+        t.kind = TextTest::Text;
+        if (text)
+            t.value.assign(reinterpret_cast<const char *>(text), static_cast<size_t>(sqlite3_value_bytes(value)));
+    }
+    }
+    return t;
+}
+
+bool Passes(const TextTest &t, const Column &c, size_t r)
+{
+    if (t.kind == TextTest::NoRow || c.IsNull(r))
+        return false;
+    if (t.kind == TextTest::AnyText)
+        return true;
+    const std::string_view text = c.Text(r);
+    const size_t n = std::min(text.size(), t.value.size());
+    int cmp = n ? std::memcmp(text.data(), t.value.data(), n) : 0;
+    if (cmp == 0)
+        cmp = text.size() < t.value.size() ? -1 : (text.size() > t.value.size() ? 1 : 0);
+    switch (t.op) {
+    case SQLITE_INDEX_CONSTRAINT_GT: return cmp > 0;
+    case SQLITE_INDEX_CONSTRAINT_LE: return cmp <= 0;
+    case SQLITE_INDEX_CONSTRAINT_LT: return cmp < 0;
+    default: return cmp >= 0;  // GE
+    }
+}
+
+} // namespace
+
 bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error) const
 {
+    return AttachRowsToSqlite(db, table, 0, INT_MAX, error);
+}
+
+bool MemTable::AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow,
+                                  QString *error) const
+{
+    // What one attachment reads: the table and its rows first .. end - 1.
+    struct Rows {
+        const Impl *d;
+        size_t first, end;
+        size_t End() const { return std::min(end, d->Visible()); }
+    };
     struct VTab {
         sqlite3_vtab base;
-        const Impl *d;
+        Rows rows;
     };
     struct Cursor {
-        sqlite3_vtab_cursor base;
-        const Impl *d;
-        size_t row;
+        sqlite3_vtab_cursor base {};
+        Rows rows {};
+        size_t row = 0;
+        std::vector<TextTest> tests;
+
+        bool RowPasses() const
+        {
+            const size_t r = rows.d->Physical(row);
+            for (const TextTest &t : tests)
+                if (!Passes(t, rows.d->columns[static_cast<size_t>(t.field)], r))
+                    return false;
+            return true;
+        }
+        void SkipFailing()
+        {
+            const size_t end = rows.End();
+            while (row < end && !RowPasses())
+                ++row;
+        }
     };
     // An eponymous-only module (no xCreate): the module's name is the table's name.
     static const sqlite3_module module = [] {
         sqlite3_module m {};
         m.xConnect = [](sqlite3 *db, void *aux, int, const char *const *, sqlite3_vtab **out,
                          char **) -> int {
-            const Impl *d = static_cast<const Impl *>(aux);
+            const Rows *rows = static_cast<const Rows *>(aux);
             const int rc = sqlite3_declare_vtab(
-                db, CreateTableSql(QStringLiteral("x"), d->defs).toUtf8().constData());
+                db, CreateTableSql(QStringLiteral("x"), rows->d->defs).toUtf8().constData());
             if (rc != SQLITE_OK)
                 return rc;
             auto *vtab = static_cast<VTab *>(sqlite3_malloc(sizeof(VTab)));
             if (!vtab)
                 return SQLITE_NOMEM;
             std::memset(vtab, 0, sizeof *vtab);
-            vtab->d = d;
+            vtab->rows = *rows;
             *out = &vtab->base;
             return SQLITE_OK;
         };
         m.xBestIndex = [](sqlite3_vtab *base, sqlite3_index_info *info) -> int {
-            const Impl *d = reinterpret_cast<VTab *>(base)->d;
-            info->estimatedCost = static_cast<double>(d->Visible()) + 1;  // a full scan
-            info->estimatedRows = static_cast<sqlite3_int64>(d->Visible());
+            const Rows &span = reinterpret_cast<VTab *>(base)->rows;
+            const Impl *d = span.d;
+            // The comparisons of a text field with a value under the BINARY collation are
+            // tested here; idxStr lists them in argv order, two bytes each: field + 1 (up
+            // to 254 fields) and the operator.
+            std::string plan;
+            int taken = 0;
+            for (int i = 0; i < info->nConstraint; ++i) {
+                const auto &c = info->aConstraint[i];
+                if (!c.usable || c.iColumn < 0 || c.iColumn >= static_cast<int>(d->columns.size()) ||
+                    c.iColumn > 253 || d->columns[static_cast<size_t>(c.iColumn)].numeric || !IsTextTestOp(c.op))
+                    continue;
+                const char *collation = sqlite3_vtab_collation(info, i);
+                if (collation == nullptr || sqlite3_stricmp(collation, "BINARY") != 0)
+                    continue;
+                info->aConstraintUsage[i].argvIndex = ++taken;
+                info->aConstraintUsage[i].omit = 1;
+                plan += static_cast<char>(c.iColumn + 1);
+                plan += static_cast<char>(c.op);
+            }
+            if (taken > 0) {
+                info->idxStr = sqlite3_mprintf("%s", plan.c_str());
+                if (info->idxStr == nullptr)
+                    return SQLITE_NOMEM;
+                info->needToFreeIdxStr = 1;
+            }
+            info->idxNum = taken;
+            // Always a full scan in table order, a little cheaper with tests: never so cheap
+            // that the engine would scan once per branch of an OR instead (another order).
+            const double rows = static_cast<double>(span.End() - std::min(span.first, span.End()));
+            info->estimatedCost = rows + 1 - 0.25 * std::min(taken, 2);
+            info->estimatedRows = static_cast<sqlite3_int64>(rows);
             return SQLITE_OK;
         };
         m.xDisconnect = [](sqlite3_vtab *base) -> int {
@@ -169,33 +296,47 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
             return SQLITE_OK;
         };
         m.xOpen = [](sqlite3_vtab *base, sqlite3_vtab_cursor **out) -> int {
-            auto *cursor = static_cast<Cursor *>(sqlite3_malloc(sizeof(Cursor)));
+            auto *cursor = new (std::nothrow) Cursor;
             if (!cursor)
                 return SQLITE_NOMEM;
-            std::memset(cursor, 0, sizeof *cursor);
-            cursor->d = reinterpret_cast<VTab *>(base)->d;
+            cursor->rows = reinterpret_cast<VTab *>(base)->rows;
             *out = &cursor->base;
             return SQLITE_OK;
         };
         m.xClose = [](sqlite3_vtab_cursor *base) -> int {
-            sqlite3_free(base);
+            delete reinterpret_cast<Cursor *>(base);
             return SQLITE_OK;
         };
-        m.xFilter = [](sqlite3_vtab_cursor *base, int, const char *, int, sqlite3_value **) -> int {
-            reinterpret_cast<Cursor *>(base)->row = 0;
+        m.xFilter = [](sqlite3_vtab_cursor *base, int taken, const char *plan, int argc,
+                        sqlite3_value **argv) -> int {
+            auto *cursor = reinterpret_cast<Cursor *>(base);
+            cursor->row = cursor->rows.first;
+            cursor->tests.clear();
+            if (taken != argc || (taken > 0 && (plan == nullptr || std::strlen(plan) != 2 * static_cast<size_t>(taken))))
+                return SQLITE_ERROR;
+            try {
+                for (int i = 0; i < taken; ++i)
+                    cursor->tests.push_back(MakeTextTest(static_cast<unsigned char>(plan[2 * i]) - 1,
+                                                         static_cast<unsigned char>(plan[2 * i + 1]), argv[i]));
+            } catch (const std::bad_alloc &) {
+                return SQLITE_NOMEM;
+            }
+            cursor->SkipFailing();
             return SQLITE_OK;
         };
         m.xNext = [](sqlite3_vtab_cursor *base) -> int {
-            ++reinterpret_cast<Cursor *>(base)->row;
+            auto *cursor = reinterpret_cast<Cursor *>(base);
+            ++cursor->row;
+            cursor->SkipFailing();
             return SQLITE_OK;
         };
         m.xEof = [](sqlite3_vtab_cursor *base) -> int {
             const auto *cursor = reinterpret_cast<Cursor *>(base);
-            return cursor->row >= cursor->d->Visible();
+            return cursor->row >= cursor->rows.End();
         };
         m.xColumn = [](sqlite3_vtab_cursor *base, sqlite3_context *ctx, int field) -> int {
             const auto *cursor = reinterpret_cast<Cursor *>(base);
-            const Impl *d = cursor->d;
+            const Impl *d = cursor->rows.d;
             if (field < 0 || field >= static_cast<int>(d->columns.size()))
                 return SQLITE_ERROR;
             const size_t r = d->Physical(cursor->row);
@@ -225,8 +366,11 @@ bool MemTable::AttachToSqlite(sqlite3 *db, const QString &table, QString *error)
             *error = db ? QStringLiteral("The table has no fields") : QStringLiteral("No database");
         return false;
     }
-    if (sqlite3_create_module_v2(db, table.toUtf8().constData(), &module, d.get(), nullptr) !=
-        SQLITE_OK) {
+    auto *rows = new Rows {d.get(), static_cast<size_t>(std::max(firstRow, 0)),
+                           static_cast<size_t>(std::max(endRow, 0))};
+    // SQLite owns `rows` from here: it destroys it with the module, also on failure.
+    if (sqlite3_create_module_v2(db, table.toUtf8().constData(), &module, rows,
+                                 [](void *p) { delete static_cast<Rows *>(p); }) != SQLITE_OK) {
         if (error)
             *error = QStringLiteral("Attaching table \"%1\" failed: %2")
                          .arg(table, QString::fromUtf8(sqlite3_errmsg(db)));

@@ -15,17 +15,17 @@ void AppendJCluster(bool jclusterMode, AreaSheetInput &input) {
 }  // namespace
 
 void SetAreaKeysFromTallyRow(const TallyItem &row, bool tallyByPlace, bool jclusterMode, AreaSheetInput &input) {
-  input.dateKey = tallyByPlace ? std::string() : Trimmed(row.cells[TcDate]);
+  input.dateKey = tallyByPlace ? std::string() : Trimmed(row.Text(TcDate));
   if (TrimBytes(row.Caption()) == AreaTotalKey) {
     input.placeKey = std::string(AreaTotalKey);
     input.title = "KESTOVA [ TOTAL ]";
   } else {
-    input.placeKey = Trimmed(row.cells[TcCode]);
-    input.title = "KESTOVA [ " + input.placeKey + " " + Trimmed(row.cells[TcName]) + " ]";
+    input.placeKey = Trimmed(row.Text(TcCode));
+    input.title = "KESTOVA [ " + input.placeKey + " " + Trimmed(row.Text(TcName)) + " ]";
   }
   AppendJCluster(jclusterMode, input);
-  input.label1 = Trimmed(row.cells[TcTime]);
-  input.label2 = Trimmed(row.cells[TcRate]);
+  input.label1 = Trimmed(row.Text(TcTime));
+  input.label2 = Trimmed(row.Text(TcRate));
 }
 
 void SetAreaKeysFromRemarksRow(const QsoRow &row, const QString &remarksSearchText, std::string_view myCall,

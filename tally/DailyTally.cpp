@@ -24,26 +24,32 @@ struct Group {
 };
 
 void EmitGroup(const Group &group, TallyRunState &state, TallyItems &daily) {
-  TallyItem item;
-  item.cells[TcNo] = Format("%6d", static_cast<int>(daily.size()) + 1);
-  item.cells[TcCode] = group.code;
-  item.cells[TcDate] = group.date;
-  item.cells[TcFirst] = group.first;
-  item.cells[TcLast] = group.last;
+  TallyItem &item = daily.emplace_back();
+  item.SetNumber(TcNo, static_cast<double>(daily.size()), TallyFormat::Count6);
+  item.SetText(TcCode, group.code);
+  item.SetText(TcDate, group.date);
+  item.SetText(TcFirst, group.first);
+  item.SetText(TcLast, group.last);
   const int first = MinutesOfTime(group.first);
   int last = MinutesOfTime(group.last);
   if (first == last) ++last;  // a single QSO counts one minute
-  item.cells[TcTime] = FormatOperatingTime(last - first);
+  item.SetDuration(TcTime, last - first);
   int count = 0;
   for (int b = 0; b < BandCount; ++b) {
     const int n = BandTable[b].count;
     count += n;
     state.BandTotals[static_cast<size_t>(b)] += n;
-    if (n != 0) item.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", n);
+    item.SetNumber(TallyBandColumn + b, n, TallyFormat::Count7OrEmpty);
   }
-  item.cells[TcCount] = Format("%7d", count);
+  item.SetNumber(TcCount, count, TallyFormat::Count7);
   state.TallyTotal += count;
-  daily.push_back(std::move(item));
+}
+
+// "%04X" of the flags.
+std::string FormatFlags(unsigned flags) {
+  if (flags > 0xFFFF) return Format("%04X", flags);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string{kHex[(flags >> 12) & 15], kHex[(flags >> 8) & 15], kHex[(flags >> 4) & 15], kHex[flags & 15]};
 }
 
 // Number after the "/" of a road-station code: two characters, and a third digit.
@@ -72,6 +78,14 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
   const int stride = ProgressStride(n);
   Group group;
   bool started = false;
+  // The code of a row depends on its Remarks alone (and on the other column in
+  // J-Cluster mode); the rows of one operation repeat them, so a row like the one
+  // before it takes that row's code.
+  std::string lastParsed, lastOther, lastFreq;
+  PlaceCode code;
+  std::string flags;
+  int band = OtherBand;
+  bool parsedOnce = false, bandOnce = false;
 
   for (int i = 0; i < n; ++i) {
     if (hooks.Reports() && (i % stride == 0 || i == n - 1)) {
@@ -79,14 +93,26 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
       hooks.Status(TallyProgressStatus(i, n, 4));
     }
     QsoRow &row = store.GetRow(i);
-    const PlaceCode code = ParsePlaceCode(row.ColumnView(parsedColumn), row.ColumnView(otherColumn), options.code);
+    const std::string_view parsed = row.ColumnView(parsedColumn);
+    const std::string_view other = options.code.jclusterMode ? row.ColumnView(otherColumn) : std::string_view();
+    if (!parsedOnce || parsed != lastParsed || other != lastOther) {
+      code = ParsePlaceCode(parsed, row.ColumnView(otherColumn), options.code);
+      flags = FormatFlags(code.flags);
+      lastParsed.assign(parsed);
+      lastOther.assign(other);
+      parsedOnce = true;
+    }
     if (code.roadStation()) ++state.RoadStationRefCount;
     if (code.award()) ++state.AwardRefCount;
     if (code.contest()) state.ContestCodesSeen = true;
     row.SetColumn(EXTR, code.code);  // cut to the column's 18 bytes; the list keeps it whole
-    row.SetColumn(CLAS, Format("%04X", code.flags));
+    row.SetColumn(CLAS, flags);
 
-    const int band = BandOfFrequency(row.ColumnView(FREQ));
+    if (const std::string_view freq = row.ColumnView(FREQ); !bandOnce || freq != lastFreq) {
+      band = BandOfFrequency(freq);
+      lastFreq.assign(freq);
+      bandOnce = true;
+    }
     const std::string_view date = row.ColumnView(DATE2);
     const std::string_view time = row.ColumnView(TIME2);
     if (!started) {
@@ -183,51 +209,43 @@ void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameInd
   size_t i = 0;
   for (TallyItem &item : daily) {
     if (++i % 256 == 0) hooks.ProcessMessages();
-    const std::string &code = item.cells[TcCode];
+    const std::string code = item.Text(TcCode);
     auto it = done.find(code);
     if (it == done.end()) it = done.emplace(code, DailyTallyName(code, contestMode, names)).first;
-    if (it->second) item.cells[TcName] = *it->second;  // a row without a usable code stays as it is
+    if (it->second) item.SetText(TcName, *it->second);  // a row without a usable code stays as it is
   }
 }
 
-bool ReadOperatingTime(const std::string &cell, int &hours, int &minutes) {
-  const size_t colon = cell.find(':');
-  if (colon == std::string::npos) return false;
-  hours = Strtol32(std::string_view(cell).substr(0, colon));
-  minutes = Strtol32(std::string_view(cell).substr(colon + 1, 2));
-  return true;
-}
-
-std::string QsoRate(long long count, long long hours, long long minutes) {
-  return Format("%7.2f", count / ((hours * 60.0 + minutes) / 60.0));
+double QsoRate(long long count, long long hours, long long minutes) {
+  return count / ((hours * 60.0 + minutes) / 60.0);
 }
 
 void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hours, long long minutes) {
-  total.cells[TcTime] = Format("%6lld:%02lld", hours, minutes);
-  total.cells[TcCount] = Format("%7d", state.TallyTotal);
+  total.SetTime(TcTime, hours, static_cast<int>(minutes));  // minutes are below 60 by now
+  total.SetNumber(TcCount, state.TallyTotal, TallyFormat::Count7);
   for (int b = 0; b < 16; ++b)
-    total.cells[static_cast<size_t>(TallyBandColumn + b)] = Format("%7d", state.BandTotals[static_cast<size_t>(b)]);
+    total.SetNumber(TallyBandColumn + b, state.BandTotals[static_cast<size_t>(b)], TallyFormat::Count7);
 }
 
 void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks) {
   const size_t rows = daily.size();
   daily.emplace_back();  // the blank row
   TallyItem total;
-  total.cells[TcNo] = std::string(TotalRowCaption);
+  total.SetText(TcNo, std::string(TotalRowCaption));
 
   long long hours = 0, minutes = 0;
   for (size_t r = 0; r < rows; ++r) {
     if (r % 256 == 255) hooks.ProcessMessages();
     TallyItem &item = daily[r];
     int h = 0, m = 0;
-    if (!ReadOperatingTime(item.cells[TcTime], h, m) || (h == 0 && m == 0)) continue;
+    if (!item.TimeParts(TcTime, h, m) || (h == 0 && m == 0)) continue;
     hours += h;
     minutes += m;
-    item.cells[TcRate] = QsoRate(Strtol32(item.cells[TcCount]), h, m);
+    item.SetNumber(TcRate, QsoRate(item.Integer(TcCount), h, m), TallyFormat::Rate);
   }
   hours += minutes / 60;
   minutes %= 60;
-  if (hours != 0 || minutes != 0) total.cells[TcRate] = QsoRate(state.TallyTotal, hours, minutes);
+  if (hours != 0 || minutes != 0) total.SetNumber(TcRate, QsoRate(state.TallyTotal, hours, minutes), TallyFormat::Rate);
   FillTotalCounts(total, state, hours, minutes);
   daily.push_back(std::move(total));
 }

@@ -66,11 +66,9 @@ void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameInd
 // Rates of the rows, then the blank row and the total row "    計".
 void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks = {});
 
-// Shared by both lists' totals. The hours and minutes of an operating-time cell "h:mm"
-// (false when it has no ':'); QSOs per hour as "%7.2f" over a time that is not 0:00;
-// the total row's time "%6lld:%02lld", QSO count and band counts.
-bool ReadOperatingTime(const std::string &cell, int &hours, int &minutes);
-std::string QsoRate(long long count, long long hours, long long minutes);
+// Shared by both lists' totals. QSOs per hour over a time that is not 0:00 (shown
+// "%7.2f"); the total row's time "%6lld:%02lld", QSO count and band counts.
+double QsoRate(long long count, long long hours, long long minutes);
 void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hours, long long minutes);
 
 // "%6d:%02d" of a duration in minutes.

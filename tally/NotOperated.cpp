@@ -72,11 +72,10 @@ void AddPlaceholderRows(TallyItems &daily, const NotOperatedChoice &choice,
                         const std::vector<std::string> &roadStationLines) {
   if (!choice.byList && !choice.byEdit) return;
   const auto add = [&](std::string code) {
-    TallyItem item;
-    item.cells[TcNo] = Format("%6d", static_cast<int>(daily.size()) + 1);
-    item.cells[TcCode] = std::move(code);
-    item.cells[TcDate] = std::string(NeverOperatedDate);
-    daily.push_back(std::move(item));
+    TallyItem &item = daily.emplace_back();
+    item.SetNumber(TcNo, static_cast<double>(daily.size()), TallyFormat::Count6);
+    item.SetText(TcCode, std::move(code));
+    item.SetText(TcDate, std::string(NeverOperatedDate));
   };
   for (int p : ChosenPrefectures(choice, true)) {
     if (placeCodes)
@@ -94,10 +93,10 @@ void RemovePlaceholderRows(TallyItems &daily) {
   const size_t data = daily.size() - 2;
   size_t kept = 0;
   for (size_t i = 0; i < data; ++i)
-    if (daily[i].cells[TcDate] != NeverOperatedDate) {
+    if (daily[i].Text(TcDate) != NeverOperatedDate) {
       if (kept != i) daily[kept] = std::move(daily[i]);
       ++kept;
     }
   daily.erase(daily.begin() + static_cast<std::ptrdiff_t>(kept), daily.begin() + static_cast<std::ptrdiff_t>(data));
-  if (daily.size() >= 3) daily.back().cells[TcDate] = daily[daily.size() - 3].cells[TcDate];
+  if (daily.size() >= 3) daily.back().cells[TcDate] = daily[daily.size() - 3].cells[TcDate];  // the whole cell
 }

@@ -142,28 +142,34 @@ int ColumnOf(int sortCode) { return sortCode % 10000; }
 bool IsDescending(int sortCode) { return sortCode >= 10000 && sortCode != 20001; }
 bool IsNumberColumn(int column) { return column == 0 || column >= 8; }
 
-using CellFn = std::function<std::string(size_t row, int column)>;
+// What the orders read of the rows being sorted: a cell as the list shows it, a cell
+// as strtol reads it, and whether a row stays out of the order.
+struct RowCells {
+  std::function<std::string(size_t row, int column)> text;
+  std::function<long long(size_t row, int column)> integer;
+  std::function<bool(size_t row)> keptOut;
+};
 
-SortKey ItemKey(const CellFn &cell, size_t row, int sortCode, const TallySortFlags &flags) {
+SortKey ItemKey(const RowCells &cells, size_t row, int sortCode, const TallySortFlags &flags) {
   const int column = ColumnOf(sortCode);
   if (IsCodeOrder(sortCode)) {
-    const CodeParts p = SplitCode(cell(row, 1), flags.contestMode);
+    const CodeParts p = SplitCode(cells.text(row, 1), flags.contestMode);
     if (sortCode == 20001) return SpecialCodeKey(p, flags.codeOrderToggle);
     return CodeAscendingKey(p);
   }
-  if (IsNumberColumn(column)) return {static_cast<long long>(Strtol32(cell(row, column)))};
-  if (IsTallyMeasureColumn(column)) return {TallyMeasureSortKey(cell(row, column))};
-  return {cell(row, column)};
+  if (IsNumberColumn(column)) return {cells.integer(row, column)};
+  if (IsTallyMeasureColumn(column)) return {TallyMeasureSortKey(cells.text(row, column))};
+  return {cells.text(row, column)};
 }
 
 // Data rows in order, then the kept-out rows in theirs.
-std::vector<size_t> SortedOrder(size_t rows, const CellFn &cell, int sortCode, const TallySortFlags &flags) {
+std::vector<size_t> SortedOrder(size_t rows, const RowCells &cells, int sortCode, const TallySortFlags &flags) {
   std::vector<size_t> data, kept;
-  for (size_t r = 0; r < rows; ++r) (IsKeptOutCaption(cell(r, 0)) ? kept : data).push_back(r);
+  for (size_t r = 0; r < rows; ++r) (cells.keptOut(r) ? kept : data).push_back(r);
   if (sortCode >= 0 && ColumnOf(sortCode) < TallyColumnCount) {
     std::vector<SortKey> keys;
     keys.reserve(data.size());
-    for (size_t r : data) keys.push_back(ItemKey(cell, r, sortCode, flags));
+    for (size_t r : data) keys.push_back(ItemKey(cells, r, sortCode, flags));
     RankTexts(keys);
     std::vector<size_t> order(data.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -179,9 +185,9 @@ std::vector<size_t> SortedOrder(size_t rows, const CellFn &cell, int sortCode, c
   return data;
 }
 
-template <typename Row>
-void ApplyOrder(std::vector<Row> &rows, const std::vector<size_t> &order) {
-  std::vector<Row> sorted;
+template <typename Rows>
+void ApplyOrder(Rows &rows, const std::vector<size_t> &order) {
+  Rows sorted;
   sorted.reserve(rows.size());
   for (size_t i : order) sorted.push_back(std::move(rows[i]));
   rows = std::move(sorted);
@@ -207,25 +213,40 @@ std::vector<std::string> SortPlaceTallyCodes(std::vector<std::string> codes, boo
   return sorted;
 }
 
+namespace {
+
+RowCells CellsOf(const TallyItem *const *items) {
+  return {[items](size_t row, int column) { return items[row]->Text(column); },
+          [items](size_t row, int column) { return items[row]->Integer(column); },
+          [items](size_t row) { return IsKeptOutItem(*items[row]); }};
+}
+
+}  // namespace
+
 int CompareTallyItems(const TallyItem &a, const TallyItem &b, int sortCode, const TallySortFlags &flags) {
   if (IsKeptOutItem(a) || IsKeptOutItem(b) || sortCode < 0 || ColumnOf(sortCode) >= TallyColumnCount) return 0;
   const TallyItem *items[2] = {&a, &b};
-  const CellFn cell = [&](size_t row, int column) { return items[row]->cells[static_cast<size_t>(column)]; };
-  const int c = CompareKeys(ItemKey(cell, 0, sortCode, flags), ItemKey(cell, 1, sortCode, flags));
+  const RowCells cells = CellsOf(items);
+  const int c = CompareKeys(ItemKey(cells, 0, sortCode, flags), ItemKey(cells, 1, sortCode, flags));
   return IsDescending(sortCode) ? -c : c;
 }
 
 void SortTallyItems(TallyItems &items, int sortCode, const TallySortFlags &flags) {
-  const CellFn cell = [&](size_t row, int column) { return items[row].cells[static_cast<size_t>(column)]; };
-  ApplyOrder(items, SortedOrder(items.size(), cell, sortCode, flags));
+  std::vector<const TallyItem *> pointers;
+  pointers.reserve(items.size());
+  for (const TallyItem &item : items) pointers.push_back(&item);
+  const std::vector<size_t> order = SortedOrder(items.size(), CellsOf(pointers.data()), sortCode, flags);
+  ApplyOrder(items, order);
 }
 
 void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySortFlags &flags) {
-  const CellFn cell = [&](size_t row, int column) {
+  const auto text = [&](size_t row, int column) {
     const QStringList &r = rows[row];
     return column < r.size() ? Cp932Encode(r[column]) : std::string();
   };
-  ApplyOrder(rows, SortedOrder(rows.size(), cell, sortCode, flags));
+  const RowCells cells{text, [&](size_t row, int column) { return static_cast<long long>(Strtol32(text(row, column))); },
+                       [&](size_t row) { return IsKeptOutCaption(text(row, 0)); }};
+  ApplyOrder(rows, SortedOrder(rows.size(), cells, sortCode, flags));
 }
 
 int TallySortCodeOfClick(int column, bool shift, bool ctrl) {
@@ -234,8 +255,11 @@ int TallySortCodeOfClick(int column, bool shift, bool ctrl) {
   return ctrl ? column + 10000 : column;
 }
 
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
-                          bool &codeOrderToggle) {
+namespace {
+
+// The code-order cycle of the column clicks around one sort.
+template <typename Sort>
+void SortOnClick(int sortCode, int list, TallyRunState &state, bool &codeOrderToggle, const Sort &sort) {
   bool &next = state.CodeOrderNext[static_cast<size_t>(list)];
   const bool alternate = sortCode >= 20000 && state.ContestCodesSeen;
   if (alternate) {
@@ -244,6 +268,19 @@ void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list
     codeOrderToggle = false;
     next = false;
   }
-  SortTallyRows(rows, sortCode, TallySortFlags{state.ContestMode, codeOrderToggle});
+  sort(TallySortFlags{state.ContestMode, codeOrderToggle});
   if (alternate) next = !next;
+}
+
+}  // namespace
+
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
+                          bool &codeOrderToggle) {
+  SortOnClick(sortCode, list, state, codeOrderToggle,
+              [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
+}
+
+void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle) {
+  SortOnClick(sortCode, list, state, codeOrderToggle,
+              [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });
 }

@@ -54,3 +54,6 @@ int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 // click starts again with the road-station order. `list` indexes CodeOrderNext.
 void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
                           bool &codeOrderToggle);
+// The same on the rows as the tally builds them: numbers compare as numbers, no cell is
+// formatted or read back except the text columns that order by their text.
+void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle);

@@ -24,11 +24,12 @@ struct PlaceTallyRecord {
   std::array<int, 16> bands{};
 };
 
-int MinutesOfCell(std::string_view cell) {
-  int minutes = Strtol32(cell) * 60;
-  if (const size_t colon = cell.find(':'); colon != std::string_view::npos)
-    minutes += Strtol32(cell.substr(colon + 1, 2));
-  return minutes;
+// Minutes of an operating-time cell: its hours times 60 plus the minutes after the
+// ':' (a cell without ':' counts its leading number as hours).
+int MinutesOfCell(const TallyItem &item, int column) {
+  int hours = 0, minutes = 0;
+  if (!item.TimeParts(column, hours, minutes)) return static_cast<int>(item.Integer(column)) * 60;
+  return hours * 60 + minutes;
 }
 
 }  // namespace
@@ -49,14 +50,14 @@ void BuildPlaceTally(const TallyItems &daily, bool contestMode, TallyItems &plac
   std::vector<std::string> codes;
   for (long long i = 0; i < n; ++i) {
     const TallyItem &item = daily[static_cast<size_t>(i)];
-    std::string code(TrimRightBytes(CutCharacters(item.cells[TcCode], 14)));
+    std::string code(TrimRightBytes(CutCharacters(item.Text(TcCode), 14)));
     PlaceTallyRecord record;
-    record.name = std::string(TrimRightBytes(CutCharacters(item.cells[TcName], 128)));
-    record.date = std::string(CutCharacters(item.cells[TcDate], 10));
-    record.minutes = MinutesOfCell(item.cells[TcTime]);
-    record.count = Strtol32(item.cells[TcCount]);
+    record.name = std::string(TrimRightBytes(CutCharacters(item.Text(TcName), 128)));
+    record.date = std::string(CutCharacters(item.Text(TcDate), 10));
+    record.minutes = MinutesOfCell(item, TcTime);
+    record.count = static_cast<int>(item.Integer(TcCount));
     for (int b = 0; b < 16; ++b)
-      record.bands[static_cast<size_t>(b)] = Strtol32(item.cells[static_cast<size_t>(TallyBandColumn + b)]);
+      record.bands[static_cast<size_t>(b)] = static_cast<int>(item.Integer(TallyBandColumn + b));
     auto [it, added] = byCode.try_emplace(code);
     if (added) codes.push_back(code);
     it->second.push_back(std::move(record));
@@ -77,17 +78,18 @@ void BuildPlaceTally(const TallyItems &daily, bool contestMode, TallyItems &plac
       for (size_t b = 0; b < 16; ++b) bands[b] += record.bands[b];
     }
     const int days = static_cast<int>(dates.size());
-    TallyItem item;
-    item.cells[TcNo] = Format("%6d", static_cast<int>(places.size()) + 1);
-    item.cells[TcCode] = code;
-    item.cells[TcName] = records.back().name;  // the last row of the code names it
-    item.cells[TcDate] = latest;
-    item.cells[TcDays] = days > 0 ? Format("%6d", days) : std::string(6, ' ');
-    item.cells[TcTime] = minutes > 0 ? FormatOperatingTime(minutes) : std::string(9, ' ');
-    item.cells[TcCount] = count > 0 ? Format("%7d", count) : std::string(7, ' ');
-    for (size_t b = 0; b < 16; ++b)
-      if (bands[b] != 0) item.cells[TallyBandColumn + b] = Format("%7d", bands[b]);
-    places.push_back(std::move(item));
+    TallyItem &item = places.emplace_back();
+    item.SetNumber(TcNo, static_cast<double>(places.size()), TallyFormat::Count6);
+    item.SetText(TcCode, code);
+    item.SetText(TcName, records.back().name);  // the last row of the code names it
+    item.SetText(TcDate, latest);
+    item.SetNumber(TcDays, days, TallyFormat::Count6OrBlanks);
+    if (minutes > 0)
+      item.SetDuration(TcTime, minutes);
+    else
+      item.SetText(TcTime, std::string(9, ' '));  // never operated: no time
+    item.SetNumber(TcCount, count, TallyFormat::Count7OrBlanks);
+    for (int b = 0; b < 16; ++b) item.SetNumber(TallyBandColumn + b, bands[static_cast<size_t>(b)], TallyFormat::Count7OrEmpty);
   }
 }
 
@@ -95,7 +97,7 @@ void AddPlaceTallyTotals(TallyItems &places, const TallyRunState &state, const Q
   const size_t rows = places.size();
   places.emplace_back();  // the blank row
   TallyItem total;
-  total.cells[TcNo] = std::string(TotalRowCaption);
+  total.SetText(TcNo, std::string(TotalRowCaption));
 
   long long hours = 0, minutes = 0;
   long long sumDays = 0;
@@ -103,14 +105,18 @@ void AddPlaceTallyTotals(TallyItems &places, const TallyRunState &state, const Q
   std::string smallestDate;
   for (size_t r = 0; r < rows; ++r) {
     TallyItem &item = places[r];
-    if (int h = 0, m = 0; ReadOperatingTime(item.cells[TcTime], h, m)) {
+    if (int h = 0, m = 0; item.TimeParts(TcTime, h, m)) {
       hours += h;
       minutes += m;
-      item.cells[TcRate] = (h == 0 && m == 0) ? std::string() : QsoRate(Strtol32(item.cells[TcCount]), h, m);
+      if (h == 0 && m == 0)
+        item.SetText(TcRate, std::string());
+      else
+        item.SetNumber(TcRate, QsoRate(item.Integer(TcCount), h, m), TallyFormat::Rate);
     }
-    sumDays += Strtol32(item.cells[TcDays]);
+    sumDays += item.Integer(TcDays);
 
-    const std::string_view date = item.cells[TcDate];
+    const std::string dateText = item.Text(TcDate);
+    const std::string_view date = dateText;
     const auto part = [&](size_t at, size_t len) { return at < date.size() ? Strtol32(date.substr(at, len)) : 0; };
     const int y = part(0, 4), mo = part(5, 2), d = part(8, 2);
     if (static_cast<uint16_t>(y) + static_cast<uint16_t>(mo) + static_cast<uint16_t>(d) > 0) {
@@ -121,16 +127,17 @@ void AddPlaceTallyTotals(TallyItems &places, const TallyRunState &state, const Q
         smallest = k;
         smallestDate = std::string(date);
       }
-      item.cells[TcSince] = Format("%6lld", k < 0 ? 0 : k);
+      item.SetNumber(TcSince, static_cast<double>(k < 0 ? 0 : k), TallyFormat::Count6);
     }
   }
   hours += minutes / 60;
   minutes %= 60;
   const double totalHours = (hours * 60.0 + minutes) / 60.0;
-  total.cells[TcRate] = Format("%7.2f", (hours != 0 || minutes != 0) ? state.TallyTotal / totalHours : 0.0);
-  total.cells[TcDate] = smallestDate;
-  total.cells[TcSince] = Format("%6lld", smallest == LLONG_MAX || smallest < 0 ? 0 : smallest);
-  total.cells[TcDays] = Format("%6lld", sumDays);
+  total.SetNumber(TcRate, (hours != 0 || minutes != 0) ? state.TallyTotal / totalHours : 0.0, TallyFormat::Rate);
+  total.SetText(TcDate, smallestDate);
+  total.SetNumber(TcSince, static_cast<double>(smallest == LLONG_MAX || smallest < 0 ? 0 : smallest),
+                  TallyFormat::Count6);
+  total.SetNumber(TcDays, static_cast<double>(sumDays), TallyFormat::Count6);
   FillTotalCounts(total, state, hours, minutes);
   places.push_back(std::move(total));
 }

@@ -155,7 +155,7 @@ LogQuery TallyOperation::ExtractionQuery() {
 }
 
 LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
-  const LogQueryRun run = RunSqlOnMemTable(form_.FDMemTable1, query, *TheQsoList);
+  const LogQueryRun run = RunExtraction(form_.FDMemTable1, query, *TheQsoList);
   if (QsoListView *view = TheQsoList->View()) view->SetItemCount(TheQsoList->Count());
   if (run.result == LogQueryRun::QueryFailed)
     form_.ui()->StatusBar1->showMessage(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));

@@ -174,14 +174,14 @@ class SheetWindowTest : public QObject {
     int checked = 0;
     for (size_t i = 0; i < daily.size(); ++i) {
       const TallyItem &row = daily[i];
-      const std::string code(TrimBytes(row.cells[TcCode]));
+      const std::string code(TrimBytes(row.Text(TcCode)));
       if (code.empty() || TrimBytes(row.Caption()) == AreaTotalKey || checked == 5) continue;
       // As the list's menu gives it: the row as shown.
       OpenAreaSheet(*Form1, shown[i], false);
       const QStringList lines = SheetLines(Form2->RichEdit2);
       QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ %1 %2 ]")
-                                   .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.cells[TcName])))));
-      QCOMPARE(TableTotal(lines), Cp932Decode(row.cells[8]).trimmed().toInt());
+                                   .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.Text(TcName))))));
+      QCOMPARE(TableTotal(lines), Cp932Decode(row.Text(8)).trimmed().toInt());
       ++checked;
     }
     QCOMPARE(checked, 5);

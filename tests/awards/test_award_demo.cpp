@@ -69,7 +69,7 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
 
   bool roadStationName = false;
   for (const TallyItem &item : lists.places)
-    roadStationName = roadStationName || item.cells[TcName].find(S(" ( 道の駅 ")) != std::string::npos;
+    roadStationName = roadStationName || item.Text(TcName).find(S(" ( 道の駅 ")) != std::string::npos;
   EXPECT_TRUE(roadStationName);
 
   RunAwardPasses(store, state, tally, options);

@@ -3,6 +3,7 @@ add_executable(logbook_query_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/LogTableFixture.h
   ${CMAKE_CURRENT_SOURCE_DIR}/test_extraction.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_logquery.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_extraction_paths.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_tablelookup.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_hamlogcopy.cpp
 )

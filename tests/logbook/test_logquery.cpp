@@ -20,7 +20,7 @@ FixtureRow FullRow()
     // QTH null
 }
 
-LogQuery AllRows() { return {"SELECT * FROM MyTable;", {}}; }
+LogQuery AllRows() { return {"SELECT * FROM MyTable;", {}, {}}; }
 
 void ExpectFullRow(const QsoRow &row)
 {
@@ -108,7 +108,7 @@ TEST(RunLogQuery, NoMatchLeavesTheStoreAsItWas)
     MemTable table;
     FillLogTable(table, {FullRow()});
     QsoList store(nullptr);
-    const LogQueryRun run = RunSqlOnMemTable(table, {"SELECT * FROM MyTable WHERE CALLS = ?1;", {std::string("X")}}, store);
+    const LogQueryRun run = RunSqlOnMemTable(table, {"SELECT * FROM MyTable WHERE CALLS = ?1;", {std::string("X")}, {}}, store);
     EXPECT_EQ(run.result, LogQueryRun::Ok);
     EXPECT_EQ(store.Count(), 0);
 }
@@ -138,7 +138,7 @@ TEST(RunLogQuery, FailuresReportTheirCauseAndLeaveTheStoreUnchanged)
     for (const auto &k : cases) {
         QsoList store(nullptr);
         store.AddRow("      1").SetColumn(CALLS, "KEEP");
-        const LogQueryRun run = RunSqlOnMemTable(table, {k.sql, {}}, store);
+        const LogQueryRun run = RunSqlOnMemTable(table, {k.sql, {}, {}}, store);
         EXPECT_EQ(run.result, LogQueryRun::QueryFailed) << k.sql;
         EXPECT_NE(run.error.find(k.cause), std::string::npos) << run.error;
         ASSERT_EQ(store.Count(), 1) << k.sql;

@@ -132,6 +132,11 @@ TEST(QsoRowTest, RandomSetsMatchAModelOfTwentyEightStrings) {
       for (int c = 0; c < QsoColumnCount; ++c) views[c] = model[c];
       row.SetColumns(views, QsoColumnCount);
     }
+    if (step % 50 == 0) {  // through the cache record and back
+      QsoRowRecord record;
+      row.ToRecord(record);
+      row = QsoRow::FromRecordBytes(record);
+    }
     for (int c = 0; c < QsoColumnCount; ++c) {
       ASSERT_EQ(row.ColumnView(c), model[c]) << "step " << step << " column " << c;
       ASSERT_EQ(std::strlen(row.GetColumn(c)), model[c].size());

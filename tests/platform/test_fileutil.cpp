@@ -55,6 +55,38 @@ TEST_F(FileUtilTest, FileStampIsLocalTimeToTheSecondAndSize)
     EXPECT_EQ(FileStamp(Path("sub")), "");
 }
 
+// Both modes end with exactly the bytes written; they differ in what a writer that
+// never commits leaves behind.
+TEST_F(FileUtilTest, FileWriterModes)
+{
+    for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+        const QString path = Path(mode == FileWriteMode::Replace ? "replace.dat" : "overwrite.dat");
+        WriteBytes(path, QByteArray(1000, 'o'));
+        {
+            FileWriter writer(path, mode);
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write("new", 3));
+            ASSERT_TRUE(writer.Write(" bytes", 6));
+            ASSERT_TRUE(writer.Commit());
+        }
+        EXPECT_EQ(ReadBytes(path), "new bytes");  // the longer old file is cut
+        {
+            FileWriter writer(path, mode);  // made and dropped without Commit
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write("xyz", 3));
+        }
+        EXPECT_EQ(ReadBytes(path), mode == FileWriteMode::Replace ? QByteArray("new bytes") : QByteArray("xyz bytes"));
+    }
+    // A missing file is made; a read-only one is refused.
+    FileWriter fresh(Path("fresh.dat"), FileWriteMode::Overwrite);
+    ASSERT_TRUE(fresh.Open() && fresh.Write("a", 1) && fresh.Commit());
+    EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
+    ASSERT_TRUE(QFile::setPermissions(Path("fresh.dat"), QFileDevice::ReadOwner));
+    for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite})
+        EXPECT_FALSE(FileWriter(Path("fresh.dat"), mode).Open());
+    EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
+}
+
 TEST_F(FileUtilTest, CopyKeepsLastWriteTimeAndOverwrites)
 {
     const QDateTime when(QDate(2020, 1, 2), QTime(3, 4, 5));

@@ -265,3 +265,31 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Several values in one write leave the same file as the writes one by one.
+TEST_F(IniFileTest, WriteStringsEqualsTheSingleWrites)
+{
+    const std::string starts[] = {
+        "",
+        "[DumpFiles]\r\nLV001.dat=0\r\nlv002.DAT = old \r\n\r\n[Other]\r\nx=1\r\n",
+        "[Other]\r\nx=1",  // no line break at the end, no section yet
+    };
+    const std::vector<std::pair<QString, QString>> values = {
+        {"LV001.dat", "20240101120000_10"}, {"LV002.dat", ""}, {"LV003.dat", "a\r\nb"},
+        {"LastRecNum", "0"},               {"LV001.dat", "again"}, {"AppendMode", QString("1") + QChar(0) + "x"},
+    };
+    for (const std::string &start : starts) {
+        WriteFile(start);
+        IniFile ini(path);
+        for (const auto &[key, value] : values)
+            ASSERT_TRUE(ini.WriteString("DumpFiles", key, value));
+        const std::string single = ReadFile();
+        WriteFile(start);
+        ASSERT_TRUE(ini.WriteStrings("DumpFiles", values));
+        EXPECT_EQ(ReadFile(), single) << start;
+    }
+}
+
+}  // namespace

@@ -249,6 +249,69 @@ TEST(MemTable, ValuesNullsAndFieldSizes)
     EXPECT_THROW(t.SetFieldDefs({{"", 'C', 1}}), MemTableError);
 }
 
+// A whole record at once gives exactly what Append, the setters and Post give.
+TEST(MemTable, AppendCellsWritesAsTheSetters)
+{
+    const std::vector<MemField> defs = {{"S", 'C', 3}, {"N", 'N', 10}, {"W", 'C', 0}};
+    using K = MemCell::Kind;
+    const auto text = [](std::string_view t) { return MemCell{K::Text, t, 0}; };
+    const auto number = [](double v) { return MemCell{K::Number, {}, v}; };
+    const MemCell null;
+    const std::string nul("a\0b", 3);
+    const std::vector<std::vector<MemCell>> records = {
+        {text("千葉県夷隅郡"), text(" 7.5 "), text(nul)},
+        {null, number(-4.25), number(12.5)},
+        {text(""), text("  "), null},
+        {text("ab😀")},  // fewer cells than fields: the rest stay null
+    };
+    MemTable bulk, single;
+    for (MemTable *t : {&bulk, &single}) {
+        t->SetFieldDefs(defs);
+        t->CreateDataSet();
+        t->SetFilter("W <> 'x'");  // the filter sees every record as it is posted
+        t->SetFiltered(true);
+    }
+    for (const std::vector<MemCell> &cells : records) {
+        bulk.AppendCells(cells.data(), cells.size());
+        single.Append();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].kind == K::Text)
+                single.SetFieldUtf8(static_cast<int>(i), cells[i].utf8);
+            else if (cells[i].kind == K::Number)
+                single.SetFieldNumber(static_cast<int>(i), cells[i].number);
+        }
+        single.Post();
+    }
+    // A text that is no number fails and leaves nothing behind.
+    const MemCell bad[] = {text("x"), text("12abc")};
+    EXPECT_THROW(bulk.AppendCells(bad, 2), MemTableError);
+    const MemCell tooMany[4] = {};
+    EXPECT_THROW(bulk.AppendCells(tooMany, 4), MemTableError);
+
+    for (MemTable *t : {&bulk, &single})
+        t->SetFiltered(false);
+    ASSERT_EQ(bulk.RecordCount(), single.RecordCount());
+    for (int r = 0; r < bulk.RecordCount(); ++r)
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(bulk.IsNullAt(r, f), single.IsNullAt(r, f)) << r << " " << f;
+            EXPECT_EQ(bulk.TextAt(r, f), single.TextAt(r, f)) << r << " " << f;
+        }
+    EXPECT_EQ(bulk.TextAt(0, 0), "千葉県");
+    EXPECT_EQ(bulk.TextAt(1, 2), "12.5");
+    EXPECT_TRUE(bulk.IsNullAt(2, 1));
+    // The text with a NUL of its own still reaches SQLite whole.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_TRUE(bulk.AttachToSqlite(db, "T"));
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(CAST(W AS BLOB)) FROM T WHERE rowid = 1", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 3);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
 TEST(MemTable, CopiesAreIndependent)
 {
     MemTable source;
@@ -429,6 +492,18 @@ TEST(MemTable, AttachedTableAnswersLikeTheCopy)
         EXPECT_EQ(QueryRows(attached, sql), expected) << sql;
     }
     EXPECT_NE(QueryRows(attached, "DELETE FROM MyTable").find("error"), std::string::npos);
+
+    // The parts of the table side by side give the whole, with the whole table's rowids.
+    const char *whole = "SELECT rowid, ID FROM MyTable WHERE CODE >= '3' OR QTH IS NULL";
+    std::string parts;
+    for (const auto &[first, end] : std::vector<std::pair<int, int>>{{-3, 2}, {2, 2}, {2, 5}, {5, 1000}}) {
+        sqlite3 *part = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &part), SQLITE_OK);
+        ASSERT_TRUE(t.AttachRowsToSqlite(part, "MyTable", first, end));
+        parts += QueryRows(part, whole);
+        sqlite3_close(part);
+    }
+    EXPECT_EQ(parts, QueryRows(attached, whole));
     sqlite3_close(copied);
     sqlite3_close(attached);
 }
@@ -499,6 +574,26 @@ TEST_F(MemTableFile, RoundTrip)
     EXPECT_EQ(Matching(loaded, "CODE = '3115'"), "ak");
     ASSERT_TRUE(loaded.SaveToFile(path, &error));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
+
+    // A text with a NUL of its own (among many without, so that the NULs are counted
+    // word by word) still reaches SQLite whole after a load.
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cdefghijklmnop");
+    loaded.SetFiltered(false);
+    loaded.AppendRecord({"n", "x", nul});
+    ASSERT_TRUE(loaded.SaveToFile(path, &error, FileWriteMode::Overwrite)) << error.toStdString();
+    MemTable again;
+    ASSERT_TRUE(again.LoadFromFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(Dump(again), Dump(loaded));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_TRUE(again.AttachToSqlite(db, "T"));
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(CAST(QTH AS BLOB)) FROM T WHERE ID = 'n'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), nul.size());
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 TEST_F(MemTableFile, DamagedFilesFailAndChangeNothing)

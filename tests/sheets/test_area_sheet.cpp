@@ -144,7 +144,7 @@ TEST_F(AreaSheetScenario, TallyByPlaceRowTakesEveryDateAndNoSpans) {
   // The tally by place: one row per code, all dates; a single table line never has spans.
   const TallyItem *row3101 = nullptr;
   for (const TallyItem &item : lists.places)
-    if (item.cells[TcCode] == "3101") row3101 = &item;
+    if (item.Text(TcCode) == "3101") row3101 = &item;
   ASSERT_NE(row3101, nullptr);
   SetAreaKeysFromTallyRow(*row3101, true, false, sheet);
   EXPECT_EQ(sheet.dateKey, "");
@@ -189,7 +189,7 @@ TEST_F(AreaSheetScenario, CodeLongerThanItsColumnStillFindsItsQsos) {
   TallyLists longLists;
   RunTallyLists(longStore, inputs, longState, longLists);
   ASSERT_EQ(longLists.daily.size(), 3u);
-  ASSERT_EQ(longLists.daily[0].cells[TcCode], "12345678901234567890");
+  ASSERT_EQ(longLists.daily[0].Text(TcCode), "12345678901234567890");
   ASSERT_EQ(longStore.GetRow(0).ColumnView(EXTR), "123456789012345678");
 
   SetAreaKeysFromTallyRow(longLists.daily[0], false, false, sheet);

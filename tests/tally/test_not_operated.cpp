@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string> CodesOf(const TallyItems &items) {
   std::vector<std::string> out;
-  for (const TallyItem &item : items) out.push_back(item.cells[TcCode]);
+  for (const TallyItem &item : items) out.push_back(item.Text(TcCode));
   return out;
 }
 
@@ -64,39 +64,40 @@ TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
   choice.byEdit = true;
   choice.edit24 = "31*";
   TallyItems daily(1);
-  daily[0].cells[TcNo] = "     1";
-  daily[0].cells[TcCode] = "3101";
-  daily[0].cells[TcDate] = "2024/05/05";
+  daily[0].SetText(TcNo, "     1");
+  daily[0].SetText(TcCode, "3101");
+  daily[0].SetText(TcDate, "2024/05/05");
   const auto places = [&](int p) { return QthMasterPlaceCodes(&qth, p); };
   AddPlaceholderRows(daily, choice, places, lines);
   EXPECT_EQ(CodesOf(daily), (std::vector<std::string>{"3101", "3101", "3102", "31004A"}));
   choice.roadStations = true;
   AddPlaceholderRows(daily, choice, places, lines);
   ASSERT_EQ(daily.size(), 8u);
-  EXPECT_EQ(daily[7].cells[TcCode], "3101/05");
-  EXPECT_EQ(daily[7].cells[TcNo], "     8");
-  EXPECT_EQ(daily[7].cells[TcDate], "0000/00/00");
-  for (int c : {2, 3, 5, 6, 7, 8, 9, 24}) EXPECT_EQ(daily[7].cells[static_cast<size_t>(c)], "");
+  EXPECT_EQ(daily[7].Text(TcCode), "3101/05");
+  EXPECT_EQ(daily[7].Text(TcNo), "     8");
+  EXPECT_EQ(daily[7].Text(TcDate), "0000/00/00");
+  for (int c : {2, 3, 5, 6, 7, 8, 9, 24}) EXPECT_EQ(daily[7].Text(c), "");
 }
 
 TEST(NotOperated, RemovalLeavesTheClosingRowsWithTheLastDate) {
   TallyItems daily(5);
-  daily[0].cells[TcDate] = "2024/05/04";
-  daily[1].cells[TcDate] = "0000/00/00";
-  daily[2].cells[TcDate] = "2024/05/05";
-  daily[3].cells[TcDate] = "";
-  daily[4].cells[TcNo] = S("    計");
-  daily[2].cells[TcCode] = "keep";
+  daily[0].SetText(TcDate, "2024/05/04");
+  daily[1].SetText(TcDate, "0000/00/00");
+  daily[2].SetText(TcDate, "2024/05/05");
+  daily[3].SetText(TcDate, "");
+  daily[4].SetText(TcNo, S("    計"));
+  daily[2].SetText(TcCode, "keep");
   RemovePlaceholderRows(daily);
   ASSERT_EQ(daily.size(), 4u);
-  EXPECT_EQ(daily[1].cells[TcCode], "keep");
-  EXPECT_EQ(daily[3].cells[TcDate], "2024/05/05");
+  EXPECT_EQ(daily[1].Text(TcCode), "keep");
+  EXPECT_EQ(daily[3].Text(TcDate), "2024/05/05");
 
   TallyItems onlyPlaceholders(4);
-  onlyPlaceholders[0].cells[TcDate] = onlyPlaceholders[1].cells[TcDate] = "0000/00/00";
+  onlyPlaceholders[0].SetText(TcDate, "0000/00/00");
+  onlyPlaceholders[1].SetText(TcDate, "0000/00/00");
   RemovePlaceholderRows(onlyPlaceholders);
   ASSERT_EQ(onlyPlaceholders.size(), 2u);
-  EXPECT_EQ(onlyPlaceholders[1].cells[TcDate], "");
+  EXPECT_EQ(onlyPlaceholders[1].Text(TcDate), "");
 }
 
 }  // namespace

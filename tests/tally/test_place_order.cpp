@@ -12,15 +12,15 @@ namespace {
 
 TallyItem Row(const std::string &no, const std::string &code, const std::string &count = "") {
   TallyItem item;
-  item.cells[0] = no;
-  item.cells[1] = code;
-  item.cells[8] = count;
+  item.SetText(0, no);
+  item.SetText(1, code);
+  item.SetText(8, count);
   return item;
 }
 
 std::vector<std::string> CodesOf(const TallyItems &items) {
   std::vector<std::string> out;
-  for (const TallyItem &item : items) out.push_back(item.cells[1]);
+  for (const TallyItem &item : items) out.push_back(item.Text(1));
   return out;
 }
 
@@ -100,7 +100,7 @@ TEST(TallyOrder, CyclicRulesGiveAConsistentOrder) {
       for (size_t i = 0; i + 1 < items.size(); ++i)
         for (size_t j = i + 1; j < items.size(); ++j)
           EXPECT_LE(CompareTallyItems(items[i], items[j], code, flags), 0)
-              << code << " " << items[i].cells[1] << " " << items[j].cells[1];
+              << code << " " << items[i].Text(1) << " " << items[j].Text(1);
     }
   }
 }
@@ -129,7 +129,7 @@ TEST(TallyOrder, StrictWeakOrderOnRandomCodes) {
           for (size_t c = 0; c < rows.size(); c += 3) {
             const int bc = cmp(b, c);
             if (ab < 0 && bc < 0) {
-              ASSERT_LT(cmp(a, c), 0) << rows[a].cells[1] << " " << rows[b].cells[1] << " " << rows[c].cells[1];
+              ASSERT_LT(cmp(a, c), 0) << rows[a].Text(1) << " " << rows[b].Text(1) << " " << rows[c].Text(1);
             }
             if (ab == 0 && bc == 0) {
               ASSERT_EQ(cmp(a, c), 0);
@@ -149,14 +149,14 @@ TEST(TallyOrder, ClosingRowsStayLastAndColumnsCompareAsTheyShould) {
 
   SortTallyItems(items, 8, {});  // numbers: 3 < 7 < 12, whatever blanks lead them
   EXPECT_EQ(CodesOf(items), (std::vector<std::string>{"1002", "3101", "1001", "", ""}));
-  EXPECT_EQ(items[4].cells[0], S("    計"));
+  EXPECT_EQ(items[4].Text(0), S("    計"));
   SortTallyItems(items, 10008, {});
   EXPECT_EQ(CodesOf(items), (std::vector<std::string>{"1001", "3101", "1002", "", ""}));
   SortTallyItems(items, 20008, {});  // CTRL+SHIFT on another column: descending as well
   EXPECT_EQ(CodesOf(items), (std::vector<std::string>{"1001", "3101", "1002", "", ""}));
   SortTallyItems(items, 0, {});
   EXPECT_EQ(CodesOf(items), (std::vector<std::string>{"1002", "1001", "3101", "", ""}));
-  EXPECT_EQ(items[3].cells[0], "");
+  EXPECT_EQ(items[3].Text(0), "");
 }
 
 TEST(TallyOrder, ReportRowsSortLikeItems) {

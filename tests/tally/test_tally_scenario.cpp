@@ -67,19 +67,19 @@ const ListRow kPlaces[] = {
 
 void ExpectRow(const TallyItem &item, const ListRow &want, const std::string &where) {
   const char *cells[9] = {want.no, want.code, want.name, want.rate, want.date, want.c5, want.c6, want.time, want.count};
-  for (int c = 0; c < 9; ++c) EXPECT_EQ(item.cells[static_cast<size_t>(c)], S(cells[c])) << where << " column " << c;
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(item.Text(c), S(cells[c])) << where << " column " << c;
   for (int b = 0; b < 16; ++b) {
     std::string expected;
     for (const auto &[band, text] : want.bands)
       if (band == b) expected = text;
-    EXPECT_EQ(item.cells[static_cast<size_t>(9 + b)], expected) << where << " band " << b;
+    EXPECT_EQ(item.Text(9 + b), expected) << where << " band " << b;
   }
 }
 
 void ExpectTotals(const TallyItem &blank, const TallyItem &total, const std::vector<const char *> &cells,
                   const std::string &where) {
-  for (const std::string &cell : blank.cells) EXPECT_EQ(cell, "") << where;
-  for (size_t c = 0; c < cells.size(); ++c) EXPECT_EQ(total.cells[c], S(cells[c])) << where << " column " << c;
+  for (int c = 0; c < TallyColumnCount; ++c) EXPECT_EQ(blank.Text(c), "") << where;
+  for (size_t c = 0; c < cells.size(); ++c) EXPECT_EQ(total.Text(static_cast<int>(c)), S(cells[c])) << where << " column " << c;
 }
 
 class TallyScenario : public ::testing::Test {
@@ -167,10 +167,10 @@ TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
   // The daily tally is as before; its total row takes the date of the last daily row.
   ASSERT_EQ(lists.daily.size(), std::size(kDaily) + 2);
   for (size_t r = 0; r < std::size(kDaily); ++r) ExpectRow(lists.daily[r], kDaily[r], "daily " + std::to_string(r));
-  EXPECT_EQ(lists.daily.back().cells[4], "2024/05/05");
+  EXPECT_EQ(lists.daily.back().Text(4), "2024/05/05");
 
   std::vector<std::string> codes;
-  for (const TallyItem &item : lists.places) codes.push_back(item.cells[1]);
+  for (const TallyItem &item : lists.places) codes.push_back(item.Text(1));
   // 31002 赤磐郡 ends in 郡 and 31003 holds "*": neither is added from the QTH master.
   EXPECT_EQ(codes, (std::vector<std::string>{"", "1001", "1001-T", "10001A", "3101", "3102", "3102/05", "31002/12", "", ""}));
   ExpectRow(lists.places[4], {"     5", "3101", "岡山市", "  60.00", "2024/05/05", "     5", "     2", "     0:02", "      2", {{4, "      1"}, {6, "      1"}}},
@@ -178,7 +178,7 @@ TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
   ExpectRow(lists.places[5], {"     6", "3102", "倉敷市", "", "", "", "      ", "         ", "       ", {}}, "never operated");
   ExpectRow(lists.places[6], {"     7", "3102/05", "倉敷市", "", "", "", "      ", "         ", "       ", {}},
             "road station never operated; its name looks the number up after the \"-\" of the line");
-  EXPECT_EQ(lists.places.back().cells[6], "     8");
+  EXPECT_EQ(lists.places.back().Text(6), "     8");
 }
 
 TEST_F(TallyScenario, EmptyStore) {

@@ -205,8 +205,8 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   }
   // Daily rows per place and date; station 013 of the chosen prefecture has no report.
   QStringList daily, places;
-  for (const TallyItem &item : result.lists.daily) daily << Cp932Decode(item.cells[TcCode]);
-  for (const TallyItem &item : result.lists.places) places << Cp932Decode(item.cells[TcCode]);
+  for (const TallyItem &item : result.lists.daily) daily << Cp932Decode(item.Text(TcCode));
+  for (const TallyItem &item : result.lists.places) places << Cp932Decode(item.Text(TcCode));
   QCOMPARE(daily, (QStringList{U("1001/07"), U("1001"), U("2312/12"), QString(), QString()}));
   QVERIFY(places.contains(U("2314/13")));
   QVERIFY(places.contains(U("2312/12")));

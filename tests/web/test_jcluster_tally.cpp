@@ -38,14 +38,14 @@ struct Tail {
   }
   const TallyItem *Place(const std::string &code) const {
     for (const TallyItem &item : lists.places)
-      if (item.cells[TcCode] == code) return &item;
+      if (item.Text(TcCode) == code) return &item;
     return nullptr;
   }
 };
 
 std::vector<std::string> Codes(const TallyItems &items) {
   std::vector<std::string> out;
-  for (const TallyItem &item : items) out.push_back(item.cells[TcCode]);
+  for (const TallyItem &item : items) out.push_back(item.Text(TcCode));
   return out;
 }
 
@@ -92,13 +92,13 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
 
   // The daily tally keeps the reports only, the tally by place adds the stations.
   EXPECT_EQ(Codes(t.lists.daily), (std::vector<std::string>{"1001", "3101/12", "", ""}));
-  EXPECT_EQ(t.lists.daily.back().cells[TcDate], "2024/05/04");
-  for (const TallyItem &item : t.lists.daily) EXPECT_NE(item.cells[TcDate], "0000/00/00");
+  EXPECT_EQ(t.lists.daily.back().Text(TcDate), "2024/05/04");
+  for (const TallyItem &item : t.lists.daily) EXPECT_NE(item.Text(TcDate), "0000/00/00");
   for (const char *code : {"1001", "3101/12", "3101/05", "0101/123"}) EXPECT_NE(t.Place(code), nullptr) << code;
   EXPECT_EQ(t.Place("3102"), nullptr);  // a QTH-master place is no place without reports here
   EXPECT_EQ(t.Place("1301/01"), nullptr);
-  EXPECT_EQ(TrimBytes(t.Place("0101/123")->cells[TcDate]), "");
-  EXPECT_EQ(t.Place("1001")->cells[TcName], S("千代田区"));  // names still come from the QTH master
+  EXPECT_EQ(TrimBytes(t.Place("0101/123")->Text(TcDate)), "");
+  EXPECT_EQ(t.Place("1001")->Text(TcName), S("千代田区"));  // names still come from the QTH master
   EXPECT_EQ(t.lists.places.size(), 6u);
 
   EXPECT_EQ(t.statuses[1], S(" 未運用地...       2／0          しばらくお待ちください"));

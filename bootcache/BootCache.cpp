@@ -1,0 +1,396 @@
+#include "BootCache.h"
+
+#include "FileUtil.h"
+#include "IniFile.h"
+#include "MemTable.h"
+#include "QsoList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <utility>
+#include <vector>
+
+const std::array<BootCacheFile, 11> BootCacheFiles = {{
+    {"LV001.dat", BootCacheKind::ListCsv, 200, 2},
+    {"LV002.dat", BootCacheKind::QsoRows, 201, 10},
+    {"LV003.dat", BootCacheKind::ListCsv, 202, 22},
+    {"LV004.dat", BootCacheKind::ListCsv, 203, 30},
+    {"LV005.dat", BootCacheKind::ListCsv, 204, 32},
+    {"LV006.dat", BootCacheKind::MemoText, 205, 34},
+    {"LV007.dat", BootCacheKind::MemoText, 206, 36},
+    {"LV008.dat", BootCacheKind::SheetText, 207, 38},
+    {"LV009.dat", BootCacheKind::SheetText, 208, 40},
+    {"LV010.dat", BootCacheKind::LogTable, 209, 42},
+    {"LV011.dat", BootCacheKind::MasterTable, 210, 44},
+}};
+
+namespace {
+
+const QString kSection = QStringLiteral("DumpFiles");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+QString CachePath(const QString &folder, int file)
+{
+    return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
+}
+
+std::vector<QStringList> *ListOf(BootCacheContent &c, int file)
+{
+    switch (file) {
+    case 0: return &c.dailyTally;
+    case 2: return &c.placeTally;
+    case 3: return &c.roadStationRows;
+    case 4: return &c.awardRows;
+    default: return nullptr;
+    }
+}
+const std::vector<QStringList> *ListOf(const BootCacheContent &c, int file)
+{
+    return ListOf(const_cast<BootCacheContent &>(c), file);
+}
+
+QString *TextOf(BootCacheContent &c, int file)
+{
+    switch (file) {
+    case 5: return &c.roadStationText;
+    case 6: return &c.awardText;
+    case 7: return &c.awardSheetText;
+    case 8: return &c.areaSheetText;
+    default: return nullptr;
+    }
+}
+const QString *TextOf(const BootCacheContent &c, int file) { return TextOf(const_cast<BootCacheContent &>(c), file); }
+
+MemTable *TableOf(const BootCacheContent &c, int file) { return file == 9 ? c.logTable : c.masterTable; }
+
+QString QuoteCsvField(const QString &field)
+{
+    QString out = field;
+    const bool hasQuote = field.contains(QLatin1Char('"'));
+    if (hasQuote)
+        out.replace(QLatin1String("\""), QLatin1String("\"\""));
+    if (hasQuote || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('\r')) ||
+        field.contains(QLatin1Char('\n')))
+        out = QLatin1Char('"') + out + QLatin1Char('"');
+    return out;
+}
+
+std::optional<QString> DecodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool ReadWholeFile(const QString &path, QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+bool LoadFile(const QString &folder, int file, BootCacheContent &content)
+{
+    const QString path = CachePath(folder, file);
+    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+    case BootCacheKind::QsoRows:
+        // Whole records only: a remainder means the file was cut short.
+        if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
+            return false;
+        return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
+    case BootCacheKind::LogTable:
+    case BootCacheKind::MasterTable: {
+        MemTable *table = TableOf(content, file);
+        return table == nullptr || table->LoadFromFile(path);
+    }
+    case BootCacheKind::ListCsv:
+    case BootCacheKind::MemoText:
+    case BootCacheKind::SheetText: {
+        QByteArray bytes;
+        if (!ReadWholeFile(path, bytes))
+            return false;
+        if (std::vector<QStringList> *list = ListOf(content, file)) {
+            std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+            if (!rows)
+                return false;
+            *list = std::move(*rows);
+            return true;
+        }
+        std::optional<QString> text = ParseTextDump(bytes);
+        if (!text)
+            return false;
+        *TextOf(content, file) = std::move(*text);
+        return true;
+    }
+    }
+    return false;
+}
+
+// Writes one file; false when it could not be written. A memory table that is closed or
+// empty writes no file, and an older file of it is removed so that it cannot pass as
+// the current one.
+bool SaveFile(const QString &folder, int file, const BootCacheContent &content, FileWriteMode mode)
+{
+    const QString path = CachePath(folder, file);
+    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+    case BootCacheKind::QsoRows:
+        if (content.qsoStore == nullptr)
+            return WriteFileAtomically(path, QByteArray());
+        return content.qsoStore->SaveToFile(path, mode);
+    case BootCacheKind::LogTable:
+    case BootCacheKind::MasterTable: {
+        MemTable *table = TableOf(content, file);
+        if (table == nullptr || !table->Active() || table->RecordCount() == 0) {
+            QFile::remove(path);
+            return true;
+        }
+        return table->SaveToFile(path, nullptr, mode);
+    }
+    case BootCacheKind::ListCsv:
+        return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
+    case BootCacheKind::MemoText:
+    case BootCacheKind::SheetText:
+        return WriteFileAtomically(path, TextDumpBytes(*TextOf(content, file)));
+    }
+    return false;
+}
+
+}  // namespace
+
+QString BootCacheStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') +
+           QString::number(info.size());
+}
+
+QByteArray CsvDumpBytes(const std::vector<QStringList> &rows)
+{
+    qsizetype size = 0;
+    for (const QStringList &row : rows)
+        for (const QString &field : row)
+            size += field.size() + 1;
+    QString text;
+    text.reserve(size + 2 * static_cast<qsizetype>(rows.size()));
+    for (const QStringList &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char(',');
+            const QString &field = row[i];
+            bool plain = true;  // most fields need no quotes: taken as they are
+            for (QChar c : field)
+                plain = plain && c != QLatin1Char('"') && c != QLatin1Char(',') && c != QLatin1Char('\r') &&
+                        c != QLatin1Char('\n');
+            if (plain)
+                text += field;
+            else
+                text += QuoteCsvField(field);
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text.toUtf8();
+}
+
+std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
+{
+    std::optional<QString> decoded = DecodeUtf8(bytes);
+    if (!decoded)
+        return std::nullopt;
+    const QChar *s = decoded->constData();
+    const qsizetype n = decoded->size();
+    const auto ends = [&](qsizetype i) { return s[i] == QLatin1Char(',') || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'); };
+
+    // A field at a time, each taken out of the text in one piece.
+    std::vector<QStringList> rows;
+    QStringList fields;
+    qsizetype i = 0;
+    bool fieldFollows = false;  // after a ",": a field comes, an empty one at the end of the text
+    while (i < n || fieldFollows) {
+        fieldFollows = false;
+        QString field;
+        if (i < n && s[i] == QLatin1Char('"')) {
+            // Up to the closing quote; a doubled quote inside is one quote.
+            const qsizetype start = ++i;
+            bool doubled = false;
+            for (;; ++i) {
+                if (i >= n)
+                    return std::nullopt;  // no closing quote
+                if (s[i] != QLatin1Char('"'))
+                    continue;
+                if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
+                    doubled = true;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            field = QString(s + start, i - start);
+            if (doubled)
+                field.replace(QLatin1String("\"\""), QLatin1String("\""));
+            ++i;
+            if (i < n && !ends(i))
+                return std::nullopt;  // only "," or a line end may follow a quoted field
+        } else {
+            const qsizetype start = i;
+            for (; i < n && !ends(i); ++i)
+                if (s[i] == QLatin1Char('"'))
+                    return std::nullopt;  // the writer never leaves a bare quote in a field
+            if (i > start)
+                field = QString(s + start, i - start);
+        }
+        fields << field;
+        if (i >= n) {
+            rows.push_back(std::move(fields));
+            fields = QStringList();
+            break;
+        }
+        if (s[i] == QLatin1Char(',')) {
+            ++i;
+            fieldFollows = true;
+            continue;
+        }
+        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        ++i;
+        rows.push_back(std::move(fields));
+        fields = QStringList();
+    }
+    return rows;
+}
+
+QByteArray TextDumpBytes(const QString &text)
+{
+    QByteArray bytes = kUtf8Bom;
+    if (!text.isEmpty()) {
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        bytes += (lines + QLatin1String("\r\n")).toUtf8();
+    }
+    return bytes;
+}
+
+std::optional<QString> ParseTextDump(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(kUtf8Bom))
+        return std::nullopt;
+    const QByteArray body = bytes.mid(kUtf8Bom.size());
+    if (body.isEmpty())
+        return QString();
+    if (!body.endsWith("\r\n"))
+        return std::nullopt;  // cut short: the writer ends every line
+    std::optional<QString> text = DecodeUtf8(body.left(body.size() - 2));
+    if (!text)
+        return std::nullopt;
+    text->replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                   const BootCacheExtras &extras)
+{
+    std::array<QString, 11> stamps;
+    stamps.fill(QStringLiteral("0"));
+    bool complete = QDir().mkpath(folder);
+    IniFile ini(iniPath);
+
+    // The raw QSO rows and the memory tables (hundreds of megabytes) are written into
+    // their old files: replacing such a file makes the system free all its pages and
+    // allocate new ones, which takes seconds. Their stamps are withdrawn first, so a save
+    // that stops half-way leaves the damaged file invalid, as a missing one would be.
+    std::array<FileWriteMode, 11> modes;
+    modes.fill(FileWriteMode::Replace);
+    std::vector<std::pair<QString, QString>> withdrawn;
+    std::vector<size_t> overwritten;
+    for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
+        const BootCacheKind kind = BootCacheFiles[i].kind;
+        if (kind != BootCacheKind::QsoRows && kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable)
+            continue;
+        if (!QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
+            continue;
+        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
+        if (ini.ReadString(kSection, name, QString()) != QLatin1String("0"))
+            withdrawn.emplace_back(name, QStringLiteral("0"));
+        overwritten.push_back(i);
+    }
+    if (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn))
+        for (size_t i : overwritten)
+            modes[i] = FileWriteMode::Overwrite;
+
+    for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
+        if (!SaveFile(folder, i, content, modes[static_cast<size_t>(i)])) {
+            complete = false;
+            break;
+        }
+        const QString stamp = BootCacheStamp(CachePath(folder, i));
+        if (!stamp.isEmpty())
+            stamps[static_cast<size_t>(i)] = stamp;
+    }
+
+    // The eleven stamps, LastRecNum and AppendMode in this order, in one write of the file.
+    std::vector<std::pair<QString, QString>> values;
+    for (size_t i = 0; i < BootCacheFiles.size(); ++i)
+        values.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), stamps[i]);
+    values.emplace_back(QStringLiteral("LastRecNum"), QString::number(extras.lastRecNum));
+    values.emplace_back(QStringLiteral("AppendMode"), extras.appendMode ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool stored = ini.WriteStrings(kSection, values);
+    return complete && stored;
+}
+
+BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
+                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress)
+{
+    const IniFile ini(iniPath);
+    bool valid = true;
+    for (int i = 0; valid && i < static_cast<int>(BootCacheFiles.size()); ++i) {
+        const QString stamp = BootCacheStamp(CachePath(folder, i));
+        valid = !stamp.isEmpty() &&
+                stamp == ini.ReadString(kSection, QString::fromLatin1(BootCacheFiles[static_cast<size_t>(i)].name),
+                                        QString());
+    }
+    extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
+    extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
+    if (!valid)
+        return BootCacheLoadResult::Invalid;
+
+    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+        if (progress)
+            progress(i, false);
+        bool ok = false;
+        try {
+            ok = LoadFile(folder, i, content);
+        } catch (const std::exception &) {
+            ok = false;
+        }
+        if (progress)
+            progress(i, true);
+        if (!ok)
+            return BootCacheLoadResult::Damaged;
+    }
+    return BootCacheLoadResult::Loaded;
+}
+
+void DeleteBootCache(const QString &folder)
+{
+    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+        const QString path = CachePath(folder, i);
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    }
+}
+
+void ClearMemTable(MemTable *table)
+{
+    if (table != nullptr && table->Active())
+        table->EmptyDataSet();
+}
