@@ -81,7 +81,10 @@ QString QuoteCsvField(const QString &field) {
 }
 
 std::optional<QString> DecodeUtf8(const QByteArray &bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // A U+FEFF at the start is the text's own character (a text dump's mark is taken off
+  // before): the decoder must not drop it as a byte-order mark.
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder(bytes);
   if (decoder.hasError()) return std::nullopt;
   return text;
@@ -258,7 +261,19 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
                    const BootCacheExtras &extras) {
   std::array<QString, 11> stamps;
   stamps.fill(QStringLiteral("0"));
-  bool complete = QDir().mkpath(folder);
+  IniFile ini(iniPath);
+  // The old stamps go first: a save cut short (the program killed, the machine off)
+  // must not leave new files under stamps that still match them -- a file rewritten
+  // within the same second at the same size keeps its stamp -- beside old files whose
+  // stamps match too, a cache of two saves that would load as one.
+  // When they cannot be cleared, no file is written.
+  bool cleared = true;
+  for (size_t i = 0; i < BootCacheFiles.size(); ++i) {
+    const QString key = QString::fromLatin1(BootCacheFiles[i].name);
+    if (ini.ReadString(kSection, key, QStringLiteral("0")) != QStringLiteral("0"))
+      cleared = ini.WriteString(kSection, key, QStringLiteral("0")) && cleared;
+  }
+  bool complete = cleared && QDir().mkpath(folder);
   for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
     if (!SaveFile(folder, i, content)) {
       complete = false;
@@ -268,7 +283,6 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     if (!stamp.isEmpty()) stamps[static_cast<size_t>(i)] = stamp;
   }
 
-  IniFile ini(iniPath);
   bool stored = true;
   for (size_t i = 0; i < BootCacheFiles.size(); ++i)
     stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;

@@ -152,6 +152,15 @@ TEST_F(BootCacheTest, CsvFieldsAreUnquotedExactlyOnce) {
   EXPECT_EQ(ParseCsvDump("").value().size(), 0u);
 }
 
+// A text that begins with U+FEFF keeps it: only the text dump's own mark is dropped.
+TEST_F(BootCacheTest, LeadingByteOrderMarkCharacterIsText) {
+  const QString bom(QChar(0xFEFF));
+  const std::vector<QStringList> rows = {{bom + "3101", bom}, {bom}};
+  EXPECT_EQ(ParseCsvDump(CsvDumpBytes(rows)), rows);
+  for (const QString &text : {bom, bom + "line 1\nline 2", bom + bom})
+    EXPECT_EQ(ParseTextDump(TextDumpBytes(text)), text);
+}
+
 TEST_F(BootCacheTest, EmptyTableWritesNoFileAndInvalidatesTheNextLoad) {
   Sample saved;
   ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
