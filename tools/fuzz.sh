@@ -39,4 +39,8 @@ run_one() {
 }
 export -f run_one
 export build seconds work artifacts
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+status=0
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "$work/summary.txt" || status=$?
+passed=$(grep -c ', no fault$' "$work/summary.txt" || true)
+echo "fuzz: $passed passed, $((${#targets[@]} - passed)) failed"
+exit $status

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libicu-dev libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
   wine wine64 g++-mingw-w64-x86-64
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
