@@ -31,5 +31,5 @@ step "fuzz targets, ${FUZZ_SECONDS:-20} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOVA_FUZZ=ON \
   -DKESTOVA_WINDOW_TESTS=OFF
 cmake --build build-fuzz --target fuzz_targets
-bash tools/fuzz.sh build-fuzz "${FUZZ_SECONDS:-20}" "$jobs"
+bash tools/fuzz.sh build-fuzz "${FUZZ_SECONDS:-20}" "$((jobs < 4 ? jobs : 4))"
 step "done"
