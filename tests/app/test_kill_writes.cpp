@@ -106,6 +106,8 @@ struct KillCase {
   std::vector<const char *> files;  // below live/, refA/ and refB/
 };
 
+void PrintTo(const KillCase &c, std::ostream *os) { *os << c.writer; }
+
 class KillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillTest, EveryFileIsWholeAfterAKill) {
