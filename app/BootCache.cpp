@@ -283,11 +283,12 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     if (!stamp.isEmpty()) stamps[static_cast<size_t>(i)] = stamp;
   }
 
-  bool stored = true;
+  // The extras before the stamps: a cache that loads has the extras of its own save.
+  bool stored = ini.WriteInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
+  stored = ini.WriteBool(kSection, QStringLiteral("AppendMode"), extras.appendMode) && stored;
+  if (!stored) stamps.fill(QStringLiteral("0"));
   for (size_t i = 0; i < BootCacheFiles.size(); ++i)
     stored = ini.WriteString(kSection, QString::fromLatin1(BootCacheFiles[i].name), stamps[i]) && stored;
-  stored = ini.WriteInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum) && stored;
-  stored = ini.WriteBool(kSection, QStringLiteral("AppendMode"), extras.appendMode) && stored;
   return complete && stored;
 }
 

@@ -2,8 +2,9 @@
 // alternating contents, for the kill tests (tests/app/test_kill_writes.cpp), which kill
 // it at random points and check that what it leaves is a whole file of one content.
 //
-// It first writes content A into FOLDER/refA and content B into FOLDER/refB, the files
-// the test compares with, prints "ready <milliseconds of one write>" and then writes A, B, A ... into FOLDER/live
+// It first writes content A into FOLDER/refA and content B into FOLDER/refB, twice each
+// so that a backup of a file is there too: the files the test compares with. Then it
+// prints "ready <milliseconds of one write>" and writes A, B, A ... into FOLDER/live
 // until it is killed. WRITER is one of
 //   settings     SaveSettings of the main window (made offscreen): KESTOVA_DATA/KESTOVA.ini
 //   bootcache    SaveBootCache: KESTOVA_BOOT/LV001.dat ... LV011.dat and KESTOVA.ini
@@ -138,8 +139,10 @@ int main(int argc, char **argv) {
   const QString refs[2] = {folder + QStringLiteral("/refA"), folder + QStringLiteral("/refB")};
   const QString live = folder + QStringLiteral("/live");
   for (const QString &f : {refs[0], refs[1], live}) QDir().mkpath(f);
+  // Each reference is written twice, as a write that replaces a file of its own
+  // content: an SPC file's backup is then that content too.
   QElapsedTimer timer;
-  if (!write(refs[0], 0)) return 1;
+  if (!write(refs[0], 0) || !write(refs[0], 0) || !write(refs[1], 1)) return 1;
   timer.start();
   if (!write(refs[1], 1)) return 1;
   // The time of one write, for the test to choose its kill points.
