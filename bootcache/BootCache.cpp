@@ -81,7 +81,10 @@ QString QuoteCsvField(const QString &field)
 
 std::optional<QString> DecodeUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A U+FEFF at the start is the text's own character (a text dump's mark is taken off
+    // before): the decoder must not drop it as a byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -304,28 +307,33 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     bool complete = QDir().mkpath(folder);
     IniFile ini(iniPath);
 
-    // The raw QSO rows and the memory tables (hundreds of megabytes) are written into
-    // their old files: replacing such a file makes the system free all its pages and
-    // allocate new ones, which takes seconds. Their stamps are withdrawn first, so a save
-    // that stops half-way leaves the damaged file invalid, as a missing one would be.
+    // Every old stamp is withdrawn before any file is written, in one write of the
+    // settings file: a save cut short (the program killed, the machine off) must not
+    // leave new files under stamps that still match them -- a file rewritten within the
+    // same second at the same size keeps its stamp -- beside old files whose stamps
+    // match too, a cache of two saves that would load as one. When the stamps cannot be
+    // withdrawn, no file is written.
+    //
+    // The raw QSO rows and the memory tables (hundreds of megabytes) are then written
+    // into their old files: replacing such a file makes the system free all its pages and
+    // allocate new ones, which takes seconds. With its stamp withdrawn, a file that a
+    // save leaves half-written is invalid, as a missing one would be.
     std::array<FileWriteMode, 11> modes;
     modes.fill(FileWriteMode::Replace);
     std::vector<std::pair<QString, QString>> withdrawn;
-    std::vector<size_t> overwritten;
+    for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
+        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
+        if (ini.ReadString(kSection, name, QStringLiteral("0")) != QLatin1String("0"))
+            withdrawn.emplace_back(name, QStringLiteral("0"));
+    }
+    complete = complete && (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn));
     for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
         const BootCacheKind kind = BootCacheFiles[i].kind;
-        if (kind != BootCacheKind::QsoRows && kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable)
-            continue;
-        if (!QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
-            continue;
-        const QString name = QString::fromLatin1(BootCacheFiles[i].name);
-        if (ini.ReadString(kSection, name, QString()) != QLatin1String("0"))
-            withdrawn.emplace_back(name, QStringLiteral("0"));
-        overwritten.push_back(i);
-    }
-    if (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn))
-        for (size_t i : overwritten)
+        const bool large =
+            kind == BootCacheKind::QsoRows || kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable;
+        if (large && QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
             modes[i] = FileWriteMode::Overwrite;
+    }
 
     for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
         if (!SaveFile(folder, i, content, modes[static_cast<size_t>(i)])) {
@@ -337,7 +345,8 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
             stamps[static_cast<size_t>(i)] = stamp;
     }
 
-    // The eleven stamps, LastRecNum and AppendMode in this order, in one write of the file.
+    // The eleven stamps, LastRecNum and AppendMode in one write of the file: a cache that
+    // loads has the extras of its own save.
     std::vector<std::pair<QString, QString>> values;
     for (size_t i = 0; i < BootCacheFiles.size(); ++i)
         values.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), stamps[i]);

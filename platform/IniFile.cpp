@@ -275,9 +275,14 @@ std::optional<int64_t> ReadIntegerValue(const QString &path, const QString &sect
     return ParseRunTimeInteger(text, bits);
 }
 
-bool EndsWithLineBreak(const std::string &bytes)
+// Ends the file's last line before more lines are appended. A last line that ends in a
+// lone CR has that CR read as its line ending, so only the LF is missing: another CR LF
+// would leave the CR inside the line and change its value.
+void FinishLastLine(std::string &bytes)
 {
-    return !bytes.empty() && bytes.back() == '\n';
+    if (bytes.empty() || bytes.back() == '\n')
+        return;
+    bytes += bytes.back() == '\r' ? "\n" : "\r\n";
 }
 
 std::string EncodeValue(const QString &value)
@@ -366,8 +371,7 @@ std::string WrittenBytes(const Document &doc, const QString &section, const QStr
     const size_t header = FindSection(doc, section);
     if (header == std::string::npos) {
         out = doc.bytes;
-        if (!out.empty() && !EndsWithLineBreak(out))
-            out += "\r\n";
+        FinishLastLine(out);
         out += '[' + Cp932Encode(section) + "]\r\n" + Cp932Encode(key) + '=' + encodedValue + "\r\n";
         return out;
     }
@@ -398,8 +402,7 @@ std::string WrittenBytes(const Document &doc, const QString &section, const QStr
     }
     const size_t insertAt = doc.lines[last].end;
     out.append(doc.bytes, 0, insertAt);
-    if (!EndsWithLineBreak(out))
-        out += "\r\n";
+    FinishLastLine(out);
     out += Cp932Encode(key) + '=' + encodedValue + "\r\n";
     out.append(doc.bytes, insertAt, std::string::npos);
     return out;

@@ -234,6 +234,15 @@ TEST_F(BootCacheTest, CsvParserFollowsTheCharacterRules)
     EXPECT_FALSE(ParseCsvDump(QByteArray("\xFF\xFE,a")).has_value());  // not UTF-8
 }
 
+// A text that begins with U+FEFF keeps it: only the text dump's own mark is dropped.
+TEST_F(BootCacheTest, LeadingByteOrderMarkCharacterIsText) {
+  const QString bom(QChar(0xFEFF));
+  const std::vector<QStringList> rows = {{bom + "3101", bom}, {bom}};
+  EXPECT_EQ(ParseCsvDump(CsvDumpBytes(rows)), rows);
+  for (const QString &text : {bom, bom + "line 1\nline 2", bom + bom})
+    EXPECT_EQ(ParseTextDump(TextDumpBytes(text)), text);
+}
+
 TEST_F(BootCacheTest, EmptyTableWritesNoFileAndInvalidatesTheNextLoad)
 {
     Sample saved;
