@@ -10,9 +10,11 @@
 //   bootcache    SaveBootCache: KESTOVA_BOOT/LV001.dat ... LV011.dat and KESTOVA.ini
 //   spc          WriteSpcFile: log.spc and its backup log_SPC.BAK
 //   singleaward  WriteSingleAwardFile of award.mcsv: KESTOVA_PK_award.mcsv
+//   colourpage   the colour editor's page: KESTOVA_DATA/KESTOVA_COLOR.html
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
 #include "BootCache.h"
+#include "ColourPage.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
 #include "MemTable.h"
@@ -110,11 +112,20 @@ bool WriteSingleAward(const QString &folder, int version) {
   return WriteSingleAwardFile(award, "PK").ok;
 }
 
+bool WriteColourPage(const QString &folder, int version) {
+  QString clipboard;
+  for (int i = 0; i < 200; ++i)
+    clipboard += QStringLiteral("JA%1%2  2024/05/03  \u6771\u4eac\u90fd  <QSL> & \"73\"\n").arg(i % 10).arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
+  QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
+  const QString path = folder + QLatin1Char('/') + QString::fromLatin1(ColorPageRelativePath);
+  return WriteColourPageFile(path, ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false)).isEmpty();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: kill_victim settings|bootcache|spc|singleaward FOLDER\n");
+    std::fprintf(stderr, "usage: kill_victim settings|bootcache|spc|singleaward|colourpage FOLDER\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -132,6 +143,8 @@ int main(int argc, char **argv) {
     write = WriteSpc;
   } else if (std::strcmp(name, "singleaward") == 0) {
     write = WriteSingleAward;
+  } else if (std::strcmp(name, "colourpage") == 0) {
+    write = WriteColourPage;
   } else {
     std::fprintf(stderr, "kill_victim: unknown writer %s\n", name);
     return 2;

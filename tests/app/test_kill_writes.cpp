@@ -142,9 +142,10 @@ TEST_P(KillTest, EveryFileIsWholeAfterAKill) {
       }
       const LoadedCache live = LoadCache(dir.filePath(QStringLiteral("live")));
       EXPECT_NE(live.result, BootCacheLoadResult::Damaged) << where;
-      if (live.result == BootCacheLoadResult::Loaded)
+      if (live.result == BootCacheLoadResult::Loaded) {
         EXPECT_TRUE(live.texts == cacheA.texts || live.texts == cacheB.texts)
             << "a cache of mixed contents loads " << where << ": " << live.texts.join(QLatin1Char('|')).toStdString();
+      }
     }
     if (HasFailure()) return;
   }
@@ -158,6 +159,7 @@ const KillCase kCases[] = {
       "KESTOVA_BOOT/LV009.dat", "KESTOVA_BOOT/LV010.dat", "KESTOVA_BOOT/LV011.dat"}},
     {"spc", {"log.spc", "log_SPC.BAK"}},
     {"singleaward", {"KESTOVA_PK_award.mcsv"}},
+    {"colourpage", {"KESTOVA_DATA/KESTOVA_COLOR.html"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, KillTest, ::testing::ValuesIn(kCases),
