@@ -5,7 +5,7 @@
 #include "Prefectures.h"
 #include "QsoList.h"
 #include "TallyHooks.h"
-#include "TallyItem.h"  // Format
+#include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
 
@@ -96,16 +96,15 @@ ReferenceMatch RecognizeAwardReference(std::string_view remarks, int prefecture,
   if (s.empty() || prefecture < 1 || prefecture > PrefectureCount) return match;
   const std::string_view name = PrefectureName(prefecture);
   const std::string upper = Cp932ToUpper(remarks);
-  for (size_t q = Cp932Find(upper, s); q != std::string::npos;
-       q = Cp932Find(upper, s, q + Cp932CharLength(upper, q))) {
+  for (size_t q = Cp932Find(upper, s); q != std::string::npos; q = Cp932Find(upper, s, q + Cp932CharLength(upper, q))) {
     const DigitScan scan = ScanNumber(upper, q + s.size(), name, true);
     if (scan.digits.empty()) continue;
     long long v = PlaceNumber(scan.digits, prefecture);
     if (v < 1) v = 0;
     const std::string rest(remarks.substr(scan.last + 1));
     std::string reshaped(remarks.substr(0, q));
-    reshaped += Format(v < 100 ? "%s-%s%02lld,%s" : "%s-%s%lld,%s", s.c_str(), std::string(name).c_str(), v,
-                       rest.c_str());
+    reshaped +=
+        Format(v < 100 ? "%s-%s%02lld,%s" : "%s-%s%lld,%s", s.c_str(), std::string(name).c_str(), v, rest.c_str());
     Tidy(reshaped);
     match.recognised = true;
     match.awardKey = static_cast<int64_t>(prefecture) * 10000 + v;
@@ -156,8 +155,8 @@ int PassColumn(const DetectOptions &options) {
 }
 
 int PrefectureCodeColumn(const DetectOptions &options) {
-  const bool placeColumn = (options.remarks1 && options.replaceColumn == 0) ||
-                           (!options.remarks1 && options.replaceColumn == 1);
+  const bool placeColumn =
+      (options.remarks1 && options.replaceColumn == 0) || (!options.remarks1 && options.replaceColumn == 1);
   return placeColumn ? EXTR : CODE;
 }
 

@@ -19,8 +19,8 @@ struct TallyHooks;
 
 struct ReferenceMatch {
   bool recognised = false;
-  int64_t awardKey = 0;   // prefecture × 10000 + place number
-  std::string reshaped;   // the Remarks text with the reference in canonical form
+  int64_t awardKey = 0;  // prefecture × 10000 + place number
+  std::string reshaped;  // the Remarks text with the reference in canonical form
 };
 
 // The award reference of `symbol` (case-insensitive; blanks around it ignored) in a
@@ -41,11 +41,11 @@ ReferenceMatch RecognizeRoadStationReference(std::string_view remarks, int prefe
 bool IsAlreadyCanonical(std::string_view original, std::string_view reshaped);
 
 struct DetectOptions {
-  std::string symbol;            // the award symbol (Edit_PK_0), or "RS" for road stations
-  bool jclusterMode = false;     // TallyRunState::JClusterMode
-  bool remarks1 = false;         // RadioButton1 "Remarks１" checked (else RadioButton2)
-  int replaceColumn = 1;         // ComboBox2's item index (-1 = none)
-  int referenceCount = 0;        // AwardRefCount / RoadStationRefCount of the last tally
+  std::string symbol;         // the award symbol (Edit_PK_0), or "RS" for road stations
+  bool jclusterMode = false;  // TallyRunState::JClusterMode
+  bool remarks1 = false;      // RadioButton1 "Remarks１" checked (else RadioButton2)
+  int replaceColumn = 1;      // ComboBox2's item index (-1 = none)
+  int referenceCount = 0;     // AwardRefCount / RoadStationRefCount of the last tally
 };
 
 // The Remarks column a pass reads: in J-Cluster mode RMK2 when RadioButton1 is checked,

@@ -51,8 +51,10 @@ PlaceLookup::PlaceLookup(DefinitionStore &store) : store_(store) { RestoreRowOrd
 int PlaceLookup::FindDefinitionRow(int prefecture, int number, std::string_view code) {
   const std::string c(TrimBytes(code));
   int kind = 2;
-  if (c.size() == 4) kind = 1;
-  else if (c.size() == 6 && static_cast<unsigned char>(c[5]) <= '9') kind = 0;
+  if (c.size() == 4)
+    kind = 1;
+  else if (c.size() == 6 && static_cast<unsigned char>(c[5]) <= '9')
+    kind = 0;
   const QString key = Cp932Decode(Format("%02d%d", prefecture, kind) + c.substr(Cp932CutLength(c, 2)))
                           .leftJustified(8, QLatin1Char('0'));
   const QString wanted = QString::fromLatin1(Format("%06d", number)) + key;
@@ -64,13 +66,12 @@ int PlaceLookup::FindDefinitionRow(int prefecture, int number, std::string_view 
       for (const PrefIndexEntry &e : slot->entries) {
         if (e.index < 0 || static_cast<size_t>(e.index) >= store_.rows.size()) continue;
         const McsvRow &row = store_.rows[static_cast<size_t>(e.index)];
-        entries_.emplace_back(row.number.rightJustified(6, QLatin1Char('0')) + row.key.leftJustified(8, QLatin1Char('0')),
-                              e.index);
+        entries_.emplace_back(
+            row.number.rightJustified(6, QLatin1Char('0')) + row.key.leftJustified(8, QLatin1Char('0')), e.index);
       }
     }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const auto &a, const auto &b) {
-      return CompareIgnoringAsciiCase(a.first, b.first) < 0;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const auto &a, const auto &b) { return CompareIgnoringAsciiCase(a.first, b.first) < 0; });
   }
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), wanted, [](const auto &entry, const QString &w) {
     return CompareIgnoringAsciiCase(entry.first, w) < 0;
@@ -103,9 +104,12 @@ std::string FormatDaysSince(std::string_view date, const QDateTime &tallyTime) {
 
 int ListBandOfFrequency(std::string_view freq) {
   int v = LeadingDigits(TrimBytes(freq));
-  if (v >= 1000) v = v / 1000 * 1000;
-  else if (v >= 100) v = v / 100 * 100;
-  else if (v >= 28) v = v / 10 * 10;
+  if (v >= 1000)
+    v = v / 1000 * 1000;
+  else if (v >= 100)
+    v = v / 100 * 100;
+  else if (v >= 28)
+    v = v / 10 * 10;
   static constexpr std::array<int, 15> kKeys{1, 3, 7, 10, 14, 18, 21, 24, 20, 50, 100, 400, 1000, 2000, 5000};
   for (size_t b = 0; b < kKeys.size(); ++b)
     if (kKeys[b] == v) return static_cast<int>(b);
@@ -148,8 +152,8 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
     const int i = p >= 1 && p <= 47 ? lookup.FindDefinitionRow(p, number, groupCode) : -1;
     if (i >= 0) found.insert(i);
     const std::string rowCode = i < 0 ? std::string() : Cp932Encode(definitions.rows[static_cast<size_t>(i)].code);
-    const std::string reference = PadRightBytes(
-        award ? Format("%s-%03d ", options.awardSymbol.c_str(), number) : Format("RS-%02d ", number), 8);
+    const std::string reference =
+        PadRightBytes(award ? Format("%s-%03d ", options.awardSymbol.c_str(), number) : Format("RS-%02d ", number), 8);
     const std::string lastColumn(TrimRightBytes(jcluster ? operators : summary));
     lines += Format("%s%s%-6s   %s   %s   %4d   %s\r\n", reference.c_str(), name.c_str(), rowCode.c_str(),
                     groupDate.c_str(), daysText.c_str(), groupRows, lastColumn.c_str());

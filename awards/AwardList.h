@@ -32,7 +32,7 @@ std::string FormatPlaceText(const McsvRow &row, const AwardListOptions &options)
 // order, so the look-up finds the one that slot 1 lists first: the smallest 枝番, and
 // among equal ones the smallest `Row`.
 class PlaceLookup {
-public:
+ public:
   // Puts the store back into `Row` order first, so the index names the right rows.
   explicit PlaceLookup(DefinitionStore &store);
 
@@ -44,7 +44,7 @@ public:
   std::string LookupAwardPlace(int prefecture, int number, std::string_view code, bool mark,
                                const AwardListOptions &options);
 
-private:
+ private:
   DefinitionStore &store_;
   int prefecture_ = 0;
   std::vector<std::pair<QString, int>> entries_;  // look-up text, row index

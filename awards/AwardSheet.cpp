@@ -44,8 +44,7 @@ std::string AwardSheet::Text() const {
   return text;
 }
 
-std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefecture,
-                                         const AwardListOptions &options) {
+std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefecture, const AwardListOptions &options) {
   std::pair<int, int> appended{0, 0};
   const auto append = [&](DefinitionStore &store, std::string &text, int &count) {
     RestoreRowOrder(store);
@@ -161,14 +160,13 @@ AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions 
   const PlaceSection section =
       BuildPlaceSection(places, daily, qsos, options.section, tally.JClusterMode, tally.TallyTime, hooks);
 
-  const std::string title = PadRightBytes(ShiftJisText("アワード／道の駅 集計表"), 27) + ShiftJisText("対象期間 ") +
-                            options.periodFrom.toString(QStringLiteral("yyyy/MM/dd")).toStdString() +
-                            ShiftJisText(" ～ ") +
-                            options.periodTo.toString(QStringLiteral("yyyy/MM/dd")).toStdString() +
-                            "    $$_AFTER_$$_REPLACE_$$";
+  const std::string title =
+      PadRightBytes(ShiftJisText("アワード／道の駅 集計表"), 27) + ShiftJisText("対象期間 ") +
+      options.periodFrom.toString(QStringLiteral("yyyy/MM/dd")).toStdString() + ShiftJisText(" ～ ") +
+      options.periodTo.toString(QStringLiteral("yyyy/MM/dd")).toStdString() + "    $$_AFTER_$$_REPLACE_$$";
   const std::string text = title + "\r\n\r\n" + state.AwardList.text + state.UnworkedAwardText + "\r\n" +
-                           state.RoadStationList.text + state.UnworkedRoadStationText + "\r\n" + "\r\n" +
-                           section.text + "\r\n";
+                           state.RoadStationList.text + state.UnworkedRoadStationText + "\r\n" + "\r\n" + section.text +
+                           "\r\n";
   sheet.lines = SplitCrLf(text);
 
   SheetCounts &c = sheet.counts;

@@ -61,8 +61,8 @@ AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions 
 std::string SheetSummary(const std::string &awardSymbol, const SheetCounts &counts);
 
 struct WrapOptions {
-  bool wrap = true;          // CheckBox51: cut long lines and the section's lines
-  bool showAddress = true;   // CheckBox54: break after an address's ")"
+  bool wrap = true;         // CheckBox51: cut long lines and the section's lines
+  bool showAddress = true;  // CheckBox54: break after an address's ")"
   bool jclusterMode = false;
 };
 // The wrap pass: breaks lines after the ")" of an address and cuts lines of 145 bytes

@@ -11,13 +11,17 @@ std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信な�
 std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交信なし)\r\n"); }
 
 void IndexDefinitions(DefinitionSheetState &state, int kind, bool withProgress, const TallyHooks &hooks) {
-  if (kind == 1) IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
-  else IndexStore(state.roadStations, withProgress, hooks);
+  if (kind == 1)
+    IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
+  else
+    IndexStore(state.roadStations, withProgress, hooks);
 }
 
 void ClearPrefectureIndexes(DefinitionSheetState &state, int kind) {
-  if (kind == 1) ClearStoreIndex(state.awards);
-  else if (kind == 4) ClearStoreIndex(state.roadStations);
+  if (kind == 1)
+    ClearStoreIndex(state.awards);
+  else if (kind == 4)
+    ClearStoreIndex(state.roadStations);
 }
 
 void SortAwardListByKey(DefinitionSheetState &state) { SortStoreByKey(state.awards); }
@@ -53,8 +57,7 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
   }
 }
 
-void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice,
-                                const TallyHooks &hooks) {
+void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
   state.AwardList = AwardListResult{AwardNoQsoHeading(), 0};
   state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
   state.awards.sortColumn = 4;

@@ -21,8 +21,8 @@ struct AwardListResult {
 };
 
 struct DefinitionSheetState {
-  DefinitionStore awards{DefinitionKind::Award};               // AwardRows, AwardPrefIndex
-  DefinitionStore roadStations{DefinitionKind::RoadStation};   // RoadStationRows, RoadStationPrefIndex
+  DefinitionStore awards{DefinitionKind::Award};              // AwardRows, AwardPrefIndex
+  DefinitionStore roadStations{DefinitionKind::RoadStation};  // RoadStationRows, RoadStationPrefIndex
 
   bool AwardDefinitionsLoaded = false;  // the start-up load has loaded or indexed the awards
   bool AwardReloadActive = false;       // only while "更新" reloads the award file

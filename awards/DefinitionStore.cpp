@@ -28,9 +28,12 @@ QString SlotKey(const McsvRow &row, const std::array<int32_t, 3> &columns) {
   for (int32_t c : columns) {
     if (c < 0) continue;
     const QString &text = row.Column(c + 1);
-    if (c == 4) key += text.leftJustified(7, QLatin1Char(' '));
-    else if (c == 5 || c == 6) key += text.rightJustified(6, QLatin1Char('0'));
-    else key += text;
+    if (c == 4)
+      key += text.leftJustified(7, QLatin1Char(' '));
+    else if (c == 5 || c == 6)
+      key += text.rightJustified(6, QLatin1Char('0'));
+    else
+      key += text;
   }
   return key;
 }
@@ -145,8 +148,10 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
       slot.entries.swap(sorted);
     }
     if (withProgress) {
-      if (award) hooks.Progress(81, awardReload ? 100 : 90, p + 1, 48, 304);
-      else hooks.Progress(73, 67, p + 1, 48, 303);
+      if (award)
+        hooks.Progress(81, awardReload ? 100 : 90, p + 1, 48, 304);
+      else
+        hooks.Progress(73, 67, p + 1, 48, 303);
     }
   }
 
@@ -155,8 +160,7 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
       const PrefIndexSlot &slot = table.orders[order][static_cast<size_t>(p)];
       for (int32_t k = 0; k < slot.count; ++k) {
         McsvRow &row = store.rows[static_cast<size_t>(slot.entries[static_cast<size_t>(k)].index)];
-        (order == 0 ? row.sortKey : row.sortNumBranch) =
-            QStringLiteral("%1").arg(k, 8, 10, QLatin1Char('0'));
+        (order == 0 ? row.sortKey : row.sortNumBranch) = QStringLiteral("%1").arg(k, 8, 10, QLatin1Char('0'));
       }
     }
   }

@@ -43,10 +43,10 @@ struct PrefIndexTable {
 struct DefinitionStore {
   explicit DefinitionStore(DefinitionKind k) : kind(k) {}
   DefinitionKind kind;
-  std::vector<McsvRow> rows;        // AwardRows / RoadStationRows
-  std::vector<std::string> lines;   // the kept file lines (Memo5 / Memo1), Shift-JIS
-  PrefIndexTable index;             // AwardPrefIndex / RoadStationPrefIndex
-  int sortColumn = 0;               // AwardSortColumn / RoadStationSortColumn: list column 0-9
+  std::vector<McsvRow> rows;       // AwardRows / RoadStationRows
+  std::vector<std::string> lines;  // the kept file lines (Memo5 / Memo1), Shift-JIS
+  PrefIndexTable index;            // AwardPrefIndex / RoadStationPrefIndex
+  int sortColumn = 0;              // AwardSortColumn / RoadStationSortColumn: list column 0-9
 };
 
 // The prefecture of a row: the number in the first two characters of its `Key`

@@ -4,7 +4,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "Prefectures.h"
-#include "TallyItem.h"  // Format
+#include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
 
@@ -16,8 +16,8 @@
 namespace {
 
 const std::array<std::string, 4> &CancelWords() {
-  static const std::array<std::string, 4> words{ShiftJisText("削除"), ShiftJisText("廃止"),
-                                                ShiftJisText("取り消し"), ShiftJisText("取消")};
+  static const std::array<std::string, 4> words{ShiftJisText("削除"), ShiftJisText("廃止"), ShiftJisText("取り消し"),
+                                                ShiftJisText("取消")};
   return words;
 }
 
@@ -120,8 +120,10 @@ std::vector<std::string> SelectRoadStationLines(std::string_view bytes) {
   };
   for (char c : bytes) {
     if (c == '\r') continue;
-    if (c == '\n') close();
-    else line += c;
+    if (c == '\n')
+      close();
+    else
+      line += c;
   }
   if (!line.empty()) close();  // a last line without a line end is a line too
   return kept;
@@ -163,8 +165,10 @@ McsvRow ParseDefinitionLine(std::string_view line, size_t rowsBefore) {
   row.row = QString::fromStdString(Format("%07zu", rowsBefore));
 
   int kind = 2;
-  if (code.size() == 4) kind = 1;
-  else if (code.size() == 6 && static_cast<unsigned char>(code[5]) <= '9') kind = 0;
+  if (code.size() == 4)
+    kind = 1;
+  else if (code.size() == 6 && static_cast<unsigned char>(code[5]) <= '9')
+    kind = 0;
   const size_t head = Cp932CutLength(code, 2);
   row.key = TextOfBytes(Format("%02d%d", prefecture, kind) + code.substr(head));
 

@@ -59,7 +59,7 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
                                                 const TallyHooks &hooks = {});
 
 struct AwardLoadResult : DefinitionLoadResult {
-  std::string symbol;          // the symbol used: a single-award file names its own
+  std::string symbol;               // the symbol used: a single-award file names its own
   bool singleAwardAllowed = false;  // Button23: the file is not itself a single-award file
 };
 

@@ -124,8 +124,8 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
     }
 
     if (jclusterMode) {
-      lines.push_back(Format("%-6s  %-44s         %10s %6s %6s   %s", code.code.c_str(), name.c_str(),
-                             lastDate.c_str(), days.c_str(), countText.c_str(), operators.c_str()));
+      lines.push_back(Format("%-6s  %-44s         %10s %6s %6s   %s", code.code.c_str(), name.c_str(), lastDate.c_str(),
+                             days.c_str(), countText.c_str(), operators.c_str()));
       continue;
     }
     std::array<long long, BandCount> sums{};
@@ -167,8 +167,8 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
       if (options.bands[static_cast<size_t>(b)]) titles += Format("%7s", BandTitles[b]);
     static const std::string format =
         ShiftJisText("運用地別    %10s ～ %10s  ( %7lld )            最新年月日   過日 交信数  日数  %s\r\n");
-    header = Format(format.c_str(), earliest.c_str(), latest.c_str(), total,
-                    std::string(TrimRightBytes(titles)).c_str());
+    header =
+        Format(format.c_str(), earliest.c_str(), latest.c_str(), total, std::string(TrimRightBytes(titles)).c_str());
   }
   section.text = header + "\r\n";
   for (const std::string &line : lines) section.text += line + "\r\n";

@@ -19,7 +19,7 @@ struct PlaceSectionOptions {
   bool cwMark = true;          // CheckBox74 "ｺｰﾙｻｲﾝにCW*ﾏｰｸ"
   bool halfWidthNames = true;  // CheckBox82 "ｶﾀｶﾅを半角に変換する"
   // CheckBox58-73: the bands shown as columns; the counts of the others go to "他".
-  std::array<bool, 16> bands{false, true, true, true, false, false, false, false,
+  std::array<bool, 16> bands{false, true,  true,  true,  false, false, false, false,
                              false, false, false, false, false, false, false, true};
 };
 

@@ -42,7 +42,8 @@ SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::strin
   // A file nobody may write to (no write bit, as Windows' read-only attribute) is not
   // replaced; WriteFileAtomically refuses it too.
   const QFileInfo target(result.path);
-  constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  constexpr QFileDevice::Permissions anyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   if (!target.dir().exists() || target.isDir() || (target.exists() && !(target.permissions() & anyWrite)))
     return fail(createError, shown);
   if (!WriteFileAtomically(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size()))))

@@ -6,7 +6,7 @@
 #include "DateTimeText.h"
 #include "ModeNames.h"
 #include "QsoList.h"
-#include "TallyItem.h"  // Format
+#include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 
 #include <QDate>
@@ -81,7 +81,8 @@ bool SpanLine(int band, int mode, const AreaCounts &counts, const AreaSheetInput
   int minutes = static_cast<int>(inDay % 60);
   if (hours == 0 && minutes == 0) minutes = 1;
   const int total = counts.grid[static_cast<size_t>(band)][static_cast<size_t>(mode)][AreaTotalColumn];
-  line = CellHead(band, mode, input) + Format("  %02d:%02dJ - %02d:%02dJ  QRV=%2d:%02d", h1, m1, h2, m2, hours, minutes);
+  line =
+      CellHead(band, mode, input) + Format("  %02d:%02dJ - %02d:%02dJ  QRV=%2d:%02d", h1, m1, h2, m2, hours, minutes);
   if (total > 1)
     line += Format(input.jclusterMode ? "  QRVs/h=%6.2f" : "  QSOs/h=%6.2f", total * 60.0 / (hours * 60 + minutes));
   return true;

@@ -13,9 +13,7 @@
 
 namespace {
 
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // sscanf's %d: white space, an optional sign, at least one digit.
 bool ScanInt(std::string_view text, size_t &pos, int &value) {
@@ -101,7 +99,7 @@ void LoadHead(std::string_view text, uint64_t head[2]) {
 // Mode rows of the MODE texts met so far (a logbook uses a handful of modes); a text
 // holds at most 16 bytes, so two words and its length identify it.
 class ModeRows {
-public:
+ public:
   explicit ModeRows(const std::array<std::string, AreaUserModes> &userModes) : userModes_(userModes) {}
   int Of(std::string_view mode) {
     uint64_t head[2];
@@ -114,7 +112,7 @@ public:
     return row;
   }
 
-private:
+ private:
   struct Known {
     uint64_t head[2];
     size_t length;
@@ -130,7 +128,7 @@ private:
 // wait in a short queue while their slots are fetched ahead: the table is far larger
 // than the caches, and most calls are met only once or twice.
 class CallCounter {
-public:
+ public:
   explicit CallCounter(size_t expected) {
     size_t capacity = 1024;
     while (capacity < expected * 2) capacity <<= 1;
@@ -160,7 +158,7 @@ public:
     return calls;
   }
 
-private:
+ private:
   struct Slot {
     uint64_t head[2];  // the first 16 bytes, zero-padded
     uint32_t length;
@@ -240,26 +238,45 @@ QString RemarksLocalTime(std::string_view dateTime, const QTimeZone &zone, std::
 
 int AreaBandOfFrequency(std::string_view freq) {
   int f = Strtol32(freq, 10);
-  if (f >= 1000) f = f / 1000 * 1000;
-  else if (f >= 100) f = f / 100 * 100;
-  else if (f >= 28) f = f / 10 * 10;
+  if (f >= 1000)
+    f = f / 1000 * 1000;
+  else if (f >= 100)
+    f = f / 100 * 100;
+  else if (f >= 28)
+    f = f / 10 * 10;
   switch (f) {
-    case 1: return 0;
-    case 3: return 1;
-    case 7: return 2;
-    case 10: return 3;
-    case 14: return 4;
-    case 18: return 5;
-    case 21: return 6;
-    case 24: return 7;
-    case 20: return 8;
-    case 50: return 9;
-    case 100: return 10;
-    case 400: return 11;
-    case 1000: return 12;
-    case 2000: return 13;
-    case 5000: return 14;
-    default: return 15;
+    case 1:
+      return 0;
+    case 3:
+      return 1;
+    case 7:
+      return 2;
+    case 10:
+      return 3;
+    case 14:
+      return 4;
+    case 18:
+      return 5;
+    case 21:
+      return 6;
+    case 24:
+      return 7;
+    case 20:
+      return 8;
+    case 50:
+      return 9;
+    case 100:
+      return 10;
+    case 400:
+      return 11;
+    case 1000:
+      return 12;
+    case 2000:
+      return 13;
+    case 5000:
+      return 14;
+    default:
+      return 15;
   }
 }
 

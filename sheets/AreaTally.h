@@ -16,14 +16,14 @@
 
 class QsoList;
 
-inline constexpr int AreaBandRows = 16;     // "1.9" ... "5600", "他"
-inline constexpr int AreaModeRows = 14;     // CW SSB FM AM RTTY PSK SSTV, user 1-6, "--"
-inline constexpr int AreaColumns = 12;      // JA0-JA9, DX, TOTAL
+inline constexpr int AreaBandRows = 16;  // "1.9" ... "5600", "他"
+inline constexpr int AreaModeRows = 14;  // CW SSB FM AM RTTY PSK SSTV, user 1-6, "--"
+inline constexpr int AreaColumns = 12;   // JA0-JA9, DX, TOTAL
 inline constexpr int AreaDxColumn = 10;
 inline constexpr int AreaTotalColumn = 11;
 inline constexpr int AreaUserModes = 6;
 inline constexpr int AreaFirstUserMode = 7;
-inline constexpr int AreaOtherMode = 13;    // "--"
+inline constexpr int AreaOtherMode = 13;  // "--"
 
 // Band row of a FREQ text (MHz): the integer part (strtol), rounded down to thousands
 // from 1000, to hundreds from 100, to tens from 28; 1 "1.9", 3 "3.5", 7, 10, 14, 18,
@@ -47,12 +47,12 @@ std::string AreaModeLabel(std::string_view editText);
 
 // The Remarks search of the QSO list's menu ("同一Remarks ｴﾘｱ別集計").
 struct AreaRemarksSearch {
-  bool active = false;               // RemarksSearchActive
-  QString text;                      // RemarksSearchText
-  bool substring = false;            // RemarksSubstring: contain instead of equal
-  bool remarks1 = false;             // RadioButton1: search RMK1, else RMK2
-  QString popupRecNo;                // PopupRecNo: rows from this record number on
-  bool collectColourCalls = false;   // ColourCallCollect: fill colourCalls
+  bool active = false;                           // RemarksSearchActive
+  QString text;                                  // RemarksSearchText
+  bool substring = false;                        // RemarksSubstring: contain instead of equal
+  bool remarks1 = false;                         // RadioButton1: search RMK1, else RMK2
+  QString popupRecNo;                            // PopupRecNo: rows from this record number on
+  bool collectColourCalls = false;               // ColourCallCollect: fill colourCalls
   QTimeZone zone = QTimeZone::systemTimeZone();  // the machine's zone for "U" times
 };
 

@@ -7,85 +7,70 @@
 
 namespace {
 
-QString TrimControls(const QString &text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 0x20)
-        --e;
-    return text.mid(b, e - b);
+QString TrimControls(const QString &text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= 0x20) ++b;
+  while (e > b && text[e - 1].unicode() <= 0x20) --e;
+  return text.mid(b, e - b);
 }
 
-} // namespace
+}  // namespace
 
-bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder)
-{
-    const QString folder = TrimControls(hamlogFolder);
-    if (programPath.isEmpty() || folder.isEmpty())
-        return false;
-    if (programPath.startsWith(u'/')) {
-        if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
-            return false;
-        const QString programFolder = QFileInfo(programPath).canonicalPath();
-        const QString setFolder = QDir(folder).canonicalPath();
-        return !programFolder.isEmpty() && programFolder == setFolder;
-    }
-    const qsizetype slash = programPath.lastIndexOf(u'\\');
-    return slash >= 0 && programPath.left(slash + 1) == folder;
+bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
+  const QString folder = TrimControls(hamlogFolder);
+  if (programPath.isEmpty() || folder.isEmpty()) return false;
+  if (programPath.startsWith(u'/')) {
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) return false;
+    const QString programFolder = QFileInfo(programPath).canonicalPath();
+    const QString setFolder = QDir(folder).canonicalPath();
+    return !programFolder.isEmpty() && programFolder == setFolder;
+  }
+  const qsizetype slash = programPath.lastIndexOf(u'\\');
+  return slash >= 0 && programPath.left(slash + 1) == folder;
 }
 
-std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder)
-{
-    for (const PeerWindow &w : windows) {
-        if (IsInHamlogFolder(w.programPath, hamlogFolder))
-            return w;
-    }
-    return std::nullopt;
+std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder) {
+  for (const PeerWindow &w : windows) {
+    if (IsInHamlogFolder(w.programPath, hamlogFolder)) return w;
+  }
+  return std::nullopt;
 }
 
-PeerCopyData HamlogCopyData(std::string_view text, int fieldCode, std::uintptr_t sheetWindow)
-{
-    PeerCopyData data;
-    data.data = 0x100000u | std::uint64_t(fieldCode);
-    data.bytes = Cp932Cut(text, kHamlogTextMax);
-    data.senderWindow = sheetWindow;
-    data.replyWaitMs = kHamlogReplyWaitMs;
-    return data;
+PeerCopyData HamlogCopyData(std::string_view text, int fieldCode, std::uintptr_t sheetWindow) {
+  PeerCopyData data;
+  data.data = 0x100000u | std::uint64_t(fieldCode);
+  data.bytes = Cp932Cut(text, kHamlogTextMax);
+  data.senderWindow = sheetWindow;
+  data.replyWaitMs = kHamlogReplyWaitMs;
+  return data;
 }
 
-PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std::uintptr_t window)
-{
-    PeerCopyData data;
-    data.data = kDraloCopyDataId;
-    data.bytes.reserve(first.size() + second.size() + 1);
-    data.bytes.append(first);
-    data.bytes.append(second);
-    data.bytes.push_back('\0');
-    data.senderWindow = window;
-    return data;
+PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std::uintptr_t window) {
+  PeerCopyData data;
+  data.data = kDraloCopyDataId;
+  data.bytes.reserve(first.size() + second.size() + 1);
+  data.bytes.append(first);
+  data.bytes.append(second);
+  data.bytes.push_back('\0');
+  data.senderWindow = window;
+  return data;
 }
 
 PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheetWindow, const QString &hamlogFolder,
-                            std::string_view text, int fieldCode)
-{
-    const QString folder = TrimControls(hamlogFolder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return {};
-    const auto window = FindHamlogWindow(messenger.FindWindows(kHamlogWindowClass), folder);
-    if (!window)
-        return {};
-    // Visibility is checked at the send: the window may have been hidden since.
-    return messenger.SendCopyData(window->handle, true, HamlogCopyData(text, fieldCode, sheetWindow));
+                            std::string_view text, int fieldCode) {
+  const QString folder = TrimControls(hamlogFolder);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
+  const auto window = FindHamlogWindow(messenger.FindWindows(kHamlogWindowClass), folder);
+  if (!window) return {};
+  // Visibility is checked at the send: the window may have been hidden since.
+  return messenger.SendCopyData(window->handle, true, HamlogCopyData(text, fieldCode, sheetWindow));
 }
 
 PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,
-                           std::string_view second)
-{
-    return messenger.SendCopyDataToClass(kDraloWindowClass, DraloCopyData(first, second, window));
+                           std::string_view second) {
+  return messenger.SendCopyDataToClass(kDraloWindowClass, DraloCopyData(first, second, window));
 }
 
-std::pair<std::string, std::string> DraloSampleRecord()
-{
-    return {Cp932Encode(QStringLiteral("移動\tMIRVAL/4\t")), "JCC3115 / PK123\t"};
+std::pair<std::string, std::string> DraloSampleRecord() {
+  return {Cp932Encode(QStringLiteral("移動\tMIRVAL/4\t")), "JCC3115 / PK123\t"};
 }

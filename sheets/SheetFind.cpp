@@ -65,8 +65,16 @@ QString StatusWithBracket(const QString &head, int hitNumber, int count) {
 
 bool IsWordSeparator(QChar c) {
   switch (c.unicode()) {
-    case 0x20: case u'/': case u'-': case 0xFF0F: case 0x3000: case u'\r': case u'\n': return true;
-    default: return false;
+    case 0x20:
+    case u'/':
+    case u'-':
+    case 0xFF0F:
+    case 0x3000:
+    case u'\r':
+    case u'\n':
+      return true;
+    default:
+      return false;
   }
 }
 

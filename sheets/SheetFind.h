@@ -34,9 +34,9 @@ std::vector<SheetHit> HitsFromEntries(const QStringList &entries);
 // the user may have edited since), so the selection never leaves the text. nullopt
 // when there are no hits.
 struct HitStep {
-  int index = 0;        // 0-based number of the hit selected
-  SheetHit selection;   // start and length to select
-  bool beep = false;    // the step wrapped around from a selected last / first hit
+  int index = 0;       // 0-based number of the hit selected
+  SheetHit selection;  // start and length to select
+  bool beep = false;   // the step wrapped around from a selected last / first hit
 };
 std::optional<HitStep> StepToHit(const std::vector<SheetHit> &hits, int selectionStart, int selectionLength,
                                  bool backward, int textLength);

@@ -48,55 +48,107 @@ PageRange PageTextRange(const std::vector<int> &offsets, int index) {
 
 std::optional<QPageSize::PageSizeId> PageSizeForPaperCode(int code) {
   switch (code) {
-    case 1: case 2: return QPageSize::Letter;       // Letter, Letter Small
-    case 3: return QPageSize::Tabloid;
-    case 4: return QPageSize::Ledger;
-    case 5: return QPageSize::Legal;
-    case 6: return QPageSize::Statement;
-    case 7: return QPageSize::Executive;
-    case 8: return QPageSize::A3;
-    case 9: case 10: return QPageSize::A4;          // A4, A4 Small
-    case 11: return QPageSize::A5;
-    case 12: return QPageSize::JisB4;               // B4 (JIS) 257 x 364 mm
-    case 13: return QPageSize::JisB5;               // B5 (JIS) 182 x 257 mm
-    case 14: return QPageSize::Folio;
-    case 15: return QPageSize::Quarto;
-    case 16: return QPageSize::Imperial10x14;
-    case 17: return QPageSize::Tabloid;            // 11 x 17 in
-    case 18: return QPageSize::Note;
-    case 19: return QPageSize::Envelope9;
-    case 20: return QPageSize::Envelope10;
-    case 21: return QPageSize::Envelope11;
-    case 22: return QPageSize::Envelope12;
-    case 23: return QPageSize::Envelope14;
-    case 24: return QPageSize::AnsiC;
-    case 25: return QPageSize::AnsiD;
-    case 26: return QPageSize::AnsiE;
-    case 27: return QPageSize::EnvelopeDL;
-    case 28: return QPageSize::EnvelopeC5;
-    case 29: return QPageSize::EnvelopeC3;
-    case 30: return QPageSize::EnvelopeC4;
-    case 31: return QPageSize::EnvelopeC6;
-    case 32: return QPageSize::EnvelopeC65;
-    case 33: return QPageSize::EnvelopeB4;
-    case 34: return QPageSize::EnvelopeB5;
-    case 35: return QPageSize::EnvelopeB6;
-    case 36: return QPageSize::EnvelopeItalian;
-    case 37: return QPageSize::EnvelopeMonarch;
-    case 38: return QPageSize::EnvelopePersonal;
-    case 39: return QPageSize::FanFoldUS;
-    case 40: return QPageSize::FanFoldGerman;
-    case 41: return QPageSize::FanFoldGermanLegal;
-    case 42: return QPageSize::B4;                  // B4 (ISO) 250 x 353 mm
-    case 43: return QPageSize::Postcard;            // Japanese postcard 100 x 148 mm
-    case 66: return QPageSize::A2;
-    case 69: return QPageSize::DoublePostcard;      // 200 x 148 mm
-    case 70: return QPageSize::A6;
-    case 71: return QPageSize::EnvelopeKaku2;
-    case 72: return QPageSize::EnvelopeKaku3;
-    case 73: return QPageSize::EnvelopeChou3;
-    case 74: return QPageSize::EnvelopeChou4;
-    case 88: return QPageSize::JisB6;
-    default: return std::nullopt;
+    case 1:
+    case 2:
+      return QPageSize::Letter;  // Letter, Letter Small
+    case 3:
+      return QPageSize::Tabloid;
+    case 4:
+      return QPageSize::Ledger;
+    case 5:
+      return QPageSize::Legal;
+    case 6:
+      return QPageSize::Statement;
+    case 7:
+      return QPageSize::Executive;
+    case 8:
+      return QPageSize::A3;
+    case 9:
+    case 10:
+      return QPageSize::A4;  // A4, A4 Small
+    case 11:
+      return QPageSize::A5;
+    case 12:
+      return QPageSize::JisB4;  // B4 (JIS) 257 x 364 mm
+    case 13:
+      return QPageSize::JisB5;  // B5 (JIS) 182 x 257 mm
+    case 14:
+      return QPageSize::Folio;
+    case 15:
+      return QPageSize::Quarto;
+    case 16:
+      return QPageSize::Imperial10x14;
+    case 17:
+      return QPageSize::Tabloid;  // 11 x 17 in
+    case 18:
+      return QPageSize::Note;
+    case 19:
+      return QPageSize::Envelope9;
+    case 20:
+      return QPageSize::Envelope10;
+    case 21:
+      return QPageSize::Envelope11;
+    case 22:
+      return QPageSize::Envelope12;
+    case 23:
+      return QPageSize::Envelope14;
+    case 24:
+      return QPageSize::AnsiC;
+    case 25:
+      return QPageSize::AnsiD;
+    case 26:
+      return QPageSize::AnsiE;
+    case 27:
+      return QPageSize::EnvelopeDL;
+    case 28:
+      return QPageSize::EnvelopeC5;
+    case 29:
+      return QPageSize::EnvelopeC3;
+    case 30:
+      return QPageSize::EnvelopeC4;
+    case 31:
+      return QPageSize::EnvelopeC6;
+    case 32:
+      return QPageSize::EnvelopeC65;
+    case 33:
+      return QPageSize::EnvelopeB4;
+    case 34:
+      return QPageSize::EnvelopeB5;
+    case 35:
+      return QPageSize::EnvelopeB6;
+    case 36:
+      return QPageSize::EnvelopeItalian;
+    case 37:
+      return QPageSize::EnvelopeMonarch;
+    case 38:
+      return QPageSize::EnvelopePersonal;
+    case 39:
+      return QPageSize::FanFoldUS;
+    case 40:
+      return QPageSize::FanFoldGerman;
+    case 41:
+      return QPageSize::FanFoldGermanLegal;
+    case 42:
+      return QPageSize::B4;  // B4 (ISO) 250 x 353 mm
+    case 43:
+      return QPageSize::Postcard;  // Japanese postcard 100 x 148 mm
+    case 66:
+      return QPageSize::A2;
+    case 69:
+      return QPageSize::DoublePostcard;  // 200 x 148 mm
+    case 70:
+      return QPageSize::A6;
+    case 71:
+      return QPageSize::EnvelopeKaku2;
+    case 72:
+      return QPageSize::EnvelopeKaku3;
+    case 73:
+      return QPageSize::EnvelopeChou3;
+    case 74:
+      return QPageSize::EnvelopeChou4;
+    case 88:
+      return QPageSize::JisB6;
+    default:
+      return std::nullopt;
   }
 }

@@ -15,18 +15,18 @@
 #include <string_view>
 
 struct SheetTransferSettings {
-  QString remarksTemplate;    // Edit42 ("Script" of [SendRmks]), as the user typed it
-  QString awardSymbol;        // Edit_PK_0
-  bool jccPrefix = false;     // CheckBox91 "#をJCC(G)で表記"
-  bool cwSuffix = false;      // CheckBox94: the CW text begins with the suffix
-  bool convHankaku = false;   // SheetOptions::ConvHankaku
-  bool noneSpace = false;     // SheetOptions::NoneSpace
+  QString remarksTemplate;   // Edit42 ("Script" of [SendRmks]), as the user typed it
+  QString awardSymbol;       // Edit_PK_0
+  bool jccPrefix = false;    // CheckBox91 "#をJCC(G)で表記"
+  bool cwSuffix = false;     // CheckBox94: the CW text begins with the suffix
+  bool convHankaku = false;  // SheetOptions::ConvHankaku
+  bool noneSpace = false;    // SheetOptions::NoneSpace
 };
 
 struct SheetTransferTexts {
-  std::string remarks;   // the filled template
-  std::string cw;        // "JCC0101 / PK12" and the like
-  std::string suffix;    // the call-area suffix, or two blanks for a station that does not move
+  std::string remarks;  // the filled template
+  std::string cw;       // "JCC0101 / PK12" and the like
+  std::string suffix;   // the call-area suffix, or two blanks for a station that does not move
   bool stationMoves = true;
 };
 

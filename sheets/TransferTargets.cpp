@@ -5,65 +5,55 @@
 
 namespace {
 
-QString FailureText(const char *peer, PeerSendStatus status)
-{
-    if (status == PeerSendStatus::Timeout)
-        return QStringLiteral(" %1が応答しません（タイムアウト）").arg(QLatin1String(peer));
-    if (status == PeerSendStatus::Failed)
-        return QStringLiteral(" %1へ送れませんでした").arg(QLatin1String(peer));
-    return {};
+QString FailureText(const char *peer, PeerSendStatus status) {
+  if (status == PeerSendStatus::Timeout)
+    return QStringLiteral(" %1が応答しません（タイムアウト）").arg(QLatin1String(peer));
+  if (status == PeerSendStatus::Failed) return QStringLiteral(" %1へ送れませんでした").arg(QLatin1String(peer));
+  return {};
 }
 
-void AddStatus(QString &status, const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    if (!status.isEmpty())
-        status += QStringLiteral("  ");
-    status += text;
+void AddStatus(QString &status, const QString &text) {
+  if (text.isEmpty()) return;
+  if (!status.isEmpty()) status += QStringLiteral("  ");
+  status += text;
 }
 
-} // namespace
+}  // namespace
 
 std::pair<std::string, std::string> DraloTransferTexts(const SheetTransferTexts &texts, const QString &title,
-                                                       const QString &myCall)
-{
-    std::string first = Cp932Encode(title);
-    first += '\t';
-    first += Cp932Encode(myCall);
-    if (texts.stationMoves)
-        first += texts.suffix;
-    first += '\t';
+                                                       const QString &myCall) {
+  std::string first = Cp932Encode(title);
+  first += '\t';
+  first += Cp932Encode(myCall);
+  if (texts.stationMoves) first += texts.suffix;
+  first += '\t';
 
-    std::string_view cw = texts.cw;
-    if (cw.size() >= 2 && cw[0] == '/' && ((cw[1] >= '0' && cw[1] <= '9') || cw[1] == 'P'))
-        cw.remove_prefix(2);
-    std::string second(TrimBytes(cw));
-    second += '\t';
-    return {std::move(first), std::move(second)};
+  std::string_view cw = texts.cw;
+  if (cw.size() >= 2 && cw[0] == '/' && ((cw[1] >= '0' && cw[1] <= '9') || cw[1] == 'P')) cw.remove_prefix(2);
+  std::string second(TrimBytes(cw));
+  second += '\t';
+  return {std::move(first), std::move(second)};
 }
 
 SheetTransferOutcome DeliverSheetTransfer(const SheetTransferTexts &texts, const SheetTransferTargets &targets,
-                                          const PeerMessenger &messenger)
-{
-    SheetTransferOutcome out;
-    if (!targets.inhibitHamlog) {
-        const int field = targets.remarks1 ? kHamlogRemarks1 : kHamlogRemarks2;
-        out.hamlog = SendToHamlog(messenger, targets.sheetWindow, targets.hamlogFolder, texts.remarks, field).status;
-        AddStatus(out.statusText, FailureText("Turbo HAMLOG", *out.hamlog));
-    }
-    if (targets.copyToClipboard)
-        out.clipboardText = Cp932Decode(targets.cwToClipboard ? texts.cw : texts.remarks);
-    if (targets.toDralo) {
-        const auto [first, second] = DraloTransferTexts(texts, targets.draloTitle, targets.myCall);
-        out.dralo = SendToDralo(messenger, targets.mainWindow, first, second).status;
-        AddStatus(out.statusText, FailureText("Dralo", *out.dralo));
-    }
-    const bool taken = out.hamlog == PeerSendStatus::Sent || out.clipboardText.has_value()
-                       || out.dralo == PeerSendStatus::Sent;
-    if (taken) {
-        out.history1 = Cp932Decode(texts.remarks);
-        out.history2 = Cp932Decode(texts.cw);
-    }
-    return out;
+                                          const PeerMessenger &messenger) {
+  SheetTransferOutcome out;
+  if (!targets.inhibitHamlog) {
+    const int field = targets.remarks1 ? kHamlogRemarks1 : kHamlogRemarks2;
+    out.hamlog = SendToHamlog(messenger, targets.sheetWindow, targets.hamlogFolder, texts.remarks, field).status;
+    AddStatus(out.statusText, FailureText("Turbo HAMLOG", *out.hamlog));
+  }
+  if (targets.copyToClipboard) out.clipboardText = Cp932Decode(targets.cwToClipboard ? texts.cw : texts.remarks);
+  if (targets.toDralo) {
+    const auto [first, second] = DraloTransferTexts(texts, targets.draloTitle, targets.myCall);
+    out.dralo = SendToDralo(messenger, targets.mainWindow, first, second).status;
+    AddStatus(out.statusText, FailureText("Dralo", *out.dralo));
+  }
+  const bool taken =
+      out.hamlog == PeerSendStatus::Sent || out.clipboardText.has_value() || out.dralo == PeerSendStatus::Sent;
+  if (taken) {
+    out.history1 = Cp932Decode(texts.remarks);
+    out.history2 = Cp932Decode(texts.cw);
+  }
+  return out;
 }

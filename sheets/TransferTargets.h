@@ -13,22 +13,22 @@
 #include <utility>
 
 struct SheetTransferTargets {
-  bool inhibitHamlog = false;        // CheckBox93 "HAMLOGへの転記を禁止する"
-  bool remarks1 = false;             // RadioButton1 "Remarks１": field 13, else 14
-  QString hamlogFolder;              // Edit37
-  std::uintptr_t sheetWindow = 0;    // TForm2's handle (wParam to Turbo HAMLOG, Windows)
-  bool copyToClipboard = false;      // CheckBox90
-  bool cwToClipboard = false;        // CheckBox92: the CW text instead of the Remarks text
-  bool toDralo = false;              // CheckBox95 "Draloへ転記"
-  QString draloTitle;                // Edit45
-  QString myCall;                    // Edit_MyCALL
-  std::uintptr_t mainWindow = 0;     // TForm1's handle (wParam to Dralo, Windows)
+  bool inhibitHamlog = false;      // CheckBox93 "HAMLOGへの転記を禁止する"
+  bool remarks1 = false;           // RadioButton1 "Remarks１": field 13, else 14
+  QString hamlogFolder;            // Edit37
+  std::uintptr_t sheetWindow = 0;  // TForm2's handle (wParam to Turbo HAMLOG, Windows)
+  bool copyToClipboard = false;    // CheckBox90
+  bool cwToClipboard = false;      // CheckBox92: the CW text instead of the Remarks text
+  bool toDralo = false;            // CheckBox95 "Draloへ転記"
+  QString draloTitle;              // Edit45
+  QString myCall;                  // Edit_MyCALL
+  std::uintptr_t mainWindow = 0;   // TForm1's handle (wParam to Dralo, Windows)
 };
 
 struct SheetTransferOutcome {
-  std::optional<PeerSendStatus> hamlog;   // not set when nothing was sent there
+  std::optional<PeerSendStatus> hamlog;  // not set when nothing was sent there
   std::optional<PeerSendStatus> dralo;
-  std::optional<QString> clipboardText;   // put on the clipboard; unset: leave it as it is
+  std::optional<QString> clipboardText;  // put on the clipboard; unset: leave it as it is
   // Edit43 (Remarks text) and Edit44 (CW text): set only when some target took the
   // text (Turbo HAMLOG or Dralo handled it, or it went to the clipboard).
   std::optional<QString> history1;

@@ -1,8 +1,8 @@
 // Generator of Turbo HAMLOG-style files: a logbook "HAMLOG.hdb" and a QTH master
 // "HAMLOG.mst" in the dBase layout the import reads, a road-station definition file
-// "道の駅.mcsv" and, for the demo, an award definition file. Makes the demo folder (a year of portable operation), the small test
-// fixture with its special cases, and the large benchmark logbooks; deterministic from
-// a seed. Texts are Shift-JIS bytes.
+// "道の駅.mcsv" and, for the demo, an award definition file. Makes the demo folder (a year of portable operation), the
+// small test fixture with its special cases, and the large benchmark logbooks; deterministic from a seed. Texts are
+// Shift-JIS bytes.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@
 struct DbfFieldDef {
   std::string name;
   char type = 'C';
-  int length = 0; // 0-255
+  int length = 0;  // 0-255
 };
 
 // A record as the bytes of each field, in field order; texts shorter than the field
@@ -31,21 +31,20 @@ struct DbfRecordBytes {
 // Streams a dBase file: header and descriptors, records, end-of-file byte; the record
 // count is written into the header on Close.
 class DbfWriter {
-public:
+ public:
   DbfWriter();
   ~DbfWriter();
   bool Open(const QString &path, const std::vector<DbfFieldDef> &fields, QString *error);
   void Add(const DbfRecordBytes &record);
   bool Close(QString *error);
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };
 
 // The whole file in memory (for the small fixtures and damaged variants in tests).
-std::string BuildDbfImage(const std::vector<DbfFieldDef> &fields,
-                          const std::vector<DbfRecordBytes> &records);
+std::string BuildDbfImage(const std::vector<DbfFieldDef> &fields, const std::vector<DbfRecordBytes> &records);
 
 // ---- Records ---------------------------------------------------------------------
 
@@ -62,25 +61,25 @@ struct HamlogQso {
 
 struct HamlogPlace {
   std::string code, qth, flg, hed, eria, cfm, wkd;
-  std::array<unsigned char, 6> ido{0, 0xFF, 0xFF, 0, 0, 0}; // no position
+  std::array<unsigned char, 6> ido{0, 0xFF, 0xFF, 0, 0, 0};  // no position
 };
 
 struct RoadStation {
-  int prefecture = 0; // 1-47
+  int prefecture = 0;  // 1-47
   int number = 0;
-  std::string name;    // "道の駅 ..."
-  std::string code;    // place code of its town
-  std::string address; // with the prefecture's name
+  std::string name;     // "道の駅 ..."
+  std::string code;     // place code of its town
+  std::string address;  // with the prefecture's name
   bool cancelled = false;
 };
 
 // A place of an award definition file.
 struct AwardPlace {
-  int prefecture = 0; // 1-47
+  int prefecture = 0;  // 1-47
   int number = 0;
   std::string name;
-  std::string code;    // place code of its town
-  std::string address; // with the prefecture's name
+  std::string code;     // place code of its town
+  std::string address;  // with the prefecture's name
   bool cancelled = false;
 };
 
@@ -104,7 +103,7 @@ std::string Sjis(const char *utf8);
 struct HamlogDemoOptions {
   int qsoCount = 3000;
   uint64_t seed = 1;
-  int year = 2024; // first year of operation
+  int year = 2024;  // first year of operation
 };
 
 // The places of the demo's QTH master and its road stations (fixed tables).
@@ -119,12 +118,12 @@ inline constexpr const char *kDemoAwardFileName = "park_award.mcsv";
 // Produces the demo's QSOs one by one in time order, so that a logbook of a million
 // QSOs is written without being held.
 class HamlogQsoGenerator {
-public:
+ public:
   explicit HamlogQsoGenerator(const HamlogDemoOptions &options);
   ~HamlogQsoGenerator();
-  bool Next(HamlogQso *qso); // false after qsoCount QSOs
+  bool Next(HamlogQso *qso);  // false after qsoCount QSOs
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };

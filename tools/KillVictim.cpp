@@ -115,7 +115,9 @@ bool WriteSingleAward(const QString &folder, int version) {
 bool WriteColourPage(const QString &folder, int version) {
   QString clipboard;
   for (int i = 0; i < 200; ++i)
-    clipboard += QStringLiteral("JA%1%2  2024/05/03  \u6771\u4eac\u90fd  <QSL> & \"73\"\n").arg(i % 10).arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
+    clipboard += QStringLiteral("JA%1%2  2024/05/03  \u6771\u4eac\u90fd  <QSL> & \"73\"\n")
+                     .arg(i % 10)
+                     .arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   const QString path = folder + QLatin1Char('/') + QString::fromLatin1(ColorPageRelativePath);
   return WriteColourPageFile(path, ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false)).isEmpty();

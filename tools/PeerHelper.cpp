@@ -16,6 +16,7 @@
 //     answered with a WM_COPYDATA of its own within the reply wait.
 // Exit code 0 when the command ran (whatever its result), 2 on a usage error.
 #include <windows.h>
+// psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
 #include <cstdio>
@@ -28,238 +29,210 @@ namespace {
 const char kReplyClass[] = "KestovaPeerReply";
 
 struct Reply {
-    bool received = false;
-    ULONG_PTR data = 0;
-    std::string bytes;
+  bool received = false;
+  ULONG_PTR data = 0;
+  std::string bytes;
 };
 Reply g_reply;
 
-std::string Hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "x";
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+std::string Hex(const std::string &bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out = "x";
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-bool Unhex(const char *text, std::string &out)
-{
-    if (text[0] != 'x')
-        return false;
-    const size_t n = std::strlen(text + 1);
-    if (n % 2)
-        return false;
-    out.clear();
-    for (size_t i = 1; i < n + 1; i += 2) {
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out += char(hi * 16 + lo);
-    }
-    return true;
+bool Unhex(const char *text, std::string &out) {
+  if (text[0] != 'x') return false;
+  const size_t n = std::strlen(text + 1);
+  if (n % 2) return false;
+  out.clear();
+  for (size_t i = 1; i < n + 1; i += 2) {
+    const int hi = HexDigit(text[i]);
+    const int lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += char(hi * 16 + lo);
+  }
+  return true;
 }
 
-bool ParseUnsigned(const char *text, int base, unsigned long long &value)
-{
-    char *end = nullptr;
-    value = std::strtoull(text, &end, base);
-    return *text && end && *end == '\0';
+bool ParseUnsigned(const char *text, int base, unsigned long long &value) {
+  char *end = nullptr;
+  value = std::strtoull(text, &end, base);
+  return *text && end && *end == '\0';
 }
 
-std::string Utf8(const wchar_t *text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(size_t(n - 1));
-    return out;
+std::string Utf8(const wchar_t *text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(size_t(n - 1));
+  return out;
 }
 
 // The file of the first module of the window's process: the program itself.
-std::wstring ProgramPath(HWND window)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-    if (!process)
-        return {};
-    std::wstring path;
-    HMODULE module = nullptr;
-    DWORD needed = 0;
-    if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
-        wchar_t buffer[MAX_PATH * 4] = {};
-        const DWORD n = GetModuleFileNameExW(process, module, buffer, DWORD(sizeof(buffer) / sizeof(buffer[0]) - 1));
-        if (n > 0)
-            path.assign(buffer, n);
-    }
-    CloseHandle(process);
-    return path;
+std::wstring ProgramPath(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return {};
+  std::wstring path;
+  HMODULE module = nullptr;
+  DWORD needed = 0;
+  if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
+    wchar_t buffer[MAX_PATH * 4] = {};
+    const DWORD n = GetModuleFileNameExW(process, module, buffer, DWORD(sizeof(buffer) / sizeof(buffer[0]) - 1));
+    if (n > 0) path.assign(buffer, n);
+  }
+  CloseHandle(process);
+  return path;
 }
 
 // The Unix file name Wine gives a Windows path; empty outside Wine.
-std::string UnixPath(const std::wstring &path)
-{
-    using UnixNameFn = char *(CDECL *)(const wchar_t *);
-    static const auto fn = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn || path.empty())
-        return {};
-    char *name = fn(path.c_str());
-    if (!name)
-        return {};
-    std::string out = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
+std::string UnixPath(const std::wstring &path) {
+  using UnixNameFn = char *(CDECL *)(const wchar_t *);
+  static const auto fn = reinterpret_cast<UnixNameFn>(
+      reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn || path.empty()) return {};
+  char *name = fn(path.c_str());
+  if (!name) return {};
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
 }
 
 struct ListState {
-    const char *className;
+  const char *className;
 };
 
-BOOL CALLBACK ListWindow(HWND window, LPARAM param)
-{
-    const auto *state = reinterpret_cast<const ListState *>(param);
-    char name[256] = {};
-    const int n = GetClassNameA(window, name, int(sizeof(name)));
-    if (n <= 0 || std::strcmp(name, state->className) != 0)
-        return TRUE;
-    const std::wstring path = ProgramPath(window);
-    const std::string unixPath = UnixPath(path);
-    std::printf("window %llx %d %s %s\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)),
-                IsWindowVisible(window) ? 1 : 0, path.empty() ? "-" : Hex(Utf8(path.c_str())).c_str(),
-                unixPath.empty() ? "-" : Hex(unixPath).c_str());
-    return TRUE;
+BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
+  const auto *state = reinterpret_cast<const ListState *>(param);
+  char name[256] = {};
+  const int n = GetClassNameA(window, name, int(sizeof(name)));
+  if (n <= 0 || std::strcmp(name, state->className) != 0) return TRUE;
+  const std::wstring path = ProgramPath(window);
+  const std::string unixPath = UnixPath(path);
+  std::printf("window %llx %d %s %s\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)),
+              IsWindowVisible(window) ? 1 : 0, path.empty() ? "-" : Hex(Utf8(path.c_str())).c_str(),
+              unixPath.empty() ? "-" : Hex(unixPath).c_str());
+  return TRUE;
 }
 
-LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COPYDATA) {
-        const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
-        if (data && !g_reply.received) {
-            g_reply.received = true;
-            g_reply.data = data->dwData;
-            if (data->lpData && data->cbData)
-                g_reply.bytes.assign(static_cast<const char *>(data->lpData), data->cbData);
-        }
-        return 0;
+LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (data && !g_reply.received) {
+      g_reply.received = true;
+      g_reply.data = data->dwData;
+      if (data->lpData && data->cbData) g_reply.bytes.assign(static_cast<const char *>(data->lpData), data->cbData);
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // A message-only window that stands for KESTOVA's window in wParam and takes the
 // receiver's answer.
-HWND MakeReplyWindow()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ReplyProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kReplyClass;
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+HWND MakeReplyWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ReplyProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kReplyClass;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
 // Handles the messages sent to this process until a reply came or the wait is over.
-void WaitForReply(DWORD waitMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + waitMs;
-    MSG msg;
-    for (;;) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (g_reply.received)
-            return;
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline)
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_ALLINPUT);
+void WaitForReply(DWORD waitMs) {
+  const ULONGLONG deadline = GetTickCount64() + waitMs;
+  MSG msg;
+  for (;;) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
     }
+    if (g_reply.received) return;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_ALLINPUT);
+  }
 }
 
 int Send(HWND target, bool requireVisible, const char *dataText, const char *bytesText, const char *timeoutText,
-         const char *waitText)
-{
-    unsigned long long data = 0, timeoutMs = 0, waitMs = 0;
-    std::string bytes;
-    if (!ParseUnsigned(dataText, 10, data) || !Unhex(bytesText, bytes) || !ParseUnsigned(timeoutText, 10, timeoutMs)
-        || !ParseUnsigned(waitText, 10, waitMs))
-        return 2;
-    if (!target || !IsWindow(target)) {
-        std::printf("nowindow\n");
-        return 0;
-    }
-    if (requireVisible && !IsWindowVisible(target)) {
-        std::printf("hidden\n");
-        return 0;
-    }
-    const HWND replyWindow = MakeReplyWindow();
-    COPYDATASTRUCT cds = {};
-    cds.dwData = ULONG_PTR(data);
-    cds.cbData = DWORD(bytes.size());
-    cds.lpData = bytes.empty() ? nullptr : bytes.data();
-    DWORD_PTR result = 0;
-    SetLastError(0);
-    // SMTO_NORMAL: messages sent to this process while it waits (an answer the receiver
-    // sends before it returns) are handled; SMTO_BLOCK would deadlock them until the timeout.
-    const LRESULT ok = SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
-                                           reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                                           UINT(timeoutMs), &result);
-    if (!ok) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_TIMEOUT || error == 0)
-            std::printf("timeout\n");
-        else
-            std::printf("failed %lu\n", static_cast<unsigned long>(error));
-        return 0;
-    }
-    std::printf("sent %llu\n", static_cast<unsigned long long>(result));
-    if (replyWindow)
-        WaitForReply(DWORD(waitMs));
-    if (g_reply.received)
-        std::printf("reply %llu %s\n", static_cast<unsigned long long>(g_reply.data), Hex(g_reply.bytes).c_str());
+         const char *waitText) {
+  unsigned long long data = 0, timeoutMs = 0, waitMs = 0;
+  std::string bytes;
+  if (!ParseUnsigned(dataText, 10, data) || !Unhex(bytesText, bytes) || !ParseUnsigned(timeoutText, 10, timeoutMs) ||
+      !ParseUnsigned(waitText, 10, waitMs))
+    return 2;
+  if (!target || !IsWindow(target)) {
+    std::printf("nowindow\n");
     return 0;
+  }
+  if (requireVisible && !IsWindowVisible(target)) {
+    std::printf("hidden\n");
+    return 0;
+  }
+  const HWND replyWindow = MakeReplyWindow();
+  COPYDATASTRUCT cds = {};
+  cds.dwData = ULONG_PTR(data);
+  cds.cbData = DWORD(bytes.size());
+  cds.lpData = bytes.empty() ? nullptr : bytes.data();
+  DWORD_PTR result = 0;
+  SetLastError(0);
+  // SMTO_NORMAL: messages sent to this process while it waits (an answer the receiver
+  // sends before it returns) are handled; SMTO_BLOCK would deadlock them until the timeout.
+  const LRESULT ok =
+      SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow), reinterpret_cast<LPARAM>(&cds),
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, UINT(timeoutMs), &result);
+  if (!ok) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_TIMEOUT || error == 0)
+      std::printf("timeout\n");
+    else
+      std::printf("failed %lu\n", static_cast<unsigned long>(error));
+    return 0;
+  }
+  std::printf("sent %llu\n", static_cast<unsigned long long>(result));
+  if (replyWindow) WaitForReply(DWORD(waitMs));
+  if (g_reply.received)
+    std::printf("reply %llu %s\n", static_cast<unsigned long long>(g_reply.data), Hex(g_reply.bytes).c_str());
+  return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
-    int rc = 2;
-    if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
-        ListState state{argv[2]};
-        EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
-        std::printf("end\n");
-        rc = 0;
-    } else if (argc == 8 && std::strcmp(argv[1], "send") == 0) {
-        unsigned long long handle = 0;
-        if (ParseUnsigned(argv[2], 16, handle) && (argv[3][0] == '0' || argv[3][0] == '1') && argv[3][1] == '\0')
-            rc = Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[3][0] == '1', argv[4], argv[5], argv[6], argv[7]);
-    } else if (argc == 7 && std::strcmp(argv[1], "sendclass") == 0) {
-        const HWND target = FindWindowA(argv[2], nullptr);
-        rc = Send(target, false, argv[3], argv[4], argv[5], argv[6]);
-    }
-    if (rc == 2)
-        std::fprintf(stderr, "usage: kestova_peer.exe list <class> | send <handle> <0|1> <dwData> <x+hex> "
-                             "<timeout ms> <reply wait ms> | sendclass <class> <dwData> <x+hex> <timeout ms> "
-                             "<reply wait ms>\n");
-    std::fflush(stdout);
-    return rc;
+int main(int argc, char **argv) {
+  int rc = 2;
+  if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
+    ListState state{argv[2]};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
+    std::printf("end\n");
+    rc = 0;
+  } else if (argc == 8 && std::strcmp(argv[1], "send") == 0) {
+    unsigned long long handle = 0;
+    if (ParseUnsigned(argv[2], 16, handle) && (argv[3][0] == '0' || argv[3][0] == '1') && argv[3][1] == '\0')
+      rc = Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[3][0] == '1', argv[4], argv[5], argv[6], argv[7]);
+  } else if (argc == 7 && std::strcmp(argv[1], "sendclass") == 0) {
+    const HWND target = FindWindowA(argv[2], nullptr);
+    rc = Send(target, false, argv[3], argv[4], argv[5], argv[6]);
+  }
+  if (rc == 2)
+    std::fprintf(stderr,
+                 "usage: kestova_peer.exe list <class> | send <handle> <0|1> <dwData> <x+hex> "
+                 "<timeout ms> <reply wait ms> | sendclass <class> <dwData> <x+hex> <timeout ms> "
+                 "<reply wait ms>\n");
+  std::fflush(stdout);
+  return rc;
 }

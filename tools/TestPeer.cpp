@@ -26,149 +26,137 @@ enum class ReplyMode { None, Sync, Late };
 const UINT kLateReply = WM_APP + 1;
 
 struct Options {
-    const char *className = nullptr;
-    const char *recordFile = nullptr;
-    bool hidden = false;
-    ReplyMode reply = ReplyMode::None;
-    DWORD hangMs = 0;
-    DWORD lifetimeS = 300;
+  const char *className = nullptr;
+  const char *recordFile = nullptr;
+  bool hidden = false;
+  ReplyMode reply = ReplyMode::None;
+  DWORD hangMs = 0;
+  DWORD lifetimeS = 300;
 };
 Options g_options;
 
 struct PendingReply {
-    HWND to = nullptr;
-    ULONG_PTR data = 0;
-    std::string bytes;
+  HWND to = nullptr;
+  ULONG_PTR data = 0;
+  std::string bytes;
 };
 PendingReply g_pending;
 
-std::string Hex(const char *bytes, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "x";
-    for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+std::string Hex(const char *bytes, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out = "x";
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
 }
 
-void Record(WPARAM wParam, const COPYDATASTRUCT *data)
-{
-    FILE *f = std::fopen(g_options.recordFile, "ab");
-    if (!f)
-        return;
-    const char *bytes = static_cast<const char *>(data->lpData);
-    std::fprintf(f, "copydata %llx %llx %lu %s\n", static_cast<unsigned long long>(wParam),
-                 static_cast<unsigned long long>(data->dwData), static_cast<unsigned long>(data->cbData),
-                 Hex(bytes, bytes ? data->cbData : 0).c_str());
-    std::fclose(f);
+void Record(WPARAM wParam, const COPYDATASTRUCT *data) {
+  FILE *f = std::fopen(g_options.recordFile, "ab");
+  if (!f) return;
+  const char *bytes = static_cast<const char *>(data->lpData);
+  std::fprintf(f, "copydata %llx %llx %lu %s\n", static_cast<unsigned long long>(wParam),
+               static_cast<unsigned long long>(data->dwData), static_cast<unsigned long>(data->cbData),
+               Hex(bytes, bytes ? data->cbData : 0).c_str());
+  std::fclose(f);
 }
 
-void SendReply(HWND self)
-{
-    COPYDATASTRUCT cds = {};
-    cds.dwData = g_pending.data;
-    cds.cbData = DWORD(g_pending.bytes.size());
-    cds.lpData = g_pending.bytes.empty() ? nullptr : g_pending.bytes.data();
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(g_pending.to, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&cds),
-                        SMTO_NORMAL, 2000, &result);
+void SendReply(HWND self) {
+  COPYDATASTRUCT cds = {};
+  cds.dwData = g_pending.data;
+  cds.cbData = DWORD(g_pending.bytes.size());
+  cds.lpData = g_pending.bytes.empty() ? nullptr : g_pending.bytes.data();
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(g_pending.to, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&cds),
+                      SMTO_NORMAL, 2000, &result);
 }
 
-LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
+LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_COPYDATA: {
-        const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
-        if (!data)
-            return FALSE;
-        Record(wParam, data);
-        if (g_options.hangMs)
-            Sleep(g_options.hangMs);
-        g_pending.to = reinterpret_cast<HWND>(wParam);
-        g_pending.data = data->dwData;
-        g_pending.bytes.assign(static_cast<const char *>(data->lpData), data->lpData ? data->cbData : 0);
-        if (g_options.reply == ReplyMode::Sync && g_pending.to)
-            SendReply(window);
-        else if (g_options.reply == ReplyMode::Late && g_pending.to)
-            PostMessageA(window, kLateReply, 0, 0);
-        return TRUE;
+      const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+      if (!data) return FALSE;
+      Record(wParam, data);
+      if (g_options.hangMs) Sleep(g_options.hangMs);
+      g_pending.to = reinterpret_cast<HWND>(wParam);
+      g_pending.data = data->dwData;
+      g_pending.bytes.assign(static_cast<const char *>(data->lpData), data->lpData ? data->cbData : 0);
+      if (g_options.reply == ReplyMode::Sync && g_pending.to)
+        SendReply(window);
+      else if (g_options.reply == ReplyMode::Late && g_pending.to)
+        PostMessageA(window, kLateReply, 0, 0);
+      return TRUE;
     }
     case kLateReply:
-        SendReply(window);
-        return 0;
+      SendReply(window);
+      return 0;
     case WM_TIMER:
-        PostQuitMessage(0);
-        return 0;
+      PostQuitMessage(0);
+      return 0;
     case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+      PostQuitMessage(0);
+      return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
 }
 
-bool ParseArgs(int argc, char **argv)
-{
-    if (argc < 3)
+bool ParseArgs(int argc, char **argv) {
+  if (argc < 3) return false;
+  g_options.className = argv[1];
+  g_options.recordFile = argv[2];
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--hidden") {
+      g_options.hidden = true;
+    } else if (arg == "--reply" && i + 1 < argc) {
+      const std::string mode = argv[++i];
+      if (mode == "none")
+        g_options.reply = ReplyMode::None;
+      else if (mode == "sync")
+        g_options.reply = ReplyMode::Sync;
+      else if (mode == "late")
+        g_options.reply = ReplyMode::Late;
+      else
         return false;
-    g_options.className = argv[1];
-    g_options.recordFile = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--hidden") {
-            g_options.hidden = true;
-        } else if (arg == "--reply" && i + 1 < argc) {
-            const std::string mode = argv[++i];
-            if (mode == "none")
-                g_options.reply = ReplyMode::None;
-            else if (mode == "sync")
-                g_options.reply = ReplyMode::Sync;
-            else if (mode == "late")
-                g_options.reply = ReplyMode::Late;
-            else
-                return false;
-        } else if (arg == "--hang-ms" && i + 1 < argc) {
-            g_options.hangMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--lifetime-s" && i + 1 < argc) {
-            g_options.lifetimeS = DWORD(std::strtoul(argv[++i], nullptr, 10));
-        } else {
-            return false;
-        }
+    } else if (arg == "--hang-ms" && i + 1 < argc) {
+      g_options.hangMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--lifetime-s" && i + 1 < argc) {
+      g_options.lifetimeS = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
-    if (!ParseArgs(argc, argv)) {
-        std::fprintf(stderr, "usage: kestova_test_peer.exe <class> <record file> [--hidden] "
-                             "[--reply none|sync|late] [--hang-ms N] [--lifetime-s N]\n");
-        return 2;
-    }
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PeerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = g_options.className;
-    if (!RegisterClassA(&wc))
-        return 1;
-    HWND window = CreateWindowExA(0, g_options.className, "KESTOVA test peer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                  nullptr, nullptr, wc.hInstance, nullptr);
-    if (!window)
-        return 1;
-    if (!g_options.hidden)
-        ShowWindow(window, SW_SHOWNOACTIVATE);
-    SetTimer(window, 1, g_options.lifetimeS * 1000, nullptr);
-    std::printf("ready %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)));
-    std::fflush(stdout);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+int main(int argc, char **argv) {
+  if (!ParseArgs(argc, argv)) {
+    std::fprintf(stderr,
+                 "usage: kestova_test_peer.exe <class> <record file> [--hidden] "
+                 "[--reply none|sync|late] [--hang-ms N] [--lifetime-s N]\n");
+    return 2;
+  }
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PeerProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = g_options.className;
+  if (!RegisterClassA(&wc)) return 1;
+  HWND window = CreateWindowExA(0, g_options.className, "KESTOVA test peer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window) return 1;
+  if (!g_options.hidden) ShowWindow(window, SW_SHOWNOACTIVATE);
+  SetTimer(window, 1, g_options.lifetimeS * 1000, nullptr);
+  std::printf("ready %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)));
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
 }

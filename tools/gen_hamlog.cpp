@@ -12,8 +12,7 @@
 
 namespace {
 
-int Usage()
-{
+int Usage() {
   std::fprintf(stderr,
                "usage: gen_hamlog [--count N] [--seed S] [--year Y] [--fixture] FOLDER\n"
                "  writes HAMLOG.hdb, HAMLOG.mst and 道の駅.mcsv into FOLDER\n"
@@ -25,20 +24,17 @@ int Usage()
   return 2;
 }
 
-bool ParseNumber(const char *text, long long lo, long long hi, long long *out)
-{
+bool ParseNumber(const char *text, long long lo, long long hi, long long *out) {
   char *end = nullptr;
   const long long v = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || v < lo || v > hi)
-    return false;
+  if (end == text || *end != '\0' || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   HamlogDemoOptions options;
   bool fixture = false;
@@ -64,8 +60,7 @@ int main(int argc, char **argv)
       return Usage();
     }
   }
-  if (folder.isEmpty())
-    return Usage();
+  if (folder.isEmpty()) return Usage();
   QString error;
   const bool ok = fixture ? WriteFixtureFolder(folder, &error) : WriteDemoFolder(folder, options, &error);
   if (!ok) {

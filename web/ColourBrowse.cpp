@@ -111,8 +111,7 @@ bool IsPdfAddress(const QString &decodedAddress) {
 }
 
 QString ColourBrowserErrorText(int webErrorStatus) {
-  return QStringLiteral("色分けﾌﾞﾗｳｻﾞ ｴﾗｰ") +
-         QString::asprintf("%08X", static_cast<unsigned>(webErrorStatus));
+  return QStringLiteral("色分けﾌﾞﾗｳｻﾞ ｴﾗｰ") + QString::asprintf("%08X", static_cast<unsigned>(webErrorStatus));
 }
 
 QString EscapeRegExpSource(const QString &text) {
@@ -185,8 +184,7 @@ void SortColourCallList(QStringList &calls) {
   std::vector<std::pair<std::string, QString>> keyed;
   keyed.reserve(static_cast<size_t>(calls.size()));
   for (const QString &c : calls) keyed.emplace_back(WideSortKey(c.toUpper()), c);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   calls.clear();
   for (auto &k : keyed) calls << std::move(k.second);
 }

@@ -54,11 +54,11 @@ QStringList ColourScripts(const QStringList &sortedCalls, const QString &style);
 
 // The tally row a colour browse starts from (texts as the list shows them, CP932).
 struct ColourRow {
-  int mode = 0;            // 1 the daily tally, 3 the tally by place
-  std::string firstColumn; // "No" ("計" on the total row)
-  std::string code;        // "コード"
-  std::string date;        // "年月日" (daily tally only)
-  std::string qsoCount;    // "交信数"
+  int mode = 0;             // 1 the daily tally, 3 the tally by place
+  std::string firstColumn;  // "No" ("計" on the total row)
+  std::string code;         // "コード"
+  std::string date;         // "年月日" (daily tally only)
+  std::string qsoCount;     // "交信数"
 };
 
 // The call signs (up to their first "/") of the QSO rows a tally row counts, in row

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
-#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -25,6 +24,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <deque>
 
@@ -37,8 +37,7 @@ namespace {
 constexpr char kDataAddressHead[] = "data:text/html;charset=UTF-8,";
 
 bool StringSchemeRegistered() {
-  return QWebEngineUrlScheme::schemeByName(QByteArray(StringPageSchemeName)).name() ==
-         QByteArray(StringPageSchemeName);
+  return QWebEngineUrlScheme::schemeByName(QByteArray(StringPageSchemeName)).name() == QByteArray(StringPageSchemeName);
 }
 
 // The length of the data: address setHtml() makes of a page: every byte outside the
@@ -62,11 +61,11 @@ QString ToJson(const QVariant &value) {
 
 // New windows open in the page itself.
 class EdgePage : public QWebEnginePage {
-public:
+ public:
   EdgePage(QWebEngineProfile *profile, EdgeBrowser *browser, QObject *parent)
       : QWebEnginePage(profile, parent), browser_(browser) {}
 
-protected:
+ protected:
   QWebEnginePage *createWindow(WebWindowType) override {
     // Qt asks for the page before it knows where the window goes.
     emit browser_->NewWindowRequested();
@@ -90,14 +89,14 @@ protected:
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
   }
 
-private:
+ private:
   EdgeBrowser *browser_;
 };
 
 // Pages shown from a string that are too large for a data: address. The last few are
 // kept, so that going back to one still finds it.
 class StringPageSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
+ public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
   QUrl Add(const QString &html) {
@@ -122,7 +121,7 @@ public:
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
   }
 
-private:
+ private:
   static constexpr size_t kKept = 4;
   quint64 lastId_ = 0;
   std::deque<std::pair<QString, QByteArray>> pages_;
@@ -131,7 +130,7 @@ private:
 // Asks the browser's filter about every request of the profile. Qt 6 calls it on the
 // GUI thread.
 class EdgeRequestFilter : public QWebEngineUrlRequestInterceptor {
-public:
+ public:
   EdgeRequestFilter(EdgeBrowser *browser) : QWebEngineUrlRequestInterceptor(browser), browser_(browser) {}
 
   std::function<bool(const QUrl &)> block;
@@ -143,11 +142,15 @@ public:
     // Qt 6.4 cannot answer the request with a response of ours ("403 Forbidden"):
     // blocking it is the nearest, the page sees the request fail.
     info.block(true);
-    QMetaObject::invokeMethod(browser_, [b = browser_, url] { if (b) emit b->RequestBlocked(url); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        browser_,
+        [b = browser_, url] {
+          if (b) emit b->RequestBlocked(url);
+        },
+        Qt::QueuedConnection);
   }
 
-private:
+ private:
   QPointer<EdgeBrowser> browser_;
 };
 
@@ -166,8 +169,7 @@ void PrepareEdgeBrowserEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFolder, QWidget *parent)
-    : QWidget(parent) {
+EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFolder, QWidget *parent) : QWidget(parent) {
   profile_ = profileName.isEmpty() ? new QWebEngineProfile(this) : new QWebEngineProfile(profileName, this);
   if (!userDataFolder.isEmpty()) {
     profile_->setPersistentStoragePath(userDataFolder);

@@ -45,7 +45,7 @@ struct StoredPage {
 
 class EdgeBrowser : public QWidget {
   Q_OBJECT
-public:
+ public:
   // profileName names the profile (its folders lie below the user's local application
   // data unless userDataFolder names one); an empty name makes an off-the-record profile.
   explicit EdgeBrowser(const QString &profileName, const QString &userDataFolder = QString(),
@@ -89,7 +89,7 @@ public:
   // Pages shown from a string larger than this go through the browser's own scheme.
   static qsizetype MaxDataAddressBytes();
 
-signals:
+ signals:
   void NavigationStarting();
   void NavigationCompleted(bool success, int webErrorStatus);
   void ScriptExecuted(int errorCode, const QString &resultJson);
@@ -98,10 +98,10 @@ signals:
   void RequestBlocked(const QUrl &url);
   void ZoomFactorChanged(double factor);
 
-protected:
+ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+ private:
   friend class EdgePage;
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
   void WatchForZoomInput(QObject *object);

@@ -25,8 +25,7 @@ std::optional<QString> JClusterNavigationStarting(JClusterState &state, const QS
   std::optional<QString> status;
   // The previous start was the search page itself (in whatever spelling the browser
   // reports its address) and the page now shown is the one made from it.
-  if (site.IsSearchPage(state.LastStartAddress) && decodedAddress.isEmpty())
-    status = QStringLiteral(" web2 ｱｸｾｽ中...");
+  if (site.IsSearchPage(state.LastStartAddress) && decodedAddress.isEmpty()) status = QStringLiteral(" web2 ｱｸｾｽ中...");
   state.LastStartAddress = decodedAddress;
   return status;
 }
@@ -35,8 +34,8 @@ JClusterCompletion JClusterNavigationCompleted(JClusterState &state, bool succes
                                                const QString &decodedAddress, const JClusterSite &site) {
   JClusterCompletion out;
   if (!success) {
-    out.status = QStringLiteral("J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰ") +
-                 QString::asprintf("%08X", static_cast<unsigned>(webErrorStatus));
+    out.status =
+        QStringLiteral("J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰ") + QString::asprintf("%08X", static_cast<unsigned>(webErrorStatus));
     return out;
   }
   if (decodedAddress.trimmed().isEmpty()) return out;
@@ -53,14 +52,13 @@ std::optional<QString> JClusterScriptResultText(int errorCode, const QString &re
   if (errorCode != 0) return std::nullopt;
   // A JSON document is an object or an array: wrap the value to parse it.
   QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(
-      QByteArrayLiteral("[") + resultJson.toUtf8() + QByteArrayLiteral("]"), &error);
+  const QJsonDocument doc =
+      QJsonDocument::fromJson(QByteArrayLiteral("[") + resultJson.toUtf8() + QByteArrayLiteral("]"), &error);
   if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return QString();
   return doc.array().at(0).toString();
 }
 
-QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end,
-                                  const QString &pattern) {
+QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern) {
   QString w = page;
   const QString s = start.toString(QStringLiteral("yyyy'/'MM'/'dd"));
   const QString e = end.toString(QStringLiteral("yyyy'/'MM'/'dd"));
@@ -84,7 +82,7 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
 }
 
 bool IsJClusterResultPage(const QString &page) {
-  static const char16_t *const kMarkers[] = {u"[検索結果]", u"Ｊ Ｓ Ｔ", u"運 用 局", u"周波数",
+  static const char16_t *const kMarkers[] = {u"[検索結果]", u"Ｊ Ｓ Ｔ",    u"運 用 局", u"周波数",
                                              u"運 用 地",   u"コ メ ン ト", u"リポータ"};
   for (const char16_t *marker : kMarkers)
     if (!page.contains(QString::fromUtf16(marker))) return false;

@@ -35,9 +35,9 @@ inline constexpr char JClusterFetchScript[] = "document.documentElement.outerHTM
 
 // What the form pre-fill needs of the main window.
 struct JClusterPageConditions {
-  QDate start;          // DatePicker2
-  QDate end;            // DatePicker1
-  QString pattern;      // Edit24, as typed
+  QDate start;      // DatePicker2
+  QDate end;        // DatePicker1
+  QString pattern;  // Edit24, as typed
   QString searchAddress = QString::fromLatin1(JClusterDefaultSearchAddress);
 };
 
@@ -53,9 +53,9 @@ std::optional<QString> JClusterNavigationStarting(JClusterState &state, const QS
                                                   const JClusterSite &site);
 
 struct JClusterCompletion {
-  std::optional<QString> status;     // "J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰ%08X" on failure
-  std::optional<QString> edit23;     // the decoded address, when it is not blank
-  bool fetch = false;                // run JClusterFetchScript in the browser
+  std::optional<QString> status;  // "J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰ%08X" on failure
+  std::optional<QString> edit23;  // the decoded address, when it is not blank
+  bool fetch = false;             // run JClusterFetchScript in the browser
 };
 
 // Navigation completed, with the decoded address of the page now shown. A fetch is due
@@ -70,8 +70,8 @@ JClusterCompletion JClusterNavigationCompleted(JClusterState &state, bool succes
 std::optional<QString> JClusterScriptResultText(int errorCode, const QString &resultJson);
 
 struct JClusterPageAction {
-  QString pageToShow;          // the rewritten page: show it from a string
-  bool resultPage = false;     // Button11 enabled exactly when true
+  QString pageToShow;              // the rewritten page: show it from a string
+  bool resultPage = false;         // Button11 enabled exactly when true
   bool enableStartButton = false;  // enable Button1 (only ever enables it)
   QString status;
 };

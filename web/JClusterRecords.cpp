@@ -54,7 +54,9 @@ int ThreeDigitNumber(std::string_view t, size_t pos) {
   return n;
 }
 
-bool TwoDigitsAt(std::string_view t, size_t pos) { return pos + 1 < t.size() && IsDigit(t[pos]) && IsDigit(t[pos + 1]); }
+bool TwoDigitsAt(std::string_view t, size_t pos) {
+  return pos + 1 < t.size() && IsDigit(t[pos]) && IsDigit(t[pos + 1]);
+}
 
 // The seven prefecture markers of a road-station reference whose name has no "県".
 const std::vector<std::string> &NamedMarkers() {
@@ -81,8 +83,8 @@ size_t ReferenceNumberStart(std::string_view t) {
 }
 
 bool IsModeName(std::string_view t) {
-  static constexpr std::string_view kModes[] = {"SSB",  "AM", "FM",    "CW",  "RTTY",   "PSK",   "FT8",
-                                                "FT4",  "SSTV", "WS",  "WiRES", "ATV", "BEACON", "TV Stn"};
+  static constexpr std::string_view kModes[] = {"SSB", "AM",   "FM", "CW",    "RTTY", "PSK",    "FT8",
+                                                "FT4", "SSTV", "WS", "WiRES", "ATV",  "BEACON", "TV Stn"};
   for (std::string_view mode : kModes)
     if (t == mode) return true;
   return false;
@@ -105,8 +107,10 @@ BoundedJClusterText BoundJClusterText(const std::vector<std::string> &pageLines)
     return out;
   }
   s.erase(0, h + head.size());
-  if (const size_t t = Cp932Find(s, tail); t != std::string::npos) s.resize(t);
-  else out.bounds = JClusterBounds::NoTail;
+  if (const size_t t = Cp932Find(s, tail); t != std::string::npos)
+    s.resize(t);
+  else
+    out.bounds = JClusterBounds::NoTail;
   out.text = std::move(s);
   return out;
 }
@@ -130,8 +134,7 @@ std::string StripMarkup(std::string_view text) {
 
 std::string DecodeJClusterEntities(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
-      {"&quot;", "\""}, {"&amp;", "&"}, {"&lt;", "<"},  {"&gt;", ">"},
-      {"&copy;", "c"},  {"&nbsp;", " "}, {"&#39;", "'"}};
+      {"&quot;", "\""}, {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&copy;", "c"}, {"&nbsp;", " "}, {"&#39;", "'"}};
   std::string s(text);
   for (const auto &[entity, by] : kEntities) s = ReplaceAll(s, entity, by);
   return s;

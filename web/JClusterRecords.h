@@ -50,7 +50,7 @@ struct JClusterReadOptions {
 // handled by their position in the record (the line state). Every finished record
 // becomes a row of the store.
 class JClusterRecordReader {
-public:
+ public:
   JClusterRecordReader(QsoList &store, const JClusterReadOptions &options);
 
   void Line(std::string_view line);
@@ -60,7 +60,7 @@ public:
   int RecordCount() const { return records_; }
   int LineState() const { return state_; }
 
-private:
+ private:
   std::string &PlaceColumn();
   std::string &CommentColumn();
   bool ModeRule(std::string_view t);

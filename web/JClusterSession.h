@@ -13,7 +13,7 @@ class EdgeBrowser;
 
 class JClusterSession : public QObject {
   Q_OBJECT
-public:
+ public:
   // The session filters the browser's requests with AdRequestFilter.
   JClusterSession(EdgeBrowser *browser, JClusterState *state, QObject *parent = nullptr);
 
@@ -27,14 +27,14 @@ public:
   // page. Returns the address opened (Edit23's new text).
   QString OpenSearchPage();
 
-signals:
+ signals:
   void StatusText(const QString &text);
   void AddressShown(const QString &decodedAddress);  // Edit23
   void ResultPageShown(bool resultPage);             // Button11 enabled
   void StartButtonEnabled();                         // Button1 enabled
   void PageHandled(bool resultPage);                 // after every handled page
 
-private:
+ private:
   void OnNavigationStarting();
   void OnNavigationCompleted(bool success, int webErrorStatus);
   void OnScriptResult(int errorCode, const QString &resultJson);

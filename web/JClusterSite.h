@@ -19,7 +19,7 @@ QString DecodedBrowserAddress(const QUrl &url);
 // The site of a search-page address: its host and port, the search path ("/search")
 // and the result path ("/result" beside it).
 class JClusterSite {
-public:
+ public:
   explicit JClusterSite(const QString &searchAddress = QString::fromLatin1(JClusterDefaultSearchAddress));
 
   const QString &SearchAddress() const { return searchAddress_; }
@@ -29,7 +29,7 @@ public:
   bool IsSearchPage(const QString &decodedAddress) const;
   bool IsResultPage(const QString &decodedAddress) const;
 
-private:
+ private:
   bool SameSite(const QUrl &url) const;
 
   QString searchAddress_;

@@ -18,9 +18,7 @@ QString JClusterNoTailQuestion() {
 
 namespace {
 
-std::string CountStatus(const char *utf8Format, int count) {
-  return Format(ShiftJisText(utf8Format).c_str(), count);
-}
+std::string CountStatus(const char *utf8Format, int count) { return Format(ShiftJisText(utf8Format).c_str(), count); }
 
 }  // namespace
 

@@ -40,9 +40,9 @@ enum class JClusterTallyOutcome { Done, NoHead, NoTail };
 
 struct JClusterTallyResult {
   JClusterTallyOutcome outcome = JClusterTallyOutcome::Done;
-  TallyLists lists;     // ListView1 and ListView3; empty when the page was cut
-  std::string status;   // the last status text, Shift-JIS; LastTallyStatus when Done
-  int rowCount = 0;     // rows of the store (TallyRowCount)
+  TallyLists lists;    // ListView1 and ListView3; empty when the page was cut
+  std::string status;  // the last status text, Shift-JIS; LastTallyStatus when Done
+  int rowCount = 0;    // rows of the store (TallyRowCount)
 };
 
 // The dialog texts.

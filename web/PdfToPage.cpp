@@ -24,8 +24,14 @@ QString ConvertedPagePath(const QString &pdfPath, const QString &colourPagePath)
 }
 
 QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath) {
-  return {QStringLiteral("-q"),   QStringLiteral("-s"),        QStringLiteral("-noframes"), QStringLiteral("-i"),
-          QStringLiteral("-enc"), QStringLiteral("Shift-JIS"), pdfPath,                     htmlPath};
+  return {QStringLiteral("-q"),
+          QStringLiteral("-s"),
+          QStringLiteral("-noframes"),
+          QStringLiteral("-i"),
+          QStringLiteral("-enc"),
+          QStringLiteral("Shift-JIS"),
+          pdfPath,
+          htmlPath};
 }
 
 PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program) {
@@ -50,8 +56,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   const QByteArray err = process.readAllStandardError().trimmed();
   result.errorOutput = QString::fromLocal8Bit(err);
   result.exitCode = process.exitCode();
-  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-              QFileInfo(htmlPath).isFile();
+  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo(htmlPath).isFile();
   if (!result.ok && result.errorOutput.isEmpty())
     result.errorOutput = process.exitStatus() == QProcess::NormalExit
                              ? QStringLiteral("終了コード %1").arg(process.exitCode())

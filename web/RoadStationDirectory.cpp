@@ -3,8 +3,8 @@
 #include "Cp932.h"
 #include "WinApi.h"
 
-void RoadStationDirectory::Add(int prefecture, std::string_view number, std::string_view branch,
-                               std::string_view name, std::string_view code, std::string_view address) {
+void RoadStationDirectory::Add(int prefecture, std::string_view number, std::string_view branch, std::string_view name,
+                               std::string_view code, std::string_view address) {
   if (prefecture < 1 || prefecture > 47) return;
   Station s;
   s.number = Strtol32(number);
@@ -15,8 +15,8 @@ void RoadStationDirectory::Add(int prefecture, std::string_view number, std::str
   stations_[prefecture - 1].push_back(std::move(s));
 }
 
-void RoadStationDirectory::AddRow(const QString &key, const QString &number, const QString &branch,
-                                  const QString &name, const QString &code, const QString &place) {
+void RoadStationDirectory::AddRow(const QString &key, const QString &number, const QString &branch, const QString &name,
+                                  const QString &code, const QString &place) {
   Add(Strtol32(Cp932Encode(key.left(2))), Cp932Encode(number), Cp932Encode(branch), Cp932Encode(name),
       Cp932Encode(code), Cp932Encode(place));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 class RoadStationDirectory {
-public:
+ public:
   struct Station {
     int number = 0;       // 番号 as a number ("012" -> 12)
     std::string branch;   // 枝番 normalised (BranchKey): "" for none, "A" for a
@@ -40,6 +40,6 @@ public:
   // go, a single letter becomes that letter AND 0x4F, and no branch becomes "".
   static std::string BranchKey(std::string_view branch);
 
-private:
+ private:
   std::vector<Station> stations_[47];
 };

@@ -45,20 +45,21 @@ inline std::string AwardFileBytes() {
 // Road stations of 岡山県: "□" and "RS" lines, a cancelled one, a lower-case one, and
 // a last line without CR LF.
 inline std::string RoadStationFileBytes() {
-  return FileBytes({
-                       "道の駅リスト,名称,Code,所在地",
-                       "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
-                       "RS31-003,道の駅 つやま(廃止),3103,岡山県津山市",
-                       "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市",
-                       "rs31-004,道の駅 こもじ,3102,岡山県倉敷市",
-                       "RS31-012a,道の駅 かさおか,3105,岡山県笠岡市",
-                   },
-                   false);
+  return FileBytes(
+      {
+          "道の駅リスト,名称,Code,所在地",
+          "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
+          "RS31-003,道の駅 つやま(廃止),3103,岡山県津山市",
+          "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市",
+          "rs31-004,道の駅 こもじ,3102,岡山県倉敷市",
+          "RS31-012a,道の駅 かさおか,3105,岡山県笠岡市",
+      },
+      false);
 }
 
 inline bool WriteBytes(const QString &path, const std::string &bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                                             static_cast<qint64>(bytes.size());
+  return f.open(QIODevice::WriteOnly) &&
+         f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }

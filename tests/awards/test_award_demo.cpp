@@ -11,9 +11,9 @@
 #include "TallyRun.h"
 #include "TallyRunState.h"
 
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
   EXPECT_GT(sheet.counts.awardTotal, sheet.counts.awardWorked);
   EXPECT_GT(sheet.counts.roadStationWorked, 0);
   // Never worked in the demo: listed without a date.
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-004  玉野海浜公園 .* ----/--/--")))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-004  玉野海浜公園 .* ----/--/--"))))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-006  蒜山高原 .* ----/--/--"))));
   EXPECT_FALSE(text.contains(QStringLiteral("高梁川公園")));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-001  旭川河畔公園 .* 2024/"))));

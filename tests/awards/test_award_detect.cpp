@@ -31,7 +31,7 @@ const DetectCase kCases[] = {
     {"PK-岡山-12", "3101", "PK", 310012, "PK-岡山県12,", true},
     {"PK-岡山市12", "3101", "PK", 0, "", false},
     {"PKｰ12", "3101", "PK", 310012, "PK-岡山県12,", true},  // half-width long-vowel mark
-    {"PK－12", "3101", "PK", 0, "", false},                  // full-width minus
+    {"PK－12", "3101", "PK", 0, "", false},                 // full-width minus
     {"PK-311", "3101", "PK", 310311, "PK-岡山県311,", true},
     {"PK-123456", "3101", "PK", 311234, "PK-岡山県1234,", true},
     {"PK-0", "3101", "PK", 310000, "PK-岡山県00,", true},
@@ -59,8 +59,9 @@ TEST(RecognizeReference, GivesKeyAndCanonicalText) {
   for (const DetectCase &c : kCases) {
     const std::string remarks = S(c.remarks);
     const int prefecture = LeadingDigits(std::string_view(c.code).substr(0, 2));
-    const ReferenceMatch m = std::string_view(c.symbol) == "RS" ? RecognizeRoadStationReference(remarks, prefecture)
-                                                                : RecognizeAwardReference(remarks, prefecture, c.symbol);
+    const ReferenceMatch m = std::string_view(c.symbol) == "RS"
+                                 ? RecognizeRoadStationReference(remarks, prefecture)
+                                 : RecognizeAwardReference(remarks, prefecture, c.symbol);
     EXPECT_EQ(m.recognised, c.key != 0 || std::string_view(c.reshaped) != "") << c.remarks;
     EXPECT_EQ(m.awardKey, c.key) << c.remarks;
     if (m.recognised) {

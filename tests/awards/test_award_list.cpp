@@ -34,9 +34,9 @@ TEST(ListBands, FrequencyAndModeClasses) {
   const struct {
     const char *freq;
     int band;
-  } bands[] = {{"1.9", 0},   {"3.525", 1},  {"7.025", 2},  {"10.1", 3},  {"24.9", 7},  {"28.5", 8},
-               {"29.6", 8},  {"27.1", 15},  {"30", 15},    {"51", 9},    {"144.5", 10}, {"199", 10},
-               {"433", 11},  {"1296", 12},  {"2400", 13},  {"5760", 14}, {"10368", 15}, {"", 15}};
+  } bands[] = {{"1.9", 0},  {"3.525", 1}, {"7.025", 2}, {"10.1", 3},  {"24.9", 7},   {"28.5", 8},
+               {"29.6", 8}, {"27.1", 15}, {"30", 15},   {"51", 9},    {"144.5", 10}, {"199", 10},
+               {"433", 11}, {"1296", 12}, {"2400", 13}, {"5760", 14}, {"10368", 15}, {"", 15}};
   for (const auto &b : bands) EXPECT_EQ(ListBandOfFrequency(b.freq), b.band) << b.freq;
   EXPECT_EQ(ModeClass("CW"), 0);
   EXPECT_EQ(ModeClass(" SSB "), 1);
@@ -46,15 +46,15 @@ TEST(ListBands, FrequencyAndModeClasses) {
 }
 
 TEST(PlaceLookup, PlaceTextWithAddress) {
-  DefinitionStore store = StoreOf(DefinitionKind::Award, {
-                                                             "PK-1,アイウエオカキクケコアイウエオカキクケコ,3101,岡山県岡山市北区",
-                                                             "PK-2,ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,3101,岡山県岡山市北区",
-                                                             "PK-3,名前だけ,3101,",
-                                                         });
+  DefinitionStore store =
+      StoreOf(DefinitionKind::Award, {
+                                         "PK-1,アイウエオカキクケコアイウエオカキクケコ,3101,岡山県岡山市北区",
+                                         "PK-2,ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,3101,岡山県岡山市北区",
+                                         "PK-3,名前だけ,3101,",
+                                     });
   PlaceLookup lookup(store);
   AwardListOptions options;
-  EXPECT_EQ(lookup.LookupAwardPlace(31, 1, "3101", false, options),
-            S("ｱｲｳｴｵｶｷｸｹｺｱｲｳｴｵｶｷｸｹｺ         (岡山市北区)   "));
+  EXPECT_EQ(lookup.LookupAwardPlace(31, 1, "3101", false, options), S("ｱｲｳｴｵｶｷｸｹｺｱｲｳｴｵｶｷｸｹｺ         (岡山市北区)   "));
   EXPECT_EQ(lookup.LookupAwardPlace(31, 2, " 3101 ", false, options),
             S("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234(岡山市北区)  "));
   EXPECT_EQ(lookup.LookupAwardPlace(31, 3, "3101", false, options), S("名前だけ") + std::string(36, ' '));
@@ -62,8 +62,7 @@ TEST(PlaceLookup, PlaceTextWithAddress) {
   EXPECT_EQ(lookup.LookupAwardPlace(0, 1, "3101", true, options), "");
   options.showAddress = false;
   options.halfWidthNames = false;
-  EXPECT_EQ(lookup.LookupAwardPlace(31, 1, "3101", true, options),
-            S("アイウエオカキクケコアイウエオカキクケコ    "));
+  EXPECT_EQ(lookup.LookupAwardPlace(31, 1, "3101", true, options), S("アイウエオカキクケコアイウエオカキクケコ    "));
   for (const McsvRow &row : store.rows) EXPECT_EQ(row.worked, row.number == "1" ? 1 : 0);
 }
 
@@ -89,7 +88,7 @@ TEST(PlaceLookup, EqualEntriesFindTheSmallestBranch) {
 }
 
 class AwardListText : public ::testing::Test {
-protected:
+ protected:
   QsoRow &Add(long long key, const char *extr, const char *date, const char *freq, const char *mode,
               const char *call = "JA1AAA") {
     QsoRow &row = qsos.AddRow(Format("%7d", qsos.Count() + 1));
@@ -114,12 +113,13 @@ TEST_F(AwardListText, OneLinePerPlaceGroup) {
   Add(310012, "3101", "2024/05/01", "7.025", "CW");
   Add(310012, "3101-T", "2024/05/02", "7.080", "SSB");  // the same place: code before "-"
   Add(0, "1001", "2024/04/01", "7.0", "CW");
-  Add(310012, "3102/05", "2024/05/04", "144.5", "FM");   // another place, the same reference
+  Add(310012, "3102/05", "2024/05/04", "144.5", "FM");  // another place, the same reference
   Add(310099, "3103", "2024/05/03", "14.05", "CW");     // no definition row
   qsos.SortByAwardKey();
   ASSERT_TRUE(BuildAwardListText(qsos, parks, AwardListOptions{}, tally, list));
   EXPECT_EQ(list.text,
-            S("PK          2024/05/01 ～ 2024/05/04  (       4 )   JCC/JCG  最新年月日   過日 交信数   周波数(CW/PHONE/他)\r\n"
+            S("PK          2024/05/01 ～ 2024/05/04  (       4 )   JCC/JCG  最新年月日   過日 交信数   "
+              "周波数(CW/PHONE/他)\r\n"
               "\r\n"
               "PK-012  山の公園                         (岡山市)   3101     2024/05/02     30      2   7(1/1/0)\r\n"
               "PK-012  海の公園                         (倉敷市)   3102     2024/05/04     28      1   144(0/1/0)\r\n"

@@ -13,9 +13,9 @@
 #include "TallyRunState.h"
 #include "WinApi.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,18 +74,26 @@ const char *const kNoQsoSheet[] = {
 
 FixtureRow Qso(int num, const char *date, const char *time, const char *call, const char *freq, const char *mode,
                const char *rmk2) {
-  return {{"NUM", QString::asprintf("%7d", num)}, {"DATE2", date}, {"TIME2", time}, {"CALLS", call},
-          {"FREQ", freq}, {"MODE", mode}, {"RMK1", ""}, {"RMK2", QString::fromUtf8(rmk2)}, {"CODE", "1001"}};
+  return {{"NUM", QString::asprintf("%7d", num)},
+          {"DATE2", date},
+          {"TIME2", time},
+          {"CALLS", call},
+          {"FREQ", freq},
+          {"MODE", mode},
+          {"RMK1", ""},
+          {"RMK2", QString::fromUtf8(rmk2)},
+          {"CODE", "1001"}};
 }
 
 class AwardScenario : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     SetProgramFolder(dir.path());
-    ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"),
-                           FileBytes({"道の駅リスト,名称,Code,所在地", "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
-                                      "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市"})));
+    ASSERT_TRUE(
+        WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"),
+                   FileBytes({"道の駅リスト,名称,Code,所在地", "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
+                              "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市"})));
     ASSERT_TRUE(WriteBytes(dir.filePath("parks.mcsv"), AwardFileBytes()));
     ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, QStringLiteral("道の駅.mcsv")).status,
               DefinitionLoadResult::Loaded);
@@ -167,8 +175,9 @@ TEST_F(AwardScenario, SheetOfATallyWithQsos) {
   std::vector<std::pair<QString, int64_t>> parks, stations;
   for (const McsvRow &r : state.awards.rows) parks.emplace_back(r.awardRef, r.worked);
   for (const McsvRow &r : state.roadStations.rows) stations.emplace_back(r.awardRef, r.worked);
-  EXPECT_EQ(parks, (std::vector<std::pair<QString, int64_t>>{
-                       {"PK-0008", 0}, {"PK-0001", 1}, {"PK-0004", 0}, {"PK-0002", 1}, {"PK-0003", 0}, {"PK-0006", 0}}));
+  EXPECT_EQ(parks,
+            (std::vector<std::pair<QString, int64_t>>{
+                {"PK-0008", 0}, {"PK-0001", 1}, {"PK-0004", 0}, {"PK-0002", 1}, {"PK-0003", 0}, {"PK-0006", 0}}));
   EXPECT_EQ(stations, (std::vector<std::pair<QString, int64_t>>{{"□31岡山県-001", 1}, {"□31岡山県-002", 0}}));
 
   // The passes leave the rows in number order, unchecked and without keys, and the work

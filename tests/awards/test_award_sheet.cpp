@@ -7,8 +7,8 @@
 #include "SingleAwardFile.h"
 #include "TallyRunState.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(AwardSheetSymbol, OneCharacterSymbolCounts) {
 }
 
 class SingleAward : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     awardPath = dir.filePath("parks.mcsv");
@@ -140,14 +140,15 @@ TEST_F(SingleAward, WritesTheLinesOfThePickedFile) {
   const SingleAwardWrite write = WriteSingleAwardFile(awardPath, "PK ");
   ASSERT_TRUE(write.ok) << write.message.toStdString();
   EXPECT_EQ(write.path, dir.filePath("KESTOVA_PK_parks.mcsv"));
-  const std::string expected = S("アワード,名称,Code,所在地\r\n"
-                                 "PK-0001,後楽園,3101,岡山県岡山市北区\r\n"
-                                 "PK-0002,鷲羽山--展望台,3102,岡山県倉敷市下津井\r\n"
-                                 "PK-0003,吉備路,3103,岡山県津山市\r\n"
-                                 "PK-0004,岡山県民の森,3101,岡山県岡山市北区\r\n"
-                                 "PK-0006,平和公園,3501,広島県広島市\r\n"
-                                 "PK-0008\r\n"
-                                 "\r\n");
+  const std::string expected =
+      S("アワード,名称,Code,所在地\r\n"
+        "PK-0001,後楽園,3101,岡山県岡山市北区\r\n"
+        "PK-0002,鷲羽山--展望台,3102,岡山県倉敷市下津井\r\n"
+        "PK-0003,吉備路,3103,岡山県津山市\r\n"
+        "PK-0004,岡山県民の森,3101,岡山県岡山市北区\r\n"
+        "PK-0006,平和公園,3501,広島県広島市\r\n"
+        "PK-0008\r\n"
+        "\r\n");
   EXPECT_EQ(Read(write.path).toStdString(), expected);
 
   // Loaded as award file it gives the same rows under its own symbol.

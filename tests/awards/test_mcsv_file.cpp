@@ -4,8 +4,8 @@
 #include "AwardState.h"
 #include "McsvFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -30,7 +30,7 @@ void ExpectRows(const std::vector<McsvRow> &rows, const std::vector<ExpectedRow>
 }
 
 class DefinitionFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     SetProgramFolder(dir.path());
@@ -143,7 +143,8 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
     EXPECT_EQ(state.roadStations.lines, roadLines) << c.file;
   }
   const DefinitionLoadResult missing = LoadRoadStationDefinitions(state.roadStations, "missing.mcsv");
-  EXPECT_EQ(missing.message, QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
+  EXPECT_EQ(missing.message,
+            QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, "  ", "PK").status, DefinitionLoadResult::NotConfigured);
 }
 
@@ -198,7 +199,7 @@ TEST(SelectAwardLines, RewritesTheReferenceFieldOnly) {
       {"PK-岡山県-12,PK-岡山県の森--北,3101,岡山県--岡山市", "PK-岡山県12a,x,3101,y", "PK-北海道-0001,x,0101,y"},
       false);
   EXPECT_EQ(SelectAwardLines(bytes, " PK "), (std::vector<std::string>{S("PK-12,PK-岡山県の森--北,3101,岡山県--岡山市"),
-                                                                        S("PK-12a,x,3101,y"), S("PK-0001,x,0101,y")}));
+                                                                       S("PK-12a,x,3101,y"), S("PK-0001,x,0101,y")}));
 }
 
 // CR bytes go anywhere in a road-station line; a lone CR ends no line.

@@ -68,8 +68,8 @@ TEST(PrefIndex, ReindexingGivesTheSameNumbersAndClearingTwiceIsHarmless) {
 // the rows back first, so they name the rows they indexed.
 TEST(PrefIndex, ReadersAreRightAfterTheListWasSortedByAnotherColumn) {
   DefinitionSheetState state;
-  state.awards = StoreOf(DefinitionKind::Award, {"PK-0003,c,3101,x", "PK-0001,a,3102,x", "PK-0002,b,3103,x",
-                                                 "PK-0009,z,1301,x"});
+  state.awards =
+      StoreOf(DefinitionKind::Award, {"PK-0003,c,3101,x", "PK-0001,a,3102,x", "PK-0002,b,3103,x", "PK-0009,z,1301,x"});
   state.awards.sortColumn = 6;  // list column of 番号
   ASSERT_TRUE(ResortAwardList(state));
   std::vector<QString> shown;
@@ -91,9 +91,8 @@ TEST(PrefIndex, ReadersAreRightAfterTheListWasSortedByAnotherColumn) {
   AwardListOptions options;
   options.showAddress = false;
   AppendUnworkedPlaces(state, 31, options);
-  EXPECT_EQ(state.UnworkedAwardText,
-            S("PK-003  c                                           3101     ----/--/--\r\n"
-              "PK-001  a                                           3102     ----/--/--\r\n"));
+  EXPECT_EQ(state.UnworkedAwardText, S("PK-003  c                                           3101     ----/--/--\r\n"
+                                       "PK-001  a                                           3102     ----/--/--\r\n"));
 
   // Resetting the worked flags of a prefecture reaches exactly its rows.
   state.awards.sortColumn = 6;

@@ -40,13 +40,13 @@ inline std::vector<std::string> SplitParts(std::string_view data, size_t count) 
 
 // Options read from the end of the input, one byte each; zero once the input is used up.
 class FuzzOptions {
-public:
+ public:
   FuzzOptions(const uint8_t *data, size_t size) : data_(data), size_(size) {}
   uint8_t Byte() { return size_ > 0 ? data_[--size_] : 0; }
   bool Flag() { return Byte() & 1; }
   int Range(int lo, int hi) { return lo + Byte() % (hi - lo + 1); }
 
-private:
+ private:
   const uint8_t *data_;
   size_t size_;
 };
@@ -96,12 +96,12 @@ inline QByteArray ReadScratchFile(const QString &path) {
 }
 
 // A property that must hold; a failure is reported and ends the run as a crash.
-#define FUZZ_CHECK(condition)                                                           \
-  do {                                                                                  \
-    if (!(condition)) {                                                                 \
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                     \
-    }                                                                                   \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 // Qt wants its application object for some of what the parsers use (time zones, the

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
-  const std::vector<std::string> parts =
-      SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
 
   AwardSheetOptions sheetOptions;
   sheetOptions.list.awardSymbol = options.Flag() ? "PK" : "P";

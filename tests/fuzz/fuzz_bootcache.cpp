@@ -135,11 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char *>(data), size - 1);
   switch (data[size - 1] % 5) {
-    case 0: CsvDump(bytes); break;
-    case 1: TextDump(bytes); break;
-    case 2: QsoRecords(bytes); break;
-    case 3: TableDump(bytes); break;
-    default: WholeCache(bytes); break;
+    case 0:
+      CsvDump(bytes);
+      break;
+    case 1:
+      TextDump(bytes);
+      break;
+    case 2:
+      QsoRecords(bytes);
+      break;
+    case 3:
+      TableDump(bytes);
+      break;
+    default:
+      WholeCache(bytes);
+      break;
   }
   return 0;
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QString path = ScratchPath(QStringLiteral("hamlog.dbf"));
   WriteScratchFile(path, file);
 
-  const int maxFields = mode == 0 ? static_cast<int>(LogColumnNames.size()) : static_cast<int>(MasterColumnNames.size());
+  const int maxFields =
+      mode == 0 ? static_cast<int>(LogColumnNames.size()) : static_cast<int>(MasterColumnNames.size());
   DbfReader reader(path, QStringLiteral("hamlog.dbf"), maxFields);
   QString error;
   if (reader.Open(&error)) {

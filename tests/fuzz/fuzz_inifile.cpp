@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
   // file, section, key, value, other section, other key
-  const std::vector<std::string> parts =
-      SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 6);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 6);
   const QString path = ScratchPath(QStringLiteral("fuzz.ini"));
   WriteScratchFile(path, parts[0]);
 
@@ -52,10 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QByteArray before = ReadScratchFile(path);
   bool written = false;
   switch (options.Range(0, 3)) {
-    case 0: written = ini.WriteString(section, key, value); break;
-    case 1: written = ini.WriteInteger(section, key, static_cast<int>(options.Byte()) - 128); break;
-    case 2: written = ini.WriteBool(section, key, options.Flag()); break;
-    default: written = ini.EraseSection(section); break;
+    case 0:
+      written = ini.WriteString(section, key, value);
+      break;
+    case 1:
+      written = ini.WriteInteger(section, key, static_cast<int>(options.Byte()) - 128);
+      break;
+    case 2:
+      written = ini.WriteBool(section, key, options.Flag());
+      break;
+    default:
+      written = ini.EraseSection(section);
+      break;
   }
   if (!written) {
     FUZZ_CHECK(ReadScratchFile(path) == before);

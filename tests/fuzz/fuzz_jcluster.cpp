@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-  const QString page = options.Flag() ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                      : Cp932Decode(bytes);
+  const QString page =
+      options.Flag() ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : Cp932Decode(bytes);
 
   // The byte-level steps on the page as it stands.
   (void)StripMarkup(bytes);

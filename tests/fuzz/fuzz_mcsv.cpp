@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
-  const std::vector<std::string> parts =
-      SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
   const std::string &awardBytes = parts[0], &symbol = parts[1], &stationBytes = parts[2];
 
   const std::vector<std::string> lines = SplitFileLines(awardBytes);
@@ -68,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const std::string &line : SelectRoadStationLines(stationBytes)) FUZZ_CHECK(!IsCancelledLine(line));
 
   WriteScratchFile(ScratchPath(QStringLiteral("KESTOVA_DATA/rs.mcsv")), stationBytes);
-  const QString awardPath = ScratchPath(options.Flag() ? QStringLiteral("KESTOVA_PK_award.mcsv")
-                                                       : QStringLiteral("award.mcsv"));
+  const QString awardPath =
+      ScratchPath(options.Flag() ? QStringLiteral("KESTOVA_PK_award.mcsv") : QStringLiteral("award.mcsv"));
   WriteScratchFile(awardPath, awardBytes);
 
   DefinitionStore stations(DefinitionKind::RoadStation);

@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions fuzzOptions(data, size);
-  const std::vector<std::string> parts =
-      SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 3);
   PlaceCodeOptions options;
   options.roadStations = fuzzOptions.Flag();
   options.contestMode = fuzzOptions.Flag();

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
-  const std::vector<std::string> parts =
-      SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 4);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 4);
   SheetTransferSettings settings;
   settings.remarksTemplate = options.Flag() ? DefaultRemarksTemplate() : Cp932Decode(parts[2]);
   settings.awardSymbol = Cp932Decode(parts[3]);

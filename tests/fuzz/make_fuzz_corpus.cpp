@@ -26,9 +26,8 @@ std::string Join(std::initializer_list<std::string> parts) {
 
 void Seed(const char *target, const char *name, const std::string &bytes) {
   QDir(gRoot).mkpath(QString::fromLatin1(target));
-  WriteScratchFile(gRoot + QLatin1Char('/') + QString::fromLatin1(target) + QLatin1Char('/') +
-                       QString::fromLatin1(name),
-                   bytes);
+  WriteScratchFile(
+      gRoot + QLatin1Char('/') + QString::fromLatin1(target) + QLatin1Char('/') + QString::fromLatin1(name), bytes);
 }
 
 std::string Bytes(const QByteArray &a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
@@ -55,13 +54,14 @@ void WriteCorpora() {
   Seed("fuzz_place_code", "hash", Join({Sjis("#100101 表 AJA1001"), "", "pk"}));
 
   Seed("fuzz_memtable_filter", "like",
-       Join({"CALLS LIKE 'JA%' AND FREQ > 7 OR NOT (RMK1 = 'x''y')", "JA1AAA\t7.025\tabc\t2024/05/03\tq\nW1AW\t14\t\t\t"}));
+       Join({"CALLS LIKE 'JA%' AND FREQ > 7 OR NOT (RMK1 = 'x''y')",
+             "JA1AAA\t7.025\tabc\t2024/05/03\tq\nW1AW\t14\t\t\t"}));
   Seed("fuzz_memtable_filter", "compare",
        Join({"(date2 <= '2024/01/01') and q <> '' or calls not like '_A%'", "JA1\tx\tRMK\t2023/12/31\t\n\t\t\t\t"}));
 
   Seed("fuzz_inifile", "settings",
-       Join({"; comment\r\n[Main]\r\nKey=Value\r\nNum=0x1F\r\n\r\n[DumpFiles]\r\nLV001.dat=20240101120000_12\r\n", "Main",
-             "Key", "New", "DumpFiles", "LV001.dat"}));
+       Join({"; comment\r\n[Main]\r\nKey=Value\r\nNum=0x1F\r\n\r\n[DumpFiles]\r\nLV001.dat=20240101120000_12\r\n",
+             "Main", "Key", "New", "DumpFiles", "LV001.dat"}));
   Seed("fuzz_inifile", "noeol", Join({"[A]\nk = \"quoted\"\n[B]\nx=1", "C", "k", "v", "B", "x"}));
   Seed("fuzz_inifile", "kanji", Join({Sjis("[設定]\r\n表=値\r\n"), Sjis("設定"), Sjis("表"), "1", "", ""}));
 
@@ -77,7 +77,8 @@ void WriteCorpora() {
   const std::string award = BuildAwardMcsv("PK", parks), road = BuildRoadStationMcsv(stations);
   Seed("fuzz_mcsv", "parks", Join({award, "PK", road}));
   Seed("fuzz_mcsv", "lines",
-       Join({Sjis("アワード,名称,Code,所在地\r\nPK-岡山県-0001,後楽園,3101,岡山県岡山市北区\rPK--12a,x,3102,\nPK-3,廃止,3103,"),
+       Join({Sjis("アワード,名称,Code,所在地\r\nPK-岡山県-0001,後楽園,3101,岡山県岡山市北区\rPK--12a,x,3102,\nPK-3,"
+                  "廃止,3103,"),
              "PK", Sjis("□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区\r\nRS01,,,")}));
 
   Seed("fuzz_award_sheet", "tally", Join({award, road, Rows()}));
@@ -87,7 +88,8 @@ void WriteCorpora() {
   Seed("fuzz_sheet_transfer", "award",
        Join({Sjis("PK-012  名称 (所在地)                  0101   2024/05/01"), "",
              Cp932Encode(QStringLiteral("%%%P%% %%Q%%%%J%%%%S%% / %%C%%-%%N%% %%A%%%%E%%%")), "PK"}));
-  Seed("fuzz_sheet_transfer", "jcg", Join({Sjis("01001A  石狩郡当別町      2024/05/05    1"), "", "%%G%% %%Q%%", "PK"}));
+  Seed("fuzz_sheet_transfer", "jcg",
+       Join({Sjis("01001A  石狩郡当別町      2024/05/05    1"), "", "%%G%% %%Q%%", "PK"}));
   Seed("fuzz_sheet_transfer", "long",
        Join({Sjis("RS-01   道の駅あさひかわ (旭川市)   0104   2024/05/06"),
              Sjis("　　　　　　　　　　　　　　　　　　　　　　　　　　(続き)"), "%%p%%%%q%% %%j%% abc", "RS"}));
@@ -104,8 +106,9 @@ void WriteCorpora() {
        "</form></html>\x01");
 
   // The start-up cache: one file of each kind, and a whole cache.
-  const std::vector<QStringList> csvRows = {{QStringLiteral("2024/05/03"), QStringLiteral("3101"), QStringLiteral("a,b")},
-                                            {QStringLiteral("\"q\""), QString(), QStringLiteral("x\r\ny")}};
+  const std::vector<QStringList> csvRows = {
+      {QStringLiteral("2024/05/03"), QStringLiteral("3101"), QStringLiteral("a,b")},
+      {QStringLiteral("\"q\""), QString(), QStringLiteral("x\r\ny")}};
   const std::string csv = Bytes(CsvDumpBytes(csvRows));
   const std::string text = Bytes(TextDumpBytes(QStringLiteral("行1\nline 2\n")));
   QsoList store(nullptr);

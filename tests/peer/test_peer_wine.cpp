@@ -10,6 +10,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
@@ -42,49 +42,44 @@ struct WineSession {
   QString Prefix() const { return Path(QStringLiteral("prefix")); }
 };
 
-WineSession &Session()
-{
+WineSession &Session() {
   static WineSession session;
   return session;
 }
 
-#define SKIP_WITHOUT_WINE()                                      \
-  if (!Session().skipReason.isEmpty())                           \
-  GTEST_SKIP() << Session().skipReason.toStdString()
+#define SKIP_WITHOUT_WINE() \
+  if (!Session().skipReason.isEmpty()) GTEST_SKIP() << Session().skipReason.toStdString()
 
 class WineEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override
-  {
+ public:
+  void SetUp() override {
     WineSession &s = Session();
     s.clock.start();
     if (kHelper.isEmpty() || kTestPeer.isEmpty())
-      return Skip(QStringLiteral("the MinGW-w64 compiler (g++-mingw-w64-x86-64) was not found when the build "
-                                 "was configured; bash tools/install-deps.sh installs it"));
+      return Skip(
+          QStringLiteral("the MinGW-w64 compiler (g++-mingw-w64-x86-64) was not found when the build "
+                         "was configured; bash tools/install-deps.sh installs it"));
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (wine.isEmpty())
-      return Skip(QStringLiteral("wine is not installed; bash tools/install-deps.sh installs it"));
+    if (wine.isEmpty()) return Skip(QStringLiteral("wine is not installed; bash tools/install-deps.sh installs it"));
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
       return Skip(QStringLiteral("Xvfb is not installed; bash tools/install-deps.sh installs it"));
 
     s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-wine-XXXXXX"));
-    if (!s.dir->isValid())
-      return Skip(QStringLiteral("no temporary folder"));
+    if (!s.dir->isValid()) return Skip(QStringLiteral("no temporary folder"));
 
     // Xvfb picks a free display and writes its number to standard output.
     s.xvfb = std::make_unique<QProcess>();
     s.xvfb->setStandardErrorFile(QProcess::nullDevice());
-    s.xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    s.xvfb->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray display;
     const QDeadlineTimer xDeadline(20000);
-    while (!display.contains('\n') && !xDeadline.hasExpired()
-           && s.xvfb->waitForReadyRead(int(xDeadline.remainingTime())))
+    while (!display.contains('\n') && !xDeadline.hasExpired() &&
+           s.xvfb->waitForReadyRead(int(xDeadline.remainingTime())))
       display += s.xvfb->readAllStandardOutput();
     display = display.trimmed();
-    if (display.isEmpty())
-      return Skip(QStringLiteral("Xvfb did not start"));
+    if (display.isEmpty()) return Skip(QStringLiteral("Xvfb did not start"));
 
     qputenv("DISPLAY", ":" + display);
     qputenv("WINEPREFIX", QFile::encodeName(s.Prefix()));
@@ -105,23 +100,18 @@ public:
     std::cout << "[ WINE     ] fresh prefix under Xvfb ready in " << s.clock.elapsed() << " ms" << std::endl;
   }
 
-  void TearDown() override
-  {
+  void TearDown() override {
     WineSession &s = Session();
-    if (s.dir && s.skipReason.isEmpty())
-      QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+    if (s.dir && s.skipReason.isEmpty()) QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
     if (s.xvfb) {
       s.xvfb->terminate();
-      if (!s.xvfb->waitForFinished(5000))
-        s.xvfb->kill();
+      if (!s.xvfb->waitForFinished(5000)) s.xvfb->kill();
     }
-    if (s.clock.isValid())
-      std::cout << "[ WINE     ] whole run " << s.clock.elapsed() << " ms" << std::endl;
+    if (s.clock.isValid()) std::cout << "[ WINE     ] whole run " << s.clock.elapsed() << " ms" << std::endl;
   }
 
-private:
-  static void Skip(const QString &reason)
-  {
+ private:
+  static void Skip(const QString &reason) {
     Session().skipReason = QStringLiteral("Wine tests skipped: ") + reason;
     std::cerr << Session().skipReason.toStdString() << std::endl;
   }
@@ -135,29 +125,27 @@ struct Received {
 
 // The test peer running under Wine as the program <folder>/<exeName>.
 class TestPeer {
-public:
+ public:
   TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {})
-      : folder_(folder)
-  {
+      : folder_(folder) {
     QDir().mkpath(folder);
     const QString exe = QDir(folder).filePath(exeName);
     record_ = QDir(folder).filePath(QStringLiteral("received.txt"));
     QFile::remove(exe);
     QFile::remove(record_);
-    if (!QFile::copy(kTestPeer, exe))
-      return;
+    if (!QFile::copy(kTestPeer, exe)) return;
     process_ = std::make_unique<QProcess>();
     process_->setStandardErrorFile(QProcess::nullDevice());
     // Wine's Z: drive is the Unix root.
     process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
     QByteArray out;
     const QDeadlineTimer deadline(30000);
-    while (!out.contains("ready") && !deadline.hasExpired() && process_->waitForReadyRead(int(deadline.remainingTime())))
+    while (!out.contains("ready") && !deadline.hasExpired() &&
+           process_->waitForReadyRead(int(deadline.remainingTime())))
       out += process_->readAllStandardOutput();
     ready_ = out.contains("ready");
   }
-  ~TestPeer()
-  {
+  ~TestPeer() {
     if (process_) {
       process_->kill();
       process_->waitForFinished(5000);
@@ -169,18 +157,17 @@ public:
   bool Ready() const { return ready_; }
   // The folder as the settings hold it: with its final separator.
   QString Folder() const { return folder_ + u'/'; }
-  QString Program(const QString &exeName) const { return QFileInfo(QDir(folder_).filePath(exeName)).canonicalFilePath(); }
+  QString Program(const QString &exeName) const {
+    return QFileInfo(QDir(folder_).filePath(exeName)).canonicalFilePath();
+  }
 
-  std::vector<Received> Messages() const
-  {
+  std::vector<Received> Messages() const {
     std::vector<Received> out;
     QFile f(record_);
-    if (!f.open(QIODevice::ReadOnly))
-      return out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
     for (const QByteArray &line : f.readAll().split('\n')) {
       const QList<QByteArray> p = line.trimmed().split(' ');
-      if (p.size() != 5 || p[0] != "copydata" || !p[4].startsWith('x'))
-        continue;
+      if (p.size() != 5 || p[0] != "copydata" || !p[4].startsWith('x')) continue;
       Received r;
       r.data = p[2].toULongLong(nullptr, 16);
       r.cbData = p[3].toULong();
@@ -191,15 +178,14 @@ public:
     return out;
   }
 
-private:
+ private:
   QString folder_;
   QString record_;
   std::unique_ptr<QProcess> process_;
   bool ready_ = false;
 };
 
-PeerMessengerOptions HelperOptions()
-{
+PeerMessengerOptions HelperOptions() {
   PeerMessengerOptions options;
   options.helperPath = kHelper;
   return options;
@@ -210,8 +196,7 @@ TEST(PeerMessenger, HelperLiesBesideTheProgram) {
   SetProgramFolder(kProgramDir);
   EXPECT_EQ(DefaultPeerHelperPath(), QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe")));
   SetProgramFolder(QString());
-  if (kHelper.isEmpty())
-    GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
+  if (kHelper.isEmpty()) GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
   EXPECT_TRUE(QFileInfo(QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe"))).isFile());
 }
 
@@ -255,8 +240,7 @@ TEST(PeerWine, HamlogRemarksArriveWithTheirFieldCodes) {
   ASSERT_TRUE(peer.Ready());
   const PeerMessenger messenger(HelperOptions());
   std::string kana;
-  for (int i = 0; i < 600; ++i)
-    kana += S("あ");
+  for (int i = 0; i < 600; ++i) kana += S("あ");
   const struct {
     int field;
     std::string text;
@@ -288,8 +272,8 @@ TEST(PeerWine, HamlogRemarksArriveWithTheirFieldCodes) {
 TEST(PeerWine, OnlyTheProgramInTheSetFolderGetsTheText) {
   SKIP_WITHOUT_WINE();
   // One installation on Wine's C: drive, one elsewhere (Z:).
-  TestPeer a(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/HAMLOG_A")), QStringLiteral("Hamlogw.exe"),
-             {QStringLiteral("--reply"), QStringLiteral("sync")});
+  TestPeer a(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/HAMLOG_A")),
+             QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("sync")});
   TestPeer b(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_B")), QStringLiteral("Hamlogw.exe"));
   TestPeer hidden(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_H")), QStringLiteral("Hamlogw.exe"),
                   {QStringLiteral("--hidden")});
@@ -428,10 +412,9 @@ TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
   EXPECT_EQ(got[0].cbData, got[0].bytes.size());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new WineEnvironment);

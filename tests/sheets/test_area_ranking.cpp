@@ -137,12 +137,14 @@ TEST(AreaBandTable, WidthsGrowWithTheColumnTotals) {
 TEST(AreaRanking, ManyCallsCountedAndOrderedAsTheLocale) {
   QsoList store(nullptr);
   std::map<std::string, int> expected;
-  const std::string odd[] = {"ja1abc", "JA1ABC/", S("ｱﾏﾁｭｱ1"), "JA1ABCDEFGHIJKLMN1", "JA1ABCDEFGHIJKLMN2", "JA1AB",
-                             "7K1ABC", "JA1abc"};
+  const std::string odd[] = {"ja1abc", "JA1ABC/", S("ｱﾏﾁｭｱ1"), "JA1ABCDEFGHIJKLMN1", "JA1ABCDEFGHIJKLMN2",
+                             "JA1AB",  "7K1ABC",  "JA1abc"};
   for (int i = 0; i < 6000; ++i) {
     std::string call;
-    if (i % 7 == 0) call = odd[static_cast<size_t>(i / 7) % std::size(odd)];
-    else call = Format("J%c%d%c%c", 'A' + i % 19, i % 10, 'A' + (i * 7) % 26, 'A' + (i / 26) % 26);
+    if (i % 7 == 0)
+      call = odd[static_cast<size_t>(i / 7) % std::size(odd)];
+    else
+      call = Format("J%c%d%c%c", 'A' + i % 19, i % 10, 'A' + (i * 7) % 26, 'A' + (i / 26) % 26);
     QsoRow &row = store.AddRow("");
     row.SetColumn(DATE2, "2024/05/03");
     row.SetColumn(TIME2, "10:00J");

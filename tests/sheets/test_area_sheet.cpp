@@ -35,7 +35,7 @@ const Qso kQsos[] = {
 };
 
 class AreaSheetScenario : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     for (const Qso &q : kQsos) {
       QsoRow &row = store.AddRow("");
@@ -84,28 +84,27 @@ TEST_F(AreaSheetScenario, TotalsRowCoversEveryQso) {
   EXPECT_EQ(sheet.placeKey, S("計"));
   EXPECT_EQ(sheet.dateKey, "2024/05/04");  // a date key does not narrow the totals row
 
-  ExpectLines(BuildAreaTally(store, sheet),
-              SjisLines({
-                  "KESTOVA [ TOTAL ]",
-                  "2024/05/03 01:30U - 2024/05/04 08:10J QRV=9:40 QSOs/h=1.24",
-                  "FREQ  MODE JA0 JA1 JA2 JA3 JA4 JA5 JA6 JA7 JA8 JA9  DX TOTAL",
-                  "7     CW     0   4   0   0   0   0   0   0   0   0   0     4",
-                  "14    SSB    0   1   0   1   0   0   0   0   0   0   0     2",
-                  "14    FT8    0   0   0   0   0   0   0   0   0   0   1     1",
-                  "28    FM     0   0   1   0   0   0   0   0   0   0   0     1",
-                  "50    FM     0   0   0   1   0   0   0   0   0   0   0     1",
-                  "144   --     0   0   0   0   0   0   0   0   0   0   1     1",
-                  "430   FM     0   1   0   0   0   0   0   0   0   0   0     1",
-                  "他    SSB    0   0   0   0   0   1   0   0   0   0   0     1",
-                  "",
-                  "QSOs   +0   +1   +2   +3   +4   +5   +6   +7   +8   +9  TOTAL",
-                  "00      -    8    -    -    1    -    -    -    -    -      9",
-                  "",
-                  "TOP  QSOs  CALL",
-                  "1      4   JA1AAA    ",
-                  "2      1   7K4ABC    8N5A      ja1abc    JA1BBB    JA2CCC    ",
-                  "2      1   JA3DDD    JR6XYZ    W6ABC     ",
-              }));
+  ExpectLines(BuildAreaTally(store, sheet), SjisLines({
+                                                "KESTOVA [ TOTAL ]",
+                                                "2024/05/03 01:30U - 2024/05/04 08:10J QRV=9:40 QSOs/h=1.24",
+                                                "FREQ  MODE JA0 JA1 JA2 JA3 JA4 JA5 JA6 JA7 JA8 JA9  DX TOTAL",
+                                                "7     CW     0   4   0   0   0   0   0   0   0   0   0     4",
+                                                "14    SSB    0   1   0   1   0   0   0   0   0   0   0     2",
+                                                "14    FT8    0   0   0   0   0   0   0   0   0   0   1     1",
+                                                "28    FM     0   0   1   0   0   0   0   0   0   0   0     1",
+                                                "50    FM     0   0   0   1   0   0   0   0   0   0   0     1",
+                                                "144   --     0   0   0   0   0   0   0   0   0   0   1     1",
+                                                "430   FM     0   1   0   0   0   0   0   0   0   0   0     1",
+                                                "他    SSB    0   0   0   0   0   1   0   0   0   0   0     1",
+                                                "",
+                                                "QSOs   +0   +1   +2   +3   +4   +5   +6   +7   +8   +9  TOTAL",
+                                                "00      -    8    -    -    1    -    -    -    -    -      9",
+                                                "",
+                                                "TOP  QSOs  CALL",
+                                                "1      4   JA1AAA    ",
+                                                "2      1   7K4ABC    8N5A      ja1abc    JA1BBB    JA2CCC    ",
+                                                "2      1   JA3DDD    JR6XYZ    W6ABC     ",
+                                            }));
 }
 
 TEST_F(AreaSheetScenario, DailyRowWithTimeSpans) {
@@ -113,31 +112,30 @@ TEST_F(AreaSheetScenario, DailyRowWithTimeSpans) {
   EXPECT_EQ(sheet.placeKey, "1001");
   EXPECT_EQ(sheet.dateKey, "2024/05/03");
 
-  ExpectLines(BuildAreaTally(store, sheet),
-              SjisLines({
-                  "KESTOVA [ 1001 千代田区 ]",
-                  "2024/05/03 01:30U - 2024/05/03 11:00J QRV=9:30 QSOs/h=0.95",
-                  "FREQ  MODE JA0 JA1 JA2 JA3 JA4 JA5 JA6 JA7 JA8 JA9  DX TOTAL",
-                  "7     CW     0   4   0   0   0   0   0   0   0   0   0     4",
-                  "14    SSB    0   1   0   1   0   0   0   0   0   0   0     2",
-                  "14    FT8    0   0   0   0   0   0   0   0   0   0   1     1",
-                  "28    FM     0   0   1   0   0   0   0   0   0   0   0     1",
-                  "他    SSB    0   0   0   0   0   1   0   0   0   0   0     1",
-                  "",
-                  "7     CW    09:00J - 10:40J  QRV= 1:40  QSOs/h=  2.40",
-                  "14    SSB   09:30J - 10:05J  QRV= 0:35  QSOs/h=  3.43",
-                  "14    FT8   10:20J - 10:20J  QRV= 0:01",
-                  "28    FM    01:30J - 01:30J  QRV= 0:01",
-                  "他    SSB   11:00J - 11:00J  QRV= 0:01",
-                  "",
-                  "QSOs   +0   +1   +2   +3   +4   +5   +6   +7   +8   +9  TOTAL",
-                  "00      -    6    -    1    -    -    -    -    -    -      7",
-                  "",
-                  "TOP  QSOs  CALL",
-                  "1      3   JA1AAA    ",
-                  "2      1   7K4ABC    8N5A      JA1BBB    JA2CCC    JR6XYZ    ",
-                  "2      1   W6ABC     ",
-              }));
+  ExpectLines(BuildAreaTally(store, sheet), SjisLines({
+                                                "KESTOVA [ 1001 千代田区 ]",
+                                                "2024/05/03 01:30U - 2024/05/03 11:00J QRV=9:30 QSOs/h=0.95",
+                                                "FREQ  MODE JA0 JA1 JA2 JA3 JA4 JA5 JA6 JA7 JA8 JA9  DX TOTAL",
+                                                "7     CW     0   4   0   0   0   0   0   0   0   0   0     4",
+                                                "14    SSB    0   1   0   1   0   0   0   0   0   0   0     2",
+                                                "14    FT8    0   0   0   0   0   0   0   0   0   0   1     1",
+                                                "28    FM     0   0   1   0   0   0   0   0   0   0   0     1",
+                                                "他    SSB    0   0   0   0   0   1   0   0   0   0   0     1",
+                                                "",
+                                                "7     CW    09:00J - 10:40J  QRV= 1:40  QSOs/h=  2.40",
+                                                "14    SSB   09:30J - 10:05J  QRV= 0:35  QSOs/h=  3.43",
+                                                "14    FT8   10:20J - 10:20J  QRV= 0:01",
+                                                "28    FM    01:30J - 01:30J  QRV= 0:01",
+                                                "他    SSB   11:00J - 11:00J  QRV= 0:01",
+                                                "",
+                                                "QSOs   +0   +1   +2   +3   +4   +5   +6   +7   +8   +9  TOTAL",
+                                                "00      -    6    -    1    -    -    -    -    -    -      7",
+                                                "",
+                                                "TOP  QSOs  CALL",
+                                                "1      3   JA1AAA    ",
+                                                "2      1   7K4ABC    8N5A      JA1BBB    JA2CCC    JR6XYZ    ",
+                                                "2      1   W6ABC     ",
+                                            }));
 }
 
 TEST_F(AreaSheetScenario, TallyByPlaceRowTakesEveryDateAndNoSpans) {
@@ -226,7 +224,7 @@ TEST_F(AreaSheetScenario, NoChosenRowStillWritesTheFrame) {
 }
 
 class RemarksSearch : public AreaSheetScenario {
-protected:
+ protected:
   void SetUp() override {
     AreaSheetScenario::SetUp();
     sheet.remarks.active = true;

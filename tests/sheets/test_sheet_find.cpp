@@ -44,7 +44,8 @@ TEST(SheetFind, HitsInTextOrder) {
     for (const SheetHit &h : hits) {
       starts.push_back(h.start);
       EXPECT_EQ(h.length, word.size()) << c.word;
-      EXPECT_EQ(kSheet.mid(h.start, h.length).compare(word, c.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive), 0)
+      EXPECT_EQ(kSheet.mid(h.start, h.length).compare(word, c.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive),
+                0)
           << c.word;
     }
     EXPECT_EQ(starts, c.starts) << c.word << (c.caseSensitive ? " (case)" : "");
@@ -114,7 +115,8 @@ TEST(SheetFind, StatusLine) {
 }
 
 TEST(SearchHistory, WordsNewestFirstAtMostFifty) {
-  EXPECT_EQ(SearchHistoryWords(S("JA1ABC\r\n千代田区\r\nｺﾝﾃｽﾄ")), (QStringList{"JA1ABC", QString::fromUtf8("千代田区")}));
+  EXPECT_EQ(SearchHistoryWords(S("JA1ABC\r\n千代田区\r\nｺﾝﾃｽﾄ")),
+            (QStringList{"JA1ABC", QString::fromUtf8("千代田区")}));
   EXPECT_EQ(SearchHistoryWords(""), QStringList{});
 
   QStringList words = {"a", "b", "c"};
@@ -154,7 +156,8 @@ TEST(SheetFind, WordAtCaret) {
       {"   ", 1, ""},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(WordAtCaret(QString::fromUtf8(c.line), c.column), QString::fromUtf8(c.word)) << c.line << " @" << c.column;
+    EXPECT_EQ(WordAtCaret(QString::fromUtf8(c.line), c.column), QString::fromUtf8(c.word))
+        << c.line << " @" << c.column;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ TEST(SheetLookup, WordAtCaret) {
     const char *word;
   } cases[] = {
       {"RS-01  JA1ABC/1  2024/05/01", 9, "JA1ABC"},  // "/" ends the call sign
-      {"札幌市 中央区", 3, "中央区"},                   // caret just before a blank: the word after it
+      {"札幌市 中央区", 3, "中央区"},                // caret just before a blank: the word after it
       {"札幌市 中央区", 2, "札幌市"},
-      {"abc def", 7, "def"},                            // caret at the end: the last word
+      {"abc def", 7, "def"},  // caret at the end: the last word
       {"abc def", 0, "abc"},
       {"東京都　千代田区／港区", 1, "東京都"},
       {"東京都　千代田区／港区", 5, "千代田区"},
@@ -25,8 +25,7 @@ TEST(SheetLookup, WordAtCaret) {
       {"", 0, ""},
       {"   ", 1, ""},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(LookupWordAtCaret(U(c.line), c.caret), U(c.word)) << c.line << " @" << c.caret;
+  for (const auto &c : cases) EXPECT_EQ(LookupWordAtCaret(U(c.line), c.caret), U(c.word)) << c.line << " @" << c.caret;
 }
 
 TEST(SheetLookup, CleaningIntoAPhrase) {
@@ -43,8 +42,7 @@ TEST(SheetLookup, CleaningIntoAPhrase) {
       {" \t ", ""},
       {"", ""},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(CleanLookupWord(U(c.word)), U(c.cleaned)) << c.word;
+  for (const auto &c : cases) EXPECT_EQ(CleanLookupWord(U(c.word)), U(c.cleaned)) << c.word;
 }
 
 TEST(SheetLookup, CallSignTakesPrecedence) {
@@ -84,12 +82,12 @@ TEST(SheetLookup, Addresses) {
   } cases[] = {
       {search, "JA1ABC", "https://www.google.com/search?q=%22JA1ABC%22"},
       {search, "東京都\" \"千代田区",
-       "https://www.google.com/search?q=%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"},
+       "https://www.google.com/"
+       "search?q=%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"},
       {search, "a&b#c?d=e", "https://www.google.com/search?q=%22a%26b%23c%3Fd%3De%22"},
       {search, "札幌(さっぽろ)市", "https://www.google.com/search?q=%22%E6%9C%AD%E5%B9%8C%E5%B8%82%22"},
       {search, "100%", "https://www.google.com/search?q=%22100%25%22"},
-      {"https://maps.example.jp/?q=%%word%%&z=%%word%%", "X",
-       "https://maps.example.jp/?q=%22X%22&z=%22X%22"},
+      {"https://maps.example.jp/?q=%%word%%&z=%%word%%", "X", "https://maps.example.jp/?q=%22X%22&z=%22X%22"},
       {"  http://example.com/%%word%%  ", "a b", "http://example.com/%22a%20b%22"},
       {"https://example.com/fixed", "X", "https://example.com/fixed"},
       // Not an http(s) address that parses: nothing is opened.
@@ -113,4 +111,4 @@ TEST(SheetLookup, Addresses) {
   }
 }
 
-} // namespace
+}  // namespace

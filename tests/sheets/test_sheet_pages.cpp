@@ -74,9 +74,9 @@ TEST(SheetPages, PaperCodes) {
     double width, height;  // mm
   };
   const Case cases[] = {
-      {9, QPageSize::A4, 210, 297},      {10, QPageSize::A4, 210, 297},   {8, QPageSize::A3, 297, 420},
-      {11, QPageSize::A5, 148, 210},     {12, QPageSize::JisB4, 257, 364}, {13, QPageSize::JisB5, 182, 257},
-      {42, QPageSize::B4, 250, 353},     {43, QPageSize::Postcard, 100, 148}, {70, QPageSize::A6, 105, 148},
+      {9, QPageSize::A4, 210, 297},         {10, QPageSize::A4, 210, 297},       {8, QPageSize::A3, 297, 420},
+      {11, QPageSize::A5, 148, 210},        {12, QPageSize::JisB4, 257, 364},    {13, QPageSize::JisB5, 182, 257},
+      {42, QPageSize::B4, 250, 353},        {43, QPageSize::Postcard, 100, 148}, {70, QPageSize::A6, 105, 148},
       {1, QPageSize::Letter, 215.9, 279.4}, {5, QPageSize::Legal, 215.9, 355.6},
   };
   for (const Case &c : cases) {

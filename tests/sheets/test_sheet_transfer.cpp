@@ -91,11 +91,11 @@ const TransferCase kCases[] = {
     {"no placeholder", kJcc, 0, nullptr, nullptr},
     {"%P% %Q%", kJcc, 0, nullptr, nullptr},
     {"", kJcc, 0, nullptr, nullptr},
-    {kDefault, "アワード ( 交信なし)", 0, nullptr, nullptr},                      // no date
+    {kDefault, "アワード ( 交信なし)", 0, nullptr, nullptr},  // no date
     {kDefault, "", 0, nullptr, nullptr},
-    {kDefault, "                 2024/05/01", 0, nullptr, nullptr},            // nothing before the date
-    {kDefault, "PK-012  名称   0101   2024/05/01", 0, nullptr, nullptr},      // no address shown
-    {kDefault, "PK-012  名称 (所在地)0101   2024/05/01", 0, nullptr, nullptr},  // address runs into the code
+    {kDefault, "                 2024/05/01", 0, nullptr, nullptr},                // nothing before the date
+    {kDefault, "PK-012  名称   0101   2024/05/01", 0, nullptr, nullptr},           // no address shown
+    {kDefault, "PK-012  名称 (所在地)0101   2024/05/01", 0, nullptr, nullptr},     // address runs into the code
     {kDefault, "PKX-012  名称 (所在地)  0101   2024/05/01", 0, nullptr, nullptr},  // symbol not two bytes
     {kDefault, "PK- 012  名称 (所在地)  0101   2024/05/01", 0, nullptr, nullptr},  // no number
 };
@@ -160,14 +160,13 @@ TEST(SheetTransfer, CallAreaSuffixByPrefecture) {
     const char *code;
     const char *suffix;
   } cases[] = {
-      {"0101", "/8"},  {"0201", "/7"},  {"0701", "/7"},  {"0801", "/0"},  {"0901", "/0"},   {"1001", "/1"},
-      {"1701", "/1"},  {"1801", "/2"},  {"2101", "/2"},  {"2201", "/3"},  {"2701", "/3"},   {"2801", "/9"},
-      {"3001", "/9"},  {"3101", "/4"},  {"3501", "/4"},  {"3601", "/5"},  {"3901", "/5"},   {"4001", "/6"},
-      {"4701", "/6"},  {"0001", "/P"},  {"4801", "/P"},  {"99", "/P"},    {"AB12", "/P"},   {"", "/P"},
-      {"1", "/P"},     {"/12", "/P"},   {"01001A", "/8"}, {"2702-T", "/3"},
+      {"0101", "/8"}, {"0201", "/7"}, {"0701", "/7"},   {"0801", "/0"},   {"0901", "/0"}, {"1001", "/1"},
+      {"1701", "/1"}, {"1801", "/2"}, {"2101", "/2"},   {"2201", "/3"},   {"2701", "/3"}, {"2801", "/9"},
+      {"3001", "/9"}, {"3101", "/4"}, {"3501", "/4"},   {"3601", "/5"},   {"3901", "/5"}, {"4001", "/6"},
+      {"4701", "/6"}, {"0001", "/P"}, {"4801", "/P"},   {"99", "/P"},     {"AB12", "/P"}, {"", "/P"},
+      {"1", "/P"},    {"/12", "/P"},  {"01001A", "/8"}, {"2702-T", "/3"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(CallAreaSuffix(c.code), c.suffix) << c.code;
+  for (const auto &c : cases) EXPECT_EQ(CallAreaSuffix(c.code), c.suffix) << c.code;
 }
 
-} // namespace
+}  // namespace

@@ -6,10 +6,10 @@
 
 #include "TransferTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,7 +52,8 @@ TEST(HamlogFolder, UnixPathsCompareTheResolvedFolders) {
   EXPECT_FALSE(IsInHamlogFolder(viaLink, real));  // no final separator
   EXPECT_FALSE(IsInHamlogFolder(viaLink, tmp.filePath(QStringLiteral("drive_c/OTHER/"))));
   EXPECT_FALSE(IsInHamlogFolder(viaLink, tmp.filePath(QStringLiteral("drive_c/"))));
-  EXPECT_FALSE(IsInHamlogFolder(tmp.filePath(QStringLiteral("gone/Hamlogw.exe")), tmp.filePath(QStringLiteral("gone/"))));
+  EXPECT_FALSE(
+      IsInHamlogFolder(tmp.filePath(QStringLiteral("gone/Hamlogw.exe")), tmp.filePath(QStringLiteral("gone/"))));
 
   // The first window whose program lies in the folder wins.
   const std::vector<PeerWindow> windows = {
@@ -78,8 +79,7 @@ TEST(HamlogMessages, RecordLayouts) {
   EXPECT_EQ(HamlogCopyData(std::string(1023, 'A'), 13, 0).bytes.size(), 1023u);
   EXPECT_EQ(HamlogCopyData(std::string(1500, 'A'), 13, 0).bytes.size(), 1023u);
   std::string kana;
-  for (int i = 0; i < 600; ++i)
-    kana += S("あ");
+  for (int i = 0; i < 600; ++i) kana += S("あ");
   EXPECT_EQ(HamlogCopyData(kana, 13, 0).bytes.size(), 1022u);
 
   // Dralo: the two texts and a NUL that is counted; 22 bytes of text give cbData 23.
@@ -137,10 +137,8 @@ TEST(TransferTargets, WithoutPeers) {
     bool history;
   } cases[] = {
       {false, false, false, false, nullptr, false},  // HAMLOG not running: nothing written
-      {false, true, false, false, "%/8 札幌市#0101%", true},
-      {false, true, true, false, "JCC0101", true},
-      {true, true, false, false, "%/8 札幌市#0101%", true},
-      {true, false, false, false, nullptr, false},
+      {false, true, false, false, "%/8 札幌市#0101%", true}, {false, true, true, false, "JCC0101", true},
+      {true, true, false, false, "%/8 札幌市#0101%", true},  {true, false, false, false, nullptr, false},
       {false, false, false, true, nullptr, false},  // Dralo not running either
   };
   for (const auto &c : cases) {
@@ -171,4 +169,4 @@ TEST(TransferTargets, WithoutPeers) {
   }
 }
 
-} // namespace
+}  // namespace

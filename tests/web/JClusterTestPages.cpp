@@ -18,8 +18,9 @@ QString ResultPage(const QStringList &records, const ResultPageParts &parts) {
       "<!DOCTYPE html>\n<html><head><meta charset=\"Shift_JIS\"><title>J-Cluster</title></head>\n<body>\n");
   page += parts.extraBody;
   page += QStringLiteral("<p>[検索結果] 2024/05/01 - 2024/05/31</p>\n<table>\n");
-  page += QStringLiteral("<tr><th>Ｊ Ｓ Ｔ</th><th>運 用 局</th><th>周波数</th><th>運 用 地</th><th>モード</th>"
-                         "<th>距離</th><th>コ メ ン ト</th><th>");
+  page += QStringLiteral(
+      "<tr><th>Ｊ Ｓ Ｔ</th><th>運 用 局</th><th>周波数</th><th>運 用 地</th><th>モード</th>"
+      "<th>距離</th><th>コ メ ン ト</th><th>");
   if (parts.head) page += QStringLiteral("リポータ");
   page += QStringLiteral("</th></tr>\n");
   page += records.join(QString());

@@ -16,9 +16,9 @@ struct TestReport {
 QString ReportHtml(const TestReport &report);
 
 struct ResultPageParts {
-  bool head = true;  // the header row with "リポータ"
-  bool tail = true;  // "... 時点での情報"
-  QString extraBody; // appended inside <body> before the list
+  bool head = true;   // the header row with "リポータ"
+  bool tail = true;   // "... 時点での情報"
+  QString extraBody;  // appended inside <body> before the list
 };
 
 // A result page around report records (ReportHtml or any other markup).

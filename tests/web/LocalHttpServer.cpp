@@ -46,7 +46,8 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
   qsizetype length = 0;
   for (const QByteArray &line : lines.mid(1)) {
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") length = line.mid(colon + 1).trimmed().toLongLong();
+    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+      length = line.mid(colon + 1).trimmed().toLongLong();
   }
   if (data.size() < headerEnd + 4 + length) return;
 
@@ -54,7 +55,8 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
   const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
   request.method = first.value(0);
   request.target = first.value(1);
-  request.path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
+  request.path =
+      request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
   request.body = data.mid(headerEnd + 4, length);
   pending_.remove(socket);
   requests_.append(request);
@@ -66,8 +68,8 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
     response.status = 404;
     response.body = "not found";
   }
-  QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Not Found") +
-                     "\r\nContent-Type: " + response.contentType +
+  QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) +
+                     (response.status == 200 ? " OK" : " Not Found") + "\r\nContent-Type: " + response.contentType +
                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                      "\r\nConnection: close\r\n\r\n" + response.body;
   socket->write(reply);

@@ -14,7 +14,7 @@ class QTcpSocket;
 
 class LocalHttpServer : public QObject {
   Q_OBJECT
-public:
+ public:
   struct Request {
     QByteArray method;
     QByteArray target;  // path and query
@@ -38,10 +38,10 @@ public:
   void Route(const QByteArray &path, Handler handler) { routes_.insert(path, std::move(handler)); }
   const QList<Request> &Requests() const { return requests_; }
 
-signals:
+ signals:
   void Served(const QByteArray &target);
 
-private:
+ private:
   void OnConnection();
   void OnReadable(QTcpSocket *socket);
 
@@ -54,4 +54,3 @@ private:
 // A J-Cluster-like site on the server: "/search" serves the search page (its form posts
 // to "/result"), "/result" the given result page as Shift_JIS.
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage);
-

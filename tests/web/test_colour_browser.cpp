@@ -56,7 +56,7 @@ QStringList JsonStrings(const QString &json) {
 class ColourBrowserTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase();
   void cleanupTestCase();
   void colouringTouchesOnlyTheCallSignsText();
@@ -64,7 +64,7 @@ private slots:
   void pdfBecomesAColourablePage();
   void helpPageAtItsAddressWithLinksThatResolve();
 
-private:
+ private:
   QString Script(EdgeBrowser &browser, const QString &script);
   bool Load(EdgeBrowser &browser, const QString &address);
 
@@ -125,8 +125,8 @@ void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
   for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Script(browser, script);
 
   QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))),
-            (QStringList{U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>X"), U("A.B+C(1)"),
-                         U("<img src=x onerror=\"window.hacked=1\">"), U("JA1ABC")}));
+           (QStringList{U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>X"), U("A.B+C(1)"),
+                        U("<img src=x onerror=\"window.hacked=1\">"), U("JA1ABC")}));
   QCOMPARE(Script(browser, U("document.body.textContent")), before);
   QCOMPARE(Script(browser, U("typeof window.hacked")), U("\"undefined\""));
   QCOMPARE(Script(browser, U("document.images.length")), U("0"));
@@ -193,12 +193,13 @@ void ColourBrowserTest::helpPageAtItsAddressWithLinksThatResolve() {
   QVERIFY(Script(browser, U("document.title")).contains(U("KESTOVA")));
   QVERIFY(Script(browser, U("document.body.textContent")).contains(U("色分けﾌﾞﾗｳｽﾞ")));
   // Every link is an anchor of the page that exists, or an http(s) address.
-  const QString badLinks = Script(browser, U("Array.from(document.querySelectorAll('a[href]'))"
-                                                  ".map(function (a) { return a.getAttribute('href'); })"
-                                                  ".filter(function (h) {"
-                                                  "  if (h.charAt(0) === '#') return !document.getElementById(h.substring(1));"
-                                                  "  return !/^https?:\\/\\/[^\\/]+/.test(h);"
-                                                  "})"));
+  const QString badLinks =
+      Script(browser, U("Array.from(document.querySelectorAll('a[href]'))"
+                        ".map(function (a) { return a.getAttribute('href'); })"
+                        ".filter(function (h) {"
+                        "  if (h.charAt(0) === '#') return !document.getElementById(h.substring(1));"
+                        "  return !/^https?:\\/\\/[^\\/]+/.test(h);"
+                        "})"));
   QCOMPARE(badLinks, U("[]"));
   QVERIFY(Script(browser, U("document.querySelectorAll('a[href^=\"#\"]').length")).toInt() >= 5);
   // Another page of the folder is not the program's: it loads from the network (and fails here).

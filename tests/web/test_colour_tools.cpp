@@ -9,9 +9,9 @@
 #include "QsoList.h"
 #include "WebTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #ifndef KESTOVA_FIXTURES
 #error "KESTOVA_FIXTURES must name the fixture folder"
@@ -65,8 +65,8 @@ TEST(ColourBrowser, PdfPagesZoomAndErrors) {
 }
 
 TEST(ColourBrowser, OneScriptPerDistinctCallWithItsTextAsData) {
-  const QStringList scripts = ColourScripts({U(""), U("JA1ABC"), U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>")},
-                                            U("#f00; font-weight:bold;"));
+  const QStringList scripts =
+      ColourScripts({U(""), U("JA1ABC"), U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>")}, U("#f00; font-weight:bold;"));
   ASSERT_EQ(scripts.size(), 3);
   EXPECT_TRUE(scripts[0].contains(U("const source = \"JA1ABC\";")));
   EXPECT_TRUE(scripts[1].contains(U("const source = \"ja1abc\";")));
@@ -118,11 +118,11 @@ QByteArray ReadFixture(const char *name) {
 // Blanks of several lengths, quotes, "<", kanji, a character Shift-JIS lacks, a TAB, and
 // a line break at the end.
 TEST(ColourPage, ClipboardTextMakesTheGoldenPage) {
-  const QString clipboard = U(
-      "JA1ABC   7K1XYZ                    C\r\n"
-      "\"引用\" <b> & 'x' >\r\n"
-      "𠮷野家\tｶﾅ\n"
-      "ab c\r\n");
+  const QString clipboard =
+      U("JA1ABC   7K1XYZ                    C\r\n"
+        "\"引用\" <b> & 'x' >\r\n"
+        "𠮷野家\tｶﾅ\n"
+        "ab c\r\n");
   const QString page = ColourPageFromClipboard(clipboard);
   EXPECT_TRUE(page.contains(U("JA1ABC\t7K1XYZ\tC\r\n&quot;引用&quot;\t&lt;b&gt;\t&amp;\t&#39;x&#39;\t&gt;\r\n")));
   const QByteArray bytes = ColourPageBytes(page, EditorTabWidth(0), false);
@@ -189,8 +189,8 @@ TEST(ColourPage, EditorSearchIsLiteralAndWraps) {
   EXPECT_EQ(FindWordPositions(text, U("[x]\\y")), (std::vector<qsizetype>{12}));
   EXPECT_TRUE(FindWordPositions(text, U("")).empty());
   EXPECT_EQ(NextHit(hits, 4, true), 8);
-  EXPECT_EQ(NextHit(hits, 18, true), 4);  // wraps to the top
-  EXPECT_EQ(NextHit(hits, 4, false), 18); // wraps to the bottom
+  EXPECT_EQ(NextHit(hits, 18, true), 4);   // wraps to the top
+  EXPECT_EQ(NextHit(hits, 4, false), 18);  // wraps to the bottom
   EXPECT_EQ(NextHit(hits, 10, false), 8);
   EXPECT_EQ(NextHit({12}, 12, true), 12);
   EXPECT_FALSE(NextHit({}, 0, true).has_value());
@@ -210,7 +210,8 @@ TEST(PdfToPage, NamesArgumentsAndFinishing) {
                          U("/a b/out.html")}));
 
   const QByteArray page = QByteArray::fromStdString(S("<HEAD></Head><p>ＪＡ１ＡＢＣ／１ ｘ ＜ｂ＞ 漢字</p></head>"));
-  EXPECT_EQ(FinishConvertedPage(page, false, U("x")), QByteArray::fromStdString(S("<HEAD></Head><p>JA1ABC/1 x ＜b＞ 漢字</p></head>")));
+  EXPECT_EQ(FinishConvertedPage(page, false, U("x")),
+            QByteArray::fromStdString(S("<HEAD></Head><p>JA1ABC/1 x ＜b＞ 漢字</p></head>")));
   EXPECT_EQ(FinishConvertedPage(page, true, U("body{margin:1px}")),
             QByteArray::fromStdString(S("<HEAD><style>body{margin:1px}</style>\r\n</head><p>JA1ABC/1 x ＜b＞ 漢字</p>"
                                         "<style>body{margin:1px}</style>\r\n</head>")));
@@ -218,8 +219,8 @@ TEST(PdfToPage, NamesArgumentsAndFinishing) {
 
 TEST(PdfToPage, MissingConverterIsReported) {
   QTemporaryDir dir;
-  const PdfToHtmlResult r = RunPdfToHtml(dir.filePath(U("in.pdf")), dir.filePath(U("out.html")), 10000,
-                                         dir.filePath(U("no-such-pdftohtml")));
+  const PdfToHtmlResult r =
+      RunPdfToHtml(dir.filePath(U("in.pdf")), dir.filePath(U("out.html")), 10000, dir.filePath(U("no-such-pdftohtml")));
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.toolMissing);
 }

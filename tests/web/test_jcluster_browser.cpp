@@ -31,12 +31,12 @@ constexpr int kLoad = 60000;  // a first start of the engine can be slow on a bu
 const QString kPattern = QStringLiteral("31*\"><b>");
 
 std::vector<TestReport> Reports() {
-  const TestReport first{U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("愛知県-12"), U("岡崎市"),
-                         U("CW"),         U("35km"),  U("QRV"),    U("固定")};
-  const TestReport second{U("2024/05/03"), U("09:00"), U("JA1ABC/1"), U("14,074.0"), U("1001"), U("千代田区"),
-                          U("FT8"),        U("12km"),  U("a &lt; b&nbsp;c"), U("移動")};
-  const TestReport third{U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("1001"), U("千代田区"),
-                         U("CW"),         U("5km"),   U("RS-07"),  U("")};
+  const TestReport first{U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("愛知県-12"),
+                         U("岡崎市"),     U("CW"),    U("35km"),   U("QRV"),     U("固定")};
+  const TestReport second{U("2024/05/03"), U("09:00"), U("JA1ABC/1"), U("14,074.0"),        U("1001"),
+                          U("千代田区"),   U("FT8"),   U("12km"),     U("a &lt; b&nbsp;c"), U("移動")};
+  const TestReport third{U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("1001"),
+                         U("千代田区"),   U("CW"),    U("5km"),    U("RS-07"), U("")};
   return {first, second, third, second};  // the second is reported twice
 }
 
@@ -56,14 +56,14 @@ QVariantList ScriptArray(const QString &json) { return QJsonDocument::fromJson(j
 class JClusterBrowserTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase();
   void cleanupTestCase();
   void searchAndTallyTheResultPage();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
-private:
+ private:
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
 
@@ -129,9 +129,9 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QVERIFY(completed.at(1).at(0).toBool());
   QCOMPARE(browser.LocationUrl(), QString());
   QCOMPARE(browser.Url().scheme(), QStringLiteral("data"));
-  const QVariantList form = ScriptArray(Script(
-      browser, QStringLiteral("['txt_StartDate','txt_EndDate','txt_QHT','ddl_Lines'].map("
-                              "n => document.getElementsByName(n)[0].value)")));
+  const QVariantList form =
+      ScriptArray(Script(browser, QStringLiteral("['txt_StartDate','txt_EndDate','txt_QHT','ddl_Lines'].map("
+                                                 "n => document.getElementsByName(n)[0].value)")));
   QCOMPARE(form, (QVariantList{U("2024/05/01"), U("2024/05/31"), kPattern, U("1000")}));
   QCOMPARE(startButton.count(), 0);
 
@@ -176,7 +176,8 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   inputs.lists.notOperated.byEdit = true;
   inputs.lists.notOperated.edit24 = "20*";
   inputs.lists.notOperated.roadStations = true;
-  inputs.lists.roadStationLines = {S("□20愛知県-012,道の駅 十二,2312,岡崎市12"), S("□20愛知県-013,道の駅 十三,2314,岡崎市13")};
+  inputs.lists.roadStationLines = {S("□20愛知県-012,道の駅 十二,2312,岡崎市12"),
+                                   S("□20愛知県-013,道の駅 十三,2314,岡崎市13")};
   inputs.lists.today = QDate(2024, 6, 1);
   const JClusterTallyResult result = RunJClusterTally(state.JClusterPageLines, store, inputs, tallyState);
   QCOMPARE(result.outcome, JClusterTallyOutcome::Done);

@@ -64,8 +64,8 @@ TEST(JClusterPage, ResultPageNeedsAllSevenMarkers) {
 TEST(JClusterPage, HandledPages) {
   JClusterState state;
   JClusterPageConditions conditions{kStart, kEnd, U("31*"), U("https://jc.example/search?a=1&b=\"2\"")};
-  const TestReport report{U("2024/05/03"), U("09:00"), U("JA1ABC"), U("7,001"), U("1001"), U("千代田区"),
-                          U("CW"),         U("5km"),   U("a &lt; b"), U("")};
+  const TestReport report{U("2024/05/03"), U("09:00"), U("JA1ABC"), U("7,001"),    U("1001"),
+                          U("千代田区"),   U("CW"),    U("5km"),    U("a &lt; b"), U("")};
   const QString result = ResultPage(std::vector<TestReport>{report});
   JClusterPageAction action = HandleJClusterPage(result, state, conditions);
   EXPECT_TRUE(action.resultPage);
@@ -98,8 +98,8 @@ TEST(JClusterPage, ScriptResults) {
 }
 
 TEST(JClusterPage, AddressesAsThePageHandlingReadsThem) {
-  for (const char *blank : {"", "about:blank", "ABOUT:BLANK", "data:text/html;charset=UTF-8,%3Ca%20href%3D%22/result%22%3E",
-                            "kestova-page:3"})
+  for (const char *blank : {"", "about:blank", "ABOUT:BLANK",
+                            "data:text/html;charset=UTF-8,%3Ca%20href%3D%22/result%22%3E", "kestova-page:3"})
     EXPECT_EQ(DecodedBrowserAddress(QUrl(U(blank))), QString()) << blank;
   EXPECT_EQ(DecodedBrowserAddress(QUrl(U("https://jc.example/result?q=%E6%9D%B1%20x"))),
             U("https://jc.example/result?q=東 x"));

@@ -15,8 +15,7 @@ namespace {
 TestReport R(const char *date, const char *time, const char *call, const char *freq, const char *qth,
              const char *qthName, const char *mode, const char *distance, const char *comments,
              const char *operationMode) {
-  return {U(date), U(time), U(call), U(freq), U(qth), U(qthName), U(mode), U(distance), U(comments),
-          U(operationMode)};
+  return {U(date), U(time), U(call), U(freq), U(qth), U(qthName), U(mode), U(distance), U(comments), U(operationMode)};
 }
 
 // The columns a report fills (RMK1 = comment, RMK2 = place: "Remarks２" chosen).
@@ -85,38 +84,48 @@ struct Golden {
 
 const Golden kGolden[] = {
     {"PlaceCodeAndName",
-     R("2024/05/03", "09:00", "JA1ABC/1", "14,074.0", "1001", "札幌市", "FT8", "120km", "CQ DX", "移動"), nullptr,
+     R("2024/05/03", "09:00", "JA1ABC/1", "14,074.0", "1001", "札幌市", "FT8", "120km", "CQ DX", "移動"),
+     nullptr,
      {"2024/05/03", "09:00", "JA1ABC/1", "14.0740", "FT8", "00", "CQ DX 移動", "札幌市 #1001", "1001", "札幌市"}},
     // Looked up by its number: position 12 of Aichi's list does not exist.
     {"RoadStationByItsNumber",
-     R("2024/05/03", "10:00", "JA2AAA", "7,025.5", "愛知県-12", "岡崎市", "CW", "35km", "QRV", "固定"), nullptr,
+     R("2024/05/03", "10:00", "JA2AAA", "7,025.5", "愛知県-12", "岡崎市", "CW", "35km", "QRV", "固定"),
+     nullptr,
      {"2024/05/03", "10:00", "JA2AAA", "7.0255", "CW", "599", "RS12 QRV 固定", "#2312/RS12 岡崎市", "2312",
       "岡崎市12"}},
     {"BranchStationIsAStationOfItsOwn",
-     R("2024/05/03", "10:05", "JA2AAB", "7,025.5", "愛知県-012a", "岡崎市", "BEACON", "35km", "QRV", ""), nullptr,
+     R("2024/05/03", "10:05", "JA2AAB", "7,025.5", "愛知県-012a", "岡崎市", "BEACON", "35km", "QRV", ""),
+     nullptr,
      {"2024/05/03", "10:05", "JA2AAB", "7.0255", "BEACON", "599", "RS12 QRV", "#2313/RS12 岡崎市", "2313",
       "岡崎市12a"}},
     {"StationMissingFromTheNumbering",
-     R("2024/05/03", "10:10", "JA2AAC", "7,025.5", "愛知県-5", "刈谷市", "AM", "35km", "QRV", ""), nullptr,
+     R("2024/05/03", "10:10", "JA2AAC", "7,025.5", "愛知県-5", "刈谷市", "AM", "35km", "QRV", ""),
+     nullptr,
      {"2024/05/03", "10:10", "JA2AAC", "7.0255", "AM", "59", "QRV", "刈谷市", "", "刈谷市"}},
     {"StationWithoutAddressWritesNothing",
-     R("2024/05/03", "10:15", "JA4AAA", "7,025.5", "岡山県-5", "岡山市", "RTTY", "35km", "QRV", ""), nullptr,
+     R("2024/05/03", "10:15", "JA4AAA", "7,025.5", "岡山県-5", "岡山市", "RTTY", "35km", "QRV", ""),
+     nullptr,
      {"2024/05/03", "10:15", "JA4AAA", "7.0255", "RTTY", "599", "QRV", "岡山市", "", "岡山市"}},
     {"CommentRsNumber",
-     R("2024/05/03", "11:00", "JA4BBB", "50,250", "3101", "岡山市", "SSB", "80km", "RS-07 道の駅", "移動"), nullptr,
+     R("2024/05/03", "11:00", "JA4BBB", "50,250", "3101", "岡山市", "SSB", "80km", "RS-07 道の駅", "移動"),
+     nullptr,
      {"2024/05/03", "11:00", "JA4BBB", "50.2500", "SSB", "59", "RS-07 移動", "岡山市 #3101/RS7", "3101", "岡山市"}},
     {"CommentRsNumberOfOneDigitEndsTheRule",
-     R("2024/05/03", "11:05", "JA4BBC", "50,250", "3101", "岡山市", "SSB", "80km", "RS-7x RS12", ""), nullptr,
+     R("2024/05/03", "11:05", "JA4BBC", "50,250", "3101", "岡山市", "SSB", "80km", "RS-7x RS12", ""),
+     nullptr,
      {"2024/05/03", "11:05", "JA4BBC", "50.2500", "SSB", "59", "RS-7x RS12", "岡山市 #3101", "3101", "岡山市"}},
     {"CommentPrefectureReference",
-     R("2024/05/03", "12:00", "JA1CCC", "145,000", "1001", "千代田区", "FM", "5km", "東京都-15", "移動"), nullptr,
-     {"2024/05/03", "12:00", "JA1CCC", "145.0000", "FM", "59", "東京都-15 RS-15 移動", "千代田区 #1001/RS15",
-      "1001", "千代田区"}},
+     R("2024/05/03", "12:00", "JA1CCC", "145,000", "1001", "千代田区", "FM", "5km", "東京都-15", "移動"),
+     nullptr,
+     {"2024/05/03", "12:00", "JA1CCC", "145.0000", "FM", "59", "東京都-15 RS-15 移動", "千代田区 #1001/RS15", "1001",
+      "千代田区"}},
     {"HokkaidoStationOfThreeDigits",
-     R("2024/05/03", "13:00", "JA8DDD", "7,003", "0101", "札幌市", "CW", "300km", "RS-123", ""), nullptr,
+     R("2024/05/03", "13:00", "JA8DDD", "7,003", "0101", "札幌市", "CW", "300km", "RS-123", ""),
+     nullptr,
      {"2024/05/03", "13:00", "JA8DDD", "7.0030", "CW", "599", "RS-123", "札幌市 #0101/RS123", "0101", "札幌市"}},
     {"ModeNamesAreCaseSensitive",
-     R("2024/05/03", "14:00", "JA1EEE", "14,074", "1001", "千代田区", "ft8", "5km", "x", ""), nullptr,
+     R("2024/05/03", "14:00", "JA1EEE", "14,074", "1001", "千代田区", "ft8", "5km", "x", ""),
+     nullptr,
      {"2024/05/03", "14:00", "JA1EEE", "14.0740", "", "", "x", "千代田区 #1001", "1001", "千代田区"}},
     // The markup goes first, then the entities: a "<" written as "&lt;" stays text.
     {"EntitiesDecodedAfterTheMarkupIsStripped",
@@ -127,7 +136,8 @@ const Golden kGolden[] = {
       "1001", "千代田区"}},
     // Tags in other letter case; a frequency line that is no number moves the frequency
     // to the next line; lines after the record's last field are ignored.
-    {"TagCaseAndShiftedFrequency", {},
+    {"TagCaseAndShiftedFrequency",
+     {},
      "<tr><td><DATE>2024/05/04</DATE><time>10:00</time><CallSignTo>JA3XYZ</CallSignTo><Freq>kHz</Freq>"
      "<FREQ>7,025.5</FREQ><Qth>2001</Qth><QthName>名古屋市</QthName><Mode>SSB</Mode><Distance>10km</Distance>"
      "<Comments>c</Comments><OperationMode>x</OperationMode><LineEnd></LineEnd><Comments>late</Comments></td></tr>",
@@ -157,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Reports, JClusterGolden, testing::ValuesIn(kGolden),
 TEST(JClusterRecords, RemarksOneTakesThePlace) {
   TallyRun run;
   run.inputs.lists.daily.remarks1 = true;
-  run.Tally(ResultPage({R("2024/05/03", "10:00", "JA2AAA", "7,025.5", "愛知県-12", "岡崎市", "CW", "35km", "QRV", "")}));
+  run.Tally(
+      ResultPage({R("2024/05/03", "10:00", "JA2AAA", "7,025.5", "愛知県-12", "岡崎市", "CW", "35km", "QRV", "")}));
   ASSERT_EQ(run.store.Count(), 1);
   EXPECT_EQ(run.store.GetRow(0).ColumnView(RMK1), S("#2312/RS12 岡崎市"));
   EXPECT_EQ(run.store.GetRow(0).ColumnView(RMK2), S("RS12 QRV"));
@@ -254,7 +265,7 @@ TEST(JClusterRecords, DateLines) {
     const char *line;
     bool date;
   } kCases[] = {
-      {"|-$|Date|$+|2024/05/03", true},   {"|-$|Date|$+|2024/5/3 x", true}, {"|-$|Date|$+| 2024/ 5/ 3", true},
+      {"|-$|Date|$+|2024/05/03", true},   {"|-$|Date|$+|2024/5/3 x", true},  {"|-$|Date|$+| 2024/ 5/ 3", true},
       {"|-$|Date|$+|20240/05/03", false}, {"|-$|Date|$+|2024-05-03", false}, {"|-$|Date|$+|2024/05", false},
       {"x|-$|Date|$+|2024/05/03", false}, {"|-$|Date|$+|/05/03", false},
   };

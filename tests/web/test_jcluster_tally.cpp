@@ -82,8 +82,9 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
   t.inputs.lists.notOperated.selection = std::string(47, '0');
   t.inputs.lists.notOperated.selection[0] = '1';  // Hokkaido
   t.inputs.lists.notOperated.roadStations = true;
-  t.inputs.lists.roadStationLines = {S("□31岡山県-012,道の駅 十二,3101,岡山市1"), S("□31岡山県-05,道の駅 五,3101,岡山市2"),
-                                     S("□01北海道-123,道の駅 百二十三,0101,札幌市3"), S("□13東京都-01,道の駅 東京,1301,x")};
+  t.inputs.lists.roadStationLines = {
+      S("□31岡山県-012,道の駅 十二,3101,岡山市1"), S("□31岡山県-05,道の駅 五,3101,岡山市2"),
+      S("□01北海道-123,道の駅 百二十三,0101,札幌市3"), S("□13東京都-01,道の駅 東京,1301,x")};
   t.inputs.lists.today = QDate(2024, 6, 1);
   t.inputs.contestMode = true;
   t.Add("2024/05/03", "09:00", "JA1ABC", "千代田区 #1001");
@@ -106,7 +107,6 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
   EXPECT_EQ(t.statuses.back(), closing);
   EXPECT_TRUE(t.state.ContestMode);
   EXPECT_EQ(t.state.TallyRowCount, 2);
-
 }
 
 TEST(JClusterTail, RoadStationsOnlyWhenTheyAreDistinguished) {

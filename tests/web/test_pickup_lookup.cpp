@@ -7,12 +7,12 @@
 #include "WebLookup.h"
 #include "WebTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(CallPickup, DefaultPatternsOverAClusterText) {
       {"fixed, no repeats, lines", false, true, PickupForm::Lines,
        "7K1XYZ\r\n8N3X\r\nJA1ABC\r\nja1abc\r\nJA1ABC\r\nJH1AAA\r\nJR0ZZZ\r\nJS2AB\r\n", 8, 3, 8},
       {"portable keeps area suffixes", true, true, PickupForm::Lines,
-       "7K1XYZ\r\n8N3X\r\nJA1ABC\r\nja1abc\r\nJA1ABC\r\nJA1ABC/1\r\nJA1ABC/10\r\nJH1AAA\r\nJR0ZZZ\r\nJS2AB\r\n", 10, 1, 10},
+       "7K1XYZ\r\n8N3X\r\nJA1ABC\r\nja1abc\r\nJA1ABC\r\nJA1ABC/1\r\nJA1ABC/10\r\nJH1AAA\r\nJR0ZZZ\r\nJS2AB\r\n", 10, 1,
+       10},
       {"repeats kept", false, false, PickupForm::Commas,
        "7K1XYZ,8N3X,JA1ABC,JA1ABC,JA1ABC\r\nJA1ABC,ja1abc,JA1ABC,JH1AAA,JR0ZZZ\r\nJS2AB\r\n", 11, 0, 3},
   };
@@ -64,8 +65,8 @@ TEST(CallPickup, FormsStatusAndQuestion) {
   const CallPickupResult tabs = PickUpCalls(seven, DefaultFixedCallPattern(), true, PickupForm::Tabs);
   EXPECT_EQ(tabs.text, U("JA1AAA\tJA1AAB\tJA1AAC\tJA1AAD\tJA1AAE\r\nJA1AAF\tJA1AAG\r\n"));
   EXPECT_EQ(tabs.lines, 2);
-  const CallPickupResult twice = PickUpCalls(U("JA1ABC 7K1XYZ JA1ABC"), DefaultFixedCallPattern(), true,
-                                             PickupForm::Lines);
+  const CallPickupResult twice =
+      PickUpCalls(U("JA1ABC 7K1XYZ JA1ABC"), DefaultFixedCallPattern(), true, PickupForm::Lines);
   EXPECT_EQ(twice.text, U("7K1XYZ\r\nJA1ABC\r\n"));
   EXPECT_EQ(CallPickupStatusText(twice),
             U("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ抽出を完了しました　抽出局数: 2　＋　重複削除数: 1　＝　総件数: 3　　行数: 2"));
@@ -73,7 +74,8 @@ TEST(CallPickup, FormsStatusAndQuestion) {
   EXPECT_TRUE(none.ok);
   EXPECT_TRUE(none.text.isEmpty());
   EXPECT_EQ(none.lines, 0);
-  EXPECT_EQ(CallPickupSpcQuestion(2), U("\nｸﾘｯﾌﾟﾎﾞｰﾄﾞ抽出を完了しました　(抽出局数: 2)\n    SPCファイルを作成しますか？"));
+  EXPECT_EQ(CallPickupSpcQuestion(2),
+            U("\nｸﾘｯﾌﾟﾎﾞｰﾄﾞ抽出を完了しました　(抽出局数: 2)\n    SPCファイルを作成しますか？"));
   // A changed pattern that takes "/QRP" along gets it removed.
   const CallPickupResult qrp = PickUpCalls(U("JA1ABC/qrp"), U("JA1ABC/QRP"), true, PickupForm::Lines);
   EXPECT_EQ(qrp.text, U("JA1ABC\r\n"));
@@ -108,14 +110,25 @@ TEST(WebLookup, AddressesOfEachTemplate) {
       {1, 2, {U("JA1ABC/P"), {}, {}, {}}, "https://search.example/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja"},
       {1, 1, {U("JA1ABC"), {}, {}, {}}, ""},
       // Blanks, quotes, kanji and "&" in a word never leave the word's place.
-      {2, 2, {{}, U("千代田区 移動"), {}, {}}, "https://search.example/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22&lr=lang_ja"},
+      {2,
+       2,
+       {{}, U("千代田区 移動"), {}, {}},
+       "https://search.example/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22&lr=lang_ja"},
       {2, 2, {{}, U(" 千代田区"), {}, {}}, ""},
       {3, 1, {{}, {}, U("A&B \"x\" c"), {}}, "https://search.example/search?hl=ja&q=%22A%26B+%22x%22+c%22&lr=lang_ja"},
-      {3, 999, {{}, {}, U("--incognito x"), {}}, "https://search.example/search?hl=ja&q=%22--incognito+x%22&lr=lang_ja"},
-      {3, 3, {{}, {}, U("岡崎市 ( 道の駅 藤川宿 )"), {}},
+      {3,
+       999,
+       {{}, {}, U("--incognito x"), {}},
+       "https://search.example/search?hl=ja&q=%22--incognito+x%22&lr=lang_ja"},
+      {3,
+       3,
+       {{}, {}, U("岡崎市 ( 道の駅 藤川宿 )"), {}},
        "https://search.example/search?hl=ja&q=%22%E5%B2%A1%E5%B4%8E%E5%B8%82%22%2B%22%E9%81%93%E3%81%AE%E9%A7%85+"
        "%E8%97%A4%E5%B7%9D%E5%AE%BF%22%2B%22%E9%81%93%E3%81%AE%E9%A7%85%22&lr=lang_ja"},
-      {3, 3, {{}, {}, U("豊田市(旧)"), {}}, "https://search.example/search?hl=ja&q=%22%E8%B1%8A%E7%94%B0%E5%B8%82%22&lr=lang_ja"},
+      {3,
+       3,
+       {{}, {}, U("豊田市(旧)"), {}},
+       "https://search.example/search?hl=ja&q=%22%E8%B1%8A%E7%94%B0%E5%B8%82%22&lr=lang_ja"},
       {5, 2, {{}, U("mobile"), {}, {}}, ""},
       {6, 3, {{}, {}, U("Nagoya"), {}}, "https://map.example/maps/search/%22Nagoya%22"},
       {4, 1, {{}, {}, {}, U("2026/09/20")}, "https://blog.example/weblog/?m=202609"},
