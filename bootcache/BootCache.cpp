@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -97,41 +100,82 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-bool LoadFile(const QString &folder, int file, BootCacheContent &content)
+// A file read but not yet handed to the content: the reads of the large files run
+// on threads of their own while the calling thread loads the QSO store, and the
+// content is filled on the calling thread, in file order.
+struct StagedFile {
+  bool ok = false;
+  std::vector<QStringList> rows;
+  QString text;
+  std::unique_ptr<MemTable> table;  // null: nothing to hand over
+};
+
+// Reads file `file` (not the QSO rows) without touching the content; `wanted` is false
+// when the content has no place for it (a table not given), which reads nothing.
+StagedFile StageFile(const QString &folder, int file, bool wanted)
 {
-    const QString path = CachePath(folder, file);
-    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
-    case BootCacheKind::QsoRows:
-        // Whole records only: a remainder means the file was cut short.
-        if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
-            return false;
-        return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
-    case BootCacheKind::LogTable:
-    case BootCacheKind::MasterTable: {
-        MemTable *table = TableOf(content, file);
-        return table == nullptr || table->LoadFromFile(path);
+  StagedFile staged;
+  const QString path = CachePath(folder, file);
+  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+  case BootCacheKind::QsoRows:
+    break;
+  case BootCacheKind::LogTable:
+  case BootCacheKind::MasterTable:
+    if (!wanted) {
+      staged.ok = true;
+      break;
     }
-    case BootCacheKind::ListCsv:
-    case BootCacheKind::MemoText:
-    case BootCacheKind::SheetText: {
-        QByteArray bytes;
-        if (!ReadWholeFile(path, bytes))
-            return false;
-        if (std::vector<QStringList> *list = ListOf(content, file)) {
-            std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
-            if (!rows)
-                return false;
-            *list = std::move(*rows);
-            return true;
-        }
-        std::optional<QString> text = ParseTextDump(bytes);
-        if (!text)
-            return false;
-        *TextOf(content, file) = std::move(*text);
-        return true;
+    staged.table = std::make_unique<MemTable>();
+    staged.ok = staged.table->LoadFromFile(path);
+    break;
+  case BootCacheKind::ListCsv:
+  case BootCacheKind::MemoText:
+  case BootCacheKind::SheetText: {
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes))
+      break;
+    if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::ListCsv) {
+      std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+      if (rows) {
+        staged.rows = std::move(*rows);
+        staged.ok = true;
+      }
+      break;
     }
+    std::optional<QString> text = ParseTextDump(bytes);
+    if (text) {
+      staged.text = std::move(*text);
+      staged.ok = true;
     }
+    break;
+  }
+  }
+  return staged;
+}
+
+// Hands a staged file to the content; false when it could not be read.
+bool CommitFile(int file, StagedFile &staged, BootCacheContent &content)
+{
+  if (!staged.ok)
     return false;
+  if (std::vector<QStringList> *list = ListOf(content, file)) {
+    *list = std::move(staged.rows);
+  } else if (QString *text = TextOf(content, file)) {
+    *text = std::move(staged.text);
+  } else if (staged.table) {
+    TableOf(content, file)->TakeDataSet(*staged.table);
+  }
+  return true;
+}
+
+// The QSO rows, loaded in place on the calling thread (the store may have a view).
+bool LoadQsoRows(const QString &folder, int file, BootCacheContent &content)
+{
+  const QString path = CachePath(folder, file);
+  // Whole records only: a remainder means the file was cut short.
+  if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
+    return false;
+  return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
 }
 
 // Writes one file; false when it could not be written. A memory table that is closed or
@@ -305,8 +349,9 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     IniFile ini(iniPath);
 
     // The raw QSO rows and the memory tables (hundreds of megabytes) are written into
-    // their old files: replacing such a file makes the system free all its pages and
-    // allocate new ones, which takes seconds. Their stamps are withdrawn first, so a save
+    // their files in place, made when missing: replacing such a file makes the system
+    // free all its pages and allocate new ones, and a replacement waits until its data
+    // is on the disk; either takes seconds. Their stamps are withdrawn first, so a save
     // that stops half-way leaves the damaged file invalid, as a missing one would be.
     std::array<FileWriteMode, 11> modes;
     modes.fill(FileWriteMode::Replace);
@@ -315,8 +360,6 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
         const BootCacheKind kind = BootCacheFiles[i].kind;
         if (kind != BootCacheKind::QsoRows && kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable)
-            continue;
-        if (!QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
             continue;
         const QString name = QString::fromLatin1(BootCacheFiles[i].name);
         if (ini.ReadString(kSection, name, QString()) != QLatin1String("0"))
@@ -363,21 +406,68 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
     if (!valid)
         return BootCacheLoadResult::Invalid;
 
-    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    // The memory tables and the other files are read on two threads of their own (the
+    // log table, the largest, alone on one) while this thread loads the QSO rows; each
+    // is handed over at its turn. A thread that cannot be started runs at the turn.
+    const int files = static_cast<int>(BootCacheFiles.size());
+    std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
+    const auto stage = [&folder, &content](int file) {
+        const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
+        const bool wanted = (kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable) ||
+                            TableOf(content, file) != nullptr;
+        return StageFile(folder, file, wanted);
+    };
+    std::vector<int> others;
+    for (int i = 0; i < files; ++i) {
+        const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
+        if (kind == BootCacheKind::LogTable)
+            staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
+        else if (kind != BootCacheKind::QsoRows)
+            others.push_back(i);
+    }
+    // One thread reads the other files in order; each result is shared as it is ready.
+    std::vector<std::promise<StagedFile>> promises(others.size());
+    for (size_t k = 0; k < others.size(); ++k)
+        staged[static_cast<size_t>(others[k])] = promises[k].get_future();
+    const auto stageOthers = [&]() {
+        for (size_t k = 0; k < others.size(); ++k) {
+            try {
+                promises[k].set_value(stage(others[k]));
+            } catch (...) {
+                promises[k].set_exception(std::current_exception());
+            }
+        }
+    };
+    std::future<void> othersDone = std::async(std::launch::async | std::launch::deferred, stageOthers);
+
+    BootCacheLoadResult result = BootCacheLoadResult::Loaded;
+    for (int i = 0; i < files; ++i) {
         if (progress)
             progress(i, false);
         bool ok = false;
         try {
-            ok = LoadFile(folder, i, content);
+            if (BootCacheFiles[static_cast<size_t>(i)].kind == BootCacheKind::QsoRows) {
+                ok = LoadQsoRows(folder, i, content);
+            } else {
+                if (othersDone.valid() &&
+                    othersDone.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+                    othersDone.get();  // no thread: the reads run here
+                StagedFile file = staged[static_cast<size_t>(i)].get();
+                ok = CommitFile(i, file, content);
+            }
         } catch (const std::exception &) {
             ok = false;
         }
         if (progress)
             progress(i, true);
-        if (!ok)
-            return BootCacheLoadResult::Damaged;
+        if (!ok) {
+            result = BootCacheLoadResult::Damaged;
+            break;
+        }
     }
-    return BootCacheLoadResult::Loaded;
+    // Reads still running (after a damaged file) end in the destructors of their
+    // futures, before the results they write go; reads never started never run.
+    return result;
 }
 
 void DeleteBootCache(const QString &folder)

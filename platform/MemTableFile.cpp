@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -196,14 +197,18 @@ bool MemTable::LoadFromFile(const QString &path, QString *error)
     auto fits = [&](uint64_t bytes) {
         return bytes <= static_cast<uint64_t>(remaining);
     };
+    // Each piece is summed right after its read, while it is still in the CPU cache.
     auto get = [&](void *data, uint64_t bytes) {
         if (!fits(bytes))
             return false;
-        if (bytes &&
-            file.read(static_cast<char *>(data), static_cast<qint64>(bytes)) !=
-                static_cast<qint64>(bytes))
-            return false;
-        hash.Update(data, bytes);
+        constexpr uint64_t piece = uint64_t {1} << 20;
+        for (uint64_t at = 0; at < bytes; at += piece) {
+            char *p = static_cast<char *>(data) + at;
+            const qint64 n = static_cast<qint64>(std::min(piece, bytes - at));
+            if (file.read(p, n) != n)
+                return false;
+            hash.Update(p, static_cast<size_t>(n));
+        }
         remaining -= static_cast<qint64>(bytes);
         return true;
     };
