@@ -28,8 +28,9 @@ namespace {
 // enough that the system calls do not count.
 constexpr size_t kRecordBatch = 256;
 
-// A load of "LV002.dat" runs in parts of this many records at least, at most four.
-constexpr size_t kLoadPartRecords = 65536;
+// A load of "LV002.dat" runs in parts of this many records at least (~7 MB, far more
+// work than starting a thread), at most four.
+constexpr size_t kLoadPartRecords = 4096;
 constexpr size_t kMaxLoadParts = 4;
 
 size_t LoadParts(size_t records) {

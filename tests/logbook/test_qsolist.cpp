@@ -324,6 +324,46 @@ TEST_F(QsoListTest, AppendRowsAndFilesOfManyRecordsKeepEveryRowInOrder) {
   for (int i = 0; i < loaded.Count(); ++i) EXPECT_STREQ(loaded.GetRow(i).GetNo(), list.GetRow(i).GetNo());
 }
 
+// A large file loads in parts side by side: the rows come back whole and in file
+// order, and a file cut inside a later part keeps exactly the whole records before
+// the cut.
+TEST_F(QsoListTest, LargeFilesLoadInPartsInFileOrder) {
+  constexpr int count = 3 * 4096 + 77;
+  std::vector<QsoRow> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    QsoRow &row = rows[static_cast<size_t>(i)];
+    row.SetNo(Num7(i + 1));
+    row.SetColumn(NUM, Num7(i + 1));
+    row.SetColumn(i % 3 == 0 ? CALLS : QTH, "\x93\x8C\x8B\x9E" + std::to_string(i));
+    row.SetAwardKey(i);
+    row.SetCheckedFlag(i % 5 == 0);
+  }
+  list.AppendRows(std::move(rows));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+
+  const int cut = 2 * 4096 + 1000;  // inside the second or third part
+  for (const int records : {count, cut}) {
+    SCOPED_TRACE(records);
+    if (records != count) ASSERT_TRUE(QFile::resize(path, qint64{records} * 1664 + 900));
+    QsoList loaded(&view);
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_EQ(loaded.Count(), records);
+    EXPECT_EQ(view.itemCount, records);
+    for (int i = 0; i < records; ++i) {
+      const QsoRow &a = loaded.GetRow(i);
+      const QsoRow &b = list.GetRow(i);
+      ASSERT_STREQ(a.GetNo(), b.GetNo());
+      ASSERT_EQ(a.ColumnView(CALLS), b.ColumnView(CALLS));
+      ASSERT_EQ(a.ColumnView(QTH), b.ColumnView(QTH));
+      ASSERT_EQ(a.AwardKey(), b.AwardKey());
+      ASSERT_EQ(a.Checked(), b.Checked());
+    }
+  }
+}
+
 // Rows filled in bulk keep their texts in the store's arena: sorts, removals,
 // edits, copies out of the store and a refill after Clear must all keep each row's
 // own texts (the sanitizer build catches a row reading a freed chunk).

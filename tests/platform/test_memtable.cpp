@@ -335,6 +335,36 @@ TEST(MemTable, CopiesAreIndependent)
     EXPECT_EQ(copy.TextAt(2, 4), "JH1O'B");
 }
 
+// A table handed over whole: the taker shows the records through its own filter and
+// can append; the giver ends closed without fields and is usable again.
+TEST(MemTable, TakeDataSetHandsOverWithoutACopy)
+{
+    MemTable taker;
+    taker.SetFieldDefs({{"NUM", 'N', 4}});  // another structure, the filter fits both
+    taker.CreateDataSet();
+    taker.SetFilter("NUM > 1");
+    taker.SetFiltered(true);
+    MemTable giver;
+    Fill(giver);
+    giver.Append();  // a pending record is not handed over
+    giver.SetFieldText(0, u"p");
+    taker.TakeDataSet(giver);
+    EXPECT_TRUE(taker.Active());
+    EXPECT_EQ(taker.FieldIndex("CALLS"), 4);
+    EXPECT_EQ(Walk(taker), "bcd");
+    taker.SetFiltered(false);
+    EXPECT_EQ(Walk(taker), "abcdefg");
+    taker.AppendRecord({"y", "1", "x", 5.0, "JA1"});
+    EXPECT_EQ(Walk(taker), "abcdefgy");
+
+    EXPECT_FALSE(giver.Active());
+    EXPECT_EQ(giver.FieldCount(), 0);
+    EXPECT_EQ(giver.RecordCount(), 0);
+    Fill(giver);
+    EXPECT_EQ(Walk(giver), "abcdefg");
+    EXPECT_EQ(Walk(taker), "abcdefgy");
+}
+
 TEST(MemTable, CopyFieldDefsTakesStructureOnly)
 {
     MemTable source;
