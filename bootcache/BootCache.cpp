@@ -100,24 +100,33 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-// A file read but not yet handed to the content: the reads of the large files run
-// on threads of their own while the calling thread loads the QSO store, and the
-// content is filled on the calling thread, in file order.
+// A file read but not yet handed to the content: the files are read on threads of
+// their own, and the content is filled on the calling thread, in file order.
 struct StagedFile {
   bool ok = false;
   std::vector<QStringList> rows;
   QString text;
   std::unique_ptr<MemTable> table;  // null: nothing to hand over
+  std::unique_ptr<QsoList> qsoRows;  // null: nothing to hand over
 };
 
-// Reads file `file` (not the QSO rows) without touching the content; `wanted` is false
-// when the content has no place for it (a table not given), which reads nothing.
+// Reads file `file` without touching the content; `wanted` is false when the content
+// has no place for it (a table or store not given), which reads nothing.
 StagedFile StageFile(const QString &folder, int file, bool wanted)
 {
   StagedFile staged;
   const QString path = CachePath(folder, file);
   switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
   case BootCacheKind::QsoRows:
+    // Whole records only: a remainder means the file was cut short.
+    if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
+      break;
+    if (!wanted) {
+      staged.ok = true;
+      break;
+    }
+    staged.qsoRows = std::make_unique<QsoList>(nullptr);  // no view off the calling thread
+    staged.ok = staged.qsoRows->LoadFromFile(path);
     break;
   case BootCacheKind::LogTable:
   case BootCacheKind::MasterTable:
@@ -164,18 +173,10 @@ bool CommitFile(int file, StagedFile &staged, BootCacheContent &content)
     *text = std::move(staged.text);
   } else if (staged.table) {
     TableOf(content, file)->TakeDataSet(*staged.table);
+  } else if (staged.qsoRows) {
+    content.qsoStore->TakeRowsOf(*staged.qsoRows);
   }
   return true;
-}
-
-// The QSO rows, loaded in place on the calling thread (the store may have a view).
-bool LoadQsoRows(const QString &folder, int file, BootCacheContent &content)
-{
-  const QString path = CachePath(folder, file);
-  // Whole records only: a remainder means the file was cut short.
-  if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
-    return false;
-  return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
 }
 
 // Writes one file; false when it could not be written. A memory table that is closed or
@@ -406,23 +407,27 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
     if (!valid)
         return BootCacheLoadResult::Invalid;
 
-    // The memory tables and the other files are read on two threads of their own (the
-    // log table, the largest, alone on one) while this thread loads the QSO rows; each
-    // is handed over at its turn. A thread that cannot be started runs at the turn.
+    // The files are read side by side on threads of their own -- the QSO rows (which
+    // load in parts of their own), the log table, and the others in order -- and each
+    // is handed to the content on this thread at its turn. A read whose thread cannot
+    // be started runs at its turn.
     const int files = static_cast<int>(BootCacheFiles.size());
     std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
     const auto stage = [&folder, &content](int file) {
         const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
-        const bool wanted = (kind != BootCacheKind::LogTable && kind != BootCacheKind::MasterTable) ||
-                            TableOf(content, file) != nullptr;
+        bool wanted = true;  // a table or store not given reads nothing
+        if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
+            wanted = TableOf(content, file) != nullptr;
+        else if (kind == BootCacheKind::QsoRows)
+            wanted = content.qsoStore != nullptr;
         return StageFile(folder, file, wanted);
     };
     std::vector<int> others;
     for (int i = 0; i < files; ++i) {
         const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
-        if (kind == BootCacheKind::LogTable)
+        if (kind == BootCacheKind::LogTable || kind == BootCacheKind::QsoRows)
             staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
-        else if (kind != BootCacheKind::QsoRows)
+        else
             others.push_back(i);
     }
     // One thread reads the other files in order; each result is shared as it is ready.
@@ -446,15 +451,11 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
             progress(i, false);
         bool ok = false;
         try {
-            if (BootCacheFiles[static_cast<size_t>(i)].kind == BootCacheKind::QsoRows) {
-                ok = LoadQsoRows(folder, i, content);
-            } else {
-                if (othersDone.valid() &&
-                    othersDone.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
-                    othersDone.get();  // no thread: the reads run here
-                StagedFile file = staged[static_cast<size_t>(i)].get();
-                ok = CommitFile(i, file, content);
-            }
+            if (othersDone.valid() &&
+                othersDone.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+                othersDone.get();  // no thread: the reads run here
+            StagedFile file = staged[static_cast<size_t>(i)].get();
+            ok = CommitFile(i, file, content);
         } catch (const std::exception &) {
             ok = false;
         }

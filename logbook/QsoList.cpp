@@ -553,6 +553,25 @@ bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
   return file.Commit();
 }
 
+void QsoList::TakeRowsOf(QsoList &other) {
+  if (&other == this) return;
+  QsoRowVector rows;
+  ChunkArena arena;
+  rows.swap(other.rows_);
+  arena.Swap(other.arena_);
+  rows_.swap(rows);
+  arena_.Swap(arena);
+  // The old rows go before their arena (`rows` is declared after `arena`).
+  if (other.view_) {
+    other.view_->SetItemCount(0);
+    other.view_->Invalidate();
+  }
+  if (view_) {
+    view_->SetItemCount(Count());
+    view_->Invalidate();
+  }
+}
+
 bool QsoList::LoadFromFile(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;

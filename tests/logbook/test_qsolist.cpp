@@ -364,6 +364,31 @@ TEST_F(QsoListTest, LargeFilesLoadInPartsInFileOrder) {
   }
 }
 
+// Rows handed from one store to another keep their texts (the sanitizer build
+// catches a row left reading the giver's freed arena); each view learns its count.
+TEST_F(QsoListTest, TakeRowsOfHandsTheRowsOverWhole) {
+  for (int n = 1; n <= 3; ++n) AddNumbered(list, n).SetColumn(QTH, "\x93\x8C" + std::to_string(n));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+  QsoList giver(nullptr);
+  ASSERT_TRUE(giver.LoadFromFile(path));  // texts in the giver's arena
+  FakeView takerView;
+  QsoList taker(&takerView);
+  AddNumbered(taker, 9);
+  taker.TakeRowsOf(giver);
+  giver.AddRow("x");  // the giver is usable and shares nothing
+  EXPECT_EQ(giver.Count(), 1);
+  EXPECT_EQ(takerView.itemCount, 3);
+  EXPECT_EQ(RecordNumbers(taker), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ColumnOf(taker, QTH), ColumnOf(list, QTH));
+  list.TakeRowsOf(taker);
+  EXPECT_EQ(view.itemCount, 3);
+  EXPECT_EQ(takerView.itemCount, 0);
+  EXPECT_EQ(ColumnOf(list, QTH), (std::vector<std::string>{"\x93\x8C" "1", "\x93\x8C" "2", "\x93\x8C" "3"}));
+}
+
 // Rows filled in bulk keep their texts in the store's arena: sorts, removals,
 // edits, copies out of the store and a refill after Clear must all keep each row's
 // own texts (the sanitizer build catches a row reading a freed chunk).
