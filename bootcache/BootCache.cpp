@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <chrono>
 #include <future>
 #include <memory>
 #include <utility>
@@ -407,12 +406,11 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
     if (!valid)
         return BootCacheLoadResult::Invalid;
 
-    // The files are read side by side on threads of their own -- the QSO rows (which
-    // load in parts of their own), the log table, and the others in order -- and each
-    // is handed to the content on this thread at its turn. A read whose thread cannot
-    // be started runs at its turn.
+    // The two large files -- the QSO rows (which load in parts of their own) and the
+    // log table -- are read on threads of their own from the start; the others are read
+    // here at their turn, and each file is handed to the content here in file order. A
+    // read whose thread cannot be started runs at its turn.
     const int files = static_cast<int>(BootCacheFiles.size());
-    std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
     const auto stage = [&folder, &content](int file) {
         const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
         bool wanted = true;  // a table or store not given reads nothing
@@ -422,28 +420,12 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
             wanted = content.qsoStore != nullptr;
         return StageFile(folder, file, wanted);
     };
-    std::vector<int> others;
+    std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
     for (int i = 0; i < files; ++i) {
         const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
         if (kind == BootCacheKind::LogTable || kind == BootCacheKind::QsoRows)
             staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
-        else
-            others.push_back(i);
     }
-    // One thread reads the other files in order; each result is shared as it is ready.
-    std::vector<std::promise<StagedFile>> promises(others.size());
-    for (size_t k = 0; k < others.size(); ++k)
-        staged[static_cast<size_t>(others[k])] = promises[k].get_future();
-    const auto stageOthers = [&]() {
-        for (size_t k = 0; k < others.size(); ++k) {
-            try {
-                promises[k].set_value(stage(others[k]));
-            } catch (...) {
-                promises[k].set_exception(std::current_exception());
-            }
-        }
-    };
-    std::future<void> othersDone = std::async(std::launch::async | std::launch::deferred, stageOthers);
 
     BootCacheLoadResult result = BootCacheLoadResult::Loaded;
     for (int i = 0; i < files; ++i) {
@@ -451,10 +433,8 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
             progress(i, false);
         bool ok = false;
         try {
-            if (othersDone.valid() &&
-                othersDone.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
-                othersDone.get();  // no thread: the reads run here
-            StagedFile file = staged[static_cast<size_t>(i)].get();
+            std::future<StagedFile> &read = staged[static_cast<size_t>(i)];
+            StagedFile file = read.valid() ? read.get() : stage(i);
             ok = CommitFile(i, file, content);
         } catch (const std::exception &) {
             ok = false;
