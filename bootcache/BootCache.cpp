@@ -292,7 +292,7 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
             if (i > start)
                 field = QString(s + start, i - start);
         }
-        fields << field;
+        fields.push_back(std::move(field));
         if (i >= n) {
             rows.push_back(std::move(fields));
             fields = QStringList();
@@ -306,8 +306,10 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
         if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
             ++i;
         ++i;
+        const qsizetype width = fields.size();
         rows.push_back(std::move(fields));
         fields = QStringList();
+        fields.reserve(width);  // the rows of a list are alike: one block per row
     }
     return rows;
 }
