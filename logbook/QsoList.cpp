@@ -555,13 +555,13 @@ bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
 
 void QsoList::TakeRowsOf(QsoList &other) {
   if (&other == this) return;
-  QsoRowVector rows;
+  // The old rows end up here and go before their arena (declared after it).
   ChunkArena arena;
+  QsoRowVector rows;
   rows.swap(other.rows_);
   arena.Swap(other.arena_);
   rows_.swap(rows);
   arena_.Swap(arena);
-  // The old rows go before their arena (`rows` is declared after `arena`).
   if (other.view_) {
     other.view_->SetItemCount(0);
     other.view_->Invalidate();
