@@ -626,6 +626,47 @@ TEST_F(MemTableFile, RoundTrip)
     sqlite3_close(db);
 }
 
+// A file of many megabytes loads its columns side by side: every cell comes back in
+// its column and record, and one changed byte in any column refuses the file.
+TEST_F(MemTableFile, LargeFilesLoadTheirColumnsSideBySide)
+{
+    MemTable source;
+    source.SetFieldDefs({{"CALL", 'C', 12}, {"N", 'N', 10}, {"QTH", 'C', 40}, {"CODE", 'C', 6}, {"F", 'N', 8}});
+    source.CreateDataSet();
+    constexpr int records = 160000;  // ~10 MB
+    for (int r = 0; r < records; ++r) {
+        const QString n = QString::number(r);
+        source.AppendRecord({"JA" + n, r * 0.5, r % 7 ? QVariant("千葉県" + n + "番地の長い住所") : QVariant(),
+                             n.right(4), r % 3 ? QVariant(-r) : QVariant()});
+    }
+    const QString path = Path("large.dat");
+    QString error;
+    ASSERT_TRUE(source.SaveToFile(path, &error)) << error.toStdString();
+    const QByteArray bytes = Read(path);
+    ASSERT_GT(bytes.size(), 8 << 20);
+
+    MemTable loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.RecordCount(), records);
+    for (int r = 0; r < records; r += 997)
+        for (int c = 0; c < 5; ++c) {
+            ASSERT_EQ(loaded.IsNullAt(r, c), source.IsNullAt(r, c)) << r << "," << c;
+            ASSERT_EQ(loaded.TextAt(r, c), source.TextAt(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(loaded.TextAt(records - 1, 2), source.TextAt(records - 1, 2));
+
+    // A byte in each fifth of the data, through every column's region.
+    for (int k = 1; k <= 5; ++k) {
+        QByteArray damaged = bytes;
+        const qsizetype at = bytes.size() * k / 6;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        Write(Path("damaged.dat"), damaged);
+        MemTable t;
+        EXPECT_FALSE(t.LoadFromFile(Path("damaged.dat"), &error)) << "byte " << at;
+        EXPECT_FALSE(t.Active());
+    }
+}
+
 TEST_F(MemTableFile, DamagedFilesFailAndChangeNothing)
 {
     MemTable source;
