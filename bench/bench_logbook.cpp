@@ -321,10 +321,22 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
   content.logTable = &table;
   content.masterTable = &master;
   BootCacheExtras extras;
+  // The files that take longest, each with its time.
+  QElapsedTimer fileTimer;
+  QStringList slowFiles;
+  const auto progress = [&](int file, bool done) {
+    if (!done) {
+      fileTimer.start();
+      return;
+    }
+    const double seconds = double(fileTimer.nsecsElapsed()) / 1e9;
+    if (seconds >= 0.01)
+      slowFiles << QStringLiteral("%1 %2 s").arg(QString::fromLatin1(BootCacheFiles[size_t(file)].name)).arg(seconds, 0, 'f', 3);
+  };
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
   t.start();
-  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras, progress);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded) {
@@ -332,7 +344,7 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
     return s;
   }
   s.rows = table.RecordCount();
-  s.note = QStringLiteral("(%1 QSO rows)").arg(store.Count());
+  s.note = QStringLiteral("(%1 QSO rows; %2)").arg(store.Count()).arg(slowFiles.join(QStringLiteral(", ")));
   s.ran = true;
   return s;
 }
@@ -354,7 +366,9 @@ Stage RunStartupStage(const QString &folder)
   const double cpu0 = CpuSeconds();
   t.start();
   const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  const double loaded = double(t.nsecsElapsed()) / 1e9;
   const HamlogImportResult import = ImportHamlogTable(0, log);
+  const double imported = double(t.nsecsElapsed()) / 1e9;
   const TallyItems daily = FromReportRows(content.dailyTally);
   const TallyItems places = FromReportRows(content.placeTally);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
@@ -364,7 +378,13 @@ Stage RunStartupStage(const QString &folder)
     return s;
   }
   s.rows = log.RecordCount();
-  s.note = QStringLiteral("(%1 QSO rows, %2 + %3 list rows)").arg(store.Count()).arg(daily.size()).arg(places.size());
+  s.note = QStringLiteral("(%1 QSO rows, %2 + %3 list rows; cache %4 s, import check %5 s, lists %6 s)")
+               .arg(store.Count())
+               .arg(daily.size())
+               .arg(places.size())
+               .arg(loaded, 0, 'f', 3)
+               .arg(imported - loaded, 0, 'f', 3)
+               .arg(s.seconds - imported, 0, 'f', 3);
   s.ran = true;
   return s;
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,41 +102,83 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-bool LoadFile(const QString &folder, int file, BootCacheContent &content)
+// A file read but not yet handed to the content: the files are read on threads of
+// their own, and the content is filled on the calling thread, in file order.
+struct StagedFile {
+  bool ok = false;
+  std::vector<QStringList> rows;
+  QString text;
+  std::unique_ptr<MemTable> table;  // null: nothing to hand over
+  std::unique_ptr<QsoList> qsoRows;  // null: nothing to hand over
+};
+
+// Reads file `file` without touching the content; `wanted` is false when the content
+// has no place for it (a table or store not given), which reads nothing.
+StagedFile StageFile(const QString &folder, int file, bool wanted)
 {
-    const QString path = CachePath(folder, file);
-    switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
-    case BootCacheKind::QsoRows:
-        // Whole records only: a remainder means the file was cut short.
-        if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
-            return false;
-        return content.qsoStore == nullptr || content.qsoStore->LoadFromFile(path);
-    case BootCacheKind::LogTable:
-    case BootCacheKind::MasterTable: {
-        MemTable *table = TableOf(content, file);
-        return table == nullptr || table->LoadFromFile(path);
+  StagedFile staged;
+  const QString path = CachePath(folder, file);
+  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+  case BootCacheKind::QsoRows:
+    // Whole records only: a remainder means the file was cut short.
+    if (QFileInfo(path).size() % static_cast<qint64>(QsoRowRecordSize) != 0)
+      break;
+    if (!wanted) {
+      staged.ok = true;
+      break;
     }
-    case BootCacheKind::ListCsv:
-    case BootCacheKind::MemoText:
-    case BootCacheKind::SheetText: {
-        QByteArray bytes;
-        if (!ReadWholeFile(path, bytes))
-            return false;
-        if (std::vector<QStringList> *list = ListOf(content, file)) {
-            std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
-            if (!rows)
-                return false;
-            *list = std::move(*rows);
-            return true;
-        }
-        std::optional<QString> text = ParseTextDump(bytes);
-        if (!text)
-            return false;
-        *TextOf(content, file) = std::move(*text);
-        return true;
+    staged.qsoRows = std::make_unique<QsoList>(nullptr);  // no view off the calling thread
+    staged.ok = staged.qsoRows->LoadFromFile(path);
+    break;
+  case BootCacheKind::LogTable:
+  case BootCacheKind::MasterTable:
+    if (!wanted) {
+      staged.ok = true;
+      break;
     }
+    staged.table = std::make_unique<MemTable>();
+    staged.ok = staged.table->LoadFromFile(path);
+    break;
+  case BootCacheKind::ListCsv:
+  case BootCacheKind::MemoText:
+  case BootCacheKind::SheetText: {
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes))
+      break;
+    if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::ListCsv) {
+      std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+      if (rows) {
+        staged.rows = std::move(*rows);
+        staged.ok = true;
+      }
+      break;
     }
+    std::optional<QString> text = ParseTextDump(bytes);
+    if (text) {
+      staged.text = std::move(*text);
+      staged.ok = true;
+    }
+    break;
+  }
+  }
+  return staged;
+}
+
+// Hands a staged file to the content; false when it could not be read.
+bool CommitFile(int file, StagedFile &staged, BootCacheContent &content)
+{
+  if (!staged.ok)
     return false;
+  if (std::vector<QStringList> *list = ListOf(content, file)) {
+    *list = std::move(staged.rows);
+  } else if (QString *text = TextOf(content, file)) {
+    *text = std::move(staged.text);
+  } else if (staged.table) {
+    TableOf(content, file)->TakeDataSet(*staged.table);
+  } else if (staged.qsoRows) {
+    content.qsoStore->TakeRowsOf(*staged.qsoRows);
+  }
+  return true;
 }
 
 // Writes one file; false when it could not be written. A memory table that is closed or
@@ -251,7 +295,7 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
             if (i > start)
                 field = QString(s + start, i - start);
         }
-        fields << field;
+        fields.push_back(std::move(field));
         if (i >= n) {
             rows.push_back(std::move(fields));
             fields = QStringList();
@@ -265,8 +309,10 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes)
         if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
             ++i;
         ++i;
+        const qsizetype width = fields.size();
         rows.push_back(std::move(fields));
         fields = QStringList();
+        fields.reserve(width);  // the rows of a list are alike: one block per row
     }
     return rows;
 }
@@ -315,8 +361,9 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     // withdrawn, no file is written.
     //
     // The raw QSO rows and the memory tables (hundreds of megabytes) are then written
-    // into their old files: replacing such a file makes the system free all its pages and
-    // allocate new ones, which takes seconds. With its stamp withdrawn, a file that a
+    // into their files in place, made when missing: replacing such a file makes the
+    // system free all its pages and allocate new ones, and a replacement waits until its
+    // data is on the disk; either takes seconds. With its stamp withdrawn, a file that a
     // save leaves half-written is invalid, as a missing one would be.
     std::array<FileWriteMode, 11> modes;
     modes.fill(FileWriteMode::Replace);
@@ -331,7 +378,7 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
         const BootCacheKind kind = BootCacheFiles[i].kind;
         const bool large =
             kind == BootCacheKind::QsoRows || kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable;
-        if (large && QFileInfo::exists(CachePath(folder, static_cast<int>(i))))
+        if (large)
             modes[i] = FileWriteMode::Overwrite;
     }
 
@@ -372,21 +419,49 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
     if (!valid)
         return BootCacheLoadResult::Invalid;
 
-    for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
+    // The two large files -- the QSO rows (which load in parts of their own) and the
+    // log table -- are read on threads of their own from the start; the others are read
+    // here at their turn, and each file is handed to the content here in file order. A
+    // read whose thread cannot be started runs at its turn.
+    const int files = static_cast<int>(BootCacheFiles.size());
+    const auto stage = [&folder, &content](int file) {
+        const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
+        bool wanted = true;  // a table or store not given reads nothing
+        if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
+            wanted = TableOf(content, file) != nullptr;
+        else if (kind == BootCacheKind::QsoRows)
+            wanted = content.qsoStore != nullptr;
+        return StageFile(folder, file, wanted);
+    };
+    std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
+    for (int i = 0; i < files; ++i) {
+        const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
+        if (kind == BootCacheKind::LogTable || kind == BootCacheKind::QsoRows)
+            staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
+    }
+
+    BootCacheLoadResult result = BootCacheLoadResult::Loaded;
+    for (int i = 0; i < files; ++i) {
         if (progress)
             progress(i, false);
         bool ok = false;
         try {
-            ok = LoadFile(folder, i, content);
+            std::future<StagedFile> &read = staged[static_cast<size_t>(i)];
+            StagedFile file = read.valid() ? read.get() : stage(i);
+            ok = CommitFile(i, file, content);
         } catch (const std::exception &) {
             ok = false;
         }
         if (progress)
             progress(i, true);
-        if (!ok)
-            return BootCacheLoadResult::Damaged;
+        if (!ok) {
+            result = BootCacheLoadResult::Damaged;
+            break;
+        }
     }
-    return BootCacheLoadResult::Loaded;
+    // Reads still running (after a damaged file) end in the destructors of their
+    // futures, before the results they write go; reads never started never run.
+    return result;
 }
 
 void DeleteBootCache(const QString &folder)

@@ -92,9 +92,11 @@ enum class BootCacheLoadResult {
 };
 
 // Load mode. Reads the extras whether the cache is valid or not (absent keys keep the
-// values given). `progress(i, done)` runs before (done = false) and after each file i.
+// values given). The QSO rows and the log table are read ahead on threads of their own;
+// the content is filled on the calling thread, file by file in order, and
+// `progress(i, done)` runs there before (done = false) and after each file i.
 // On Damaged the caller must treat the cache like an invalid one and empty what was
-// partly restored (the QSO store and the memory tables are loaded in place).
+// partly restored (the files before the damaged one are in the content).
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
                                   BootCacheExtras &extras,
                                   const std::function<void(int file, bool done)> &progress = {});

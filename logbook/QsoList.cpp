@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 bool CheckedFirst = false;
@@ -25,6 +27,40 @@ namespace {
 // CPU cache between the conversion and the copy into or out of the file, large
 // enough that the system calls do not count.
 constexpr size_t kRecordBatch = 256;
+
+// A load of "LV002.dat" runs in parts of this many records at least (~7 MB, far more
+// work than starting a thread), at most four.
+constexpr size_t kLoadPartRecords = 4096;
+constexpr size_t kMaxLoadParts = 4;
+
+size_t LoadParts(size_t records) {
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(std::min(records / kLoadPartRecords, cores), 1, kMaxLoadParts);
+}
+
+// Reads `count` records of the file from record `first` on into rows[first...], their
+// texts in `arena`; the number of whole records read (fewer when the file is shorter
+// than it was, none when it cannot be opened).
+size_t LoadRecordRange(const QString &path, size_t first, size_t count, QsoRow *rows,
+                       ChunkArena &arena) {
+  QFile file(path);
+  if (count == 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+      !file.seek(static_cast<qint64>(first * sizeof(QsoRowRecord))))
+    return 0;
+  std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, count));
+  size_t done = 0;
+  while (done < count) {
+    const size_t want = std::min(kRecordBatch, count - done);
+    const qint64 got = file.read(reinterpret_cast<char *>(buffer.data()),
+                                 static_cast<qint64>(want * sizeof(QsoRowRecord)));
+    if (got <= 0) break;
+    const size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
+    for (size_t i = 0; i < records; ++i) rows[first + done + i].FromRecord(buffer[i], &arena);
+    done += records;
+    if (records < want) break;
+  }
+  return done;
+}
 
 template <typename T>
 int Sign(T a, T b) {
@@ -517,27 +553,65 @@ bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
   return file.Commit();
 }
 
+void QsoList::TakeRowsOf(QsoList &other) {
+  if (&other == this) return;
+  // The old rows end up here and go before their arena (declared after it).
+  ChunkArena arena;
+  QsoRowVector rows;
+  rows.swap(other.rows_);
+  arena.Swap(other.arena_);
+  rows_.swap(rows);
+  arena_.Swap(arena);
+  if (other.view_) {
+    other.view_->SetItemCount(0);
+    other.view_->Invalidate();
+  }
+  if (view_) {
+    view_->SetItemCount(Count());
+    view_->Invalidate();
+  }
+}
+
 bool QsoList::LoadFromFile(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   const qint64 size = file.size();
+  file.close();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;
-  ChunkArena arena;  // outlives `loaded`, which ends up holding the old rows
-  QsoRowVector loaded;
-  loaded.reserve(total);
-  constexpr size_t Batch = kRecordBatch;
-  std::vector<QsoRowRecord> buffer(std::min(Batch, total));
-  bool readError = false;
-  while (loaded.size() < total && !readError) {
-    size_t want = std::min(Batch, total - loaded.size());
-    qint64 got = file.read(reinterpret_cast<char *>(buffer.data()),
-                           static_cast<qint64>(want * sizeof(QsoRowRecord)));
-    if (got <= 0) break;
-    size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
-    // A file that shrank while we read it: keep the whole records we have.
-    readError = records < want;
-    for (size_t i = 0; i < records; ++i) loaded.emplace_back().FromRecord(buffer[i], &arena);
+
+  // A large file loads in parts side by side, each part on a thread of its own (the
+  // first on the calling one) with an arena of its own; the arenas join at the end.
+  const size_t parts = LoadParts(total);
+  std::vector<ChunkArena> arenas(parts);  // outlive `loaded`, which ends up holding the old rows
+  QsoRowVector loaded(total);
+  std::vector<size_t> done(parts, 0);
+  const auto bound = [&](size_t p) { return total * p / parts; };
+  const auto load = [&](size_t p) {
+    done[p] = LoadRecordRange(path, bound(p), bound(p + 1) - bound(p), loaded.data(), arenas[p]);
+  };
+  std::vector<std::thread> threads;
+  std::vector<size_t> leftOver;  // parts no thread could be started for
+  for (size_t p = 1; p < parts; ++p) {
+    try {
+      threads.emplace_back(load, p);
+    } catch (const std::system_error &) {
+      leftOver.push_back(p);
+    }
   }
+  load(0);
+  for (size_t p : leftOver) load(p);
+  for (std::thread &t : threads) t.join();
+
+  // A file that shrank while we read it: keep the whole records up to the first gap.
+  size_t kept = 0;
+  for (size_t p = 0; p < parts; ++p) {
+    kept += done[p];
+    if (done[p] < bound(p + 1) - bound(p)) break;
+  }
+  loaded.resize(kept);
+  ChunkArena arena;
+  for (ChunkArena &part : arenas) arena.Adopt(std::move(part));
+
   rows_.swap(loaded);
   arena_.Swap(arena);
   if (view_) {

@@ -94,6 +94,10 @@ public:
   // view's item count and invalidates it. False, and nothing changed, when the
   // file cannot be opened. Damaged records load safely (QsoRow::FromRecord).
   bool LoadFromFile(const QString &path);
+  // Replaces the rows with those of `other` (which ends empty) without a copy, and
+  // sets the view's item count and invalidates it as LoadFromFile does: for rows
+  // loaded into a store without a view on another thread and handed over.
+  void TakeRowsOf(QsoList &other);
 
 private:
   // Reorders the rows by a permutation (order[i] = old index of new row i) and

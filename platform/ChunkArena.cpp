@@ -25,10 +25,10 @@ constexpr size_t kLargestChunk = size_t{32} << 20;
 constexpr size_t kHeapChunk = size_t{64} << 10;
 constexpr size_t kHeapKeep = size_t{4} << 20;  // left free for everything else
 
-bool HeapHasRoom(size_t bytes)
+size_t HeapRoom()
 {
   const struct mallinfo2 info = mallinfo2();
-  return info.fordblks >= bytes + kHeapKeep;
+  return info.fordblks > kHeapKeep ? info.fordblks - kHeapKeep : 0;
 }
 #endif
 
@@ -50,6 +50,7 @@ void ChunkArena::Swap(ChunkArena &other) noexcept {
   std::swap(left_, other.left_);
   std::swap(heapChunks_, other.heapChunks_);
   std::swap(lastNewSize_, other.lastNewSize_);
+  std::swap(heapRoom_, other.heapRoom_);
 }
 
 char *ChunkArena::Allocate(size_t bytes) {
@@ -68,7 +69,9 @@ void ChunkArena::NewChunk(size_t atLeast) {
   chunks_.reserve(chunks_.size() + 1);
   Chunk chunk{nullptr, size, Chunk::Array};
 #ifdef CHUNK_ARENA_HEAP_REUSE
-  if (atLeast <= kHeapChunk && HeapHasRoom(kHeapChunk)) {
+  if (atLeast <= kHeapChunk && heapRoom_ == static_cast<size_t>(-1)) heapRoom_ = HeapRoom();
+  if (atLeast <= kHeapChunk && heapRoom_ >= kHeapChunk) {
+    heapRoom_ -= kHeapChunk;
     if (void *p = std::malloc(kHeapChunk)) {
       chunk.data = static_cast<char *>(p);
       chunk.size = kHeapChunk;
@@ -107,6 +110,7 @@ void ChunkArena::Release() {
   }
   heapChunks_ = 0;
   lastNewSize_ = 0;
+  heapRoom_ = static_cast<size_t>(-1);
   chunks_.clear();
   next_ = nullptr;
   left_ = 0;
@@ -134,6 +138,7 @@ void ChunkArena::Adopt(ChunkArena &&other) {
   other.left_ = 0;
   other.heapChunks_ = 0;
   other.lastNewSize_ = 0;
+  other.heapRoom_ = static_cast<size_t>(-1);
 }
 
 size_t ChunkArena::ReservedBytes() const {

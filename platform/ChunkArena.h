@@ -44,4 +44,8 @@ private:
   size_t left_ = 0;
   size_t heapChunks_ = 0;   // chunks carved from freed heap memory
   size_t lastNewSize_ = 0;  // size of the last chunk of new memory (0: none yet)
+  // Free heap bytes the arena may still carve chunks from: asked of the heap once
+  // (SIZE_MAX: not yet), then counted down. Asking for every chunk walks all free
+  // lists of the heap each time, which cost a second per million rows.
+  size_t heapRoom_ = static_cast<size_t>(-1);
 };

@@ -176,6 +176,29 @@ void MemTable::CopyFieldDefs(const MemTable &other)
     SetFieldDefs(other.d->defs);
 }
 
+void MemTable::TakeDataSet(MemTable &other)
+{
+    if (&other == this)
+        return;
+    Impl &o = *other.d;
+    o.DropPending();
+    d->defs = std::move(o.defs);
+    d->columns = std::move(o.columns);
+    d->count = o.count;
+    d->pending = false;
+    d->active = o.active;
+    o.defs.clear();
+    o.columns.clear();
+    o.count = 0;
+    o.active = false;
+    o.filterText.clear();
+    o.filtered = false;
+    o.program.reset();
+    o.RebuildView();
+    d->RecompileFilter();
+    d->RebuildView();
+}
+
 void MemTable::CopyDataSet(const MemTable &other)
 {
     if (&other == this)

@@ -87,6 +87,10 @@ public:
     void CopyFieldDefs(const MemTable &other);  // closes; takes other's definitions
     void CopyDataSet(const MemTable &other);    // structure and all records; opens
                                                 // (a closed source gives no records)
+    // Structure and all records of `other` without a copy, as if this table had loaded
+    // what `other` holds (its filter text is kept and compiled again); `other` ends
+    // closed without fields. For a table read on another thread and handed over.
+    void TakeDataSet(MemTable &other);
 
     // Records. Null values are QVariant(); 'N' fields take doubles, others strings.
     // Appending needs an open table (MemTableError otherwise).

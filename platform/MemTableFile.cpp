@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <bit>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 using namespace memtable;
 
@@ -109,7 +113,7 @@ template <typename T> void PutScalar(QByteArray &out, T value)
 }
 
 constexpr char kFileMagic[8] = {'K', 'S', 'T', 'M', 'E', 'M', 'T', '\x1A'};
-constexpr uint32_t kFileVersion = 1;
+constexpr uint32_t kFileVersion = 2;
 constexpr uint32_t kMaxFields = 4096;
 constexpr uint32_t kMaxNameBytes = 1024;
 
@@ -122,10 +126,79 @@ static_assert(std::endian::native == std::endian::little,
 // File
 //
 // Layout (little-endian): magic "KSTMEMT\x1A", u32 version, u32 field count, u64
-// record count; per field u32 name length, UTF-8 name, u8 type, i32 size; per column
-// the null bits (u64 words, bit r of word r/64), then 'N': f64 per record, string: u32
-// end offset per record and the text bytes (each text ends in a NUL, as in memory);
-// finally a u64 checksum of all that precedes.
+// record count; per field u32 name length, UTF-8 name, u8 type, i32 size; per field
+// the u64 text bytes of its column (0 for 'N'). Then per column the null bits (u64
+// words, bit r of word r/64), then 'N': f64 per record, string: u32 end offset per
+// record and the text bytes (each text ends in a NUL, as in memory). Finally a u64
+// checksum per column of its bytes, and a u64 checksum of the header and those.
+// With every offset known from the header, the columns load side by side.
+
+namespace {
+
+// Bytes of one column in the file.
+uint64_t ColumnFileBytes(bool numeric, uint64_t n, uint64_t textBytes)
+{
+    return NullWords(n) * 8 + (numeric ? n * 8 : n * 4 + textBytes);
+}
+
+// Columns of a file larger than this load on up to four threads.
+constexpr uint64_t kParallelLoadBytes = uint64_t {8} << 20;
+constexpr unsigned kMaxLoadThreads = 4;
+
+struct ColumnJob {
+    uint64_t offset = 0;     // in the file
+    uint64_t textBytes = 0;  // string columns
+    uint64_t sum = 0;        // stored checksum
+    bool failed = false;
+};
+
+// Reads column `c` of `n` records at job.offset of the open `file` into `column`
+// (whose `numeric` is set): its arrays, their checks and its checksum.
+bool LoadColumn(QFile &file, uint64_t n, const ColumnJob &job, Column &column)
+{
+    if (!file.seek(static_cast<qint64>(job.offset)))
+        return false;
+    StreamHash hash;
+    // Each piece is summed right after its read, while it is still in the CPU cache.
+    auto get = [&](void *data, uint64_t bytes) {
+        constexpr uint64_t piece = uint64_t {1} << 20;
+        for (uint64_t at = 0; at < bytes; at += piece) {
+            char *p = static_cast<char *>(data) + at;
+            const qint64 size = static_cast<qint64>(std::min(piece, bytes - at));
+            if (file.read(p, size) != size)
+                return false;
+            hash.Update(p, static_cast<size_t>(size));
+        }
+        return true;
+    };
+    column.nulls.resize(NullWords(n));
+    if (!get(column.nulls.data(), NullWords(n) * 8))
+        return false;
+    if (column.numeric) {
+        column.numbers.resize(n);
+        if (!get(column.numbers.data(), n * 8))
+            return false;
+    } else {
+        column.ends.resize(n);
+        if (!get(column.ends.data(), n * 4))
+            return false;
+        // Every cell holds at least its NUL, so the ends rise strictly.
+        if (!EndsRise(column.ends.data(), n) || (n ? column.ends[n - 1] : 0) != job.textBytes)
+            return false;
+        column.bytes.resize(job.textBytes);
+        if (!get(column.bytes.data(), job.textBytes))
+            return false;
+        const char *text = column.bytes.data();
+        for (uint64_t r = 0; r < n; ++r)
+            if (text[column.ends[r] - 1] != '\0')
+                return false;
+        // Each cell ends in a NUL; any further NUL belongs to a text.
+        column.nulInText = CountZeroBytes(text, job.textBytes) != n;
+    }
+    return hash.Final() == job.sum;
+}
+
+} // namespace
 
 bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mode) const
 {
@@ -149,20 +222,24 @@ bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mod
         PutScalar<uint8_t>(head, static_cast<uint8_t>(f.type));
         PutScalar<int32_t>(head, f.size);
     }
+    for (const Column &c : d->columns)
+        PutScalar<uint64_t>(head, c.numeric || n == 0 ? 0 : c.ends[n - 1]);
 
     FileWriter file(path, mode);
     if (!file.Open())
         return fail(file.ErrorString());
-    StreamHash hash;
-    bool ok = true;
-    auto put = [&](const void *data, size_t bytes) {
-        if (!ok || bytes == 0)
-            return;
-        hash.Update(data, bytes);
-        ok = file.Write(data, bytes);
-    };
-    put(head.constData(), head.size());
+    bool ok = file.Write(head.constData(), static_cast<size_t>(head.size()));
+    StreamHash sums;  // of the header and the column checksums
+    sums.Update(head.constData(), static_cast<size_t>(head.size()));
+    QByteArray trailer;
     for (const Column &c : d->columns) {
+        StreamHash hash;
+        auto put = [&](const void *data, size_t bytes) {
+            if (!ok || bytes == 0)
+                return;
+            hash.Update(data, bytes);
+            ok = file.Write(data, bytes);
+        };
         put(c.nulls.data(), NullWords(n) * 8);
         if (c.numeric) {
             put(c.numbers.data(), n * 8);
@@ -170,10 +247,12 @@ bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mod
             put(c.ends.data(), n * 4);
             put(c.bytes.data(), n ? c.ends[n - 1] : 0);
         }
+        PutScalar<uint64_t>(trailer, hash.Final());
     }
-    const uint64_t sum = hash.Final();
+    sums.Update(trailer.constData(), static_cast<size_t>(trailer.size()));
+    PutScalar<uint64_t>(trailer, sums.Final());
     if (ok)
-        ok = file.Write(&sum, 8);
+        ok = file.Write(trailer.constData(), static_cast<size_t>(trailer.size()));
     if (!ok || !file.Commit())
         return fail(file.ErrorString());
     return true;
@@ -189,22 +268,19 @@ bool MemTable::LoadFromFile(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    qint64 remaining = file.size();
-    StreamHash hash;
-    // Reads exactly `bytes`, never more than the file still holds; a size read from a
-    // damaged file therefore fails here before anything that large is allocated.
-    auto fits = [&](uint64_t bytes) {
-        return bytes <= static_cast<uint64_t>(remaining);
-    };
+    const uint64_t fileBytes = static_cast<uint64_t>(file.size());
+    uint64_t remaining = fileBytes;
+    StreamHash sums;
+    // Reads exactly `bytes` of the header, never more than the file still holds; a size
+    // read from a damaged file therefore fails here before anything that large is
+    // allocated.
     auto get = [&](void *data, uint64_t bytes) {
-        if (!fits(bytes))
+        if (bytes > remaining ||
+            (bytes && file.read(static_cast<char *>(data), static_cast<qint64>(bytes)) !=
+                          static_cast<qint64>(bytes)))
             return false;
-        if (bytes &&
-            file.read(static_cast<char *>(data), static_cast<qint64>(bytes)) !=
-                static_cast<qint64>(bytes))
-            return false;
-        hash.Update(data, bytes);
-        remaining -= static_cast<qint64>(bytes);
+        sums.Update(data, bytes);
+        remaining -= bytes;
         return true;
     };
     const QString truncated = QStringLiteral("the file is truncated or damaged");
@@ -238,51 +314,79 @@ bool MemTable::LoadFromFile(const QString &path, QString *error)
     if (const QString problem = CheckFieldDefs(defs); !problem.isEmpty())
         return fail(problem);
 
-    std::vector<Column> columns(fieldCount);
+    // Where each column lies; the file must hold exactly the columns and the trailer.
+    std::vector<ColumnJob> jobs(fieldCount);
+    uint64_t offset = fileBytes - remaining + uint64_t {8} * fieldCount;
     for (uint32_t i = 0; i < fieldCount; ++i) {
-        Column &c = columns[i];
-        c.numeric = defs[i].type == 'N';
-        const uint64_t words = NullWords(n);
-        if (!fits(words * 8))
+        ColumnJob &job = jobs[i];
+        if (!get(&job.textBytes, 8))
             return fail(truncated);
-        c.nulls.resize(words);
-        if (!get(c.nulls.data(), words * 8))
+        const bool numeric = defs[i].type == 'N';
+        if (numeric ? job.textBytes != 0 : job.textBytes > fileBytes)
             return fail(truncated);
-        if (c.numeric) {
-            if (!fits(n * 8))
-                return fail(truncated);
-            c.numbers.resize(n);
-            if (!get(c.numbers.data(), n * 8))
-                return fail(truncated);
-        } else {
-            if (!fits(n * 4))
-                return fail(truncated);
-            c.ends.resize(n);
-            if (!get(c.ends.data(), n * 4))
-                return fail(truncated);
-            // Every cell holds at least its NUL, so the ends rise strictly.
-            if (!EndsRise(c.ends.data(), n))
-                return fail(truncated);
-            const uint64_t bytes = n ? c.ends[n - 1] : 0;
-            if (!fits(bytes))
-                return fail(truncated);
-            c.bytes.resize(bytes);
-            if (!get(c.bytes.data(), bytes))
-                return fail(truncated);
-            const char *text = c.bytes.data();
-            for (uint64_t r = 0; r < n; ++r)
-                if (text[c.ends[r] - 1] != '\0')
-                    return fail(truncated);
-            // Each cell ends in a NUL; any further NUL belongs to a text.
-            c.nulInText = CountZeroBytes(text, bytes) != n;
+        job.offset = offset;
+        offset += ColumnFileBytes(numeric, n, job.textBytes);  // no overflow: each term <= 16 * file
+        if (offset > fileBytes)
+            return fail(truncated);
+    }
+    if (offset + uint64_t {8} * (fieldCount + 1) != fileBytes)
+        return fail(truncated);
+    std::vector<uint64_t> trailer(fieldCount + 1);
+    if (!file.seek(static_cast<qint64>(offset)) ||
+        file.read(reinterpret_cast<char *>(trailer.data()), static_cast<qint64>(trailer.size() * 8)) !=
+            static_cast<qint64>(trailer.size() * 8))
+        return fail(truncated);
+    sums.Update(trailer.data(), fieldCount * 8);
+    if (sums.Final() != trailer[fieldCount])
+        return fail(QStringLiteral("the file is damaged (checksum mismatch)"));
+    for (uint32_t i = 0; i < fieldCount; ++i)
+        jobs[i].sum = trailer[i];
+
+    // The columns, the largest first, each taken by the next free thread (the calling
+    // one among them); each thread reads through a file of its own.
+    std::vector<Column> columns(fieldCount);
+    std::vector<uint32_t> order(fieldCount);
+    for (uint32_t i = 0; i < fieldCount; ++i) {
+        order[i] = i;
+        columns[i].numeric = defs[i].type == 'N';
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const uint64_t sa = ColumnFileBytes(columns[a].numeric, n, jobs[a].textBytes);
+        const uint64_t sb = ColumnFileBytes(columns[b].numeric, n, jobs[b].textBytes);
+        return sa != sb ? sa > sb : a < b;
+    });
+    std::atomic<size_t> next {0};
+    auto work = [&](QFile &own) {
+        for (size_t k; (k = next.fetch_add(1)) < order.size();) {
+            ColumnJob &job = jobs[order[k]];
+            try {
+                job.failed = !LoadColumn(own, n, job, columns[order[k]]);
+            } catch (const std::bad_alloc &) {
+                job.failed = true;
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads =
+        fileBytes < kParallelLoadBytes ? 1 : std::min({kMaxLoadThreads, cores, static_cast<unsigned>(fieldCount)});
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back([&]() {
+                QFile own(path);
+                if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                    work(own);
+            });
+        } catch (const std::system_error &) {
+            break;  // the threads there are do the work
         }
     }
-    const uint64_t expected = hash.Final();
-    uint64_t sum = 0;
-    if (remaining != 8 || file.read(reinterpret_cast<char *>(&sum), 8) != 8)
-        return fail(truncated);
-    if (sum != expected)
-        return fail(QStringLiteral("the file is damaged (checksum mismatch)"));
+    work(file);
+    for (std::thread &t : helpers)
+        t.join();
+    for (const ColumnJob &job : jobs)
+        if (job.failed)
+            return fail(truncated);
 
     d->defs = std::move(defs);
     d->columns = std::move(columns);

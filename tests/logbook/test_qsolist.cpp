@@ -324,6 +324,71 @@ TEST_F(QsoListTest, AppendRowsAndFilesOfManyRecordsKeepEveryRowInOrder) {
   for (int i = 0; i < loaded.Count(); ++i) EXPECT_STREQ(loaded.GetRow(i).GetNo(), list.GetRow(i).GetNo());
 }
 
+// A large file loads in parts side by side: the rows come back whole and in file
+// order, and a file cut inside a later part keeps exactly the whole records before
+// the cut.
+TEST_F(QsoListTest, LargeFilesLoadInPartsInFileOrder) {
+  constexpr int count = 3 * 4096 + 77;
+  std::vector<QsoRow> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    QsoRow &row = rows[static_cast<size_t>(i)];
+    row.SetNo(Num7(i + 1));
+    row.SetColumn(NUM, Num7(i + 1));
+    row.SetColumn(i % 3 == 0 ? CALLS : QTH, "\x93\x8C\x8B\x9E" + std::to_string(i));
+    row.SetAwardKey(i);
+    row.SetCheckedFlag(i % 5 == 0);
+  }
+  list.AppendRows(std::move(rows));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+
+  const int cut = 2 * 4096 + 1000;  // inside the second or third part
+  for (const int records : {count, cut}) {
+    SCOPED_TRACE(records);
+    if (records != count) ASSERT_TRUE(QFile::resize(path, qint64{records} * 1664 + 900));
+    QsoList loaded(&view);
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_EQ(loaded.Count(), records);
+    EXPECT_EQ(view.itemCount, records);
+    for (int i = 0; i < records; ++i) {
+      const QsoRow &a = loaded.GetRow(i);
+      const QsoRow &b = list.GetRow(i);
+      ASSERT_STREQ(a.GetNo(), b.GetNo());
+      ASSERT_EQ(a.ColumnView(CALLS), b.ColumnView(CALLS));
+      ASSERT_EQ(a.ColumnView(QTH), b.ColumnView(QTH));
+      ASSERT_EQ(a.AwardKey(), b.AwardKey());
+      ASSERT_EQ(a.Checked(), b.Checked());
+    }
+  }
+}
+
+// Rows handed from one store to another keep their texts (the sanitizer build
+// catches a row left reading the giver's freed arena); each view learns its count.
+TEST_F(QsoListTest, TakeRowsOfHandsTheRowsOverWhole) {
+  for (int n = 1; n <= 3; ++n) AddNumbered(list, n).SetColumn(QTH, "\x93\x8C" + std::to_string(n));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("LV002.dat");
+  ASSERT_TRUE(list.SaveToFile(path));
+  QsoList giver(nullptr);
+  ASSERT_TRUE(giver.LoadFromFile(path));  // texts in the giver's arena
+  FakeView takerView;
+  QsoList taker(&takerView);
+  AddNumbered(taker, 9);
+  taker.TakeRowsOf(giver);
+  giver.AddRow("x");  // the giver is usable and shares nothing
+  EXPECT_EQ(giver.Count(), 1);
+  EXPECT_EQ(takerView.itemCount, 3);
+  EXPECT_EQ(RecordNumbers(taker), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ColumnOf(taker, QTH), ColumnOf(list, QTH));
+  list.TakeRowsOf(taker);
+  EXPECT_EQ(view.itemCount, 3);
+  EXPECT_EQ(takerView.itemCount, 0);
+  EXPECT_EQ(ColumnOf(list, QTH), (std::vector<std::string>{"\x93\x8C" "1", "\x93\x8C" "2", "\x93\x8C" "3"}));
+}
+
 // Rows filled in bulk keep their texts in the store's arena: sorts, removals,
 // edits, copies out of the store and a refill after Clear must all keep each row's
 // own texts (the sanitizer build catches a row reading a freed chunk).

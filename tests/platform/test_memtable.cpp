@@ -335,6 +335,36 @@ TEST(MemTable, CopiesAreIndependent)
     EXPECT_EQ(copy.TextAt(2, 4), "JH1O'B");
 }
 
+// A table handed over whole: the taker shows the records through its own filter and
+// can append; the giver ends closed without fields and is usable again.
+TEST(MemTable, TakeDataSetHandsOverWithoutACopy)
+{
+    MemTable taker;
+    taker.SetFieldDefs({{"NUM", 'N', 4}});  // another structure, the filter fits both
+    taker.CreateDataSet();
+    taker.SetFilter("NUM > 1");
+    taker.SetFiltered(true);
+    MemTable giver;
+    Fill(giver);
+    giver.Append();  // a pending record is not handed over
+    giver.SetFieldText(0, u"p");
+    taker.TakeDataSet(giver);
+    EXPECT_TRUE(taker.Active());
+    EXPECT_EQ(taker.FieldIndex("CALLS"), 4);
+    EXPECT_EQ(Walk(taker), "bcd");
+    taker.SetFiltered(false);
+    EXPECT_EQ(Walk(taker), "abcdefg");
+    taker.AppendRecord({"y", "1", "x", 5.0, "JA1"});
+    EXPECT_EQ(Walk(taker), "abcdefgy");
+
+    EXPECT_FALSE(giver.Active());
+    EXPECT_EQ(giver.FieldCount(), 0);
+    EXPECT_EQ(giver.RecordCount(), 0);
+    Fill(giver);
+    EXPECT_EQ(Walk(giver), "abcdefg");
+    EXPECT_EQ(Walk(taker), "abcdefgy");
+}
+
 TEST(MemTable, CopyFieldDefsTakesStructureOnly)
 {
     MemTable source;
@@ -594,6 +624,47 @@ TEST_F(MemTableFile, RoundTrip)
     EXPECT_EQ(sqlite3_column_int(stmt, 0), nul.size());
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// A file of many megabytes loads its columns side by side: every cell comes back in
+// its column and record, and one changed byte in any column refuses the file.
+TEST_F(MemTableFile, LargeFilesLoadTheirColumnsSideBySide)
+{
+    MemTable source;
+    source.SetFieldDefs({{"CALL", 'C', 12}, {"N", 'N', 10}, {"QTH", 'C', 40}, {"CODE", 'C', 6}, {"F", 'N', 8}});
+    source.CreateDataSet();
+    constexpr int records = 160000;  // ~10 MB
+    for (int r = 0; r < records; ++r) {
+        const QString n = QString::number(r);
+        source.AppendRecord({"JA" + n, r * 0.5, r % 7 ? QVariant("千葉県" + n + "番地の長い住所") : QVariant(),
+                             n.right(4), r % 3 ? QVariant(-r) : QVariant()});
+    }
+    const QString path = Path("large.dat");
+    QString error;
+    ASSERT_TRUE(source.SaveToFile(path, &error)) << error.toStdString();
+    const QByteArray bytes = Read(path);
+    ASSERT_GT(bytes.size(), 8 << 20);
+
+    MemTable loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.RecordCount(), records);
+    for (int r = 0; r < records; r += 997)
+        for (int c = 0; c < 5; ++c) {
+            ASSERT_EQ(loaded.IsNullAt(r, c), source.IsNullAt(r, c)) << r << "," << c;
+            ASSERT_EQ(loaded.TextAt(r, c), source.TextAt(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(loaded.TextAt(records - 1, 2), source.TextAt(records - 1, 2));
+
+    // A byte in each fifth of the data, through every column's region.
+    for (int k = 1; k <= 5; ++k) {
+        QByteArray damaged = bytes;
+        const qsizetype at = bytes.size() * k / 6;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        Write(Path("damaged.dat"), damaged);
+        MemTable t;
+        EXPECT_FALSE(t.LoadFromFile(Path("damaged.dat"), &error)) << "byte " << at;
+        EXPECT_FALSE(t.Active());
+    }
 }
 
 TEST_F(MemTableFile, DamagedFilesFailAndChangeNothing)
