@@ -9,12 +9,12 @@
 // Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
 // save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
 // RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
+#include "BootCache.h"
 #include "DbfReader.h"
+#include "Extraction.h"
 #include "HamlogFields.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
-#include "BootCache.h"
-#include "Extraction.h"
 #include "LogQuery.h"
 #include "QsoList.h"
 #include "TallyItem.h"
@@ -46,8 +46,7 @@ namespace {
 
 // Peak resident set of the process so far, in MiB (0 where the platform has no
 // getrusage).
-double PeakRssMiB()
-{
+double PeakRssMiB() {
 #if defined(__unix__) || defined(__APPLE__)
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -63,8 +62,7 @@ double PeakRssMiB()
 
 // Processor time of the process so far (user and system), in seconds: next to the
 // elapsed time it shows how much of a stage waited for a shared machine.
-double CpuSeconds()
-{
+double CpuSeconds() {
 #if defined(__unix__) || defined(__APPLE__)
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -84,23 +82,21 @@ struct Stage {
   QString note;
 };
 
-void Print(const Stage &s)
-{
+void Print(const Stage &s) {
   if (!s.ran) {
     std::printf("  %-28s %s\n", s.name, s.note.isEmpty() ? "not built yet" : s.note.toLocal8Bit().constData());
     return;
   }
   std::printf("  %-28s %8.3f s  (cpu %6.3f s)  %12.0f rows/s  peak RSS %7.1f MiB%s%s\n", s.name, s.seconds, s.cpu,
-              s.seconds > 0 ? double(s.rows) / s.seconds : 0.0, PeakRssMiB(),
-              s.note.isEmpty() ? "" : "  ", s.note.toLocal8Bit().constData());
+              s.seconds > 0 ? double(s.rows) / s.seconds : 0.0, PeakRssMiB(), s.note.isEmpty() ? "" : "  ",
+              s.note.toLocal8Bit().constData());
   std::fflush(stdout);
 }
 
 // ---- Stage: the floor ------------------------------------------------------------
 // What any import must do at least: read the file, cut every record into its fields
 // and decode each text field from Shift-JIS (trimmed, up to its NUL).
-Stage RunFloor(const QString &path)
-{
+Stage RunFloor(const QString &path) {
   Stage s("floor (read+slice+decode)");
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
@@ -119,11 +115,9 @@ Stage RunFloor(const QString &path)
   reader.ForEachRecord(
       [&](const char *record, int) {
         for (size_t i = 0; i < layout.fields.size(); ++i) {
-          if (binary[i])
-            continue;
+          if (binary[i]) continue;
           const auto &f = layout.fields[i];
-          const std::string_view bytes =
-              HamlogFieldBytes(std::string_view(record + f.offset, size_t(f.length)));
+          const std::string_view bytes = HamlogFieldBytes(std::string_view(record + f.offset, size_t(f.length)));
           checksum += Cp932Decode(bytes).size();
         }
         return true;
@@ -139,15 +133,14 @@ Stage RunFloor(const QString &path)
 
 // ---- Stage: decoding alone, without a table ---------------------------------------
 class CountingSink : public HamlogTableSink {
-public:
+ public:
   long long rows = 0;
   void Begin(const std::vector<MemField> &, int) override {}
   void Row(const std::vector<HamlogCell> &) override { ++rows; }
   void End() override {}
 };
 
-Stage RunDecodeOnly(const QString &path)
-{
+Stage RunDecodeOnly(const QString &path) {
   Stage s("decode (no table)");
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
@@ -166,8 +159,7 @@ Stage RunDecodeOnly(const QString &path)
 }
 
 // ---- Stage: the read into a table alone (no decision, no working copy) ---------------
-Stage RunReadIntoTable(const QString &path)
-{
+Stage RunReadIntoTable(const QString &path) {
   Stage s("read into MemTable");
   MemTable table;
   QElapsedTimer t;
@@ -189,8 +181,7 @@ Stage RunReadIntoTable(const QString &path)
 // ---- Stage: ImportHamlogTable --------------------------------------------------------
 // The whole import as the start-up load runs it: decision, working copy, read into
 // FDMemTable1.
-Stage RunImport(MemTable &table)
-{
+Stage RunImport(MemTable &table) {
   Stage s("ImportHamlogTable");
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
@@ -213,15 +204,13 @@ Stage RunImport(MemTable &table)
 
 // The QSO store the query stage fills; the cache stages save and restore it with the
 // table, as the close and the next start do.
-QsoList *BenchStore()
-{
+QsoList *BenchStore() {
   static QsoList store(nullptr);
   return &store;
 }
 
 // A one-record QTH master, so that all eleven cache files exist.
-MemTable &BenchMaster()
-{
+MemTable &BenchMaster() {
   static MemTable master;
   if (!master.Active()) {
     master.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 28}});
@@ -235,8 +224,7 @@ QString BenchIniPath(const QString &folder) { return QDir(folder).filePath(QStri
 
 // The extraction with the default extraction conditions over `table`: RunExtraction
 // (the program's path), or the reference path that copies the table into SQLite.
-Stage RunQueryStage(MemTable &table, bool reference)
-{
+Stage RunQueryStage(MemTable &table, bool reference) {
   Stage s(reference ? "RunSqlOnMemTable (reference)" : "RunExtraction (defaults)");
   ExtractionConditions c;  // the design state of the page
   c.periodStart = QDate(1900, 1, 1);
@@ -247,8 +235,7 @@ Stage RunQueryStage(MemTable &table, bool reference)
   const double cpu0 = CpuSeconds();
   t.start();
   const LogQuery query = BuildExtractionQuery(c);
-  const LogQueryRun run =
-      reference ? RunSqlOnMemTable(table, query, *store) : RunExtraction(table, query, *store);
+  const LogQueryRun run = reference ? RunSqlOnMemTable(table, query, *store) : RunExtraction(table, query, *store);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   if (run.result != LogQueryRun::Ok) {
@@ -264,13 +251,11 @@ Stage RunQueryStage(MemTable &table, bool reference)
 struct BenchLists {
   std::vector<QStringList> daily, places;
 };
-BenchLists &TallyListsOfStore()
-{
+BenchLists &TallyListsOfStore() {
   static BenchLists lists;
   return lists;
 }
-void TallyBenchStore()
-{
+void TallyBenchStore() {
   TallyListInputs inputs;
   inputs.daily.code.roadStations = true;
   inputs.daily.code.awardSymbol = "PK";
@@ -286,8 +271,7 @@ void TallyBenchStore()
 // Saving FDMemTable1, the QSO store and the result lists into the start-up cache in
 // `folder`: the first save makes the files, every later one (each close of the
 // program) writes over them.
-Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again)
-{
+Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again) {
   Stage s(again ? "cache save (over the old)" : "cache save (new files)");
   BootCacheContent content;
   content.qsoStore = BenchStore();
@@ -311,8 +295,7 @@ Stage RunCacheSaveStage(MemTable &table, const QString &folder, bool again)
 }
 
 // Restoring FDMemTable1 from the start-up cache in `folder`.
-Stage RunCacheLoadStage(MemTable &table, const QString &folder)
-{
+Stage RunCacheLoadStage(MemTable &table, const QString &folder) {
   Stage s("cache load");
   QsoList store(nullptr);
   MemTable master;
@@ -331,7 +314,9 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
     }
     const double seconds = double(fileTimer.nsecsElapsed()) / 1e9;
     if (seconds >= 0.01)
-      slowFiles << QStringLiteral("%1 %2 s").arg(QString::fromLatin1(BootCacheFiles[size_t(file)].name)).arg(seconds, 0, 'f', 3);
+      slowFiles << QStringLiteral("%1 %2 s")
+                       .arg(QString::fromLatin1(BootCacheFiles[size_t(file)].name))
+                       .arg(seconds, 0, 'f', 3);
   };
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
@@ -352,8 +337,7 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder)
 // The start-up from a valid cache to filled lists, as the start-up load runs it: the
 // cache restores the lists, the QSO store and both tables; the logbook import finds its
 // copy unchanged and reads nothing; the lists take their rows.
-Stage RunStartupStage(const QString &folder)
-{
+Stage RunStartupStage(const QString &folder) {
   Stage s("start-up from the cache");
   QsoList store(nullptr);
   MemTable log, master;
@@ -389,8 +373,7 @@ Stage RunStartupStage(const QString &folder)
   return s;
 }
 
-void RunSize(const QString &root, int count, bool reference)
-{
+void RunSize(const QString &root, int count, bool reference) {
   std::printf("\n%d QSOs\n", count);
   const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
   const QString data = QDir(program).filePath(QStringLiteral("KESTOVA_DATA"));
@@ -424,8 +407,7 @@ void RunSize(const QString &root, int count, bool reference)
     if (import.ran && floor.ran && floor.seconds > 0)
       std::printf("  %-28s %8.2f x floor\n", "import / floor", import.seconds / floor.seconds);
     if (import.ran) {
-      if (reference)
-        Print(RunQueryStage(table, true));
+      if (reference) Print(RunQueryStage(table, true));
       Print(RunQueryStage(table, false));
       TallyBenchStore();
       QDir().mkpath(cache);
@@ -447,10 +429,9 @@ void RunSize(const QString &root, int count, bool reference)
   SetProgramFolder(QString());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes = {100000, 1000000};
   QString folder;
@@ -462,8 +443,7 @@ int main(int argc, char **argv)
       for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','))) {
         bool ok = false;
         const int n = part.toInt(&ok);
-        if (ok && n > 0)
-          sizes.push_back(n);
+        if (ok && n > 0) sizes.push_back(n);
       }
     } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
       folder = QString::fromLocal8Bit(argv[++i]);
@@ -480,7 +460,6 @@ int main(int argc, char **argv)
   temp.setAutoRemove(!keep);
   const QString root = folder.isEmpty() ? temp.path() : folder;
   std::printf("bench_logbook: logbooks in %s\n", root.toLocal8Bit().constData());
-  for (int n : sizes)
-    RunSize(root, n, reference);
+  for (int n : sizes) RunSize(root, n, reference);
   return 0;
 }

@@ -113,8 +113,7 @@ void RunSize(const QString &root, int count) {
   MemTable master;
   master.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 28}});
   master.CreateDataSet();
-  for (const HamlogPlace &p : DemoPlaces())
-    master.AppendRecord({Cp932Decode(p.code), Cp932Decode(p.qth)});
+  for (const HamlogPlace &p : DemoPlaces()) master.AppendRecord({Cp932Decode(p.code), Cp932Decode(p.qth)});
   const std::vector<std::string> stations = Lines(BuildRoadStationMcsv(DemoRoadStations()));
 
   QsoList store(nullptr);
@@ -143,7 +142,8 @@ void RunSize(const QString &root, int count) {
   total += Timed("CountQsosPerCall", [&] { CountQsosPerCall(store); });
   total += Timed("BuildDailyTally", [&] { BuildDailyTally(store, daily, state, dailyRows); });
   total += Timed("AddPlaceholderRows (31*)", [&] {
-    AddPlaceholderRows(dailyRows, choice, [&](int p) { return QthMasterPlaceCodes(&master, p); }, stations);
+    AddPlaceholderRows(
+        dailyRows, choice, [&](int p) { return QthMasterPlaceCodes(&master, p); }, stations);
   });
   total += Timed("FillDailyTallyNames", [&] {
     const PlaceNameIndex names(&master, stations);

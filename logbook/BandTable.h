@@ -9,8 +9,8 @@ inline constexpr int BandCount = 16;
 inline constexpr int OtherBand = 15;  // "他"
 
 struct BandRow {
-  int count;    // QSOs of the daily-tally group being built
-  int key;      // integer part of the frequency divided by divisor
+  int count;  // QSOs of the daily-tally group being built
+  int key;    // integer part of the frequency divided by divisor
   int divisor;
 };
 

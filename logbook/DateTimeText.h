@@ -9,7 +9,7 @@
 // Raised for a text whose numbers do not make a valid date and time, as the
 // platform's conversion error would be.
 class DateTimeConvertError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 

@@ -12,28 +12,21 @@ constexpr char kTerminator = 0x0D;
 // nothing next to the decoding, small enough that a big logbook is never held whole.
 constexpr qint64 kBlockBytes = 8 << 20;
 
-int32_t ReadInt32(const char *p)
-{
+int32_t ReadInt32(const char *p) {
   const auto *u = reinterpret_cast<const unsigned char *>(p);
-  return static_cast<int32_t>(uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16
-                              | uint32_t(u[3]) << 24);
+  return static_cast<int32_t>(uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 DbfReader::DbfReader(QString path, QString displayName, int maxFields)
-    : path_(std::move(path)), displayName_(std::move(displayName)), maxFields_(maxFields)
-{
+    : path_(std::move(path)), displayName_(std::move(displayName)), maxFields_(maxFields) {}
+
+QString DbfReader::DamagedText(const QString &displayName, const QString &reason) {
+  return QStringLiteral("%1 のﾌｧｲﾙが読み込めません。\n%2\nﾃﾞｰﾀ更新処理を中断します。").arg(displayName, reason);
 }
 
-QString DbfReader::DamagedText(const QString &displayName, const QString &reason)
-{
-  return QStringLiteral("%1 のﾌｧｲﾙが読み込めません。\n%2\nﾃﾞｰﾀ更新処理を中断します。")
-      .arg(displayName, reason);
-}
-
-bool DbfReader::Open(QString *error)
-{
+bool DbfReader::Open(QString *error) {
   layout_ = DbfLayout();
   mapped_ = nullptr;
   file_.close();  // also unmaps
@@ -70,8 +63,7 @@ bool DbfReader::Open(QString *error)
       *error = DamagedText(displayName_, truncated);
       return false;
     }
-    if (head[pos] == kTerminator)
-      break;
+    if (head[pos] == kTerminator) break;
     if (int(layout_.fields.size()) == maxFields_) {
       *error = DamagedText(displayName_, QStringLiteral("項目数が %1 を超えています。").arg(maxFields_));
       return false;
@@ -96,25 +88,22 @@ bool DbfReader::Open(QString *error)
 
   const qint64 available = std::max<qint64>(0, fileSize - layout_.dataOffset);
   if (qint64(count) * recordLength > available) {
-    *error = DamagedText(displayName_,
-                         QStringLiteral("ﾚｺｰﾄﾞ数 %1 件に対してﾌｧｲﾙが短すぎます (%2 件分)。")
-                             .arg(count)
-                             .arg(available / recordLength));
+    *error = DamagedText(
+        displayName_,
+        QStringLiteral("ﾚｺｰﾄﾞ数 %1 件に対してﾌｧｲﾙが短すぎます (%2 件分)。").arg(count).arg(available / recordLength));
     return false;
   }
   return true;
 }
 
-bool DbfReader::ForEachRecord(const std::function<bool(const char *, int)> &visit, QString *error)
-{
+bool DbfReader::ForEachRecord(const std::function<bool(const char *, int)> &visit, QString *error) {
   const int length = layout_.recordLength;
   const int count = layout_.recordCount;
   if (mapped_ != nullptr) {
     // Open has checked that the records lie within the file.
     const char *record = mapped_ + layout_.dataOffset;
     for (int i = 0; i < count; ++i, record += length)
-      if (!visit(record, i))
-        return true;
+      if (!visit(record, i)) return true;
     return true;
   }
   if (!file_.isOpen() || !file_.seek(layout_.dataOffset)) {
@@ -129,8 +118,7 @@ bool DbfReader::ForEachRecord(const std::function<bool(const char *, int)> &visi
     qint64 got = 0;
     while (got < bytes) {
       const qint64 r = file_.read(block.data() + got, bytes - got);
-      if (r <= 0)
-        break;
+      if (r <= 0) break;
       got += r;
     }
     if (got < bytes) {
@@ -138,8 +126,7 @@ bool DbfReader::ForEachRecord(const std::function<bool(const char *, int)> &visi
       return false;
     }
     for (int i = 0; i < n; ++i) {
-      if (!visit(block.data() + size_t(i) * size_t(length), first + i))
-        return true;
+      if (!visit(block.data() + size_t(i) * size_t(length), first + i)) return true;
     }
     first += n;
   }

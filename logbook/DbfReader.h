@@ -16,21 +16,21 @@
 #include <vector>
 
 struct DbfField {
-  QString name;    // up to the first NUL of bytes 0-10
-  char type = 'C'; // byte 11
-  int length = 0;  // byte 16, unsigned: 0-255
-  int offset = 0;  // position in the record, after the deletion byte
+  QString name;     // up to the first NUL of bytes 0-10
+  char type = 'C';  // byte 11
+  int length = 0;   // byte 16, unsigned: 0-255
+  int offset = 0;   // position in the record, after the deletion byte
 };
 
 struct DbfLayout {
   int recordCount = 0;
-  int recordLength = 0; // deletion byte + the field lengths
+  int recordLength = 0;  // deletion byte + the field lengths
   qint64 dataOffset = 0;
   std::vector<DbfField> fields;
 };
 
 class DbfReader {
-public:
+ public:
   // `displayName` names the file in messages; `maxFields` is how many descriptors the
   // caller's column maps hold (a file with more is refused).
   DbfReader(QString path, QString displayName, int maxFields);
@@ -44,13 +44,12 @@ public:
   // 0-based number, straight from the file mapped into memory (or, where it cannot be
   // mapped, read in large blocks); a second walk costs no second read. `visit` returns
   // false to stop. False with `error` set when the file cannot be read to its end.
-  bool ForEachRecord(const std::function<bool(const char *record, int index)> &visit,
-                     QString *error);
+  bool ForEachRecord(const std::function<bool(const char *record, int index)> &visit, QString *error);
 
   // The message texts, shared with callers that report on the same file.
   static QString DamagedText(const QString &displayName, const QString &reason);
 
-private:
+ private:
   QString path_;
   QString displayName_;
   int maxFields_;

@@ -19,8 +19,8 @@
 enum class WordOption { Contains, MustContain, Excludes };
 
 struct FreeWord {
-  bool on = false;         // CheckBox34 / CheckBox9 / CheckBox35
-  QString text;            // Edit1 / Edit5 / Edit10, as typed
+  bool on = false;  // CheckBox34 / CheckBox9 / CheckBox35
+  QString text;     // Edit1 / Edit5 / Edit10, as typed
   WordOption option = WordOption::Contains;
 };
 
@@ -38,30 +38,30 @@ struct ExtractionConditions {
 
   bool remarks1 = false;  // RadioButton1 on: the place code is in Remarks 1 (else Remarks 2)
 
-  bool allKinds = true;            // CheckBox36 "全て"
-  bool kindJcc = false;            // CheckBox10 "JCC/JCG/AJA/#"
-  bool kindRoadStation = false;    // CheckBox8 "RS/道の駅"
-  bool kindContest = false;        // CheckBox42 "ｺﾝﾃｽﾄ"
-  std::array<FreeWord, 3> words;   // 任意１..３
+  bool allKinds = true;           // CheckBox36 "全て"
+  bool kindJcc = false;           // CheckBox10 "JCC/JCG/AJA/#"
+  bool kindRoadStation = false;   // CheckBox8 "RS/道の駅"
+  bool kindContest = false;       // CheckBox42 "ｺﾝﾃｽﾄ"
+  std::array<FreeWord, 3> words;  // 任意１..３
 
   bool callOn = false;  // CheckBox38 "特定CALL"
   QString callText;     // Edit12
 
-  bool rangeOn = false;           // CheckBox40 "ﾚｺｰﾄﾞNo"
-  QString rangeStart = "1";       // Edit13 (may be rewritten by the builder)
-  QString rangeEnd = "9999999";   // Edit14 (may be rewritten by the builder)
-  std::string startRecNo;         // StartRecNo: lower bound of one run; consumed
+  bool rangeOn = false;          // CheckBox40 "ﾚｺｰﾄﾞNo"
+  QString rangeStart = "1";      // Edit13 (may be rewritten by the builder)
+  QString rangeEnd = "9999999";  // Edit14 (may be rewritten by the builder)
+  std::string startRecNo;        // StartRecNo: lower bound of one run; consumed
 
   bool qthNoLicence = false;  // CheckBox44 "QTHが【免許情報なし】"
   bool qslNotSent = false;    // CheckBox45 "QSL未発行"
   QString qslMark = "N";      // Edit21: excluded first character of QSL
 
-  bool allBands = true;              // CheckBox28 "全て"
-  std::array<bool, 16> bands{};      // band boxes, kExtractionBandValues order
+  bool allBands = true;          // CheckBox28 "全て"
+  std::array<bool, 16> bands{};  // band boxes, kExtractionBandValues order
 
-  bool allModes = true;              // CheckBox7 "全て"
-  std::array<bool, 7> modes{};       // mode boxes, kExtractionModeNames order
-  bool freeModesOn = true;           // CheckBox2 "任意"
+  bool allModes = true;                                                     // CheckBox7 "全て"
+  std::array<bool, 7> modes{};                                              // mode boxes, kExtractionModeNames order
+  bool freeModesOn = true;                                                  // CheckBox2 "任意"
   std::array<QString, 6> freeModes = {"A1", "A3J", "A3", "F3", "FT8", ""};  // Edit3..Edit11
 };
 

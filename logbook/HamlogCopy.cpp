@@ -24,126 +24,116 @@ const char *const kMissingEverywhere =
     "複製済みﾌｧｲﾙも不足している状態で起動します。     \n"
     "( 設定画面「ﾌｧｲﾙ指定[2][3]」で再指定が可能 )\n";
 
-bool Exists(const QString &folder, const QString &name)
-{
-    return QFileInfo(FindFileNoCase(folder, name)).isFile();
-}
+bool Exists(const QString &folder, const QString &name) { return QFileInfo(FindFileNoCase(folder, name)).isFile(); }
 
-bool AllExist(const QString &folder)
-{
-    for (const char *name : kTestedNames)
-        if (!Exists(folder, QString::fromUtf8(name)))
-            return false;
-    return true;
+bool AllExist(const QString &folder) {
+  for (const char *name : kTestedNames)
+    if (!Exists(folder, QString::fromUtf8(name))) return false;
+  return true;
 }
 
 // The same file, also when the Turbo HAMLOG folder is the data folder itself.
-bool SameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+bool SameFile(const QString &a, const QString &b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 }  // namespace
 
-QString HamlogCopyPromptText()
-{
-    return QString::fromUtf8(
-               "HAMLOG原本保護のため関連ﾌｧｲﾙを複製して利用しています。\n\n"
-               "・複製済みを利用するときは　「 はい 」 を選択してください。\n"
-               "・上書き複製を行なうときは　「いいえ」 を選択してください。\n"
-               "%1\n"
-               "・初めての利用時やﾌｧｲﾙが見つからないときは「設定画面」の\n"
-               "　「ﾌｧｲﾙ指定[2][3]」でﾌｧｲﾙおよびﾌｫﾙﾀﾞを指定してください。\n"
-               "　「いいえ」 を選択すると指定画面が表示されます。\n\n"
-               "・CTRLｷｰを押しながら「はい」を選択すると自動で集計開始します。\n"
-               "　さらにSHIFTｷｰを押していると本日のみの集計になります。\n")
-        .arg(QString::fromUtf8("・「中止」を選択すると本ｱﾌﾟﾘを終了します。\n"));
+QString HamlogCopyPromptText() {
+  return QString::fromUtf8(
+             "HAMLOG原本保護のため関連ﾌｧｲﾙを複製して利用しています。\n\n"
+             "・複製済みを利用するときは　「 はい 」 を選択してください。\n"
+             "・上書き複製を行なうときは　「いいえ」 を選択してください。\n"
+             "%1\n"
+             "・初めての利用時やﾌｧｲﾙが見つからないときは「設定画面」の\n"
+             "　「ﾌｧｲﾙ指定[2][3]」でﾌｧｲﾙおよびﾌｫﾙﾀﾞを指定してください。\n"
+             "　「いいえ」 を選択すると指定画面が表示されます。\n\n"
+             "・CTRLｷｰを押しながら「はい」を選択すると自動で集計開始します。\n"
+             "　さらにSHIFTｷｰを押していると本日のみの集計になります。\n")
+      .arg(QString::fromUtf8("・「中止」を選択すると本ｱﾌﾟﾘを終了します。\n"));
 }
 
-HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, const HamlogCopyHooks &hooks)
-{
-    HamlogCopyResult result;
-    const QString backupFolder = QDir(paths.dataFolder).filePath(QStringLiteral("KESTOVA_BAK"));
-    QDir().mkpath(backupFolder);
+HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, const HamlogCopyHooks &hooks) {
+  HamlogCopyResult result;
+  const QString backupFolder = QDir(paths.dataFolder).filePath(QStringLiteral("KESTOVA_BAK"));
+  QDir().mkpath(backupFolder);
 
-    bool copying = true;
-    if (mode == 0) {
-        const CopyPromptAnswer answer = hooks.ask ? hooks.ask(HamlogCopyPromptText()) : CopyPromptAnswer::Yes;
-        if (answer == CopyPromptAnswer::Abort) {
-            result.outcome = HamlogCopyOutcome::Terminate;
-            return result;
-        }
-        copying = answer == CopyPromptAnswer::No;
+  bool copying = true;
+  if (mode == 0) {
+    const CopyPromptAnswer answer = hooks.ask ? hooks.ask(HamlogCopyPromptText()) : CopyPromptAnswer::Yes;
+    if (answer == CopyPromptAnswer::Abort) {
+      result.outcome = HamlogCopyOutcome::Terminate;
+      return result;
+    }
+    copying = answer == CopyPromptAnswer::No;
+  }
+
+  QString hamlogFolder = paths.hamlogFolder;
+  if (copying) {
+    if (!QFileInfo(hamlogFolder).isDir()) {
+      std::optional<QString> chosen = hooks.selectFolder ? hooks.selectFolder() : std::nullopt;
+      if (!chosen) {
+        result.outcome = HamlogCopyOutcome::Stopped;
+        return result;
+      }
+      hamlogFolder = *chosen;
+      result.chosenFolder = chosen;
+    }
+    if (!AllExist(hamlogFolder)) {
+      if (hooks.message)
+        hooks.message(CopyMessageKind::Warning,
+                      QString::fromUtf8(AllExist(paths.dataFolder) ? kMissingInFolderWithCopies : kMissingEverywhere));
+      copying = false;
+    }
+  }
+
+  result.keys = hooks.keys ? hooks.keys() : CurrentModifierKeys();
+  result.keysRecorded = true;
+
+  const std::array<QString, 3> copyNames = {QString::fromUtf8(kTestedNames[0]), QString::fromUtf8(kTestedNames[1]),
+                                            paths.roadStationFile};
+  for (size_t i = 0; i < copyNames.size(); ++i) {
+    const QString shownName = QString::fromUtf8(kTestedNames[i]);
+    const QString target = FindFileNoCase(paths.dataFolder, copyNames[i]);
+    const QString source = copying ? FindFileNoCase(hamlogFolder, copyNames[i]) : target;
+
+    if (copying && QFileInfo(target).isFile() && !SameFile(source, target)) {
+      const QString backup = FindFileNoCase(backupFolder, copyNames[i]);
+      if (!CopyFileKeepTime(target, backup)) {
+        // Overwriting now would lose the only previous copy: keep it, and use it.
+        if (hooks.message)
+          hooks.message(CopyMessageKind::Error,
+                        QString::fromUtf8("%1 のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした").arg(copyNames[i]));
+        continue;
+      }
     }
 
-    QString hamlogFolder = paths.hamlogFolder;
-    if (copying) {
-        if (!QFileInfo(hamlogFolder).isDir()) {
-            std::optional<QString> chosen = hooks.selectFolder ? hooks.selectFolder() : std::nullopt;
-            if (!chosen) {
-                result.outcome = HamlogCopyOutcome::Stopped;
-                return result;
-            }
-            hamlogFolder = *chosen;
-            result.chosenFolder = chosen;
-        }
-        if (!AllExist(hamlogFolder)) {
-            if (hooks.message)
-                hooks.message(CopyMessageKind::Warning, QString::fromUtf8(AllExist(paths.dataFolder)
-                                                                              ? kMissingInFolderWithCopies
-                                                                              : kMissingEverywhere));
-            copying = false;
-        }
+    if (SameFile(source, target)) {
+      if (!QFileInfo(target).isFile()) {
+        if (hooks.message)
+          hooks.message(
+              CopyMessageKind::Warning,
+              QString::fromUtf8("%1 のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。").arg(shownName));
+        result.outcome = HamlogCopyOutcome::ShowFileSettings;
+        return result;
+      }
+      continue;
     }
 
-    result.keys = hooks.keys ? hooks.keys() : CurrentModifierKeys();
-    result.keysRecorded = true;
-
-    const std::array<QString, 3> copyNames = {QString::fromUtf8(kTestedNames[0]), QString::fromUtf8(kTestedNames[1]),
-                                              paths.roadStationFile};
-    for (size_t i = 0; i < copyNames.size(); ++i) {
-        const QString shownName = QString::fromUtf8(kTestedNames[i]);
-        const QString target = FindFileNoCase(paths.dataFolder, copyNames[i]);
-        const QString source = copying ? FindFileNoCase(hamlogFolder, copyNames[i]) : target;
-
-        if (copying && QFileInfo(target).isFile() && !SameFile(source, target)) {
-            const QString backup = FindFileNoCase(backupFolder, copyNames[i]);
-            if (!CopyFileKeepTime(target, backup)) {
-                // Overwriting now would lose the only previous copy: keep it, and use it.
-                if (hooks.message)
-                    hooks.message(CopyMessageKind::Error,
-                                  QString::fromUtf8("%1 のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした").arg(copyNames[i]));
-                continue;
-            }
-        }
-
-        if (SameFile(source, target)) {
-            if (!QFileInfo(target).isFile()) {
-                if (hooks.message)
-                    hooks.message(CopyMessageKind::Warning,
-                                  QString::fromUtf8("%1 のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。")
-                                      .arg(shownName));
-                result.outcome = HamlogCopyOutcome::ShowFileSettings;
-                return result;
-            }
-            continue;
-        }
-
-        if (!CopyFileKeepTime(source, target)) {
-            if (hooks.message)
-                hooks.message(CopyMessageKind::Warning,
-                              QString::fromUtf8("%1 のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n")
-                                      .arg(shownName) +
-                                  QDir::toNativeSeparators(source) + "\n" + QDir::toNativeSeparators(target));
-            result.outcome = HamlogCopyOutcome::ShowFileSettings;
-            return result;
-        }
+    if (!CopyFileKeepTime(source, target)) {
+      if (hooks.message)
+        hooks.message(
+            CopyMessageKind::Warning,
+            QString::fromUtf8("%1 のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n").arg(shownName) +
+                QDir::toNativeSeparators(source) + "\n" + QDir::toNativeSeparators(target));
+      result.outcome = HamlogCopyOutcome::ShowFileSettings;
+      return result;
     }
+  }
 
-    result.copied = copying;
-    result.outcome = HamlogCopyOutcome::Load;
-    return result;
+  result.copied = copying;
+  result.outcome = HamlogCopyOutcome::Load;
+  return result;
 }

@@ -43,8 +43,8 @@ enum class HamlogCopyOutcome {
 
 struct HamlogCopyResult {
   HamlogCopyOutcome outcome = HamlogCopyOutcome::Stopped;
-  bool copied = false;          // fresh copies were made: drop the start-up cache and tables
-  bool keysRecorded = false;    // keys holds the CTRL/SHIFT state read at the prompt
+  bool copied = false;        // fresh copies were made: drop the start-up cache and tables
+  bool keysRecorded = false;  // keys holds the CTRL/SHIFT state read at the prompt
   ModifierKeys keys;
   std::optional<QString> chosenFolder;  // set when the folder dialog chose a new folder
 };

@@ -36,13 +36,11 @@ struct HamlogDateTime {
   std::string date2;
   std::string time2;
 };
-std::optional<HamlogDateTime> DecodeHamlogDateTime(std::string_view dateBytes,
-                                                   std::string_view timeBytes);
+std::optional<HamlogDateTime> DecodeHamlogDateTime(std::string_view dateBytes, std::string_view timeBytes);
 
 // The same move on numbers: false when the stamp is UTC and not a valid calendar date
 // and time; otherwise the outputs hold the Japan date and time (year in full).
-bool MoveHamlogStampToJapanTime(const HamlogStamp &stamp, int *year, int *month, int *day,
-                                int *hour, int *minute);
+bool MoveHamlogStampToJapanTime(const HamlogStamp &stamp, int *year, int *month, int *day, int *hour, int *minute);
 
 // The readable position "N35,41,22 E139,41,30" of the QTH master's six IDO bytes
 // (degrees, minutes, seconds with bit 7 = south / west); empty when bytes 1 and 2 are

@@ -16,20 +16,18 @@
 #include <exception>
 #include <string>
 
-const std::array<const char *, 28> LogColumnNames = {
-    "NUM",  "RMK1", "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",   "MY",    "FREQ",  "MODE",
-    "CODE", "GL",   "QSL",   "NAME",  "QTH",   "EXTR",  "QSOS",  "CLAS",  "FLAG",  "INDX1",
-    "INDX2", "INDX3", "FREQ2", "RMK1U", "RMK2U", "IGN",  "DATE",  "TIME"};
+const std::array<const char *, 28> LogColumnNames = {"NUM",   "RMK1",  "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",
+                                                     "MY",    "FREQ",  "MODE",  "CODE",  "GL",    "QSL",   "NAME",
+                                                     "QTH",   "EXTR",  "QSOS",  "CLAS",  "FLAG",  "INDX1", "INDX2",
+                                                     "INDX3", "FREQ2", "RMK1U", "RMK2U", "IGN",   "DATE",  "TIME"};
 
-const std::array<const char *, 13> MasterColumnNames = {
-    "CODE", "QTH", "FLG", "HED", "ERIA", "CFM", "WKD", "IDO", "NE", "INF1", "INF2", "INF3", "INF4"};
+const std::array<const char *, 13> MasterColumnNames = {"CODE", "QTH", "FLG",  "HED",  "ERIA", "CFM", "WKD",
+                                                        "IDO",  "NE",  "INF1", "INF2", "INF3", "INF4"};
 
-const std::array<const char *, 16> LogFileFields = {
-    "CALLS", "IGN", "DATE", "TIME", "CODE", "GL", "QSL", "FLAG",
-    "HIS",   "MY",  "FREQ", "MODE", "NAME", "QTH", "RMK1", "RMK2"};
+const std::array<const char *, 16> LogFileFields = {"CALLS", "IGN", "DATE", "TIME", "CODE", "GL",  "QSL",  "FLAG",
+                                                    "HIS",   "MY",  "FREQ", "MODE", "NAME", "QTH", "RMK1", "RMK2"};
 
-const std::array<const char *, 8> MasterFileFields = {"CODE", "QTH", "FLG", "HED",
-                                                      "ERIA", "CFM", "WKD", "IDO"};
+const std::array<const char *, 8> MasterFileFields = {"CODE", "QTH", "FLG", "HED", "ERIA", "CFM", "WKD", "IDO"};
 
 namespace {
 
@@ -37,11 +35,9 @@ namespace {
 enum class Role : unsigned char { Null, Text, Rmk1, Rmk2, Freq, Date, Time, Ido };
 
 template <size_t N>
-bool InList(const std::array<const char *, N> &names, const QString &name)
-{
+bool InList(const std::array<const char *, N> &names, const QString &name) {
   for (const char *n : names)
-    if (name == QLatin1String(n))
-      return true;
+    if (name == QLatin1String(n)) return true;
   return false;
 }
 
@@ -49,22 +45,20 @@ bool InList(const std::array<const char *, N> &names, const QString &name)
 // values (modes, reports, bands, places, call signs of regulars), so most fields of a
 // record are found here and cost a compare instead of a decode.
 class TextCache {
-public:
+ public:
   struct Entry {
     std::string bytes;
     std::string utf8;
-    std::string upper; // Remarks only
+    std::string upper;  // Remarks only
     double number = 0;
-    bool isNumber = false; // 'N' fields: the text read as a number
-    int bandKey = 0;       // FREQ only
+    bool isNumber = false;  // 'N' fields: the text read as a number
+    int bandKey = 0;        // FREQ only
     bool used = false;
   };
 
-  Entry &Find(std::string_view bytes, Role role, bool numeric)
-  {
+  Entry &Find(std::string_view bytes, Role role, bool numeric) {
     Entry &e = slots_[Hash(bytes) & (kSlots - 1)];
-    if (e.used && e.bytes == bytes)
-      return e;
+    if (e.used && e.bytes == bytes) return e;
     e.used = true;
     e.bytes.assign(bytes.data(), bytes.size());
     const bool remarks = role == Role::Rmk1 || role == Role::Rmk2;
@@ -74,14 +68,12 @@ public:
       if (remarks) {
         e.upper = e.utf8;
         for (char &c : e.upper)
-          if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+          if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
       }
     } else {
       const QString text = Cp932Decode(bytes);
       e.utf8 = text.toStdString();
-      if (remarks)
-        e.upper = text.toUpper().toStdString(); // full-width letters too; kana stay
+      if (remarks) e.upper = text.toUpper().toStdString();  // full-width letters too; kana stay
     }
     if (numeric) {
       // A dBase numeric field: its text through the number conversion; none = null.
@@ -89,28 +81,23 @@ public:
       e.number = QString::fromStdString(e.utf8).toDouble(&ok);
       e.isNumber = ok;
     }
-    if (role == Role::Freq)
-      e.bandKey = HamlogBandKey(bytes);
+    if (role == Role::Freq) e.bandKey = HamlogBandKey(bytes);
     return e;
   }
 
-private:
+ private:
   // The first and last eight bytes and the length: enough to tell a field's values
   // apart, and a collision only costs a decode.
-  static uint64_t Hash(std::string_view bytes)
-  {
+  static uint64_t Hash(std::string_view bytes) {
     uint64_t head = 0, tail = 0;
     std::memcpy(&head, bytes.data(), std::min<size_t>(8, bytes.size()));
-    if (bytes.size() > 8)
-      std::memcpy(&tail, bytes.data() + bytes.size() - 8, 8);
+    if (bytes.size() > 8) std::memcpy(&tail, bytes.data() + bytes.size() - 8, 8);
     const uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ bytes.size()) * 0xFF51AFD7ED558CCDu;
     return h ^ (h >> 29);
   }
-  static bool IsAscii(std::string_view bytes)
-  {
+  static bool IsAscii(std::string_view bytes) {
     for (unsigned char c : bytes)
-      if (c >= 0x80)
-        return false;
+      if (c >= 0x80) return false;
     return true;
   }
 
@@ -119,8 +106,7 @@ private:
 };
 
 // "%7d" without the cost of a format call per record.
-std::string_view RecordNumberText(int n, char (&buf)[16])
-{
+std::string_view RecordNumberText(int n, char (&buf)[16]) {
   char *end = buf + sizeof buf;
   char *p = end;
   unsigned v = unsigned(n);
@@ -128,13 +114,11 @@ std::string_view RecordNumberText(int n, char (&buf)[16])
     *--p = char('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  while (end - p < 7)
-    *--p = ' ';
+  while (end - p < 7) *--p = ' ';
   return std::string_view(p, size_t(end - p));
 }
 
-HamlogCell TextCell(std::string_view utf8)
-{
+HamlogCell TextCell(std::string_view utf8) {
   HamlogCell c;
   c.kind = HamlogCell::Text;
   c.utf8 = utf8;
@@ -148,23 +132,19 @@ struct FieldPlan {
   int length = 0;
 };
 
-std::string_view FieldView(const char *record, const FieldPlan &f)
-{
+std::string_view FieldView(const char *record, const FieldPlan &f) {
   return std::string_view(record + f.offset, size_t(f.length));
 }
 
-int FindField(const DbfLayout &layout, const char *name)
-{
+int FindField(const DbfLayout &layout, const char *name) {
   for (size_t i = 0; i < layout.fields.size(); ++i)
-    if (layout.fields[i].name == QLatin1String(name))
-      return int(i);
+    if (layout.fields[i].name == QLatin1String(name)) return int(i);
   return -1;
 }
 
-} // namespace
+}  // namespace
 
-HamlogImportFiles HamlogImportPaths(int mode)
-{
+HamlogImportFiles HamlogImportPaths(int mode) {
   const QString folder = DataPath(QStringLiteral("KESTOVA_DATA"));
   const bool log = mode == 0;
   HamlogImportFiles f;
@@ -174,27 +154,19 @@ HamlogImportFiles HamlogImportPaths(int mode)
   return f;
 }
 
-bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files)
-{
-  if (!table.Active() || table.RecordCount() == 0)
-    return true;
-  if (!QFileInfo::exists(files.copy) || !QFileInfo::exists(files.work))
-    return true;
+bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files) {
+  if (!table.Active() || table.RecordCount() == 0) return true;
+  if (!QFileInfo::exists(files.copy) || !QFileInfo::exists(files.work)) return true;
   return FileStamp(files.copy) != FileStamp(files.work);
 }
 
-bool HamlogImportNeeded(int mode, const MemTable &table)
-{
-  return HamlogImportNeeded(table, HamlogImportPaths(mode));
-}
+bool HamlogImportNeeded(int mode, const MemTable &table) { return HamlogImportNeeded(table, HamlogImportPaths(mode)); }
 
-HamlogProgressStage HamlogImportProgressStage(int mode)
-{
+HamlogProgressStage HamlogImportProgressStage(int mode) {
   return mode == 0 ? HamlogProgressStage{50, 30, 101} : HamlogProgressStage{60, 50, 102};
 }
 
-void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount)
-{
+void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount) {
   begun_ = true;
   table_.SetFiltered(false);
   table_.SetFieldDefs(fields);
@@ -208,23 +180,15 @@ void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount)
   table_.BeginBulkAppend();
 }
 
-void MemTableSink::Row(const std::vector<HamlogCell> &cells)
-{
-  table_.AppendCells(cells.data(), cells.size());
-}
+void MemTableSink::Row(const std::vector<HamlogCell> &cells) { table_.AppendCells(cells.data(), cells.size()); }
 
-void MemTableSink::End()
-{
-  table_.EndBulkAppend();
-}
+void MemTableSink::End() { table_.EndBulkAppend(); }
 
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
-                     HamlogTableSink &sink, const HamlogImportProgress &progress, QString *error)
-{
+bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+                     const HamlogImportProgress &progress, QString *error) {
   const bool log = mode == 0;
   DbfReader reader(path, displayName, log ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
-  if (!reader.Open(error))
-    return false;
+  if (!reader.Open(error)) return false;
   const DbfLayout &layout = reader.Layout();
 
   // A field the later steps rely on must be there; without it the rows would be
@@ -238,8 +202,7 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
     }
     return true;
   };
-  if (log ? !requireAll(LogFileFields) : !requireAll(MasterFileFields))
-    return false;
+  if (log ? !requireAll(LogFileFields) : !requireAll(MasterFileFields)) return false;
 
   // The plan of the file's fields and the table's field definitions.
   std::vector<FieldPlan> plan(layout.fields.size());
@@ -252,10 +215,8 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
     p.length = f.length;
     p.numeric = f.type == 'N';
     defs.push_back(MemField{f.name, p.numeric ? 'N' : 'C', f.length});
-    if (f.name == QLatin1String("RMK1"))
-      rmk1Length = f.length;
-    if (f.name == QLatin1String("RMK2"))
-      rmk2Length = f.length;
+    if (f.name == QLatin1String("RMK1")) rmk1Length = f.length;
+    if (f.name == QLatin1String("RMK2")) rmk2Length = f.length;
     if (!(log ? InList(LogColumnNames, f.name) : InList(MasterColumnNames, f.name)))
       p.role = Role::Null;
     else if (log && f.name == QLatin1String("RMK1"))
@@ -274,12 +235,9 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
       p.role = Role::Text;
   }
   const int first = int(defs.size());
-  const auto add = [&](const char *name, int size) {
-    defs.push_back(MemField{QLatin1String(name), 'C', size});
-  };
+  const auto add = [&](const char *name, int size) { defs.push_back(MemField{QLatin1String(name), 'C', size}); };
   if (log) {
-    for (const char *n : {"NUM", "DATE2", "TIME2", "INDX1", "INDX2", "INDX3", "FREQ2", "EXTR"})
-      add(n, 10);
+    for (const char *n : {"NUM", "DATE2", "TIME2", "INDX1", "INDX2", "INDX3", "FREQ2", "EXTR"}) add(n, 10);
     add("QSOS", 30);
     add("CLAS", 10);
     add("RMK1U", rmk1Length);
@@ -287,8 +245,7 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
   } else {
     add("NUM", 10);
     add("NE", 30);
-    for (const char *n : {"INF1", "INF2", "INF3", "INF4"})
-      add(n, 10);
+    for (const char *n : {"INF1", "INF2", "INF3", "INF4"}) add(n, 10);
   }
 
   // Field names must be unique (as the table and the query's SQLite table need them);
@@ -332,8 +289,7 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
           return true;
         },
         error);
-    if (!read)
-      return false;
+    if (!read) return false;
     if (!badRecord.isEmpty()) {
       *error = DbfReader::DamagedText(displayName, badRecord);
       return false;
@@ -364,85 +320,81 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
         for (size_t i = 0; i < plan.size(); ++i) {
           const FieldPlan &p = plan[i];
           switch (p.role) {
-          case Role::Null:
-            cells[i] = HamlogCell();
-            break;
-          case Role::Date:
-          case Role::Time:
-          case Role::Ido:
-            cells[i] = emptyText;
-            break;
-          default: {
-            TextCache::Entry &e = caches[i].Find(HamlogFieldBytes(FieldView(record, p)), p.role, p.numeric);
-            if (!p.numeric) {
-              cells[i] = TextCell(e.utf8);
-            } else {
+            case Role::Null:
               cells[i] = HamlogCell();
-              if (e.isNumber) {
-                cells[i].kind = HamlogCell::Number;
-                cells[i].number = e.number;
+              break;
+            case Role::Date:
+            case Role::Time:
+            case Role::Ido:
+              cells[i] = emptyText;
+              break;
+            default: {
+              TextCache::Entry &e = caches[i].Find(HamlogFieldBytes(FieldView(record, p)), p.role, p.numeric);
+              if (!p.numeric) {
+                cells[i] = TextCell(e.utf8);
+              } else {
+                cells[i] = HamlogCell();
+                if (e.isNumber) {
+                  cells[i].kind = HamlogCell::Number;
+                  cells[i].number = e.number;
+                }
               }
+              if (p.role == Role::Rmk1)
+                rmk1 = &e;
+              else if (p.role == Role::Rmk2)
+                rmk2 = &e;
+              else if (p.role == Role::Freq)
+                bandKey = e.bandKey;
             }
-            if (p.role == Role::Rmk1)
-              rmk1 = &e;
-            else if (p.role == Role::Rmk2)
-              rmk2 = &e;
-            else if (p.role == Role::Freq)
-              bandKey = e.bandKey;
-          }
           }
         }
         size_t k = size_t(first);
         cells[k++] = TextCell(RecordNumberText(n + 1, numBuf));
         if (log) {
-          const HamlogStamp s = DecodeHamlogStamp(FieldView(record, plan[size_t(dateField)]),
-                                                  FieldView(record, plan[size_t(timeField)]));
+          const HamlogStamp s =
+              DecodeHamlogStamp(FieldView(record, plan[size_t(dateField)]), FieldView(record, plan[size_t(timeField)]));
           int y = 0, m = 0, d = 0, h = 0, mi = 0;
-          MoveHamlogStampToJapanTime(s, &y, &m, &d, &h, &mi); // UTC dates checked in the first pass
+          MoveHamlogStampToJapanTime(s, &y, &m, &d, &h, &mi);  // UTC dates checked in the first pass
           char buf[64];
           // DATE2: a moved time is "%04d/%02d/%02d" of its year; a Japan time keeps the
           // stored century and year bytes side by side.
           const int64_t dateKey =
               s.utc ? (int64_t(1) << 40) | (int64_t(y) * 10000 + m * 100 + d)
-                    : int64_t(uint32_t(s.century & 0xFF) << 24 | uint32_t(s.yearInCentury & 0xFF) << 16
-                              | uint32_t(s.month & 0xFF) << 8 | uint32_t(s.day & 0xFF));
+                    : int64_t(uint32_t(s.century & 0xFF) << 24 | uint32_t(s.yearInCentury & 0xFF) << 16 |
+                              uint32_t(s.month & 0xFF) << 8 | uint32_t(s.day & 0xFF));
           if (dateKey != lastDateKey) {
             const int len = s.utc ? std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d)
-                                  : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century,
-                                                  s.yearInCentury, s.month, s.day);
+                                  : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century, s.yearInCentury,
+                                                  s.month, s.day);
             lastDate.assign(buf, size_t(len));
             lastDateKey = dateKey;
           }
           cells[k++] = TextCell(lastDate);
           std::string *time = &oddTime;
-          if (h >= 0 && h < 24 && mi < 60)
-            time = &timeTexts[size_t(h * 60 + mi)];
+          if (h >= 0 && h < 24 && mi < 60) time = &timeTexts[size_t(h * 60 + mi)];
           if (time->empty() || time == &oddTime) {
             const int len = std::snprintf(buf, sizeof buf, "%02d:%02dJ", h, mi);
             time->assign(buf, size_t(len));
           }
           cells[k++] = TextCell(*time);
-          cells[k++] = zeroText; // INDX1
-          cells[k++] = zeroText; // INDX2
-          cells[k++] = zeroText; // INDX3
+          cells[k++] = zeroText;  // INDX1
+          cells[k++] = zeroText;  // INDX2
+          cells[k++] = zeroText;  // INDX3
           std::string &band = bandTexts[size_t(bandKey)];
-          if (band.empty())
-            band = std::to_string(bandKey);
-          cells[k++] = TextCell(band); // FREQ2
-          cells[k++] = emptyText;      // EXTR
-          cells[k++] = emptyText;      // QSOS
-          cells[k++] = emptyText;      // CLAS
+          if (band.empty()) band = std::to_string(bandKey);
+          cells[k++] = TextCell(band);  // FREQ2
+          cells[k++] = emptyText;       // EXTR
+          cells[k++] = emptyText;       // QSOS
+          cells[k++] = emptyText;       // CLAS
           cells[k++] = rmk1 ? TextCell(rmk1->upper) : emptyText;
           cells[k++] = rmk2 ? TextCell(rmk2->upper) : emptyText;
         } else {
           ne = DecodeHamlogIdo(FieldView(record, plan[size_t(idoField)]));
           cells[k++] = TextCell(ne);
-          for (int j = 0; j < 4; ++j)
-            cells[k++] = zeroText; // INF1-INF4
+          for (int j = 0; j < 4; ++j) cells[k++] = zeroText;  // INF1-INF4
         }
         sink.Row(cells);
-        if (progress && ((n + 1) % progressEvery == 0 || n + 1 == count))
-          progress(n + 1, count);
+        if (progress && ((n + 1) % progressEvery == 0 || n + 1 == count)) progress(n + 1, count);
         return true;
       },
       error);
@@ -450,11 +402,9 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
   return read;
 }
 
-HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress)
-{
+HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress) {
   HamlogImportResult result;
-  if (mode != 0 && mode != 1)
-    return result;
+  if (mode != 0 && mode != 1) return result;
   const HamlogImportFiles files = HamlogImportPaths(mode);
   if (!HamlogImportNeeded(table, files)) {
     result.rows = table.Active() ? table.RecordCount() : 0;
@@ -462,8 +412,9 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
   }
   if (!QFileInfo::exists(files.copy)) {
     result.status = HamlogImportStatus::CopyMissing;
-    result.message = QStringLiteral("複製済みのHamlog.hdbまたはHamlog.mstのﾌｧｲﾙが見つかりません。\n"
-                                    "手動による再複製が必要のためﾃﾞｰﾀ更新処理を中断します。");
+    result.message = QStringLiteral(
+        "複製済みのHamlog.hdbまたはHamlog.mstのﾌｧｲﾙが見つかりません。\n"
+        "手動による再複製が必要のためﾃﾞｰﾀ更新処理を中断します。");
     result.rows = table.Active() ? table.RecordCount() : 0;
     return result;
   }
@@ -488,8 +439,7 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
   MemTableSink sink(table);
   // Half a table is worse than none: closing it makes the next load import again.
   const auto closePartial = [&] {
-    if (!sink.Begun())
-      return;
+    if (!sink.Begun()) return;
     try {
       table.Close();
     } catch (...) {

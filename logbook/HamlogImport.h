@@ -42,17 +42,17 @@ bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files);
 bool HamlogImportNeeded(int mode, const MemTable &table);
 
 enum class HamlogImportStatus {
-  Unchanged,   // nothing read; the table holds the current copy (or mode was not 0/1)
-  Imported,    // the table was rebuilt from the copy
-  CopyMissing, // message holds the "not found" text; nothing changed
-  Failed,      // message names the file and the cause; the table kept its rows, or is
-               // closed when the file failed while being read into it
+  Unchanged,    // nothing read; the table holds the current copy (or mode was not 0/1)
+  Imported,     // the table was rebuilt from the copy
+  CopyMissing,  // message holds the "not found" text; nothing changed
+  Failed,       // message names the file and the cause; the table kept its rows, or is
+                // closed when the file failed while being read into it
 };
 
 struct HamlogImportResult {
   HamlogImportStatus status = HamlogImportStatus::Unchanged;
   QString message;
-  int rows = 0; // the table's record count after the call
+  int rows = 0;  // the table's record count after the call
 };
 
 // Stage, end percentage and phase of ShowProgress for the import of a mode.
@@ -70,8 +70,7 @@ using HamlogImportProgress = std::function<void(int step, int steps)>;
 // Decides, makes the working copy and reads it into `table`. A damaged file leaves the
 // table as it was and removes the working copy, so the next load tries (and reports)
 // again instead of showing stale rows as current.
-HamlogImportResult ImportHamlogTable(int mode, MemTable &table,
-                                     const HamlogImportProgress &progress = {});
+HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress = {});
 
 // One cell of a decoded row: null, a text as UTF-8 (valid until the sink's Row call
 // returns) or a number ('N' fields).
@@ -80,7 +79,7 @@ using HamlogCell = MemCell;
 // Receives the decoded table: the field definitions first, then every row as cells in
 // field order.
 class HamlogTableSink {
-public:
+ public:
   virtual ~HamlogTableSink() = default;
   virtual void Begin(const std::vector<MemField> &fields, int rowCount) = 0;
   virtual void Row(const std::vector<HamlogCell> &cells) = 0;
@@ -90,14 +89,14 @@ public:
 // Rebuilds a MemTable: filter off, new field definitions, records appended field by
 // field without a QVariant per cell.
 class MemTableSink : public HamlogTableSink {
-public:
+ public:
   explicit MemTableSink(MemTable &table) : table_(table) {}
   void Begin(const std::vector<MemField> &fields, int rowCount) override;
   void Row(const std::vector<HamlogCell> &cells) override;
   void End() override;
-  bool Begun() const { return begun_; } // the table's old rows are gone
+  bool Begun() const { return begun_; }  // the table's old rows are gone
 
-private:
+ private:
   MemTable &table_;
   bool begun_ = false;
 };
@@ -106,5 +105,5 @@ private:
 // copy. The whole file is checked (header, descriptors, record count against the
 // file's length, expected fields, UTC dates) before the sink sees anything, so on
 // false the sink is untouched and `error` names `displayName` and the cause.
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName,
-                     HamlogTableSink &sink, const HamlogImportProgress &progress, QString *error);
+bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+                     const HamlogImportProgress &progress, QString *error);

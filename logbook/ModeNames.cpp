@@ -18,6 +18,4 @@ void SetAreaModeName(int index, std::string_view text) {
   AreaModeNames[index].assign(text.substr(0, end));
 }
 
-void SetAreaModeName(int index, const QString &text) {
-  SetAreaModeName(index, Cp932Encode(text));
-}
+void SetAreaModeName(int index, const QString &text) { SetAreaModeName(index, Cp932Encode(text)); }

@@ -58,6 +58,4 @@ std::string_view PrefectureName(int number) {
   return PrefectureNames[number - 1];
 }
 
-QString PrefectureNameText(int number) {
-  return Cp932Decode(PrefectureName(number));
-}
+QString PrefectureNameText(int number) { return Cp932Decode(PrefectureName(number)); }

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <iterator>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -41,8 +41,7 @@ size_t LoadParts(size_t records) {
 // Reads `count` records of the file from record `first` on into rows[first...], their
 // texts in `arena`; the number of whole records read (fewer when the file is shorter
 // than it was, none when it cannot be opened).
-size_t LoadRecordRange(const QString &path, size_t first, size_t count, QsoRow *rows,
-                       ChunkArena &arena) {
+size_t LoadRecordRange(const QString &path, size_t first, size_t count, QsoRow *rows, ChunkArena &arena) {
   QFile file(path);
   if (count == 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
       !file.seek(static_cast<qint64>(first * sizeof(QsoRowRecord))))
@@ -51,8 +50,8 @@ size_t LoadRecordRange(const QString &path, size_t first, size_t count, QsoRow *
   size_t done = 0;
   while (done < count) {
     const size_t want = std::min(kRecordBatch, count - done);
-    const qint64 got = file.read(reinterpret_cast<char *>(buffer.data()),
-                                 static_cast<qint64>(want * sizeof(QsoRowRecord)));
+    const qint64 got =
+        file.read(reinterpret_cast<char *>(buffer.data()), static_cast<qint64>(want * sizeof(QsoRowRecord)));
     if (got <= 0) break;
     const size_t records = static_cast<size_t>(got) / sizeof(QsoRowRecord);
     for (size_t i = 0; i < records; ++i) rows[first + done + i].FromRecord(buffer[i], &arena);
@@ -79,9 +78,8 @@ struct PlainWeights {
     std::vector<char> plain;
     for (int c = 0x20; c < 0x7F; ++c)
       if (c < 'a' || c > 'z') plain.push_back(static_cast<char>(c));
-    std::sort(plain.begin(), plain.end(), [](char a, char b) {
-      return CompareAnsi(std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
-    });
+    std::sort(plain.begin(), plain.end(),
+              [](char a, char b) { return CompareAnsi(std::string_view(&a, 1), std::string_view(&b, 1)) < 0; });
     for (size_t i = 0; i < plain.size(); ++i)
       weight[static_cast<unsigned char>(plain[i])] = static_cast<uint8_t>(i + 1);
   }
@@ -111,8 +109,7 @@ std::vector<uint32_t> RankBytes(const std::vector<std::string_view> &keys) {
   };
   std::vector<Entry> entries(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
-    entries[i] = {pack(keys[i], 0), pack(keys[i], 8),
-                  static_cast<uint32_t>(std::min<size_t>(keys[i].size(), 17)),
+    entries[i] = {pack(keys[i], 0), pack(keys[i], 8), static_cast<uint32_t>(std::min<size_t>(keys[i].size(), 17)),
                   static_cast<uint32_t>(i)};
   // Equal zero-padded prefixes of two strings that fit in them: the shorter is a
   // prefix of the longer and comes first.
@@ -123,8 +120,7 @@ std::vector<uint32_t> RankBytes(const std::vector<std::string_view> &keys) {
     int c = keys[a.index].compare(keys[b.index]);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
-  std::sort(entries.begin(), entries.end(),
-            [&](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
+  std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
   std::vector<uint32_t> ranks(keys.size());
   uint32_t rank = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -292,11 +288,8 @@ int CompareAwardSortKeys(const AwardSortKey &a, const AwardSortKey &b) {
 
 int CallAreaOf(std::string_view call) {
   std::string_view prefix = call.substr(0, 2);
-  auto between = [&](std::string_view low, std::string_view high) {
-    return prefix >= low && prefix <= high;
-  };
-  bool japanese = prefix == "JA" || prefix == "JD" || between("JE", "JS") ||
-                  between("7J", "7N") || between("8J", "8N");
+  auto between = [&](std::string_view low, std::string_view high) { return prefix >= low && prefix <= high; };
+  bool japanese = prefix == "JA" || prefix == "JD" || between("JE", "JS") || between("7J", "7N") || between("8J", "8N");
   if (!japanese) return 10;
   if (between("7K", "7N")) return 1;
   if (call.size() >= 3 && call[2] >= '0' && call[2] <= '9') return call[2] - '0';
@@ -413,8 +406,7 @@ void QsoList::SortByCallArea(int listColumn) {
   for (const QsoRow &row : rows_) calls.push_back(row.ColumnView(listColumn - 1));
   std::vector<uint32_t> ranks = AnsiRanks(calls);
   std::vector<uint64_t> keys(rows_.size());
-  for (size_t i = 0; i < keys.size(); ++i)
-    keys[i] = static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i];
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i];
   ApplyOrder(OrderByKeys(keys));
 }
 
@@ -500,8 +492,7 @@ void QsoList::SortByAwardKey() {
   for (const QsoRow &row : rows_) numbers.push_back(row.ColumnView(NUM));
   std::vector<uint32_t> ranks = AnsiRanks(numbers);
   std::vector<Entry> entries(n);
-  for (size_t i = 0; i < n; ++i)
-    entries[i] = {MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)};
+  for (size_t i = 0; i < n; ++i) entries[i] = {MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)};
   std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
     if (int c = CompareAwardSortKeys(a.key, b.key)) return c < 0;
     // Blank and total rows keep their order after all others.
@@ -522,8 +513,7 @@ void QsoList::SetChecked(int index, bool value) {
   if (row.Checked() != value) row.SetCheckedFlag(value);
 }
 
-int QsoList::FindRow(std::string_view dateText, std::string_view timeText,
-                     std::string_view codeText) const {
+int QsoList::FindRow(std::string_view dateText, std::string_view timeText, std::string_view codeText) const {
   if (dateText.empty()) return -1;
   const bool anyTime = timeText == "*";
   if (!anyTime && timeText.empty()) return -1;

@@ -26,7 +26,7 @@ using QsoRowVector = std::vector<QsoRow, LargeAllocator<QsoRow>>;
 extern bool CheckedFirst;
 
 class QsoList {
-public:
+ public:
   // view may be null (tests, benchmarks).
   explicit QsoList(QsoListView *view);
   QsoList(const QsoList &) = delete;
@@ -81,8 +81,7 @@ public:
   // First row whose DATE2 contains dateText, EXTR equals codeText (both trimmed; an
   // empty code finds a row without one) and TIME2 contains timeText ("*" = any time);
   // -1 when none. An empty date or time finds nothing.
-  int FindRow(std::string_view dateText, std::string_view timeText,
-              std::string_view codeText) const;
+  int FindRow(std::string_view dateText, std::string_view timeText, std::string_view codeText) const;
 
   // Writes every row as a 1,664-byte record (an empty store gives an empty file), by
   // default through a temporary file renamed over path: false when it cannot write,
@@ -99,7 +98,7 @@ public:
   // loaded into a store without a view on another thread and handed over.
   void TakeRowsOf(QsoList &other);
 
-private:
+ private:
   // Reorders the rows by a permutation (order[i] = old index of new row i) and
   // refreshes the view.
   void ApplyOrder(const std::vector<uint32_t> &order);

@@ -5,7 +5,7 @@
 #pragma once
 
 class QsoListView {
-public:
+ public:
   virtual ~QsoListView() = default;
   // Number of items the list shows; item i is row i of the store.
   virtual void SetItemCount(int count) = 0;

@@ -26,12 +26,12 @@ struct MemField;
 
 // The replace options: the boxes of the panel and of the (hidden) settings panel.
 struct ReplaceOptions {
-  bool inhibit = false;        // CheckBox31 "置換更新を禁止する"
-  bool wholeColumn = true;     // CheckBox33 "部分一致は置換しない": on = full-match mode
-  bool anyColumn = false;      // CheckBox39 "任意列を置換"
-  int columnItem = 1;          // ComboBox2 item index; -1 = no item chosen
-  bool placeRemarks1 = true;   // RadioButton1 "Remarks１" checked (else Remarks２)
-  bool cutTail = false;        // CheckBox47 "末尾を切り捨てる" shown and checked
+  bool inhibit = false;       // CheckBox31 "置換更新を禁止する"
+  bool wholeColumn = true;    // CheckBox33 "部分一致は置換しない": on = full-match mode
+  bool anyColumn = false;     // CheckBox39 "任意列を置換"
+  int columnItem = 1;         // ComboBox2 item index; -1 = no item chosen
+  bool placeRemarks1 = true;  // RadioButton1 "Remarks１" checked (else Remarks２)
+  bool cutTail = false;       // CheckBox47 "末尾を切り捨てる" shown and checked
 };
 
 // Length limits of the logbook's fields (the most bytes Turbo HAMLOG keeps); the
@@ -72,8 +72,7 @@ int ReplaceOldTextPosition(std::string_view text, std::string_view oldText);
 // empty column. Sorts by SortByNo while CheckedFirst is set. Returns the number
 // checked (ReplaceTargetCount); 0 and every row unchecked when there is no target
 // column.
-int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::string_view oldText,
-                       bool matchEmptyText);
+int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::string_view oldText, bool matchEmptyText);
 
 // Status text after the marking: the last tally's status (CP932) +
 // "   置換対象件数 " + count, and a note when no target column is chosen.
@@ -114,11 +113,11 @@ void ClearMarksAndAwardKeys(QsoList &store);
 
 // Outcome of "置換".
 struct ReplaceRunResult {
-  bool ran = false;     // the rows were walked (false: refused, backup failed, cancelled)
-  int changed = 0;      // rows whose column got the new text
-  int passedOver = 0;   // marked rows left as they were (old text no longer there)
-  QString status;       // for the status bar
-  QString warning;      // non-empty: show it in a warning box (after a line feed)
+  bool ran = false;    // the rows were walked (false: refused, backup failed, cancelled)
+  int changed = 0;     // rows whose column got the new text
+  int passedOver = 0;  // marked rows left as they were (old text no longer there)
+  QString status;      // for the status bar
+  QString warning;     // non-empty: show it in a warning box (after a line feed)
 };
 
 struct ReplaceRunHooks {

@@ -8,14 +8,12 @@
 #include <bit>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little,
-              "the LV002.dat record is little-endian and is copied as is");
+static_assert(std::endian::native == std::endian::little, "the LV002.dat record is little-endian and is copied as is");
 
-const char *const QsoColumnNames[QsoColumnCount] = {
-    "NUM",   "RMK1",  "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",
-    "MY",    "FREQ",  "MODE",  "CODE",  "GL",    "QSL",   "NAME",
-    "QTH",   "EXTR",  "QSOS",  "CLAS",  "FLAG",  "INDX1", "INDX2",
-    "INDX3", "FREQ2", "RMK1U", "RMK2U", "IGN",   "DATE",  "TIME"};
+const char *const QsoColumnNames[QsoColumnCount] = {"NUM",   "RMK1",  "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",
+                                                    "MY",    "FREQ",  "MODE",  "CODE",  "GL",    "QSL",   "NAME",
+                                                    "QTH",   "EXTR",  "QSOS",  "CLAS",  "FLAG",  "INDX1", "INDX2",
+                                                    "INDX3", "FREQ2", "RMK1U", "RMK2U", "IGN",   "DATE",  "TIME"};
 
 namespace {
 
@@ -90,8 +88,11 @@ std::string_view FormatRecordNumber(int number, char (&buffer)[16]) {
 }
 
 QsoRow::QsoRow(const QsoRow &other)
-    : awardKey_(other.awardKey_), textCapacity_(other.textUsed_),
-      textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_) {
+    : awardKey_(other.awardKey_),
+      textCapacity_(other.textUsed_),
+      textUsed_(other.textUsed_),
+      checked_(other.checked_),
+      deleted_(other.deleted_) {
   std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
   if (other.block_) {
     block_ = new char[TableBytes + textUsed_];
@@ -101,8 +102,12 @@ QsoRow::QsoRow(const QsoRow &other)
 }
 
 QsoRow::QsoRow(QsoRow &&other) noexcept
-    : block_(other.block_), awardKey_(other.awardKey_), textCapacity_(other.textCapacity_),
-      textUsed_(other.textUsed_), checked_(other.checked_), deleted_(other.deleted_),
+    : block_(other.block_),
+      awardKey_(other.awardKey_),
+      textCapacity_(other.textCapacity_),
+      textUsed_(other.textUsed_),
+      checked_(other.checked_),
+      deleted_(other.deleted_),
       ownsBlock_(other.ownsBlock_) {
   std::memcpy(displayNo_, other.displayNo_, sizeof displayNo_);
   other.block_ = nullptr;
@@ -184,8 +189,7 @@ void QsoRow::SetColumn(int column, std::string_view text) {
   size_t tailBytes = static_cast<size_t>(texts + textUsed_ - tail);
   std::memmove(start + length, tail, tailBytes);
   if (length != 0) std::memcpy(start, text.data(), length);
-  for (int c = column + 1; c < QsoColumnCount; ++c)
-    table[c] = static_cast<uint16_t>(table[c] + length - oldLength);
+  for (int c = column + 1; c < QsoColumnCount; ++c) table[c] = static_cast<uint16_t>(table[c] + length - oldLength);
   textUsed_ = static_cast<uint16_t>(textUsed_ + length - oldLength);
 }
 
@@ -213,8 +217,7 @@ void QsoRow::ToRecord(QsoRowRecord &record) const {
   record.deleted = deleted_;
 }
 
-void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *arena,
-                        size_t spare) {
+void QsoRow::SetColumns(const std::string_view *texts, int count, ChunkArena *arena, size_t spare) {
   count = std::clamp(count, 0, static_cast<int>(QsoColumnCount));
   size_t lengths[QsoColumnCount];
   size_t needed = QsoColumnCount;

@@ -53,9 +53,8 @@ enum QsoColumn : int {
 inline constexpr int QsoColumnCount = 28;
 // Bytes a column occupies in the record, terminator included; a text holds at
 // most capacity - 2 bytes.
-inline constexpr int QsoColumnCapacity[QsoColumnCount] = {
-    12, 256, 256, 12, 10, 22, 14, 14, 18, 18, 8, 8, 4, 66,
-    130, 20, 40, 20, 4, 12, 12, 12, 12, 256, 256, 12, 6, 4};
+inline constexpr int QsoColumnCapacity[QsoColumnCount] = {12,  256, 256, 12, 10, 22, 14, 14, 18, 18,  8,   8,  4, 66,
+                                                          130, 20,  40,  20, 4,  12, 12, 12, 12, 256, 256, 12, 6, 4};
 extern const char *const QsoColumnNames[QsoColumnCount];
 
 inline constexpr int QsoDisplayNoSize = 16;
@@ -76,11 +75,11 @@ static_assert(QsoColumnsSize == 1514);
 
 // The raw record of "LV002.dat" (little-endian).
 struct QsoRowRecord {
-  int32_t capacity[QsoColumnCount];    // always QsoColumnCapacity when we write
-  char displayNo[QsoDisplayNoSize];    // NUL-terminated, at most 14 bytes of text
-  char columns[QsoColumnsSize];        // the 28 texts, each in its capacity
+  int32_t capacity[QsoColumnCount];  // always QsoColumnCapacity when we write
+  char displayNo[QsoDisplayNoSize];  // NUL-terminated, at most 14 bytes of text
+  char columns[QsoColumnsSize];      // the 28 texts, each in its capacity
   char padding1[6];
-  int64_t awardKey;                    // prefecture * 10000 + place; 0 = none
+  int64_t awardKey;  // prefecture * 10000 + place; 0 = none
   uint8_t checked;
   uint8_t deleted;
   char padding2[6];
@@ -125,7 +124,7 @@ static_assert(128 + QsoColumnOffsetInText(DATE) == 1632);
 static_assert(128 + QsoColumnOffsetInText(TIME) == 1638);
 
 class QsoRow {
-public:
+ public:
   // All texts empty, award key 0, both flags 0.
   QsoRow() = default;
   QsoRow(const QsoRow &other);
@@ -145,8 +144,7 @@ public:
   // empties the others, in one allocation (for fillers of many rows). With an
   // arena the block comes from it (the row then lives no longer than the arena),
   // with `spare` bytes of room for texts that later SetColumn calls lengthen.
-  void SetColumns(const std::string_view *texts, int count, ChunkArena *arena = nullptr,
-                  size_t spare = 0);
+  void SetColumns(const std::string_view *texts, int count, ChunkArena *arena = nullptr, size_t spare = 0);
 
   // Display number shown as the list's "No": at most 14 bytes.
   const char *GetNo() const { return displayNo_; }
@@ -169,7 +167,7 @@ public:
   bool OwnsTexts() const { return block_ == nullptr || ownsBlock_ != 0; }
   static QsoRow FromRecordBytes(const QsoRowRecord &record);
 
-private:
+ private:
   // Block (own or in an arena): uint16_t start[28] (offset of each text after the table),
   // then the 28 texts with their terminators. Null while every text is empty.
   uint16_t *Table() const { return reinterpret_cast<uint16_t *>(block_); }

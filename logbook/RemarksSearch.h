@@ -43,13 +43,13 @@ struct RemarksSearchQuery {
 
 // What the search finds in the QSO store.
 struct RemarksSearchRows {
-  std::vector<int> rows;            // the chosen rows, in row order
-  std::vector<std::string> calls;   // RemarksCallList: the call of each chosen row whose
-                                    // QSOS reads as "%d %s %d", in row order, repeats kept
-  QStringList colourCalls;          // ColourCallList: those calls up to the first "/",
-                                    // sorted when there is more than one
-  QString earliest, latest;         // local date-times "yyyy/MM/dd hh:mm:ss" of the rows
-  std::string firstDateTime;        // least and greatest "DATE2 TIME2" text (byte order)
+  std::vector<int> rows;           // the chosen rows, in row order
+  std::vector<std::string> calls;  // RemarksCallList: the call of each chosen row whose
+                                   // QSOS reads as "%d %s %d", in row order, repeats kept
+  QStringList colourCalls;         // ColourCallList: those calls up to the first "/",
+                                   // sorted when there is more than one
+  QString earliest, latest;        // local date-times "yyyy/MM/dd hh:mm:ss" of the rows
+  std::string firstDateTime;       // least and greatest "DATE2 TIME2" text (byte order)
   std::string lastDateTime;
 };
 
@@ -96,5 +96,4 @@ int RankingLimit(const QString &item);
 // The whole area sheet of the search: title, span line, the area tally's lines
 // (band table, time spans, histogram), ranking; CR LF between lines. CP932.
 std::string RemarksSearchSheet(const std::string &title, const std::string &spanLine,
-                               const std::vector<std::string> &areaLines,
-                               const std::vector<std::string> &rankingLines);
+                               const std::vector<std::string> &areaLines, const std::vector<std::string> &rankingLines);

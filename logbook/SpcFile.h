@@ -60,8 +60,8 @@ QString SpcDefaultSuffix();
 
 // TForm1.Button10Click.
 struct SpcRequest {
-  bool pickupMode = false;      // SpcPickupMode: the call signs come from pickupCalls
-  QStringList pickupCalls;      // the pick-up's list, one call sign per entry
+  bool pickupMode = false;  // SpcPickupMode: the call signs come from pickupCalls
+  QStringList pickupCalls;  // the pick-up's list, one call sign per entry
   SpcSecondColumn second = SpcSecondColumn::Code;
 };
 struct SpcHooks {
@@ -73,7 +73,7 @@ enum class SpcOutcome {
   EmptyList,  // pick-up mode with no call sign: message says so
   Cancelled,  // the dialog was cancelled
   Written,
-  Failed,     // message names the file
+  Failed,  // message names the file
 };
 struct SpcResult {
   SpcOutcome outcome = SpcOutcome::Nothing;

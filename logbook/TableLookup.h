@@ -21,5 +21,4 @@ std::string LookupFieldText(MemTable *table, const QString &filter, const QStrin
 // in the order of `source`. False, with `error` set to the reason, when the filter
 // does not parse or names a missing field; `result` is then left as it was. The
 // filter of `work` is off and empty afterwards in every case.
-bool FilterRecordsInto(const MemTable &source, MemTable &work, MemTable &result, const QString &filter,
-                       QString *error);
+bool FilterRecordsInto(const MemTable &source, MemTable &work, MemTable &result, const QString &filter, QString *error);

@@ -9,8 +9,8 @@
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #define CHUNK_ARENA_HEAP_REUSE 1
-#include <cstdlib>
 #include <malloc.h>
+#include <cstdlib>
 #endif
 #endif
 
@@ -25,8 +25,7 @@ constexpr size_t kLargestChunk = size_t{32} << 20;
 constexpr size_t kHeapChunk = size_t{64} << 10;
 constexpr size_t kHeapKeep = size_t{4} << 20;  // left free for everything else
 
-size_t HeapRoom()
-{
+size_t HeapRoom() {
   const struct mallinfo2 info = mallinfo2();
   return info.fordblks > kHeapKeep ? info.fordblks - kHeapKeep : 0;
 }
@@ -95,17 +94,17 @@ void ChunkArena::NewChunk(size_t atLeast) {
 void ChunkArena::Release() {
   for (const Chunk &chunk : chunks_) {
     switch (chunk.kind) {
-    case Chunk::Mapped:
-      FreeLarge(chunk.data, chunk.size);
-      break;
-    case Chunk::Heap:
+      case Chunk::Mapped:
+        FreeLarge(chunk.data, chunk.size);
+        break;
+      case Chunk::Heap:
 #ifdef CHUNK_ARENA_HEAP_REUSE
-      std::free(chunk.data);
+        std::free(chunk.data);
 #endif
-      break;
-    case Chunk::Array:
-      delete[] chunk.data;
-      break;
+        break;
+      case Chunk::Array:
+        delete[] chunk.data;
+        break;
     }
   }
   heapChunks_ = 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 class ChunkArena {
-public:
+ public:
   ChunkArena() = default;
   ChunkArena(const ChunkArena &) = delete;
   ChunkArena &operator=(const ChunkArena &) = delete;
@@ -31,7 +31,7 @@ public:
   // Bytes of all chunks (for tests and benchmarks).
   size_t ReservedBytes() const;
 
-private:
+ private:
   struct Chunk {
     char *data;
     size_t size;

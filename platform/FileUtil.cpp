@@ -11,242 +11,197 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#include <iterator>
 #include <windows.h>
+#include <iterator>
 #endif
 
 namespace {
 
-QString &ProgramFolderOverride()
-{
-    static QString folder;
-    return folder;
+QString &ProgramFolderOverride() {
+  static QString folder;
+  return folder;
 }
 
-QString ExecutableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+QString ExecutableFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
 #ifdef _WIN32
-    wchar_t buffer[32768];
-    const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-    if (len > 0 && len < std::size(buffer))
-        return QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath();
+  wchar_t buffer[32768];
+  const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+  if (len > 0 && len < std::size(buffer)) return QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath();
 #else
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    if (!exe.isEmpty())
-        return QFileInfo(exe).absolutePath();
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  if (!exe.isEmpty()) return QFileInfo(exe).absolutePath();
 #endif
-    return QDir::currentPath();
+  return QDir::currentPath();
 }
 
-bool IsInside(const QString &path, const QString &root)
-{
-    if (path == root)
-        return true;
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    return path.startsWith(prefix);
+bool IsInside(const QString &path, const QString &root) {
+  if (path == root) return true;
+  const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  return path.startsWith(prefix);
 }
 
 // A file without any write permission stands for Windows' read-only attribute, which
 // stops even an administrator from replacing it; root on Linux would replace it anyway.
-bool IsReadOnlyFile(const QString &path)
-{
-    const QFileInfo info(path);
-    // WriteUser is left out: it tells what the current user may do, and root may do all.
-    constexpr QFileDevice::Permissions anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && !info.isDir() && !(info.permissions() & anyWrite);
+bool IsReadOnlyFile(const QString &path) {
+  const QFileInfo info(path);
+  // WriteUser is left out: it tells what the current user may do, and root may do all.
+  constexpr QFileDevice::Permissions anyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return info.exists() && !info.isDir() && !(info.permissions() & anyWrite);
 }
 
-bool RemoveEntry(const QString &path)
-{
-    if (QFile::remove(path))
-        return true;
-    // A read-only file cannot be deleted on Windows; make it writable and try again.
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    return QFile::remove(path);
+bool RemoveEntry(const QString &path) {
+  if (QFile::remove(path)) return true;
+  // A read-only file cannot be deleted on Windows; make it writable and try again.
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+  return QFile::remove(path);
 }
 
 // Removes the contents of `dir` without ever following a link out of it.
-bool RemoveContents(const QString &dir)
-{
-    bool ok = true;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        const QFileInfo info(entry);
-        if (info.isSymLink() || info.isJunction() || !info.isDir()) {
-            ok = RemoveEntry(entry) && ok;
-        } else {
-            ok = RemoveContents(entry) && ok;
-            ok = QDir().rmdir(entry) && ok;
-        }
+bool RemoveContents(const QString &dir) {
+  bool ok = true;
+  QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString entry = it.next();
+    const QFileInfo info(entry);
+    if (info.isSymLink() || info.isJunction() || !info.isDir()) {
+      ok = RemoveEntry(entry) && ok;
+    } else {
+      ok = RemoveContents(entry) && ok;
+      ok = QDir().rmdir(entry) && ok;
     }
-    return ok;
+  }
+  return ok;
 }
 
-} // namespace
+}  // namespace
 
-QString FindFileNoCase(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    const QString exact = dir.filePath(name);
-    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
-        return exact;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return exact;
+QString FindFileNoCase(const QString &folder, const QString &name) {
+  const QDir dir(folder);
+  const QString exact = dir.filePath(name);
+  if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink()) return exact;
+  const QStringList entries =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString &entry : entries) {
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  }
+  return exact;
 }
 
-bool CopyFileKeepTime(const QString &src, const QString &dst)
-{
-    return CopyFileKeepTime(src, dst, FileWriteMode::Replace);
+bool CopyFileKeepTime(const QString &src, const QString &dst) {
+  return CopyFileKeepTime(src, dst, FileWriteMode::Replace);
 }
 
-bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode)
-{
-    QFile in(src);
-    const QFileInfo srcInfo(src);
-    if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    const QDateTime modified = srcInfo.lastModified();
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode) {
+  QFile in(src);
+  const QFileInfo srcInfo(src);
+  if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  const QDateTime modified = srcInfo.lastModified();
 
-    FileWriter out(dst, mode);
-    if (!out.Open())
-        return false;
-    QByteArray buffer(8 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
-        if (got < 0)
-            return false;  // the writer discards what it wrote (Replace)
-        if (got == 0)
-            break;
-        if (!out.Write(buffer.constData(), static_cast<size_t>(got)))
-            return false;
-    }
-    return out.Commit(modified);
+  FileWriter out(dst, mode);
+  if (!out.Open()) return false;
+  QByteArray buffer(8 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = in.read(buffer.data(), buffer.size());
+    if (got < 0) return false;  // the writer discards what it wrote (Replace)
+    if (got == 0) break;
+    if (!out.Write(buffer.constData(), static_cast<size_t>(got))) return false;
+  }
+  return out.Commit(modified);
 }
 
-QString FileStamp(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return QString();
-    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_')
-           + QString::number(info.size());
+QString FileStamp(const QString &path) {
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir()) return QString();
+  return info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') +
+         QString::number(info.size());
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    if (IsReadOnlyFile(path) || !file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+bool WriteFileAtomically(const QString &path, const QByteArray &data) {
+  QSaveFile file(path);
+  if (IsReadOnlyFile(path) || !file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(data) != data.size()) return false;
+  return file.commit();
 }
 
 FileWriter::FileWriter(const QString &path, FileWriteMode mode) : path_(path), mode_(mode) {}
 
-FileWriter::~FileWriter()
-{
-    if (replace_ && !committed_)
-        replace_->cancelWriting();
+FileWriter::~FileWriter() {
+  if (replace_ && !committed_) replace_->cancelWriting();
 }
 
-bool FileWriter::Open()
-{
-    if (IsReadOnlyFile(path_))
-        return false;
-    if (mode_ == FileWriteMode::Replace) {
-        replace_ = std::make_unique<QSaveFile>(path_);
-        return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+bool FileWriter::Open() {
+  if (IsReadOnlyFile(path_)) return false;
+  if (mode_ == FileWriteMode::Replace) {
+    replace_ = std::make_unique<QSaveFile>(path_);
+    return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  // ReadWrite opens without cutting the file; Commit sets its length.
+  overwrite_ = std::make_unique<QFile>(path_);
+  return overwrite_->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+bool FileWriter::Write(const void *data, size_t bytes) {
+  QFileDevice *file = replace_ ? static_cast<QFileDevice *>(replace_.get()) : overwrite_.get();
+  if (failed_ || file == nullptr || !file->isOpen()) return false;
+  const char *p = static_cast<const char *>(data);
+  while (bytes > 0) {
+    const qint64 n = file->write(p, static_cast<qint64>(std::min<size_t>(bytes, size_t{1} << 30)));
+    if (n <= 0) {
+      failed_ = true;
+      return false;
     }
-    // ReadWrite opens without cutting the file; Commit sets its length.
-    overwrite_ = std::make_unique<QFile>(path_);
-    return overwrite_->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    p += n;
+    bytes -= static_cast<size_t>(n);
+    written_ += n;
+  }
+  return true;
 }
 
-bool FileWriter::Write(const void *data, size_t bytes)
-{
-    QFileDevice *file = replace_ ? static_cast<QFileDevice *>(replace_.get()) : overwrite_.get();
-    if (failed_ || file == nullptr || !file->isOpen())
-        return false;
-    const char *p = static_cast<const char *>(data);
-    while (bytes > 0) {
-        const qint64 n = file->write(p, static_cast<qint64>(std::min<size_t>(bytes, size_t{1} << 30)));
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        p += n;
-        bytes -= static_cast<size_t>(n);
-        written_ += n;
-    }
-    return true;
+bool FileWriter::Commit(const QDateTime &modified) {
+  if (failed_) return false;
+  if (replace_) {
+    // The time is set on the temporary file, so the file gets it with the rename.
+    if (modified.isValid() &&
+        (!replace_->flush() || !replace_->setFileTime(modified, QFileDevice::FileModificationTime)))
+      return false;
+    return committed_ = replace_->commit();
+  }
+  if (!overwrite_ || !overwrite_->isOpen()) return false;
+  committed_ = overwrite_->resize(written_) && overwrite_->flush() &&
+               (!modified.isValid() || overwrite_->setFileTime(modified, QFileDevice::FileModificationTime));
+  overwrite_->close();
+  return committed_;
 }
 
-bool FileWriter::Commit(const QDateTime &modified)
-{
-    if (failed_)
-        return false;
-    if (replace_) {
-        // The time is set on the temporary file, so the file gets it with the rename.
-        if (modified.isValid() &&
-            (!replace_->flush() || !replace_->setFileTime(modified, QFileDevice::FileModificationTime)))
-            return false;
-        return committed_ = replace_->commit();
-    }
-    if (!overwrite_ || !overwrite_->isOpen())
-        return false;
-    committed_ = overwrite_->resize(written_) && overwrite_->flush() &&
-                 (!modified.isValid() || overwrite_->setFileTime(modified, QFileDevice::FileModificationTime));
-    overwrite_->close();
-    return committed_;
+QString FileWriter::ErrorString() const {
+  if (replace_) return replace_->errorString();
+  return overwrite_ ? overwrite_->errorString() : QString();
 }
 
-QString FileWriter::ErrorString() const
-{
-    if (replace_)
-        return replace_->errorString();
-    return overwrite_ ? overwrite_->errorString() : QString();
+bool ClearFolderInside(const QString &folder, const QString &root) {
+  const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+  if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir()) return false;
+  const QFileInfo folderInfo(folder);
+  if (!folderInfo.exists() && !folderInfo.isSymLink()) return true;
+  const QString canonicalFolder = folderInfo.canonicalFilePath();
+  if (canonicalFolder.isEmpty() || !QFileInfo(canonicalFolder).isDir()) return false;
+  if (!IsInside(canonicalFolder, canonicalRoot)) return false;
+  return RemoveContents(canonicalFolder);
 }
 
-bool ClearFolderInside(const QString &folder, const QString &root)
-{
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir())
-        return false;
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.exists() && !folderInfo.isSymLink())
-        return true;
-    const QString canonicalFolder = folderInfo.canonicalFilePath();
-    if (canonicalFolder.isEmpty() || !QFileInfo(canonicalFolder).isDir())
-        return false;
-    if (!IsInside(canonicalFolder, canonicalRoot))
-        return false;
-    return RemoveContents(canonicalFolder);
+QString ProgramFolder() {
+  const QString &folder = ProgramFolderOverride();
+  return folder.isEmpty() ? ExecutableFolder() : folder;
 }
 
-QString ProgramFolder()
-{
-    const QString &folder = ProgramFolderOverride();
-    return folder.isEmpty() ? ExecutableFolder() : folder;
+void SetProgramFolder(const QString &folder) {
+  ProgramFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
 }
 
-void SetProgramFolder(const QString &folder)
-{
-    ProgramFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
-}
-
-QString DataPath(const QString &relative)
-{
-    QString rel = relative;
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir(ProgramFolder()).filePath(rel));
+QString DataPath(const QString &relative) {
+  QString rel = relative;
+  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return QDir::cleanPath(QDir(ProgramFolder()).filePath(rel));
 }

@@ -50,7 +50,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data);
 // Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
 // the old file stays; Overwrite: the file is damaged, as said above).
 class FileWriter {
-public:
+ public:
   FileWriter(const QString &path, FileWriteMode mode);
   ~FileWriter();
   FileWriter(const FileWriter &) = delete;
@@ -64,7 +64,7 @@ public:
   bool Commit(const QDateTime &modified = QDateTime());
   QString ErrorString() const;
 
-private:
+ private:
   QString path_;
   FileWriteMode mode_;
   std::unique_ptr<QSaveFile> replace_;

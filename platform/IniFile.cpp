@@ -17,451 +17,377 @@ namespace {
 
 // One line of the file as byte offsets, so that a write can keep every other byte.
 struct Line {
-    enum Kind { Other, Section, Entry };
-    Kind kind = Other;
-    size_t begin = 0;       // first byte
-    size_t contentEnd = 0;  // end of the text, before CR LF or LF
-    size_t end = 0;         // after the line ending
-    size_t nameBegin = 0, nameEnd = 0;    // section name or key, trimmed
-    size_t valueBegin = 0, valueEnd = 0;  // value, trimmed (entries only)
+  enum Kind { Other, Section, Entry };
+  Kind kind = Other;
+  size_t begin = 0;                     // first byte
+  size_t contentEnd = 0;                // end of the text, before CR LF or LF
+  size_t end = 0;                       // after the line ending
+  size_t nameBegin = 0, nameEnd = 0;    // section name or key, trimmed
+  size_t valueBegin = 0, valueEnd = 0;  // value, trimmed (entries only)
 };
 
 struct Document {
-    std::string bytes;
-    std::vector<Line> lines;
+  std::string bytes;
+  std::vector<Line> lines;
 };
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Trail bytes of CP932 are 0x40 and above, so trimming blanks byte-wise never cuts
 // into a two-byte character.
-void TrimRange(const std::string &bytes, size_t &begin, size_t &end)
-{
-    while (begin < end && IsBlank(bytes[begin]))
-        ++begin;
-    while (end > begin && IsBlank(bytes[end - 1]))
-        --end;
+void TrimRange(const std::string &bytes, size_t &begin, size_t &end) {
+  while (begin < end && IsBlank(bytes[begin])) ++begin;
+  while (end > begin && IsBlank(bytes[end - 1])) --end;
 }
 
-std::vector<Line> ParseLines(const std::string &bytes)
-{
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        Line line;
-        line.begin = pos;
-        const size_t lf = bytes.find('\n', pos);
-        line.end = lf == std::string::npos ? bytes.size() : lf + 1;
-        line.contentEnd = lf == std::string::npos ? bytes.size() : lf;
-        if (line.contentEnd > line.begin && bytes[line.contentEnd - 1] == '\r')
-            --line.contentEnd;
-        pos = line.end;
+std::vector<Line> ParseLines(const std::string &bytes) {
+  std::vector<Line> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    Line line;
+    line.begin = pos;
+    const size_t lf = bytes.find('\n', pos);
+    line.end = lf == std::string::npos ? bytes.size() : lf + 1;
+    line.contentEnd = lf == std::string::npos ? bytes.size() : lf;
+    if (line.contentEnd > line.begin && bytes[line.contentEnd - 1] == '\r') --line.contentEnd;
+    pos = line.end;
 
-        size_t b = line.begin, e = line.contentEnd;
-        TrimRange(bytes, b, e);
-        const std::string_view text(bytes.data() + b, e - b);
-        if (text.empty() || text[0] == ';') {
-            // blank line or comment
-        } else if (text[0] == '[') {
-            // ']' is also a trail byte, so the search must respect character boundaries.
-            const size_t close = Cp932Find(text.substr(1), "]");
-            if (close != std::string_view::npos) {
-                line.kind = Line::Section;
-                line.nameBegin = b + 1;
-                line.nameEnd = b + 1 + close;
-                TrimRange(bytes, line.nameBegin, line.nameEnd);
-            }
-        } else {
-            const size_t eq = Cp932Find(text, "=");
-            if (eq != std::string_view::npos) {
-                line.kind = Line::Entry;
-                line.nameBegin = b;
-                line.nameEnd = b + eq;
-                TrimRange(bytes, line.nameBegin, line.nameEnd);
-                line.valueBegin = b + eq + 1;
-                line.valueEnd = e;
-                TrimRange(bytes, line.valueBegin, line.valueEnd);
-            }
-        }
-        lines.push_back(line);
+    size_t b = line.begin, e = line.contentEnd;
+    TrimRange(bytes, b, e);
+    const std::string_view text(bytes.data() + b, e - b);
+    if (text.empty() || text[0] == ';') {
+      // blank line or comment
+    } else if (text[0] == '[') {
+      // ']' is also a trail byte, so the search must respect character boundaries.
+      const size_t close = Cp932Find(text.substr(1), "]");
+      if (close != std::string_view::npos) {
+        line.kind = Line::Section;
+        line.nameBegin = b + 1;
+        line.nameEnd = b + 1 + close;
+        TrimRange(bytes, line.nameBegin, line.nameEnd);
+      }
+    } else {
+      const size_t eq = Cp932Find(text, "=");
+      if (eq != std::string_view::npos) {
+        line.kind = Line::Entry;
+        line.nameBegin = b;
+        line.nameEnd = b + eq;
+        TrimRange(bytes, line.nameBegin, line.nameEnd);
+        line.valueBegin = b + eq + 1;
+        line.valueEnd = e;
+        TrimRange(bytes, line.valueBegin, line.valueEnd);
+      }
     }
-    return lines;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // False when the file exists but cannot be read: a write must not replace what it
 // could not see.
-bool LoadDocument(const QString &path, Document &doc)
-{
-    doc = Document();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    doc.bytes.assign(data.constData(), size_t(data.size()));
-    doc.lines = ParseLines(doc.bytes);
-    return true;
+bool LoadDocument(const QString &path, Document &doc) {
+  doc = Document();
+  QFile file(path);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  doc.bytes.assign(data.constData(), size_t(data.size()));
+  doc.lines = ParseLines(doc.bytes);
+  return true;
 }
 
-bool IsAscii(std::string_view bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool NameEquals(std::string_view bytes, const QString &name) {
+  if (IsAscii(bytes)) {
+    if (bytes.size() != size_t(name.size())) return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const char16_t u = name[qsizetype(i)].unicode();
+      if (u >= 0x80) return false;
+      char a = bytes[i], b = char(u);
+      if (a >= 'a' && a <= 'z') a = char(a - 'a' + 'A');
+      if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
+      if (a != b) return false;
     }
     return true;
+  }
+  return Cp932Decode(bytes).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-bool NameEquals(std::string_view bytes, const QString &name)
-{
-    if (IsAscii(bytes)) {
-        if (bytes.size() != size_t(name.size()))
-            return false;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            const char16_t u = name[qsizetype(i)].unicode();
-            if (u >= 0x80)
-                return false;
-            char a = bytes[i], b = char(u);
-            if (a >= 'a' && a <= 'z')
-                a = char(a - 'a' + 'A');
-            if (b >= 'a' && b <= 'z')
-                b = char(b - 'a' + 'A');
-            if (a != b)
-                return false;
-        }
-        return true;
-    }
-    return Cp932Decode(bytes).compare(name, Qt::CaseInsensitive) == 0;
+std::string_view NameOf(const Document &doc, const Line &line) {
+  return std::string_view(doc.bytes).substr(line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
-std::string_view NameOf(const Document &doc, const Line &line)
-{
-    return std::string_view(doc.bytes).substr(line.nameBegin, line.nameEnd - line.nameBegin);
-}
-
-std::string_view ValueOf(const Document &doc, const Line &line)
-{
-    return std::string_view(doc.bytes).substr(line.valueBegin, line.valueEnd - line.valueBegin);
+std::string_view ValueOf(const Document &doc, const Line &line) {
+  return std::string_view(doc.bytes).substr(line.valueBegin, line.valueEnd - line.valueBegin);
 }
 
 // Index of the first section line of that name, or npos.
-size_t FindSection(const Document &doc, const QString &section)
-{
-    for (size_t i = 0; i < doc.lines.size(); ++i) {
-        const Line &line = doc.lines[i];
-        if (line.kind == Line::Section && NameEquals(NameOf(doc, line), section))
-            return i;
-    }
-    return std::string::npos;
+size_t FindSection(const Document &doc, const QString &section) {
+  for (size_t i = 0; i < doc.lines.size(); ++i) {
+    const Line &line = doc.lines[i];
+    if (line.kind == Line::Section && NameEquals(NameOf(doc, line), section)) return i;
+  }
+  return std::string::npos;
 }
 
 // One past the last line of the section whose header is at index `header`.
-size_t SectionEnd(const Document &doc, size_t header)
-{
-    size_t i = header + 1;
-    while (i < doc.lines.size() && doc.lines[i].kind != Line::Section)
-        ++i;
-    return i;
+size_t SectionEnd(const Document &doc, size_t header) {
+  size_t i = header + 1;
+  while (i < doc.lines.size() && doc.lines[i].kind != Line::Section) ++i;
+  return i;
 }
 
-size_t FindEntry(const Document &doc, size_t header, const QString &key)
-{
-    const size_t end = SectionEnd(doc, header);
-    for (size_t i = header + 1; i < end; ++i) {
-        const Line &line = doc.lines[i];
-        if (line.kind == Line::Entry && NameEquals(NameOf(doc, line), key))
-            return i;
-    }
-    return std::string::npos;
+size_t FindEntry(const Document &doc, size_t header, const QString &key) {
+  const size_t end = SectionEnd(doc, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    const Line &line = doc.lines[i];
+    if (line.kind == Line::Entry && NameEquals(NameOf(doc, line), key)) return i;
+  }
+  return std::string::npos;
 }
 
 // The raw (trimmed, still quoted) value of a key; nullopt when the file, the section
 // or the key is missing.
-std::optional<QString> RawValue(const QString &path, const QString &section, const QString &key)
-{
-    Document doc;
-    if (!LoadDocument(path, doc))
-        return std::nullopt;
-    const size_t header = FindSection(doc, section);
-    if (header == std::string::npos)
-        return std::nullopt;
-    const size_t entry = FindEntry(doc, header, key);
-    if (entry == std::string::npos)
-        return std::nullopt;
-    return Cp932Decode(ValueOf(doc, doc.lines[entry]));
+std::optional<QString> RawValue(const QString &path, const QString &section, const QString &key) {
+  Document doc;
+  if (!LoadDocument(path, doc)) return std::nullopt;
+  const size_t header = FindSection(doc, section);
+  if (header == std::string::npos) return std::nullopt;
+  const size_t entry = FindEntry(doc, header, key);
+  if (entry == std::string::npos) return std::nullopt;
+  return Cp932Decode(ValueOf(doc, doc.lines[entry]));
 }
 
-QString Unquoted(const QString &value)
-{
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return value.mid(1, value.size() - 2);
-    }
-    return value;
+QString Unquoted(const QString &value) {
+  if (value.size() >= 2) {
+    const QChar first = value.front();
+    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+      return value.mid(1, value.size() - 2);
+  }
+  return value;
 }
 
-QString CutToMax(const QString &value)
-{
-    return value.size() > IniFile::kMaxValueLength ? value.left(IniFile::kMaxValueLength) : value;
+QString CutToMax(const QString &value) {
+  return value.size() > IniFile::kMaxValueLength ? value.left(IniFile::kMaxValueLength) : value;
 }
 
 // The run time's StrToInt / StrToInt64 after TIniFile has turned a leading "0x" into
 // "$": leading spaces, an optional sign, then decimal digits or hex digits after "$"
 // or "0x"; nothing may follow. Decimal must fit in `bits`; hex fills all bits and wraps.
-std::optional<int64_t> ParseRunTimeInteger(const QString &text, int bits)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && text[i] == QLatin1Char('$')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == QLatin1Char('0') && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
-        hex = true;
-        i += 2;
-    }
-    if (i == n)
-        return std::nullopt;
+std::optional<int64_t> ParseRunTimeInteger(const QString &text, int bits) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i < n && text[i] == QLatin1Char(' ')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  bool hex = false;
+  if (i < n && text[i] == QLatin1Char('$')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && text[i] == QLatin1Char('0') &&
+             (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    hex = true;
+    i += 2;
+  }
+  if (i == n) return std::nullopt;
 
-    const uint64_t hexMax = bits == 64 ? UINT64_MAX : uint64_t(UINT32_MAX);
-    const uint64_t decMax = (uint64_t(1) << (bits - 1)) - (negative ? 0 : 1);
-    uint64_t value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        const uint64_t base = hex ? 16 : 10;
-        const uint64_t max = hex ? hexMax : decMax;
-        if (value > (max - uint64_t(digit)) / base)
-            return std::nullopt;
-        value = value * base + uint64_t(digit);
-    }
-    if (negative)
-        value = uint64_t(0) - value;
-    if (bits == 32)
-        return int64_t(int32_t(uint32_t(value)));
-    return int64_t(value);
+  const uint64_t hexMax = bits == 64 ? UINT64_MAX : uint64_t(UINT32_MAX);
+  const uint64_t decMax = (uint64_t(1) << (bits - 1)) - (negative ? 0 : 1);
+  uint64_t value = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
+    const uint64_t base = hex ? 16 : 10;
+    const uint64_t max = hex ? hexMax : decMax;
+    if (value > (max - uint64_t(digit)) / base) return std::nullopt;
+    value = value * base + uint64_t(digit);
+  }
+  if (negative) value = uint64_t(0) - value;
+  if (bits == 32) return int64_t(int32_t(uint32_t(value)));
+  return int64_t(value);
 }
 
-std::optional<int64_t> ReadIntegerValue(const QString &path, const QString &section, const QString &key, int bits)
-{
-    const std::optional<QString> raw = RawValue(path, section, key);
-    if (!raw)
-        return std::nullopt;
-    QString text = CutToMax(Unquoted(*raw));
-    if (text.size() > 2 && text[0] == QLatin1Char('0') && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
-        text = QLatin1Char('$') + text.mid(2);
-    return ParseRunTimeInteger(text, bits);
+std::optional<int64_t> ReadIntegerValue(const QString &path, const QString &section, const QString &key, int bits) {
+  const std::optional<QString> raw = RawValue(path, section, key);
+  if (!raw) return std::nullopt;
+  QString text = CutToMax(Unquoted(*raw));
+  if (text.size() > 2 && text[0] == QLatin1Char('0') && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
+    text = QLatin1Char('$') + text.mid(2);
+  return ParseRunTimeInteger(text, bits);
 }
 
 // Ends the file's last line before more lines are appended. A last line that ends in a
 // lone CR has that CR read as its line ending, so only the LF is missing: another CR LF
 // would leave the CR inside the line and change its value.
-void FinishLastLine(std::string &bytes)
-{
-    if (bytes.empty() || bytes.back() == '\n')
-        return;
-    bytes += bytes.back() == '\r' ? "\n" : "\r\n";
+void FinishLastLine(std::string &bytes) {
+  if (bytes.empty() || bytes.back() == '\n') return;
+  bytes += bytes.back() == '\r' ? "\n" : "\r\n";
 }
 
-std::string EncodeValue(const QString &value)
-{
-    QString clean = value;
-    const qsizetype nul = clean.indexOf(QChar(0));
-    if (nul >= 0)
-        clean.truncate(nul);
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return Cp932Encode(clean);
+std::string EncodeValue(const QString &value) {
+  QString clean = value;
+  const qsizetype nul = clean.indexOf(QChar(0));
+  if (nul >= 0) clean.truncate(nul);
+  clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return Cp932Encode(clean);
 }
 
 // A write that changes nothing leaves the file alone, as the system's profile functions
 // do; a save of a few hundred mostly unchanged keys then costs only reads.
-bool Save(const QString &path, const Document &doc, const std::string &bytes)
-{
-    if (bytes == doc.bytes && QFileInfo::exists(path))
-        return true;
-    return WriteFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
+bool Save(const QString &path, const Document &doc, const std::string &bytes) {
+  if (bytes == doc.bytes && QFileInfo::exists(path)) return true;
+  return WriteFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(const QString &path) : path_(path) {}
 
-QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
-{
-    const std::optional<QString> raw = RawValue(path_, section, key);
-    if (raw)
-        return CutToMax(Unquoted(*raw));
-    QString result = def;
-    while (result.endsWith(QLatin1Char(' ')))
-        result.chop(1);
-    return CutToMax(result);
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
+  const std::optional<QString> raw = RawValue(path_, section, key);
+  if (raw) return CutToMax(Unquoted(*raw));
+  QString result = def;
+  while (result.endsWith(QLatin1Char(' '))) result.chop(1);
+  return CutToMax(result);
 }
 
-int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
-{
-    const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 32);
-    return value ? int(*value) : def;
+int IniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+  const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 32);
+  return value ? int(*value) : def;
 }
 
-qint64 IniFile::ReadInt64(const QString &section, const QString &key, qint64 def) const
-{
-    const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 64);
-    return value ? qint64(*value) : def;
+qint64 IniFile::ReadInt64(const QString &section, const QString &key, qint64 def) const {
+  const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 64);
+  return value ? qint64(*value) : def;
 }
 
-bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const
-{
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniFile::SectionExists(const QString &section) const
-{
-    return !ReadSection(section).isEmpty();
-}
+bool IniFile::SectionExists(const QString &section) const { return !ReadSection(section).isEmpty(); }
 
-QStringList IniFile::ReadSection(const QString &section) const
-{
-    QStringList keys;
-    Document doc;
-    if (!LoadDocument(path_, doc))
-        return keys;
-    const size_t header = FindSection(doc, section);
-    if (header == std::string::npos)
-        return keys;
-    const size_t end = SectionEnd(doc, header);
-    for (size_t i = header + 1; i < end; ++i) {
-        if (doc.lines[i].kind == Line::Entry)
-            keys.append(Cp932Decode(NameOf(doc, doc.lines[i])));
-    }
-    return keys;
+QStringList IniFile::ReadSection(const QString &section) const {
+  QStringList keys;
+  Document doc;
+  if (!LoadDocument(path_, doc)) return keys;
+  const size_t header = FindSection(doc, section);
+  if (header == std::string::npos) return keys;
+  const size_t end = SectionEnd(doc, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    if (doc.lines[i].kind == Line::Entry) keys.append(Cp932Decode(NameOf(doc, doc.lines[i])));
+  }
+  return keys;
 }
 
 namespace {
 
 // The document's bytes after writing one value, as WriteString writes it.
-std::string WrittenBytes(const Document &doc, const QString &section, const QString &key, const QString &value)
-{
-    const std::string encodedValue = EncodeValue(value);
-    std::string out;
-    out.reserve(doc.bytes.size() + encodedValue.size() + 64);
+std::string WrittenBytes(const Document &doc, const QString &section, const QString &key, const QString &value) {
+  const std::string encodedValue = EncodeValue(value);
+  std::string out;
+  out.reserve(doc.bytes.size() + encodedValue.size() + 64);
 
-    const size_t header = FindSection(doc, section);
-    if (header == std::string::npos) {
-        out = doc.bytes;
-        FinishLastLine(out);
-        out += '[' + Cp932Encode(section) + "]\r\n" + Cp932Encode(key) + '=' + encodedValue + "\r\n";
-        return out;
-    }
-
-    const size_t entry = FindEntry(doc, header, key);
-    if (entry != std::string::npos) {
-        const Line &line = doc.lines[entry];
-        // Keep "key=" with its spelling and blanks; an empty value keeps no blanks after '='.
-        size_t keep = line.valueBegin;
-        if (line.valueBegin == line.valueEnd)
-            keep = doc.bytes.find('=', line.nameEnd) + 1;
-        out.append(doc.bytes, 0, keep);
-        out += encodedValue;
-        out.append(doc.bytes, line.contentEnd, std::string::npos);
-        return out;
-    }
-
-    // After the last non-blank line of the section, so that a blank line separating
-    // it from the next section stays where it is.
-    size_t last = header;
-    const size_t end = SectionEnd(doc, header);
-    for (size_t i = header + 1; i < end; ++i) {
-        const Line &line = doc.lines[i];
-        size_t b = line.begin, e = line.contentEnd;
-        TrimRange(doc.bytes, b, e);
-        if (b < e)
-            last = i;
-    }
-    const size_t insertAt = doc.lines[last].end;
-    out.append(doc.bytes, 0, insertAt);
+  const size_t header = FindSection(doc, section);
+  if (header == std::string::npos) {
+    out = doc.bytes;
     FinishLastLine(out);
-    out += Cp932Encode(key) + '=' + encodedValue + "\r\n";
-    out.append(doc.bytes, insertAt, std::string::npos);
+    out += '[' + Cp932Encode(section) + "]\r\n" + Cp932Encode(key) + '=' + encodedValue + "\r\n";
     return out;
+  }
+
+  const size_t entry = FindEntry(doc, header, key);
+  if (entry != std::string::npos) {
+    const Line &line = doc.lines[entry];
+    // Keep "key=" with its spelling and blanks; an empty value keeps no blanks after '='.
+    size_t keep = line.valueBegin;
+    if (line.valueBegin == line.valueEnd) keep = doc.bytes.find('=', line.nameEnd) + 1;
+    out.append(doc.bytes, 0, keep);
+    out += encodedValue;
+    out.append(doc.bytes, line.contentEnd, std::string::npos);
+    return out;
+  }
+
+  // After the last non-blank line of the section, so that a blank line separating
+  // it from the next section stays where it is.
+  size_t last = header;
+  const size_t end = SectionEnd(doc, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    const Line &line = doc.lines[i];
+    size_t b = line.begin, e = line.contentEnd;
+    TrimRange(doc.bytes, b, e);
+    if (b < e) last = i;
+  }
+  const size_t insertAt = doc.lines[last].end;
+  out.append(doc.bytes, 0, insertAt);
+  FinishLastLine(out);
+  out += Cp932Encode(key) + '=' + encodedValue + "\r\n";
+  out.append(doc.bytes, insertAt, std::string::npos);
+  return out;
 }
 
-} // namespace
+}  // namespace
 
-bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
-{
-    Document doc;
-    if (!LoadDocument(path_, doc))
-        return false;
-    return Save(path_, doc, WrittenBytes(doc, section, key, value));
+bool IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+  Document doc;
+  if (!LoadDocument(path_, doc)) return false;
+  return Save(path_, doc, WrittenBytes(doc, section, key, value));
 }
 
-bool IniFile::WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values)
-{
-    Document doc;
-    if (!LoadDocument(path_, doc))
-        return false;
-    Document written = doc;
-    for (const auto &[key, value] : values) {
-        written.bytes = WrittenBytes(written, section, key, value);
-        written.lines = ParseLines(written.bytes);
-    }
-    return Save(path_, doc, written.bytes);
+bool IniFile::WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values) {
+  Document doc;
+  if (!LoadDocument(path_, doc)) return false;
+  Document written = doc;
+  for (const auto &[key, value] : values) {
+    written.bytes = WrittenBytes(written, section, key, value);
+    written.lines = ParseLines(written.bytes);
+  }
+  return Save(path_, doc, written.bytes);
 }
 
-bool IniFile::WriteInteger(const QString &section, const QString &key, int value)
-{
-    return WriteString(section, key, QString::number(value));
+bool IniFile::WriteInteger(const QString &section, const QString &key, int value) {
+  return WriteString(section, key, QString::number(value));
 }
 
-bool IniFile::WriteInt64(const QString &section, const QString &key, qint64 value)
-{
-    return WriteString(section, key, QString::number(value));
+bool IniFile::WriteInt64(const QString &section, const QString &key, qint64 value) {
+  return WriteString(section, key, QString::number(value));
 }
 
-bool IniFile::WriteBool(const QString &section, const QString &key, bool value)
-{
-    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+bool IniFile::WriteBool(const QString &section, const QString &key, bool value) {
+  return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::EraseSection(const QString &section)
-{
-    Document doc;
-    if (!LoadDocument(path_, doc))
-        return false;
-    const size_t header = FindSection(doc, section);
-    if (header == std::string::npos)
-        return true;
-    const size_t end = SectionEnd(doc, header);
-    const size_t cutBegin = doc.lines[header].begin;
-    const size_t cutEnd = end < doc.lines.size() ? doc.lines[end].begin : doc.bytes.size();
-    std::string out = doc.bytes.substr(0, cutBegin) + doc.bytes.substr(cutEnd);
-    return Save(path_, doc, out);
+bool IniFile::EraseSection(const QString &section) {
+  Document doc;
+  if (!LoadDocument(path_, doc)) return false;
+  const size_t header = FindSection(doc, section);
+  if (header == std::string::npos) return true;
+  const size_t end = SectionEnd(doc, header);
+  const size_t cutBegin = doc.lines[header].begin;
+  const size_t cutEnd = end < doc.lines.size() ? doc.lines[end].begin : doc.bytes.size();
+  std::string out = doc.bytes.substr(0, cutBegin) + doc.bytes.substr(cutEnd);
+  return Save(path_, doc, out);
 }
 
-QString IniFile::WriteErrorText() const
-{
-    return QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()) + QStringLiteral(" に書き込めません");
+QString IniFile::WriteErrorText() const {
+  return QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()) + QStringLiteral(" に書き込めません");
 }

@@ -39,7 +39,7 @@
 #include <vector>
 
 class IniFile {
-public:
+ public:
   static constexpr int kMaxValueLength = 2047;
 
   explicit IniFile(const QString &path);
@@ -69,6 +69,6 @@ public:
   // "<full path> に書き込めません".
   QString WriteErrorText() const;
 
-private:
+ private:
   QString path_;
 };

@@ -40,5 +40,7 @@ struct LargeAllocator {
   }
   void deallocate(T *p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
   template <typename U>
-  bool operator==(const LargeAllocator<U> &) const noexcept { return true; }
+  bool operator==(const LargeAllocator<U> &) const noexcept {
+    return true;
+  }
 };

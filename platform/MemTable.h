@@ -50,164 +50,161 @@
 struct sqlite3;
 
 struct MemTableError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+  using std::runtime_error::runtime_error;
 };
 
 // One value of MemTable::AppendCells: null, a UTF-8 text or a number.
 struct MemCell {
-    enum Kind : unsigned char { Null, Text, Number };
-    Kind kind = Null;
-    std::string_view utf8;  // Text
-    double number = 0;      // Number
+  enum Kind : unsigned char { Null, Text, Number };
+  Kind kind = Null;
+  std::string_view utf8;  // Text
+  double number = 0;      // Number
 };
 
 struct MemField {
-    QString name;
-    char type = 'C';  // 'N' = floating point; anything else = string of `size` characters
-    int size = 0;
+  QString name;
+  char type = 'C';  // 'N' = floating point; anything else = string of `size` characters
+  int size = 0;
 };
 
 class MemTable {
-public:
-    MemTable();
-    ~MemTable();
-    MemTable(const MemTable &) = delete;
-    MemTable &operator=(const MemTable &) = delete;
+ public:
+  MemTable();
+  ~MemTable();
+  MemTable(const MemTable &) = delete;
+  MemTable &operator=(const MemTable &) = delete;
 
-    // Structure. SetFieldDefs closes the table and drops its records; it throws
-    // MemTableError on an empty or duplicate (case-insensitive) field name.
-    void SetFieldDefs(std::vector<MemField> defs);
-    const std::vector<MemField> &FieldDefs() const;
-    int FieldCount() const;
-    int FieldIndex(const QString &name) const;  // case-insensitive; -1 when missing
-    void CreateDataSet();                       // opens empty; throws without fields
-    bool Active() const;
-    void Close();                               // records dropped, definitions kept
-    void EmptyDataSet();                        // records dropped, stays open
-    void CopyFieldDefs(const MemTable &other);  // closes; takes other's definitions
-    void CopyDataSet(const MemTable &other);    // structure and all records; opens
-                                                // (a closed source gives no records)
-    // Structure and all records of `other` without a copy, as if this table had loaded
-    // what `other` holds (its filter text is kept and compiled again); `other` ends
-    // closed without fields. For a table read on another thread and handed over.
-    void TakeDataSet(MemTable &other);
+  // Structure. SetFieldDefs closes the table and drops its records; it throws
+  // MemTableError on an empty or duplicate (case-insensitive) field name.
+  void SetFieldDefs(std::vector<MemField> defs);
+  const std::vector<MemField> &FieldDefs() const;
+  int FieldCount() const;
+  int FieldIndex(const QString &name) const;  // case-insensitive; -1 when missing
+  void CreateDataSet();                       // opens empty; throws without fields
+  bool Active() const;
+  void Close();                               // records dropped, definitions kept
+  void EmptyDataSet();                        // records dropped, stays open
+  void CopyFieldDefs(const MemTable &other);  // closes; takes other's definitions
+  void CopyDataSet(const MemTable &other);    // structure and all records; opens
+                                              // (a closed source gives no records)
+  // Structure and all records of `other` without a copy, as if this table had loaded
+  // what `other` holds (its filter text is kept and compiled again); `other` ends
+  // closed without fields. For a table read on another thread and handed over.
+  void TakeDataSet(MemTable &other);
 
-    // Records. Null values are QVariant(); 'N' fields take doubles, others strings.
-    // Appending needs an open table (MemTableError otherwise).
-    void BeginBulkAppend();  // optional bracket around many appends (appends are cheap
-                             // either way)
-    void EndBulkAppend();
-    void ReserveRecords(int count);  // optional: room for this many records in all
-    // Optional: room for `bytes` bytes of texts (UTF-8, with a NUL each) of string field
-    // `field`, so that a column filled record by record never moves. Room that stays
-    // unused costs address space, not memory.
-    void ReserveText(int field, size_t bytes);
-    void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
+  // Records. Null values are QVariant(); 'N' fields take doubles, others strings.
+  // Appending needs an open table (MemTableError otherwise).
+  void BeginBulkAppend();  // optional bracket around many appends (appends are cheap
+                           // either way)
+  void EndBulkAppend();
+  void ReserveRecords(int count);  // optional: room for this many records in all
+  // Optional: room for `bytes` bytes of texts (UTF-8, with a NUL each) of string field
+  // `field`, so that a column filled record by record never moves. Room that stays
+  // unused costs address space, not memory.
+  void ReserveText(int field, size_t bytes);
+  void AppendRecord(const std::vector<QVariant> &values);  // Append + Post
 
-    // Append + field setters + Post, without a QVariant per cell (the fast path for an
-    // import). Append posts a record still pending; the new record starts all null. A
-    // setter without a pending record, or with a field index out of range, throws.
-    // Close, EmptyDataSet and a structure change drop a pending record.
-    void Append();
-    void SetFieldText(int field, QStringView text);
-    void SetFieldUtf8(int field, std::string_view utf8);
-    void SetFieldNumber(int field, double value);
-    void SetFieldNull(int field);
-    void SetFieldValue(int field, const QVariant &value);
-    void Post();
+  // Append + field setters + Post, without a QVariant per cell (the fast path for an
+  // import). Append posts a record still pending; the new record starts all null. A
+  // setter without a pending record, or with a field index out of range, throws.
+  // Close, EmptyDataSet and a structure change drop a pending record.
+  void Append();
+  void SetFieldText(int field, QStringView text);
+  void SetFieldUtf8(int field, std::string_view utf8);
+  void SetFieldNumber(int field, double value);
+  void SetFieldNull(int field);
+  void SetFieldValue(int field, const QVariant &value);
+  void Post();
 
-    // A whole record at once, for imports of many records: Append, the values of
-    // fields 0 .. count - 1 (the others stay null) and Post, with one check per record
-    // instead of one per value. A text for an 'N' field is read as SetFieldUtf8 reads
-    // it, a number for a string field is written as its shortest text. Throws as the
-    // setters do (the record is then not added).
-    void AppendCells(const MemCell *cells, size_t count);
+  // A whole record at once, for imports of many records: Append, the values of
+  // fields 0 .. count - 1 (the others stay null) and Post, with one check per record
+  // instead of one per value. A text for an 'N' field is read as SetFieldUtf8 reads
+  // it, a number for a string field is written as its shortest text. Throws as the
+  // setters do (the record is then not added).
+  void AppendCells(const MemCell *cells, size_t count);
 
-    int RecordCount() const;  // the records that pass the filter while it is on
+  int RecordCount() const;  // the records that pass the filter while it is on
 
-    // Cursor over the records that pass the filter (all when it is off); 1-based RecNo,
-    // 0 when there is no record. Next on the last record sets Eof and stays there.
-    bool First();
-    bool Next();
-    bool Eof() const;
-    int RecNo() const;
-    bool SetRecNo(int recNo);
-    QVariant Value(int field) const;  // field index out of range throws MemTableError
-    bool IsNull(int field) const;
-    QString Text(int field) const;  // "" for null; 'N' fields as the shortest round trip
-    QString Text(const QString &fieldName) const;  // throws MemTableError on an unknown field
+  // Cursor over the records that pass the filter (all when it is off); 1-based RecNo,
+  // 0 when there is no record. Next on the last record sets Eof and stays there.
+  bool First();
+  bool Next();
+  bool Eof() const;
+  int RecNo() const;
+  bool SetRecNo(int recNo);
+  QVariant Value(int field) const;  // field index out of range throws MemTableError
+  bool IsNull(int field) const;
+  QString Text(int field) const;                 // "" for null; 'N' fields as the shortest round trip
+  QString Text(const QString &fieldName) const;  // throws MemTableError on an unknown field
 
-    // Direct reads of row `row` (0-based, among the records the cursor walks; O(1)),
-    // leaving the cursor alone. Out-of-range rows or fields throw MemTableError.
-    QVariant ValueAt(int row, int field) const;
-    bool IsNullAt(int row, int field) const;
-    QString TextAt(int row, int field) const;
-    // The stored UTF-8 bytes of a string field (empty for null and 'N' fields), followed
-    // by a NUL in memory; valid until the table next changes.
-    std::string_view Utf8At(int row, int field) const;
-    double NumberAt(int row, int field) const;  // 0 for null and string fields
+  // Direct reads of row `row` (0-based, among the records the cursor walks; O(1)),
+  // leaving the cursor alone. Out-of-range rows or fields throw MemTableError.
+  QVariant ValueAt(int row, int field) const;
+  bool IsNullAt(int row, int field) const;
+  QString TextAt(int row, int field) const;
+  // The stored UTF-8 bytes of a string field (empty for null and 'N' fields), followed
+  // by a NUL in memory; valid until the table next changes.
+  std::string_view Utf8At(int row, int field) const;
+  double NumberAt(int row, int field) const;  // 0 for null and string fields
 
-    // Utf8At of one string field for many rows, without a check per row: for loops over
-    // a whole table. Valid until the table next changes.
-    class TextColumn {
-    public:
-        // Row as Utf8At counts it; 0 <= row < RecordCount() (not checked).
-        std::string_view At(size_t row) const
-        {
-            const size_t r = rows_ ? rows_[row] : row;
-            const size_t begin = r ? ends_[r - 1] : 0;
-            return std::string_view(bytes_ + begin, ends_[r] - begin - 1);
-        }
+  // Utf8At of one string field for many rows, without a check per row: for loops over
+  // a whole table. Valid until the table next changes.
+  class TextColumn {
+   public:
+    // Row as Utf8At counts it; 0 <= row < RecordCount() (not checked).
+    std::string_view At(size_t row) const {
+      const size_t r = rows_ ? rows_[row] : row;
+      const size_t begin = r ? ends_[r - 1] : 0;
+      return std::string_view(bytes_ + begin, ends_[r] - begin - 1);
+    }
 
-    private:
-        friend class MemTable;
-        const char *bytes_ = nullptr;
-        const uint32_t *ends_ = nullptr;
-        const uint32_t *rows_ = nullptr;  // the rows that pass the filter; null: all
-    };
-    // Throws MemTableError for a field out of range or an 'N' field.
-    TextColumn TextsOf(int field) const;
-    // True when every text of string field `field` is ASCII (false for an 'N' field).
-    // Reads the whole field.
-    bool TextsAreAscii(int field) const;
+   private:
+    friend class MemTable;
+    const char *bytes_ = nullptr;
+    const uint32_t *ends_ = nullptr;
+    const uint32_t *rows_ = nullptr;  // the rows that pass the filter; null: all
+  };
+  // Throws MemTableError for a field out of range or an 'N' field.
+  TextColumn TextsOf(int field) const;
+  // True when every text of string field `field` is ASCII (false for an 'N' field).
+  // Reads the whole field.
+  bool TextsAreAscii(int field) const;
 
-    // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
-    // not parse or names a missing field; the old filter then stays. An empty text is no
-    // filter. Changing the filter or switching it moves the cursor to the first record.
-    void SetFilter(const QString &expression);
-    QString Filter() const;
-    void SetFiltered(bool on);
-    bool Filtered() const;
+  // Filter. SetFilter throws MemTableError (with a readable message) on a text that does
+  // not parse or names a missing field; the old filter then stays. An empty text is no
+  // filter. Changing the filter or switching it moves the cursor to the first record.
+  void SetFilter(const QString &expression);
+  QString Filter() const;
+  void SetFiltered(bool on);
+  bool Filtered() const;
 
-    // Creates `table` in `db` with one column per field (name as given, REAL for 'N'
-    // fields, TEXT for the others) and inserts the records the cursor walks, with one
-    // prepared statement inside one transaction. False with `error` set on any SQLite
-    // failure; the transaction is then rolled back.
-    bool CopyToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
-    // The same records without a copy: makes `table` a read-only virtual table of `db`
-    // that reads this table's columns in place (same names, types and NULLs as the copy,
-    // so queries give the same results, in the same order; the rowid is the record's
-    // 1-based row among those the cursor walks). A range comparison of a text field with
-    // a value ("DATE2 >= ?") is answered by the table itself, exactly as the engine
-    // would answer it, so that the engine need not fetch that field of every record. This table must stay alive and unchanged while
-    // the database uses it: close the database before changing or destroying it. False
-    // with `error` set when SQLite refuses.
-    bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
-    // The same over the rows firstRow .. endRow - 1 only (as the cursor walks them; beyond
-    // the records it reads nothing), with their rowids in the whole table: one query can
-    // run over the parts of a large table side by side, each in a database of its own.
-    bool AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow,
-                            QString *error = nullptr) const;
+  // Creates `table` in `db` with one column per field (name as given, REAL for 'N'
+  // fields, TEXT for the others) and inserts the records the cursor walks, with one
+  // prepared statement inside one transaction. False with `error` set on any SQLite
+  // failure; the transaction is then rolled back.
+  bool CopyToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+  // The same records without a copy: makes `table` a read-only virtual table of `db`
+  // that reads this table's columns in place (same names, types and NULLs as the copy,
+  // so queries give the same results, in the same order; the rowid is the record's
+  // 1-based row among those the cursor walks). A range comparison of a text field with
+  // a value ("DATE2 >= ?") is answered by the table itself, exactly as the engine
+  // would answer it, so that the engine need not fetch that field of every record. This table must stay alive and
+  // unchanged while the database uses it: close the database before changing or destroying it. False with `error` set
+  // when SQLite refuses.
+  bool AttachToSqlite(sqlite3 *db, const QString &table, QString *error = nullptr) const;
+  // The same over the rows firstRow .. endRow - 1 only (as the cursor walks them; beyond
+  // the records it reads nothing), with their rowids in the whole table: one query can
+  // run over the parts of a large table side by side, each in a database of its own.
+  bool AttachRowsToSqlite(sqlite3 *db, const QString &table, int firstRow, int endRow, QString *error = nullptr) const;
 
-    // Own file format (all records, whatever the filter; saving needs an open table).
-    // Written atomically by default; FileWriteMode::Overwrite writes into the old file
-    // (see FileUtil.h). A damaged, truncated or foreign file fails with `error` set and
-    // the table unchanged; a good one opens the table with the file's structure and records.
-    bool SaveToFile(const QString &path, QString *error = nullptr,
-                    FileWriteMode mode = FileWriteMode::Replace) const;
-    bool LoadFromFile(const QString &path, QString *error = nullptr);
+  // Own file format (all records, whatever the filter; saving needs an open table).
+  // Written atomically by default; FileWriteMode::Overwrite writes into the old file
+  // (see FileUtil.h). A damaged, truncated or foreign file fails with `error` set and
+  // the table unchanged; a good one opens the table with the file's structure and records.
+  bool SaveToFile(const QString &path, QString *error = nullptr, FileWriteMode mode = FileWriteMode::Replace) const;
+  bool LoadFromFile(const QString &path, QString *error = nullptr);
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
 };

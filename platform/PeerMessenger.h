@@ -68,7 +68,7 @@ QString DefaultPeerHelperPath();
 constexpr size_t kMaxPeerCopyDataBytes = 8192;
 
 class PeerMessenger {
-public:
+ public:
   explicit PeerMessenger(PeerMessengerOptions options = {});
 
   // The top-level windows of a class (exact, case-sensitive), in enumeration order.
@@ -81,6 +81,6 @@ public:
 
   const PeerMessengerOptions &Options() const { return options_; }
 
-private:
+ private:
   PeerMessengerOptions options_;
 };

@@ -5,6 +5,7 @@
 #include "PeerMessenger.h"
 
 #include <windows.h>
+// psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
 #include <cstring>
@@ -13,101 +14,90 @@
 namespace {
 
 // The file of the first module of the window's process: the program itself.
-QString ProgramPathOf(HWND window)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-    if (!process)
-        return {};
-    QString path;
-    HMODULE module = nullptr;
-    DWORD needed = 0;
-    if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
-        std::vector<wchar_t> buffer(32768, L'\0');
-        const DWORD n = GetModuleFileNameExW(process, module, buffer.data(), DWORD(buffer.size() - 1));
-        if (n > 0)
-            path = QString::fromWCharArray(buffer.data(), int(n));
-    }
-    CloseHandle(process);
-    return path;
+QString ProgramPathOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return {};
+  QString path;
+  HMODULE module = nullptr;
+  DWORD needed = 0;
+  if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const DWORD n = GetModuleFileNameExW(process, module, buffer.data(), DWORD(buffer.size() - 1));
+    if (n > 0) path = QString::fromWCharArray(buffer.data(), int(n));
+  }
+  CloseHandle(process);
+  return path;
 }
 
 struct CollectState {
-    const std::string *className;
-    std::vector<PeerWindow> *windows;
+  const std::string *className;
+  std::vector<PeerWindow> *windows;
 };
 
-BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
-{
-    const auto *state = reinterpret_cast<const CollectState *>(param);
-    char name[1024] = {};
-    const int n = GetClassNameA(window, name, 1023);
-    if (n <= 0 || std::strcmp(name, state->className->c_str()) != 0)
-        return TRUE;
-    PeerWindow w;
-    w.handle = reinterpret_cast<ULONG_PTR>(window);
-    w.visible = IsWindowVisible(window) != FALSE;
-    w.programPath = ProgramPathOf(window);
-    state->windows->push_back(std::move(w));
-    return TRUE;
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  const auto *state = reinterpret_cast<const CollectState *>(param);
+  char name[1024] = {};
+  const int n = GetClassNameA(window, name, 1023);
+  if (n <= 0 || std::strcmp(name, state->className->c_str()) != 0) return TRUE;
+  PeerWindow w;
+  w.handle = reinterpret_cast<ULONG_PTR>(window);
+  w.visible = IsWindowVisible(window) != FALSE;
+  w.programPath = ProgramPathOf(window);
+  state->windows->push_back(std::move(w));
+  return TRUE;
 }
 
-PeerSendResult Send(HWND target, const PeerCopyData &message, int timeoutMs)
-{
-    PeerSendResult out;
-    if (message.bytes.size() > kMaxPeerCopyDataBytes) {
-        out.status = PeerSendStatus::Failed;
-        return out;
-    }
-    // A NUL after the bytes, not counted, for receivers that read the text as a C string.
-    std::string buffer = message.bytes;
-    buffer.push_back('\0');
-    COPYDATASTRUCT cds = {};
-    cds.dwData = ULONG_PTR(message.data);
-    cds.cbData = DWORD(message.bytes.size());
-    cds.lpData = buffer.data();
-    DWORD_PTR result = 0;
-    SetLastError(0);
-    // SMTO_NORMAL: the answer the receiver sends to senderWindow while we wait is handled.
-    const LRESULT ok = SendMessageTimeoutA(target, WM_COPYDATA, WPARAM(message.senderWindow),
-                                           reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                                           UINT(timeoutMs), &result);
-    if (!ok) {
-        const DWORD error = GetLastError();
-        out.status = (error == ERROR_TIMEOUT || error == 0) ? PeerSendStatus::Timeout : PeerSendStatus::Failed;
-        return out;
-    }
-    out.status = PeerSendStatus::Sent;
-    out.result = result;
+PeerSendResult Send(HWND target, const PeerCopyData &message, int timeoutMs) {
+  PeerSendResult out;
+  if (message.bytes.size() > kMaxPeerCopyDataBytes) {
+    out.status = PeerSendStatus::Failed;
     return out;
+  }
+  // A NUL after the bytes, not counted, for receivers that read the text as a C string.
+  std::string buffer = message.bytes;
+  buffer.push_back('\0');
+  COPYDATASTRUCT cds = {};
+  cds.dwData = ULONG_PTR(message.data);
+  cds.cbData = DWORD(message.bytes.size());
+  cds.lpData = buffer.data();
+  DWORD_PTR result = 0;
+  SetLastError(0);
+  // SMTO_NORMAL: the answer the receiver sends to senderWindow while we wait is handled.
+  const LRESULT ok =
+      SendMessageTimeoutA(target, WM_COPYDATA, WPARAM(message.senderWindow), reinterpret_cast<LPARAM>(&cds),
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, UINT(timeoutMs), &result);
+  if (!ok) {
+    const DWORD error = GetLastError();
+    out.status = (error == ERROR_TIMEOUT || error == 0) ? PeerSendStatus::Timeout : PeerSendStatus::Failed;
+    return out;
+  }
+  out.status = PeerSendStatus::Sent;
+  out.result = result;
+  return out;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const
-{
-    std::vector<PeerWindow> windows;
-    CollectState state{&className, &windows};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));
-    return windows;
+std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const {
+  std::vector<PeerWindow> windows;
+  CollectState state{&className, &windows};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));
+  return windows;
 }
 
 PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVisible,
-                                           const PeerCopyData &message) const
-{
-    const HWND target = reinterpret_cast<HWND>(ULONG_PTR(window));
-    if (!target || !IsWindow(target) || (requireVisible && !IsWindowVisible(target)))
-        return {};
-    return Send(target, message, options_.timeoutMs);
+                                           const PeerCopyData &message) const {
+  const HWND target = reinterpret_cast<HWND>(ULONG_PTR(window));
+  if (!target || !IsWindow(target) || (requireVisible && !IsWindowVisible(target))) return {};
+  return Send(target, message, options_.timeoutMs);
 }
 
-PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const
-{
-    const HWND target = FindWindowA(className.c_str(), nullptr);
-    if (!target)
-        return {};
-    return Send(target, message, options_.timeoutMs);
+PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const {
+  const HWND target = FindWindowA(className.c_str(), nullptr);
+  if (!target) return {};
+  return Send(target, message, options_.timeoutMs);
 }
 
-#endif // _WIN32
+#endif  // _WIN32

@@ -44,7 +44,7 @@ char *PutNumber(char *out, int value, int width) {
 // the calls kept back to back in one buffer (views into the rows would not survive
 // the rows growing when QSOS is written).
 class CallGroups {
-public:
+ public:
   explicit CallGroups(size_t expected) {
     size_t size = 1024;
     while (size < expected * 2) size *= 2;
@@ -69,13 +69,13 @@ public:
   }
   std::string_view Call(int group) const {
     const size_t begin = starts_[static_cast<size_t>(group)];
-    const size_t end = static_cast<size_t>(group) + 1 < starts_.size() ? starts_[static_cast<size_t>(group) + 1]
-                                                                       : bytes_.size();
+    const size_t end =
+        static_cast<size_t>(group) + 1 < starts_.size() ? starts_[static_cast<size_t>(group) + 1] : bytes_.size();
     return std::string_view(bytes_.data() + begin, end - begin);
   }
   size_t Count() const { return starts_.size(); }
 
-private:
+ private:
   static uint64_t Hash(std::string_view call) {
     // Calls are at most 16 bytes: two words and the length.
     uint64_t a = 0, b = 0;

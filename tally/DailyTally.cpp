@@ -61,12 +61,10 @@ std::string StationNumber(std::string_view code, size_t slash) {
 
 }  // namespace
 
-std::string FormatOperatingTime(int minutes) {
-  return Format("%6d:%02d", minutes / 60, minutes % 60);
-}
+std::string FormatOperatingTime(int minutes) { return Format("%6d:%02d", minutes / 60, minutes % 60); }
 
-void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state,
-                     TallyItems &daily, const TallyHooks &hooks) {
+void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state, TallyItems &daily,
+                     const TallyHooks &hooks) {
   daily.clear();
   state.BandTotals.fill(0);
   state.TallyTotal = 0;
@@ -180,8 +178,10 @@ const std::string *PlaceNameIndex::RoadStationLine(std::string_view prefecture, 
 std::optional<std::string> DailyTallyName(std::string_view codeCell, bool contestMode, const PlaceNameIndex &names) {
   std::string_view code = TrimBytes(codeCell);
   if (contestMode) {
-    if (code == "-T") code = {};
-    else if (const size_t t = Cp932Find(code, "-T"); t != std::string_view::npos) code = code.substr(0, t);
+    if (code == "-T")
+      code = {};
+    else if (const size_t t = Cp932Find(code, "-T"); t != std::string_view::npos)
+      code = code.substr(0, t);
   }
   if (code.empty()) return std::nullopt;
   const size_t slash = Cp932Find(code, "/");

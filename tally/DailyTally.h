@@ -27,14 +27,14 @@ struct DailyTallyOptions {
 // replaces `daily` with the daily rows. Writes BandTable counts, state.BandTotals and
 // state.TallyTotal; adds to AwardRefCount and RoadStationRefCount; may set
 // ContestCodesSeen. Neither reorders the store nor touches other columns.
-void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state,
-                     TallyItems &daily, const TallyHooks &hooks = {});
+void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state, TallyItems &daily,
+                     const TallyHooks &hooks = {});
 
 // The names of the places, gathered once per run: QTH names of the QTH master by code
 // (the first record of a code wins) and the road-station definition lines by
 // prefecture and station number (the first matching line wins).
 class PlaceNameIndex {
-public:
+ public:
   PlaceNameIndex() = default;
   // Reads the fields CODE and QTH of every record of the QTH master (may be null or
   // inactive: no names) and the raw road-station lines (Memo1).
@@ -49,7 +49,7 @@ public:
   // the code's first two characters; null when none.
   const std::string *RoadStationLine(std::string_view prefecture, std::string_view number) const;
 
-private:
+ private:
   std::unordered_map<std::string, std::string> qthNames_;
   std::vector<std::string> lines_;
   std::unordered_map<std::string, size_t> lineByKey_;  // prefecture + '|' + number

@@ -15,9 +15,7 @@ bool IsSuffixLetter(char c) { return c >= 'A' && c <= 'Q'; }
 char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 
 // Empty search words never match (Cp932Find would report one at the start).
-bool ContainsWord(std::string_view text, std::string_view word) {
-  return !word.empty() && Cp932Contains(text, word);
-}
+bool ContainsWord(std::string_view text, std::string_view word) { return !word.empty() && Cp932Contains(text, word); }
 
 // Digits after the prefix; for "JCG" and "#" codes an optional letter suffix.
 std::string ScanCode(std::string_view p, size_t pos, PlaceCodeKind kind) {
@@ -32,10 +30,12 @@ std::string ScanCode(std::string_view p, size_t pos, PlaceCodeKind kind) {
     if (code.empty() || kind == PlaceKindAja || kind == PlaceKindJcc) break;
     const char c1 = At(p, pos + 1);
     const char c2 = At(p, pos + 2);
-    if (IsUpper(c) && IsUpper(c1)) break;                   // a word, not a suffix
-    if (c == '/' && IsUpper(c1) && IsUpper(c2)) break;      // "/" and a word
-    if (IsSuffixLetter(c)) code += c;                       // "12345A"
-    else if (c == '/' && IsSuffixLetter(c1)) code += c1;    // "12345/A"
+    if (IsUpper(c) && IsUpper(c1)) break;               // a word, not a suffix
+    if (c == '/' && IsUpper(c1) && IsUpper(c2)) break;  // "/" and a word
+    if (IsSuffixLetter(c))
+      code += c;  // "12345A"
+    else if (c == '/' && IsSuffixLetter(c1))
+      code += c1;  // "12345/A"
     break;
   }
   return code;
@@ -48,12 +48,11 @@ PlaceCode ParsePlaceCode(std::string_view parsed, std::string_view other, const 
   std::string p = Cp932ToUpper(parsed);
 
   // A rig number "RIG#2" must not start a "#" code.
-  for (size_t at = Cp932Find(p, "RIG#"); at != std::string::npos; at = Cp932Find(p, "RIG#", at + 4))
-    p[at + 3] = '*';
+  for (size_t at = Cp932Find(p, "RIG#"); at != std::string::npos; at = Cp932Find(p, "RIG#", at + 4)) p[at + 3] = '*';
 
   // The prefix order decides, not the position in the text.
-  static constexpr std::array<std::pair<std::string_view, PlaceCodeKind>, 4> kPrefixes{{
-      {"#", PlaceKindHash}, {"AJA", PlaceKindAja}, {"JCC", PlaceKindJcc}, {"JCG", PlaceKindJcg}}};
+  static constexpr std::array<std::pair<std::string_view, PlaceCodeKind>, 4> kPrefixes{
+      {{"#", PlaceKindHash}, {"AJA", PlaceKindAja}, {"JCC", PlaceKindJcc}, {"JCG", PlaceKindJcg}}};
   for (const auto &[prefix, kind] : kPrefixes) {
     const size_t at = Cp932Find(p, prefix);
     if (at == std::string::npos) continue;
@@ -86,8 +85,8 @@ PlaceCode ParsePlaceCode(std::string_view parsed, std::string_view other, const 
 
   if (options.contestMode) {
     // "コンテスト" and half-width "ｺﾝﾃｽﾄ" in Shift-JIS.
-    static constexpr std::array<std::string_view, 4> kContestWords{
-        "\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67", "CONTEST", "\xba\xdd\xc3\xbd\xc4", "TEST"};
+    static constexpr std::array<std::string_view, 4> kContestWords{"\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67",
+                                                                   "CONTEST", "\xba\xdd\xc3\xbd\xc4", "TEST"};
     for (std::string_view word : kContestWords) {
       if (ContainsWord(t, word)) {
         result.code += "-T";

@@ -40,4 +40,3 @@ struct PlaceCode {
 // operating place, `other` the other Remarks column (searched for the award symbol and
 // the contest words in J-Cluster mode). Both as stored, not upper-cased.
 PlaceCode ParsePlaceCode(std::string_view parsed, std::string_view other, const PlaceCodeOptions &options);
-

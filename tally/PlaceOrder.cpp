@@ -23,11 +23,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The parts of a code cell that the orders look at.
 struct CodeParts {
-  std::string base;     // without contest mark and road-station part
-  std::string head;     // first two characters of the base
-  std::string full;     // without the contest mark
-  std::string key;      // K: the cell; for a road-station code head + "%03d" number
-  std::string suffix;   // hundreds and tens digits of the road-station number
+  std::string base;    // without contest mark and road-station part
+  std::string head;    // first two characters of the base
+  std::string full;    // without the contest mark
+  std::string key;     // K: the cell; for a road-station code head + "%03d" number
+  std::string suffix;  // hundreds and tens digits of the road-station number
   bool contest = false;
   bool slash = false;
   bool digitEnded = false;
@@ -78,8 +78,13 @@ long long LengthIfLetterEnded(const CodeParts &p, long long rank) {
 SortKey PlaceTallyKey(std::string_view code, bool contestMode) {
   const CodeParts p = SplitCode(code, contestMode);
   const long long rank = ShapeRank(p);
-  return {p.head, rank, LengthIfLetterEnded(p, rank), p.base, p.slash ? 1LL : 0LL,
-          p.slash ? p.full : std::string(), p.contest ? 1LL : 0LL};
+  return {p.head,
+          rank,
+          LengthIfLetterEnded(p, rank),
+          p.base,
+          p.slash ? 1LL : 0LL,
+          p.slash ? p.full : std::string(),
+          p.contest ? 1LL : 0LL};
 }
 
 // Code order of the lists, ascending (sort codes 1 and 10001).
@@ -124,8 +129,9 @@ void RankTexts(std::vector<SortKey> &keys) {
     for (const KeyPart &part : key)
       if (const auto *s = std::get_if<std::string>(&part)) texts.push_back(s);
   std::sort(texts.begin(), texts.end(), [](const std::string *a, const std::string *b) { return *a < *b; });
-  texts.erase(std::unique(texts.begin(), texts.end(), [](const std::string *a, const std::string *b) { return *a == *b; }),
-              texts.end());
+  texts.erase(
+      std::unique(texts.begin(), texts.end(), [](const std::string *a, const std::string *b) { return *a == *b; }),
+      texts.end());
   std::stable_sort(texts.begin(), texts.end(),
                    [](const std::string *a, const std::string *b) { return CompareAnsi(*a, *b) < 0; });
   std::unordered_map<std::string, long long> rank;
@@ -244,7 +250,8 @@ void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySort
     const QStringList &r = rows[row];
     return column < r.size() ? Cp932Encode(r[column]) : std::string();
   };
-  const RowCells cells{text, [&](size_t row, int column) { return static_cast<long long>(Strtol32(text(row, column))); },
+  const RowCells cells{text,
+                       [&](size_t row, int column) { return static_cast<long long>(Strtol32(text(row, column))); },
                        [&](size_t row) { return IsKeptOutCaption(text(row, 0)); }};
   ApplyOrder(rows, SortedOrder(rows.size(), cells, sortCode, flags));
 }

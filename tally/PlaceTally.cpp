@@ -89,7 +89,8 @@ void BuildPlaceTally(const TallyItems &daily, bool contestMode, TallyItems &plac
     else
       item.SetText(TcTime, std::string(9, ' '));  // never operated: no time
     item.SetNumber(TcCount, count, TallyFormat::Count7OrBlanks);
-    for (int b = 0; b < 16; ++b) item.SetNumber(TallyBandColumn + b, bands[static_cast<size_t>(b)], TallyFormat::Count7OrEmpty);
+    for (int b = 0; b < 16; ++b)
+      item.SetNumber(TallyBandColumn + b, bands[static_cast<size_t>(b)], TallyFormat::Count7OrEmpty);
   }
 }
 

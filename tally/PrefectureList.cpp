@@ -33,8 +33,7 @@ QVariant PrefectureListModel::data(const QModelIndex &index, int role) const {
 bool PrefectureListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   if (!index.isValid() || role != Qt::CheckStateRole || index.column() != 0) return false;
   const int prefecture = PrefectureAt(index.row());
-  (*selection_)[static_cast<size_t>(prefecture) - 1] =
-      value.value<Qt::CheckState>() == Qt::Checked ? '1' : '0';
+  (*selection_)[static_cast<size_t>(prefecture) - 1] = value.value<Qt::CheckState>() == Qt::Checked ? '1' : '0';
   emit dataChanged(index, index, {Qt::CheckStateRole});
   if (SelectionChanged) SelectionChanged(CheckedCount());
   return true;

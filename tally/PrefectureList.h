@@ -10,7 +10,7 @@
 
 class PrefectureListModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   // selection: the program's PrefectureSelection, read and written through this model.
   explicit PrefectureListModel(std::string *selection, QObject *parent = nullptr);
 
@@ -35,7 +35,7 @@ public:
   // Called after a check mark changed (the count of checked rows).
   std::function<void(int count)> SelectionChanged;
 
-private:
+ private:
   std::string *selection_;
   std::vector<int> order_;  // prefecture numbers in display order
 };

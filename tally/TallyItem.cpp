@@ -14,7 +14,8 @@ namespace {
 char *PutInteger(char *out, long long value, int width) {
   char digits[24];
   int n = 0;
-  unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long v =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   do {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
@@ -37,22 +38,29 @@ long long Clamp32(long long v) { return v < INT_MIN ? INT_MIN : (v > INT_MAX ? I
 char *PutNumberCell(const TallyCell &cell, char *out) {
   const long long whole = static_cast<long long>(cell.value);
   switch (cell.format) {
-  case TallyFormat::Text: return out;
-  case TallyFormat::Count6: return PutInteger(out, whole, 6);
-  case TallyFormat::Count7: return PutInteger(out, whole, 7);
-  case TallyFormat::Count6OrBlanks: return whole <= 0 ? PutBlanks(out, 6) : PutInteger(out, whole, 6);
-  case TallyFormat::Count7OrBlanks: return whole <= 0 ? PutBlanks(out, 7) : PutInteger(out, whole, 7);
-  case TallyFormat::Count7OrEmpty: return whole == 0 ? out : PutInteger(out, whole, 7);
-  case TallyFormat::Time:
-    if (cell.minutes >= 0 && cell.minutes <= 99) {  // "%6lld:%02lld" without a formatted print
-      out = PutInteger(out, whole, 6);
-      *out++ = ':';
-      *out++ = static_cast<char>('0' + cell.minutes / 10);
-      *out++ = static_cast<char>('0' + cell.minutes % 10);
+    case TallyFormat::Text:
       return out;
-    }
-    return nullptr;
-  case TallyFormat::Rate: return nullptr;
+    case TallyFormat::Count6:
+      return PutInteger(out, whole, 6);
+    case TallyFormat::Count7:
+      return PutInteger(out, whole, 7);
+    case TallyFormat::Count6OrBlanks:
+      return whole <= 0 ? PutBlanks(out, 6) : PutInteger(out, whole, 6);
+    case TallyFormat::Count7OrBlanks:
+      return whole <= 0 ? PutBlanks(out, 7) : PutInteger(out, whole, 7);
+    case TallyFormat::Count7OrEmpty:
+      return whole == 0 ? out : PutInteger(out, whole, 7);
+    case TallyFormat::Time:
+      if (cell.minutes >= 0 && cell.minutes <= 99) {  // "%6lld:%02lld" without a formatted print
+        out = PutInteger(out, whole, 6);
+        *out++ = ':';
+        *out++ = static_cast<char>('0' + cell.minutes / 10);
+        *out++ = static_cast<char>('0' + cell.minutes % 10);
+        return out;
+      }
+      return nullptr;
+    case TallyFormat::Rate:
+      return nullptr;
   }
   return out;
 }
@@ -93,13 +101,20 @@ struct NumberFormats {
 NumberFormats NumberFormatsOf(int column) {
   using F = TallyFormat;
   switch (column) {
-  case TcNo: return {{F::Count6}, 1};
-  case TcRate: return {{F::Rate}, 1};
-  case 5: return {{F::Count6}, 1};                     // 過日
-  case 6: return {{F::Count6, F::Count6OrBlanks}, 2};  // 日数
-  case TcTime: return {{F::Time}, 1};
-  case TcCount: return {{F::Count7, F::Count7OrBlanks}, 2};
-  default: return column >= TallyBandColumn ? NumberFormats{{F::Count7OrEmpty, F::Count7}, 2} : NumberFormats{{}, 0};
+    case TcNo:
+      return {{F::Count6}, 1};
+    case TcRate:
+      return {{F::Rate}, 1};
+    case 5:
+      return {{F::Count6}, 1};  // 過日
+    case 6:
+      return {{F::Count6, F::Count6OrBlanks}, 2};  // 日数
+    case TcTime:
+      return {{F::Time}, 1};
+    case TcCount:
+      return {{F::Count7, F::Count7OrBlanks}, 2};
+    default:
+      return column >= TallyBandColumn ? NumberFormats{{F::Count7OrEmpty, F::Count7}, 2} : NumberFormats{{}, 0};
   }
 }
 
@@ -132,16 +147,19 @@ long long TallyItem::Integer(int column) const {
   const TallyCell &cell = Cell(column);
   const long long whole = static_cast<long long>(cell.value);
   switch (cell.format) {
-  case TallyFormat::Text: return Strtol32(cell.text);
-  case TallyFormat::Count6OrBlanks:
-  case TallyFormat::Count7OrBlanks:
-  case TallyFormat::Count7OrEmpty:
-    if (whole <= 0 && (whole == 0 || cell.format != TallyFormat::Count7OrEmpty)) return 0;
-    [[fallthrough]];
-  case TallyFormat::Count6:
-  case TallyFormat::Count7:
-  case TallyFormat::Time: return Clamp32(whole);
-  case TallyFormat::Rate: return Strtol32(CellText(cell));  // the rounding may carry into it
+    case TallyFormat::Text:
+      return Strtol32(cell.text);
+    case TallyFormat::Count6OrBlanks:
+    case TallyFormat::Count7OrBlanks:
+    case TallyFormat::Count7OrEmpty:
+      if (whole <= 0 && (whole == 0 || cell.format != TallyFormat::Count7OrEmpty)) return 0;
+      [[fallthrough]];
+    case TallyFormat::Count6:
+    case TallyFormat::Count7:
+    case TallyFormat::Time:
+      return Clamp32(whole);
+    case TallyFormat::Rate:
+      return Strtol32(CellText(cell));  // the rounding may carry into it
   }
   return 0;
 }

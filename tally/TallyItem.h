@@ -24,26 +24,35 @@ inline constexpr int TallyBandColumn = 9;  // column of band 0 ("1.9")
 
 // Column numbers (caption = 0). ListView3 uses 4-6 for "最終年月日", "過日", "日数".
 enum TallyColumn : int {
-  TcNo = 0, TcCode = 1, TcName = 2, TcRate = 3, TcDate = 4, TcFirst = 5, TcLast = 6,
-  TcDays = 6, TcSince = 5, TcTime = 7, TcCount = 8,
+  TcNo = 0,
+  TcCode = 1,
+  TcName = 2,
+  TcRate = 3,
+  TcDate = 4,
+  TcFirst = 5,
+  TcLast = 6,
+  TcDays = 6,
+  TcSince = 5,
+  TcTime = 7,
+  TcCount = 8,
 };
 
 // How a cell shows its number.
 enum class TallyFormat : uint8_t {
-  Text,           // no number: the cell is its text
-  Count6,         // "%6d"
-  Count7,         // "%7d"
-  Count6OrBlanks, // "%6d", six blanks for 0 or less
-  Count7OrBlanks, // "%7d", seven blanks for 0 or less
-  Count7OrEmpty,  // "%7d", nothing for 0
-  Time,           // "%6d:%02d" of hours and minutes
-  Rate,           // "%7.2f"
+  Text,            // no number: the cell is its text
+  Count6,          // "%6d"
+  Count7,          // "%7d"
+  Count6OrBlanks,  // "%6d", six blanks for 0 or less
+  Count7OrBlanks,  // "%7d", seven blanks for 0 or less
+  Count7OrEmpty,   // "%7d", nothing for 0
+  Time,            // "%6d:%02d" of hours and minutes
+  Rate,            // "%7.2f"
 };
 
 struct TallyCell {
-  std::string text;      // Text: the text
-  double value = 0;      // the number; for Time the hours
-  int minutes = 0;       // Time: the minutes as shown beside the hours
+  std::string text;  // Text: the text
+  double value = 0;  // the number; for Time the hours
+  int minutes = 0;   // Time: the minutes as shown beside the hours
   TallyFormat format = TallyFormat::Text;
 };
 
@@ -70,7 +79,7 @@ struct TallyItem {
   // the cell shows no ':'.
   bool TimeParts(int column, int &hours, int &minutes) const;
 
-private:
+ private:
   const TallyCell &Cell(int column) const { return cells[static_cast<size_t>(column)]; }
   TallyCell &Cell(int column) { return cells[static_cast<size_t>(column)]; }
 };

@@ -11,11 +11,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <random>
 
 namespace {
 
@@ -70,8 +70,8 @@ void ExpectWholeFile(const QString &folder, const QString &name, const std::stri
   const QByteArray a = Bytes(folder + QStringLiteral("/refA/") + name);
   const QByteArray b = Bytes(folder + QStringLiteral("/refB/") + name);
   ASSERT_FALSE(a.isEmpty() && b.isEmpty()) << name.toStdString();
-  EXPECT_TRUE(bytes == a || bytes == b) << name.toStdString() << " is neither A nor B " << where << " ("
-                                        << bytes.size() << " bytes; A " << a.size() << ", B " << b.size() << ")";
+  EXPECT_TRUE(bytes == a || bytes == b) << name.toStdString() << " is neither A nor B " << where << " (" << bytes.size()
+                                        << " bytes; A " << a.size() << ", B " << b.size() << ")";
 }
 
 // A loaded cache, as texts to compare.
@@ -89,8 +89,8 @@ LoadedCache LoadCache(const QString &folder) {
   content.masterTable = &master;
   BootCacheExtras extras;
   LoadedCache loaded;
-  loaded.result = LoadBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"),
-                                content, extras);
+  loaded.result =
+      LoadBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"), content, extras);
   for (const auto *rows : {&content.dailyTally, &content.placeTally, &content.roadStationRows, &content.awardRows})
     for (const QStringList &row : *rows) loaded.texts << row.join(QLatin1Char(','));
   loaded.texts << content.roadStationText << content.awardText << content.awardSheetText << content.areaSheetText;

@@ -13,234 +13,215 @@ namespace {
 
 const QString kRoad = QString::fromUtf8("道の駅.mcsv");
 
-void Write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(data);
+void Write(const QString &path, const QByteArray &data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  f.write(data);
 }
 
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
+QByteArray Read(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
 }
 
 struct Message {
-    CopyMessageKind kind;
-    QString text;
+  CopyMessageKind kind;
+  QString text;
 };
 
 class HamlogCopyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root_.isValid());
-        paths_.dataFolder = root_.filePath("KESTOVA_DATA");
-        paths_.hamlogFolder = root_.filePath("HAMLOGW") + "/";
-        paths_.roadStationFile = kRoad;
-        QDir().mkpath(paths_.dataFolder);
-        QDir().mkpath(paths_.hamlogFolder);
-    }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    paths_.dataFolder = root_.filePath("KESTOVA_DATA");
+    paths_.hamlogFolder = root_.filePath("HAMLOGW") + "/";
+    paths_.roadStationFile = kRoad;
+    QDir().mkpath(paths_.dataFolder);
+    QDir().mkpath(paths_.hamlogFolder);
+  }
 
-    QString Data(const QString &name) const { return QDir(paths_.dataFolder).filePath(name); }
-    QString Bak(const QString &name) const { return QDir(paths_.dataFolder).filePath("KESTOVA_BAK/" + name); }
-    QString Hamlog(const QString &name) const { return paths_.hamlogFolder + name; }
+  QString Data(const QString &name) const { return QDir(paths_.dataFolder).filePath(name); }
+  QString Bak(const QString &name) const { return QDir(paths_.dataFolder).filePath("KESTOVA_BAK/" + name); }
+  QString Hamlog(const QString &name) const { return paths_.hamlogFolder + name; }
 
-    void MakeCopies()
-    {
-        Write(Data("HAMLOG.hdb"), "old hdb");
-        Write(Data("HAMLOG.mst"), "old mst");
-        Write(Data(kRoad), "old mcsv");
-    }
-    void MakeSources(bool withRoadStation = true)
-    {
-        Write(Hamlog("HAMLOG.hdb"), "new hdb");
-        Write(Hamlog("HAMLOG.mst"), "new mst");
-        if (withRoadStation)
-            Write(Hamlog(kRoad), "new mcsv");
-    }
+  void MakeCopies() {
+    Write(Data("HAMLOG.hdb"), "old hdb");
+    Write(Data("HAMLOG.mst"), "old mst");
+    Write(Data(kRoad), "old mcsv");
+  }
+  void MakeSources(bool withRoadStation = true) {
+    Write(Hamlog("HAMLOG.hdb"), "new hdb");
+    Write(Hamlog("HAMLOG.mst"), "new mst");
+    if (withRoadStation) Write(Hamlog(kRoad), "new mcsv");
+  }
 
-    HamlogCopyResult Run(int mode, std::optional<CopyPromptAnswer> answer,
-                         std::optional<QString> chosenFolder = std::nullopt)
-    {
-        HamlogCopyHooks hooks;
-        hooks.ask = [this, answer](const QString &prompt) {
-            ++asked_;
-            EXPECT_EQ(prompt, HamlogCopyPromptText());
-            return answer.value_or(CopyPromptAnswer::Yes);
-        };
-        hooks.message = [this](CopyMessageKind kind, const QString &text) { messages_.push_back({kind, text}); };
-        hooks.selectFolder = [this, chosenFolder] {
-            ++folderDialogs_;
-            return chosenFolder;
-        };
-        hooks.keys = [] { return ModifierKeys{true, true}; };
-        return CopyHamlogFilesCore(mode, paths_, hooks);
-    }
+  HamlogCopyResult Run(int mode, std::optional<CopyPromptAnswer> answer,
+                       std::optional<QString> chosenFolder = std::nullopt) {
+    HamlogCopyHooks hooks;
+    hooks.ask = [this, answer](const QString &prompt) {
+      ++asked_;
+      EXPECT_EQ(prompt, HamlogCopyPromptText());
+      return answer.value_or(CopyPromptAnswer::Yes);
+    };
+    hooks.message = [this](CopyMessageKind kind, const QString &text) { messages_.push_back({kind, text}); };
+    hooks.selectFolder = [this, chosenFolder] {
+      ++folderDialogs_;
+      return chosenFolder;
+    };
+    hooks.keys = [] { return ModifierKeys{true, true}; };
+    return CopyHamlogFilesCore(mode, paths_, hooks);
+  }
 
-    QTemporaryDir root_;
-    HamlogCopyPaths paths_;
-    int asked_ = 0;
-    int folderDialogs_ = 0;
-    std::vector<Message> messages_;
+  QTemporaryDir root_;
+  HamlogCopyPaths paths_;
+  int asked_ = 0;
+  int folderDialogs_ = 0;
+  std::vector<Message> messages_;
 };
 
-TEST_F(HamlogCopyTest, PromptTextNamesTheAbortChoice)
-{
-    const QString text = HamlogCopyPromptText();
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("HAMLOG原本保護のため関連ﾌｧｲﾙを複製して利用しています。\n\n")));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("を選択してください。\n・「中止」を選択すると本ｱﾌﾟﾘを終了します。\n\n・初めて")));
-    EXPECT_FALSE(text.contains("%"));
+TEST_F(HamlogCopyTest, PromptTextNamesTheAbortChoice) {
+  const QString text = HamlogCopyPromptText();
+  EXPECT_TRUE(text.startsWith(QString::fromUtf8("HAMLOG原本保護のため関連ﾌｧｲﾙを複製して利用しています。\n\n")));
+  EXPECT_TRUE(
+      text.contains(QString::fromUtf8("を選択してください。\n・「中止」を選択すると本ｱﾌﾟﾘを終了します。\n\n・初めて")));
+  EXPECT_FALSE(text.contains("%"));
 }
 
-TEST_F(HamlogCopyTest, YesUsesTheExistingCopies)
-{
-    MakeCopies();
-    MakeSources();
-    const HamlogCopyResult r = Run(0, CopyPromptAnswer::Yes);
-    EXPECT_EQ(asked_, 1);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
-    EXPECT_FALSE(r.copied);
-    EXPECT_TRUE(r.keysRecorded);
-    EXPECT_TRUE(r.keys.ctrl && r.keys.shift);
-    EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-    EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "<missing>");
+TEST_F(HamlogCopyTest, YesUsesTheExistingCopies) {
+  MakeCopies();
+  MakeSources();
+  const HamlogCopyResult r = Run(0, CopyPromptAnswer::Yes);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+  EXPECT_FALSE(r.copied);
+  EXPECT_TRUE(r.keysRecorded);
+  EXPECT_TRUE(r.keys.ctrl && r.keys.shift);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+  EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "<missing>");
 }
 
-TEST_F(HamlogCopyTest, NoBacksUpThenCopiesAllThree)
-{
-    MakeCopies();
-    MakeSources();
+TEST_F(HamlogCopyTest, NoBacksUpThenCopiesAllThree) {
+  MakeCopies();
+  MakeSources();
+  const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+  EXPECT_TRUE(r.copied);
+  EXPECT_TRUE(messages_.empty());
+  for (const char *kind : {"hdb", "mst"}) {
+    const QString name = QString("HAMLOG.") + kind;
+    EXPECT_EQ(Read(Data(name)), QByteArray("new ") + kind);
+    EXPECT_EQ(Read(Bak(name)), QByteArray("old ") + kind);
+  }
+  EXPECT_EQ(Read(Data(kRoad)), "new mcsv");
+  EXPECT_EQ(Read(Bak(kRoad)), "old mcsv");
+}
+
+TEST_F(HamlogCopyTest, AbortEndsWithoutTouchingAnything) {
+  MakeCopies();
+  MakeSources();
+  const HamlogCopyResult r = Run(0, CopyPromptAnswer::Abort);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Terminate);
+  EXPECT_FALSE(r.copied);
+  EXPECT_FALSE(r.keysRecorded);
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+  EXPECT_EQ(folderDialogs_, 0);
+}
+
+TEST_F(HamlogCopyTest, RefreshCopiesWithoutPromptAndKeepsTheCaseOfExistingCopies) {
+  Write(Data("hamlog.hdb"), "old hdb");  // the copy as another spelling left it
+  MakeSources();
+  const HamlogCopyResult r = Run(1, std::nullopt);
+  EXPECT_EQ(asked_, 0);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+  EXPECT_TRUE(r.copied);
+  EXPECT_EQ(Read(Data("hamlog.hdb")), "new hdb");
+  EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "old hdb");
+}
+
+TEST_F(HamlogCopyTest, FirstStartWithYesAndNoCopiesShowsTheFileSettings) {
+  MakeSources();
+  const HamlogCopyResult r = Run(0, CopyPromptAnswer::Yes);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::ShowFileSettings);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].kind, CopyMessageKind::Warning);
+  EXPECT_EQ(messages_[0].text,
+            QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。"));
+}
+
+TEST_F(HamlogCopyTest, FileMissingInTheHamlogFolderKeepsTheCopies) {
+  const struct {
+    bool copiesExist;
+    const char *messageEnd;
+    HamlogCopyOutcome outcome;
+  } cases[] = {
+      {true, "既存の複製済みﾌｧｲﾙ(またはｷｬｯｼｭ)を継続利用します。", HamlogCopyOutcome::Load},
+      {false, "( 設定画面「ﾌｧｲﾙ指定[2][3]」で再指定が可能 )\n", HamlogCopyOutcome::ShowFileSettings},
+  };
+  for (const auto &k : cases) {
+    SetUp();
+    QDir(paths_.dataFolder).removeRecursively();
+    QDir().mkpath(paths_.dataFolder);
+    messages_.clear();
+    if (k.copiesExist) MakeCopies();
+    MakeSources(false);  // no 道の駅.mcsv in the Turbo HAMLOG folder
     const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
-    EXPECT_TRUE(r.copied);
-    EXPECT_TRUE(messages_.empty());
-    for (const char *kind : {"hdb", "mst"}) {
-        const QString name = QString("HAMLOG.") + kind;
-        EXPECT_EQ(Read(Data(name)), QByteArray("new ") + kind);
-        EXPECT_EQ(Read(Bak(name)), QByteArray("old ") + kind);
-    }
-    EXPECT_EQ(Read(Data(kRoad)), "new mcsv");
-    EXPECT_EQ(Read(Bak(kRoad)), "old mcsv");
-}
-
-TEST_F(HamlogCopyTest, AbortEndsWithoutTouchingAnything)
-{
-    MakeCopies();
-    MakeSources();
-    const HamlogCopyResult r = Run(0, CopyPromptAnswer::Abort);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Terminate);
+    EXPECT_EQ(r.outcome, k.outcome);
     EXPECT_FALSE(r.copied);
-    EXPECT_FALSE(r.keysRecorded);
-    EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-    EXPECT_EQ(folderDialogs_, 0);
+    ASSERT_GE(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].text.endsWith(QString::fromUtf8(k.messageEnd))) << messages_[0].text.toStdString();
+    EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "<missing>");
+    if (k.copiesExist) EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+  }
 }
 
-TEST_F(HamlogCopyTest, RefreshCopiesWithoutPromptAndKeepsTheCaseOfExistingCopies)
-{
-    Write(Data("hamlog.hdb"), "old hdb");  // the copy as another spelling left it
-    MakeSources();
-    const HamlogCopyResult r = Run(1, std::nullopt);
-    EXPECT_EQ(asked_, 0);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
-    EXPECT_TRUE(r.copied);
-    EXPECT_EQ(Read(Data("hamlog.hdb")), "new hdb");
-    EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "old hdb");
-}
+TEST_F(HamlogCopyTest, MissingFolderAsksForOne) {
+  MakeCopies();
+  MakeSources();
+  const QString sources = paths_.hamlogFolder;
+  paths_.hamlogFolder = root_.filePath("gone") + "/";
 
-TEST_F(HamlogCopyTest, FirstStartWithYesAndNoCopiesShowsTheFileSettings)
-{
-    MakeSources();
-    const HamlogCopyResult r = Run(0, CopyPromptAnswer::Yes);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::ShowFileSettings);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].kind, CopyMessageKind::Warning);
-    EXPECT_EQ(messages_[0].text,
-              QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。"));
-}
+  HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Stopped);
+  EXPECT_EQ(folderDialogs_, 1);
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
 
-TEST_F(HamlogCopyTest, FileMissingInTheHamlogFolderKeepsTheCopies)
-{
-    const struct {
-        bool copiesExist;
-        const char *messageEnd;
-        HamlogCopyOutcome outcome;
-    } cases[] = {
-        {true, "既存の複製済みﾌｧｲﾙ(またはｷｬｯｼｭ)を継続利用します。", HamlogCopyOutcome::Load},
-        {false, "( 設定画面「ﾌｧｲﾙ指定[2][3]」で再指定が可能 )\n", HamlogCopyOutcome::ShowFileSettings},
-    };
-    for (const auto &k : cases) {
-        SetUp();
-        QDir(paths_.dataFolder).removeRecursively();
-        QDir().mkpath(paths_.dataFolder);
-        messages_.clear();
-        if (k.copiesExist)
-            MakeCopies();
-        MakeSources(false);  // no 道の駅.mcsv in the Turbo HAMLOG folder
-        const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
-        EXPECT_EQ(r.outcome, k.outcome);
-        EXPECT_FALSE(r.copied);
-        ASSERT_GE(messages_.size(), 1u);
-        EXPECT_TRUE(messages_[0].text.endsWith(QString::fromUtf8(k.messageEnd))) << messages_[0].text.toStdString();
-        EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "<missing>");
-        if (k.copiesExist)
-            EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-    }
-}
-
-TEST_F(HamlogCopyTest, MissingFolderAsksForOne)
-{
-    MakeCopies();
-    MakeSources();
-    const QString sources = paths_.hamlogFolder;
-    paths_.hamlogFolder = root_.filePath("gone") + "/";
-
-    HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Stopped);
-    EXPECT_EQ(folderDialogs_, 1);
-    EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-
-    r = Run(0, CopyPromptAnswer::No, sources);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
-    EXPECT_TRUE(r.copied);
-    ASSERT_TRUE(r.chosenFolder.has_value());
-    EXPECT_EQ(*r.chosenFolder, sources);
-    EXPECT_EQ(Read(Data("HAMLOG.hdb")), "new hdb");
+  r = Run(0, CopyPromptAnswer::No, sources);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+  EXPECT_TRUE(r.copied);
+  ASSERT_TRUE(r.chosenFolder.has_value());
+  EXPECT_EQ(*r.chosenFolder, sources);
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "new hdb");
 }
 
 // A backup that cannot be made must not cost the only previous copy.
-TEST_F(HamlogCopyTest, FailedBackupKeepsThePreviousCopy)
-{
-    MakeCopies();
-    MakeSources();
-    QDir().mkpath(Bak("HAMLOG.hdb"));  // a folder where the backup file should go
-    const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].kind, CopyMessageKind::Error);
-    EXPECT_EQ(messages_[0].text, QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした"));
-    EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-    EXPECT_EQ(Read(Data("HAMLOG.mst")), "new mst");
-    EXPECT_EQ(Read(Bak("HAMLOG.mst")), "old mst");
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+TEST_F(HamlogCopyTest, FailedBackupKeepsThePreviousCopy) {
+  MakeCopies();
+  MakeSources();
+  QDir().mkpath(Bak("HAMLOG.hdb"));  // a folder where the backup file should go
+  const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].kind, CopyMessageKind::Error);
+  EXPECT_EQ(messages_[0].text, QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした"));
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+  EXPECT_EQ(Read(Data("HAMLOG.mst")), "new mst");
+  EXPECT_EQ(Read(Bak("HAMLOG.mst")), "old mst");
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
 }
 
-TEST_F(HamlogCopyTest, FailedCopyNamesBothPathsAndStops)
-{
-    MakeCopies();
-    MakeSources();
-    QFile::remove(Data("HAMLOG.mst"));
-    QDir().mkpath(Data("HAMLOG.mst"));  // the target cannot be written
-    const HamlogCopyResult r = Run(1, std::nullopt);
-    EXPECT_EQ(r.outcome, HamlogCopyOutcome::ShowFileSettings);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(messages_[0].text.startsWith(
-        QString::fromUtf8("HAMLOG.mst のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n")));
-    EXPECT_TRUE(messages_[0].text.contains(QDir::toNativeSeparators(Hamlog("HAMLOG.mst"))));
-    EXPECT_EQ(Read(Data(kRoad)), "old mcsv");  // the step stopped before the third file
+TEST_F(HamlogCopyTest, FailedCopyNamesBothPathsAndStops) {
+  MakeCopies();
+  MakeSources();
+  QFile::remove(Data("HAMLOG.mst"));
+  QDir().mkpath(Data("HAMLOG.mst"));  // the target cannot be written
+  const HamlogCopyResult r = Run(1, std::nullopt);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::ShowFileSettings);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].text.startsWith(
+      QString::fromUtf8("HAMLOG.mst のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n")));
+  EXPECT_TRUE(messages_[0].text.contains(QDir::toNativeSeparators(Hamlog("HAMLOG.mst"))));
+  EXPECT_EQ(Read(Data(kRoad)), "old mcsv");  // the step stopped before the third file
 }
 
 }  // namespace

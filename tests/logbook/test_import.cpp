@@ -19,11 +19,9 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> b)
-{
+std::string Bytes(std::initializer_list<int> b) {
   std::string s;
-  for (int v : b)
-    s += char(v);
+  for (int v : b) s += char(v);
   return s;
 }
 
@@ -32,30 +30,29 @@ std::string Bytes(std::initializer_list<int> b)
 struct DateTimeCase {
   int century, year, month, day, hour, minute;
   bool utc;
-  const char *date2; // nullptr: not a valid UTC date
+  const char *date2;  // nullptr: not a valid UTC date
   const char *time2;
 };
 
-TEST(HamlogFields, DateTimeMovesUtcToJapanTime)
-{
+TEST(HamlogFields, DateTimeMovesUtcToJapanTime) {
   const DateTimeCase cases[] = {
-      {20, 23, 12, 31, 23, 30, true, "2024/01/01", "08:30J"}, // across the year end
-      {20, 24, 3, 15, 7, 5, false, "2024/03/15", "07:05J"},   // Japan time unchanged
-      {20, 24, 2, 29, 20, 0, true, "2024/03/01", "05:00J"},   // leap day, month end
-      {20, 23, 2, 28, 15, 0, true, "2023/03/01", "00:00J"},   // no leap day
-      {20, 24, 6, 1, 3, 45, true, "2024/06/01", "12:45J"},    // same day
-      {19, 99, 12, 31, 14, 59, true, "1999/12/31", "23:59J"}, // just before midnight
-      {20, 24, 13, 40, 7, 5, false, "2024/13/40", "07:05J"},  // Japan time is not checked
-      {20, 24, 13, 1, 1, 0, true, nullptr, nullptr},          // month 13
-      {20, 23, 2, 29, 1, 0, true, nullptr, nullptr},          // no such day
-      {20, 24, 4, 0, 1, 0, true, nullptr, nullptr},           // day 0
-      {20, 24, 4, 1, 24, 0, true, nullptr, nullptr},          // hour 24
-      {20, 24, 4, 1, 1, 60, true, nullptr, nullptr},          // minute 60
-      {0, 0, 0, 0, 0, 0, true, nullptr, nullptr},             // zero date kept in UTC
+      {20, 23, 12, 31, 23, 30, true, "2024/01/01", "08:30J"},  // across the year end
+      {20, 24, 3, 15, 7, 5, false, "2024/03/15", "07:05J"},    // Japan time unchanged
+      {20, 24, 2, 29, 20, 0, true, "2024/03/01", "05:00J"},    // leap day, month end
+      {20, 23, 2, 28, 15, 0, true, "2023/03/01", "00:00J"},    // no leap day
+      {20, 24, 6, 1, 3, 45, true, "2024/06/01", "12:45J"},     // same day
+      {19, 99, 12, 31, 14, 59, true, "1999/12/31", "23:59J"},  // just before midnight
+      {20, 24, 13, 40, 7, 5, false, "2024/13/40", "07:05J"},   // Japan time is not checked
+      {20, 24, 13, 1, 1, 0, true, nullptr, nullptr},           // month 13
+      {20, 23, 2, 29, 1, 0, true, nullptr, nullptr},           // no such day
+      {20, 24, 4, 0, 1, 0, true, nullptr, nullptr},            // day 0
+      {20, 24, 4, 1, 24, 0, true, nullptr, nullptr},           // hour 24
+      {20, 24, 4, 1, 1, 60, true, nullptr, nullptr},           // minute 60
+      {0, 0, 0, 0, 0, 0, true, nullptr, nullptr},              // zero date kept in UTC
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.century << c.year << "/" << c.month << "/" << c.day << " "
-                                    << c.hour << ":" << c.minute << (c.utc ? "U" : "J"));
+    SCOPED_TRACE(testing::Message() << c.century << c.year << "/" << c.month << "/" << c.day << " " << c.hour << ":"
+                                    << c.minute << (c.utc ? "U" : "J"));
     const std::string date = Bytes({c.century, c.year, c.month, c.day});
     const std::string time = Bytes({c.hour, c.minute | (c.utc ? 0x80 : 0)});
     const auto got = DecodeHamlogDateTime(date, time);
@@ -73,21 +70,24 @@ TEST(HamlogFields, DateTimeMovesUtcToJapanTime)
   EXPECT_EQ(DecodeHamlogDate(Bytes({20, 24})), "2024/00/00");
 }
 
-TEST(HamlogFields, BandKeyOfFrequencyTexts)
-{
+TEST(HamlogFields, BandKeyOfFrequencyTexts) {
   const std::pair<const char *, int> cases[] = {
-      {"7.025", 7},   {"28.5", 20},    {"144.12", 100}, {"430", 400}, {"1295", 1000},
-      {"2400", 2000}, {"5760", 5000},  {"10368", 0},    {"3.535", 3}, {"1.9", 1},
-      {"50.2", 50},   {"5.3", 0},      {"", 0},         {" 21.3", 21}, {"24.9", 24},
-      {"29.7", 20},   {"10.1", 10},    {"18.1", 18},    {"14", 14},   {"ABC", 0},
-      {"-7", 0},      {"99999999999999999999", 0},
+      {"7.025", 7},    {"28.5", 20},
+      {"144.12", 100}, {"430", 400},
+      {"1295", 1000},  {"2400", 2000},
+      {"5760", 5000},  {"10368", 0},
+      {"3.535", 3},    {"1.9", 1},
+      {"50.2", 50},    {"5.3", 0},
+      {"", 0},         {" 21.3", 21},
+      {"24.9", 24},    {"29.7", 20},
+      {"10.1", 10},    {"18.1", 18},
+      {"14", 14},      {"ABC", 0},
+      {"-7", 0},       {"99999999999999999999", 0},
   };
-  for (const auto &[text, key] : cases)
-    EXPECT_EQ(HamlogBandKey(text), key) << text;
+  for (const auto &[text, key] : cases) EXPECT_EQ(HamlogBandKey(text), key) << text;
 }
 
-TEST(HamlogFields, IdoGivesReadablePosition)
-{
+TEST(HamlogFields, IdoGivesReadablePosition) {
   EXPECT_EQ(DecodeHamlogIdo(Bytes({0, 0xFF, 0xFF, 0, 0, 0})), "");
   EXPECT_EQ(DecodeHamlogIdo(Bytes({35, 41, 0x96, 139, 41, 0x9E})), "S35,41,22 W139,41,30");
   EXPECT_EQ(DecodeHamlogIdo(Bytes({34, 39, 5, 133, 55, 22})), "N34,39,05 E133,55,22");
@@ -95,14 +95,13 @@ TEST(HamlogFields, IdoGivesReadablePosition)
   EXPECT_EQ(DecodeHamlogIdo(Bytes({1, 0xFF, 0, 2, 3, 4})), "N01,255,00 E002,03,04");
 }
 
-TEST(HamlogFields, FieldBytesCutAtNulAndTrimmed)
-{
+TEST(HamlogFields, FieldBytesCutAtNulAndTrimmed) {
   const std::pair<std::string, std::string> cases[] = {
       {"  JA1ABC   ", "JA1ABC"},
       {std::string("ABC\0XYZ", 7), "ABC"},
       {std::string("AB \0\0\0", 6), "AB"},
       {"\t\r\nX\x1f", "X"},
-      {Sjis("メモ　"), Sjis("メモ　")}, // a full-width blank stays
+      {Sjis("メモ　"), Sjis("メモ　")},  // a full-width blank stays
       {"", ""},
       // Long padding, blanks inside and control bytes among the padding.
       {std::string(24, ' '), ""},
@@ -110,25 +109,22 @@ TEST(HamlogFields, FieldBytesCutAtNulAndTrimmed)
       {"A" + std::string(7, ' ') + "B" + std::string(16, ' '), "A       B"},
       {std::string(9, ' ') + "Z", "Z"},
   };
-  for (const auto &[in, out] : cases)
-    EXPECT_EQ(HamlogFieldBytes(in), out) << in;
+  for (const auto &[in, out] : cases) EXPECT_EQ(HamlogFieldBytes(in), out) << in;
 }
 
 // ---- Reading files ---------------------------------------------------------------
 
 // Keeps what the import hands out.
 class VectorSink : public HamlogTableSink {
-public:
+ public:
   std::vector<MemField> fields;
   std::vector<std::vector<QVariant>> rows;
   bool begun = false;
-  void Begin(const std::vector<MemField> &f, int) override
-  {
+  void Begin(const std::vector<MemField> &f, int) override {
     begun = true;
     fields = f;
   }
-  void Row(const std::vector<HamlogCell> &cells) override
-  {
+  void Row(const std::vector<HamlogCell> &cells) override {
     std::vector<QVariant> row;
     for (const HamlogCell &c : cells) {
       if (c.kind == HamlogCell::Text)
@@ -142,15 +138,12 @@ public:
   }
   void End() override {}
 
-  int Index(const char *name) const
-  {
+  int Index(const char *name) const {
     for (size_t i = 0; i < fields.size(); ++i)
-      if (fields[i].name == QLatin1String(name))
-        return int(i);
+      if (fields[i].name == QLatin1String(name)) return int(i);
     return -1;
   }
-  QVariant Value(size_t row, const char *name) const
-  {
+  QVariant Value(size_t row, const char *name) const {
     const int i = Index(name);
     return i < 0 ? QVariant() : rows.at(row).at(size_t(i));
   }
@@ -158,11 +151,10 @@ public:
 };
 
 class HamlogFiles : public testing::Test {
-protected:
+ protected:
   QTemporaryDir dir;
 
-  QString Write(const QString &name, const std::string &bytes)
-  {
+  QString Write(const QString &name, const std::string &bytes) {
     const QString path = dir.filePath(name);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -170,25 +162,20 @@ protected:
     return path;
   }
 
-  static std::string Logbook(const std::vector<DbfFieldDef> &fields = DefaultLogbookFields())
-  {
+  static std::string Logbook(const std::vector<DbfFieldDef> &fields = DefaultLogbookFields()) {
     std::vector<DbfRecordBytes> records;
-    for (const auto &q : FixtureQsos())
-      records.push_back(QsoRecord(q, fields));
+    for (const auto &q : FixtureQsos()) records.push_back(QsoRecord(q, fields));
     return BuildDbfImage(fields, records);
   }
 
-  static std::string Master()
-  {
+  static std::string Master() {
     const auto fields = DefaultMasterFields();
     std::vector<DbfRecordBytes> records;
-    for (const auto &p : FixturePlaces())
-      records.push_back(PlaceRecord(p, fields));
+    for (const auto &p : FixturePlaces()) records.push_back(PlaceRecord(p, fields));
     return BuildDbfImage(fields, records);
   }
 
-  bool Read(int mode, const std::string &bytes, VectorSink *sink, QString *error)
-  {
+  bool Read(int mode, const std::string &bytes, VectorSink *sink, QString *error) {
     const QString path = Write(QStringLiteral("in.dbf"), bytes);
     return ReadHamlogTable(mode, path, QStringLiteral("HAMLOG.test"), *sink, {}, error);
   }
@@ -198,8 +185,7 @@ struct LogRow {
   const char *num, *calls, *date2, *time2, *freq, *freq2, *rmk2;
 };
 
-TEST_F(HamlogFiles, FixtureLogbookDecodes)
-{
+TEST_F(HamlogFiles, FixtureLogbookDecodes) {
   const std::string file = Logbook();
   const size_t recordLength = 1 + 12 + 1 + 4 + 2 + 6 + 6 + 3 + 2 + 3 + 3 + 7 + 5 + 12 + 28 + 54 + 54;
   ASSERT_EQ(file.at(32 + 32 * 16 + 1 + 14 * recordLength), '*') << "record 15 is marked deleted";
@@ -208,14 +194,12 @@ TEST_F(HamlogFiles, FixtureLogbookDecodes)
   ASSERT_TRUE(Read(0, file, &sink, &error)) << error.toStdString();
 
   // The file's 16 fields in file order, then the added ones.
-  const char *order[] = {"CALLS", "IGN",  "DATE",  "TIME",  "CODE",  "GL",    "QSL",   "FLAG",
-                         "HIS",   "MY",   "FREQ",  "MODE",  "NAME",  "QTH",   "RMK1",  "RMK2",
-                         "NUM",   "DATE2", "TIME2", "INDX1", "INDX2", "INDX3", "FREQ2", "EXTR",
-                         "QSOS",  "CLAS", "RMK1U", "RMK2U"};
+  const char *order[] = {"CALLS", "IGN",   "DATE",  "TIME", "CODE", "GL",   "QSL",   "FLAG",  "HIS",   "MY",
+                         "FREQ",  "MODE",  "NAME",  "QTH",  "RMK1", "RMK2", "NUM",   "DATE2", "TIME2", "INDX1",
+                         "INDX2", "INDX3", "FREQ2", "EXTR", "QSOS", "CLAS", "RMK1U", "RMK2U"};
   ASSERT_EQ(sink.fields.size(), std::size(order));
-  for (size_t i = 0; i < std::size(order); ++i)
-    EXPECT_EQ(sink.fields[i].name, QLatin1String(order[i]));
-  EXPECT_EQ(sink.fields[sink.Index("RMK1U")].size, 54); // the file's RMK1 width
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(sink.fields[i].name, QLatin1String(order[i]));
+  EXPECT_EQ(sink.fields[sink.Index("RMK1U")].size, 54);  // the file's RMK1 width
   EXPECT_EQ(sink.fields[sink.Index("QSOS")].size, 30);
 
   const LogRow expected[] = {
@@ -233,7 +217,7 @@ TEST_F(HamlogFiles, FixtureLogbookDecodes)
       {"     12", "JA7CCC", "2024/03/16", "09:06J", "50.2", "50", "JCC3102 RS02"},
       {"     13", "JA8DDD", "2024/03/16", "09:09J", "5.3", "0", "JCC3102"},
       {"     14", "JA9EEE", "2024/03/16", "09:12J", "", "0", "JCC3102"},
-      {"     15", "JA0FFF", "2024/03/16", "09:15J", "7.025", "7", "JCC3102"}, // deleted
+      {"     15", "JA0FFF", "2024/03/16", "09:15J", "7.025", "7", "JCC3102"},  // deleted
       {"     16", "JE1GGG", "2024/03/17", "10:00J", "7.130", "7", "JCC3103 test"},
       {"     17", "JF2HHH", "2024/03/17", "10:05J", "21.050", "21", "JCC3103　"},
       {"     18", "VK2DX", "2024/03/01", "05:00J", "21.074", "21", "JCC3104"},
@@ -257,8 +241,7 @@ TEST_F(HamlogFiles, FixtureLogbookDecodes)
       EXPECT_TRUE(sink.Value(r, empty).isValid()) << empty;
       EXPECT_EQ(sink.Text(r, empty), QString()) << empty;
     }
-    for (const char *zero : {"INDX1", "INDX2", "INDX3"})
-      EXPECT_EQ(sink.Text(r, zero), QStringLiteral("0"));
+    for (const char *zero : {"INDX1", "INDX2", "INDX3"}) EXPECT_EQ(sink.Text(r, zero), QStringLiteral("0"));
   }
 
   // Remarks: decoded from Shift-JIS (trail bytes '\\' and 'e' intact), upper case for
@@ -274,19 +257,15 @@ TEST_F(HamlogFiles, FixtureLogbookDecodes)
   EXPECT_EQ(sink.Text(19, "IGN"), QStringLiteral("4"));
 }
 
-TEST_F(HamlogFiles, FieldWidthsComeFromTheFile)
-{
+TEST_F(HamlogFiles, FieldWidthsComeFromTheFile) {
   // Another installation: wider call signs and Remarks of 200 bytes (a length byte of
   // 128 or more is a valid unsigned length), the frequency as a dBase number, an extra
   // field unknown to us.
   auto fields = DefaultLogbookFields();
   for (auto &f : fields) {
-    if (f.name == "CALLS")
-      f.length = 15;
-    if (f.name == "RMK2")
-      f.length = 200;
-    if (f.name == "FREQ")
-      f.type = 'N';
+    if (f.name == "CALLS") f.length = 15;
+    if (f.name == "RMK2") f.length = 200;
+    if (f.name == "FREQ") f.type = 'N';
   }
   fields.push_back({"EXTRA", 'C', 130});
   auto qsos = FixtureQsos();
@@ -316,16 +295,14 @@ TEST_F(HamlogFiles, FieldWidthsComeFromTheFile)
   EXPECT_FALSE(sink.Value(0, "EXTRA").isValid());
 }
 
-TEST_F(HamlogFiles, FixtureMasterDecodes)
-{
+TEST_F(HamlogFiles, FixtureMasterDecodes) {
   VectorSink sink;
   QString error;
   ASSERT_TRUE(Read(1, Master(), &sink, &error)) << error.toStdString();
-  const char *order[] = {"CODE", "QTH", "FLG", "HED", "ERIA", "CFM", "WKD", "IDO",
-                         "NUM",  "NE",  "INF1", "INF2", "INF3", "INF4"};
+  const char *order[] = {"CODE", "QTH", "FLG", "HED",  "ERIA", "CFM",  "WKD",
+                         "IDO",  "NUM", "NE",  "INF1", "INF2", "INF3", "INF4"};
   ASSERT_EQ(sink.fields.size(), std::size(order));
-  for (size_t i = 0; i < std::size(order); ++i)
-    EXPECT_EQ(sink.fields[i].name, QLatin1String(order[i]));
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(sink.fields[i].name, QLatin1String(order[i]));
 
   const auto places = FixturePlaces();
   ASSERT_EQ(sink.rows.size(), places.size());
@@ -335,8 +312,7 @@ TEST_F(HamlogFiles, FixtureMasterDecodes)
     EXPECT_EQ(sink.Text(r, "NUM"), QStringLiteral("%1").arg(r + 1, 7));
     EXPECT_TRUE(sink.Value(r, "IDO").isValid());
     EXPECT_EQ(sink.Text(r, "IDO"), QString());
-    for (const char *inf : {"INF1", "INF2", "INF3", "INF4"})
-      EXPECT_EQ(sink.Text(r, inf), QStringLiteral("0"));
+    for (const char *inf : {"INF1", "INF2", "INF3", "INF4"}) EXPECT_EQ(sink.Text(r, inf), QStringLiteral("0"));
   }
   // The district, the abolished place, the unknown position, the south-west bits.
   EXPECT_EQ(sink.Text(3, "QTH"), QStringLiteral("苫田郡"));
@@ -347,13 +323,12 @@ TEST_F(HamlogFiles, FixtureMasterDecodes)
   EXPECT_TRUE(sink.Text(0, "NE").startsWith(QStringLiteral("N34,39,")));
 }
 
-TEST_F(HamlogFiles, DemoFolderIsDeterministicAndImports)
-{
+TEST_F(HamlogFiles, DemoFolderIsDeterministicAndImports) {
   const auto readAll = [](const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   };
-  HamlogDemoOptions options; // a year, about 3000 QSOs
+  HamlogDemoOptions options;  // a year, about 3000 QSOs
   QString error;
   const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b"));
   ASSERT_TRUE(WriteDemoFolder(a, options, &error)) << error.toStdString();
@@ -378,26 +353,22 @@ struct DamageCase {
   const char *what;
   int mode;
   std::function<std::string(std::string)> damage;
-  const char *reason; // part of the message
+  const char *reason;  // part of the message
 };
 
-std::string SetCount(std::string s, int32_t count)
-{
-  for (int i = 0; i < 4; ++i)
-    s[size_t(4 + i)] = char((uint32_t(count) >> (8 * i)) & 0xFF);
+std::string SetCount(std::string s, int32_t count) {
+  for (int i = 0; i < 4; ++i) s[size_t(4 + i)] = char((uint32_t(count) >> (8 * i)) & 0xFF);
   return s;
 }
 
-TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage)
-{
+TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage) {
   const std::string log = Logbook();
   const size_t headerEnd = 32 + 32 * 16 + 1;
   const int recordLength = 1 + 12 + 1 + 4 + 2 + 6 + 6 + 3 + 2 + 3 + 3 + 7 + 5 + 12 + 28 + 54 + 54;
 
   auto tooManyFields = [] {
     std::vector<DbfFieldDef> fields = DefaultLogbookFields();
-    for (int i = 0; fields.size() < 29; ++i)
-      fields.push_back({"X" + std::to_string(i), 'C', 1});
+    for (int i = 0; fields.size() < 29; ++i) fields.push_back({"X" + std::to_string(i), 'C', 1});
     return BuildDbfImage(fields, {});
   }();
   auto badUtcDate = [] {
@@ -407,27 +378,23 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage)
     qsos[4].day = 30;
     const auto fields = DefaultLogbookFields();
     std::vector<DbfRecordBytes> records;
-    for (const auto &q : qsos)
-      records.push_back(QsoRecord(q, fields));
+    for (const auto &q : qsos) records.push_back(QsoRecord(q, fields));
     return BuildDbfImage(fields, records);
   }();
   auto missingField = [] {
     auto fields = DefaultLogbookFields();
-    fields.erase(fields.begin() + 3); // TIME
+    fields.erase(fields.begin() + 3);  // TIME
     return BuildDbfImage(fields, {});
   }();
 
   const DamageCase cases[] = {
       {"empty file", 0, [](std::string) { return std::string(); }, "ﾍｯﾀﾞｰが途中で切れています"},
       {"header cut", 0, [](std::string s) { return s.substr(0, 20); }, "ﾍｯﾀﾞｰが途中で切れています"},
-      {"descriptor cut", 0, [](std::string s) { return s.substr(0, 32 + 32 * 3 + 10); },
-       "ﾍｯﾀﾞｰが途中で切れています"},
-      {"no terminator", 0, [](std::string s) { return s.substr(0, 32 + 32 * 16); },
-       "ﾍｯﾀﾞｰが途中で切れています"},
+      {"descriptor cut", 0, [](std::string s) { return s.substr(0, 32 + 32 * 3 + 10); }, "ﾍｯﾀﾞｰが途中で切れています"},
+      {"no terminator", 0, [](std::string s) { return s.substr(0, 32 + 32 * 16); }, "ﾍｯﾀﾞｰが途中で切れています"},
       {"count larger than the file", 0, [](std::string s) { return SetCount(s, 21); },
        "ﾚｺｰﾄﾞ数 21 件に対してﾌｧｲﾙが短すぎます (20 件分)"},
-      {"last record cut", 0,
-       [&](std::string s) { return s.substr(0, headerEnd + size_t(recordLength) * 20 - 5); },
+      {"last record cut", 0, [&](std::string s) { return s.substr(0, headerEnd + size_t(recordLength) * 20 - 5); },
        "(19 件分)"},
       {"huge count", 0, [](std::string s) { return SetCount(s, 0x7FFFFFFF); }, "ﾌｧｲﾙが短すぎます"},
       {"negative count", 0, [](std::string s) { return SetCount(s, -5); }, "ﾚｺｰﾄﾞ数 (-5) が正しくありません"},
@@ -435,8 +402,7 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage)
       {"too many master fields", 1,
        [](std::string) {
          auto f = DefaultMasterFields();
-         for (int i = 0; f.size() < 14; ++i)
-           f.push_back({"Y" + std::to_string(i), 'C', 2});
+         for (int i = 0; f.size() < 14; ++i) f.push_back({"Y" + std::to_string(i), 'C', 2});
          return BuildDbfImage(f, {});
        },
        "項目数が 13 を超えています"},
@@ -471,12 +437,11 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage)
 // ---- The import into the memory table -------------------------------------------
 
 class HamlogImportTable : public testing::Test {
-protected:
+ protected:
   QTemporaryDir dir;
   QString data;
 
-  void SetUp() override
-  {
+  void SetUp() override {
     SetProgramFolder(dir.path());
     data = dir.filePath(QStringLiteral("KESTOVA_DATA"));
     QString error;
@@ -485,8 +450,7 @@ protected:
   void TearDown() override { SetProgramFolder(QString()); }
 };
 
-TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged)
-{
+TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged) {
   MemTable log, master;
   int lastStep = 0, lastSteps = 0;
   const auto progress = [&](int step, int steps) {
@@ -494,7 +458,7 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged)
     lastStep = step;
     lastSteps = steps;
   };
-  EXPECT_TRUE(HamlogImportNeeded(0, log)); // closed table
+  EXPECT_TRUE(HamlogImportNeeded(0, log));  // closed table
   HamlogImportResult r = ImportHamlogTable(0, log, progress);
   ASSERT_EQ(r.status, HamlogImportStatus::Imported) << r.message.toStdString();
   EXPECT_EQ(r.rows, 20);
@@ -545,8 +509,7 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged)
   EXPECT_EQ(log.RecordCount(), 20);
 }
 
-TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain)
-{
+TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain) {
   MemTable log;
   ASSERT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Imported);
 
@@ -565,8 +528,7 @@ TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain)
   }
 }
 
-TEST_F(HamlogImportTable, MissingCopyIsReported)
-{
+TEST_F(HamlogImportTable, MissingCopyIsReported) {
   MemTable master;
   ASSERT_TRUE(QFile::remove(QDir(data).filePath(QStringLiteral("HAMLOG.mst"))));
   const HamlogImportResult r = ImportHamlogTable(1, master);
@@ -575,4 +537,4 @@ TEST_F(HamlogImportTable, MissingCopyIsReported)
   EXPECT_FALSE(master.Active());
 }
 
-} // namespace
+}  // namespace

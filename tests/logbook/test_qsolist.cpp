@@ -3,9 +3,9 @@
 
 #include "Collate.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
@@ -49,7 +49,7 @@ std::vector<int> RecordNumbers(const QsoList &list) {
 }
 
 class QsoListTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { CheckedFirst = false; }
   void TearDown() override { CheckedFirst = false; }
   FakeView view;
@@ -92,13 +92,13 @@ TEST_F(QsoListTest, SortByHeaderColumnReadsNumbersAndReversesWhenDescending) {
   };
   // Record numbers 9, 10, 2; frequencies "430", "7.0", "14.1"; dates 3 ways.
   const Case cases[] = {
-      {1, {2, 9, 10}},          // RecNo ascending
-      {10001, {10, 9, 2}},      // RecNo descending
-      {9, {10, 2, 9}},          // Freq: 7.0, 14.1, 430
-      {10009, {9, 2, 10}},      // Freq descending
-      {4, {2, 10, 9}},          // Date text ascending
-      {20004, {9, 10, 2}},      // 20000 + n is descending too
-      {0, {9, 2, 10}},          // No: display numbers 1, 2, 3
+      {1, {2, 9, 10}},      // RecNo ascending
+      {10001, {10, 9, 2}},  // RecNo descending
+      {9, {10, 2, 9}},      // Freq: 7.0, 14.1, 430
+      {10009, {9, 2, 10}},  // Freq descending
+      {4, {2, 10, 9}},      // Date text ascending
+      {20004, {9, 10, 2}},  // 20000 + n is descending too
+      {0, {9, 2, 10}},      // No: display numbers 1, 2, 3
   };
   const char *freqs[] = {"430", "7.0", "14.1"};
   const char *dates[] = {"2024/05/03", "2024/05/02", "2024/05/01"};
@@ -127,11 +127,9 @@ TEST_F(QsoListTest, SortByCallAreaGroupsJapaneseAreasThenOtherCalls) {
   EXPECT_EQ(calls[0], "JA0AA");
   // Area 1, ordered by text among themselves.
   std::vector<std::string> area1(calls.begin() + 1, calls.begin() + 4);
-  EXPECT_TRUE(std::is_sorted(area1.begin(), area1.end(), [](const std::string &a, const std::string &b) {
-    return CompareAnsi(a, b) < 0;
-  }));
-  EXPECT_EQ(std::set<std::string>(area1.begin(), area1.end()),
-            (std::set<std::string>{"7K1AAA", "JA1XYZ", "JD1BBB"}));
+  EXPECT_TRUE(std::is_sorted(area1.begin(), area1.end(),
+                             [](const std::string &a, const std::string &b) { return CompareAnsi(a, b) < 0; }));
+  EXPECT_EQ(std::set<std::string>(area1.begin(), area1.end()), (std::set<std::string>{"7K1AAA", "JA1XYZ", "JD1BBB"}));
   EXPECT_EQ(calls[4], "8N3Z");
   EXPECT_EQ(calls[5], "JH6ABC");
   // Area 10: a foreign call and a Japanese call without a digit.
@@ -142,9 +140,9 @@ TEST_F(QsoListTest, CallAreaOfFollowsThePrefixRanges) {
   struct Case {
     const char *call;
     int area;
-  } cases[] = {{"JA1ABC", 1}, {"JD1X", 1}, {"JE0A", 0}, {"JS3A", 3}, {"JT1A", 10}, {"7J4A", 4},
-               {"7K4A", 1},   {"7N9A", 1}, {"7O1A", 10}, {"8J1A", 1}, {"8N5A", 5}, {"JB1A", 10},
-               {"J", 10},     {"", 10},    {"JA", 10}};
+  } cases[] = {{"JA1ABC", 1}, {"JD1X", 1},  {"JE0A", 0}, {"JS3A", 3},  {"JT1A", 10},
+               {"7J4A", 4},   {"7K4A", 1},  {"7N9A", 1}, {"7O1A", 10}, {"8J1A", 1},
+               {"8N5A", 5},   {"JB1A", 10}, {"J", 10},   {"", 10},     {"JA", 10}};
   for (const Case &c : cases) EXPECT_EQ(CallAreaOf(c.call), c.area) << c.call;
 }
 
@@ -174,16 +172,16 @@ TEST_F(QsoListTest, SortByAwardKeyOrdersPrefectureCodeClassCodeKeyAndRecordNumbe
     const char *no;
   };
   const Row rows[] = {
-      {1, 0, "", "      1"},              // no key: after the keyed rows
-      {2, 310012, "3101", "      2"},      // four-digit code
-      {3, 130005, "1001", "      3"},      // prefecture 13 before 31
-      {4, 310012, "310101", "      4"},    // six digits first within 31
-      {5, 310012, "31001", "      5"},     // five digits last within 31
-      {6, 310003, "3101", "      6"},      // same code, smaller key first
-      {7, 0, "", ""},                      // blank number: at the very end
-      {8, 310012, "", "      8"},          // empty code after non-empty ones
+      {1, 0, "", "      1"},             // no key: after the keyed rows
+      {2, 310012, "3101", "      2"},    // four-digit code
+      {3, 130005, "1001", "      3"},    // prefecture 13 before 31
+      {4, 310012, "310101", "      4"},  // six digits first within 31
+      {5, 310012, "31001", "      5"},   // five digits last within 31
+      {6, 310003, "3101", "      6"},    // same code, smaller key first
+      {7, 0, "", ""},                    // blank number: at the very end
+      {8, 310012, "", "      8"},        // empty code after non-empty ones
       {9, 0, "", "      9"},
-      {10, 310012, " 3101 ", "     10"},   // code compared trimmed
+      {10, 310012, " 3101 ", "     10"},  // code compared trimmed
   };
   for (const Row &r : rows) {
     QsoRow &row = list.AddRow(r.no);
@@ -215,8 +213,10 @@ TEST_F(QsoListTest, CheckedFlagOperations) {
 TEST_F(QsoListTest, FindRowMatchesDateAndTimeTextsAndTheWholeCode) {
   struct Row {
     const char *date, *time, *code;
-  } rows[] = {{"2024/05/01", "10:00J", "1001"}, {"2024/05/02", "11:00J", "11234-T"}, {"2024/05/02", "12:00J", "1234"},
-                {"2024/05/02", "13:00J", ""}};
+  } rows[] = {{"2024/05/01", "10:00J", "1001"},
+              {"2024/05/02", "11:00J", "11234-T"},
+              {"2024/05/02", "12:00J", "1234"},
+              {"2024/05/02", "13:00J", ""}};
   for (const Row &r : rows) {
     QsoRow &row = list.AddRow("");
     row.SetColumn(DATE2, r.date);
@@ -227,16 +227,17 @@ TEST_F(QsoListTest, FindRowMatchesDateAndTimeTextsAndTheWholeCode) {
     const char *date, *time, *code;
     int found;
   } cases[] = {
-      {"2024/05/02", "*", "1234", 2},      // the whole code: 1234 is not 11234-T
+      {"2024/05/02", "*", "1234", 2},  // the whole code: 1234 is not 11234-T
       {"2024/05/02", "*", "11234-T", 1},
       {"2024/05/02", "12:00", "1234", 2},
-      {"", "*", "1001", -1},               // empty date finds nothing
-      {"2024/05/01", "*", "", -1},         // no row of that day without a code
-      {"2024/05/02", "*", " ", 3},         // an empty code finds a row without one
-      {"2024/05/01", "", "1001", -1},      // empty time finds nothing either
+      {"", "*", "1001", -1},           // empty date finds nothing
+      {"2024/05/01", "*", "", -1},     // no row of that day without a code
+      {"2024/05/02", "*", " ", 3},     // an empty code finds a row without one
+      {"2024/05/01", "", "1001", -1},  // empty time finds nothing either
       {"2024/05/03", "*", "1001", -1},
   };
-  for (const Case &c : cases) EXPECT_EQ(list.FindRow(c.date, c.time, c.code), c.found) << c.date << " " << c.time << " " << c.code;
+  for (const Case &c : cases)
+    EXPECT_EQ(list.FindRow(c.date, c.time, c.code), c.found) << c.date << " " << c.time << " " << c.code;
 }
 
 TEST_F(QsoListTest, SaveAndLoadMoveWholeRecords) {
@@ -386,7 +387,12 @@ TEST_F(QsoListTest, TakeRowsOfHandsTheRowsOverWhole) {
   list.TakeRowsOf(taker);
   EXPECT_EQ(view.itemCount, 3);
   EXPECT_EQ(takerView.itemCount, 0);
-  EXPECT_EQ(ColumnOf(list, QTH), (std::vector<std::string>{"\x93\x8C" "1", "\x93\x8C" "2", "\x93\x8C" "3"}));
+  EXPECT_EQ(ColumnOf(list, QTH), (std::vector<std::string>{"\x93\x8C"
+                                                           "1",
+                                                           "\x93\x8C"
+                                                           "2",
+                                                           "\x93\x8C"
+                                                           "3"}));
 }
 
 // Rows filled in bulk keep their texts in the store's arena: sorts, removals,
@@ -482,8 +488,9 @@ TEST_F(QsoListTest, RowsWithTextsInTheArenaStayWholeThroughEveryOperation) {
 
 std::vector<QsoRow> RandomRows(std::mt19937 &random, int count) {
   // Small alphabets so that ties, prefixes and equal keys are common.
-  const char *texts[] = {"", " ", "1", " 1", "10", "9", "A", "a", "JA1A", "JA1", "7K1A", "/", "2024/05/01",
-                         "14.1", "7", "430", "x", "\x88\x9F", "\x83\x5C", "-3", "1e3", "nan", "3101", "310101", "31001"};
+  const char *texts[] = {"",         " ",    "1",   " 1",         "10",   "9",      "A",    "a", "JA1A",
+                         "JA1",      "7K1A", "/",   "2024/05/01", "14.1", "7",      "430",  "x", "\x88\x9F",
+                         "\x83\x5C", "-3",   "1e3", "nan",        "3101", "310101", "31001"};
   const int textCount = static_cast<int>(std::size(texts));
   std::vector<QsoRow> rows(static_cast<size_t>(count));
   for (QsoRow &row : rows) {
@@ -535,9 +542,12 @@ TEST(QsoListOrderTest, ComparatorsAreStrictWeakOrdersAndTheSortsFollowThem) {
     auto fill = [&](QsoList &list) {
       for (const QsoRow &row : rows) list.AddRow("") = row;
     };
-    ExpectStrictWeakOrder(rows, [](auto &a, auto &b) { return CompareAwardKey(a, b, 0); }, "award key");
-    ExpectStrictWeakOrder(rows, [](auto &a, auto &b) { return CompareQsoRowsByCallArea(a, b, 6); }, "call area");
-    ExpectStrictWeakOrder(rows, [](auto &a, auto &b) { return CompareQsoRowsByDateTime(a, b); }, "date time");
+    ExpectStrictWeakOrder(
+        rows, [](auto &a, auto &b) { return CompareAwardKey(a, b, 0); }, "award key");
+    ExpectStrictWeakOrder(
+        rows, [](auto &a, auto &b) { return CompareQsoRowsByCallArea(a, b, 6); }, "call area");
+    ExpectStrictWeakOrder(
+        rows, [](auto &a, auto &b) { return CompareQsoRowsByDateTime(a, b); }, "date time");
     for (int code : {0, 1, 2, 6, 9, 15, 18, 10000, 10001, 10009, 10014}) {
       auto compare = [code](auto &a, auto &b) { return CompareQsoRowsByColumn(a, b, code); };
       ExpectStrictWeakOrder(rows, compare, "column " + std::to_string(code));
@@ -549,14 +559,17 @@ TEST(QsoListOrderTest, ComparatorsAreStrictWeakOrdersAndTheSortsFollowThem) {
     QsoList list(nullptr);
     fill(list);
     list.SortByAwardKey();
-    ExpectSortedBy(list, [](auto &a, auto &b) { return CompareAwardKey(a, b, 0); }, "SortByAwardKey");
+    ExpectSortedBy(
+        list, [](auto &a, auto &b) { return CompareAwardKey(a, b, 0); }, "SortByAwardKey");
     list.SortByCallArea(6);
-    ExpectSortedBy(list, [](auto &a, auto &b) { return CompareQsoRowsByCallArea(a, b, 6); }, "SortByCallArea");
+    ExpectSortedBy(
+        list, [](auto &a, auto &b) { return CompareQsoRowsByCallArea(a, b, 6); }, "SortByCallArea");
     list.SortByDateTime();
-    ExpectSortedBy(list, [](auto &a, auto &b) { return CompareQsoRowsByDateTime(a, b); }, "SortByDateTime");
+    ExpectSortedBy(
+        list, [](auto &a, auto &b) { return CompareQsoRowsByDateTime(a, b); }, "SortByDateTime");
     list.SortByColumnText(RMK1);
-    ExpectSortedBy(list, [](auto &a, auto &b) { return CompareAnsi(a.ColumnView(RMK1), b.ColumnView(RMK1)); },
-                   "SortByColumnText");
+    ExpectSortedBy(
+        list, [](auto &a, auto &b) { return CompareAnsi(a.ColumnView(RMK1), b.ColumnView(RMK1)); }, "SortByColumnText");
   }
 }
 

@@ -6,10 +6,10 @@
 #include "QsoList.h"
 #include "QsoListView.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -97,46 +97,139 @@ struct ReplaceCase {
 };
 
 const ReplaceCase kCases[] = {
-    {"FullMatchTakesOnlyTheWholeColumn", FullMatch(4), FREQ, {"7", "7.025", "17"}, "7", "7.1", false,
-     "100", {"7.1", "7.025", "17"}, ""},
-    {"PartialReplacesTheFirstOccurrenceOnly", Partial(), RMK1, {"xABABy", "AB", "zz"}, "AB", "C", false,
-     "110", {"xCABy", "C", "zz"}, ""},
-    {"PartialKanjiKeepsTheRestOfTheText", Partial(), RMK1, {"岡山県岡山市", "倉敷市"}, "岡山", "倉敷", false,
-     "10", {"倉敷県岡山市", "倉敷市"}, ""},
-    {"PartialOnRemarks2", Partial(false), RMK2, {"JCC1001", "JCG1001"}, "JCC", "JCG", false,
-     "10", {"JCG1001", "JCG1001"}, ""},
+    {"FullMatchTakesOnlyTheWholeColumn",
+     FullMatch(4),
+     FREQ,
+     {"7", "7.025", "17"},
+     "7",
+     "7.1",
+     false,
+     "100",
+     {"7.1", "7.025", "17"},
+     ""},
+    {"PartialReplacesTheFirstOccurrenceOnly",
+     Partial(),
+     RMK1,
+     {"xABABy", "AB", "zz"},
+     "AB",
+     "C",
+     false,
+     "110",
+     {"xCABy", "C", "zz"},
+     ""},
+    {"PartialKanjiKeepsTheRestOfTheText",
+     Partial(),
+     RMK1,
+     {"岡山県岡山市", "倉敷市"},
+     "岡山",
+     "倉敷",
+     false,
+     "10",
+     {"倉敷県岡山市", "倉敷市"},
+     ""},
+    {"PartialOnRemarks2",
+     Partial(false),
+     RMK2,
+     {"JCC1001", "JCG1001"},
+     "JCC",
+     "JCG",
+     false,
+     "10",
+     {"JCG1001", "JCG1001"},
+     ""},
     {"EmptyOldTextTypedMarksNothing", Partial(), RMK1, {"", "abc"}, "", "X", false, "00", {"", "abc"}, ""},
-    {"SetOnAnEmptyColumnMarksTheEmptyRows", PlaceRemarks(false), RMK2, {"", "abc", ""}, "", "NEW", true,
-     "101", {"NEW", "abc", "NEW"}, ""},
-    {"HalfWidthKanaWholeColumn", PlaceRemarks(true), RMK1, {"ｱｲｳ", "ｱｲ", "ｶｷ"}, "ｱｲ", "ｻｼ", false,
-     "010", {"ｱｲｳ", "ｻｼ", "ｶｷ"}, ""},
-    {"HalfWidthKanaPartial", Partial(), RMK1, {"ｱｲｳ", "ｱｲ", "ｶｷ"}, "ｱｲ", "ﾀ", false,
-     "110", {"ﾀｳ", "ﾀ", "ｶｷ"}, ""},
+    {"SetOnAnEmptyColumnMarksTheEmptyRows",
+     PlaceRemarks(false),
+     RMK2,
+     {"", "abc", ""},
+     "",
+     "NEW",
+     true,
+     "101",
+     {"NEW", "abc", "NEW"},
+     ""},
+    {"HalfWidthKanaWholeColumn",
+     PlaceRemarks(true),
+     RMK1,
+     {"ｱｲｳ", "ｱｲ", "ｶｷ"},
+     "ｱｲ",
+     "ｻｼ",
+     false,
+     "010",
+     {"ｱｲｳ", "ｻｼ", "ｶｷ"},
+     ""},
+    {"HalfWidthKanaPartial", Partial(), RMK1, {"ｱｲｳ", "ｱｲ", "ｶｷ"}, "ｱｲ", "ﾀ", false, "110", {"ﾀｳ", "ﾀ", "ｶｷ"}, ""},
     // "ア" is 0x83 0x41: its second byte is the letter A.
-    {"LetterInsideAKatakanaDoesNotMatch", Partial(), RMK1, {"アイ", "BAD"}, "A", "X", false,
-     "01", {"アイ", "BXD"}, ""},
+    {"LetterInsideAKatakanaDoesNotMatch", Partial(), RMK1, {"アイ", "BAD"}, "A", "X", false, "01", {"アイ", "BXD"}, ""},
     // "日本" is 93 FA 96 7B; "坙" is FA 96, the bytes across the two characters.
-    {"KanjiAcrossTwoCharactersDoesNotMatch", Partial(), RMK1, {"日本", "坙"}, "坙", "X", false,
-     "01", {"日本", "X"}, ""},
+    {"KanjiAcrossTwoCharactersDoesNotMatch",
+     Partial(),
+     RMK1,
+     {"日本", "坙"},
+     "坙",
+     "X",
+     false,
+     "01",
+     {"日本", "X"},
+     ""},
     // "表" is 95 5C; its second byte is the backslash.
-    {"BackslashInsideAKanjiDoesNotMatch", Partial(), RMK1, {"表", "a\\b"}, "\\", "/", false,
-     "01", {"表", "a/b"}, ""},
-    {"ShortColumnRefusesFullWidth", FullMatch(8), QSL, {"J", "N", "J"}, "J", "Ｊ", false,
-     "101", {"J", "N", "J"}, "全角文字は利用できません"},
-    {"ShortColumnUpperCasesAndKeepsHalfWidthKana", FullMatch(5), MODE, {"SSB", "CW", "SSB"}, "SSB", "cwｶ", false,
-     "101", {"CWｶ", "CW", "CWｶ"}, ""},
+    {"BackslashInsideAKanjiDoesNotMatch", Partial(), RMK1, {"表", "a\\b"}, "\\", "/", false, "01", {"表", "a/b"}, ""},
+    {"ShortColumnRefusesFullWidth",
+     FullMatch(8),
+     QSL,
+     {"J", "N", "J"},
+     "J",
+     "Ｊ",
+     false,
+     "101",
+     {"J", "N", "J"},
+     "全角文字は利用できません"},
+    {"ShortColumnUpperCasesAndKeepsHalfWidthKana",
+     FullMatch(5),
+     MODE,
+     {"SSB", "CW", "SSB"},
+     "SSB",
+     "cwｶ",
+     false,
+     "101",
+     {"CWｶ", "CW", "CWｶ"},
+     ""},
     {"QslTakesThreeAndKeepsTwo", FullMatch(8), QSL, {"J"}, "J", "ABC", false, "1", {"AB"}, ""},
     {"QslOverItsLimit", FullMatch(8), QSL, {"J"}, "J", "ABCD", false, "1", {"J"}, "制限長さを超えています (MAX=3)"},
-    {"NameOverTheLogbookField", FullMatch(9), NAME, {"山田"}, "山田", "ABCDEFGHIJKLM", false,
-     "1", {"山田"}, "制限長さを超えています (MAX=12)"},
-    {"CutTailCutsTheFrequencyAfterThePrefix", CutTail(), FREQ, {"7.025", "7.0", "14.0"}, "7.0", "7.0", false,
-     "110", {"7.0", "7.0", "14.0"}, ""},
-    {"NoColumnChosenMarksAndReplacesNothing", FullMatch(-1), NUM, {"      1", "      2"}, "      1", "9", false,
-     "00", {"      1", "      2"}, "置換する列が選ばれていません。"},
+    {"NameOverTheLogbookField",
+     FullMatch(9),
+     NAME,
+     {"山田"},
+     "山田",
+     "ABCDEFGHIJKLM",
+     false,
+     "1",
+     {"山田"},
+     "制限長さを超えています (MAX=12)"},
+    {"CutTailCutsTheFrequencyAfterThePrefix",
+     CutTail(),
+     FREQ,
+     {"7.025", "7.0", "14.0"},
+     "7.0",
+     "7.0",
+     false,
+     "110",
+     {"7.0", "7.0", "14.0"},
+     ""},
+    {"NoColumnChosenMarksAndReplacesNothing",
+     FullMatch(-1),
+     NUM,
+     {"      1", "      2"},
+     "      1",
+     "9",
+     false,
+     "00",
+     {"      1", "      2"},
+     "置換する列が選ばれていません。"},
 };
 
 class ReplaceScenario : public ::testing::TestWithParam<ReplaceCase> {
-protected:
+ protected:
   void SetUp() override { CheckedFirst = false; }
 };
 
@@ -173,7 +266,9 @@ TEST_P(ReplaceScenario, MarksThenReplaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplaceScenario, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReplaceCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(QsoReplace, TargetColumnOfEveryComboItemAndThePlaceRemarks) {
   const int expected[] = {RMK1, RMK2, HIS, MY, FREQ, MODE, CODE, GL, QSL, NAME, QTH};
@@ -257,7 +352,8 @@ TEST(QsoReplace, ButtonStatusAndLabelTexts) {
   options.cutTail = true;  // the cut tail writes the old text itself
   EXPECT_TRUE(ReplaceButtonEnabled(1, "7.0", "7.0", options));
 
-  EXPECT_EQ(ReplaceTargetStatus(Sjis(" 集計完了"), 3, PlaceRemarks(true)), QStringLiteral(" 集計完了   置換対象件数 3"));
+  EXPECT_EQ(ReplaceTargetStatus(Sjis(" 集計完了"), 3, PlaceRemarks(true)),
+            QStringLiteral(" 集計完了   置換対象件数 3"));
   EXPECT_EQ(ReplaceTargetStatus("", 0, FullMatch(-1)),
             QStringLiteral("   置換対象件数 0   (置換する列が選ばれていません)"));
 
@@ -304,7 +400,7 @@ TEST(QsoReplace, LimitsFollowTheImportedLogbookFields) {
 // "置換" with the program folder of a test: the backup of the logbook copy, the refusals
 // and the texts that say what was (and was not) changed.
 class RunReplaceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     SetProgramFolder(dir_.path());

@@ -23,8 +23,8 @@ TEST(QsoRowTest, NewRowIsEmptyAndItsRecordCarriesTheCapacityTable) {
   QsoRowRecord record;
   std::memset(&record, 0x5A, sizeof record);
   row.ToRecord(record);
-  const int expected[QsoColumnCount] = {12, 256, 256, 12, 10, 22, 14, 14, 18, 18, 8, 8, 4, 66,
-                                        130, 20, 40, 20, 4, 12, 12, 12, 12, 256, 256, 12, 6, 4};
+  const int expected[QsoColumnCount] = {12,  256, 256, 12, 10, 22, 14, 14, 18, 18,  8,   8,  4, 66,
+                                        130, 20,  40,  20, 4,  12, 12, 12, 12, 256, 256, 12, 6, 4};
   for (int c = 0; c < QsoColumnCount; ++c) EXPECT_EQ(record.capacity[c], expected[c]);
   const auto *bytes = reinterpret_cast<const unsigned char *>(&record);
   for (size_t i = 112; i < sizeof record; ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
@@ -73,10 +73,8 @@ TEST(QsoRowTest, SetColumnKeepsCapacityMinusTwoBytesAtACharacterBoundary) {
   const Case cases[] = {
       {"30-byte call keeps 20", CALLS, std::string(30, 'A'), std::string(20, 'A')},
       {"fits exactly", NUM, "1234567890", "1234567890"},
-      {"kanji straddling the limit is dropped whole", CALLS, std::string(19, 'A') + Kanji,
-       std::string(19, 'A')},
-      {"kanji ending on the limit stays", CALLS, std::string(18, 'A') + Kanji,
-       std::string(18, 'A') + Kanji},
+      {"kanji straddling the limit is dropped whole", CALLS, std::string(19, 'A') + Kanji, std::string(19, 'A')},
+      {"kanji ending on the limit stays", CALLS, std::string(18, 'A') + Kanji, std::string(18, 'A') + Kanji},
       {"trail byte that looks like '\\'", QSL, "A" + So, "A"},
       {"empty", RMK2, "", ""},
       {"column 27 TIME", TIME, "1234", "12"},
@@ -106,8 +104,7 @@ TEST(QsoRowTest, ColumnOutsideRangeReadsRmk1AndIsNeverWritten) {
     EXPECT_STREQ(row.GetColumn(column), "remarks") << column;
     row.SetColumn(column, "changed");
   }
-  for (int c = 0; c < QsoColumnCount; ++c)
-    EXPECT_EQ(row.ColumnView(c), c == RMK1 ? "remarks" : "") << c;
+  for (int c = 0; c < QsoColumnCount; ++c) EXPECT_EQ(row.ColumnView(c), c == RMK1 ? "remarks" : "") << c;
 }
 
 // The compact storage moves texts around on every set: check it against a plain

@@ -59,12 +59,12 @@ TEST(RemarksSearch, ChoiceAfterTheDialog) {
     const char *text;
     bool substring;
   } cases[] = {
-      {"JCC1001", true, "JCC1001", true, "JCC1001", false},     // Enter without editing
-      {"JCC1001", true, " JCC1001 ", true, "JCC1001", false},   // blanks do not count as an edit
+      {"JCC1001", true, "JCC1001", true, "JCC1001", false},      // Enter without editing
+      {"JCC1001", true, " JCC1001 ", true, "JCC1001", false},    // blanks do not count as an edit
       {"JCC1001 POTA", true, "JCC1001", true, "JCC1001", true},  // edited: a part of the Remarks
-      {"JCC1001", false, "JCC1001", false, "", false},          // Esc
-      {"JCC1001", true, "   ", false, "", false},               // edited down to blanks
-      {"", true, "POTA", true, "POTA", true},                   // empty Remarks, typed text used
+      {"JCC1001", false, "JCC1001", false, "", false},           // Esc
+      {"JCC1001", true, "   ", false, "", false},                // edited down to blanks
+      {"", true, "POTA", true, "POTA", true},                    // empty Remarks, typed text used
       {"", true, "", false, "", false},
       {"岡山市　", true, "岡山市　", true, "岡山市　", false},  // a full-width blank is text
   };
@@ -88,8 +88,7 @@ TEST(RemarksSearch, GoldenResultSheet) {
 
   EXPECT_EQ(found.rows, (std::vector<int>{1, 2, 3, 5, 6, 7}));
   EXPECT_EQ(found.calls, (std::vector<std::string>{"JA1AAA", "JA2BBB", "JA1AAA", "JA1AAA", "8N3HAM2025"}));
-  EXPECT_EQ(found.colourCalls,
-            QStringList({"8N3HAM2025", "JA1AAA", "JA1AAA", "JA1AAA", "JA2BBB"}));
+  EXPECT_EQ(found.colourCalls, QStringList({"8N3HAM2025", "JA1AAA", "JA1AAA", "JA1AAA", "JA2BBB"}));
   EXPECT_EQ(found.earliest, QStringLiteral("2024/05/03 09:10:00"));
   EXPECT_EQ(found.latest, QStringLiteral("2024/05/03 11:40:00"));
 
@@ -98,9 +97,9 @@ TEST(RemarksSearch, GoldenResultSheet) {
   EXPECT_EQ(span.minutes, 150);
   // The area tally's band table, time spans and histogram go between the span line
   // and the ranking; they are left out here.
-  const std::string sheet = RemarksSearchSheet(RemarksSearchTitle(query.text, "JA4XYZ", false),
-                                               RemarksSpanLine(found, span, false), {},
-                                               RemarksRankingLines(found.calls, RankingLimit("10"), false));
+  const std::string sheet =
+      RemarksSearchSheet(RemarksSearchTitle(query.text, "JA4XYZ", false), RemarksSpanLine(found, span, false), {},
+                         RemarksRankingLines(found.calls, RankingLimit("10"), false));
   EXPECT_EQ(Cp932Decode(sheet), QString::fromUtf8("KESTOVA [ JA4XYZ 岡山市 POTA ]\r\n"
                                                   "2024/05/03 00:30U - 2024/05/03 11:40J QRV=02:30 QSOs/h=2.40\r\n"
                                                   " \r\n"

@@ -4,14 +4,14 @@
 #include "FileUtil.h"
 #include "QsoList.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -82,7 +82,7 @@ TEST(SpcFile, RowsOfOneCallGiveOneLineWithTheBestSecond) {
 
 TEST(SpcFile, CompareIsAStrictWeakOrder) {
   const std::vector<SpcRecord> records = {
-      Record("JA1A", "1001", "A"), Record("JA1A", "100105", ""), Record("JA1A", "?", ""),  Record("JA1A", "?", "N"),
+      Record("JA1A", "1001", "A"), Record("JA1A", "100105", ""), Record("JA1A", "?", ""),    Record("JA1A", "?", "N"),
       Record("JA1A", "?x", "N"),   Record("JA1A", "", "N"),      Record("JA1A", "1002", ""), Record("JA1B", "1", ""),
       Record("JA1", "9", ""),      Record("JA1A", "1001", ""),   Record("JA1A", "10", "X"),  Record("JA1A", "2", "X"),
   };
@@ -135,24 +135,23 @@ TEST(SpcFile, GoldenFileFromTheStoreWithCodes) {
 TEST(SpcFile, GoldenFileFromTheStoreWithRemarks1) {
   QsoList store(nullptr);
   Fill(store, {
-                  {"JA1AAA", "", "123456789漢字", ""},  // nine bytes and a kanji: the kanji goes
+                  {"JA1AAA", "", "123456789漢字", ""},   // nine bytes and a kanji: the kanji goes
                   {"JA1BBB", "", "  AB CD  EF GH", ""},  // the first ten bytes, without blanks
                   {"JA1CCC", "", "", ""},
                   {"JA1DDD", "", "ＡＢ　ＣＤＥ", ""},  // a full-width blank stays
-                  {"JA1EEE", "", "A BCDEFGH漢", ""},  // never half a kanji
+                  {"JA1EEE", "", "A BCDEFGH漢", ""},   // never half a kanji
                   {"JA1FFF", "", "ｱｲｳｴｵｶｷｸｹｺｻｼ", ""},
               });
-  EXPECT_EQ(SpcFileBytes(SpcRecordsFromStore(store, SpcSecondColumn::Remarks1)),
-            SjisBytes("JA1AAA 123456789 \r\n"
-                      "JA1BBB ABCDE \r\n"
-                      "JA1CCC ? \r\n"
-                      "JA1DDD ＡＢ　ＣＤ \r\n"
-                      "JA1EEE ABCDEFGH \r\n"
-                      "JA1FFF ｱｲｳｴｵｶｷｸｹｺ \r\n"));
+  EXPECT_EQ(SpcFileBytes(SpcRecordsFromStore(store, SpcSecondColumn::Remarks1)), SjisBytes("JA1AAA 123456789 \r\n"
+                                                                                           "JA1BBB ABCDE \r\n"
+                                                                                           "JA1CCC ? \r\n"
+                                                                                           "JA1DDD ＡＢ　ＣＤ \r\n"
+                                                                                           "JA1EEE ABCDEFGH \r\n"
+                                                                                           "JA1FFF ｱｲｳｴｵｶｷｸｹｺ \r\n"));
 }
 
 class SpcWriteTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(program_.isValid());
@@ -162,7 +161,9 @@ protected:
   void TearDown() override { SetProgramFolder(QString()); }
 
   QString Path(const QString &name) const { return dir_.filePath(name); }
-  QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
 
   QTemporaryDir dir_;
   QTemporaryDir program_;

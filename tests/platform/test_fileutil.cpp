@@ -10,208 +10,195 @@
 
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(data), data.size());
+void WriteBytes(const QString &path, const QByteArray &data) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(file.write(data), data.size());
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+QByteArray ReadBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void SetModified(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+void SetModified(const QString &path, const QDateTime &time) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
 class FileUtilTest : public ::testing::Test {
-protected:
-    QTemporaryDir tmp;
-    QString Path(const QString &name) const { return tmp.filePath(name); }
+ protected:
+  QTemporaryDir tmp;
+  QString Path(const QString &name) const { return tmp.filePath(name); }
 };
 
-TEST_F(FileUtilTest, FileStampIsLocalTimeToTheSecondAndSize)
-{
-    WriteBytes(Path("LV001.dat"), "12345");
-    // Late evening local time: a stamp taken in UTC would show another day in most zones.
-    SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30)));
-    EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233000_5");
-    // The same size written again a second later is another stamp.
-    SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30, 1)));
-    EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233001_5");
+TEST_F(FileUtilTest, FileStampIsLocalTimeToTheSecondAndSize) {
+  WriteBytes(Path("LV001.dat"), "12345");
+  // Late evening local time: a stamp taken in UTC would show another day in most zones.
+  SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30)));
+  EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233000_5");
+  // The same size written again a second later is another stamp.
+  SetModified(Path("LV001.dat"), QDateTime(QDate(2024, 3, 5), QTime(23, 30, 1)));
+  EXPECT_EQ(FileStamp(Path("LV001.dat")), "20240305233001_5");
 
-    WriteBytes(Path("empty.dat"), "");
-    SetModified(Path("empty.dat"), QDateTime(QDate(1999, 12, 31), QTime(0, 0, 1)));
-    EXPECT_EQ(FileStamp(Path("empty.dat")), "19991231000001_0");
+  WriteBytes(Path("empty.dat"), "");
+  SetModified(Path("empty.dat"), QDateTime(QDate(1999, 12, 31), QTime(0, 0, 1)));
+  EXPECT_EQ(FileStamp(Path("empty.dat")), "19991231000001_0");
 
-    EXPECT_EQ(FileStamp(Path("missing.dat")), "");
-    QDir(tmp.path()).mkdir("sub");
-    EXPECT_EQ(FileStamp(Path("sub")), "");
+  EXPECT_EQ(FileStamp(Path("missing.dat")), "");
+  QDir(tmp.path()).mkdir("sub");
+  EXPECT_EQ(FileStamp(Path("sub")), "");
 }
 
 // Both modes end with exactly the bytes written; they differ in what a writer that
 // never commits leaves behind.
-TEST_F(FileUtilTest, FileWriterModes)
-{
-    for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
-        const QString path = Path(mode == FileWriteMode::Replace ? "replace.dat" : "overwrite.dat");
-        WriteBytes(path, QByteArray(1000, 'o'));
-        {
-            FileWriter writer(path, mode);
-            ASSERT_TRUE(writer.Open());
-            ASSERT_TRUE(writer.Write("new", 3));
-            ASSERT_TRUE(writer.Write(" bytes", 6));
-            ASSERT_TRUE(writer.Commit());
-        }
-        EXPECT_EQ(ReadBytes(path), "new bytes");  // the longer old file is cut
-        {
-            FileWriter writer(path, mode);  // made and dropped without Commit
-            ASSERT_TRUE(writer.Open());
-            ASSERT_TRUE(writer.Write("xyz", 3));
-        }
-        EXPECT_EQ(ReadBytes(path), mode == FileWriteMode::Replace ? QByteArray("new bytes") : QByteArray("xyz bytes"));
+TEST_F(FileUtilTest, FileWriterModes) {
+  for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+    const QString path = Path(mode == FileWriteMode::Replace ? "replace.dat" : "overwrite.dat");
+    WriteBytes(path, QByteArray(1000, 'o'));
+    {
+      FileWriter writer(path, mode);
+      ASSERT_TRUE(writer.Open());
+      ASSERT_TRUE(writer.Write("new", 3));
+      ASSERT_TRUE(writer.Write(" bytes", 6));
+      ASSERT_TRUE(writer.Commit());
     }
-    // A missing file is made; a read-only one is refused.
-    FileWriter fresh(Path("fresh.dat"), FileWriteMode::Overwrite);
-    ASSERT_TRUE(fresh.Open() && fresh.Write("a", 1) && fresh.Commit());
-    EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
-    ASSERT_TRUE(QFile::setPermissions(Path("fresh.dat"), QFileDevice::ReadOwner));
-    for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite})
-        EXPECT_FALSE(FileWriter(Path("fresh.dat"), mode).Open());
-    EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
+    EXPECT_EQ(ReadBytes(path), "new bytes");  // the longer old file is cut
+    {
+      FileWriter writer(path, mode);  // made and dropped without Commit
+      ASSERT_TRUE(writer.Open());
+      ASSERT_TRUE(writer.Write("xyz", 3));
+    }
+    EXPECT_EQ(ReadBytes(path), mode == FileWriteMode::Replace ? QByteArray("new bytes") : QByteArray("xyz bytes"));
+  }
+  // A missing file is made; a read-only one is refused.
+  FileWriter fresh(Path("fresh.dat"), FileWriteMode::Overwrite);
+  ASSERT_TRUE(fresh.Open() && fresh.Write("a", 1) && fresh.Commit());
+  EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
+  ASSERT_TRUE(QFile::setPermissions(Path("fresh.dat"), QFileDevice::ReadOwner));
+  for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite})
+    EXPECT_FALSE(FileWriter(Path("fresh.dat"), mode).Open());
+  EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
 }
 
-TEST_F(FileUtilTest, CopyKeepsLastWriteTimeAndOverwrites)
-{
-    const QDateTime when(QDate(2020, 1, 2), QTime(3, 4, 5));
-    WriteBytes(Path("HAMLOG.hdb"), QByteArray(3 << 20, 'x') + "tail");  // more than one copy buffer
-    SetModified(Path("HAMLOG.hdb"), when);
-    WriteBytes(Path("copy.hdb"), "old contents");
+TEST_F(FileUtilTest, CopyKeepsLastWriteTimeAndOverwrites) {
+  const QDateTime when(QDate(2020, 1, 2), QTime(3, 4, 5));
+  WriteBytes(Path("HAMLOG.hdb"), QByteArray(3 << 20, 'x') + "tail");  // more than one copy buffer
+  SetModified(Path("HAMLOG.hdb"), when);
+  WriteBytes(Path("copy.hdb"), "old contents");
 
-    ASSERT_TRUE(CopyFileKeepTime(Path("HAMLOG.hdb"), Path("copy.hdb")));
-    EXPECT_EQ(ReadBytes(Path("copy.hdb")), ReadBytes(Path("HAMLOG.hdb")));
-    EXPECT_EQ(QFileInfo(Path("copy.hdb")).lastModified(), when);
-    EXPECT_EQ(FileStamp(Path("copy.hdb")), FileStamp(Path("HAMLOG.hdb")));
+  ASSERT_TRUE(CopyFileKeepTime(Path("HAMLOG.hdb"), Path("copy.hdb")));
+  EXPECT_EQ(ReadBytes(Path("copy.hdb")), ReadBytes(Path("HAMLOG.hdb")));
+  EXPECT_EQ(QFileInfo(Path("copy.hdb")).lastModified(), when);
+  EXPECT_EQ(FileStamp(Path("copy.hdb")), FileStamp(Path("HAMLOG.hdb")));
 }
 
-TEST_F(FileUtilTest, FailedCopyLeavesDestinationUnchanged)
-{
-    WriteBytes(Path("src"), "new");
-    WriteBytes(Path("dst"), "old");
-    WriteBytes(Path("plainfile"), "x");
+TEST_F(FileUtilTest, FailedCopyLeavesDestinationUnchanged) {
+  WriteBytes(Path("src"), "new");
+  WriteBytes(Path("dst"), "old");
+  WriteBytes(Path("plainfile"), "x");
 
-    EXPECT_FALSE(CopyFileKeepTime(Path("missing"), Path("dst")));
-    EXPECT_EQ(ReadBytes(Path("dst")), "old");
-    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("plainfile/dst")));  // parent is a file
-    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("nofolder/dst")));
+  EXPECT_FALSE(CopyFileKeepTime(Path("missing"), Path("dst")));
+  EXPECT_EQ(ReadBytes(Path("dst")), "old");
+  EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("plainfile/dst")));  // parent is a file
+  EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("nofolder/dst")));
 
-    QFile::setPermissions(Path("dst"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst")));  // read-only, as CopyFile refuses
-    EXPECT_EQ(ReadBytes(Path("dst")), "old");
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 3);  // no temporary left behind
+  QFile::setPermissions(Path("dst"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+  EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst")));  // read-only, as CopyFile refuses
+  EXPECT_EQ(ReadBytes(Path("dst")), "old");
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 3);  // no temporary left behind
 }
 
-TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole)
-{
-    ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "first"));
-    ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "second"));
-    EXPECT_EQ(ReadBytes(Path("a.txt")), "second");
+TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole) {
+  ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "first"));
+  ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "second"));
+  EXPECT_EQ(ReadBytes(Path("a.txt")), "second");
 
-    EXPECT_FALSE(WriteFileAtomically(Path("a.txt/b.txt"), "x"));
-    QFile::setPermissions(Path("a.txt"), QFileDevice::ReadOwner);
-    EXPECT_FALSE(WriteFileAtomically(Path("a.txt"), "third"));
-    EXPECT_EQ(ReadBytes(Path("a.txt")), "second");
+  EXPECT_FALSE(WriteFileAtomically(Path("a.txt/b.txt"), "x"));
+  QFile::setPermissions(Path("a.txt"), QFileDevice::ReadOwner);
+  EXPECT_FALSE(WriteFileAtomically(Path("a.txt"), "third"));
+  EXPECT_EQ(ReadBytes(Path("a.txt")), "second");
 }
 
-TEST_F(FileUtilTest, FindFileNoCase)
-{
-    WriteBytes(Path("HAMLOG.hdb"), "");
-    WriteBytes(Path("a.txt"), "");
-    WriteBytes(Path("A.TXT"), "");
-    WriteBytes(Path("道の駅.mcsv"), "");
-    struct Case {
-        const char *name;
-        const char *found;
-    };
-    const Case cases[] = {
-        {"HAMLOG.hdb", "HAMLOG.hdb"},
-        {"hamlog.HDB", "HAMLOG.hdb"},
-        {"A.TXT", "A.TXT"},   // an exact match wins over another case variant
-        {"a.txt", "a.txt"},
-        {"a.Txt", "A.TXT"},   // otherwise the first in name order
-        {"道の駅.MCSV", "道の駅.mcsv"},
-        {"hamlog.mst", "hamlog.mst"},  // none: the name as asked
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(FindFileNoCase(tmp.path(), QString::fromUtf8(c.name)), Path(QString::fromUtf8(c.found))) << c.name;
+TEST_F(FileUtilTest, FindFileNoCase) {
+  WriteBytes(Path("HAMLOG.hdb"), "");
+  WriteBytes(Path("a.txt"), "");
+  WriteBytes(Path("A.TXT"), "");
+  WriteBytes(Path("道の駅.mcsv"), "");
+  struct Case {
+    const char *name;
+    const char *found;
+  };
+  const Case cases[] = {
+      {"HAMLOG.hdb", "HAMLOG.hdb"},
+      {"hamlog.HDB", "HAMLOG.hdb"},
+      {"A.TXT", "A.TXT"},  // an exact match wins over another case variant
+      {"a.txt", "a.txt"},
+      {"a.Txt", "A.TXT"},  // otherwise the first in name order
+      {"道の駅.MCSV", "道の駅.mcsv"},
+      {"hamlog.mst", "hamlog.mst"},  // none: the name as asked
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FindFileNoCase(tmp.path(), QString::fromUtf8(c.name)), Path(QString::fromUtf8(c.found))) << c.name;
 }
 
-TEST_F(FileUtilTest, ClearFolderInsideRemovesContentsWithoutFollowingLinks)
-{
-    QDir dir(tmp.path());
-    ASSERT_TRUE(dir.mkpath("root/cache1/sub/deeper"));
-    ASSERT_TRUE(dir.mkpath("outside"));
-    WriteBytes(Path("outside/keep.txt"), "keep");
-    WriteBytes(Path("root/cache1/a.txt"), "a");
-    WriteBytes(Path("root/cache1/sub/deeper/b.txt"), "b");
-    WriteBytes(Path("root/other.txt"), "stays");
-    ASSERT_TRUE(QFile::link(Path("outside"), Path("root/cache1/linkdir")));
-    ASSERT_TRUE(QFile::link(Path("outside/keep.txt"), Path("root/cache1/linkfile")));
-    QFile::setPermissions(Path("root/cache1/a.txt"), QFileDevice::ReadOwner);
+TEST_F(FileUtilTest, ClearFolderInsideRemovesContentsWithoutFollowingLinks) {
+  QDir dir(tmp.path());
+  ASSERT_TRUE(dir.mkpath("root/cache1/sub/deeper"));
+  ASSERT_TRUE(dir.mkpath("outside"));
+  WriteBytes(Path("outside/keep.txt"), "keep");
+  WriteBytes(Path("root/cache1/a.txt"), "a");
+  WriteBytes(Path("root/cache1/sub/deeper/b.txt"), "b");
+  WriteBytes(Path("root/other.txt"), "stays");
+  ASSERT_TRUE(QFile::link(Path("outside"), Path("root/cache1/linkdir")));
+  ASSERT_TRUE(QFile::link(Path("outside/keep.txt"), Path("root/cache1/linkfile")));
+  QFile::setPermissions(Path("root/cache1/a.txt"), QFileDevice::ReadOwner);
 
-    EXPECT_TRUE(ClearFolderInside(Path("root/cache1"), Path("root")));
-    EXPECT_TRUE(QFileInfo(Path("root/cache1")).isDir());
-    EXPECT_TRUE(QDir(Path("root/cache1")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-    EXPECT_EQ(ReadBytes(Path("outside/keep.txt")), "keep");
-    EXPECT_EQ(ReadBytes(Path("root/other.txt")), "stays");
-    EXPECT_TRUE(ClearFolderInside(Path("root/missing"), Path("root")));
+  EXPECT_TRUE(ClearFolderInside(Path("root/cache1"), Path("root")));
+  EXPECT_TRUE(QFileInfo(Path("root/cache1")).isDir());
+  EXPECT_TRUE(QDir(Path("root/cache1")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+  EXPECT_EQ(ReadBytes(Path("outside/keep.txt")), "keep");
+  EXPECT_EQ(ReadBytes(Path("root/other.txt")), "stays");
+  EXPECT_TRUE(ClearFolderInside(Path("root/missing"), Path("root")));
 }
 
-TEST_F(FileUtilTest, ClearFolderInsideRefusesAnythingOutsideRoot)
-{
-    QDir dir(tmp.path());
-    ASSERT_TRUE(dir.mkpath("root/data"));
-    ASSERT_TRUE(dir.mkpath("rootx"));  // shares the prefix "root" but is not inside it
-    ASSERT_TRUE(dir.mkpath("outside"));
-    WriteBytes(Path("outside/keep.txt"), "keep");
-    WriteBytes(Path("rootx/keep.txt"), "keep");
-    WriteBytes(Path("root/data/file"), "f");
-    ASSERT_TRUE(QFile::link(Path("outside"), Path("root/escape")));
+TEST_F(FileUtilTest, ClearFolderInsideRefusesAnythingOutsideRoot) {
+  QDir dir(tmp.path());
+  ASSERT_TRUE(dir.mkpath("root/data"));
+  ASSERT_TRUE(dir.mkpath("rootx"));  // shares the prefix "root" but is not inside it
+  ASSERT_TRUE(dir.mkpath("outside"));
+  WriteBytes(Path("outside/keep.txt"), "keep");
+  WriteBytes(Path("rootx/keep.txt"), "keep");
+  WriteBytes(Path("root/data/file"), "f");
+  ASSERT_TRUE(QFile::link(Path("outside"), Path("root/escape")));
 
-    const QString refused[] = {
-        Path("root/escape"),         // a link inside root pointing outside
-        Path("root/data/../../outside"),
-        Path("root/../rootx"),
-        Path("outside"),
-        Path("root/data/file"),      // not a folder
-        tmp.path(),                  // the parent of root
-    };
-    for (const QString &folder : refused)
-        EXPECT_FALSE(ClearFolderInside(folder, Path("root"))) << folder.toStdString();
-    EXPECT_FALSE(ClearFolderInside(Path("root/data"), Path("no-such-root")));
-    EXPECT_EQ(ReadBytes(Path("outside/keep.txt")), "keep");
-    EXPECT_EQ(ReadBytes(Path("rootx/keep.txt")), "keep");
-    EXPECT_EQ(ReadBytes(Path("root/data/file")), "f");
+  const QString refused[] = {
+      Path("root/escape"),  // a link inside root pointing outside
+      Path("root/data/../../outside"),
+      Path("root/../rootx"),
+      Path("outside"),
+      Path("root/data/file"),  // not a folder
+      tmp.path(),              // the parent of root
+  };
+  for (const QString &folder : refused) EXPECT_FALSE(ClearFolderInside(folder, Path("root"))) << folder.toStdString();
+  EXPECT_FALSE(ClearFolderInside(Path("root/data"), Path("no-such-root")));
+  EXPECT_EQ(ReadBytes(Path("outside/keep.txt")), "keep");
+  EXPECT_EQ(ReadBytes(Path("rootx/keep.txt")), "keep");
+  EXPECT_EQ(ReadBytes(Path("root/data/file")), "f");
 }
 
-TEST(ProgramFolder, DataPathJoinsBelowTheProgramFolder)
-{
-    SetProgramFolder("/opt/kestova");
-    EXPECT_EQ(ProgramFolder(), "/opt/kestova");
-    EXPECT_EQ(DataPath("KESTOVA_DATA\\KESTOVA.ini"), "/opt/kestova/KESTOVA_DATA/KESTOVA.ini");
-    EXPECT_EQ(DataPath("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat"), "/opt/kestova/KESTOVA_DATA/KESTOVA_BOOT/LV001.dat");
+TEST(ProgramFolder, DataPathJoinsBelowTheProgramFolder) {
+  SetProgramFolder("/opt/kestova");
+  EXPECT_EQ(ProgramFolder(), "/opt/kestova");
+  EXPECT_EQ(DataPath("KESTOVA_DATA\\KESTOVA.ini"), "/opt/kestova/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(DataPath("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat"), "/opt/kestova/KESTOVA_DATA/KESTOVA_BOOT/LV001.dat");
 
-    SetProgramFolder("");
-    const QFileInfo folder(ProgramFolder());
-    EXPECT_TRUE(folder.isAbsolute());
-    EXPECT_TRUE(folder.isDir());
-    EXPECT_NE(ProgramFolder(), "/opt/kestova");
+  SetProgramFolder("");
+  const QFileInfo folder(ProgramFolder());
+  EXPECT_TRUE(folder.isAbsolute());
+  EXPECT_TRUE(folder.isDir());
+  EXPECT_NE(ProgramFolder(), "/opt/kestova");
 }
 
-} // namespace
+}  // namespace

@@ -2,12 +2,12 @@
 // one argument with no shell in between.
 #include "OpenUrl.h"
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,8 +26,7 @@ TEST(OpenUrl, OnlyHttpAddressesThatParse) {
       {"calc.exe", false},
       {"", false},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(IsOpenableWebUrl(QUrl(QString::fromLatin1(c.url))), c.openable) << c.url;
+  for (const auto &c : cases) EXPECT_EQ(IsOpenableWebUrl(QUrl(QString::fromLatin1(c.url))), c.openable) << c.url;
 }
 
 // The opener is a script that writes its argument count and arguments to a file.
@@ -38,8 +37,8 @@ TEST(OpenUrl, AddressIsOneArgumentWithoutAShell) {
   const QString opener = tmp.filePath(QStringLiteral("opener.sh"));
   QFile script(opener);
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".part\"\nmv \""
-               + QFile::encodeName(out) + ".part\" \"" + QFile::encodeName(out) + "\"\n");
+  script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".part\"\nmv \"" +
+               QFile::encodeName(out) + ".part\" \"" + QFile::encodeName(out) + "\"\n");
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -49,8 +48,7 @@ TEST(OpenUrl, AddressIsOneArgumentWithoutAShell) {
   const QUrl url(QStringLiteral("https://example.com/a;b&c$(touch%20x)?q=%22%E6%9D%B1%22%20x"));
   ASSERT_TRUE(OpenWebUrl(url, opener));
   const QDeadlineTimer deadline(10000);
-  while (!QFileInfo::exists(out) && !deadline.hasExpired())
-    QThread::msleep(20);
+  while (!QFileInfo::exists(out) && !deadline.hasExpired()) QThread::msleep(20);
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = f.readAll().split('\n');
@@ -59,4 +57,4 @@ TEST(OpenUrl, AddressIsOneArgumentWithoutAShell) {
   EXPECT_EQ(QString::fromUtf8(lines[1]), url.toString(QUrl::FullyEncoded));
 }
 
-} // namespace
+}  // namespace

@@ -38,9 +38,13 @@ TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
   MemTable qth;
   qth.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
   qth.CreateDataSet();
-  for (const auto &[code, name] : std::vector<std::pair<const char *, const char *>>{
-           {"3101", "岡山市"}, {"31002", "赤磐郡"}, {"31003", "真庭郡  "}, {"3102", "倉敷市"},
-           {"3103", "*旧市"}, {"1301", "さいたま市"}, {"31004A", "郡上町"}}) {
+  for (const auto &[code, name] : std::vector<std::pair<const char *, const char *>>{{"3101", "岡山市"},
+                                                                                     {"31002", "赤磐郡"},
+                                                                                     {"31003", "真庭郡  "},
+                                                                                     {"3102", "倉敷市"},
+                                                                                     {"3103", "*旧市"},
+                                                                                     {"1301", "さいたま市"},
+                                                                                     {"31004A", "郡上町"}}) {
     qth.AppendRecord({QString::fromUtf8(code), QString::fromUtf8(name)});
   }
   // A name ending in 郡 or holding "*" is no place of its own.
@@ -49,9 +53,11 @@ TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
   EXPECT_EQ(PlaceFilterText(31), S("CODE LIKE '31%' AND NOT (QTH LIKE '%*%') AND NOT (QTH LIKE '%郡') "));
 
   const std::vector<std::string> lines{
-      S("□01北海道-123,道の駅 A,0101,北海道札幌市"), S("□01北海道-05,道の駅 B,0101,北海道札幌市"),
-      S("□31岡山県-105,道の駅 C,3101,岡山県岡山市"), S("□31岡山県-12,道の駅 D,3102"),  // too few commas
-      S(" ,31"),                                                                       // comma too early
+      S("□01北海道-123,道の駅 A,0101,北海道札幌市"),
+      S("□01北海道-05,道の駅 B,0101,北海道札幌市"),
+      S("□31岡山県-105,道の駅 C,3101,岡山県岡山市"),
+      S("□31岡山県-12,道の駅 D,3102"),  // too few commas
+      S(" ,31"),                        // comma too early
   };
   EXPECT_EQ(RoadStationPlaceholderCode(lines[0], "01"), "0101/123");
   EXPECT_EQ(RoadStationPlaceholderCode(lines[1], "01"), "0101/05");

@@ -8,7 +8,7 @@
 namespace {
 
 struct CodeCase {
-  const char *parsed;   // UTF-8; converted to Shift-JIS
+  const char *parsed;  // UTF-8; converted to Shift-JIS
   const char *other;
   bool roadStations;
   bool contest;
@@ -54,16 +54,16 @@ const CodeCase kCases[] = {
     {"JCC1001 PK TEST", "", true, true, true, "1001", 0x0000, PlaceKindJcc},
     {"JCC1001", "PK-0001 TEST", true, true, true, "1001-T", 0x0012, PlaceKindJcc},
     // Kanji whose trail byte reads as a letter of the grammar: never part of a match.
-    {"カCC1001", "", true, false, false, "", 0x0000, PlaceKindNone},              // カ = 83 4A 'J'
-    {"アJA5", "", true, false, false, "", 0x0000, PlaceKindNone},                 // ア = 83 41 'A'
-    {"JCC1001 コS12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},       // コ = 83 52 'R'
-    {"JCC1001 ビs12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},       // ビ = 83 72 'r'
-    {"JCC1001 迭S3", "", true, false, false, "1001", 0x0000, PlaceKindJcc},        // 迭 = 93 52 'R'
-    {"JCC1001 Rゴ12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},       // ゴ = 83 53 'S'
-    {"JCC1001 サEST", "", true, true, false, "1001", 0x0000, PlaceKindJcc},        // サ = 83 54 'T'
-    {"JCC1001 ケK", "", true, false, false, "1001", 0x0000, PlaceKindJcc},         // ケ = 83 50 'P'
-    {"表JCC1001ソ", "", true, false, false, "1001", 0x0000, PlaceKindJcc},         // 表, ソ = .. 5C
-    {"JCG12345ホ", "", true, false, false, "12345", 0x0000, PlaceKindJcg},         // ホ = 83 7A
+    {"カCC1001", "", true, false, false, "", 0x0000, PlaceKindNone},          // カ = 83 4A 'J'
+    {"アJA5", "", true, false, false, "", 0x0000, PlaceKindNone},             // ア = 83 41 'A'
+    {"JCC1001 コS12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},  // コ = 83 52 'R'
+    {"JCC1001 ビs12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},  // ビ = 83 72 'r'
+    {"JCC1001 迭S3", "", true, false, false, "1001", 0x0000, PlaceKindJcc},   // 迭 = 93 52 'R'
+    {"JCC1001 Rゴ12", "", true, false, false, "1001", 0x0000, PlaceKindJcc},  // ゴ = 83 53 'S'
+    {"JCC1001 サEST", "", true, true, false, "1001", 0x0000, PlaceKindJcc},   // サ = 83 54 'T'
+    {"JCC1001 ケK", "", true, false, false, "1001", 0x0000, PlaceKindJcc},    // ケ = 83 50 'P'
+    {"表JCC1001ソ", "", true, false, false, "1001", 0x0000, PlaceKindJcc},    // 表, ソ = .. 5C
+    {"JCG12345ホ", "", true, false, false, "12345", 0x0000, PlaceKindJcg},    // ホ = 83 7A
     {"JCG12345/ア", "", true, false, false, "12345", 0x0000, PlaceKindJcg},
     {"#1234テスト RS5", "", true, true, false, "1234/05", 0x0001, PlaceKindHash},  // テ = 83 65 'e'
 };

@@ -41,26 +41,16 @@ struct PairCase {
 
 // Each pair: `first` sorts strictly before `second`.
 const PairCase kPairs[] = {
-    {1, false, false, "1001", "10001"},
-    {1, false, false, "100101", "10001"},
-    {1, false, false, "0901", "090101"},
-    {1, false, false, "090101", "0913"},
-    {1, true, false, "090101-T", "0913"},
-    {1, false, false, "0913", "09001"},
-    {1, false, false, "1001/05", "1001/12"},
-    {1, true, false, "1001", "1001-T"},
-    {1, false, false, "1001", "1001/12"},
-    {1, false, false, "10001", "1001A"},
-    {1, false, false, "10001", "10001A"},
-    {1, false, false, "1001", "1101"},
-    {10001, true, false, "1001-T", "1001"},
-    {10001, false, false, "10001", "1001"},
-    {20001, false, false, "100101", "10001"},
-    {20001, false, false, "1002/05", "1001/12"},
-    {20001, false, false, "1001/12", "1001"},
-    {20001, true, true, "1001-T", "1001"},
-    {20001, true, true, "3101-T", "1001"},
-    {20001, true, false, "1001", "1001-T"},
+    {1, false, false, "1001", "10001"},       {1, false, false, "100101", "10001"},
+    {1, false, false, "0901", "090101"},      {1, false, false, "090101", "0913"},
+    {1, true, false, "090101-T", "0913"},     {1, false, false, "0913", "09001"},
+    {1, false, false, "1001/05", "1001/12"},  {1, true, false, "1001", "1001-T"},
+    {1, false, false, "1001", "1001/12"},     {1, false, false, "10001", "1001A"},
+    {1, false, false, "10001", "10001A"},     {1, false, false, "1001", "1101"},
+    {10001, true, false, "1001-T", "1001"},   {10001, false, false, "10001", "1001"},
+    {20001, false, false, "100101", "10001"}, {20001, false, false, "1002/05", "1001/12"},
+    {20001, false, false, "1001/12", "1001"}, {20001, true, true, "1001-T", "1001"},
+    {20001, true, true, "3101-T", "1001"},    {20001, true, false, "1001", "1001-T"},
 };
 
 TEST(TallyOrder, PairsSortInOrder) {
@@ -125,7 +115,7 @@ TEST(TallyOrder, StrictWeakOrderOnRandomCodes) {
         ASSERT_EQ(cmp(a, a), 0);
         for (size_t b = 0; b < rows.size(); ++b) {
           const int ab = cmp(a, b);
-          ASSERT_EQ(ab < 0, cmp(b, a) > 0);
+          ASSERT_EQ(ab<0, cmp(b, a)> 0);
           for (size_t c = 0; c < rows.size(); c += 3) {
             const int bc = cmp(b, c);
             if (ab < 0 && bc < 0) {
@@ -202,7 +192,7 @@ TEST(TallyOrder, ClicksAlternateRoadStationAndContestOrder) {
   SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));  // road-station order first
   SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
-  EXPECT_EQ(first(), QStringLiteral("1001-T"));  // then contest order
+  EXPECT_EQ(first(), QStringLiteral("1001-T"));                  // then contest order
   SortTallyListOnClick(rows, 1, PlaceTallyList, state, toggle);  // a plain click starts again
   EXPECT_EQ(first(), QStringLiteral("1001"));
   SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);

@@ -28,8 +28,9 @@ TEST(PrefectureList, BuildNormalisesTheSelectionAndSortsCheckedFirst) {
   EXPECT_EQ(reported, 3);
   EXPECT_EQ(selection[30], '1');
   model.Sort(true);
-  EXPECT_EQ((std::vector<int>{model.PrefectureAt(0), model.PrefectureAt(1), model.PrefectureAt(2), model.PrefectureAt(3)}),
-            (std::vector<int>{13, 31, 41, 1}));
+  EXPECT_EQ(
+      (std::vector<int>{model.PrefectureAt(0), model.PrefectureAt(1), model.PrefectureAt(2), model.PrefectureAt(3)}),
+      (std::vector<int>{13, 31, 41, 1}));
   // Unchecking a row of the sorted list changes exactly its prefecture.
   model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
   EXPECT_EQ(selection[30], '0');

@@ -44,25 +44,124 @@ struct ListRow {
 };
 
 const ListRow kDaily[] = {
-    {"     1", "1001", "千代田区", "   6.00", "2024/05/03", "09:00J", "09:30J", "     0:30", "      3", {{2, "      2"}, {4, "      1"}}},
-    {"     2", "10001A", "西多摩郡瑞穂町", "   6.00", "2024/05/03", "11:00J", "11:20J", "     0:20", "      2", {{11, "      2"}}},
-    {"     3", "31002/12", "赤磐郡 ( 道の駅 ソフトの里 )", "  24.00", "2024/05/04", "08:00J", "08:05J", "     0:05", "      2", {{9, "      2"}}},
-    {"     4", "1001-T", "千代田区", "  60.00", "2024/05/04", "13:00J", "13:00J", "     0:01", "      1", {{2, "      1"}}},
+    {"     1",
+     "1001",
+     "千代田区",
+     "   6.00",
+     "2024/05/03",
+     "09:00J",
+     "09:30J",
+     "     0:30",
+     "      3",
+     {{2, "      2"}, {4, "      1"}}},
+    {"     2",
+     "10001A",
+     "西多摩郡瑞穂町",
+     "   6.00",
+     "2024/05/03",
+     "11:00J",
+     "11:20J",
+     "     0:20",
+     "      2",
+     {{11, "      2"}}},
+    {"     3",
+     "31002/12",
+     "赤磐郡 ( 道の駅 ソフトの里 )",
+     "  24.00",
+     "2024/05/04",
+     "08:00J",
+     "08:05J",
+     "     0:05",
+     "      2",
+     {{9, "      2"}}},
+    {"     4",
+     "1001-T",
+     "千代田区",
+     "  60.00",
+     "2024/05/04",
+     "13:00J",
+     "13:00J",
+     "     0:01",
+     "      1",
+     {{2, "      1"}}},
     {"     5", "3101", "岡山市", "  60.00", "2024/05/04", "23:50U", "23:50U", "     0:01", "      1", {{4, "      1"}}},
-    {"     6", "1001", "千代田区", "   4.00", "2024/05/05", "10:00J", "10:30J", "     0:30", "      2", {{2, "      2"}}},
+    {"     6",
+     "1001",
+     "千代田区",
+     "   4.00",
+     "2024/05/05",
+     "10:00J",
+     "10:30J",
+     "     0:30",
+     "      2",
+     {{2, "      2"}}},
     {"     7", "3101", "岡山市", "  60.00", "2024/05/05", "12:00J", "12:00J", "     0:01", "      1", {{6, "      1"}}},
-    {"     8", "1001", "千代田区", "  60.00", "2024/05/05", "15:00J", "15:00J", "     0:01", "      1", {{6, "      1"}}},
+    {"     8",
+     "1001",
+     "千代田区",
+     "  60.00",
+     "2024/05/05",
+     "15:00J",
+     "15:00J",
+     "     0:01",
+     "      1",
+     {{6, "      1"}}},
     {"     9", "", "", "  60.00", "2024/05/05", "15:00J", "15:00J", "     0:01", "      1", {{0, "      1"}}},
 };
 
 const ListRow kPlaces[] = {
     {"     1", "", "", "  60.00", "2024/05/05", "     5", "     1", "     0:01", "      1", {{0, "      1"}}},
     // Three daily rows on two dates: "日数" counts dates.
-    {"     2", "1001", "千代田区", "   5.90", "2024/05/05", "     5", "     2", "     1:01", "      6", {{2, "      4"}, {4, "      1"}, {6, "      1"}}},
-    {"     3", "1001-T", "千代田区", "  60.00", "2024/05/04", "     6", "     1", "     0:01", "      1", {{2, "      1"}}},
-    {"     4", "10001A", "西多摩郡瑞穂町", "   6.00", "2024/05/03", "     7", "     1", "     0:20", "      2", {{11, "      2"}}},
-    {"     5", "3101", "岡山市", "  60.00", "2024/05/05", "     5", "     2", "     0:02", "      2", {{4, "      1"}, {6, "      1"}}},
-    {"     6", "31002/12", "赤磐郡 ( 道の駅 ソフトの里 )", "  24.00", "2024/05/04", "     6", "     1", "     0:05", "      2", {{9, "      2"}}},
+    {"     2",
+     "1001",
+     "千代田区",
+     "   5.90",
+     "2024/05/05",
+     "     5",
+     "     2",
+     "     1:01",
+     "      6",
+     {{2, "      4"}, {4, "      1"}, {6, "      1"}}},
+    {"     3",
+     "1001-T",
+     "千代田区",
+     "  60.00",
+     "2024/05/04",
+     "     6",
+     "     1",
+     "     0:01",
+     "      1",
+     {{2, "      1"}}},
+    {"     4",
+     "10001A",
+     "西多摩郡瑞穂町",
+     "   6.00",
+     "2024/05/03",
+     "     7",
+     "     1",
+     "     0:20",
+     "      2",
+     {{11, "      2"}}},
+    {"     5",
+     "3101",
+     "岡山市",
+     "  60.00",
+     "2024/05/05",
+     "     5",
+     "     2",
+     "     0:02",
+     "      2",
+     {{4, "      1"}, {6, "      1"}}},
+    {"     6",
+     "31002/12",
+     "赤磐郡 ( 道の駅 ソフトの里 )",
+     "  24.00",
+     "2024/05/04",
+     "     6",
+     "     1",
+     "     0:05",
+     "      2",
+     {{9, "      2"}}},
 };
 
 void ExpectRow(const TallyItem &item, const ListRow &want, const std::string &where) {
@@ -79,11 +178,12 @@ void ExpectRow(const TallyItem &item, const ListRow &want, const std::string &wh
 void ExpectTotals(const TallyItem &blank, const TallyItem &total, const std::vector<const char *> &cells,
                   const std::string &where) {
   for (int c = 0; c < TallyColumnCount; ++c) EXPECT_EQ(blank.Text(c), "") << where;
-  for (size_t c = 0; c < cells.size(); ++c) EXPECT_EQ(total.Text(static_cast<int>(c)), S(cells[c])) << where << " column " << c;
+  for (size_t c = 0; c < cells.size(); ++c)
+    EXPECT_EQ(total.Text(static_cast<int>(c)), S(cells[c])) << where << " column " << c;
 }
 
 class TallyScenario : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     for (const Qso &q : kQsos) {
       QsoRow &row = store.AddRow("");
@@ -97,9 +197,13 @@ protected:
     }
     qth.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
     qth.CreateDataSet();
-    for (const auto &[code, name] : std::vector<std::pair<const char *, const char *>>{
-             {"1001", "千代田区  "}, {"10001A", "西多摩郡瑞穂町"}, {"3101", "岡山市"}, {"31002", "赤磐郡"},
-             {"1001", "別名"}, {"3102", "倉敷市"}, {"31003", "*廃止"}}) {
+    for (const auto &[code, name] : std::vector<std::pair<const char *, const char *>>{{"1001", "千代田区  "},
+                                                                                       {"10001A", "西多摩郡瑞穂町"},
+                                                                                       {"3101", "岡山市"},
+                                                                                       {"31002", "赤磐郡"},
+                                                                                       {"1001", "別名"},
+                                                                                       {"3102", "倉敷市"},
+                                                                                       {"31003", "*廃止"}}) {
       qth.AppendRecord({QString::fromUtf8(code), QString::fromUtf8(name)});
     }
     inputs.daily.remarks1 = false;
@@ -107,7 +211,8 @@ protected:
     inputs.daily.code.contestMode = true;
     inputs.daily.code.awardSymbol = "PK";
     inputs.qthMaster = &qth;
-    inputs.roadStationLines = {S("RS31-12,道の駅 ソフトの里,31002,岡山県赤磐市"), S("RS31-105,道の駅 くらしき,3102,岡山県倉敷市")};
+    inputs.roadStationLines = {S("RS31-12,道の駅 ソフトの里,31002,岡山県赤磐市"),
+                               S("RS31-105,道の駅 くらしき,3102,岡山県倉敷市")};
     inputs.today = QDate(2024, 5, 10);
     state = TallyRunState{};
     state.ContestMode = true;
@@ -140,15 +245,17 @@ TEST_F(TallyScenario, FillsStoreAndBothLists) {
   ASSERT_EQ(lists.daily.size(), std::size(kDaily) + 2);
   for (size_t r = 0; r < std::size(kDaily); ++r) ExpectRow(lists.daily[r], kDaily[r], "daily " + std::to_string(r));
   ExpectTotals(lists.daily[9], lists.daily[10],
-               {"    計", "", "", "   9.33", "2024/05/05", "", "", "     1:30", "     14", "      1", "      0", "      5",
-                "      0", "      2", "      0", "      2", "      0", "      0", "      2", "      0", "      2"},
+               {"    計",    "",        "",        "   9.33", "2024/05/05", "",        "",
+                "     1:30", "     14", "      1", "      0", "      5",    "      0", "      2",
+                "      0",   "      2", "      0", "      0", "      2",    "      0", "      2"},
                "daily totals");
 
   ASSERT_EQ(lists.places.size(), std::size(kPlaces) + 2);
   for (size_t r = 0; r < std::size(kPlaces); ++r) ExpectRow(lists.places[r], kPlaces[r], "place " + std::to_string(r));
   ExpectTotals(lists.places[6], lists.places[7],
-               {"    計", "", "", "   9.33", "2024/05/05", "     5", "     8", "     1:30", "     14", "      1", "      0",
-                "      5", "      0", "      2", "      0", "      2", "      0", "      0", "      2", "      0", "      2"},
+               {"    計",    "",        "",        "   9.33", "2024/05/05", "     5",  "     8",
+                "     1:30", "     14", "      1", "      0", "      5",    "      0", "      2",
+                "      0",   "      2", "      0", "      0", "      2",    "      0", "      2"},
                "place totals");
 
   EXPECT_EQ(state.TallyTotal, 14);
@@ -172,10 +279,22 @@ TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
   std::vector<std::string> codes;
   for (const TallyItem &item : lists.places) codes.push_back(item.Text(1));
   // 31002 赤磐郡 ends in 郡 and 31003 holds "*": neither is added from the QTH master.
-  EXPECT_EQ(codes, (std::vector<std::string>{"", "1001", "1001-T", "10001A", "3101", "3102", "3102/05", "31002/12", "", ""}));
-  ExpectRow(lists.places[4], {"     5", "3101", "岡山市", "  60.00", "2024/05/05", "     5", "     2", "     0:02", "      2", {{4, "      1"}, {6, "      1"}}},
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"", "1001", "1001-T", "10001A", "3101", "3102", "3102/05", "31002/12", "", ""}));
+  ExpectRow(lists.places[4],
+            {"     5",
+             "3101",
+             "岡山市",
+             "  60.00",
+             "2024/05/05",
+             "     5",
+             "     2",
+             "     0:02",
+             "      2",
+             {{4, "      1"}, {6, "      1"}}},
             "3101 with its placeholder");
-  ExpectRow(lists.places[5], {"     6", "3102", "倉敷市", "", "", "", "      ", "         ", "       ", {}}, "never operated");
+  ExpectRow(lists.places[5], {"     6", "3102", "倉敷市", "", "", "", "      ", "         ", "       ", {}},
+            "never operated");
   ExpectRow(lists.places[6], {"     7", "3102/05", "倉敷市", "", "", "", "      ", "         ", "       ", {}},
             "road station never operated; its name looks the number up after the \"-\" of the line");
   EXPECT_EQ(lists.places.back().Text(6), "     8");
@@ -185,11 +304,12 @@ TEST_F(TallyScenario, EmptyStore) {
   QsoList empty(nullptr);
   const std::string status = RunTallyLists(empty, inputs, state, lists);
   ASSERT_EQ(lists.daily.size(), 2u);
-  ExpectTotals(lists.daily[0], lists.daily[1],
-               {"    計", "", "", "", "", "", "", "     0:00", "      0", "      0"}, "empty daily");
+  ExpectTotals(lists.daily[0], lists.daily[1], {"    計", "", "", "", "", "", "", "     0:00", "      0", "      0"},
+               "empty daily");
   ASSERT_EQ(lists.places.size(), 2u);
   ExpectTotals(lists.places[0], lists.places[1],
-               {"    計", "", "", "   0.00", "", "     0", "     0", "     0:00", "      0", "      0"}, "empty places");
+               {"    計", "", "", "   0.00", "", "     0", "     0", "     0:00", "      0", "      0"},
+               "empty places");
   EXPECT_EQ(status, S(" 集計完了          0／0           運用地別日計 0     "));
 }
 
