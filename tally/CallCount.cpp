@@ -25,21 +25,6 @@ std::string_view CountingCallView(std::string_view calls) {
   return call.substr(0, Cp932CutLength(call, 16));
 }
 
-// printf's "%*d" for the counts: right-aligned in `width`, wider when it must be.
-char *PutNumber(char *out, int value, int width) {
-  char digits[12];
-  int n = 0;
-  unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  if (value < 0) digits[n++] = '-';
-  for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 // The distinct calls of a store, each with its group number: open addressing over
 // the calls kept back to back in one buffer (views into the rows would not survive
 // the rows growing when QSOS is written).
@@ -113,12 +98,12 @@ int CompareCallRecords(const CallCountRecord &a, const CallCountRecord &b) {
 
 std::string FormatCallCount(int count, std::string_view call, int seq) {
   char number[16];
-  std::string text(number, PutNumber(number, count, 5));
+  std::string text(number, PutInteger(number, count, 5));
   text += ' ';
   text += call;
   if (call.size() < 8) text.append(8 - call.size(), ' ');
   text += ' ';
-  text.append(number, PutNumber(number, seq, 5));
+  text.append(number, PutInteger(number, seq, 5));
   return text;
 }
 
@@ -181,12 +166,12 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
     const int g = groupOfRow[static_cast<size_t>(i)];
     const std::string_view call = groups.Call(g).substr(0, 16);
     // "%5d %-8s %5d", as FormatCallCount writes it
-    char *out = PutNumber(text, counts[static_cast<size_t>(g)], 5);
+    char *out = PutInteger(text, counts[static_cast<size_t>(g)], 5);
     *out++ = ' ';
     for (char c : call) *out++ = c;
     for (size_t pad = call.size(); pad < 8; ++pad) *out++ = ' ';
     *out++ = ' ';
-    out = PutNumber(out, seqOfRow[static_cast<size_t>(i)], 5);
+    out = PutInteger(out, seqOfRow[static_cast<size_t>(i)], 5);
     store.GetRow(i).SetColumn(QSOS, std::string_view(text, static_cast<size_t>(out - text)));
   }
 }

@@ -10,22 +10,6 @@
 
 namespace {
 
-// "%*lld" into `out`: right-aligned in `width`, wider when it must be; returns the end.
-char *PutInteger(char *out, long long value, int width) {
-  char digits[24];
-  int n = 0;
-  unsigned long long v =
-      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  if (value < 0) digits[n++] = '-';
-  for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 char *PutBlanks(char *out, int count) {
   while (count-- > 0) *out++ = ' ';
   return out;
@@ -119,6 +103,21 @@ NumberFormats NumberFormatsOf(int column) {
 }
 
 }  // namespace
+
+char *PutInteger(char *out, long long value, int width) {
+  char digits[24];
+  int n = 0;
+  unsigned long long v =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) digits[n++] = '-';
+  for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
 
 std::string TallyItem::Text(int column) const { return CellText(Cell(column)); }
 

@@ -99,6 +99,11 @@ bool ReadOperatingTime(const std::string &cell, int &hours, int &minutes);
 bool IsKeptOutCaption(std::string_view caption);
 bool IsKeptOutItem(const TallyItem &item);
 
+// printf's "%*lld" into `out` without a formatted print: right-aligned in `width`,
+// wider when it must be; returns the end. `out` has room for the wider of `width`
+// and the number with its sign.
+char *PutInteger(char *out, long long value, int width);
+
 // printf into a std::string (the list texts are printf-formatted byte strings).
 std::string Format(const char *format, ...)
 #if defined(__GNUC__)

@@ -25,6 +25,7 @@
 #include "QsoList.h"
 #include "SettingsPage.h"
 #include "TallyByPlacePage.h"
+#include "WaitCursor.h"
 #include "ui_ColourBrowsePage.h"
 #include "ui_DailyTallyPage.h"
 #include "ui_MainWindow.h"
@@ -56,15 +57,6 @@ const char kEmptyListMessage[] =
     "色分け対象のｺｰﾙｻｲﾝが取得されていません。\n"
     "運用地別集計、運用地別日計、交信ﾃﾞｰﾀのﾎﾟｯﾌﾟ\n"
     "ｱｯﾌメニューから取得操作を行なってください。\n";
-
-// The wait cursor for the length of a scope.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 std::string CellBytes(const QTableView *view, int row, int column) {
   return Cp932Encode(view->model()->index(row, column).data(Qt::DisplayRole).toString());

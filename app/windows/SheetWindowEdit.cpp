@@ -23,23 +23,11 @@
 #include "SheetWindow.h"
 #include "TaggedCopy.h"
 #include "TransferTargets.h"
+#include "WaitCursor.h"
 #include "WinApi.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_OtherPage.h"
-
-namespace {
-
-// The hourglass while a send waits for the other program.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-}  // namespace
 
 // ---- edit menu --------------------------------------------------------------------------------
 
