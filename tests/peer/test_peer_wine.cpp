@@ -6,19 +6,17 @@
 #include "PeerMessenger.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
+#include "WinePeerFixture.h"
 
 #include "Cp932.h"
 #include "FileUtil.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -32,9 +30,10 @@ const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
 const QString kTestPeer = QStringLiteral(KESTOVA_TEST_PEER);
 const QString kProgramDir = QStringLiteral(KESTOVA_PROGRAM_DIR);
 
-struct WineSession {
+// The whole program's Wine session in a temporary folder.
+struct PeerTestSession {
   std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<QProcess> xvfb;
+  WineSession wine;
   QString skipReason;  // set when Wine cannot run here
   QElapsedTimer clock;
 
@@ -42,8 +41,8 @@ struct WineSession {
   QString Prefix() const { return Path(QStringLiteral("prefix")); }
 };
 
-WineSession &Session() {
-  static WineSession session;
+PeerTestSession &Session() {
+  static PeerTestSession session;
   return session;
 }
 
@@ -53,60 +52,21 @@ WineSession &Session() {
 class WineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    WineSession &s = Session();
+    PeerTestSession &s = Session();
     s.clock.start();
     if (kHelper.isEmpty() || kTestPeer.isEmpty())
       return Skip(
           QStringLiteral("the MinGW-w64 compiler (g++-mingw-w64-x86-64) was not found when the build "
                          "was configured; bash tools/install-deps.sh installs it"));
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (wine.isEmpty()) return Skip(QStringLiteral("wine is not installed; bash tools/install-deps.sh installs it"));
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-      return Skip(QStringLiteral("Xvfb is not installed; bash tools/install-deps.sh installs it"));
-
     s.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-wine-XXXXXX"));
     if (!s.dir->isValid()) return Skip(QStringLiteral("no temporary folder"));
-
-    // Xvfb picks a free display and writes its number to standard output.
-    s.xvfb = std::make_unique<QProcess>();
-    s.xvfb->setStandardErrorFile(QProcess::nullDevice());
-    s.xvfb->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QByteArray display;
-    const QDeadlineTimer xDeadline(20000);
-    while (!display.contains('\n') && !xDeadline.hasExpired() &&
-           s.xvfb->waitForReadyRead(int(xDeadline.remainingTime())))
-      display += s.xvfb->readAllStandardOutput();
-    display = display.trimmed();
-    if (display.isEmpty()) return Skip(QStringLiteral("Xvfb did not start"));
-
-    qputenv("DISPLAY", ":" + display);
-    qputenv("WINEPREFIX", QFile::encodeName(s.Prefix()));
-    qputenv("WINEDEBUG", "-all");
-    // No Mono or Gecko installer dialogs, no desktop menu entries.
-    qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
-
-    QProcess boot;
-    boot.setStandardOutputFile(QProcess::nullDevice());
-    boot.start(wine, {QStringLiteral("wineboot"), QStringLiteral("--init")});
-    const bool finished = boot.waitForStarted(10000) && boot.waitForFinished(180000);
-    if (!finished || boot.exitCode() != 0 || !QFileInfo(s.Prefix() + QStringLiteral("/drive_c/windows")).isDir()) {
-      const QString err = QString::fromLocal8Bit(boot.readAllStandardError()).right(600);
-      boot.kill();
-      return Skip(QStringLiteral("wine cannot run here: wineboot --init failed (%1): %2")
-                      .arg(finished ? QString::number(boot.exitCode()) : QStringLiteral("no end"), err));
-    }
+    if (const QString reason = s.wine.Start(s.Prefix()); !reason.isEmpty()) return Skip(reason);
     std::cout << "[ WINE     ] fresh prefix under Xvfb ready in " << s.clock.elapsed() << " ms" << std::endl;
   }
 
   void TearDown() override {
-    WineSession &s = Session();
-    if (s.dir && s.skipReason.isEmpty()) QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
-    if (s.xvfb) {
-      s.xvfb->terminate();
-      if (!s.xvfb->waitForFinished(5000)) s.xvfb->kill();
-    }
+    PeerTestSession &s = Session();
+    s.wine.Stop();
     if (s.clock.isValid()) std::cout << "[ WINE     ] whole run " << s.clock.elapsed() << " ms" << std::endl;
   }
 
@@ -115,74 +75,6 @@ class WineEnvironment : public ::testing::Environment {
     Session().skipReason = QStringLiteral("Wine tests skipped: ") + reason;
     std::cerr << Session().skipReason.toStdString() << std::endl;
   }
-};
-
-struct Received {
-  std::uint64_t data = 0;
-  unsigned long cbData = 0;
-  std::string bytes;
-};
-
-// The test peer running under Wine as the program <folder>/<exeName>.
-class TestPeer {
- public:
-  TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {})
-      : folder_(folder) {
-    QDir().mkpath(folder);
-    const QString exe = QDir(folder).filePath(exeName);
-    record_ = QDir(folder).filePath(QStringLiteral("received.txt"));
-    QFile::remove(exe);
-    QFile::remove(record_);
-    if (!QFile::copy(kTestPeer, exe)) return;
-    process_ = std::make_unique<QProcess>();
-    process_->setStandardErrorFile(QProcess::nullDevice());
-    // Wine's Z: drive is the Unix root.
-    process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
-    QByteArray out;
-    const QDeadlineTimer deadline(30000);
-    while (!out.contains("ready") && !deadline.hasExpired() &&
-           process_->waitForReadyRead(int(deadline.remainingTime())))
-      out += process_->readAllStandardOutput();
-    ready_ = out.contains("ready");
-  }
-  ~TestPeer() {
-    if (process_) {
-      process_->kill();
-      process_->waitForFinished(5000);
-    }
-  }
-  TestPeer(const TestPeer &) = delete;
-  TestPeer &operator=(const TestPeer &) = delete;
-
-  bool Ready() const { return ready_; }
-  // The folder as the settings hold it: with its final separator.
-  QString Folder() const { return folder_ + u'/'; }
-  QString Program(const QString &exeName) const {
-    return QFileInfo(QDir(folder_).filePath(exeName)).canonicalFilePath();
-  }
-
-  std::vector<Received> Messages() const {
-    std::vector<Received> out;
-    QFile f(record_);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-      const QList<QByteArray> p = line.trimmed().split(' ');
-      if (p.size() != 5 || p[0] != "copydata" || !p[4].startsWith('x')) continue;
-      Received r;
-      r.data = p[2].toULongLong(nullptr, 16);
-      r.cbData = p[3].toULong();
-      const QByteArray bytes = QByteArray::fromHex(p[4].mid(1));
-      r.bytes.assign(bytes.constData(), size_t(bytes.size()));
-      out.push_back(std::move(r));
-    }
-    return out;
-  }
-
- private:
-  QString folder_;
-  QString record_;
-  std::unique_ptr<QProcess> process_;
-  bool ready_ = false;
 };
 
 PeerMessengerOptions HelperOptions() {
