@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "BrowserLauncher.h"
+#include "BrowserTestUtil.h"
 #include "ColourBrowsePage.h"
 #include "ColourEditor.h"
 #include "ColourPage.h"
@@ -376,11 +377,7 @@ void WebToolsTest::helpWindow() {
 }
 
 int main(int argc, char **argv) {
-  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareEdgeBrowserEngine();
+  PrepareOffscreenBrowserTest();
   QApplication app(argc, argv);
   WebToolsTest test;
   return QTest::qExec(&test, argc, argv);

@@ -2,6 +2,7 @@
 // local site: the colouring script colours exactly the call sign's text whatever
 // characters it holds, a PDF made here is downloaded, converted by pdftohtml and
 // coloured, and the help page is shown at its address with links that resolve.
+#include "BrowserTestUtil.h"
 #include "ColourBrowse.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
@@ -104,10 +105,7 @@ void ColourBrowserTest::initTestCase() {
 void ColourBrowserTest::cleanupTestCase() { server_.Stop(); }
 
 QString ColourBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
-  auto result = std::make_shared<std::optional<QString>>();
-  browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
-  if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoad)) return QStringLiteral("<no result>");
-  return **result;
+  return RunBrowserScript(browser, script, kLoad);
 }
 
 bool ColourBrowserTest::Load(EdgeBrowser &browser, const QString &address) {
@@ -210,11 +208,7 @@ void ColourBrowserTest::helpPageAtItsAddressWithLinksThatResolve() {
 }
 
 int main(int argc, char **argv) {
-  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareEdgeBrowserEngine();
+  PrepareOffscreenBrowserTest();
   QApplication app(argc, argv);
   ColourBrowserTest test;
   return QTest::qExec(&test, argc, argv);

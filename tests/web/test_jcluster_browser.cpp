@@ -2,6 +2,7 @@
 // the search page opens pre-filled, the search is sent from it, the result page is
 // recognised and kept, advertising requests are blocked by host, and the kept page is
 // tallied into QSO rows and tally lists. Also the browser layer's own operations.
+#include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "JClusterSession.h"
@@ -91,11 +92,7 @@ void JClusterBrowserTest::initTestCase() {
 void JClusterBrowserTest::cleanupTestCase() { server_.Stop(); }
 
 QString JClusterBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
-  // The result may come after a timeout (or never): it must not land in this frame.
-  auto result = std::make_shared<std::optional<QString>>();
-  browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
-  if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoad)) return QStringLiteral("<no result>");
-  return **result;
+  return RunBrowserScript(browser, script, kLoad);
 }
 
 void JClusterBrowserTest::searchAndTallyTheResultPage() {
@@ -256,13 +253,7 @@ void JClusterBrowserTest::historyNewWindowAndZoom() {
 }
 
 int main(int argc, char **argv) {
-  // Qt WebEngine's sandbox does not run as root in a container, and offscreen there is
-  // no GPU.
-  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareEdgeBrowserEngine();
+  PrepareOffscreenBrowserTest();
   QApplication app(argc, argv);
   JClusterBrowserTest test;
   return QTest::qExec(&test, argc, argv);

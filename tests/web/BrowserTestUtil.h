@@ -1,0 +1,30 @@
+// Helpers of the tests that run the embedded browser offscreen.
+#pragma once
+
+#include "EdgeBrowser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+// Before the application is made: Qt WebEngine's sandbox does not run as root in a
+// container, and offscreen there is no GPU; the environment may say otherwise.
+inline void PrepareOffscreenBrowserTest() {
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareEdgeBrowserEngine();
+}
+
+// The script's result as JSON text; "<no result>" when none came within timeoutMs, an
+// empty text when the script failed. A result that comes after the time-out (or never)
+// must not land in this frame: it goes to a shared holder.
+inline QString RunBrowserScript(EdgeBrowser &browser, const QString &script, int timeoutMs) {
+  auto result = std::make_shared<std::optional<QString>>();
+  browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
+  if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs)) return QStringLiteral("<no result>");
+  return **result;
+}
