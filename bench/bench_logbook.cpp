@@ -9,6 +9,7 @@
 // Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
 // save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
 // RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
+#include "BenchUtil.h"
 #include "BootCache.h"
 #include "DbfReader.h"
 #include "Extraction.h"
@@ -38,39 +39,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
-
 namespace {
-
-// Peak resident set of the process so far, in MiB (0 where the platform has no
-// getrusage).
-double PeakRssMiB() {
-#if defined(__unix__) || defined(__APPLE__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-#if defined(__APPLE__)
-  return double(u.ru_maxrss) / (1024.0 * 1024.0);
-#else
-  return double(u.ru_maxrss) / 1024.0;
-#endif
-#else
-  return 0;
-#endif
-}
-
-// Processor time of the process so far (user and system), in seconds: next to the
-// elapsed time it shows how much of a stage waited for a shared machine.
-double CpuSeconds() {
-#if defined(__unix__) || defined(__APPLE__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-#else
-  return 0;
-#endif
-}
 
 struct Stage {
   explicit Stage(const char *n) : name(n) {}

@@ -8,6 +8,7 @@
 // Target on 1 M: the "計" sheet <= 0.5 s and <= 2x the plain pass.
 #include "AreaRequest.h"
 #include "AreaSheet.h"
+#include "BenchUtil.h"
 #include "Cp932.h"
 #include "Extraction.h"
 #include "FileUtil.h"
@@ -29,21 +30,7 @@
 #include <functional>
 #include <vector>
 
-#if defined(__unix__)
-#include <sys/resource.h>
-#endif
-
 namespace {
-
-double PeakRssMiB() {
-#if defined(__unix__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-#else
-  return 0;
-#endif
-}
 
 // Best of a few runs, so a cold cache or a page fault does not decide the figure.
 double Timed(const char *name, const std::function<void()> &work, int runs = 3) {

@@ -7,6 +7,7 @@
 //
 // Targets on the 1 M logbook: the whole run (query to lists) <= 1 s, the query <= 0.3 s,
 // RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
+#include "BenchUtil.h"
 #include "CallCount.h"
 #include "Cp932.h"
 #include "DailyTally.h"
@@ -32,37 +33,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
-
 namespace {
-
-double PeakRssMiB() {
-#if defined(__unix__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-#elif defined(__APPLE__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / (1024.0 * 1024.0);
-#else
-  return 0;
-#endif
-}
-
-// Processor time of the process so far (user and system), in seconds: next to the
-// elapsed time it shows how much of a stage waited for a shared machine.
-double CpuSeconds() {
-#if defined(__unix__) || defined(__APPLE__)
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-#else
-  return 0;
-#endif
-}
 
 double Timed(const char *name, const std::function<void()> &work, const char *note = "") {
   QElapsedTimer t;
