@@ -41,6 +41,24 @@ std::string Matching(MemTable &t, const QString &filter) {
   return ids;
 }
 
+// The rows a query answers, a line each, the columns joined by "|", "<null>" for NULL;
+// the engine's message when the query cannot be prepared.
+std::string QueryRows(sqlite3 *db, const char *sql) {
+  sqlite3_stmt *st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::string("error: ") + sqlite3_errmsg(db);
+  std::string rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+      if (c > 0) rows += '|';
+      rows += text ? text : "<null>";
+    }
+    rows += '\n';
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
 }  // namespace
 
 // Readable QStrings in failure messages.
@@ -361,21 +379,7 @@ TEST(MemTable, CopyToSqlite) {
   QString error;
   ASSERT_TRUE(t.CopyToSqlite(db, "MyTable", &error)) << error.toStdString();
 
-  sqlite3_stmt *st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT ID, CODE, QTH, NUM, typeof(NUM), CALLS FROM MyTable "
-                               "ORDER BY rowid",
-                               -1, &st, nullptr),
-            SQLITE_OK);
-  std::string rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < 6; ++c) {
-      const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-      rows += text ? text : "<null>";
-      rows += c < 5 ? "|" : "\n";
-    }
-  }
-  sqlite3_finalize(st);
+  const std::string rows = QueryRows(db, "SELECT ID, CODE, QTH, NUM, typeof(NUM), CALLS FROM MyTable ORDER BY rowid");
   EXPECT_EQ(rows,
             "a|3115|千葉県夷隅郡|1.0|real|JA1ABC\n"
             "b|3101|千葉県千葉市|2.0|real|JA1XYZ\n"
@@ -410,21 +414,9 @@ TEST(MemTable, CopyToSqliteKeepsRepeatedAndChangingValues) {
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   ASSERT_TRUE(t.CopyToSqlite(db, "MyTable"));
-  sqlite3_stmt *st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT ID, quote(CODE), quote(QTH), quote(NUM), typeof(NUM), quote(CALLS) "
-                               "FROM MyTable WHERE rowid > 7 ORDER BY rowid",
-                               -1, &st, nullptr),
-            SQLITE_OK);
-  std::string rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < 6; ++c) {
-      const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-      rows += text ? text : "<null>";
-      rows += c < 5 ? "|" : "\n";
-    }
-  }
-  sqlite3_finalize(st);
+  const std::string rows = QueryRows(db,
+                                     "SELECT ID, quote(CODE), quote(QTH), quote(NUM), typeof(NUM), quote(CALLS) "
+                                     "FROM MyTable WHERE rowid > 7 ORDER BY rowid");
   sqlite3_close(db);
   EXPECT_EQ(rows,
             "h|'3115'|'千葉県夷隅郡'|1.0|real|'JA1ABC'\n"
@@ -435,26 +427,6 @@ TEST(MemTable, CopyToSqliteKeepsRepeatedAndChangingValues) {
             "m|NULL|NULL|NULL|null|'JA1ABC'\n"
             "n|'3115'|'千葉県夷隅郡'|NULL|null|NULL\n");
 }
-
-namespace {
-
-std::string QueryRows(sqlite3 *db, const char *sql) {
-  sqlite3_stmt *st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::string("error: ") + sqlite3_errmsg(db);
-  std::string rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-      const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-      rows += text ? text : "<null>";
-      rows += '|';
-    }
-    rows += '\n';
-  }
-  sqlite3_finalize(st);
-  return rows;
-}
-
-}  // namespace
 
 // The virtual table must answer every query exactly as the copied table does.
 TEST(MemTable, AttachedTableAnswersLikeTheCopy) {
