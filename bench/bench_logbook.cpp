@@ -134,9 +134,8 @@ Stage RunReadIntoTable(const QString &path) {
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
   t.start();
-  MemTableSink sink(table);
   QString error;
-  if (!ReadHamlogTable(0, path, path, sink, {}, &error)) {
+  if (!ReadHamlogTableInto(0, path, path, table, {}, &error)) {
     s.note = error;
     return s;
   }

@@ -46,6 +46,11 @@ class DbfReader {
   // false to stop. False with `error` set when the file cannot be read to its end.
   bool ForEachRecord(const std::function<bool(const char *record, int index)> &visit, QString *error);
 
+  // The first record (deletion byte first, records recordLength bytes apart) where
+  // the file is mapped into memory after a successful Open; null where it could not
+  // be mapped (ForEachRecord then reads it in blocks).
+  const char *MappedRecords() const { return mapped_ ? mapped_ + layout_.dataOffset : nullptr; }
+
   // The message texts, shared with callers that report on the same file.
   static QString DamagedText(const QString &displayName, const QString &reason);
 

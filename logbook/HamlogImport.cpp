@@ -10,11 +10,18 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 const std::array<const char *, 28> LogColumnNames = {"NUM",   "RMK1",  "RMK2",  "DATE2", "TIME2", "CALLS", "HIS",
                                                      "MY",    "FREQ",  "MODE",  "CODE",  "GL",    "QSL",   "NAME",
@@ -166,29 +173,32 @@ HamlogProgressStage HamlogImportProgressStage(int mode) {
   return mode == 0 ? HamlogProgressStage{50, 30, 101} : HamlogProgressStage{60, 50, 102};
 }
 
-void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount) {
-  begun_ = true;
-  table_.SetFiltered(false);
-  table_.SetFieldDefs(fields);
-  table_.CreateDataSet();
-  table_.ReserveRecords(rowCount);
-  // A text takes at most its field's bytes, half again in UTF-8 (a two-byte character
-  // of the file is three bytes), and its NUL: with that room no column ever moves.
+namespace {
+
+// Room for a string column filled record by record: a text takes at most its field's
+// bytes, half again in UTF-8 (a two-byte character of the file is three bytes), and its
+// NUL; with that room no column ever moves. Room that stays unused costs address space.
+void ReserveImportText(MemTable &table, const std::vector<MemField> &fields, int rowCount) {
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].type != 'N' && fields[i].size > 0)
-      table_.ReserveText(int(i), size_t(rowCount) * (size_t(fields[i].size) * 3 / 2 + 1));
-  table_.BeginBulkAppend();
+      table.ReserveText(int(i), size_t(rowCount) * (size_t(fields[i].size) * 3 / 2 + 1));
 }
 
-void MemTableSink::Row(const std::vector<HamlogCell> &cells) { table_.AppendCells(cells.data(), cells.size()); }
+// The checked layout of a file and what the import makes of it.
+struct ReadPlan {
+  bool log = false;
+  std::vector<FieldPlan> fields;  // one per file field
+  std::vector<MemField> defs;     // the table's fields: the file's, then the added ones
+  int first = 0;                  // the first added field
+  int dateField = -1, timeField = -1, idoField = -1;
+  int count = 0;
+};
 
-void MemTableSink::End() { table_.EndBulkAppend(); }
-
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
-                     const HamlogImportProgress &progress, QString *error) {
+// Checks the file (expected fields, unique names, UTC dates that move to Japan time)
+// and makes its plan; nothing is handed out yet. On false `error` says why.
+bool PrepareRead(int mode, DbfReader &reader, const QString &displayName, ReadPlan &r, QString *error) {
   const bool log = mode == 0;
-  DbfReader reader(path, displayName, log ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
-  if (!reader.Open(error)) return false;
+  r.log = log;
   const DbfLayout &layout = reader.Layout();
 
   // A field the later steps rely on must be there; without it the rows would be
@@ -204,17 +214,15 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
   };
   if (log ? !requireAll(LogFileFields) : !requireAll(MasterFileFields)) return false;
 
-  // The plan of the file's fields and the table's field definitions.
-  std::vector<FieldPlan> plan(layout.fields.size());
-  std::vector<MemField> defs;
+  r.fields.assign(layout.fields.size(), FieldPlan());
   int rmk1Length = 0, rmk2Length = 0;
   for (size_t i = 0; i < layout.fields.size(); ++i) {
     const DbfField &f = layout.fields[i];
-    FieldPlan &p = plan[i];
+    FieldPlan &p = r.fields[i];
     p.offset = f.offset;
     p.length = f.length;
     p.numeric = f.type == 'N';
-    defs.push_back(MemField{f.name, p.numeric ? 'N' : 'C', f.length});
+    r.defs.push_back(MemField{f.name, p.numeric ? 'N' : 'C', f.length});
     if (f.name == QLatin1String("RMK1")) rmk1Length = f.length;
     if (f.name == QLatin1String("RMK2")) rmk2Length = f.length;
     if (!(log ? InList(LogColumnNames, f.name) : InList(MasterColumnNames, f.name)))
@@ -234,8 +242,8 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
     else
       p.role = Role::Text;
   }
-  const int first = int(defs.size());
-  const auto add = [&](const char *name, int size) { defs.push_back(MemField{QLatin1String(name), 'C', size}); };
+  r.first = int(r.defs.size());
+  const auto add = [&](const char *name, int size) { r.defs.push_back(MemField{QLatin1String(name), 'C', size}); };
   if (log) {
     for (const char *n : {"NUM", "DATE2", "TIME2", "INDX1", "INDX2", "INDX3", "FREQ2", "EXTR"}) add(n, 10);
     add("QSOS", 30);
@@ -250,33 +258,35 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
 
   // Field names must be unique (as the table and the query's SQLite table need them);
   // a file field named like an added one, or without a name, is a damaged header.
-  for (size_t i = 0; i < defs.size(); ++i) {
-    if (defs[i].name.isEmpty()) {
+  for (size_t i = 0; i < r.defs.size(); ++i) {
+    if (r.defs[i].name.isEmpty()) {
       *error = DbfReader::DamagedText(displayName, QStringLiteral("名前のない項目があります。"));
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
-      if (defs[i].name.compare(defs[j].name, Qt::CaseInsensitive) == 0) {
-        *error = DbfReader::DamagedText(displayName, QStringLiteral("項目 %1 が重複しています。").arg(defs[i].name));
+      if (r.defs[i].name.compare(r.defs[j].name, Qt::CaseInsensitive) == 0) {
+        *error = DbfReader::DamagedText(displayName, QStringLiteral("項目 %1 が重複しています。").arg(r.defs[i].name));
         return false;
       }
     }
   }
 
-  const int count = layout.recordCount;
-  const int dateField = log ? FindField(layout, "DATE") : -1;
-  const int timeField = log ? FindField(layout, "TIME") : -1;
-  const int idoField = log ? -1 : FindField(layout, "IDO");
+  r.count = layout.recordCount;
+  r.dateField = log ? FindField(layout, "DATE") : -1;
+  r.timeField = log ? FindField(layout, "TIME") : -1;
+  r.idoField = log ? -1 : FindField(layout, "IDO");
 
-  // First pass, logbook only: every time kept in UTC must move to Japan time, which
-  // needs a real date. Checked before the table is touched, so a bad record leaves the
-  // previous rows in place instead of half a logbook.
+  // Logbook only: every time kept in UTC must move to Japan time, which needs a real
+  // date. Checked before the table is touched, so a bad record leaves the previous
+  // rows in place instead of half a logbook.
   if (log) {
+    const FieldPlan &dateField = r.fields[size_t(r.dateField)];
+    const FieldPlan &timeField = r.fields[size_t(r.timeField)];
     QString badRecord;
     const bool read = reader.ForEachRecord(
         [&](const char *record, int index) {
-          const std::string_view date = FieldView(record, plan[size_t(dateField)]);
-          const std::string_view time = FieldView(record, plan[size_t(timeField)]);
+          const std::string_view date = FieldView(record, dateField);
+          const std::string_view time = FieldView(record, timeField);
           const HamlogStamp s = DecodeHamlogStamp(date, time);
           int y, m, d, h, mi;
           if (s.utc && !MoveHamlogStampToJapanTime(s, &y, &m, &d, &h, &mi)) {
@@ -295,104 +305,310 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
       return false;
     }
   }
+  return true;
+}
 
-  sink.Begin(defs, count);
+// Makes some of a record's cells: one file field and the columns derived from it, or
+// added columns. Each task keeps its own caches, so tasks run side by side on threads;
+// the text of a cell stays valid until the task's next Decode.
+class CellTask {
+ public:
+  virtual ~CellTask() = default;
+  virtual void Decode(const char *record, int n, HamlogCell *cells) = 0;
+  std::vector<int> outputs;  // the cells Decode writes
+  size_t weight = 1;         // rough cost per record, to start the heavy tasks first
+};
 
-  std::vector<TextCache> caches(plan.size());
-  std::vector<HamlogCell> cells(defs.size());
-  const HamlogCell emptyText = TextCell({});
-  const HamlogCell zeroText = TextCell("0");
-  std::vector<std::string> bandTexts(5001);
-  // Japan times "hh:mmJ" of a valid clock time, made once each.
-  std::vector<std::string> timeTexts(24 * 60);
-  std::string oddTime;
-  int64_t lastDateKey = -1;
-  std::string lastDate;
-  std::string ne;
-  char numBuf[16];
+// A text or numeric file field, with the band key column of FREQ and the upper-case
+// copies of the Remarks.
+class FieldTask : public CellTask {
+ public:
+  FieldTask(const FieldPlan &p, int index, int derived) : plan_(p), index_(index), derived_(derived) {
+    outputs.push_back(index);
+    if (derived >= 0) outputs.push_back(derived);
+    weight = size_t(p.length) * (derived >= 0 ? 2 : 1) + 4;
+    if (p.role == Role::Freq) bandTexts_.resize(5001);
+  }
+  void Decode(const char *record, int, HamlogCell *cells) override {
+    TextCache::Entry &e = cache_.Find(HamlogFieldBytes(FieldView(record, plan_)), plan_.role, plan_.numeric);
+    HamlogCell &cell = cells[index_];
+    if (!plan_.numeric) {
+      cell = TextCell(e.utf8);
+    } else {
+      cell = HamlogCell();
+      if (e.isNumber) {
+        cell.kind = HamlogCell::Number;
+        cell.number = e.number;
+      }
+    }
+    if (derived_ < 0) return;
+    if (plan_.role == Role::Freq) {
+      std::string &band = bandTexts_[size_t(e.bandKey)];
+      if (band.empty()) band = std::to_string(e.bandKey);
+      cells[derived_] = TextCell(band);
+    } else {
+      cells[derived_] = TextCell(e.upper);
+    }
+  }
+
+ private:
+  FieldPlan plan_;
+  int index_;
+  int derived_;  // FREQ2, RMK1U or RMK2U; -1 for none
+  TextCache cache_;
+  std::vector<std::string> bandTexts_;
+};
+
+// DATE and TIME of the logbook, kept empty, and DATE2 / TIME2 in Japan time.
+class StampTask : public CellTask {
+ public:
+  StampTask(const ReadPlan &r) : date_(r.fields[size_t(r.dateField)]), time_(r.fields[size_t(r.timeField)]) {
+    dateIndex_ = r.dateField;
+    timeIndex_ = r.timeField;
+    date2_ = r.first + 1;
+    time2_ = r.first + 2;
+    outputs = {dateIndex_, timeIndex_, date2_, time2_};
+    weight = 24;
+    timeTexts_.resize(24 * 60);
+  }
+  void Decode(const char *record, int, HamlogCell *cells) override {
+    cells[dateIndex_] = TextCell({});
+    cells[timeIndex_] = TextCell({});
+    const HamlogStamp s = DecodeHamlogStamp(FieldView(record, date_), FieldView(record, time_));
+    int y = 0, m = 0, d = 0, h = 0, mi = 0;
+    MoveHamlogStampToJapanTime(s, &y, &m, &d, &h, &mi);  // UTC dates checked before
+    char buf[64];
+    // DATE2: a moved time is "%04d/%02d/%02d" of its year; a Japan time keeps the
+    // stored century and year bytes side by side.
+    const int64_t dateKey = s.utc ? (int64_t(1) << 40) | (int64_t(y) * 10000 + m * 100 + d)
+                                  : int64_t(uint32_t(s.century & 0xFF) << 24 | uint32_t(s.yearInCentury & 0xFF) << 16 |
+                                            uint32_t(s.month & 0xFF) << 8 | uint32_t(s.day & 0xFF));
+    if (dateKey != lastDateKey_) {
+      const int len = s.utc ? std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d)
+                            : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century, s.yearInCentury,
+                                            s.month, s.day);
+      lastDate_.assign(buf, size_t(len));
+      lastDateKey_ = dateKey;
+    }
+    cells[date2_] = TextCell(lastDate_);
+    // Japan times "hh:mmJ" of a valid clock time, made once each.
+    std::string *time = &oddTime_;
+    if (h >= 0 && h < 24 && mi < 60) time = &timeTexts_[size_t(h * 60 + mi)];
+    if (time->empty() || time == &oddTime_) {
+      const int len = std::snprintf(buf, sizeof buf, "%02d:%02dJ", h, mi);
+      time->assign(buf, size_t(len));
+    }
+    cells[time2_] = TextCell(*time);
+  }
+
+ private:
+  FieldPlan date_, time_;
+  int dateIndex_, timeIndex_, date2_, time2_;
+  std::vector<std::string> timeTexts_;
+  std::string oddTime_;
+  int64_t lastDateKey_ = -1;
+  std::string lastDate_;
+};
+
+// IDO of the QTH master, kept empty, and its readable position NE.
+class IdoTask : public CellTask {
+ public:
+  IdoTask(const ReadPlan &r) : ido_(r.fields[size_t(r.idoField)]), idoIndex_(r.idoField), ne_(r.first + 1) {
+    outputs = {idoIndex_, ne_};
+    weight = size_t(ido_.length) + 4;
+  }
+  void Decode(const char *record, int, HamlogCell *cells) override {
+    cells[idoIndex_] = TextCell({});
+    text_ = DecodeHamlogIdo(FieldView(record, ido_));
+    cells[ne_] = TextCell(text_);
+  }
+
+ private:
+  FieldPlan ido_;
+  int idoIndex_, ne_;
+  std::string text_;
+};
+
+// The record number "%7d", the fields that stay null and the added columns that start
+// as "0" or empty.
+class FixedTask : public CellTask {
+ public:
+  explicit FixedTask(const ReadPlan &r) : num_(r.first) {
+    outputs.push_back(num_);
+    for (size_t i = 0; i < r.fields.size(); ++i)
+      if (r.fields[i].role == Role::Null) fixed_.push_back({int(i), HamlogCell()});
+    const HamlogCell zero = TextCell("0"), empty = TextCell({});
+    if (r.log) {
+      for (int k : {3, 4, 5}) fixed_.push_back({r.first + k, zero});     // INDX1-INDX3
+      for (int k : {7, 8, 9}) fixed_.push_back({r.first + k, empty});    // EXTR, QSOS, CLAS
+    } else {
+      for (int k : {2, 3, 4, 5}) fixed_.push_back({r.first + k, zero});  // INF1-INF4
+    }
+    for (const auto &f : fixed_) outputs.push_back(f.first);
+    weight = 8 + fixed_.size();
+  }
+  void Decode(const char *, int n, HamlogCell *cells) override {
+    cells[num_] = TextCell(RecordNumberText(n + 1, numBuf_));
+    for (const auto &[index, cell] : fixed_) cells[index] = cell;
+  }
+
+ private:
+  int num_;
+  std::vector<std::pair<int, HamlogCell>> fixed_;
+  char numBuf_[16];
+};
+
+std::vector<std::unique_ptr<CellTask>> MakeTasks(const ReadPlan &r) {
+  std::vector<std::unique_ptr<CellTask>> tasks;
+  tasks.push_back(std::make_unique<FixedTask>(r));
+  if (r.log) tasks.push_back(std::make_unique<StampTask>(r));
+  if (!r.log) tasks.push_back(std::make_unique<IdoTask>(r));
+  for (size_t i = 0; i < r.fields.size(); ++i) {
+    const FieldPlan &p = r.fields[i];
+    int derived = -1;
+    switch (p.role) {
+      case Role::Null:
+      case Role::Date:
+      case Role::Time:
+      case Role::Ido:
+        continue;
+      case Role::Freq:
+        derived = r.first + 6;  // FREQ2
+        break;
+      case Role::Rmk1:
+        derived = r.first + 10;  // RMK1U
+        break;
+      case Role::Rmk2:
+        derived = r.first + 11;  // RMK2U
+        break;
+      case Role::Text:
+        break;
+    }
+    tasks.push_back(std::make_unique<FieldTask>(p, int(i), derived));
+  }
+  return tasks;
+}
+
+// Runs the tasks over the mapped records into the table's columns, a task per thread
+// at a time, the heavy ones first; the calling thread reports the progress. Rethrows
+// what a task threw, with the table emptied.
+void FillByColumns(MemTable &table, const ReadPlan &r, std::vector<std::unique_ptr<CellTask>> &tasks,
+                   const char *records, int recordLength, const HamlogImportProgress &progress) {
+  const int count = r.count;
+  table.BeginColumnFill(count);
+  std::vector<MemTable::ColumnFiller> fillers;
+  fillers.reserve(r.defs.size());
+  for (size_t i = 0; i < r.defs.size(); ++i) fillers.push_back(table.FillColumn(int(i)));
+  std::stable_sort(tasks.begin(), tasks.end(), [](const auto &a, const auto &b) { return a->weight > b->weight; });
+
+  // Records go through a task in blocks, so that progress is counted as it goes.
+  constexpr int kBlock = 8192;
+  const int64_t units = int64_t(count) * int64_t(tasks.size());
+  std::atomic<int64_t> done{0};
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::exception_ptr failure;
+  int running = 0;
+
+  const auto work = [&] {
+    std::vector<HamlogCell> cells(r.defs.size());
+    try {
+      for (size_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks.size();) {
+        CellTask &task = *tasks[t];
+        for (int begin = 0; begin < count && !stop.load(std::memory_order_relaxed); begin += kBlock) {
+          const int end = std::min(count, begin + kBlock);
+          const char *record = records + size_t(begin) * size_t(recordLength);
+          for (int n = begin; n < end; ++n, record += recordLength) {
+            task.Decode(record, n, cells.data());
+            for (const int out : task.outputs) fillers[size_t(out)].Append(cells[size_t(out)]);
+          }
+          done.fetch_add(end - begin, std::memory_order_relaxed);
+        }
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+    std::lock_guard lock(mutex);
+    --running;
+    finished.notify_all();
+  };
+
+  // A thread per core at most (and one for a small file): the columns are independent,
+  // so the work needs no joining afterwards.
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = std::clamp(std::min(cores, int(tasks.size())), 1, count < 4 * kBlock ? 1 : 8);
+  std::vector<std::thread> pool;
+  running = threads;
+  try {
+    for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+  } catch (...) {
+    // Without a thread of its own the work runs here.
+    std::lock_guard lock(mutex);
+    running -= threads - int(pool.size());
+  }
+  if (pool.empty()) {
+    running = 1;
+    work();
+  }
+  int reported = 0;
+  {
+    std::unique_lock lock(mutex);
+    while (running > 0) {
+      finished.wait_for(lock, std::chrono::milliseconds(15));
+      if (!progress || units == 0) continue;
+      const int step = int(done.load(std::memory_order_relaxed) * count / units);
+      if (step > reported && step < count) {
+        reported = step;
+        lock.unlock();
+        progress(step, count);
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread &t : pool) t.join();
+  if (failure) {
+    table.AbortColumnFill();
+    std::rethrow_exception(failure);
+  }
+  table.EndColumnFill();
+  if (progress && count > 0) progress(count, count);
+}
+
+}  // namespace
+
+void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount) {
+  begun_ = true;
+  table_.SetFiltered(false);
+  table_.SetFieldDefs(fields);
+  table_.CreateDataSet();
+  table_.ReserveRecords(rowCount);
+  ReserveImportText(table_, fields, rowCount);
+  table_.BeginBulkAppend();
+}
+
+void MemTableSink::Row(const std::vector<HamlogCell> &cells) { table_.AppendCells(cells.data(), cells.size()); }
+
+void MemTableSink::End() { table_.EndBulkAppend(); }
+
+bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+                     const HamlogImportProgress &progress, QString *error) {
+  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
+  if (!reader.Open(error)) return false;
+  ReadPlan r;
+  if (!PrepareRead(mode, reader, displayName, r, error)) return false;
+  std::vector<std::unique_ptr<CellTask>> tasks = MakeTasks(r);
+
+  sink.Begin(r.defs, r.count);
+  std::vector<HamlogCell> cells(r.defs.size());
+  const int count = r.count;
   const int progressEvery = std::max(1, count / 256);
-
   const bool read = reader.ForEachRecord(
       [&](const char *record, int n) {
-        const TextCache::Entry *rmk1 = nullptr;
-        const TextCache::Entry *rmk2 = nullptr;
-        int bandKey = 0;
-        for (size_t i = 0; i < plan.size(); ++i) {
-          const FieldPlan &p = plan[i];
-          switch (p.role) {
-            case Role::Null:
-              cells[i] = HamlogCell();
-              break;
-            case Role::Date:
-            case Role::Time:
-            case Role::Ido:
-              cells[i] = emptyText;
-              break;
-            default: {
-              TextCache::Entry &e = caches[i].Find(HamlogFieldBytes(FieldView(record, p)), p.role, p.numeric);
-              if (!p.numeric) {
-                cells[i] = TextCell(e.utf8);
-              } else {
-                cells[i] = HamlogCell();
-                if (e.isNumber) {
-                  cells[i].kind = HamlogCell::Number;
-                  cells[i].number = e.number;
-                }
-              }
-              if (p.role == Role::Rmk1)
-                rmk1 = &e;
-              else if (p.role == Role::Rmk2)
-                rmk2 = &e;
-              else if (p.role == Role::Freq)
-                bandKey = e.bandKey;
-            }
-          }
-        }
-        size_t k = size_t(first);
-        cells[k++] = TextCell(RecordNumberText(n + 1, numBuf));
-        if (log) {
-          const HamlogStamp s =
-              DecodeHamlogStamp(FieldView(record, plan[size_t(dateField)]), FieldView(record, plan[size_t(timeField)]));
-          int y = 0, m = 0, d = 0, h = 0, mi = 0;
-          MoveHamlogStampToJapanTime(s, &y, &m, &d, &h, &mi);  // UTC dates checked in the first pass
-          char buf[64];
-          // DATE2: a moved time is "%04d/%02d/%02d" of its year; a Japan time keeps the
-          // stored century and year bytes side by side.
-          const int64_t dateKey =
-              s.utc ? (int64_t(1) << 40) | (int64_t(y) * 10000 + m * 100 + d)
-                    : int64_t(uint32_t(s.century & 0xFF) << 24 | uint32_t(s.yearInCentury & 0xFF) << 16 |
-                              uint32_t(s.month & 0xFF) << 8 | uint32_t(s.day & 0xFF));
-          if (dateKey != lastDateKey) {
-            const int len = s.utc ? std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d)
-                                  : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century, s.yearInCentury,
-                                                  s.month, s.day);
-            lastDate.assign(buf, size_t(len));
-            lastDateKey = dateKey;
-          }
-          cells[k++] = TextCell(lastDate);
-          std::string *time = &oddTime;
-          if (h >= 0 && h < 24 && mi < 60) time = &timeTexts[size_t(h * 60 + mi)];
-          if (time->empty() || time == &oddTime) {
-            const int len = std::snprintf(buf, sizeof buf, "%02d:%02dJ", h, mi);
-            time->assign(buf, size_t(len));
-          }
-          cells[k++] = TextCell(*time);
-          cells[k++] = zeroText;  // INDX1
-          cells[k++] = zeroText;  // INDX2
-          cells[k++] = zeroText;  // INDX3
-          std::string &band = bandTexts[size_t(bandKey)];
-          if (band.empty()) band = std::to_string(bandKey);
-          cells[k++] = TextCell(band);  // FREQ2
-          cells[k++] = emptyText;       // EXTR
-          cells[k++] = emptyText;       // QSOS
-          cells[k++] = emptyText;       // CLAS
-          cells[k++] = rmk1 ? TextCell(rmk1->upper) : emptyText;
-          cells[k++] = rmk2 ? TextCell(rmk2->upper) : emptyText;
-        } else {
-          ne = DecodeHamlogIdo(FieldView(record, plan[size_t(idoField)]));
-          cells[k++] = TextCell(ne);
-          for (int j = 0; j < 4; ++j) cells[k++] = zeroText;  // INF1-INF4
-        }
+        for (const auto &task : tasks) task->Decode(record, n, cells.data());
         sink.Row(cells);
         if (progress && ((n + 1) % progressEvery == 0 || n + 1 == count)) progress(n + 1, count);
         return true;
@@ -400,6 +616,31 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
       error);
   sink.End();
   return read;
+}
+
+bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayName, MemTable &table,
+                         const HamlogImportProgress &progress, QString *error, bool *touched) {
+  if (touched) *touched = false;
+  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
+  if (!reader.Open(error)) return false;
+  ReadPlan r;
+  if (!PrepareRead(mode, reader, displayName, r, error)) return false;
+  const char *records = reader.MappedRecords();
+  if (records == nullptr && r.count > 0) {
+    // Not mappable: the records come in blocks, in order, to one row at a time.
+    MemTableSink sink(table);
+    const bool read = ReadHamlogTable(mode, path, displayName, sink, progress, error);
+    if (touched) *touched = sink.Begun();
+    return read;
+  }
+  std::vector<std::unique_ptr<CellTask>> tasks = MakeTasks(r);
+  if (touched) *touched = true;
+  table.SetFiltered(false);
+  table.SetFieldDefs(r.defs);
+  table.CreateDataSet();
+  ReserveImportText(table, r.defs, r.count);
+  FillByColumns(table, r, tasks, records, reader.Layout().recordLength, progress);
+  return true;
 }
 
 HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress) {
@@ -436,10 +677,10 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
         files.displayName,
         QStringLiteral("作業用ﾌｧｲﾙ %1 が作成できません。").arg(QDir::toNativeSeparators(files.work))));
   }
-  MemTableSink sink(table);
   // Half a table is worse than none: closing it makes the next load import again.
+  bool touched = false;
   const auto closePartial = [&] {
-    if (!sink.Begun()) return;
+    if (!touched) return;
     try {
       table.Close();
     } catch (...) {
@@ -447,7 +688,7 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
   };
   QString error;
   try {
-    if (!ReadHamlogTable(mode, files.work, files.displayName, sink, progress, &error)) {
+    if (!ReadHamlogTableInto(mode, files.work, files.displayName, table, progress, &error, &touched)) {
       closePartial();
       return fail(error);
     }

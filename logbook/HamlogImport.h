@@ -107,3 +107,11 @@ class MemTableSink : public HamlogTableSink {
 // false the sink is untouched and `error` names `displayName` and the cause.
 bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
                      const HamlogImportProgress &progress, QString *error);
+
+// The same rows straight into `table` (its filter switched off, its fields and
+// records replaced), the fields decoded side by side on threads where the file can
+// be mapped. The checks come first as above: on false with `touched` false the table
+// is as it was. `touched` true means the old rows are gone, also when the read then
+// failed or threw (MemTableError, std::bad_alloc) part-way.
+bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayName, MemTable &table,
+                         const HamlogImportProgress &progress, QString *error, bool *touched = nullptr);

@@ -308,6 +308,56 @@ bool CopyText(char *dst, const char *src, size_t n) {
   return any;
 }
 
+// Appends `cell` as record r of column `c` (defined by `def`): the value, its null bit
+// and for a string column its text cut to the field's size. Throws MemTableError (for
+// a text that is no number in an 'N' field, or a string column past 4 GiB) with the
+// column as it was.
+void PushCell(Column &c, const MemField &def, size_t r, const MemCell &cell, std::string &scratch) {
+  bool null = cell.kind == MemCell::Null;
+  if (c.numeric) {
+    double v = 0;
+    if (cell.kind == MemCell::Number)
+      v = cell.number;
+    else if (cell.kind == MemCell::Text && !NumberOfText(cell.utf8, def.name, v))
+      null = true;
+    c.numbers.push_back(v);
+  } else {
+    std::string_view t = cell.utf8;
+    if (cell.kind == MemCell::Number) {
+      scratch = NumberText(cell.number).toStdString();
+      t = scratch;
+    }
+    const int size = def.size;
+    if (size > 0 && t.size() > static_cast<size_t>(size))  // bytes >= UTF-16 units
+      t = t.substr(0, Utf8PrefixForUnits(t, static_cast<size_t>(size)));
+    const size_t start = c.bytes.size();
+    if (start + t.size() + 1 >= UINT32_MAX)
+      throw MemTableError(QStringLiteral("Field \"%1\" holds more than 4 GiB of text").arg(def.name).toStdString());
+    c.bytes.resize(start + t.size() + 1);
+    char *out = c.bytes.data() + start;
+    if (CopyText(out, t.data(), t.size())) c.nulInText = true;
+    out[t.size()] = '\0';
+    c.ends.push_back(static_cast<uint32_t>(start + t.size() + 1));
+  }
+  if (r % 64 == 0) c.nulls.push_back(0);
+  uint64_t &word = c.nulls[r >> 6];
+  const uint64_t bit = uint64_t{1} << (r & 63);
+  word = null ? (word | bit) : (word & ~bit);
+}
+
+// Every column back to its first r records.
+void TrimColumns(std::vector<Column> &columns, size_t r) {
+  for (Column &c : columns) {
+    c.nulls.resize(std::min(c.nulls.size(), NullWords(r)));
+    if (c.numeric) {
+      c.numbers.resize(std::min(c.numbers.size(), r));
+    } else {
+      c.ends.resize(std::min(c.ends.size(), r));
+      c.bytes.resize(r ? c.ends[r - 1] : 0);
+    }
+  }
+}
+
 }  // namespace
 
 void MemTable::AppendCells(const MemCell *cells, size_t count) {
@@ -323,58 +373,70 @@ void MemTable::AppendCells(const MemCell *cells, size_t count) {
   Column *const columns = d->columns.data();
   const MemField *const defs = d->defs.data();
   const MemCell none;
-  std::string numberText;
+  std::string scratch;
   try {
-    for (size_t i = 0; i < fields; ++i) {
-      Column &c = columns[i];
-      const MemCell &cell = i < count ? cells[i] : none;
-      bool null = cell.kind == MemCell::Null;
-      if (r % 64 == 0) c.nulls.push_back(0);
-      if (c.numeric) {
-        double v = 0;
-        if (cell.kind == MemCell::Number)
-          v = cell.number;
-        else if (cell.kind == MemCell::Text && !NumberOfText(cell.utf8, defs[i].name, v))
-          null = true;
-        c.numbers.push_back(v);
-      } else {
-        std::string_view t = cell.utf8;
-        if (cell.kind == MemCell::Number) {
-          numberText = NumberText(cell.number).toStdString();
-          t = numberText;
-        }
-        const int size = defs[i].size;
-        if (size > 0 && t.size() > static_cast<size_t>(size))  // bytes >= UTF-16 units
-          t = t.substr(0, Utf8PrefixForUnits(t, static_cast<size_t>(size)));
-        const size_t start = c.bytes.size();
-        if (start + t.size() + 1 >= UINT32_MAX)
-          throw MemTableError(
-              QStringLiteral("Field \"%1\" holds more than 4 GiB of text").arg(defs[i].name).toStdString());
-        c.bytes.resize(start + t.size() + 1);
-        char *out = c.bytes.data() + start;
-        if (CopyText(out, t.data(), t.size())) c.nulInText = true;
-        out[t.size()] = '\0';
-        c.ends.push_back(static_cast<uint32_t>(start + t.size() + 1));
-      }
-      uint64_t &word = c.nulls[r >> 6];
-      const uint64_t bit = uint64_t{1} << (r & 63);
-      word = null ? (word | bit) : (word & ~bit);
-    }
+    for (size_t i = 0; i < fields; ++i) PushCell(columns[i], defs[i], r, i < count ? cells[i] : none, scratch);
   } catch (...) {
-    // Every column back to the records it held.
-    for (Column &c : d->columns) {
-      c.nulls.resize(std::min(c.nulls.size(), NullWords(r)));
-      if (c.numeric) {
-        c.numbers.resize(std::min(c.numbers.size(), r));
-      } else {
-        c.ends.resize(std::min(c.ends.size(), r));
-        c.bytes.resize(r ? c.ends[r - 1] : 0);
-      }
-    }
+    TrimColumns(d->columns, r);
     throw;
   }
   d->pending = true;
   d->Post();
+}
+
+void MemTable::BeginColumnFill(int records) {
+  if (!d->active) throw MemTableError("Cannot fill a table that is not open");
+  if (d->count != 0 || d->pending) throw MemTableError("Only an empty table can be filled by columns");
+  if (records < 0 || static_cast<size_t>(records) >= static_cast<size_t>(INT_MAX) - 1)
+    throw MemTableError("The table cannot hold that many records");
+  ReserveRecords(records);
+  d->fillRecords = static_cast<size_t>(records);
+}
+
+void MemTable::ColumnFiller::Append(const MemCell &cell) {
+  if (row_ >= records_) throw MemTableError("More values than records for a column being filled");
+  PushCell(*column_, *def_, row_, cell, scratch_);
+  ++row_;
+}
+
+MemTable::ColumnFiller MemTable::FillColumn(int field) {
+  d->CheckField(field);
+  ColumnFiller f;
+  f.column_ = &d->columns[field];
+  f.def_ = &d->defs[field];
+  f.records_ = d->fillRecords;
+  return f;
+}
+
+void MemTable::EndColumnFill() {
+  const size_t n = d->fillRecords;
+  d->fillRecords = 0;
+  for (size_t i = 0; i < d->columns.size(); ++i) {
+    const Column &c = d->columns[i];
+    const size_t have = c.numeric ? c.numbers.size() : c.ends.size();
+    if (have != n) {
+      d->ResetColumns();
+      d->RebuildView();
+      throw MemTableError(QStringLiteral("Field \"%1\" was filled with %2 of %3 values")
+                              .arg(d->defs[i].name)
+                              .arg(have)
+                              .arg(n)
+                              .toStdString());
+    }
+  }
+  d->count = n;
+  d->RebuildView();
+  // Where the last append would have left the cursor.
+  if (d->Visible() > 0) {
+    d->cur = d->Visible() - 1;
+    d->eof = false;
+  }
+}
+
+void MemTable::AbortColumnFill() {
+  d->fillRecords = 0;
+  d->ResetColumns();
+  d->RebuildView();
 }
 
 void MemTable::SetFieldText(int field, QStringView text) {

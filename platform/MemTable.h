@@ -44,10 +44,14 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 struct sqlite3;
+namespace memtable {
+struct Column;
+}
 
 struct MemTableError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -122,6 +126,32 @@ class MemTable {
   // it, a number for a string field is written as its shortest text. Throws as the
   // setters do (the record is then not added).
   void AppendCells(const MemCell *cells, size_t count);
+
+  // Filling an empty open table column by column, for an import that decodes its
+  // fields on several threads: BeginColumnFill(records), then for every field a
+  // ColumnFiller that receives exactly `records` values in record order (as
+  // AppendCells takes them: cut to the field's size, a text for an 'N' field read as a
+  // number), then EndColumnFill, which posts them all and leaves the cursor on the
+  // last record. Fillers of different fields may run on different threads at once;
+  // nothing else may touch the table meanwhile. EndColumnFill throws MemTableError and
+  // empties the table when a field did not get all its values; AbortColumnFill empties
+  // it after a filler threw.
+  class ColumnFiller {
+   public:
+    void Append(const MemCell &cell);  // throws as AppendCells does, or past `records`
+
+   private:
+    friend class MemTable;
+    memtable::Column *column_ = nullptr;
+    const MemField *def_ = nullptr;
+    size_t row_ = 0;
+    size_t records_ = 0;
+    std::string scratch_;
+  };
+  void BeginColumnFill(int records);
+  ColumnFiller FillColumn(int field);
+  void EndColumnFill();
+  void AbortColumnFill();
 
   int RecordCount() const;  // the records that pass the filter while it is on
 

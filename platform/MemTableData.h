@@ -179,6 +179,7 @@ struct MemTable::Impl {
   size_t count = 0;      // posted records
   bool pending = false;  // every column holds one more, appended but not yet posted
   bool active = false;
+  size_t fillRecords = 0;  // records each column gets between BeginColumnFill and EndColumnFill
 
   QString filterText;
   std::unique_ptr<memtable::FilterProgram> program;

@@ -1,6 +1,7 @@
 // The dBase import of the copied logbook and QTH master over any file: the reader
 // either refuses the file with a message or hands out every record it announced, and
-// the import either fails with the table untouched or fills it with one row per record.
+// the import either fails with the table untouched or fills it with one row per record,
+// the same whether it reads record by record or field by field.
 //
 // Input: the file's bytes; the last byte's low bit picks the logbook (0) or the QTH
 // master (1).
@@ -66,6 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     FUZZ_CHECK(!error.isEmpty());
     FUZZ_CHECK(!sink.Begun());
+  }
+
+  // The same file field by field into a table: the same answer and the same rows.
+  MemTable byColumns;
+  QString columnsError;
+  bool touched = false;
+  const bool filled =
+      ReadHamlogTableInto(mode, path, QStringLiteral("hamlog.dbf"), byColumns, {}, &columnsError, &touched);
+  FUZZ_CHECK(filled == imported);
+  if (filled) {
+    FUZZ_CHECK(byColumns.RecordCount() == table.RecordCount() && byColumns.FieldCount() == table.FieldCount());
+    for (int row = 0; row < table.RecordCount(); ++row)
+      for (int f = 0; f < table.FieldCount(); ++f) FUZZ_CHECK(byColumns.ValueAt(row, f) == table.ValueAt(row, f));
+  } else {
+    FUZZ_CHECK(columnsError == error && !touched);
   }
   return 0;
 }

@@ -347,6 +347,100 @@ TEST_F(HamlogFiles, DemoFolderIsDeterministicAndImports) {
   EXPECT_EQ(master.rows.size(), DemoPlaces().size());
 }
 
+// The import into the table decodes the fields side by side on threads, each into
+// its own column; it must give exactly the table that the record-by-record read
+// gives, in the default layout, in another installation's layout and for the master,
+// on files large enough to be shared out.
+TEST_F(HamlogFiles, TableReadByColumnsMatchesTheRecordByRecordRead) {
+  constexpr int kRecords = 40000;
+  auto otherLog = DefaultLogbookFields();
+  for (auto &f : otherLog) {
+    if (f.name == "CALLS") f.length = 15;
+    if (f.name == "RMK2") f.length = 200;
+    if (f.name == "FREQ") f.type = 'N';
+  }
+  otherLog.push_back({"EXTRA", 'C', 130});
+  const auto logbook = [&](const std::vector<DbfFieldDef> &fields) {
+    // Generated QSOs with the fixture's hard cases (UTC year end, odd frequencies,
+    // Shift-JIS Remarks with trail bytes '\' and 'e', a deleted record) among them.
+    HamlogDemoOptions options;
+    options.qsoCount = kRecords;
+    HamlogQsoGenerator generator(options);
+    const std::vector<HamlogQso> fixture = FixtureQsos();
+    std::vector<DbfRecordBytes> records;
+    HamlogQso q;
+    for (int i = 0; generator.Next(&q); ++i) {
+      records.push_back(QsoRecord(i % 97 == 5 ? fixture[size_t(i / 97) % fixture.size()] : q, fields));
+      if (fields.back().name == "EXTRA") records.back().fields.back() = "extra text";
+    }
+    return BuildDbfImage(fields, records);
+  };
+  const auto master = [] {
+    std::vector<HamlogPlace> places = DemoPlaces();
+    for (const HamlogPlace &p : FixturePlaces()) places.push_back(p);
+    const auto fields = DefaultMasterFields();
+    std::vector<DbfRecordBytes> records;
+    for (int i = 0; i < kRecords; ++i) records.push_back(PlaceRecord(places[size_t(i) % places.size()], fields));
+    return BuildDbfImage(fields, records);
+  };
+  const struct {
+    const char *what;
+    int mode;
+    std::string file;
+  } cases[] = {
+      {"default logbook", 0, logbook(DefaultLogbookFields())},
+      {"other layout", 0, logbook(otherLog)},
+      {"master", 1, master()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Write(QStringLiteral("in.dbf"), c.file);
+    QString error;
+    MemTable expected, table;
+    MemTableSink sink(expected);
+    ASSERT_TRUE(ReadHamlogTable(c.mode, path, QStringLiteral("HAMLOG.test"), sink, {}, &error)) << error.toStdString();
+
+    // A table with rows and a filter of its own before: both go.
+    table.SetFieldDefs({{"OLD", 'C', 4}});
+    table.CreateDataSet();
+    table.AppendRecord({QStringLiteral("old")});
+    table.SetFilter(QStringLiteral("OLD = 'x'"));
+    table.SetFiltered(true);
+    int lastStep = 0, lastSteps = 0;
+    bool touched = false;
+    ASSERT_TRUE(ReadHamlogTableInto(
+        c.mode, path, QStringLiteral("HAMLOG.test"), table,
+        [&](int step, int steps) {
+          EXPECT_GT(step, lastStep);
+          lastStep = step;
+          lastSteps = steps;
+        },
+        &error, &touched))
+        << error.toStdString();
+    EXPECT_TRUE(touched);
+    EXPECT_EQ(lastStep, kRecords);
+    EXPECT_EQ(lastSteps, kRecords);
+    EXPECT_FALSE(table.Filtered());
+
+    ASSERT_EQ(table.FieldCount(), expected.FieldCount());
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      EXPECT_EQ(table.FieldDefs()[size_t(f)].name, expected.FieldDefs()[size_t(f)].name);
+      EXPECT_EQ(table.FieldDefs()[size_t(f)].type, expected.FieldDefs()[size_t(f)].type);
+      EXPECT_EQ(table.FieldDefs()[size_t(f)].size, expected.FieldDefs()[size_t(f)].size);
+    }
+    ASSERT_EQ(table.RecordCount(), kRecords);
+    ASSERT_EQ(expected.RecordCount(), kRecords);
+    int mismatches = 0;
+    for (int r = 0; r < kRecords && mismatches < 10; ++r)
+      for (int f = 0; f < table.FieldCount(); ++f)
+        if (table.ValueAt(r, f) != expected.ValueAt(r, f)) {
+          ++mismatches;
+          ADD_FAILURE() << "record " << r << " field " << table.FieldDefs()[size_t(f)].name.toStdString() << ": "
+                        << table.TextAt(r, f).toStdString() << " / " << expected.TextAt(r, f).toStdString();
+        }
+  }
+}
+
 // ---- Damaged files -----------------------------------------------------------------
 
 struct DamageCase {
@@ -425,6 +519,19 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage) {
     EXPECT_TRUE(error.startsWith(QStringLiteral("HAMLOG.test のﾌｧｲﾙが読み込めません。"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     EXPECT_FALSE(sink.begun) << "the table must not be touched";
+
+    // The same file straight into a table: refused before the old rows go.
+    MemTable table;
+    table.SetFieldDefs({{"OLD", 'C', 4}});
+    table.CreateDataSet();
+    table.AppendRecord({QStringLiteral("old")});
+    bool touched = true;
+    QString intoError;
+    EXPECT_FALSE(ReadHamlogTableInto(c.mode, Write(QStringLiteral("in.dbf"), c.damage(log)),
+                                     QStringLiteral("HAMLOG.test"), table, {}, &intoError, &touched));
+    EXPECT_EQ(intoError, error);
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(table.RecordCount(), 1);
   }
 
   // A record count smaller than the file is fine: the rest is not read.

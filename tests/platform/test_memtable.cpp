@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -256,8 +257,8 @@ TEST(MemTable, AppendCellsWritesAsTheSetters) {
       {text(""), text("  "), null},
       {text("ab😀")},  // fewer cells than fields: the rest stay null
   };
-  MemTable bulk, single;
-  for (MemTable *t : {&bulk, &single}) {
+  MemTable bulk, single, byColumns;
+  for (MemTable *t : {&bulk, &single, &byColumns}) {
     t->SetFieldDefs(defs);
     t->CreateDataSet();
     t->SetFilter("W <> 'x'");  // the filter sees every record as it is posted
@@ -274,18 +275,34 @@ TEST(MemTable, AppendCellsWritesAsTheSetters) {
     }
     single.Post();
   }
+  // The same records field by field, each field on a thread of its own.
+  byColumns.BeginColumnFill(int(records.size()));
+  {
+    std::vector<std::thread> threads;
+    for (int f = 0; f < 3; ++f)
+      threads.emplace_back([&, f, filler = byColumns.FillColumn(f)]() mutable {
+        for (const std::vector<MemCell> &cells : records) filler.Append(size_t(f) < cells.size() ? cells[f] : null);
+      });
+    for (std::thread &t : threads) t.join();
+  }
+  byColumns.EndColumnFill();
+  EXPECT_EQ(byColumns.RecNo(), byColumns.RecordCount());  // on the last record, as after appends
+
   // A text that is no number fails and leaves nothing behind.
   const MemCell bad[] = {text("x"), text("12abc")};
   EXPECT_THROW(bulk.AppendCells(bad, 2), MemTableError);
   const MemCell tooMany[4] = {};
   EXPECT_THROW(bulk.AppendCells(tooMany, 4), MemTableError);
 
-  for (MemTable *t : {&bulk, &single}) t->SetFiltered(false);
+  for (MemTable *t : {&bulk, &single, &byColumns}) t->SetFiltered(false);
   ASSERT_EQ(bulk.RecordCount(), single.RecordCount());
+  ASSERT_EQ(byColumns.RecordCount(), single.RecordCount());
   for (int r = 0; r < bulk.RecordCount(); ++r)
     for (int f = 0; f < 3; ++f) {
       EXPECT_EQ(bulk.IsNullAt(r, f), single.IsNullAt(r, f)) << r << " " << f;
       EXPECT_EQ(bulk.TextAt(r, f), single.TextAt(r, f)) << r << " " << f;
+      EXPECT_EQ(byColumns.IsNullAt(r, f), single.IsNullAt(r, f)) << r << " " << f;
+      EXPECT_EQ(byColumns.TextAt(r, f), single.TextAt(r, f)) << r << " " << f;
     }
   EXPECT_EQ(bulk.TextAt(0, 0), "千葉県");
   EXPECT_EQ(bulk.TextAt(1, 2), "12.5");
@@ -301,6 +318,38 @@ TEST(MemTable, AppendCellsWritesAsTheSetters) {
   EXPECT_EQ(sqlite3_column_int(stmt, 0), 3);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+TEST(MemTable, ColumnFillRefusesWhatWouldLeaveHalfATable) {
+  const std::vector<MemField> defs = {{"S", 'C', 3}, {"N", 'N', 10}};
+  const MemCell one{MemCell::Text, "1", 0}, word{MemCell::Text, "abc", 0};
+  MemTable t;
+  t.SetFieldDefs(defs);
+  EXPECT_THROW(t.BeginColumnFill(1), MemTableError);  // not open
+  t.CreateDataSet();
+  t.AppendRecord({"x", 1.0});
+  EXPECT_THROW(t.BeginColumnFill(1), MemTableError);  // not empty
+  t.EmptyDataSet();
+
+  // A field short of values: the table ends empty, not with a ragged record.
+  t.BeginColumnFill(2);
+  MemTable::ColumnFiller s = t.FillColumn(0), n = t.FillColumn(1);
+  s.Append(word);
+  s.Append(word);
+  EXPECT_THROW(s.Append(word), MemTableError);  // past the records
+  n.Append(one);
+  EXPECT_THROW(t.EndColumnFill(), MemTableError);
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_TRUE(t.Active());
+
+  // A value the field refuses: the filler throws, the caller aborts, nothing is left.
+  t.BeginColumnFill(1);
+  MemTable::ColumnFiller bad = t.FillColumn(1);
+  EXPECT_THROW(bad.Append(word), MemTableError);
+  t.AbortColumnFill();
+  EXPECT_EQ(t.RecordCount(), 0);
+  t.AppendRecord({"y", 2.0});  // usable again
+  EXPECT_EQ(t.TextAt(0, 1), "2");
 }
 
 TEST(MemTable, CopiesAreIndependent) {
