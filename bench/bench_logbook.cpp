@@ -192,8 +192,10 @@ QString BenchIniPath(const QString &folder) { return QDir(folder).filePath(QStri
 
 // The extraction with the default extraction conditions over `table`: RunExtraction
 // (the program's path), or the reference path that copies the table into SQLite.
-Stage RunQueryStage(MemTable &table, bool reference) {
-  Stage s(reference ? "RunSqlOnMemTable (reference)" : "RunExtraction (defaults)");
+// `again`: a second run, as every later tally runs it, over the store of the run before
+// (its memory freed and taken again; the first run of a process takes fresh memory).
+Stage RunQueryStage(MemTable &table, bool reference, bool again = false) {
+  Stage s(reference ? "RunSqlOnMemTable (reference)" : again ? "RunExtraction (again)" : "RunExtraction (defaults)");
   ExtractionConditions c;  // the design state of the page
   c.periodStart = QDate(1900, 1, 1);
   c.periodEnd = QDate(2099, 12, 31);
@@ -377,6 +379,7 @@ void RunSize(const QString &root, int count, bool reference) {
     if (import.ran) {
       if (reference) Print(RunQueryStage(table, true));
       Print(RunQueryStage(table, false));
+      Print(RunQueryStage(table, false, true));
       TallyBenchStore();
       QDir().mkpath(cache);
       Print(RunCacheSaveStage(table, cache, false));

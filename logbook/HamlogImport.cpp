@@ -384,9 +384,9 @@ class StampTask : public CellTask {
                                   : int64_t(uint32_t(s.century & 0xFF) << 24 | uint32_t(s.yearInCentury & 0xFF) << 16 |
                                             uint32_t(s.month & 0xFF) << 8 | uint32_t(s.day & 0xFF));
     if (dateKey != lastDateKey_) {
-      const int len = s.utc ? std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d)
-                            : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century, s.yearInCentury,
-                                            s.month, s.day);
+      const int len =
+          s.utc ? std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d)
+                : std::snprintf(buf, sizeof buf, "%02d%02d/%02d/%02d", s.century, s.yearInCentury, s.month, s.day);
       lastDate_.assign(buf, size_t(len));
       lastDateKey_ = dateKey;
     }
@@ -439,8 +439,8 @@ class FixedTask : public CellTask {
       if (r.fields[i].role == Role::Null) fixed_.push_back({int(i), HamlogCell()});
     const HamlogCell zero = TextCell("0"), empty = TextCell({});
     if (r.log) {
-      for (int k : {3, 4, 5}) fixed_.push_back({r.first + k, zero});     // INDX1-INDX3
-      for (int k : {7, 8, 9}) fixed_.push_back({r.first + k, empty});    // EXTR, QSOS, CLAS
+      for (int k : {3, 4, 5}) fixed_.push_back({r.first + k, zero});   // INDX1-INDX3
+      for (int k : {7, 8, 9}) fixed_.push_back({r.first + k, empty});  // EXTR, QSOS, CLAS
     } else {
       for (int k : {2, 3, 4, 5}) fixed_.push_back({r.first + k, zero});  // INF1-INF4
     }

@@ -467,7 +467,7 @@ LogQueryRun RunSqlOnMemTable(const MemTable &table, const LogQuery &query, QsoLi
 
 int ExtractionParts(int records) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::max(1, std::min({4, cores, records / kRowsPerPart}));
+  return std::max(1, std::min({8, cores, records / kRowsPerPart}));
 }
 
 LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts) {

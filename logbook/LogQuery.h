@@ -39,7 +39,7 @@ struct LogQueryRun {
 LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts = 0);
 
 // The parts RunExtraction runs a table of `records` rows in: one per 100,000 rows, at
-// most four and no more than the machine's processors.
+// most eight and no more than the machine's processors.
 int ExtractionParts(int records);
 
 // The reference path: opens ":memory:", builds MyTable from the records of `table` (one

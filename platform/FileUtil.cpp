@@ -9,6 +9,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -157,6 +159,74 @@ bool FileWriter::Write(const void *data, size_t bytes) {
     written_ += n;
   }
   return true;
+}
+
+bool FileRange::Write(const void *data, size_t bytes) {
+  if (failed_ || bytes > left_) {
+    failed_ = true;
+    return false;
+  }
+  if (sequential_ != nullptr) {
+    failed_ = !sequential_->Write(data, bytes);
+  } else {
+    const char *p = static_cast<const char *>(data);
+    for (size_t rest = bytes; rest > 0 && !failed_;) {
+      const qint64 n = file_->write(p, static_cast<qint64>(std::min<size_t>(rest, size_t{1} << 30)));
+      failed_ = n <= 0;
+      if (n > 0) {
+        p += n;
+        rest -= static_cast<size_t>(n);
+      }
+    }
+  }
+  if (!failed_) left_ -= bytes;
+  return !failed_;
+}
+
+bool FileWriter::WriteInParts(const std::vector<size_t> &sizes,
+                              const std::function<bool(size_t part, FileRange &out)> &fill) {
+  if (failed_ || (!replace_ && !overwrite_)) return false;
+  if (replace_ || sizes.size() < 2) {
+    for (size_t p = 0; p < sizes.size() && !failed_; ++p) {
+      FileRange out(this, nullptr, sizes[p]);
+      if (!fill(p, out) || out.failed_ || out.left_ != 0) failed_ = true;
+    }
+    return !failed_;
+  }
+
+  std::vector<qint64> offsets(sizes.size());
+  qint64 end = written_;
+  for (size_t p = 0; p < sizes.size(); ++p) {
+    offsets[p] = end;
+    end += static_cast<qint64>(sizes[p]);
+  }
+  std::vector<char> ok(sizes.size(), 0);
+  const auto run = [&](size_t p) noexcept {
+    try {
+      QFile file(path_);
+      if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(offsets[p])) return;
+      FileRange out(nullptr, &file, sizes[p]);
+      ok[p] = fill(p, out) && !out.failed_ && out.left_ == 0;
+    } catch (...) {
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<size_t> leftOver;  // parts no thread could be started for
+  for (size_t p = 1; p < sizes.size(); ++p) {
+    try {
+      threads.emplace_back(run, p);
+    } catch (const std::system_error &) {
+      leftOver.push_back(p);
+    }
+  }
+  run(0);
+  for (size_t p : leftOver) run(p);
+  for (std::thread &t : threads) t.join();
+  for (char k : ok) failed_ = failed_ || !k;
+  // The main handle writes on after the parts.
+  if (!failed_ && !overwrite_->seek(end)) failed_ = true;
+  if (!failed_) written_ = end;
+  return !failed_;
 }
 
 bool FileWriter::Commit(const QDateTime &modified) {

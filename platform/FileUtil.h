@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // Path of the entry of `folder` whose name equals `name` ignoring case (an exact
 // match wins; among several case variants the first in name order); folder + name
@@ -49,6 +51,24 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data);
 // A file being written in one of the modes, unbuffered (callers write large blocks).
 // Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
 // the old file stays; Overwrite: the file is damaged, as said above).
+class FileWriter;
+
+// One range of a file written in parts (FileWriter::WriteInParts): takes the range's
+// bytes in order.
+class FileRange {
+ public:
+  bool Write(const void *data, size_t bytes);
+
+ private:
+  friend class FileWriter;
+  FileRange(FileWriter *sequential, QFileDevice *file, size_t size)
+      : sequential_(sequential), file_(file), left_(size) {}
+  FileWriter *sequential_;  // Replace: the writer itself, in order
+  QFileDevice *file_;       // Overwrite: a handle of the range's own, at its offset
+  size_t left_;
+  bool failed_ = false;
+};
+
 class FileWriter {
  public:
   FileWriter(const QString &path, FileWriteMode mode);
@@ -59,6 +79,14 @@ class FileWriter {
   // False when the file cannot be opened for writing (also a read-only file).
   bool Open();
   bool Write(const void *data, size_t bytes);
+  // Writes what follows in parts of sizes[0], sizes[1], ... bytes: `fill(p, out)` hands
+  // part p's bytes in order to `out` and returns false to give up. In Overwrite mode the
+  // parts go side by side, each on a thread of its own (the first on the calling one)
+  // with a handle of its own on the file, so a large file fills the system's cache on
+  // several processors; in Replace mode they follow one another. False when a part
+  // gave up, was not filled to its size or could not be written; the writer has then
+  // failed, as after a failed Write.
+  bool WriteInParts(const std::vector<size_t> &sizes, const std::function<bool(size_t part, FileRange &out)> &fill);
   // Makes the written bytes the file's content, with the given last-write time when it
   // is valid; false when that fails.
   bool Commit(const QDateTime &modified = QDateTime());
@@ -72,6 +100,7 @@ class FileWriter {
   qint64 written_ = 0;
   bool failed_ = false;
   bool committed_ = false;
+  friend class FileRange;
 };
 
 // Removes everything inside `folder` (the folder itself stays) when folder lies at or

@@ -130,7 +130,7 @@ uint64_t ColumnFileBytes(bool numeric, uint64_t n, uint64_t textBytes) {
   return NullWords(n) * 8 + (numeric ? n * 8 : n * 4 + textBytes);
 }
 
-// Columns of a file larger than this load on up to four threads.
+// Columns of a file larger than this load and save on up to four threads.
 constexpr uint64_t kParallelLoadBytes = uint64_t{8} << 20;
 constexpr unsigned kMaxLoadThreads = 4;
 
@@ -206,13 +206,39 @@ bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mod
   bool ok = file.Write(head.constData(), static_cast<size_t>(head.size()));
   StreamHash sums;  // of the header and the column checksums
   sums.Update(head.constData(), static_cast<size_t>(head.size()));
-  QByteArray trailer;
-  for (const Column &c : d->columns) {
+
+  // The columns in runs of neighbours of about equal bytes, a large table's runs side
+  // by side (as they load); each column's checksum is taken as it is written.
+  const size_t fields = d->columns.size();
+  std::vector<uint64_t> columnBytes(fields), columnSums(fields, 0);
+  uint64_t total = 0;
+  for (size_t i = 0; i < fields; ++i) {
+    const Column &c = d->columns[i];
+    total += columnBytes[i] = ColumnFileBytes(c.numeric, n, c.numeric || n == 0 ? 0 : c.ends[n - 1]);
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const uint64_t parts =
+      total < kParallelLoadBytes ? 1 : std::min<uint64_t>({cores, kMaxLoadThreads, std::max<size_t>(fields, 1)});
+  std::vector<size_t> firstColumn{0};
+  std::vector<size_t> sizes;
+  uint64_t run = 0, done = 0;
+  for (size_t i = 0; i < fields; ++i) {
+    run += columnBytes[i];
+    done += columnBytes[i];
+    if (i + 1 == fields || done * parts >= total * firstColumn.size()) {
+      firstColumn.push_back(i + 1);
+      sizes.push_back(static_cast<size_t>(run));
+      run = 0;
+    }
+  }
+  const auto writeColumn = [&](size_t i, FileRange &out) {
+    const Column &c = d->columns[i];
     StreamHash hash;
+    bool written = true;
     auto put = [&](const void *data, size_t bytes) {
-      if (!ok || bytes == 0) return;
+      if (!written || bytes == 0) return;
       hash.Update(data, bytes);
-      ok = file.Write(data, bytes);
+      written = out.Write(data, bytes);
     };
     put(c.nulls.data(), NullWords(n) * 8);
     if (c.numeric) {
@@ -221,8 +247,16 @@ bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mod
       put(c.ends.data(), n * 4);
       put(c.bytes.data(), n ? c.ends[n - 1] : 0);
     }
-    PutScalar<uint64_t>(trailer, hash.Final());
-  }
+    columnSums[i] = hash.Final();
+    return written;
+  };
+  ok = ok && file.WriteInParts(sizes, [&](size_t p, FileRange &out) {
+    for (size_t i = firstColumn[p]; i < firstColumn[p + 1]; ++i)
+      if (!writeColumn(i, out)) return false;
+    return true;
+  });
+  QByteArray trailer;
+  for (uint64_t sum : columnSums) PutScalar<uint64_t>(trailer, sum);
   sums.Update(trailer.constData(), static_cast<size_t>(trailer.size()));
   PutScalar<uint64_t>(trailer, sums.Final());
   if (ok) ok = file.Write(trailer.constData(), static_cast<size_t>(trailer.size()));

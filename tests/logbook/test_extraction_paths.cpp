@@ -280,7 +280,7 @@ TEST(ExtractionPaths, LargeTablesRunInParts) {
   EXPECT_EQ(ExtractionParts(0), 1);
   EXPECT_EQ(ExtractionParts(150000), 1);
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(ExtractionParts(1000000), std::min(4, cores));
+  EXPECT_EQ(ExtractionParts(1000000), std::min(8, cores));
   EXPECT_EQ(ExtractionParts(300000), std::min(3, cores));
 }
 

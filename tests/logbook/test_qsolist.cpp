@@ -4,10 +4,12 @@
 #include "Collate.h"
 
 #include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -325,10 +327,11 @@ TEST_F(QsoListTest, AppendRowsAndFilesOfManyRecordsKeepEveryRowInOrder) {
   for (int i = 0; i < loaded.Count(); ++i) EXPECT_STREQ(loaded.GetRow(i).GetNo(), list.GetRow(i).GetNo());
 }
 
-// A large file loads in parts side by side: the rows come back whole and in file
-// order, and a file cut inside a later part keeps exactly the whole records before
-// the cut.
-TEST_F(QsoListTest, LargeFilesLoadInPartsInFileOrder) {
+// A large store saves and loads in parts side by side: the file holds every row's
+// record in row order (also when written over a longer old file), the rows come back
+// whole and in file order, and a file cut inside a later part keeps exactly the whole
+// records before the cut.
+TEST_F(QsoListTest, LargeFilesSaveAndLoadInPartsInFileOrder) {
   constexpr int count = 3 * 4096 + 77;
   std::vector<QsoRow> rows(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -343,7 +346,23 @@ TEST_F(QsoListTest, LargeFilesLoadInPartsInFileOrder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("LV002.dat");
-  ASSERT_TRUE(list.SaveToFile(path));
+  for (const FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_TRUE(old.resize(qint64{count + 500} * 1664));
+    }
+    ASSERT_TRUE(list.SaveToFile(path, mode));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), qint64{count} * 1664);
+    QsoRowRecord record;
+    for (int i = 0; i < count; ++i) {
+      list.GetRow(i).ToRecord(record);
+      ASSERT_EQ(std::memcmp(bytes.constData() + qint64{i} * 1664, &record, sizeof record), 0) << "record " << i;
+    }
+  }
 
   const int cut = 2 * 4096 + 1000;  // inside the second or third part
   for (const int records : {count, cut}) {

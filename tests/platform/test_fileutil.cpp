@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 void WriteBytes(const QString &path, const QByteArray &data) {
@@ -80,6 +84,53 @@ TEST_F(FileUtilTest, FileWriterModes) {
   for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite})
     EXPECT_FALSE(FileWriter(Path("fresh.dat"), mode).Open());
   EXPECT_EQ(ReadBytes(Path("fresh.dat")), "a");
+}
+
+// Parts written side by side (Overwrite) or one after another (Replace) give the bytes
+// a plain write gives; a part that gives up or falls short fails the whole write.
+TEST_F(FileUtilTest, FileWriterWritesInParts) {
+  // Part p holds sizes[p] bytes of the letter 'a' + p, handed over in pieces of 7.
+  const std::vector<size_t> sizes = {1000, 1, 0, 70000, 13};
+  QByteArray expected = "head:";
+  for (size_t p = 0; p < sizes.size(); ++p) expected += QByteArray(qsizetype(sizes[p]), char('a' + p));
+  expected += ":tail";
+  const auto fillAll = [&](size_t p, FileRange &out) {
+    const std::string piece(7, char('a' + p));
+    for (size_t done = 0; done < sizes[p]; done += 7)
+      if (!out.Write(piece.data(), std::min<size_t>(7, sizes[p] - done))) return false;
+    return true;
+  };
+
+  for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+    SCOPED_TRACE(mode == FileWriteMode::Replace ? "Replace" : "Overwrite");
+    const QString path = Path("parts.dat");
+    WriteBytes(path, QByteArray(200000, 'o'));  // longer than what comes: cut at the end
+    {
+      FileWriter writer(path, mode);
+      ASSERT_TRUE(writer.Open());
+      ASSERT_TRUE(writer.Write("head:", 5));
+      ASSERT_TRUE(writer.WriteInParts(sizes, fillAll));
+      ASSERT_TRUE(writer.Write(":tail", 5));
+      ASSERT_TRUE(writer.Commit());
+    }
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    // A part that gives up, one short of its size and one past it: each fails the
+    // write, and a failed writer writes nothing more; Replace keeps the old file.
+    const std::vector<std::function<bool(size_t, FileRange &)>> faults = {
+        [&](size_t p, FileRange &out) { return p != 3 && fillAll(p, out); },
+        [&](size_t p, FileRange &out) { return p == 3 ? out.Write("d", 1) : fillAll(p, out); },
+        [&](size_t p, FileRange &out) { return fillAll(p, out) && (p != 4 || out.Write("e", 1)); },
+    };
+    for (const auto &fault : faults) {
+      FileWriter writer(path, mode);
+      ASSERT_TRUE(writer.Open());
+      EXPECT_FALSE(writer.WriteInParts(sizes, fault));
+      EXPECT_FALSE(writer.Write("x", 1));
+      EXPECT_FALSE(writer.Commit());
+    }
+    if (mode == FileWriteMode::Replace) EXPECT_EQ(ReadBytes(path), expected);
+  }
 }
 
 TEST_F(FileUtilTest, CopyKeepsLastWriteTimeAndOverwrites) {

@@ -622,6 +622,14 @@ TEST_F(MemTableFile, LargeFilesLoadTheirColumnsSideBySide) {
   ASSERT_TRUE(source.SaveToFile(path, &error)) << error.toStdString();
   const QByteArray bytes = Read(path);
   ASSERT_GT(bytes.size(), 8 << 20);
+  // Written in place over a longer file, its columns side by side: the same bytes.
+  const QString inPlace = Path("inplace.dat");
+  {
+    QFile old(inPlace);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.resize(bytes.size() + 4096));
+  }
+  ASSERT_TRUE(source.SaveToFile(inPlace, &error, FileWriteMode::Overwrite)) << error.toStdString();
+  EXPECT_TRUE(Read(inPlace) == bytes);
 
   MemTable loaded;
   ASSERT_TRUE(loaded.LoadFromFile(path, &error)) << error.toStdString();
