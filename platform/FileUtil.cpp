@@ -186,19 +186,20 @@ bool FileRange::Write(const void *data, size_t bytes) {
 bool FileWriter::WriteInParts(const std::vector<size_t> &sizes,
                               const std::function<bool(size_t part, FileRange &out)> &fill) {
   if (failed_ || (!replace_ && !overwrite_)) return false;
-  if (replace_ || sizes.size() < 2) {
-    for (size_t p = 0; p < sizes.size() && !failed_; ++p) {
-      FileRange out(this, nullptr, sizes[p]);
-      if (!fill(p, out) || out.failed_ || out.left_ != 0) failed_ = true;
-    }
-    return !failed_;
-  }
-
   std::vector<qint64> offsets(sizes.size());
   qint64 end = written_;
   for (size_t p = 0; p < sizes.size(); ++p) {
     offsets[p] = end;
     end += static_cast<qint64>(sizes[p]);
+  }
+  // Side by side only into room the file already has: new room is allocated under the
+  // file's lock, and writers side by side would only spin on each other there.
+  if (replace_ || sizes.size() < 2 || overwrite_->size() < end) {
+    for (size_t p = 0; p < sizes.size() && !failed_; ++p) {
+      FileRange out(this, nullptr, sizes[p]);
+      if (!fill(p, out) || out.failed_ || out.left_ != 0) failed_ = true;
+    }
+    return !failed_;
   }
   std::vector<char> ok(sizes.size(), 0);
   const auto run = [&](size_t p) noexcept {

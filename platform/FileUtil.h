@@ -80,10 +80,11 @@ class FileWriter {
   bool Open();
   bool Write(const void *data, size_t bytes);
   // Writes what follows in parts of sizes[0], sizes[1], ... bytes: `fill(p, out)` hands
-  // part p's bytes in order to `out` and returns false to give up. In Overwrite mode the
-  // parts go side by side, each on a thread of its own (the first on the calling one)
-  // with a handle of its own on the file, so a large file fills the system's cache on
-  // several processors; in Replace mode they follow one another. False when a part
+  // part p's bytes in order to `out` and returns false to give up. In Overwrite mode,
+  // over an old file at least as long, the parts go side by side, each on a thread of
+  // its own (the first on the calling one) with a handle of its own on the file, so a
+  // large file is prepared and copied into the system's cache on several processors;
+  // otherwise they follow one another. False when a part
   // gave up, was not filled to its size or could not be written; the writer has then
   // failed, as after a failed Write.
   bool WriteInParts(const std::vector<size_t> &sizes, const std::function<bool(size_t part, FileRange &out)> &fill);

@@ -131,6 +131,12 @@ TEST_F(FileUtilTest, FileWriterWritesInParts) {
     }
     if (mode == FileWriteMode::Replace) EXPECT_EQ(ReadBytes(path), expected);
   }
+
+  // A new file has no room yet: its parts follow one another, with the same bytes.
+  FileWriter fresh(Path("fresh-parts.dat"), FileWriteMode::Overwrite);
+  ASSERT_TRUE(fresh.Open() && fresh.Write("head:", 5) && fresh.WriteInParts(sizes, fillAll) &&
+              fresh.Write(":tail", 5) && fresh.Commit());
+  EXPECT_EQ(ReadBytes(Path("fresh-parts.dat")), expected);
 }
 
 TEST_F(FileUtilTest, CopyKeepsLastWriteTimeAndOverwrites) {
