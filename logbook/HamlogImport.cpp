@@ -564,7 +564,14 @@ void FillByColumns(MemTable &table, const ReadPlan &r, std::vector<std::unique_p
       if (step > reported && step < count) {
         reported = step;
         lock.unlock();
-        progress(step, count);
+        try {
+          progress(step, count);
+        } catch (...) {
+          // The workers stop, and the table empties below as after a failed task.
+          const std::lock_guard guard(mutex);
+          if (!failure) failure = std::current_exception();
+          stop = true;
+        }
         lock.lock();
       }
     }

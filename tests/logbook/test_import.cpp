@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -430,6 +431,15 @@ TEST_F(HamlogFiles, TableReadByColumnsMatchesTheRecordByRecordRead) {
     }
     ASSERT_EQ(table.RecordCount(), kRecords);
     ASSERT_EQ(expected.RecordCount(), kRecords);
+    // A progress callback that throws stops the read without leaving threads behind:
+    // the exception comes out, and the table is whole or empty.
+    MemTable thrown;
+    EXPECT_THROW(ReadHamlogTableInto(
+                     c.mode, path, QStringLiteral("HAMLOG.test"), thrown,
+                     [](int, int) { throw std::runtime_error("stop"); }, &error),
+                 std::runtime_error);
+    EXPECT_TRUE(thrown.RecordCount() == 0 || thrown.RecordCount() == kRecords) << thrown.RecordCount();
+
     int mismatches = 0;
     for (int r = 0; r < kRecords && mismatches < 10; ++r)
       for (int f = 0; f < table.FieldCount(); ++f)
