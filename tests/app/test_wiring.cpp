@@ -108,7 +108,7 @@ void Type(const char *name, const QString &text) {
   // previous row showed.
   if (!Form1->isActiveWindow()) {
     Form1->activateWindow();
-    QTest::qWaitForWindowActive(Form1);
+    (void)QTest::qWaitForWindowActive(Form1);  // the typing below shows whether it took
   }
   edit->setFocus();
   edit->selectAll();
@@ -581,7 +581,7 @@ std::vector<WiringRow> Rows() {
         // The user clicks into the main window, whatever other window the tally showed.
         if (Form2) Form2->hide();
         Form1->activateWindow();
-        QTest::qWaitForWindowActive(Form1);
+        (void)QTest::qWaitForWindowActive(Form1);  // the typed date below shows whether it took
         QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
         picker->setDate(QDate(2025, 6, 20));
         QLineEdit *edit = picker->findChild<QLineEdit *>();

@@ -129,7 +129,9 @@ TEST_F(FileUtilTest, FileWriterWritesInParts) {
       EXPECT_FALSE(writer.Write("x", 1));
       EXPECT_FALSE(writer.Commit());
     }
-    if (mode == FileWriteMode::Replace) EXPECT_EQ(ReadBytes(path), expected);
+    if (mode == FileWriteMode::Replace) {
+      EXPECT_EQ(ReadBytes(path), expected);
+    }
   }
 
   // A new file has no room yet: its parts follow one another, with the same bytes.
