@@ -55,6 +55,8 @@ void FreeLarge(void *block, size_t bytes) {
     munmap(block, HugeRound(bytes));
     return;
   }
+#else
+  (void)bytes;  // heap blocks know their size
 #endif
   std::free(block);
 }

@@ -172,7 +172,9 @@ TEST_F(HamlogCopyTest, FileMissingInTheHamlogFolderKeepsTheCopies) {
     ASSERT_GE(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].text.endsWith(QString::fromUtf8(k.messageEnd))) << messages_[0].text.toStdString();
     EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "<missing>");
-    if (k.copiesExist) EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+    if (k.copiesExist) {
+      EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
+    }
   }
 }
 

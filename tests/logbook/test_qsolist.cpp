@@ -367,7 +367,9 @@ TEST_F(QsoListTest, LargeFilesSaveAndLoadInPartsInFileOrder) {
   const int cut = 2 * 4096 + 1000;  // inside the second or third part
   for (const int records : {count, cut}) {
     SCOPED_TRACE(records);
-    if (records != count) ASSERT_TRUE(QFile::resize(path, qint64{records} * 1664 + 900));
+    if (records != count) {
+      ASSERT_TRUE(QFile::resize(path, qint64{records} * 1664 + 900));
+    }
     QsoList loaded(&view);
     ASSERT_TRUE(loaded.LoadFromFile(path));
     ASSERT_EQ(loaded.Count(), records);
