@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "MemTable.h"
 #include "QsoList.h"
+#include "SideBySide.h"
 
 #include <sqlite3.h>
 
@@ -14,7 +15,6 @@
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -411,19 +411,10 @@ LogQueryRun RunRowIdQuery(const MemTable &table, const LogQuery &query, const Ro
   const auto bound = [&](int p) {
     return p == parts ? INT_MAX : static_cast<int>(static_cast<long long>(records) * p / parts);
   };
-  std::vector<std::thread> threads;
-  std::vector<int> leftOver;  // parts no thread could be started for
-  for (int p = 1; p < parts; ++p) {
-    try {
-      threads.emplace_back(RunPart, std::cref(table), std::cref(query), std::cref(plan), bound(p), bound(p + 1),
-                           std::ref(results[static_cast<size_t>(p)]));
-    } catch (const std::system_error &) {
-      leftOver.push_back(p);
-    }
-  }
-  RunPart(table, query, plan, bound(0), bound(1), results[0]);
-  for (int p : leftOver) RunPart(table, query, plan, bound(p), bound(p + 1), results[static_cast<size_t>(p)]);
-  for (std::thread &t : threads) t.join();
+  RunSideBySide(static_cast<size_t>(parts), [&](size_t p) {
+    const int part = static_cast<int>(p);
+    RunPart(table, query, plan, bound(part), bound(part + 1), results[p]);
+  });
 
   size_t total = 0;
   for (PartResult &part : results) {

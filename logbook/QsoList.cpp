@@ -3,6 +3,7 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "QsoListView.h"
+#include "SideBySide.h"
 #include "WinApi.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -588,18 +588,7 @@ bool QsoList::LoadFromFile(const QString &path) {
   const auto load = [&](size_t p) {
     done[p] = LoadRecordRange(path, bound(p), bound(p + 1) - bound(p), loaded.data(), arenas[p]);
   };
-  std::vector<std::thread> threads;
-  std::vector<size_t> leftOver;  // parts no thread could be started for
-  for (size_t p = 1; p < parts; ++p) {
-    try {
-      threads.emplace_back(load, p);
-    } catch (const std::system_error &) {
-      leftOver.push_back(p);
-    }
-  }
-  load(0);
-  for (size_t p : leftOver) load(p);
-  for (std::thread &t : threads) t.join();
+  RunSideBySide(parts, load);
 
   // A file that shrank while we read it: keep the whole records up to the first gap.
   size_t kept = 0;

@@ -1,5 +1,7 @@
 #include "FileUtil.h"
 
+#include "SideBySide.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,8 +11,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -211,18 +211,7 @@ bool FileWriter::WriteInParts(const std::vector<size_t> &sizes,
     } catch (...) {
     }
   };
-  std::vector<std::thread> threads;
-  std::vector<size_t> leftOver;  // parts no thread could be started for
-  for (size_t p = 1; p < sizes.size(); ++p) {
-    try {
-      threads.emplace_back(run, p);
-    } catch (const std::system_error &) {
-      leftOver.push_back(p);
-    }
-  }
-  run(0);
-  for (size_t p : leftOver) run(p);
-  for (std::thread &t : threads) t.join();
+  RunSideBySide(sizes.size(), run);
   for (char k : ok) failed_ = failed_ || !k;
   // The main handle writes on after the parts.
   if (!failed_ && !overwrite_->seek(end)) failed_ = true;

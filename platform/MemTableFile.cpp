@@ -1,6 +1,8 @@
 // The memory table's own file format (the start-up cache's dataset files).
 #include "MemTableData.h"
 
+#include "SideBySide.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -9,7 +11,6 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <system_error>
 #include <thread>
 
 using namespace memtable;
@@ -359,19 +360,16 @@ bool MemTable::LoadFromFile(const QString &path, QString *error) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads =
       fileBytes < kParallelLoadBytes ? 1 : std::min({kMaxLoadThreads, cores, static_cast<unsigned>(fieldCount)});
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back([&]() {
-        QFile own(path);
-        if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) work(own);
-      });
-    } catch (const std::system_error &) {
-      break;  // the threads there are do the work
+  RunSideBySide(threads, [&](size_t t) {
+    if (t == 0) {
+      work(file);
+      return;
     }
-  }
-  work(file);
-  for (std::thread &t : helpers) t.join();
+    // A helper whose thread could not be started runs after the calling one and finds
+    // the work done.
+    QFile own(path);
+    if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) work(own);
+  });
   for (const ColumnJob &job : jobs)
     if (job.failed) return fail(truncated);
 
