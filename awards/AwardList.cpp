@@ -11,7 +11,6 @@
 
 #include <QDate>
 #include <algorithm>
-#include <array>
 #include <set>
 
 namespace {
@@ -102,19 +101,7 @@ std::string FormatDaysSince(std::string_view date, const QDateTime &tallyTime) {
   return Format("%4lld", days);
 }
 
-int ListBandOfFrequency(std::string_view freq) {
-  int v = LeadingDigits(TrimBytes(freq));
-  if (v >= 1000)
-    v = v / 1000 * 1000;
-  else if (v >= 100)
-    v = v / 100 * 100;
-  else if (v >= 28)
-    v = v / 10 * 10;
-  static constexpr std::array<int, 15> kKeys{1, 3, 7, 10, 14, 18, 21, 24, 20, 50, 100, 400, 1000, 2000, 5000};
-  for (size_t b = 0; b < kKeys.size(); ++b)
-    if (kKeys[b] == v) return static_cast<int>(b);
-  return OtherBand;
-}
+int ListBandOfFrequency(std::string_view freq) { return BandOfRoundedMhz(LeadingDigits(TrimBytes(freq))); }
 
 int ModeClass(std::string_view mode) {
   const std::string_view m = TrimBytes(mode);

@@ -3,6 +3,8 @@
 #include "Cp932.h"
 #include "WinApi.h"
 
+#include <array>
+
 BandRow BandTable[BandCount] = {
     {0, 1, 1},  {0, 3, 1},  {0, 7, 1},   {0, 10, 1},  {0, 14, 1},   {0, 18, 1},   {0, 21, 1},   {0, 24, 1},
     {0, 2, 10}, {0, 5, 10}, {0, 1, 100}, {0, 4, 100}, {0, 1, 1000}, {0, 2, 1000}, {0, 5, 1000}, {0, 0, 1000},
@@ -28,6 +30,19 @@ int BandOfMhz(int mhz) {
                                      : mhz / d;
     if (BandTable[b].key == quotient) return b;
   }
+  return OtherBand;
+}
+
+int BandOfRoundedMhz(int mhz) {
+  if (mhz >= 1000)
+    mhz = mhz / 1000 * 1000;
+  else if (mhz >= 100)
+    mhz = mhz / 100 * 100;
+  else if (mhz >= 28)
+    mhz = mhz / 10 * 10;
+  static constexpr std::array<int, OtherBand> kKeys{1, 3, 7, 10, 14, 18, 21, 24, 20, 50, 100, 400, 1000, 2000, 5000};
+  for (size_t b = 0; b < kKeys.size(); ++b)
+    if (kKeys[b] == mhz) return static_cast<int>(b);
   return OtherBand;
 }
 

@@ -25,4 +25,8 @@ QString BandTitle(int band);
 // none matches.
 int BandOfFrequency(std::string_view freqText);
 int BandOfMhz(int mhz);
+// The band of the award and area sheets for a frequency's whole MHz: rounded down to
+// its thousands, hundreds or (from 28 on) tens first, then matched to the bands' keys,
+// so that 22, 23, 25, 26 and 27 MHz fall in "他" where BandOfMhz counts them as "28".
+int BandOfRoundedMhz(int mhz);
 void ClearBandCounts();

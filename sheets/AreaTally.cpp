@@ -1,5 +1,6 @@
 #include "AreaTally.h"
 
+#include "BandTable.h"
 #include "Collate.h"
 #include "Cp932.h"
 #include "DateTimeText.h"
@@ -236,49 +237,7 @@ QString RemarksLocalTime(std::string_view dateTime, const QTimeZone &zone, std::
 
 }  // namespace
 
-int AreaBandOfFrequency(std::string_view freq) {
-  int f = Strtol32(freq, 10);
-  if (f >= 1000)
-    f = f / 1000 * 1000;
-  else if (f >= 100)
-    f = f / 100 * 100;
-  else if (f >= 28)
-    f = f / 10 * 10;
-  switch (f) {
-    case 1:
-      return 0;
-    case 3:
-      return 1;
-    case 7:
-      return 2;
-    case 10:
-      return 3;
-    case 14:
-      return 4;
-    case 18:
-      return 5;
-    case 21:
-      return 6;
-    case 24:
-      return 7;
-    case 20:
-      return 8;
-    case 50:
-      return 9;
-    case 100:
-      return 10;
-    case 400:
-      return 11;
-    case 1000:
-      return 12;
-    case 2000:
-      return 13;
-    case 5000:
-      return 14;
-    default:
-      return 15;
-  }
-}
+int AreaBandOfFrequency(std::string_view freq) { return BandOfRoundedMhz(Strtol32(freq, 10)); }
 
 int AreaModeOf(std::string_view mode, const std::array<std::string, AreaUserModes> &userModes) {
   const std::string_view m = TrimBytes(mode);
