@@ -178,13 +178,14 @@ bool CommitFile(int file, StagedFile &staged, BootCacheContent &content) {
 
 // Writes one file; false when it could not be written. A memory table that is closed or
 // empty writes no file, and an older file of it is removed so that it cannot pass as
-// the current one.
-bool SaveFile(const QString &folder, int file, const BootCacheContent &content, FileWriteMode mode) {
+// the current one. The QSO rows and the tables are written into their old files (see
+// SaveBootCache), the small files replaced whole.
+bool SaveFile(const QString &folder, int file, const BootCacheContent &content) {
   const QString path = CachePath(folder, file);
   switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
     case BootCacheKind::QsoRows:
       if (content.qsoStore == nullptr) return WriteFileAtomically(path, QByteArray());
-      return content.qsoStore->SaveToFile(path, mode);
+      return content.qsoStore->SaveToFile(path, FileWriteMode::Overwrite);
     case BootCacheKind::LogTable:
     case BootCacheKind::MasterTable: {
       MemTable *table = TableOf(content, file);
@@ -192,7 +193,7 @@ bool SaveFile(const QString &folder, int file, const BootCacheContent &content, 
         QFile::remove(path);
         return true;
       }
-      return table->SaveToFile(path, nullptr, mode);
+      return table->SaveToFile(path, nullptr, FileWriteMode::Overwrite);
     }
     case BootCacheKind::ListCsv:
       return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
@@ -339,8 +340,6 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
   // system free all its pages and allocate new ones, and a replacement waits until its
   // data is on the disk; either takes seconds. With its stamp withdrawn, a file that a
   // save leaves half-written is invalid, as a missing one would be.
-  std::array<FileWriteMode, 11> modes;
-  modes.fill(FileWriteMode::Replace);
   std::vector<std::pair<QString, QString>> withdrawn;
   for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
     const QString name = QString::fromLatin1(BootCacheFiles[i].name);
@@ -348,15 +347,9 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
       withdrawn.emplace_back(name, QStringLiteral("0"));
   }
   complete = complete && (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn));
-  for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
-    const BootCacheKind kind = BootCacheFiles[i].kind;
-    const bool large =
-        kind == BootCacheKind::QsoRows || kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable;
-    if (large) modes[i] = FileWriteMode::Overwrite;
-  }
 
   for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
-    if (!SaveFile(folder, i, content, modes[static_cast<size_t>(i)])) {
+    if (!SaveFile(folder, i, content)) {
       complete = false;
       break;
     }
