@@ -281,18 +281,7 @@ TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
   // 31002 赤磐郡 ends in 郡 and 31003 holds "*": neither is added from the QTH master.
   EXPECT_EQ(codes,
             (std::vector<std::string>{"", "1001", "1001-T", "10001A", "3101", "3102", "3102/05", "31002/12", "", ""}));
-  ExpectRow(lists.places[4],
-            {"     5",
-             "3101",
-             "岡山市",
-             "  60.00",
-             "2024/05/05",
-             "     5",
-             "     2",
-             "     0:02",
-             "      2",
-             {{4, "      1"}, {6, "      1"}}},
-            "3101 with its placeholder");
+  ExpectRow(lists.places[4], kPlaces[4], "3101 with its placeholder");  // as in the plain run
   ExpectRow(lists.places[5], {"     6", "3102", "倉敷市", "", "", "", "      ", "         ", "       ", {}},
             "never operated");
   ExpectRow(lists.places[6], {"     7", "3102/05", "倉敷市", "", "", "", "      ", "         ", "       ", {}},
