@@ -40,21 +40,6 @@ std::string CallOfQsos(std::string_view qsos) {
   return call;
 }
 
-// "DATE2 TIME2" as a local "yyyy/MM/dd hh:mm:ss": the zone letter dropped and ":00"
-// added; a UTC time ("U") converted to the local zone. A UTC time that does not read
-// stays as written (the span then reports it).
-QString LocalDateTimeText(std::string_view dateTime, const QTimeZone &local) {
-  QString text = Cp932Decode(dateTime);
-  const bool utc = text.contains(QLatin1Char('U'));
-  text.chop(1);
-  text += QStringLiteral(":00");
-  if (!utc) return text;
-  const std::optional<QDateTime> read = TryParseDateTimeText(text);
-  if (!read) return text;
-  const QDateTime when(read->date(), read->time(), QTimeZone::utc());
-  return when.toTimeZone(local).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-}
-
 std::string Format(const char *format, int a, int b, const std::string &text) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, a, b);
@@ -62,6 +47,21 @@ std::string Format(const char *format, int a, int b, const std::string &text) {
 }
 
 }  // namespace
+
+QString RemarksLocalDateTime(std::string_view dateTime, const QTimeZone &local, bool *unread) {
+  QString text = Cp932Decode(dateTime);
+  const bool utc = text.contains(QLatin1Char('U'));
+  text.chop(1);
+  text += QStringLiteral(":00");
+  if (!utc) return text;
+  const std::optional<QDateTime> read = TryParseDateTimeText(text);
+  if (!read) {
+    if (unread) *unread = true;
+    return text;
+  }
+  const QDateTime when(read->date(), read->time(), QTimeZone::utc());
+  return when.toTimeZone(local).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+}
 
 QString TrimBlanks(const QString &text) {
   qsizetype b = 0, e = text.size();
@@ -104,7 +104,7 @@ RemarksSearchRows FindRemarksRows(const QsoList &store, const RemarksSearchQuery
     std::string dateTime(row.ColumnView(DATE2));
     dateTime += ' ';
     dateTime.append(row.ColumnView(TIME2));
-    const QString localText = LocalDateTimeText(dateTime, local);
+    const QString localText = RemarksLocalDateTime(dateTime, local);
     if (found.earliest.isEmpty() || found.latest.isEmpty()) {
       found.earliest = found.latest = localText;
     } else {

@@ -71,6 +71,11 @@ std::string RemarksSearchTitle(const QString &searchText, std::string_view myCal
 // place code.
 std::string RemarksSearchPlaceKey(std::string_view num);
 
+// "DATE2 TIME2" of a row as a local "yyyy/MM/dd hh:mm:ss": the zone letter dropped and
+// ":00" added; a UTC time ("U") read, taken as UTC and converted to `local`. A UTC time
+// that does not read stays as written, with *unread set when given.
+QString RemarksLocalDateTime(std::string_view dateTime, const QTimeZone &local, bool *unread = nullptr);
+
 // The time the found rows span, in whole minutes (at least 1). badTimes when a time
 // does not read as a date and time: the window shows "日時フォーマットが不正です(2)" and
 // the rate is taken over one minute.

@@ -3,9 +3,9 @@
 #include "BandTable.h"
 #include "Collate.h"
 #include "Cp932.h"
-#include "DateTimeText.h"
 #include "ModeNames.h"
 #include "QsoList.h"
+#include "RemarksSearch.h"
 #include "WinApi.h"
 
 #include <algorithm>
@@ -218,21 +218,13 @@ class CallCounter {
 
 const QString kBadDateTime = QString::fromUtf8("日時フォーマットが不正です");
 
-// The Remarks-search time of a row: local "yyyy/mm/dd hh:nn:ss". A "U" time is read,
-// taken as UTC and shown in the machine's zone; a "J" time keeps its digits.
+// The Remarks-search time of a row (RemarksLocalDateTime); a "U" time that does not
+// read adds the message.
 QString RemarksLocalTime(std::string_view dateTime, const QTimeZone &zone, std::vector<QString> &messages) {
-  QString text = Cp932Decode(dateTime);
-  const bool utc = text.contains(QLatin1Char('U'));
-  text.chop(1);
-  text += QLatin1String(":00");
-  if (!utc) return text;
-  const std::optional<QDateTime> read = TryParseDateTimeText(text);
-  if (!read) {
-    messages.push_back(kBadDateTime);
-    return text;
-  }
-  const QDateTime asUtc(read->date(), read->time(), Qt::UTC);
-  return asUtc.toTimeZone(zone).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+  bool unread = false;
+  QString text = RemarksLocalDateTime(dateTime, zone, &unread);
+  if (unread) messages.push_back(kBadDateTime);
+  return text;
 }
 
 }  // namespace
