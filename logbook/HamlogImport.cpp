@@ -175,10 +175,15 @@ HamlogProgressStage HamlogImportProgressStage(int mode) {
 
 namespace {
 
-// Room for a string column filled record by record: a text takes at most its field's
-// bytes, half again in UTF-8 (a two-byte character of the file is three bytes), and its
-// NUL; with that room no column ever moves. Room that stays unused costs address space.
-void ReserveImportText(MemTable &table, const std::vector<MemField> &fields, int rowCount) {
+// Makes `table` the open, empty, unfiltered table of `fields`, with room for `rowCount`
+// records: a text takes at most its field's bytes, half again in UTF-8 (a two-byte
+// character of the file is three bytes), and its NUL; with that room no column ever
+// moves. Room that stays unused costs address space.
+void OpenImportTable(MemTable &table, const std::vector<MemField> &fields, int rowCount) {
+  table.SetFiltered(false);
+  table.SetFieldDefs(fields);
+  table.CreateDataSet();
+  table.ReserveRecords(rowCount);
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].type != 'N' && fields[i].size > 0)
       table.ReserveText(int(i), size_t(rowCount) * (size_t(fields[i].size) * 3 / 2 + 1));
@@ -589,11 +594,7 @@ void FillByColumns(MemTable &table, const ReadPlan &r, std::vector<std::unique_p
 
 void MemTableSink::Begin(const std::vector<MemField> &fields, int rowCount) {
   begun_ = true;
-  table_.SetFiltered(false);
-  table_.SetFieldDefs(fields);
-  table_.CreateDataSet();
-  table_.ReserveRecords(rowCount);
-  ReserveImportText(table_, fields, rowCount);
+  OpenImportTable(table_, fields, rowCount);
   table_.BeginBulkAppend();
 }
 
@@ -601,14 +602,12 @@ void MemTableSink::Row(const std::vector<HamlogCell> &cells) { table_.AppendCell
 
 void MemTableSink::End() { table_.EndBulkAppend(); }
 
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
-                     const HamlogImportProgress &progress, QString *error) {
-  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
-  if (!reader.Open(error)) return false;
-  ReadPlan r;
-  if (!PrepareRead(mode, reader, displayName, r, error)) return false;
-  std::vector<std::unique_ptr<CellTask>> tasks = MakeTasks(r);
+namespace {
 
+// The checked file's records one after another, each decoded whole into the sink.
+bool ReadRows(DbfReader &reader, const ReadPlan &r, HamlogTableSink &sink, const HamlogImportProgress &progress,
+              QString *error) {
+  std::vector<std::unique_ptr<CellTask>> tasks = MakeTasks(r);
   sink.Begin(r.defs, r.count);
   std::vector<HamlogCell> cells(r.defs.size());
   const int count = r.count;
@@ -625,6 +624,16 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
   return read;
 }
 
+}  // namespace
+
+bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+                     const HamlogImportProgress &progress, QString *error) {
+  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
+  if (!reader.Open(error)) return false;
+  ReadPlan r;
+  return PrepareRead(mode, reader, displayName, r, error) && ReadRows(reader, r, sink, progress, error);
+}
+
 bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayName, MemTable &table,
                          const HamlogImportProgress &progress, QString *error, bool *touched) {
   if (touched) *touched = false;
@@ -636,16 +645,13 @@ bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayNa
   if (records == nullptr && r.count > 0) {
     // Not mappable: the records come in blocks, in order, to one row at a time.
     MemTableSink sink(table);
-    const bool read = ReadHamlogTable(mode, path, displayName, sink, progress, error);
+    const bool read = ReadRows(reader, r, sink, progress, error);
     if (touched) *touched = sink.Begun();
     return read;
   }
   std::vector<std::unique_ptr<CellTask>> tasks = MakeTasks(r);
   if (touched) *touched = true;
-  table.SetFiltered(false);
-  table.SetFieldDefs(r.defs);
-  table.CreateDataSet();
-  ReserveImportText(table, r.defs, r.count);
+  OpenImportTable(table, r.defs, r.count);
   FillByColumns(table, r, tasks, records, reader.Layout().recordLength, progress);
   return true;
 }
