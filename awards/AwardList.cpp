@@ -125,6 +125,8 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
   int counts[3][BandCount] = {};
   static const std::string statusFormat = ShiftJisText(" 集計中...  %8d／%-8d   しばらくお待ちください  ( 1/2 )");
   const int stride = ProgressStride(n);
+  // The row counts below are this build's own; the text the tally showed comes back.
+  const std::string statusBefore = hooks.CurrentStatus();
 
   const auto writeGroup = [&] {
     std::string summary;
@@ -197,5 +199,6 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
             : Format(roadHeading.c_str(), first.c_str(), last.c_str(), total, countTitle.c_str(), lastTitle.c_str());
   list.text = heading + lines + "\r\n";
   list.foundPlaces = static_cast<int>(found.size());
+  if (hooks.currentStatus) hooks.Status(statusBefore);
   return true;
 }

@@ -13,6 +13,8 @@ struct TallyHooks {
   std::function<void(const std::string &text)> status;
   // Lets pending window messages run between rows.
   std::function<void()> processMessages;
+  // The status text shown now (Shift-JIS), for a build that puts it back when done.
+  std::function<std::string()> currentStatus;
 
   void Progress(int stage, int endPercent, int step, int steps, int phase) const {
     if (progress) progress(stage, endPercent, step, steps, phase);
@@ -23,6 +25,7 @@ struct TallyHooks {
   void ProcessMessages() const {
     if (processMessages) processMessages();
   }
+  std::string CurrentStatus() const { return currentStatus ? currentStatus() : std::string(); }
   bool Reports() const { return progress || status; }
 };
 

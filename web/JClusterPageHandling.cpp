@@ -16,6 +16,121 @@ QString TrimControls(const QString &text) {
   return text.mid(begin, end - begin);
 }
 
+// The lines-per-page list of the search form. A page read back from the browser
+// writes its attributes in the browser's own spelling (a bare `selected` comes back as
+// `selected=""`), and a site may write them in any case or quoting, so the options are
+// read as tags rather than matched as fixed text.
+struct OptionTag {
+  qsizetype begin = 0, end = 0;  // the whole element, start tag to end tag
+  qsizetype nameEnd = 0;         // just after "<option"
+  bool selected = false;
+  bool quotedValue = false;  // the value attribute is quoted
+  QString value;             // the value attribute, or the text when there is none
+  QString text;              // the option's text, trimmed
+};
+
+struct LinesList {
+  std::vector<OptionTag> options;
+  // The option the browser shows: the last one marked selected, else the first.
+  size_t Chosen() const {
+    for (size_t i = options.size(); i-- > 0;)
+      if (options[i].selected) return i;
+    return 0;
+  }
+};
+
+OptionTag ReadOptionTag(const QRegularExpressionMatch &m) {
+  static const QRegularExpression kSelected(QStringLiteral(R"((?:^|\s)selected(?:\s|=|$))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kValue(QStringLiteral(R"re((?:^|\s)value\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  OptionTag tag;
+  tag.begin = m.capturedStart(0);
+  tag.end = m.capturedEnd(0);
+  tag.nameEnd = m.capturedStart(1);
+  const QString attributes = m.captured(1);
+  tag.selected = kSelected.match(attributes).hasMatch();
+  tag.text = m.captured(2).trimmed();
+  const QRegularExpressionMatch value = kValue.match(attributes);
+  if (!value.hasMatch()) {
+    tag.value = tag.text;
+  } else {
+    tag.quotedValue = value.capturedStart(3) < 0;
+    tag.value = value.captured(1) + value.captured(2) + value.captured(3);
+  }
+  return tag;
+}
+
+const QRegularExpression &OptionPattern() {
+  static const QRegularExpression kOption(QStringLiteral(R"(<option\b([^>]*)>([^<]*)</option\s*>)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return kOption;
+}
+
+bool IsLineCount(const QString &value) {
+  return value == QLatin1String("25") || value == QLatin1String("100") || value == QLatin1String("500") ||
+         value == QLatin1String("1000");
+}
+
+// The select elements that offer line counts (two or more options of 25, 100, 500 and
+// 1000), with their options at their places in the page.
+std::vector<LinesList> FindLinesLists(const QString &page) {
+  static const QRegularExpression kSelect(QStringLiteral(R"(<select\b[^>]*>(.*?)</select\s*>)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+  std::vector<LinesList> lists;
+  for (auto select = kSelect.globalMatch(page); select.hasNext();) {
+    const QRegularExpressionMatch s = select.next();
+    LinesList list;
+    int counts = 0;
+    for (auto option = OptionPattern().globalMatch(page, s.capturedStart(1)); option.hasNext();) {
+      const QRegularExpressionMatch o = option.next();
+      if (o.capturedEnd(0) > s.capturedEnd(1)) break;
+      list.options.push_back(ReadOptionTag(o));
+      counts += IsLineCount(list.options.back().value) ? 1 : 0;
+    }
+    if (counts >= 2) lists.push_back(std::move(list));
+  }
+  return lists;
+}
+
+// A selected 25, 100 or 500 option whose value is quoted -- in any spelling of the
+// selected mark and any letter case -- becomes a selected 1000 option; the page's own
+// 1000 option stays.
+QString SelectThousandInPlaceOfQuotedOption(const QString &page) {
+  static const QString kThousand = QStringLiteral("<option selected=\"selected\" value=\"1000\">1000</option>");
+  QString out;
+  qsizetype copied = 0;
+  for (auto it = OptionPattern().globalMatch(page); it.hasNext();) {
+    const OptionTag tag = ReadOptionTag(it.next());
+    if (!tag.selected || !tag.quotedValue || tag.value == QLatin1String("1000") || !IsLineCount(tag.value) ||
+        tag.text != tag.value)
+      continue;
+    out += QStringView(page).mid(copied, tag.begin - copied);
+    out += kThousand;
+    copied = tag.end;
+  }
+  if (copied == 0) return page;
+  out += QStringView(page).mid(copied);
+  return out;
+}
+
+// A lines list that still shows another count gets its own 1000 option marked selected.
+QString SelectThousandInLineLists(const QString &page) {
+  QString w = page;
+  const std::vector<LinesList> lists = FindLinesLists(page);
+  // From the end, so that the earlier places stay valid.
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    if (list->options[list->Chosen()].value == QLatin1String("1000")) continue;
+    for (auto option = list->options.rbegin(); option != list->options.rend(); ++option)
+      if (option->value == QLatin1String("1000")) {
+        w.insert(option->nameEnd, QStringLiteral(" selected"));
+        break;
+      }
+  }
+  return w;
+}
+
 }  // namespace
 
 void BeginJClusterSearch(JClusterState &state) { state.SearchPagePrepared = false; }
@@ -69,16 +184,22 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
           QStringLiteral("<input name=\"txt_StartDate\" value=\"") + s + QStringLiteral("\" "));
   replace(QStringLiteral("<input name=\"txt_EndDate\" "),
           QStringLiteral("<input name=\"txt_EndDate\" value=\"") + e + QStringLiteral("\" "));
-  const QString selected1000 = QStringLiteral("<option selected=\"selected\" value=\"1000\">1000</option>");
-  for (const char *lines : {"25", "100", "500"})
-    replace(QStringLiteral("<option selected=\"selected\" value=\"%1\">%1</option>").arg(QLatin1String(lines)),
-            selected1000);
+  w = SelectThousandInPlaceOfQuotedOption(w);
   const QString value = p.isEmpty() ? QString() : QStringLiteral("value=\"") + p + QLatin1Char('"');
   replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value);
   replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value);
   replace(QStringLiteral(">500</OPTION> <OPTION value=1000>1000<"),
           QStringLiteral(">500</OPTION> <OPTION selected value=1000>1000<"));
-  return w;
+  return SelectThousandInLineLists(w);
+}
+
+LinesPerPage JClusterLinesPerPage(const QString &page) {
+  LinesPerPage result = LinesPerPage::NoList;
+  for (const LinesList &list : FindLinesLists(page)) {
+    if (list.options[list.Chosen()].value != QLatin1String("1000")) return LinesPerPage::NotThousand;
+    result = LinesPerPage::Thousand;
+  }
+  return result;
 }
 
 bool IsJClusterResultPage(const QString &page) {
@@ -113,10 +234,19 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
   state.FetchedPageText = Cp932Encode(pageText);
   state.JClusterPageLines = SplitPageLines(pageText);
   if (action.resultPage) {
-    action.status = QStringLiteral(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
+    // A search sent with fewer lines than all gives a result page that is cut short.
+    action.status = state.LinesPerPageUnset
+                        ? QStringLiteral(" Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+                                         "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。")
+                        : QStringLiteral(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
     action.enableStartButton = true;
   } else {
-    action.status = QStringLiteral(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
+    const LinesPerPage lines = JClusterLinesPerPage(w);
+    if (lines != LinesPerPage::NoList) state.LinesPerPageUnset = lines == LinesPerPage::NotThousand;
+    action.status = lines == LinesPerPage::NotThousand
+                        ? QStringLiteral(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。"
+                                         "1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。")
+                        : QStringLiteral(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
   }
   return action;
 }

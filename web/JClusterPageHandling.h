@@ -28,6 +28,9 @@ struct JClusterState {
   // The lines of FetchedPageText after every handled page; the tally reads them and
   // leaves its field lines in them.
   QStringList JClusterPageLines;
+  // The last search page handled offered a lines-per-page list that could not be set
+  // to 1000: a result page may hold only part of the reports.
+  bool LinesPerPageUnset = false;
 };
 
 // The script that fetches a loaded page.
@@ -83,9 +86,14 @@ struct JClusterPageAction {
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions);
 
-// The steps of HandleJClusterPage.
+// The steps of HandleJClusterPage. The pre-fill selects 1000 lines per page in every
+// spelling of the option list that a site or the browser writes.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
+// What the page's lines-per-page lists show: none on the page, every one 1000, or one
+// showing another count.
+enum class LinesPerPage { NoList, Thousand, NotThousand };
+LinesPerPage JClusterLinesPerPage(const QString &page);
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);
 // Lines at CR LF, CR or LF; a line break at the very end makes no empty last line.
 QStringList SplitPageLines(const QString &text);

@@ -205,6 +205,8 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   return bar->value();
 }
 
+QString CurrentStatusText() { return w.status ? w.status->currentMessage() : QString(); }
+
 void ShowStatusText(const QString &text, bool force) {
   ++state.statusCalls;
   if (state.statusCalls < 10 && !force) return;

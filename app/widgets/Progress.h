@@ -39,6 +39,8 @@ void InstallProgressWidgets(const ProgressWidgets &widgets);
 
 int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std::string_view text = {});
 void ShowStatusText(const QString &text, bool force = false);
+// The text the status bar shows now.
+QString CurrentStatusText();
 
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,
 // StaticText5, StaticText8; a null QString means "unchanged".

@@ -23,6 +23,7 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "TallyByPlacePage.h"
+#include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"
 
@@ -108,6 +109,11 @@ class JClusterWindowTest : public QObject {
     QVERIFY(daily.size() > 2);
     QCOMPARE(daily[0][1], U("3101"));
     QCOMPARE(daily.back()[0], U("    計"));
+    // The award list's row counts do not stay in the status bar: the tally's own
+    // closing text does.
+    const QString closing = C<QStatusBar>("StatusBar1")->currentMessage();
+    QVERIFY2(closing.startsWith(U(" 集計完了")), qPrintable(closing));
+    QCOMPARE(closing, Cp932Decode(Form1->tally().LastTallyStatus));
     // Until the next result page the run cannot start again.
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());

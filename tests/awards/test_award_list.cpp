@@ -142,6 +142,18 @@ TEST_F(AwardListText, WithoutKeysOnlyTheHeadingAndNoRowsNoChange) {
   EXPECT_EQ(list.foundPlaces, 0);
 }
 
+TEST_F(AwardListText, PutsBackTheStatusItFound) {
+  for (int i = 0; i < 3; ++i) Add(310012, "3101", "2024/05/01", "7.025", "CW");
+  std::vector<std::string> shown;
+  TallyHooks hooks;
+  hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
+  hooks.currentStatus = [] { return S(" 集計完了        3／0           運用地別日計 1     "); };
+  ASSERT_TRUE(BuildAwardListText(qsos, parks, AwardListOptions{}, tally, list, hooks));
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.front(), S(" 集計中...         0／3          しばらくお待ちください  ( 1/2 )"));
+  EXPECT_EQ(shown.back(), S(" 集計完了        3／0           運用地別日計 1     "));
+}
+
 // After a J-Cluster tally the last column lists the reporting stations, newest first.
 TEST_F(AwardListText, JClusterOperatorList) {
   tally.JClusterMode = true;

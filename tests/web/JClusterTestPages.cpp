@@ -36,17 +36,21 @@ QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts
   return ResultPage(records, parts);
 }
 
-QString SearchPage(const QString &action) {
+QString DefaultLineOptions() {
+  return QStringLiteral(
+      "<option value=\"25\">25</option><option selected=\"selected\" value=\"100\">100</option>"
+      "<option value=\"500\">500</option><option value=\"1000\">1000</option>");
+}
+
+QString SearchPage(const QString &action, const QString &lineOptions) {
   return QStringLiteral(
              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
              "<form method=\"post\" action=\"%1\" id=\"form1\">\n"
              "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\">\n"
              "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\">\n"
-             "<select name=\"ddl_Lines\" id=\"ddl_Lines\"><option value=\"25\">25</option>"
-             "<option selected=\"selected\" value=\"100\">100</option><option value=\"500\">500</option>"
-             "<option value=\"1000\">1000</option></select>\n"
+             "<select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select>\n"
              "<input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\">\n"
              "<input type=\"submit\" name=\"btn_Search\" value=\"検索開始\">\n"
              "</form>\n</body></html>\n")
-      .arg(action);
+      .arg(action, lineOptions);
 }

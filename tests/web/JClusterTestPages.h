@@ -25,5 +25,7 @@ struct ResultPageParts {
 QString ResultPage(const QStringList &records, const ResultPageParts &parts = {});
 QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts &parts = {});
 
+// The options of the search page's lines-per-page list "ddl_Lines" (100 selected).
+QString DefaultLineOptions();
 // The search page with a form posting to `action`.
-QString SearchPage(const QString &action = QStringLiteral("/result"));
+QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions());

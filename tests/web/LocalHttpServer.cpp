@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
 
 LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server_(new QTcpServer(this)) {
   connect(server_, &QTcpServer::newConnection, this, &LocalHttpServer::OnConnection);
@@ -78,9 +80,13 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
 }
 
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
-  server.Route("/search", [](const LocalHttpServer::Request &) {
+  // "/search?lines=<options>" serves the search page with other options in its
+  // lines-per-page list.
+  server.Route("/search", [](const LocalHttpServer::Request &request) {
     LocalHttpServer::Response r;
-    r.body = SearchPage(QStringLiteral("/result")).toUtf8();
+    const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
+    const QString lines = query.queryItemValue(QStringLiteral("lines"), QUrl::FullyDecoded);
+    r.body = SearchPage(QStringLiteral("/result"), lines.isEmpty() ? DefaultLineOptions() : lines).toUtf8();
     return r;
   });
   const QByteArray body = QByteArray::fromStdString(Cp932Encode(resultPage));

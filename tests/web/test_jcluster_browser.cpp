@@ -61,6 +61,7 @@ class JClusterBrowserTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void searchAndTallyTheResultPage();
+  void everySpellingOfTheLinesListSendsAThousand();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
@@ -210,6 +211,52 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QVERIFY(places.contains(U("2312/12")));
   QVERIFY(!daily.contains(U("2314/13")));
   QCOMPARE(result.status, S(" 集計完了          3／0           運用地別日計 3     "));
+}
+
+void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
+  // The page is read back from the browser in its own spelling (a bare `selected`
+  // becomes `selected=""`); whatever the site wrote, the search goes out with 1000 lines.
+  const char *const kOptions[] = {
+      "<option selected value=\"25\">25</option><option value=\"100\">100</option>"
+      "<option value=\"1000\">1000</option>",
+      "<OPTION VALUE=100>100</OPTION><OPTION VALUE=500 SELECTED>500</OPTION><OPTION VALUE=1000>1000</OPTION>",
+      "<option value=\"25\">25</option><option value=\"100\">100</option><option value=\"1000\">1000</option>",
+  };
+  for (const char *options : kOptions) {
+    EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
+    browser.resize(800, 600);
+    browser.show();
+    JClusterState state;
+    JClusterSession session(&browser, &state);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(U(options))));
+    session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
+    session.SetConditionsSource([] {
+      JClusterPageConditions c;
+      c.start = QDate(2024, 5, 1);
+      c.end = QDate(2024, 5, 31);
+      return c;
+    });
+    QSignalSpy handled(&session, &JClusterSession::PageHandled);
+    QSignalSpy statuses(&session, &JClusterSession::StatusText);
+    const qsizetype postsBefore = server_.Requests().size();
+    session.OpenSearchPage();
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
+    QCOMPARE(statuses.last().at(0).toString(), U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Script(browser, QStringLiteral("document.getElementsByName('ddl_Lines')[0] ? "
+                                       "document.getElementsByName('ddl_Lines')[0].value : ''")),
+        QStringLiteral("\"1000\""), kLoad);
+    Script(browser, QStringLiteral("document.forms[0].submit(); true"));
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
+    const LocalHttpServer::Request *post = nullptr;
+    const QList<LocalHttpServer::Request> &requests = server_.Requests();
+    for (qsizetype i = postsBefore; i < requests.size(); ++i)
+      if (requests[i].method == "POST" && requests[i].path == "/result") post = &requests[i];
+    QVERIFY2(post, options);
+    const QUrlQuery fields(QString::fromUtf8(QByteArray(post->body).replace('+', ' ')));
+    QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("1000"));
+  }
 }
 
 void JClusterBrowserTest::largePageFromAString() {

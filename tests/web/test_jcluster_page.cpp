@@ -45,9 +45,41 @@ TEST(JClusterPage, FormLayoutsAndLetterCase) {
        "<OPTION selected value=500>500</OPTION> <OPTION selected value=1000>1000</OPTION>"},
       {"<option selected=\"selected\" value=\"1000\">1000</option>",
        "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      // The selected mark as a site or the browser spells it: bare, empty, in capitals,
+      // after the value, with single quotes.
+      {"<option selected=\"\" value=\"25\">25</option>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      {"<option selected value=\"100\">100</option>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      {"<OPTION VALUE='500' SELECTED>500</OPTION>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
+      // Not a selected line count: left alone.
+      {"<option value=\"25\" data-selected=\"1\">25</option>", "<option value=\"25\" data-selected=\"1\">25</option>"},
+      {"<option selected=\"\" value=\"25\">25 lines</option>", "<option selected=\"\" value=\"25\">25 lines</option>"},
+      // A lines list that shows another count by its first option, or by an unquoted
+      // mark in another layout, gets its own 1000 option selected.
+      {"<select><option value=\"25\">25</option><option value=\"1000\">1000</option></select>",
+       "<select><option value=\"25\">25</option><option selected value=\"1000\">1000</option></select>"},
+      {"<SELECT><OPTION selected value=100>100</OPTION><OPTION value=1000>1000</OPTION></SELECT>",
+       "<SELECT><OPTION selected value=100>100</OPTION><OPTION selected value=1000>1000</OPTION></SELECT>"},
   };
   for (const auto &c : kCases)
     EXPECT_EQ(PrefillJClusterSearchForm(U(c.page), kStart, kEnd, U("31*")), U(c.want)) << c.page;
+}
+
+TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
+  const struct {
+    const char *options;
+    LinesPerPage want;
+  } kCases[] = {
+      {"<option selected=\"\" value=\"25\">25</option><option value=\"1000\">1000</option>", LinesPerPage::Thousand},
+      {"<option value=\"25\">25</option><option value=\"500\">500</option>", LinesPerPage::NotThousand},
+      {"<option selected value=\"50\">50</option><option value=\"25\">25</option><option value=\"100\">100</option>",
+       LinesPerPage::NotThousand},
+      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NoList},
+  };
+  for (const auto &c : kCases) {
+    const QString page = PrefillJClusterSearchForm(SearchPage(U("/result"), U(c.options)), kStart, kEnd, U("31*"));
+    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.options;
+  }
+  EXPECT_EQ(JClusterLinesPerPage(U("<p>no form</p>")), LinesPerPage::NoList);
 }
 
 TEST(JClusterPage, ResultPageNeedsAllSevenMarkers) {
@@ -88,6 +120,35 @@ TEST(JClusterPage, HandledPages) {
   action = HandleJClusterPage(QString(), state, conditions);  // a script result that was no page
   EXPECT_FALSE(action.resultPage);
   EXPECT_TRUE(state.JClusterPageLines.isEmpty());
+}
+
+TEST(JClusterPage, ALinesListThatCannotShowAllIsReported) {
+  JClusterState state;
+  const JClusterPageConditions conditions{kStart, kEnd, U("31*"), U("https://jc.example/search")};
+  const QString cut = SearchPage(U("/result"), U("<option value=\"25\">25</option><option value=\"100\">100</option>"));
+  const QString result = ResultPage(QStringList{});
+  const struct {
+    QString page;
+    const char *status;
+  } kSteps[] = {
+      {cut, " Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。"},
+      {result,
+       " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+       "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。"},
+      // A result page or a page without the form leaves the warning in force; a search
+      // page set to 1000 ends it.
+      {U("<p>other</p>"), " Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"},
+      {result,
+       " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+       "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。"},
+      {SearchPage(), " Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"},
+      {result, " Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。"},
+  };
+  for (const auto &step : kSteps) {
+    const JClusterPageAction action = HandleJClusterPage(step.page, state, conditions);
+    EXPECT_EQ(action.status, U(step.status)) << step.page.left(80).toStdString();
+    EXPECT_EQ(action.enableStartButton, action.resultPage);
+  }
 }
 
 TEST(JClusterPage, ScriptResults) {
