@@ -7,6 +7,8 @@
 #include "WebLookup.h"
 #include "WebTestUtil.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -223,6 +225,24 @@ TEST(HelpPage, OnlyItsOwnAddressIsAnswered) {
   EXPECT_FALSE(IsHelpPageRequest(QUrl(QString(address).replace(U("KESTOVA.htm"), U("other.htm")))));
   EXPECT_FALSE(IsHelpPageRequest(QUrl(address + U("?x=1"))));
   EXPECT_TRUE(HelpPageContent().contains("<html"));
+}
+
+TEST(HelpPage, LinksOnlyWithinThePageOrToRealAddresses) {
+  // A link to a placeholder host would send the reader nowhere.
+  const QString page = QString::fromUtf8(HelpPageContent());
+  static const QRegularExpression kHref(QStringLiteral("href=\"([^\"]*)\""));
+  int links = 0;
+  for (auto it = kHref.globalMatch(page); it.hasNext(); ++links) {
+    const QString target = it.next().captured(1);
+    if (target.startsWith(u'#')) {
+      EXPECT_TRUE(page.contains(QStringLiteral("id=\"%1\"").arg(target.mid(1)))) << target.toStdString();
+      continue;
+    }
+    const QString host = QUrl(target).host();
+    EXPECT_FALSE(host.isEmpty() || host.endsWith(U("example.com")) || host.endsWith(U(".example")))
+        << target.toStdString();
+  }
+  EXPECT_GT(links, 0);
 }
 
 }  // namespace
