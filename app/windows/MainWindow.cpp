@@ -319,7 +319,8 @@ void TForm1::FormCreate() {
     ScaleDatePickers();
     AppPaths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings(this);
-    KeepOnScreen(this);
+    FitToScreen(this);
+    KeepFittedToScreen(this);
     ReturnTab = tallyByPlacePage;
     pc1->setCurrentWidget(tallyByPlacePage);
     PageControl1Change();
