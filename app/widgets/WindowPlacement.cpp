@@ -22,8 +22,8 @@ bool IsFramedWindow(const QWidget *w) {
   return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
 }
 
-// Watches one window after each show: when the window manager's frame arrives and differs
-// from the one that the window's placement assumed, the window is fitted again.
+// Watches one window after each show: once the window manager has framed it, the window
+// is fitted again with the frame it really has and where it really is.
 class ScreenFitter : public QObject {
  public:
   explicit ScreenFitter(QWidget *window) : QObject(window), window_(window) {
@@ -33,7 +33,6 @@ class ScreenFitter : public QObject {
 
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
-      assumed_ = WindowFrameMargins(window_);
       since_.start();
       poll_.start();
     }
@@ -46,8 +45,8 @@ class ScreenFitter : public QObject {
       poll_.stop();
       return;
     }
-    const QMargins frame = OwnFrame(window_);
-    if (frame.isNull() || frame == assumed_) return;
+    // Framed: placed where the window manager put it, with the frame it really has.
+    if (OwnFrame(window_).isNull()) return;
     poll_.stop();
     FitToScreen(window_);
   }
@@ -55,7 +54,6 @@ class ScreenFitter : public QObject {
   QPointer<QWidget> window_;
   QTimer poll_;
   QElapsedTimer since_;
-  QMargins assumed_;
 };
 
 }  // namespace

@@ -23,9 +23,9 @@ QRect FitRect(const QRect &outer, const QRect &area, const QSize &minimum = QSiz
 // display then never puts its close button or status bar out of sight.
 void FitToScreen(QWidget *window);
 
-// Fits the window again once the window manager has framed it, when the frame turns out
-// other than the one its placement estimated (a window's frame is known only after its
-// first show). The window places and fits itself before it shows.
+// Fits the window again after each show once the window manager has framed it (a
+// window's frame is known only after its first show, and a manager may put the window
+// elsewhere). The window places and fits itself before it shows.
 void KeepFittedToScreen(QWidget *window);
 
 // The bounds to store for a window: the outer position and the client size it has, or
