@@ -124,14 +124,13 @@ class WindowManagerTest : public QObject {
     QVERIFY(Form2->StatusText().contains(QStringLiteral("検索数")));
   }
 
-  // "ﾍﾙﾌﾟ" shows the help in front; the sheet window stays over the main window. Every
-  // show has the same size, the first one too.
-  void helpKeepsTheSheetOverTheMainWindow() {
+  // Every show of the help window has the same size, the first one (before its frame
+  // is known) too.
+  void helpShowsAtOneSize() {
+    QVERIFY(!Form5->isVisible());
     QTest::mouseClick(HelpButton(), Qt::LeftButton);
     QTRY_VERIFY(Form5->isVisible() && Framed(Form5));
-    QTest::qWait(300);
-    QCOMPARE(FrontWindowAt(SharedPoint(Form1, Form2, Form5)), static_cast<QWidget *>(Form2));
-    QCOMPARE(FrontWindowAt(SharedPoint(Form2, Form5)), static_cast<QWidget *>(Form5));
+    QTest::qWait(200);
     const QRect first = Form5->frameGeometry();
     for (int show = 2; show <= 3; ++show) {
       Form5->close();
@@ -142,6 +141,18 @@ class WindowManagerTest : public QObject {
       QCOMPARE(Form5->frameGeometry(), first);
     }
     Form5->close();
+    QTRY_VERIFY(!Form5->isVisible());
+  }
+
+  // "ﾍﾙﾌﾟ" shows the help in front; the sheet window stays over the main window.
+  void helpKeepsTheSheetOverTheMainWindow() {
+    MainToFront();  // the click on "ﾍﾙﾌﾟ" brings the main window up
+    QTest::mouseClick(HelpButton(), Qt::LeftButton);
+    QTRY_VERIFY(Form5->isVisible() && Framed(Form5));
+    QTest::qWait(300);
+    QCOMPARE(FrontWindowAt(SharedPoint(Form1, Form2, Form5)), static_cast<QWidget *>(Form2));
+    QCOMPARE(FrontWindowAt(SharedPoint(Form2, Form5)), static_cast<QWidget *>(Form5));
+    Form5->close();
   }
 
   // Closed while maximized: the settings keep the size it returns to; shown again in the
@@ -149,7 +160,7 @@ class WindowManagerTest : public QObject {
   void maximizedSheetKeepsItsNormalBounds() {
     const QRect normal(Form2->pos(), Form2->size());
     Form2->showMaximized();
-    QTRY_VERIFY(Form2->frameGeometry().width() > normal.width());
+    QTRY_VERIFY(Form2->isMaximized() && Form2->width() > normal.width());
     QVERIFY(SaveSettings(Form1));
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normal.width());
