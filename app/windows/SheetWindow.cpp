@@ -23,6 +23,7 @@
 #include "DrawingSuspended.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "ProgramMenu.h"
 #include "SearchDialog.h"
 #include "SettingsStore.h"
 #include "SheetEdit.h"
@@ -120,7 +121,7 @@ void TForm2::BuildSheets() {
 }
 
 void TForm2::BuildPopupMenu() {
-  PopupMenu4 = new QMenu(this);
+  PopupMenu4 = new ProgramMenu(this);
   PopupMenu4->setObjectName("PopupMenu4");
   PopupMenu4->setToolTipsVisible(true);
   auto add = [this](QAction *&item, const char *name, const QString &caption, void (TForm2::*handler)()) {
