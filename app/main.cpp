@@ -11,6 +11,7 @@
 #include "FileUtil.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "QtTranslations.h"
 #include "SearchDialog.h"
 #include "SheetWindow.h"
 #include "SingleInstance.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[]) {
   int exitCode = 0;
   try {
     SetUpAppearance(app);
+    InstallQtTranslations(app);
     app.setApplicationName("KESTOVA");
     // No display name: on X11 Qt would append it to every caption, and the main window's
     // caption must read exactly "KESTOVA v1.17a (64bit)".

@@ -28,6 +28,7 @@
 #include "SettingsPage.h"
 #include "SheetWindow.h"
 #include "WinApi.h"
+#include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -393,12 +394,14 @@ void SaveFile(TForm1 *f, Writer &w) {
   const Controls c(f);
   Ui::MainWindow &m = c.main;
   w.Str("MY_INFO", "MyCALL", TrimBlanks(c.o.Edit_MyCALL->text()));
-  w.Int("Window", "Left", f->x());
-  w.Int("Window", "Top", f->y());
-  w.Int("Window", "Height", f->height());
-  w.Int("Window", "Width", f->width());
+  // A maximized window stores the bounds it returns to, not the screen's.
+  const QRect main = StoredBounds(f);
+  w.Int("Window", "Left", main.x());
+  w.Int("Window", "Top", main.y());
+  w.Int("Window", "Height", main.height());
+  w.Int("Window", "Width", main.width());
   // The sheet window's bounds as they stand now.
-  const QRect sheet = Form2 ? QRect(Form2->pos(), Form2->size())
+  const QRect sheet = Form2 ? StoredBounds(Form2)
                             : QRect(WindowSettings[2], WindowSettings[3], WindowSettings[4], WindowSettings[5]);
   w.Int("Window", "A_Left", sheet.x());
   w.Int("Window", "A_Top", sheet.y());

@@ -22,6 +22,7 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PdfToPage.h"
+#include "ProgramMenu.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
 #include "TallyByPlacePage.h"
@@ -86,7 +87,7 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
   connect(u.Button40, &QPushButton::clicked, this, &ColourBrowsePage::Button40Click);
   connect(u.Edit35, &QLineEdit::returnPressed, this, &ColourBrowsePage::Edit35KeyDown);
 
-  PopupMenu6 = new QMenu(this);
+  PopupMenu6 = new ProgramMenu(this);
   PopupMenu6->setObjectName("PopupMenu6");
   MenuItem10 = PopupMenu6->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
   MenuItem12 = PopupMenu6->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));

@@ -6,6 +6,7 @@
 
 #include "ListJump.h"
 #include "ListModels.h"
+#include "ProgramMenu.h"
 #include "ResultListJumps.h"
 #include "TallyItem.h"
 #include "TallyListClick.h"
@@ -19,7 +20,7 @@ DailyTallyPage::DailyTallyPage(QWidget *parent) : QWidget(parent), ui_(std::make
   list->setModel(ListView1Items);
   MakeSingleRowSelection(list);
 
-  PopupMenu2 = new QMenu(this);
+  PopupMenu2 = new ProgramMenu(this);
   PopupMenu2->setObjectName("PopupMenu2");
   QMenu *m = PopupMenu2;
   MenuItem1 = AddMenuItem(m, "MenuItem1", QStringLiteral("( &1 ) 運用地別集計へ"));

@@ -13,6 +13,7 @@
 #include "ListJump.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
+#include "ProgramMenu.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "ReplaceCountText.h"
@@ -28,7 +29,7 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   list->setModel(ListView2Data);
   MakeSingleRowSelection(list);
 
-  PopupMenu3 = new QMenu(this);
+  PopupMenu3 = new ProgramMenu(this);
   PopupMenu3->setObjectName("PopupMenu3");
   QMenu *m = PopupMenu3;
   MenuItem5 = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));

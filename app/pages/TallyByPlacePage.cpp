@@ -6,6 +6,7 @@
 
 #include "ListJump.h"
 #include "ListModels.h"
+#include "ProgramMenu.h"
 #include "ResultListJumps.h"
 #include "TallyItem.h"
 #include "TallyListClick.h"
@@ -22,7 +23,7 @@ TallyByPlacePage::TallyByPlacePage(QWidget *parent) : QWidget(parent), ui_(std::
       QStringLiteral("列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
                      "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)"));
 
-  PopupMenu1 = new QMenu(this);
+  PopupMenu1 = new ProgramMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   QMenu *m = PopupMenu1;
   N5 = AddMenuItem(m, "N5", QStringLiteral("( &1 ) 運用地別集計へ"));

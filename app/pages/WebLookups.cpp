@@ -1,7 +1,5 @@
 #include "WebLookups.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
@@ -44,21 +42,11 @@ BrowserChoice ChosenBrowser() {
 
 }  // namespace
 
-void BuildBrowserChoice(TForm1 &form) {
+void BindBrowserChoice(TForm1 &form) {
   Ui::OtherPage &o = *form.otherPage->ui();
-  auto *group = new QGroupBox(QStringLiteral("使用ﾌﾞﾗｳｻﾞ"), o.GroupBox10);
-  group->setObjectName("GroupBox_Browser");
-  auto *layout = new QHBoxLayout(group);
-  chrome = new QRadioButton(QStringLiteral("Chrome"), group);
-  chrome->setObjectName("RadioButton27");
-  edge = new QRadioButton(QStringLiteral("Edge"), group);
-  edge->setObjectName("RadioButton28");
-  byDefault = new QRadioButton(QStringLiteral("既定"), group);
-  byDefault->setObjectName("RadioButton29");
-  byDefault->setChecked(true);
-  for (QRadioButton *b : {chrome.data(), edge.data(), byDefault.data()}) layout->addWidget(b);
-  layout->addStretch();
-  o.layout69->addWidget(group, 8, 0, 1, 2);
+  chrome = o.RadioButton27;
+  edge = o.RadioButton28;
+  byDefault = o.RadioButton29;
 }
 
 QRadioButton *RadioButton27() { return chrome; }

@@ -10,10 +10,10 @@
 class QRadioButton;
 class TForm1;
 
-// Builds the radio group "使用ﾌﾞﾗｳｻﾞ" (RadioButton27 "Chrome", RadioButton28 "Edge",
-// RadioButton29 "既定", the last chosen at every start) in the group of the look-up
-// addresses.
-void BuildBrowserChoice(TForm1 &form);
+// Takes the radio group "使用ﾌﾞﾗｳｻﾞ" of the page "その他" (RadioButton27 "Chrome",
+// RadioButton28 "Edge", RadioButton29 "既定", the last chosen at every start) as the
+// choice that OpenUrlInBrowser follows.
+void BindBrowserChoice(TForm1 &form);
 QRadioButton *RadioButton27();
 QRadioButton *RadioButton28();
 QRadioButton *RadioButton29();

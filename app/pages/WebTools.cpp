@@ -19,7 +19,7 @@ QPointer<QPushButton> helpButton;
 void AttachWebTools(TForm1 &form) {
   form.colourBrowsePage->Attach(&form);
   form.settingsPage->Attach(&form);
-  BuildBrowserChoice(form);
+  BindBrowserChoice(form);
 
   Ui::MainWindow &u = *form.ui();
   helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);

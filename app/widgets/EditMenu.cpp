@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "Cp932.h"
+#include "ProgramMenu.h"
 #include "WidthConvert.h"
 
 namespace {
@@ -73,7 +74,7 @@ QString ConvertSelection(const QString &text, SelectionConversion kind) {
 }
 
 EditMenu::EditMenu(QWidget *owner, const QStringList *designTexts) : QObject(owner), designTexts_(designTexts) {
-  PopupMenu4 = new QMenu(owner);
+  PopupMenu4 = new ProgramMenu(owner);
   PopupMenu4->setObjectName("PopupMenu4");
   auto add = [this](QAction *&a, const char *name, const char *caption) {
     a = PopupMenu4->addAction(QString::fromUtf8(caption));

@@ -8,6 +8,9 @@
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "HelpPage.h"
+#include "MainWindow.h"
+#include "SheetWindow.h"
+#include "WindowPlacement.h"
 
 QString HelpWindowCaption(double zoomFactor) {
   return ProgramCaption() + QStringLiteral("  HELP   (Zoom:%1%)").arg(ZoomPercent(zoomFactor));
@@ -18,6 +21,7 @@ TForm5::TForm5(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(HelpWindowCaption(1.0));
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   resize(624, 441);
+  KeepFittedToScreen(this);
   // The help browser's profile folder is emptied at every start; the clearing stays
   // inside the data folder.
   ProfileFolder = DataPath("KESTOVA_DATA/cache2");
@@ -51,15 +55,20 @@ void TForm5::ShowHelp(QWidget *mainWindow) {
     EdgeBrowser1->Navigate(QString::fromLatin1(HelpPageAddress));
     if (mainWindow) {
       const QRect main = mainWindow->frameGeometry();
-      const QRect frame = frameGeometry(), inner = geometry();
-      // Outer sizes: the frame's share is taken off before the client area is set.
-      const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+      // Outer sizes: the frame's share is taken off before the client area is set. Before
+      // the first show the window's own frame is not known yet; the main window's stands in.
+      const QMargins frame = WindowFrameMargins(this);
+      const int dw = frame.left() + frame.right(), dh = frame.top() + frame.bottom();
       move(main.left() + 20, main.top() + 150);
       resize(std::max(200, main.width() - 40 - dw), std::max(150, main.height() - 170 - dh));
     }
     setWindowState(Qt::WindowNoState);
+    FitToScreen(this);
     show();
   }
+  // A click on "ﾍﾙﾌﾟ" brought the main window up; a shown sheet window stays over it, and
+  // the help over both.
+  if (Form2 && Form2->isVisible()) Form2->raise();
   raise();
   activateWindow();
 }

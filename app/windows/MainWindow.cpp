@@ -30,6 +30,7 @@
 #include "OtherPage.h"
 #include "PeriodDate.h"
 #include "PrefectureList.h"
+#include "ProgramMenu.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
@@ -88,7 +89,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   Timer3->setInterval(1);
   Timer3->setSingleShot(true);
 
-  PopupMenu8 = new QMenu(this);
+  PopupMenu8 = new ProgramMenu(this);
   PopupMenu8->setObjectName("PopupMenu8");
   N110 = PopupMenu8->addAction(QStringLiteral(" □  集計開始で運用地別集計画面を表示する"));
   N110->setObjectName("N110");
@@ -319,7 +320,8 @@ void TForm1::FormCreate() {
     ScaleDatePickers();
     AppPaths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings(this);
-    KeepOnScreen(this);
+    FitToScreen(this);
+    KeepFittedToScreen(this);
     ReturnTab = tallyByPlacePage;
     pc1->setCurrentWidget(tallyByPlacePage);
     PageControl1Change();
@@ -492,7 +494,7 @@ void TForm1::Button30Click() {
 
 void TForm1::BuildPeriodMenus() {
   Ui::MainWindow &u = *ui_;
-  PopupMenu5 = new QMenu(this);
+  PopupMenu5 = new ProgramMenu(this);
   PopupMenu5->setObjectName("PopupMenu5");
   L1 = AddMenuItem(PopupMenu5, "L1", QStringLiteral("( &1 ) 同日にする"));
   N32 = AddMenuItem(PopupMenu5, "N32", QStringLiteral("( &2 ) 本日にする"));
@@ -501,7 +503,7 @@ void TForm1::BuildPeriodMenus() {
   N41 = AddMenuItem(PopupMenu5, "N41", QStringLiteral("( &4 ) 一覧選択行の年月日にする"));
   AddMenuItem(PopupMenu5, "N37", QStringLiteral("-"));
   N551 = AddMenuItem(PopupMenu5, "N551", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
-  PopupMenu7 = new QMenu(this);
+  PopupMenu7 = new ProgramMenu(this);
   PopupMenu7->setObjectName("PopupMenu7");
   MenuItem14 = AddMenuItem(PopupMenu7, "MenuItem14", QStringLiteral("( &1 ) 同日にする"));
   MenuItem15 = AddMenuItem(PopupMenu7, "MenuItem15", QStringLiteral("( &2 ) 本日にする"));

@@ -15,6 +15,7 @@
 #include "SheetFind.h"
 #include "SheetFont.h"
 #include "SheetWindow.h"
+#include "WindowPlacement.h"
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent) {
   setObjectName("Form3");
@@ -46,20 +47,32 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   ComboBox1->installEventFilter(this);
   ComboBox1->lineEdit()->installEventFilter(this);
+  KeepFittedToScreen(this);
+}
+
+// The window that opened the dialog owns it while it is open, so that the dialog and the
+// window it works on stay together in front (a window manager raises a dialog's owner
+// with it); afterwards the dialog returns to the window that made it.
+int TForm3::ExecOver(QWidget *owner) {
+  QWidget *maker = parentWidget();
+  if (owner && owner != maker) setParent(owner, windowFlags());
+  const int result = exec();
+  if (parentWidget() != maker) setParent(maker, windowFlags());
+  return result;
 }
 
 void TForm3::ShowSheetSearch(TForm2 *sheetWindow) {
   if (!sheetWindow) return;
   sheet_ = sheetWindow;
   RemarksSearchActive = false;
-  exec();
+  ExecOver(sheetWindow);
   sheet_ = nullptr;
 }
 
 TForm3::RemarksAnswer TForm3::ShowRemarksSearch(const QString &remarksSearchText) {
   RemarksSearchActive = true;
   RemarksSearchText = remarksSearchText;
-  const int result = exec();
+  const int result = ExecOver(Form1);
   RemarksAnswer answer;
   answer.accepted = result == QDialog::Accepted;
   answer.typed = ComboBox1->currentText();
@@ -83,6 +96,7 @@ void TForm3::FormShow() {
     setWindowTitle(QStringLiteral(" KESTOVA  Remarks検索 (部分選択や編集したときは部分一致で検索) ESCで中止"));
     ComboBox1->setEditText(RemarksSearchText);
     ComboBox1->setFocus();
+    FitToScreen(this);
     return;
   }
   setWindowTitle(QStringLiteral(" KESTOVA   検索"));
@@ -93,6 +107,7 @@ void TForm3::FormShow() {
     SearchDialogPlaced = true;
     move(sheet_->frameGeometry().topLeft() + QPoint(100, 100));
   }
+  FitToScreen(this);
   QString offered;
   if (sheet_) {
     const QTextCursor cursor = sheet_->VisibleSheet()->textCursor();

@@ -50,6 +50,7 @@ class TForm3 : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  int ExecOver(QWidget *owner);
   void Enter();
   void Escape();
 

@@ -23,11 +23,13 @@
 #include "DrawingSuspended.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "ProgramMenu.h"
 #include "SearchDialog.h"
 #include "SettingsStore.h"
 #include "SheetEdit.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
+#include "WindowPlacement.h"
 
 std::string WebSearchWord;
 bool AreaSheetPlaced = false;
@@ -119,7 +121,7 @@ void TForm2::BuildSheets() {
 }
 
 void TForm2::BuildPopupMenu() {
-  PopupMenu4 = new QMenu(this);
+  PopupMenu4 = new ProgramMenu(this);
   PopupMenu4->setObjectName("PopupMenu4");
   PopupMenu4->setToolTipsVisible(true);
   auto add = [this](QAction *&item, const char *name, const QString &caption, void (TForm2::*handler)()) {
@@ -179,6 +181,7 @@ void TForm2::FormCreate() {
   const int height = WindowSettings[5] == -1 ? this->height() : WindowSettings[5];
   move(left, top);
   resize(width, height);
+  KeepFittedToScreen(this);
   WindowSettings[2] = left;
   WindowSettings[3] = top;
   WindowSettings[4] = width;
@@ -213,7 +216,16 @@ void TForm2::ShowAwardSheet(const QString &text) {
   show();
 }
 
-void TForm2::FinishTally(bool showSheet) { setVisible(showSheet); }
+void TForm2::FinishTally(bool showSheet) {
+  setVisible(showSheet);
+  // The rebuilt sheet comes to the front, over the main window that ran the tally.
+  if (showSheet) BringToFront();
+}
+
+void TForm2::BringToFront() {
+  raise();
+  activateWindow();
+}
 
 void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen) {
   if (isVisible()) hide();
@@ -238,7 +250,7 @@ void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScr
   HitsOf(0).clear();
   SetSheetHighlight(0);
   show();
-  raise();
+  BringToFront();
 }
 
 void TForm2::ToggleSheetWindow() {
@@ -248,8 +260,7 @@ void TForm2::ToggleSheetWindow() {
       ShowSheetOfMode();
       SheetTitle = kAreaTitle;
       SetCaption();
-      raise();
-      activateWindow();
+      BringToFront();
     } else {
       hide();
     }
@@ -264,8 +275,7 @@ void TForm2::ToggleSheetWindow() {
   }
   SetCaption();
   show();
-  raise();
-  activateWindow();
+  BringToFront();
 }
 
 // ---- state ------------------------------------------------------------------------------
@@ -294,7 +304,10 @@ void TForm2::Beep() {
 
 void TForm2::showEvent(QShowEvent *event) {
   // Every change from hidden to visible; not a restore from the task bar.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    FormShow();
+    FitToScreen(this);
+  }
   QMainWindow::showEvent(event);
 }
 

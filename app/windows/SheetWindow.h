@@ -70,6 +70,8 @@ class TForm2 : public QMainWindow {
   // window's page control); then SheetMode 0 and the window is shown.
   void ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen);
   void ToggleSheetWindow();
+  // Raises and activates the window.
+  void BringToFront();
 
   // ---- the window's state --------------------------------------------------------------
   SheetEdit *RichEdit1 = nullptr;  // award / road-station sheet (SheetMode 1)

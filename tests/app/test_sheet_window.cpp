@@ -27,6 +27,7 @@
 #include "SettingsStore.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
+#include "ProgramMenu.h"
 #include "SheetWindowFixture.h"
 #include "TallyByPlacePage.h"
 #include "TallyItem.h"
@@ -508,6 +509,41 @@ class SheetWindowTest : public QObject {
     }
     QVERIFY(SheetOptions.CaseSensitiveFind && SheetOptions.HalfWidthKana && SheetOptions.RemoveBarAndSpace);
     SheetOptions.HalfWidthKana = SheetOptions.RemoveBarAndSpace = false;
+  }
+
+  // P and D each mark two items; on the read-only sheet without a selection only one of
+  // each can be chosen, and the key chooses it in the open menu.
+  void sharedMenuKeysChooseTheOnlyEnabledItem() {
+    ShowAward();
+    QTextCursor caret = Form2->RichEdit1->textCursor();
+    caret.clearSelection();
+    Form2->RichEdit1->setTextCursor(caret);
+    emit Form2->RichEdit1->contextPopup(Form2->RichEdit1->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(Form2->PopupMenu4->isVisible());
+    QVERIFY(!Form2->D1->isEnabled() && !Form2->P1->isEnabled());
+    QTest::keyClick(Form2->PopupMenu4, Qt::Key_D);  // "( &D ) 大小文字区別 ( a A )  [設定]"
+    QVERIFY(SheetOptions.CaseSensitiveFind);
+    QTRY_VERIFY(Form2->PopupMenu4->isVisible());  // the setting reopens the menu
+    QTest::keyClick(Form2->PopupMenu4, Qt::Key_P);  // "( &P ) 印刷プレビュー"
+    QTRY_VERIFY(Form2->PanelControls->isVisible());  // the preview with its tool bar
+    QVERIFY(!Form2->PopupMenu4->isVisible());
+    Form2->BtnCloseClick();
+    // Every menu of the windows is one that does so.
+    for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)})
+      for (QMenu *menu : window->findChildren<QMenu *>())
+        QVERIFY2(qobject_cast<ProgramMenu *>(menu), qPrintable(menu->objectName()));
+  }
+
+  void sharedMnemonicChoice() {
+    QAction paste(QStringLiteral("( &P ) 貼り付け")), preview(QStringLiteral("( &P ) 印刷プレビュー"));
+    QAction only(QStringLiteral("( &Q ) PNG")), amp(QStringLiteral("A&&P"));
+    const QList<QAction *> items{&paste, &preview, &only, &amp};
+    QCOMPARE(SharedMnemonicChoice(items, 'p'), nullptr);  // both can be chosen
+    paste.setEnabled(false);
+    QCOMPARE(SharedMnemonicChoice(items, 'p'), &preview);
+    preview.setVisible(false);
+    QCOMPARE(SharedMnemonicChoice(items, 'P'), nullptr);  // none can
+    QCOMPARE(SharedMnemonicChoice(items, 'q'), nullptr);  // one item: QMenu's own key
   }
 
   void editItemsConvertTheSelectionOnly_data() {

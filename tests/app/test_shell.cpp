@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
@@ -29,6 +32,7 @@
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "Progress.h"
+#include "QtTranslations.h"
 #include "SearchDialog.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
@@ -118,6 +122,7 @@ class ShellTest : public QObject {
   void guardOnePerFolder();
   void screenshot();
   void closeWaitsForProgressPanel();
+  void qtDialogsSpeakJapanese();
 };
 
 void ShellTest::initTestCase() {
@@ -600,8 +605,9 @@ void ShellTest::calendarIsJapaneseAndWhole() {
 // A settings page that needs more room than the window gives scrolls; the window keeps
 // its width.
 void ShellTest::settingsPagesDoNotWidenTheWindow() {
-  Form1->resize(1000, 600);
   Form1->show();
+  QTest::qWait(100);  // fitted to the screen once framed
+  Form1->resize(1000, 600);
   QTabWidget *pages = C<QTabWidget>("PageControl1");
   pages->setCurrentWidget(Form1->settingsPage);
   QTabWidget *settings = C<QTabWidget>("PageControl2");
@@ -690,6 +696,21 @@ void ShellTest::closeWaitsForProgressPanel() {
   ShowProgress(1, -999, 0, 0, -1);
   QTRY_VERIFY(Form1->Closed());
   QVERIFY(QFile::exists(SettingsFilePath()));
+}
+
+// The start-up installs Qt's Japanese texts: the dialogs of fonts, files and printing,
+// and every standard button, speak the program's language.
+void ShellTest::qtDialogsSpeakJapanese() {
+  QVERIFY(InstallQtTranslations(*qApp));
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+  QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("キャンセル"));
+  QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QString("開く"));
+  QFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  QCOMPARE(files.findChild<QLabel *>("fileTypeLabel")->text(), QString("ファイルの種類:"));
+  QFontDialog font;
+  font.setOption(QFontDialog::DontUseNativeDialog);
+  QCOMPARE(font.windowTitle(), QString("フォントの選択"));
 }
 
 QTEST_MAIN(ShellTest)

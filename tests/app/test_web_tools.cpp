@@ -38,6 +38,7 @@
 #include "SettingsStore.h"
 #include "WebLookups.h"
 #include "WebTools.h"
+#include "WindowPlacement.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -359,7 +360,11 @@ void WebToolsTest::helpWindow() {
                           kLoad));
   QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
   const QPoint placed = Form5->frameGeometry().topLeft();
-  QCOMPARE(placed, Form1->frameGeometry().topLeft() + QPoint(20, 150));
+  // 20 right of and 150 below the main window's corner, 40 narrower and 170 lower (outer
+  // sizes), as far as the screen holds it.
+  const QRect main = Form1->frameGeometry();
+  const QRect wanted(main.topLeft() + QPoint(20, 150), main.size() - QSize(40, 170));
+  QCOMPARE(Form5->frameGeometry(), FitRect(wanted, AvailableAreaFor(wanted)));
   // While it is open, "ﾍﾙﾌﾟ" only raises it.
   Form5->EdgeBrowser1->StepZoom(1);
   QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));

@@ -1,0 +1,172 @@
+// Every page of the main window and the sheet window laid out at the window sizes users
+// have: no visible control covers another, none is cut off by its page.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "SheetWindowFixture.h"
+
+namespace {
+
+QString NameOf(const QWidget *w) {
+  const QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
+  return name + QLatin1Char(':') + QString::fromLatin1(w->metaObject()->className());
+}
+
+QString PathOf(const QWidget *w, const QWidget *top) {
+  QStringList names;
+  for (const QWidget *p = w; p && p != top; p = p->parentWidget()) names.prepend(NameOf(p));
+  return names.join(QStringLiteral(" / "));
+}
+
+// Widgets whose children are the program's own controls, placed by a layout or by the
+// form; everything else (lists, combo boxes, date pickers, ...) keeps its inner parts
+// to itself.
+bool IsContainer(const QWidget *w) {
+  const char *cls = w->metaObject()->className();
+  return qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0 || qobject_cast<const QGroupBox *>(w) ||
+         qobject_cast<const QSplitter *>(w);
+}
+
+QList<QWidget *> VisibleChildren(const QWidget *w) {
+  QList<QWidget *> out;
+  for (QObject *o : w->children())
+    if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && c->isVisible()) out << c;
+  return out;
+}
+
+// The faults below `container` (a page, a group, a scroll area's content, ...).
+void CheckContainer(const QWidget *container, const QWidget *top, QStringList &faults) {
+  const QRect inside(QPoint(0, 0), container->size());
+  const QList<QWidget *> children = VisibleChildren(container);
+  for (int i = 0; i < children.size(); ++i) {
+    const QWidget *a = children[i];
+    if (!inside.contains(a->geometry()))
+      faults << QStringLiteral("%1 %2 lies outside its parent %3")
+                    .arg(PathOf(a, top))
+                    .arg(QDebug::toString(a->geometry()))
+                    .arg(QDebug::toString(inside));
+    for (int j = i + 1; j < children.size(); ++j) {
+      const QWidget *b = children[j];
+      if (a->geometry().intersects(b->geometry()))
+        faults << QStringLiteral("%1 %2 overlaps %3 %4")
+                      .arg(PathOf(a, top), QDebug::toString(a->geometry()), NameOf(b), QDebug::toString(b->geometry()));
+    }
+  }
+  for (QWidget *child : children) {
+    if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
+      if (tabs->currentWidget()) CheckContainer(tabs->currentWidget(), top, faults);
+    } else if (auto *stack = qobject_cast<QStackedWidget *>(child)) {
+      if (stack->currentWidget()) CheckContainer(stack->currentWidget(), top, faults);
+    } else if (auto *scroll = qobject_cast<QScrollArea *>(child)) {
+      // The content may be larger than the view: it scrolls.
+      if (scroll->widget()) CheckContainer(scroll->widget(), top, faults);
+    } else if (IsContainer(child)) {
+      CheckContainer(child, top, faults);
+    }
+  }
+}
+
+struct WindowSize {
+  const char *name;
+  QSize size;
+};
+const WindowSize kSizes[] = {{"1280x720", QSize(1280, 720)}, {"1600x1000", QSize(1600, 1000)}};
+
+// Resizes a window to `size` (outer size when the frame is known) and lets it lay out.
+void ResizeWindow(QWidget *window, QSize size) {
+  const QSize frame = window->frameGeometry().size() - window->geometry().size();
+  window->resize(size - frame);
+  QApplication::processEvents();
+  QTest::qWait(30);
+}
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() { QVERIFY(SetUpTalliedWindows(dir_, 300)); }
+  void cleanupTestCase() { TearDownWindows(); }
+
+  void mainWindowPages_data() {
+    QTest::addColumn<QSize>("size");
+    for (const WindowSize &s : kSizes) QTest::newRow(s.name) << s.size;
+  }
+  // Every tab of PageControl1, and on " 設定 " every tab of PageControl2, with the top
+  // bar and the status bar around them.
+  void mainWindowPages() {
+    QFETCH(QSize, size);
+    Form1->show();
+    ResizeWindow(Form1, size);
+    QCOMPARE(Form1->frameGeometry().size(), size);  // the window may be that small
+    QTabWidget *pages = C<QTabWidget>("PageControl1");
+    QTabWidget *settings = C<QTabWidget>("PageControl2");
+    QStringList faults;
+    for (int i = 0; i < pages->count(); ++i) {
+      // The J-Cluster page's tab is hidden outside J-Cluster mode; its page is laid out all the same.
+      const bool tabShown = pages->isTabVisible(i);
+      pages->setTabVisible(i, true);
+      pages->setCurrentIndex(i);
+      const int subPages = pages->currentWidget()->isAncestorOf(settings) ? settings->count() : 1;
+      for (int j = 0; j < subPages; ++j) {
+        if (subPages > 1) settings->setCurrentIndex(j);
+        QApplication::processEvents();
+        QTest::qWait(20);
+        QStringList found;
+        CheckContainer(Form1->centralWidget(), Form1, found);
+        for (const QString &f : found)
+          faults << pages->tabText(i) + (subPages > 1 ? "/" + settings->tabText(j) : QString()) + ": " + f;
+      }
+      pages->setTabVisible(i, tabShown);
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    pages->setCurrentIndex(0);
+    settings->setCurrentIndex(0);
+  }
+
+  void sheetWindow_data() { mainWindowPages_data(); }
+  // Both sheets and the print preview with its tool bar.
+  void sheetWindow() {
+    QFETCH(QSize, size);
+    Form2->show();
+    ResizeWindow(Form2, size);
+    QCOMPARE(Form2->frameGeometry().size(), size);
+    QStringList faults;
+    for (int mode = 0; mode < 3; ++mode) {
+      if (mode < 2) {
+        Form2->SheetMode = mode;
+        Form2->hide();
+        Form2->show();
+      } else {
+        Form2->P3Click();  // the print preview
+      }
+      QApplication::processEvents();
+      QTest::qWait(20);
+      QStringList found;
+      CheckContainer(Form2->centralWidget(), Form2, found);
+      const QRect client(QPoint(0, 0), Form2->size());
+      for (QWidget *part : {Form2->centralWidget(), static_cast<QWidget *>(Form2->StatusBar1)}) {
+        if (!client.contains(part->geometry())) found << NameOf(part) + " lies outside the window";
+      }
+      if (Form2->centralWidget()->geometry().intersects(Form2->StatusBar1->geometry()))
+        found << "the sheets overlap the status bar";
+      for (const QString &f : found) faults << QStringLiteral("view %1: %2").arg(mode).arg(f);
+    }
+    Form2->BtnCloseClick();
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
+};
+
+QTEST_MAIN(WindowLayoutTest)
+#include "test_window_layout.moc"
