@@ -82,7 +82,7 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   Form2 = new TForm2;
   Form3 = new TForm3(Form1);
   Form1->show();
-  if (!QTest::qWaitForWindowExposed(Form1)) return false;
+  if (!QTest::qWaitForWindowExposed(Form1, 20000)) return false;  // slow on a busy machine
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
   C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
   QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
