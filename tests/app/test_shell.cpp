@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -606,12 +607,18 @@ void ShellTest::calendarIsJapaneseAndWhole() {
 // its width.
 void ShellTest::settingsPagesDoNotWidenTheWindow() {
   Form1->show();
-  QTest::qWait(100);  // fitted to the screen once framed
+  QVERIFY(QTest::qWaitForWindowExposed(Form1, 20000));
   Form1->resize(1000, 600);
   QTabWidget *pages = C<QTabWidget>("PageControl1");
   pages->setCurrentWidget(Form1->settingsPage);
   QTabWidget *settings = C<QTabWidget>("PageControl2");
-  const int width = Form1->width();
+  // The platform may still fit the window to its screen: take the width it settles at.
+  int width = Form1->width();
+  for (QDeadlineTimer settle(20000); !settle.hasExpired();) {
+    QTest::qWait(300);
+    if (Form1->width() == width) break;
+    width = Form1->width();
+  }
   for (int i = 0; i < settings->count(); ++i) {
     settings->setCurrentIndex(i);
     QTest::qWait(20);
