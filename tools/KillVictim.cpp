@@ -75,7 +75,11 @@ QStringList reported;
 int promptAnswer = mrYes;
 
 int Answer(const QString &text, MsgDlgType type, MsgDlgButtons buttons) {
-  if (buttons & MsgBtn(mbAbort)) return promptAnswer;  // the start prompt
+  if (buttons & MsgBtn(mbAbort)) {  // the start prompt: the copy step goes on from here
+    std::printf("prompt\n");
+    std::fflush(stdout);
+    return promptAnswer;
+  }
   if (type == MsgDlgType::Warning || type == MsgDlgType::Error) {
     reported << text;
     std::fprintf(stderr, "kill_victim: %s\n", qPrintable(text));

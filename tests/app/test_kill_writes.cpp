@@ -207,6 +207,14 @@ Child Spawn(const std::vector<std::string> &args, bool withInput) {
   return {pid, withInput ? in[1] : -1, out[0]};
 }
 
+// Kills a child that a failed assertion leaves running.
+struct KillOnExit {
+  pid_t pid;
+  ~KillOnExit() {
+    if (pid > 0 && ::kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+  }
+};
+
 std::string ReadLine(int fd) {
   std::string line;
   char c;
@@ -234,18 +242,39 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
   std::mt19937 random(seed);
   const std::string folder = dir.path().toStdString();
   for (int kill = 0; kill < 20; ++kill) {
-    const Victim victim = StartVictim("import", dir.path());
-    ASSERT_GT(victim.pid, 0) << "kill_victim import did not start";
-    // Anywhere in the next few rounds of copy, import, tally and close.
-    const int spanUs = (3 * victim.writeMs + 5) * 1000;
-    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, spanUs)(random)));
+    // The victim's output stays open until the kill: it reports each start prompt.
+    const Child victim = Spawn({"import", folder}, false);
+    ASSERT_GT(victim.pid, 0);
+    KillOnExit guard{victim.pid};
+    std::string ready;
+    do ready = ReadLine(victim.out);
+    while (ready == "prompt");
+    ASSERT_EQ(ready.rfind("ready ", 0), 0u) << "kill_victim import did not start: " << ready;
+    if (kill % 2 == 0) {
+      // Anywhere in the next few rounds of copy, import, tally and close.
+      const int spanUs = (3 * std::stoi(ready.substr(6)) + 5) * 1000;
+      usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, spanUs)(random)));
+    } else {
+      // In the copy step, a few milliseconds long: the new copies made, the cache of the
+      // old ones not yet removed.
+      while (ReadLine(victim.out) != "prompt") {
+      }
+      usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 10000)(random)));
+    }
     ASSERT_EQ(::kill(victim.pid, SIGKILL), 0);
-    ASSERT_TRUE(WIFSIGNALED(Wait(victim.pid))) << "kill_victim import ended by itself";
+    const int status = Wait(victim.pid);
+    guard.pid = -1;
+    close(victim.out);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill_victim import ended by itself";
 
     const Child check = Spawn({"check", folder + "/live"}, false);
     ASSERT_GT(check.pid, 0);
-    const std::string line = ReadLine(check.out);
+    KillOnExit checkGuard{check.pid};
+    std::string line;
+    do line = ReadLine(check.out);
+    while (line == "prompt");
     close(check.out);
+    checkGuard.pid = -1;
     ASSERT_EQ(Wait(check.pid), 0) << line;
     int table = -1, store = -1, copy = -2;
     ASSERT_EQ(std::sscanf(line.c_str(), "table %d store %d copy %d", &table, &store, &copy), 3) << line;
@@ -307,13 +336,18 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   }
   const Child victim = Spawn({c.writer, dir.path().toStdString(), mode}, true);
   ASSERT_GT(victim.pid, 0);
-  ASSERT_EQ(ReadLine(victim.out), "ready") << c.writer;
+  KillOnExit guard{victim.pid};
+  std::string ready;
+  do ready = ReadLine(victim.out);
+  while (ready == "prompt");
+  ASSERT_EQ(ready, "ready") << c.writer;
   const std::map<QString, QByteArray> before = FilesBelow(live);
   ASSERT_EQ(write(victim.in, "go\n", 3), 3);
   close(victim.in);
   const std::string output = ReadAll(victim.out);
   close(victim.out);
   const int status = Wait(victim.pid);
+  guard.pid = -1;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
   // Reported to the user, with the file named.
