@@ -554,23 +554,15 @@ int QsoList::FindRow(std::string_view dateText, std::string_view timeText, std::
 bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
   FileWriter file(path, mode);
   if (!file.Open()) return false;
-  // A large store is written in parts side by side (as it loads): the file is ~1.6 KB
-  // a row, and filling that much of the system's cache is work for several processors.
-  const size_t total = rows_.size();
-  const size_t parts = LoadParts(total);
-  const auto bound = [&](size_t p) { return total * p / parts; };
-  std::vector<size_t> sizes(parts);
-  for (size_t p = 0; p < parts; ++p) sizes[p] = (bound(p + 1) - bound(p)) * sizeof(QsoRowRecord);
-  const bool written = file.WriteInParts(sizes, [&](size_t p, FileRange &out) {
-    std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, bound(p + 1) - bound(p)));
-    for (size_t start = bound(p); start < bound(p + 1); start += kRecordBatch) {
-      const size_t count = std::min(kRecordBatch, bound(p + 1) - start);
-      for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
-      if (!out.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
-    }
-    return true;
-  });
-  return written && file.Commit();
+  // One writer: writers side by side on one file only queue on its lock, and making the
+  // records is the smaller part of the work.
+  std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, rows_.size()));
+  for (size_t start = 0; start < rows_.size(); start += kRecordBatch) {
+    const size_t count = std::min(kRecordBatch, rows_.size() - start);
+    for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
+    if (!file.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
+  }
+  return file.Commit();
 }
 
 void QsoList::TakeRowsOf(QsoList &other) {

@@ -466,9 +466,11 @@ TEST_F(BootCacheTest, ASaveWritesOnlyWhatChanged) {
       const bool written = std::find_if(c.written.begin(), c.written.end(), [&](const char *n) {
                              return QLatin1String(n) == QLatin1String(f.name);
                            }) != c.written.end();
-      if (!written) EXPECT_TRUE(now.at(path) == old.at(path)) << c.what << ": " << f.name << " was written";
-      if (written && QFile::exists(path))
+      if (!written) {
+        EXPECT_TRUE(now.at(path) == old.at(path)) << c.what << ": " << f.name << " was written";
+      } else if (QFile::exists(path)) {
         EXPECT_NE(now.at(path).second, old.at(path).second) << c.what << ": " << f.name;
+      }
     }
     // What the partial save left is what a full save of the same content writes.
     QTemporaryDir full;
