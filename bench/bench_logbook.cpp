@@ -7,7 +7,8 @@
 // program's path.
 //
 // Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
-// save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
+// save and load <= 0.5 s each (a save to new files <= 1 s, a save with nothing changed
+// since the load <= 0.1 s); start-up from a valid cache to filled lists <= 1 s; peak
 // RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "BenchUtil.h"
 #include "BootCache.h"
@@ -343,6 +344,37 @@ Stage RunStartupStage(const QString &folder) {
   return s;
 }
 
+// A close with nothing changed since the start-up restored the cache: the save finds
+// every file as it was loaded and writes nothing.
+Stage RunUnchangedSaveStage(const QString &folder) {
+  Stage s("cache save (nothing changed)");
+  QsoList store(nullptr);
+  MemTable log, master;
+  BootCacheContent content;
+  content.qsoStore = &store;
+  content.logTable = &log;
+  content.masterTable = &master;
+  BootCacheExtras extras;
+  BootCacheState state;
+  if (LoadBootCache(folder, BenchIniPath(folder), content, extras, {}, &state) != BootCacheLoadResult::Loaded) {
+    s.note = QStringLiteral("cache invalid");
+    return s;
+  }
+  QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
+  t.start();
+  const bool ok = SaveBootCache(folder, BenchIniPath(folder), content, extras, &state);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
+  if (!ok) {
+    s.note = QStringLiteral("the cache could not be written");
+    return s;
+  }
+  s.rows = store.Count();
+  s.ran = true;
+  return s;
+}
+
 void RunSize(const QString &root, int count, bool reference) {
   std::printf("\n%d QSOs\n", count);
   const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
@@ -396,6 +428,7 @@ void RunSize(const QString &root, int count, bool reference) {
       Print(RunCacheLoadStage(restored, cache));
     }
     Print(RunStartupStage(cache));
+    Print(RunUnchangedSaveStage(cache));
   }
   SetProgramFolder(QString());
 }
