@@ -60,6 +60,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -378,32 +379,27 @@ int main(int argc, char **argv) {
   const std::string mode = argc == 4 ? argv[3] : "";
   if (name == "check") return Check(folder);
 
-  Writer write;
-  bool references = true;
-  if (name == "settings") {
-    Form1 = new TForm1;
-    write = WriteSettings;
-  } else if (name == "bootcache") {
-    write = WriteCache;
-  } else if (name == "spc") {
-    write = WriteSpc;
-  } else if (name == "singleaward") {
-    write = WriteSingleAward;
-  } else if (name == "colourpage") {
-    write = WriteColourPage;
-  } else if (name == "close") {
-    write = CloseWindow;
-  } else if (name == "refresh") {
-    write = RefreshCopies;
-  } else if (name == "png") {
-    write = WritePng;
-  } else if (name == "import") {
-    write = ImportAndTally;
-    references = false;
-  } else {
+  // The writers by name; the settings writer needs the main window, the start and
+  // import road writes no references.
+  const std::map<std::string, Writer> writers = {
+      {"settings", WriteSettings},
+      {"bootcache", WriteCache},
+      {"spc", WriteSpc},
+      {"singleaward", WriteSingleAward},
+      {"colourpage", WriteColourPage},
+      {"close", CloseWindow},
+      {"refresh", RefreshCopies},
+      {"png", WritePng},
+      {"import", ImportAndTally},
+  };
+  const auto found = writers.find(name);
+  if (found == writers.end()) {
     std::fprintf(stderr, "kill_victim: unknown writer %s\n", name.c_str());
     return 2;
   }
+  const Writer &write = found->second;
+  const bool references = name != "import";
+  if (name == "settings") Form1 = new TForm1;
   if (!WriteDemos()) return 1;
   const QString live = folder + QStringLiteral("/live");
   QDir().mkpath(live);

@@ -93,17 +93,18 @@ struct LoadedCache {
   QStringList texts;
 };
 
-LoadedCache LoadCache(const QString &folder) {
+// The cache in `cacheFolder` with its stamps in `iniPath`, for the copies `sources`.
+LoadedCache LoadCache(const QString &cacheFolder, const QString &iniPath, const BootCacheSources &sources = {}) {
   QsoList store(nullptr);
   MemTable log, master;
   BootCacheContent content;
   content.qsoStore = &store;
   content.logTable = &log;
   content.masterTable = &master;
+  content.sources = sources;
   BootCacheExtras extras;
   LoadedCache loaded;
-  loaded.result =
-      LoadBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"), content, extras);
+  loaded.result = LoadBootCache(cacheFolder, iniPath, content, extras);
   for (const auto *rows : {&content.dailyTally, &content.placeTally, &content.roadStationRows, &content.awardRows})
     for (const QStringList &row : *rows) loaded.texts << row.join(QLatin1Char(','));
   loaded.texts << content.roadStationText << content.awardText << content.awardSheetText << content.areaSheetText;
@@ -147,13 +148,16 @@ TEST_P(KillTest, EveryFileIsWholeAfterAKill) {
     for (const char *file : c.files) ExpectWholeFile(dir.path(), QString::fromLatin1(file), where);
     if (std::string_view(c.writer) == "bootcache") {
       if (kill == 0) {
-        cacheA = LoadCache(dir.filePath(QStringLiteral("refA")));
-        cacheB = LoadCache(dir.filePath(QStringLiteral("refB")));
+        cacheA = LoadCache(dir.filePath(QStringLiteral("refA/KESTOVA_BOOT")),
+                           dir.filePath(QStringLiteral("refA/KESTOVA.ini")));
+        cacheB = LoadCache(dir.filePath(QStringLiteral("refB/KESTOVA_BOOT")),
+                           dir.filePath(QStringLiteral("refB/KESTOVA.ini")));
         ASSERT_EQ(cacheA.result, BootCacheLoadResult::Loaded);
         ASSERT_EQ(cacheB.result, BootCacheLoadResult::Loaded);
         ASSERT_NE(cacheA.texts, cacheB.texts);
       }
-      const LoadedCache live = LoadCache(dir.filePath(QStringLiteral("live")));
+      const LoadedCache live = LoadCache(dir.filePath(QStringLiteral("live/KESTOVA_BOOT")),
+                                         dir.filePath(QStringLiteral("live/KESTOVA.ini")));
       EXPECT_NE(live.result, BootCacheLoadResult::Damaged) << where;
       if (live.result == BootCacheLoadResult::Loaded) {
         EXPECT_TRUE(live.texts == cacheA.texts || live.texts == cacheB.texts)
@@ -314,10 +318,15 @@ struct SmallDisk {
 
 struct FullDiskCase {
   const char *writer;
-  const char *reported;         // text that a report of the failure holds
-  const char *cacheFolder;      // a start-up cache below live/ that may go and must be refused
-  const char *settings;         // the settings file below live/: the old one or a whole new one
+  const char *reported;  // text that a report of the failure holds
+  // The settings file below live/ that may be written: the old one or a whole new one.
+  const char *settings;
   const char *input = nullptr;  // a file the writer itself writes before the write under test
+  // A start-up cache below live/ (its folder and stamps file) that may be removed; when
+  // the failed write was its save it must be refused, else it must still load or be refused.
+  const char *cacheFolder = nullptr;
+  const char *cacheStamps = nullptr;
+  bool cacheSaved = false;
 };
 
 void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.writer; }
@@ -380,33 +389,31 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
                                       << bytes.size() << ")";
   }
 
-  // A cache that could not be written is not taken at the next start.
+  // A cache that could not be written is not taken at the next start; one left alone is
+  // taken whole or refused.
   if (c.cacheFolder) {
     const QString cache = live + QLatin1Char('/') + QString::fromLatin1(c.cacheFolder);
-    QsoList store(nullptr);
-    MemTable log, master;
-    BootCacheContent content;
-    content.qsoStore = &store;
-    content.logTable = &log;
-    content.masterTable = &master;
-    content.sources = CurrentBootCacheSources(QFileInfo(cache).path());
-    BootCacheExtras extras;
-    EXPECT_EQ(LoadBootCache(cache, live + QLatin1Char('/') + QString::fromLatin1(c.settings), content, extras),
-              BootCacheLoadResult::Invalid);
+    const QString ini = live + QLatin1Char('/') + QString::fromLatin1(c.cacheStamps);
+    const BootCacheLoadResult result = LoadCache(cache, ini, CurrentBootCacheSources(QFileInfo(cache).path())).result;
+    if (c.cacheSaved)
+      EXPECT_EQ(result, BootCacheLoadResult::Invalid);
+    else
+      EXPECT_NE(result, BootCacheLoadResult::Damaged);
   }
 }
 
 const FullDiskCase kFullDiskCases[] = {
-    {"settings", "KESTOVA.ini に書き込めません", nullptr, nullptr},
-    {"close", "に書き込めません", "KESTOVA_DATA/KESTOVA_BOOT", "KESTOVA_DATA/KESTOVA.ini"},
-    {"bootcache", "に書き込めません", "KESTOVA_BOOT", "KESTOVA.ini"},
-    {"spc", "log.spc", nullptr, nullptr},
-    {"singleaward", "KESTOVA_PK_award.mcsv", nullptr, nullptr, "award.mcsv"},
-    {"colourpage", "KESTOVA_COLOR.html に書き込めませんでした", nullptr, nullptr},
-    {"png", "sheet.png に書き込めませんでした", nullptr, nullptr},
+    {"settings", "KESTOVA.ini に書き込めません", nullptr},
+    {"close", "に書き込めません", "KESTOVA_DATA/KESTOVA.ini", nullptr, "KESTOVA_DATA/KESTOVA_BOOT",
+     "KESTOVA_DATA/KESTOVA.ini", true},
+    {"bootcache", "に書き込めません", "KESTOVA.ini", nullptr, "KESTOVA_BOOT", "KESTOVA.ini", true},
+    {"spc", "log.spc", nullptr},
+    {"singleaward", "KESTOVA_PK_award.mcsv", nullptr, "award.mcsv"},
+    {"colourpage", "KESTOVA_COLOR.html に書き込めませんでした", nullptr},
+    {"png", "sheet.png に書き込めませんでした", nullptr},
     // A copy that fails, or its backup (then nothing is copied): the copies stay, and the
     // cache, made from them, may be dropped.
-    {"refresh", "HAMLOG.hdb のﾌｧｲﾙが", "KESTOVA_DATA/KESTOVA_BOOT", nullptr},
+    {"refresh", "HAMLOG.hdb のﾌｧｲﾙが", nullptr, nullptr, "KESTOVA_DATA/KESTOVA_BOOT", "KESTOVA_DATA/KESTOVA.ini"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,

@@ -149,6 +149,14 @@ class StartupTest : public QObject {
     delete Form1;
     Form1 = nullptr;
   }
+  // CTRL held on "はい": the start-up load and the first tally, waited for.
+  void StartAndTally() {
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             15000);
+    ReleaseKeys();
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -196,11 +204,8 @@ class StartupTest : public QObject {
     QVERIFY(Form1->Closed());
     EndWindow();
 
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
-                             15000);
-    ReleaseKeys();
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 600);
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The tally ends with the award / road-station sheet, and the tally lists name the
@@ -245,11 +250,8 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
     Form1->close();
     EndWindow();
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
-                             15000);
-    ReleaseKeys();
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
     Form1->close();
     EndWindow();
   }
@@ -364,11 +366,8 @@ class StartupTest : public QObject {
     Form1->close();
     EndWindow();
     // Closed after the import, the cache is the new logbook's.
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
-                             15000);
-    ReleaseKeys();
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 300);
     Form1->close();
     EndWindow();
