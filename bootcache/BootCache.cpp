@@ -486,8 +486,6 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
     state->known = true;
     for (size_t i = 0; i < files; ++i) state->fingerprints[i] = prepared[i].fingerprint;
     state->stamps = stamps;
-    state->extras = extras;
-    state->sources = content.sources;
   }
   return true;
 }
@@ -556,8 +554,6 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
     state->known = true;
     state->fingerprints = fingerprints;
     state->stamps = stamps;
-    state->extras = extras;
-    state->sources = stored;
   }
   // Reads still running (after a damaged file) end in the destructors of their
   // futures, before the results they write go; reads never started never run.

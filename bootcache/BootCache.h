@@ -113,8 +113,6 @@ struct BootCacheState {
   bool known = false;
   std::array<QByteArray, 11> fingerprints;
   std::array<QString, 11> stamps;  // as stored in [DumpFiles]: "0" for no file
-  BootCacheExtras extras;
-  BootCacheSources sources;
 };
 
 // Save mode. Withdraws the stamps of the files it is going to write, writes those
