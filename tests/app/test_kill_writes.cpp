@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -219,11 +220,22 @@ struct KillOnExit {
   }
 };
 
-std::string ReadLine(int fd) {
+// The next line; nullopt at the end of the output.
+std::optional<std::string> NextLine(int fd) {
   std::string line;
   char c;
-  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  ssize_t got = 0;
+  while ((got = read(fd, &c, 1)) == 1 && c != '\n') line += c;
+  if (got != 1 && line.empty()) return std::nullopt;
   return line;
+}
+
+// The next line that is not a start prompt's ("" at the end of the output).
+std::string ReadLine(int fd) {
+  std::optional<std::string> line;
+  do line = NextLine(fd);
+  while (line && *line == "prompt");
+  return line.value_or(std::string());
 }
 
 std::string ReadAll(int fd) {
@@ -250,9 +262,7 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
     const Child victim = Spawn({"import", folder}, false);
     ASSERT_GT(victim.pid, 0);
     KillOnExit guard{victim.pid};
-    std::string ready;
-    do ready = ReadLine(victim.out);
-    while (ready == "prompt");
+    const std::string ready = ReadLine(victim.out);
     ASSERT_EQ(ready.rfind("ready ", 0), 0u) << "kill_victim import did not start: " << ready;
     if (kill % 2 == 0) {
       // Anywhere in the next few rounds of copy, import, tally and close.
@@ -261,7 +271,7 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
     } else {
       // In the copy step, a few milliseconds long: the new copies made, the cache of the
       // old ones not yet removed.
-      while (ReadLine(victim.out) != "prompt") {
+      for (std::optional<std::string> line; (line = NextLine(victim.out)) && *line != "prompt";) {
       }
       usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 10000)(random)));
     }
@@ -274,9 +284,7 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
     const Child check = Spawn({"check", folder + "/live"}, false);
     ASSERT_GT(check.pid, 0);
     KillOnExit checkGuard{check.pid};
-    std::string line;
-    do line = ReadLine(check.out);
-    while (line == "prompt");
+    const std::string line = ReadLine(check.out);
     close(check.out);
     checkGuard.pid = -1;
     ASSERT_EQ(Wait(check.pid), 0) << line;
@@ -346,10 +354,7 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   const Child victim = Spawn({c.writer, dir.path().toStdString(), mode}, true);
   ASSERT_GT(victim.pid, 0);
   KillOnExit guard{victim.pid};
-  std::string ready;
-  do ready = ReadLine(victim.out);
-  while (ready == "prompt");
-  ASSERT_EQ(ready, "ready") << c.writer;
+  ASSERT_EQ(ReadLine(victim.out), "ready") << c.writer;
   const std::map<QString, QByteArray> before = FilesBelow(live);
   ASSERT_EQ(write(victim.in, "go\n", 3), 3);
   close(victim.in);
