@@ -7,7 +7,8 @@
 // program's path.
 //
 // Targets on the 1 M logbook: import <= 1 s and <= 2x the floor; query <= 0.3 s; cache
-// save and load <= 0.5 s each; start-up from a valid cache to filled lists <= 1 s; peak
+// save and load <= 0.5 s each (a save to new files <= 1 s, a save with nothing changed
+// since the load <= 0.1 s); start-up from a valid cache to filled lists <= 1 s; peak
 // RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
 #include "BenchUtil.h"
 #include "BootCache.h"
@@ -306,8 +307,10 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder) {
 
 // The start-up from a valid cache to filled lists, as the start-up load runs it: the
 // cache restores the lists, the QSO store and both tables; the logbook import finds its
-// copy unchanged and reads nothing; the lists take their rows.
-Stage RunStartupStage(const QString &folder) {
+// copy unchanged and reads nothing; the lists take their rows. Then `closed` times the
+// close that follows with nothing changed: the save finds every file as it was loaded
+// and writes nothing.
+Stage RunStartupStage(const QString &folder, Stage &closed) {
   Stage s("start-up from the cache");
   QsoList store(nullptr);
   MemTable log, master;
@@ -319,7 +322,8 @@ Stage RunStartupStage(const QString &folder) {
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
   t.start();
-  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras);
+  BootCacheState state;
+  const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras, {}, &state);
   const double loaded = double(t.nsecsElapsed()) / 1e9;
   const HamlogImportResult import = ImportHamlogTable(0, log);
   const double imported = double(t.nsecsElapsed()) / 1e9;
@@ -328,7 +332,7 @@ Stage RunStartupStage(const QString &folder) {
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded || import.status != HamlogImportStatus::Unchanged) {
-    s.note = QStringLiteral("the cache was not taken");
+    s.note = closed.note = QStringLiteral("the cache was not taken");
     return s;
   }
   s.rows = log.RecordCount();
@@ -340,6 +344,14 @@ Stage RunStartupStage(const QString &folder) {
                .arg(imported - loaded, 0, 'f', 3)
                .arg(s.seconds - imported, 0, 'f', 3);
   s.ran = true;
+
+  t.restart();
+  const double closeCpu0 = CpuSeconds();
+  closed.ran = SaveBootCache(folder, BenchIniPath(folder), content, extras, &state);
+  closed.seconds = double(t.nsecsElapsed()) / 1e9;
+  closed.cpu = CpuSeconds() - closeCpu0;
+  closed.rows = store.Count();
+  if (!closed.ran) closed.note = QStringLiteral("the cache could not be written");
   return s;
 }
 
@@ -395,7 +407,9 @@ void RunSize(const QString &root, int count, bool reference) {
       MemTable restored;
       Print(RunCacheLoadStage(restored, cache));
     }
-    Print(RunStartupStage(cache));
+    Stage closed("cache save (nothing changed)");
+    Print(RunStartupStage(cache, closed));
+    Print(closed);
   }
   SetProgramFolder(QString());
 }

@@ -5,6 +5,7 @@
 #include "MemTable.h"
 #include "QsoList.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,11 @@ namespace {
 
 const QString kSection = QStringLiteral("DumpFiles");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+// The keys of the sources, named after the copies they describe.
+const QString kLogbookSourceKey = QStringLiteral("HAMLOG.hdb");
+const QString kMasterSourceKey = QStringLiteral("HAMLOG.mst");
+// The stamp stored for a file that the save did not produce.
+const QString kNoStamp = QStringLiteral("0");
 
 QString CachePath(const QString &folder, int file) {
   return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
@@ -102,10 +108,28 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes) {
   return f.error() == QFileDevice::NoError;
 }
 
+// Fingerprints of a file's content. The small files are known by their bytes; the QSO
+// rows and the tables (hundreds of megabytes) by the object and its revision, which
+// changes with every change of the object.
+QByteArray BytesFingerprint(const QByteArray &bytes) {
+  return QByteArrayLiteral("b") + QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+QByteArray RevisionFingerprint(char kind, const void *object, uint64_t revision) {
+  return QByteArray(1, kind) + QByteArray::number(reinterpret_cast<quintptr>(object)) + ':' +
+         QByteArray::number(static_cast<qulonglong>(revision));
+}
+const QByteArray kNoFileFingerprint = QByteArrayLiteral("none");
+
+QString StampOrNone(const QString &path) {
+  const QString stamp = BootCacheStamp(path);
+  return stamp.isEmpty() ? kNoStamp : stamp;
+}
+
 // A file read but not yet handed to the content: the files are read on threads of
 // their own, and the content is filled on the calling thread, in file order.
 struct StagedFile {
   bool ok = false;
+  QByteArray fingerprint;  // of the small files: their bytes
   std::vector<QStringList> rows;
   QString text;
   std::unique_ptr<MemTable> table;   // null: nothing to hand over
@@ -142,6 +166,7 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
     case BootCacheKind::SheetText: {
       QByteArray bytes;
       if (!ReadWholeFile(path, bytes)) break;
+      staged.fingerprint = BytesFingerprint(bytes);
       if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::ListCsv) {
         std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
         if (rows) {
@@ -161,47 +186,99 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
   return staged;
 }
 
-// Hands a staged file to the content; false when it could not be read.
-bool CommitFile(int file, StagedFile &staged, BootCacheContent &content) {
+// Hands a staged file to the content; false when it could not be read. `fingerprint`
+// receives the fingerprint of what the content now holds of the file (empty: none).
+bool CommitFile(int file, StagedFile &staged, BootCacheContent &content, QByteArray &fingerprint) {
   if (!staged.ok) return false;
+  fingerprint = staged.fingerprint;
   if (std::vector<QStringList> *list = ListOf(content, file)) {
     *list = std::move(staged.rows);
   } else if (QString *text = TextOf(content, file)) {
     *text = std::move(staged.text);
   } else if (staged.table) {
-    TableOf(content, file)->TakeDataSet(*staged.table);
+    MemTable *table = TableOf(content, file);
+    table->TakeDataSet(*staged.table);
+    fingerprint = RevisionFingerprint('t', table, table->Revision());
   } else if (staged.qsoRows) {
     content.qsoStore->TakeRowsOf(*staged.qsoRows);
+    fingerprint = RevisionFingerprint('q', content.qsoStore, content.qsoStore->Revision());
   }
   return true;
+}
+
+// A file about to be saved: its fingerprint and, for the files written whole from
+// bytes, those bytes.
+struct PreparedFile {
+  QByteArray fingerprint;
+  QByteArray bytes;
+  bool fromBytes = false;
+  bool noFile = false;  // a closed or empty table: no file
+};
+
+PreparedFile PrepareFile(int file, const BootCacheContent &content) {
+  PreparedFile p;
+  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
+    case BootCacheKind::QsoRows:
+      if (content.qsoStore != nullptr) {
+        p.fingerprint = RevisionFingerprint('q', content.qsoStore, content.qsoStore->Revision());
+        return p;
+      }
+      p.fromBytes = true;  // no store: an empty file
+      break;
+    case BootCacheKind::LogTable:
+    case BootCacheKind::MasterTable: {
+      const MemTable *table = TableOf(content, file);
+      if (table == nullptr || !table->Active() || table->RecordCount() == 0) {
+        p.noFile = true;
+        p.fingerprint = kNoFileFingerprint;
+      } else {
+        p.fingerprint = RevisionFingerprint('t', table, table->Revision());
+      }
+      return p;
+    }
+    case BootCacheKind::ListCsv:
+      p.fromBytes = true;
+      p.bytes = CsvDumpBytes(*ListOf(content, file));
+      break;
+    case BootCacheKind::MemoText:
+    case BootCacheKind::SheetText:
+      p.fromBytes = true;
+      p.bytes = TextDumpBytes(*TextOf(content, file));
+      break;
+  }
+  p.fingerprint = BytesFingerprint(p.bytes);
+  return p;
 }
 
 // Writes one file; false when it could not be written. A memory table that is closed or
 // empty writes no file, and an older file of it is removed so that it cannot pass as
 // the current one. The QSO rows and the tables are written into their old files (see
 // SaveBootCache), the small files replaced whole.
-bool SaveFile(const QString &folder, int file, const BootCacheContent &content) {
+bool SaveFile(const QString &folder, int file, const BootCacheContent &content, const PreparedFile &prepared) {
   const QString path = CachePath(folder, file);
-  switch (BootCacheFiles[static_cast<size_t>(file)].kind) {
-    case BootCacheKind::QsoRows:
-      if (content.qsoStore == nullptr) return WriteFileAtomically(path, QByteArray());
-      return content.qsoStore->SaveToFile(path, FileWriteMode::Overwrite);
-    case BootCacheKind::LogTable:
-    case BootCacheKind::MasterTable: {
-      MemTable *table = TableOf(content, file);
-      if (table == nullptr || !table->Active() || table->RecordCount() == 0) {
-        QFile::remove(path);
-        return true;
-      }
-      return table->SaveToFile(path, nullptr, FileWriteMode::Overwrite);
-    }
-    case BootCacheKind::ListCsv:
-      return WriteFileAtomically(path, CsvDumpBytes(*ListOf(content, file)));
-    case BootCacheKind::MemoText:
-    case BootCacheKind::SheetText:
-      return WriteFileAtomically(path, TextDumpBytes(*TextOf(content, file)));
-  }
-  return false;
+  if (prepared.fromBytes) return WriteFileAtomically(path, prepared.bytes);
+  if (prepared.noFile) return !QFileInfo::exists(path) || QFile::remove(path);
+  if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::QsoRows)
+    return content.qsoStore->SaveToFile(path, FileWriteMode::Overwrite);
+  return TableOf(content, file)->SaveToFile(path, nullptr, FileWriteMode::Overwrite);
+}
+
+// The values of [DumpFiles] a save stores, in their order.
+std::vector<std::pair<QString, QString>> DumpValues(const std::array<QString, 11> &stamps,
+                                                    const BootCacheExtras &extras, const BootCacheSources &sources) {
+  std::vector<std::pair<QString, QString>> values;
+  for (size_t i = 0; i < BootCacheFiles.size(); ++i)
+    values.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), stamps[i]);
+  values.emplace_back(QStringLiteral("LastRecNum"), QString::number(extras.lastRecNum));
+  values.emplace_back(QStringLiteral("AppendMode"), extras.appendMode ? QStringLiteral("1") : QStringLiteral("0"));
+  values.emplace_back(kLogbookSourceKey, sources.logbook);
+  values.emplace_back(kMasterSourceKey, sources.master);
+  return values;
+}
+
+BootCacheSources StoredSources(const IniFile &ini) {
+  return {ini.ReadString(kSection, kLogbookSourceKey, QString()),
+          ini.ReadString(kSection, kMasterSourceKey, QString())};
 }
 
 }  // namespace
@@ -321,19 +398,68 @@ std::optional<QString> ParseTextDump(const QByteArray &bytes) {
   return text;
 }
 
-bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
-                   const BootCacheExtras &extras) {
-  std::array<QString, 11> stamps;
-  stamps.fill(QStringLiteral("0"));
-  bool complete = QDir().mkpath(folder);
-  IniFile ini(iniPath);
+QString SheetTextForCache(const QString &sheetText) {
+  return sheetText.endsWith(QLatin1Char('\n')) ? sheetText.chopped(1) : sheetText;
+}
 
-  // Every old stamp is withdrawn before any file is written, in one write of the
+QString SheetTextFromCache(const QString &cachedText) {
+  return cachedText.isEmpty() ? cachedText : cachedText + QLatin1Char('\n');
+}
+
+BootCacheSources CurrentBootCacheSources(const QString &dataFolder) {
+  const auto stamp = [&dataFolder](const char *name) {
+    return StampOrNone(FindFileNoCase(dataFolder, QString::fromLatin1(name)));
+  };
+  return {stamp("HAMLOG.hdb"), stamp("HAMLOG.mst")};
+}
+
+bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                   const BootCacheExtras &extras, BootCacheState *state, QString *failedPath) {
+  IniFile ini(iniPath);
+  const size_t files = BootCacheFiles.size();
+  std::array<PreparedFile, 11> prepared;
+  std::array<QString, 11> stamps;  // as stored now; then as this save leaves them
+  for (size_t i = 0; i < files; ++i) {
+    prepared[i] = PrepareFile(static_cast<int>(i), content);
+    stamps[i] = ini.ReadString(kSection, QString::fromLatin1(BootCacheFiles[i].name), kNoStamp);
+  }
+
+  // A file is left alone when it still holds what this process last read from or wrote
+  // into it: the same content (fingerprint), the same file (stamp) and its stamp still
+  // stored. Other sources make every file new.
+  const bool sameSources = StoredSources(ini) == content.sources;
+  std::array<bool, 11> write;
+  bool anyWrite = false;
+  for (size_t i = 0; i < files; ++i) {
+    const bool kept = state != nullptr && state->known && sameSources && !state->fingerprints[i].isEmpty() &&
+                      state->fingerprints[i] == prepared[i].fingerprint && state->stamps[i] == stamps[i] &&
+                      StampOrNone(CachePath(folder, static_cast<int>(i))) == stamps[i];
+    write[i] = !kept;
+    anyWrite = anyWrite || write[i];
+  }
+  const std::vector<std::pair<QString, QString>> unchanged = DumpValues(stamps, extras, content.sources);
+  bool storedAsIs = !anyWrite;
+  for (const auto &[key, value] : unchanged)
+    storedAsIs = storedAsIs && ini.ReadString(kSection, key, QStringLiteral("\n")) == value;
+  if (storedAsIs) return true;  // nothing changed: not a byte written
+
+  const auto fail = [&](const QString &path) {
+    DeleteBootCache(folder);
+    std::array<QString, 11> none;
+    none.fill(kNoStamp);
+    ini.WriteStrings(kSection, DumpValues(none, extras, content.sources));
+    if (failedPath) *failedPath = path;
+    if (state) *state = BootCacheState();
+    return false;
+  };
+  if (!QDir().mkpath(folder)) return fail(folder);
+
+  // The stamps of the files about to be written are withdrawn first, in one write of the
   // settings file: a save cut short (the program killed, the machine off) must not
   // leave new files under stamps that still match them -- a file rewritten within the
   // same second at the same size keeps its stamp -- beside old files whose stamps
-  // match too, a cache of two saves that would load as one. When the stamps cannot be
-  // withdrawn, no file is written.
+  // match too, a cache of two saves that would load as one. The files left alone hold
+  // what this save would write into them.
   //
   // The raw QSO rows and the memory tables (hundreds of megabytes) are then written
   // into their files in place, made when missing: replacing such a file makes the
@@ -341,43 +467,46 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
   // data is on the disk; either takes seconds. With its stamp withdrawn, a file that a
   // save leaves half-written is invalid, as a missing one would be.
   std::vector<std::pair<QString, QString>> withdrawn;
-  for (size_t i = 0; complete && i < BootCacheFiles.size(); ++i) {
-    const QString name = QString::fromLatin1(BootCacheFiles[i].name);
-    if (ini.ReadString(kSection, name, QStringLiteral("0")) != QLatin1String("0"))
-      withdrawn.emplace_back(name, QStringLiteral("0"));
-  }
-  complete = complete && (withdrawn.empty() || ini.WriteStrings(kSection, withdrawn));
+  for (size_t i = 0; i < files; ++i)
+    if (write[i] && stamps[i] != kNoStamp)
+      withdrawn.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), kNoStamp);
+  if (!withdrawn.empty() && !ini.WriteStrings(kSection, withdrawn)) return fail(iniPath);
 
-  for (int i = 0; complete && i < static_cast<int>(BootCacheFiles.size()); ++i) {
-    if (!SaveFile(folder, i, content)) {
-      complete = false;
-      break;
-    }
-    const QString stamp = BootCacheStamp(CachePath(folder, i));
-    if (!stamp.isEmpty()) stamps[static_cast<size_t>(i)] = stamp;
+  for (size_t i = 0; i < files; ++i) {
+    if (!write[i]) continue;
+    const QString path = CachePath(folder, static_cast<int>(i));
+    if (!SaveFile(folder, static_cast<int>(i), content, prepared[i])) return fail(path);
+    stamps[i] = prepared[i].noFile ? kNoStamp : StampOrNone(path);
   }
 
-  // The eleven stamps, LastRecNum and AppendMode in one write of the file: a cache that
-  // loads has the extras of its own save.
-  std::vector<std::pair<QString, QString>> values;
-  for (size_t i = 0; i < BootCacheFiles.size(); ++i)
-    values.emplace_back(QString::fromLatin1(BootCacheFiles[i].name), stamps[i]);
-  values.emplace_back(QStringLiteral("LastRecNum"), QString::number(extras.lastRecNum));
-  values.emplace_back(QStringLiteral("AppendMode"), extras.appendMode ? QStringLiteral("1") : QStringLiteral("0"));
-  const bool stored = ini.WriteStrings(kSection, values);
-  return complete && stored;
+  // The eleven stamps, the extras and the sources in one write of the file: a cache
+  // that loads has the extras and sources of its own save.
+  if (!ini.WriteStrings(kSection, DumpValues(stamps, extras, content.sources))) return fail(iniPath);
+  if (state) {
+    state->known = true;
+    for (size_t i = 0; i < files; ++i) state->fingerprints[i] = prepared[i].fingerprint;
+    state->stamps = stamps;
+  }
+  return true;
 }
 
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
-                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress) {
+                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress,
+                                  BootCacheState *state) {
+  if (state) *state = BootCacheState();
   const IniFile ini(iniPath);
+  std::array<QString, 11> stamps;
   bool valid = true;
   for (int i = 0; valid && i < static_cast<int>(BootCacheFiles.size()); ++i) {
     const QString stamp = BootCacheStamp(CachePath(folder, i));
     valid =
         !stamp.isEmpty() &&
         stamp == ini.ReadString(kSection, QString::fromLatin1(BootCacheFiles[static_cast<size_t>(i)].name), QString());
+    stamps[static_cast<size_t>(i)] = stamp;
   }
+  // Results of other copies than those in the data folder now are another logbook's.
+  const BootCacheSources stored = StoredSources(ini);
+  if (content.sources.Known() && stored != content.sources) valid = false;
   extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
   extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
   if (!valid) return BootCacheLoadResult::Invalid;
@@ -404,13 +533,14 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
   }
 
   BootCacheLoadResult result = BootCacheLoadResult::Loaded;
+  std::array<QByteArray, 11> fingerprints;
   for (int i = 0; i < files; ++i) {
     if (progress) progress(i, false);
     bool ok = false;
     try {
       std::future<StagedFile> &read = staged[static_cast<size_t>(i)];
       StagedFile file = read.valid() ? read.get() : stage(i);
-      ok = CommitFile(i, file, content);
+      ok = CommitFile(i, file, content, fingerprints[static_cast<size_t>(i)]);
     } catch (const std::exception &) {
       ok = false;
     }
@@ -419,6 +549,11 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
       result = BootCacheLoadResult::Damaged;
       break;
     }
+  }
+  if (state && result == BootCacheLoadResult::Loaded) {
+    state->known = true;
+    state->fingerprints = fingerprints;
+    state->stamps = stamps;
   }
   // Reads still running (after a damaged file) end in the destructors of their
   // futures, before the results they write go; reads never started never run.

@@ -9,10 +9,14 @@
 //
 // A file is "exactly the file that was written" when its stamp -- last-write time to
 // the second and size -- equals the stamp stored in [DumpFiles] of KESTOVA.ini under
-// the file's name. A cache that is missing, stale or damaged in any way is never
-// fatal: the load reports it and the start-up imports the logbook instead.
+// the file's name. The cache also records what its results were built from (the
+// stamps of the logbook and QTH-master copies, BootCacheSources) and is taken only
+// while those copies are still in the data folder. A cache that is missing, stale or
+// damaged in any way is never fatal: the load reports it and the start-up imports the
+// logbook instead.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -40,6 +44,19 @@ struct BootCacheFile {
 };
 extern const std::array<BootCacheFile, 11> BootCacheFiles;
 
+// What the cached results were built from: the stamps (FileStamp) of the logbook and
+// QTH-master copies in the data folder when they were imported, "0" for a copy that was
+// missing. Stored in [DumpFiles] under the copies' names. Both empty: not known (a
+// cache saved so records nothing and is loaded without this check).
+struct BootCacheSources {
+  QString logbook;  // KESTOVA_DATA/HAMLOG.hdb
+  QString master;   // KESTOVA_DATA/HAMLOG.mst
+  bool operator==(const BootCacheSources &) const = default;
+  bool Known() const { return !logbook.isEmpty() || !master.isEmpty(); }
+};
+// The sources of the copies now in `dataFolder`.
+BootCacheSources CurrentBootCacheSources(const QString &dataFolder);
+
 // Everything the cache holds. A list row is its fields in order: for the tally lists
 // the item caption and its sub-items, for the definition lists the award reference and
 // the nine columns.
@@ -55,12 +72,22 @@ struct BootCacheContent {
   QString areaSheetText;                     // LV009  RichEdit2_TMP
   MemTable *logTable = nullptr;              // LV010  FDMemTable1
   MemTable *masterTable = nullptr;           // LV011  FDMemTable2
+  // Saving: what the content was built from. Loading: the copies now in the data folder;
+  // a cache built from others is refused as invalid (not checked while not known).
+  BootCacheSources sources;
 };
+
+// A sheet's text as the cache stores it, and back. The cache stores a text as the
+// platform's string list does, every line ended by a line break; the line break at the
+// end of a sheet ends its last line and starts no empty line after it.
+QString SheetTextForCache(const QString &sheetText);
+QString SheetTextFromCache(const QString &cachedText);
 
 // Two values of [DumpFiles] that ride along with the cache.
 struct BootCacheExtras {
   int lastRecNum = 0;
   bool appendMode = false;  // Chk_TuikiMode "ログ追記ﾓｰﾄﾞ"
+  bool operator==(const BootCacheExtras &) const = default;
 };
 
 // "yyyymmddhhnnss_size" of a file's last write (local time) and size; "" when missing.
@@ -78,12 +105,29 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes);
 QByteArray TextDumpBytes(const QString &text);
 std::optional<QString> ParseTextDump(const QByteArray &bytes);
 
-// Save mode. Writes the files in order, each through a temporary file renamed over
-// the old one, and then the stamps. An empty or closed memory table writes no file (its
-// stamp "0"). A file that cannot be written stops the save: it and the files after it
-// keep the stamp "0". False when the save stopped or the stamps could not be stored.
+// What one process knows of its cache files: per file a fingerprint of the content it
+// last read from or wrote into the file, and the stamp the file had then. With it a
+// save leaves alone every file whose content and stamp are still those, and a save
+// that would change nothing writes nothing at all, not even the settings file.
+struct BootCacheState {
+  bool known = false;
+  std::array<QByteArray, 11> fingerprints;
+  std::array<QString, 11> stamps;  // as stored in [DumpFiles]: "0" for no file
+};
+
+// Save mode. Withdraws the stamps of the files it is going to write, writes those
+// files in order (the small ones through a temporary file renamed over the old one, the
+// large ones into the old file) and then stores every stamp, the extras and the sources
+// in one write of the settings file. An empty or closed memory table writes no file
+// (its stamp "0"). With `state`, files whose content did not change since `state` was
+// taken are not written again; the state then describes what the save left.
+//
+// A save that fails (a file or the settings file that cannot be written, a full disk)
+// removes every cache file, so that the next start refuses the cache whatever the
+// settings file could still take, and gives the disk its room back; `failedPath` then
+// names the file that could not be written. False when the save failed.
 bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
-                   const BootCacheExtras &extras);
+                   const BootCacheExtras &extras, BootCacheState *state = nullptr, QString *failedPath = nullptr);
 
 enum class BootCacheLoadResult {
   Loaded,   // every file valid and read: `content` holds the cache
@@ -96,10 +140,12 @@ enum class BootCacheLoadResult {
 // the content is filled on the calling thread, file by file in order, and
 // `progress(i, done)` runs there before (done = false) and after each file i.
 // On Damaged the caller must treat the cache like an invalid one and empty what was
-// partly restored (the files before the damaged one are in the content).
+// partly restored (the files before the damaged one are in the content). `state`
+// receives what was loaded (Loaded) or is cleared.
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
                                   BootCacheExtras &extras,
-                                  const std::function<void(int file, bool done)> &progress = {});
+                                  const std::function<void(int file, bool done)> &progress = {},
+                                  BootCacheState *state = nullptr);
 
 // Delete mode: removes the eleven files; [DumpFiles] stays.
 void DeleteBootCache(const QString &folder);

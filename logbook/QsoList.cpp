@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -329,11 +331,23 @@ int CompareAwardKey(const QsoRow &a, const QsoRow &b, int /*unused*/) {
   return CompareAnsi(a.ColumnView(NUM), b.ColumnView(NUM));
 }
 
-QsoList::QsoList(QsoListView *view) : view_(view) {
+namespace {
+
+// Each store counts its revisions from a base of its own, so that no two stores (one
+// made where another was) ever show the same revision.
+uint64_t NewRevisionBase() {
+  static std::atomic<uint64_t> stores{0};
+  return (stores.fetch_add(1) + 1) << 40;
+}
+
+}  // namespace
+
+QsoList::QsoList(QsoListView *view) : view_(view), revision_(NewRevisionBase()) {
   if (view_) view_->SetItemCount(0);
 }
 
 void QsoList::Clear() {
+  Touch();
   QsoRowVector().swap(rows_);
   arena_.Release();  // after the rows whose texts it holds
   if (view_) {
@@ -343,6 +357,7 @@ void QsoList::Clear() {
 }
 
 QsoRow &QsoList::AddRow(std::string_view noText, bool setCount) {
+  Touch();
   QsoRow &row = rows_.emplace_back();
   row.SetNo(noText);
   if (setCount && view_) view_->SetItemCount(Count());
@@ -360,6 +375,7 @@ void QsoList::AppendRows(std::vector<QsoRow> &&rows, ChunkArena &&arena) {
 }
 
 void QsoList::AppendRows(QsoRowVector &&rows) {
+  Touch();
   // An empty store takes the vector as it is (no move per row) unless most of its
   // room would stay unused.
   if (rows_.empty() && rows.size() >= rows.capacity() / 2) {
@@ -373,6 +389,7 @@ void QsoList::AppendRows(QsoRowVector &&rows) {
 }
 
 void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
+  Touch();
   rows_.reserve(rows_.size() + rows.size());
   rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   rows.clear();
@@ -385,6 +402,7 @@ void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
     if (view_) view_->Refresh();
     return;
   }
+  Touch();
   QsoRowVector sorted;
   sorted.reserve(rows_.size());
   for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
@@ -505,12 +523,15 @@ void QsoList::SortByAwardKey() {
 }
 
 void QsoList::RemoveDeletedRows() {
+  Touch();
   std::erase_if(rows_, [](const QsoRow &row) { return row.Deleted(); });
 }
 
 void QsoList::SetChecked(int index, bool value) {
-  QsoRow &row = GetRow(index);
-  if (row.Checked() != value) row.SetCheckedFlag(value);
+  QsoRow &row = rows_[static_cast<size_t>(index)];
+  if (row.Checked() == value) return;
+  Touch();
+  row.SetCheckedFlag(value);
 }
 
 int QsoList::FindRow(std::string_view dateText, std::string_view timeText, std::string_view codeText) const {
@@ -533,27 +554,21 @@ int QsoList::FindRow(std::string_view dateText, std::string_view timeText, std::
 bool QsoList::SaveToFile(const QString &path, FileWriteMode mode) const {
   FileWriter file(path, mode);
   if (!file.Open()) return false;
-  // A large store is written in parts side by side (as it loads): the file is ~1.6 KB
-  // a row, and filling that much of the system's cache is work for several processors.
-  const size_t total = rows_.size();
-  const size_t parts = LoadParts(total);
-  const auto bound = [&](size_t p) { return total * p / parts; };
-  std::vector<size_t> sizes(parts);
-  for (size_t p = 0; p < parts; ++p) sizes[p] = (bound(p + 1) - bound(p)) * sizeof(QsoRowRecord);
-  const bool written = file.WriteInParts(sizes, [&](size_t p, FileRange &out) {
-    std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, bound(p + 1) - bound(p)));
-    for (size_t start = bound(p); start < bound(p + 1); start += kRecordBatch) {
-      const size_t count = std::min(kRecordBatch, bound(p + 1) - start);
-      for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
-      if (!out.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
-    }
-    return true;
-  });
-  return written && file.Commit();
+  // One writer: writers side by side on one file only queue on its lock, and making the
+  // records is the smaller part of the work.
+  std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, rows_.size()));
+  for (size_t start = 0; start < rows_.size(); start += kRecordBatch) {
+    const size_t count = std::min(kRecordBatch, rows_.size() - start);
+    for (size_t i = 0; i < count; ++i) rows_[start + i].ToRecord(buffer[i]);
+    if (!file.Write(buffer.data(), count * sizeof(QsoRowRecord))) return false;
+  }
+  return file.Commit();
 }
 
 void QsoList::TakeRowsOf(QsoList &other) {
   if (&other == this) return;
+  Touch();
+  other.Touch();
   // The old rows end up here and go before their arena (declared after it).
   ChunkArena arena;
   QsoRowVector rows;
@@ -572,6 +587,7 @@ void QsoList::TakeRowsOf(QsoList &other) {
 }
 
 bool QsoList::LoadFromFile(const QString &path) {
+  Touch();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   const qint64 size = file.size();

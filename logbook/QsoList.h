@@ -14,6 +14,7 @@
 #include "QsoRow.h"
 
 #include <QString>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -37,11 +38,18 @@ class QsoList {
   void SetView(QsoListView *view) { view_ = view; }
 
   int Count() const { return static_cast<int>(rows_.size()); }
+  // A number that changes with every operation that may change the rows or their order
+  // (GetRow for writing included) and never repeats, in this store or any other: the
+  // start-up cache tells by it whether the store changed since it was saved or loaded.
+  uint64_t Revision() const { return revision_; }
   // Removes all rows, sets the view's item count to 0 and invalidates it.
   void Clear();
   // No bounds check: 0 <= index < Count(). A reference lasts until the next
   // operation that adds, removes, loads or sorts rows.
-  QsoRow &GetRow(int index) { return rows_[static_cast<size_t>(index)]; }
+  QsoRow &GetRow(int index) {
+    Touch();  // the row may be written through the reference
+    return rows_[static_cast<size_t>(index)];
+  }
   const QsoRow &GetRow(int index) const { return rows_[static_cast<size_t>(index)]; }
   const QsoRowVector &Rows() const { return rows_; }
   void Reserve(int count) { rows_.reserve(static_cast<size_t>(count)); }
@@ -103,7 +111,10 @@ class QsoList {
   // refreshes the view.
   void ApplyOrder(const std::vector<uint32_t> &order);
 
+  void Touch() { ++revision_; }
+
   QsoListView *view_;
+  uint64_t revision_;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
   ChunkArena arena_;
   QsoRowVector rows_;

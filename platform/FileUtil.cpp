@@ -121,10 +121,11 @@ QString FileStamp(const QString &path) {
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &data) {
-  QSaveFile file(path);
-  if (IsReadOnlyFile(path) || !file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(data) != data.size()) return false;
-  return file.commit();
+  // Unbuffered, through FileWriter: a write the disk refuses (full, or past a size
+  // limit) fails at once. A buffered QSaveFile would meet the refusal only in the flush
+  // inside commit(), which does not check it, and an empty file would replace the old one.
+  FileWriter file(path, FileWriteMode::Replace);
+  return file.Open() && file.Write(data.constData(), static_cast<size_t>(data.size())) && file.Commit();
 }
 
 FileWriter::FileWriter(const QString &path, FileWriteMode mode) : path_(path), mode_(mode) {}

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -86,13 +87,24 @@ size_t NullWords(size_t records) { return (records + 63) / 64; }
 
 using namespace memtable;
 
-MemTable::MemTable() : d(std::make_unique<Impl>()) {}
+namespace {
+
+// Each table counts its revisions from a base of its own (see Revision).
+uint64_t NewRevisionBase() {
+  static std::atomic<uint64_t> tables{0};
+  return (tables.fetch_add(1) + 1) << 40;
+}
+
+}  // namespace
+
+MemTable::MemTable() : d(std::make_unique<Impl>()), revision_(NewRevisionBase()) {}
 MemTable::~MemTable() = default;
 
 // ----------------------------------------------------------------------------------
 // Structure
 
 void MemTable::SetFieldDefs(std::vector<MemField> defs) {
+  Touch();
   const QString problem = CheckFieldDefs(defs);
   if (!problem.isEmpty()) throw MemTableError(("Field definitions: " + problem).toStdString());
   d->defs = std::move(defs);
@@ -111,6 +123,7 @@ int MemTable::FieldIndex(const QString &name) const {
 }
 
 void MemTable::CreateDataSet() {
+  Touch();
   if (d->defs.empty()) throw MemTableError("Cannot create a table without fields");
   d->ResetColumns();
   d->active = true;
@@ -120,17 +133,20 @@ void MemTable::CreateDataSet() {
 bool MemTable::Active() const { return d->active; }
 
 void MemTable::Close() {
+  Touch();
   d->ResetColumns();
   d->active = false;
   d->RebuildView();
 }
 
 void MemTable::EmptyDataSet() {
+  Touch();
   d->ResetColumns();
   d->RebuildView();
 }
 
 void MemTable::CopyFieldDefs(const MemTable &other) {
+  Touch();
   if (&other == this) {
     Close();
     return;
@@ -139,6 +155,8 @@ void MemTable::CopyFieldDefs(const MemTable &other) {
 }
 
 void MemTable::TakeDataSet(MemTable &other) {
+  Touch();
+  other.Touch();
   if (&other == this) return;
   Impl &o = *other.d;
   o.DropPending();
@@ -160,6 +178,7 @@ void MemTable::TakeDataSet(MemTable &other) {
 }
 
 void MemTable::CopyDataSet(const MemTable &other) {
+  Touch();
   if (&other == this) return;
   const Impl &o = *other.d;
   std::vector<Column> columns;
@@ -249,6 +268,7 @@ void MemTable::AppendRecord(const std::vector<QVariant> &values) {
 }
 
 void MemTable::Append() {
+  Touch();
   if (!d->active) throw MemTableError("Cannot append to a table that is not open");
   d->Post();
   if (d->count >= static_cast<size_t>(INT_MAX) - 1) throw MemTableError("The table cannot hold more records");
@@ -361,6 +381,7 @@ void TrimColumns(std::vector<Column> &columns, size_t r) {
 }  // namespace
 
 void MemTable::AppendCells(const MemCell *cells, size_t count) {
+  Touch();
   if (count > d->defs.size())
     throw MemTableError(
         QStringLiteral("%1 values given for a table of %2 fields").arg(count).arg(d->defs.size()).toStdString());
@@ -385,6 +406,7 @@ void MemTable::AppendCells(const MemCell *cells, size_t count) {
 }
 
 void MemTable::BeginColumnFill(int records) {
+  Touch();
   if (!d->active) throw MemTableError("Cannot fill a table that is not open");
   if (d->count != 0 || d->pending) throw MemTableError("Only an empty table can be filled by columns");
   if (records < 0 || static_cast<size_t>(records) >= static_cast<size_t>(INT_MAX) - 1)
@@ -409,6 +431,7 @@ MemTable::ColumnFiller MemTable::FillColumn(int field) {
 }
 
 void MemTable::EndColumnFill() {
+  Touch();
   const size_t n = d->fillRecords;
   d->fillRecords = 0;
   for (size_t i = 0; i < d->columns.size(); ++i) {
@@ -434,6 +457,7 @@ void MemTable::EndColumnFill() {
 }
 
 void MemTable::AbortColumnFill() {
+  Touch();
   d->fillRecords = 0;
   d->ResetColumns();
   d->RebuildView();
@@ -489,7 +513,10 @@ void MemTable::SetFieldValue(int field, const QVariant &value) {
   }
 }
 
-void MemTable::Post() { d->Post(); }
+void MemTable::Post() {
+  Touch();
+  d->Post();
+}
 
 int MemTable::RecordCount() const { return static_cast<int>(d->Visible()); }
 
@@ -606,6 +633,7 @@ double MemTable::NumberAt(int row, int field) const {
 // Filter
 
 void MemTable::SetFilter(const QString &expression) {
+  Touch();
   std::unique_ptr<FilterProgram> program;
   if (!expression.trimmed().isEmpty())
     program = FilterProgram::Compile(expression, d->defs);  // throws; nothing changed yet
@@ -617,6 +645,7 @@ void MemTable::SetFilter(const QString &expression) {
 QString MemTable::Filter() const { return d->filterText; }
 
 void MemTable::SetFiltered(bool on) {
+  Touch();
   d->filtered = on;
   d->RebuildView();
 }

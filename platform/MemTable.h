@@ -154,6 +154,10 @@ class MemTable {
   void AbortColumnFill();
 
   int RecordCount() const;  // the records that pass the filter while it is on
+  // A number that changes with every change of the structure, the records or the filter
+  // and never repeats, in this table or any other: the start-up cache tells by it whether
+  // a table changed since it was saved or loaded.
+  uint64_t Revision() const { return revision_; }
 
   // Cursor over the records that pass the filter (all when it is off); 1-based RecNo,
   // 0 when there is no record. Next on the last record sets Eof and stays there.
@@ -237,4 +241,6 @@ class MemTable {
  private:
   struct Impl;
   std::unique_ptr<Impl> d;
+  uint64_t revision_;
+  void Touch() { ++revision_; }
 };

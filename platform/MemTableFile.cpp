@@ -266,6 +266,7 @@ bool MemTable::SaveToFile(const QString &path, QString *error, FileWriteMode mod
 }
 
 bool MemTable::LoadFromFile(const QString &path, QString *error) {
+  Touch();
   auto fail = [&](const QString &why) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
     return false;

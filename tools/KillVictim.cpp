@@ -1,52 +1,125 @@
-// kill_victim WRITER FOLDER: repeats one of the program's file writes in a loop with two
-// alternating contents, for the kill tests (tests/app/test_kill_writes.cpp), which kill
-// it at random points and check that what it leaves is a whole file of one content.
+// kill_victim WRITER FOLDER [MODE]: repeats one of the program's file writes, for the
+// kill tests (tests/app/test_kill_writes.cpp), which kill it at random points and check
+// that what it leaves is a whole file of one content, or makes the write fail as a full
+// disk does and check that nothing is lost.
 //
-// It first writes content A into FOLDER/refA and content B into FOLDER/refB, twice each
-// so that a backup of a file is there too: the files the test compares with. Then it
-// prints "ready <milliseconds of one write>" and writes A, B, A ... into FOLDER/live
-// until it is killed. WRITER is one of
+// Without MODE it first writes content A into FOLDER/refA and content B into
+// FOLDER/refB, twice each so that a backup of a file is there too: the files the test
+// compares with. Then it prints "ready <milliseconds of one write>" and writes A, B,
+// A ... into FOLDER/live until it is killed.
+//
+// MODE "full" or "fsize": it writes A into FOLDER/live twice, prints "ready" and waits
+// for a line on its input. Then the disk refuses the write of B: "full" fills the file
+// system of FOLDER/live (a small tmpfs the test mounted there) up to the last byte,
+// "fsize" limits the size of every file it writes (RLIMIT_FSIZE, SIGXFSZ ignored: a
+// write past the limit fails with EFBIG). It prints every failure reported to the user
+// as "message <text>" and "result 1" when the write succeeded, "result 0" when not.
+//
+// WRITER is one of
 //   settings     SaveSettings of the main window (made offscreen): KESTOVA_DATA/KESTOVA.ini
 //   bootcache    SaveBootCache: KESTOVA_BOOT/LV001.dat ... LV011.dat and KESTOVA.ini
 //   spc          WriteSpcFile: log.spc and its backup log_SPC.BAK
 //   singleaward  WriteSingleAwardFile of award.mcsv: KESTOVA_PK_award.mcsv
 //   colourpage   the colour editor's page: KESTOVA_DATA/KESTOVA_COLOR.html
+//   close        the real main window started on a copied logbook and closed: the
+//                start-up cache and the settings file of KESTOVA_DATA
+//   refresh      the real main window's "更新" from another Turbo HAMLOG folder: the
+//                copies of the logbook files in KESTOVA_DATA and their backups
+//   png          the sheet window's PNG picture of a sheet: sheet.png
+//   import       the real start with "いいえ" (copy the logbook again from another
+//                folder), the import, a tally and the close; no references are written
+// and, instead of a writer, "check": the real start with "はい" on FOLDER, which prints
+// "table <records of FDMemTable1> store <rows of the QSO store> copy <records of the
+// logbook copy>" and ends without saving anything.
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
 #include "BootCache.h"
 #include "ColourPage.h"
+#include "Cp932.h"
 #include "FileUtil.h"
+#include "FilesPage.h"
+#include "HamlogGen.h"
+#include "IniFile.h"
 #include "MainWindow.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
+#include "SheetWindow.h"
 #include "SingleAwardFile.h"
 #include "SpcFile.h"
+#include "StartupLoad.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace {
 
-int Refuse(const QString &text, MsgDlgType, MsgDlgButtons) {
-  std::fprintf(stderr, "kill_victim: %s\n", qPrintable(text));
-  return mrOk;
+// Failures reported to the user (warnings and errors), and the answer to the start prompt.
+QStringList reported;
+int promptAnswer = mrYes;
+
+int Answer(const QString &text, MsgDlgType type, MsgDlgButtons buttons) {
+  if (buttons & MsgBtn(mbAbort)) {  // the start prompt: the copy step goes on from here
+    std::printf("prompt\n");
+    std::fflush(stdout);
+    return promptAnswer;
+  }
+  if (type == MsgDlgType::Warning || type == MsgDlgType::Error) {
+    reported << text;
+    std::fprintf(stderr, "kill_victim: %s\n", qPrintable(text));
+  }
+  return (buttons & MsgBtn(mbYes)) ? mrYes : mrOk;
 }
+
+void Report(const QString &text) {
+  if (!text.isEmpty()) reported << text;
+}
+
+// Runs right before the write under test: in the modes that make it fail, the failure.
+std::function<void(qint64 fileSizeLimit)> beforeWrite = [](qint64) {};
+constexpr qint64 kDefaultLimit = 16;  // less than any file under test
 
 // One write of content `version` (0 = A, 1 = B) into `folder`; false when it failed.
 using Writer = std::function<bool(const QString &folder, int version)>;
+
+// The two Turbo HAMLOG folders the window writers copy from, beside the written folders.
+QString root;
+QString Demo(int version) { return root + (version == 0 ? QStringLiteral("/demoA") : QStringLiteral("/demoB")); }
+
+bool WriteDemos() {
+  for (int version : {0, 1}) {
+    if (QFileInfo::exists(Demo(version) + QStringLiteral("/HAMLOG.hdb"))) continue;
+    HamlogDemoOptions options;
+    options.qsoCount = version == 0 ? 200 : 300;
+    QString error;
+    if (!WriteDemoFolder(Demo(version), options, &error)) return false;
+  }
+  return true;
+}
 
 bool WriteSettings(const QString &folder, int version) {
   SetProgramFolder(folder);
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   WindowSettings[7] = version;
   SearchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
+  beforeWrite(kDefaultLimit);
   return SaveSettings(Form1);
 }
 
@@ -92,15 +165,23 @@ bool WriteCache(const QString &folder, int version) {
     filled = true;
   }
   const CacheContent &c = contents[version];
-  return SaveBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"), c.content,
-                       c.extras);
+  beforeWrite(1000);  // room for the settings file, not for the QSO rows
+  QString failed;
+  const bool ok = SaveBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"),
+                                c.content, c.extras, nullptr, &failed);
+  if (!ok) Report(failed + QStringLiteral(" に書き込めません"));
+  return ok;
 }
 
 bool WriteSpc(const QString &folder, int version) {
   const char *second = version == 0 ? "3101" : "3102";
   std::vector<SpcRecord> records;
   for (const char *call : {"JA1AAA", "JA2BBB", "JA3CCC", "JA4DDD"}) records.push_back({call, second, "NAME"});
-  return WriteSpcFile(folder + QStringLiteral("/log.spc"), SpcFileBytes(records)).isEmpty();
+  const QByteArray bytes = SpcFileBytes(records);
+  beforeWrite(kDefaultLimit);
+  const QString failure = WriteSpcFile(folder + QStringLiteral("/log.spc"), bytes);
+  Report(failure);
+  return failure.isEmpty();
 }
 
 bool WriteSingleAward(const QString &folder, int version) {
@@ -109,7 +190,10 @@ bool WriteSingleAward(const QString &folder, int version) {
   const QByteArray lines = version == 0 ? QByteArray("PK-0001,park A,3101,here\r\nPK-0002,park A,3102,there\r\n")
                                         : QByteArray("PK-0001,park B,3101,here\r\nPK-0002,park B,3102,there\r\n");
   if (!WriteFileAtomically(award, QByteArray("award,name,Code,place\r\n") + lines)) return false;
-  return WriteSingleAwardFile(award, "PK").ok;
+  beforeWrite(kDefaultLimit);
+  const SingleAwardWrite written = WriteSingleAwardFile(award, "PK");
+  if (!written.ok) Report(written.message);
+  return written.ok;
 }
 
 bool WriteColourPage(const QString &folder, int version) {
@@ -120,46 +204,236 @@ bool WriteColourPage(const QString &folder, int version) {
                      .arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   const QString path = folder + QLatin1Char('/') + QString::fromLatin1(ColorPageRelativePath);
-  return WriteColourPageFile(path, ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false)).isEmpty();
+  const QByteArray bytes = ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false);
+  beforeWrite(kDefaultLimit);
+  const QString failure = WriteColourPageFile(path, bytes);
+  Report(failure);
+  return failure.isEmpty();
+}
+
+// ---- the real windows --------------------------------------------------------------------
+
+// A data folder as a user has it: settings pointing at Turbo HAMLOG folder A, with a
+// period that covers its logbook, and copies of its files.
+bool PrepareData(const QString &folder) {
+  const QString data = folder + QStringLiteral("/KESTOVA_DATA");
+  QDir().mkpath(data);
+  if (!QFileInfo::exists(data + QStringLiteral("/KESTOVA.ini"))) {
+    const QString ini = QStringLiteral(
+                            "[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/park_award.mcsv\r\n"
+                            "[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
+                            .arg(Demo(0))
+                            .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
+                            .arg(DateTimeToIniSeconds(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+    const std::string bytes = Cp932Encode(ini);
+    if (!WriteFileAtomically(data + QStringLiteral("/KESTOVA.ini"), QByteArray(bytes.data(), qsizetype(bytes.size()))))
+      return false;
+  }
+  for (const char *name : {"HAMLOG.hdb", "HAMLOG.mst", "道の駅.mcsv"}) {
+    const QString file = QString::fromUtf8(name);
+    if (!QFileInfo::exists(data + QLatin1Char('/') + file) &&
+        !CopyFileKeepTime(Demo(0) + QLatin1Char('/') + file, data + QLatin1Char('/') + file))
+      return false;
+  }
+  return true;
+}
+
+// The real main window and sheet window on `folder`, started as a user starts them (the
+// prompt answered with promptAnswer); true once the start-up load has run.
+bool StartWindows(const QString &folder) {
+  SetProgramFolder(folder);
+  Form1 = new TForm1;
+  Form1->FormCreate();
+  Form2 = new TForm2;
+  QElapsedTimer timer;
+  timer.start();
+  while (!Form1->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Form1->startupLoad().StartupLoadDone;
+}
+
+void EndWindows() {
+  delete Form2;
+  Form2 = nullptr;
+  delete Form1;
+  Form1 = nullptr;
+}
+
+bool CloseWindow(const QString &folder, int version) {
+  if (!PrepareData(folder) || !StartWindows(folder)) return false;
+  SearchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
+  Form2->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
+  // B also has QSO rows to cache, more than the limit below lets through.
+  TheQsoList->Clear();
+  for (int i = 0; i < 20 * version; ++i) TheQsoList->AddRow("      1").SetColumn(CALLS, "JA1BBB");
+  reported.clear();
+  beforeWrite(8192);  // room for the settings file, not for the QSO rows
+  Form1->close();
+  EndWindows();
+  return reported.isEmpty();
+}
+
+bool RefreshCopies(const QString &folder, int version) {
+  if (!PrepareData(folder) || !StartWindows(folder)) return false;
+  AppPaths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  reported.clear();
+  // Room for the backup of the copy, not for the larger new copy.
+  beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
+  Form1->filesPage->Button31Click();
+  EndWindows();  // without the close: only the copy step writes
+  return reported.isEmpty();
+}
+
+bool WritePng(const QString &folder, int version) {
+  if (!Form1) Form1 = new TForm1;
+  if (!Form2) Form2 = new TForm2;
+  Form2->ShowAwardSheet(version == 0 ? QStringLiteral("JA1AAA  3101\r\n") : QStringLiteral("JA1BBB  3102\r\n"));
+  // The save dialog of the export is answered with sheet.png in `folder`.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, &answer, [&answer, folder] {
+    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+      answer.stop();
+      dialog->setDirectory(folder);
+      // Typed into the name box, as a user does (selectFile only selects the name once
+      // the folder's listing has come in).
+      if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(QStringLiteral("sheet.png"));
+      static_cast<QDialog *>(dialog)->accept();  // accepts as the dialog's own button does
+    }
+  });
+  answer.start(10);
+  reported.clear();
+  beforeWrite(kDefaultLimit);
+  Form2->ExportSheetAsPng(Form2->RichEdit1, 1);
+  return reported.isEmpty();
+}
+
+// A start that copies the logbook again from folder A or B, imports it, tallies all of
+// it and closes: the program as a user runs it after new QSOs, the road that a kill
+// during the import must never leave stale.
+bool ImportAndTally(const QString &folder, int version) {
+  if (!PrepareData(folder)) return false;
+  IniFile(folder + QStringLiteral("/KESTOVA_DATA/KESTOVA.ini"))
+      .WriteString(QStringLiteral("Other"), QStringLiteral("hamlog_dir"), Demo(version) + QLatin1Char('/'));
+  promptAnswer = mrNo;
+  if (!StartWindows(folder)) return false;
+  Form1->Button1Click();
+  Form1->close();
+  EndWindows();
+  return true;
+}
+
+// Records of a dBase file, from its header.
+int DbfRecords(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = file.read(8);
+  if (head.size() < 8) return -1;
+  return static_cast<int>(static_cast<uint8_t>(head[4]) | static_cast<uint8_t>(head[5]) << 8 |
+                          static_cast<uint8_t>(head[6]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(head[7])) << 24);
+}
+
+int Check(const QString &folder) {
+  promptAnswer = mrYes;
+  if (!StartWindows(folder)) return 1;
+  std::printf("table %d store %d copy %d\n", Form1->FDMemTable1.Active() ? Form1->FDMemTable1.RecordCount() : 0,
+              TheQsoList->Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
+  std::fflush(stdout);
+  EndWindows();  // without the close: nothing is saved
+  return 0;
+}
+
+// The file system of `folder` filled up to its last byte.
+void FillDisk(const QString &folder) {
+  const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return;
+  static char block[64 << 10];
+  for (size_t size = sizeof block; size > 0;) {
+    if (::write(fd, block, size) < 0) size /= 2;  // full: smaller pieces fill the rest
+  }
+  ::close(fd);
+}
+
+void LimitFileSize(qint64 bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::perror("kill_victim: setrlimit");
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kill_victim settings|bootcache|spc|singleaward|colourpage FOLDER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr,
+                 "usage: kill_victim "
+                 "settings|bootcache|spc|singleaward|colourpage|close|refresh|png|import|check FOLDER [full|fsize]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  SetMessageDlgHook(&Refuse);
+  SetMessageDlgHook(&Answer);
   const QString folder = QString::fromLocal8Bit(argv[2]);
-  const char *name = argv[1];
-  Writer write;
-  if (std::strcmp(name, "settings") == 0) {
-    Form1 = new TForm1;
-    write = WriteSettings;
-  } else if (std::strcmp(name, "bootcache") == 0) {
-    write = WriteCache;
-  } else if (std::strcmp(name, "spc") == 0) {
-    write = WriteSpc;
-  } else if (std::strcmp(name, "singleaward") == 0) {
-    write = WriteSingleAward;
-  } else if (std::strcmp(name, "colourpage") == 0) {
-    write = WriteColourPage;
-  } else {
-    std::fprintf(stderr, "kill_victim: unknown writer %s\n", name);
+  root = folder;
+  const std::string name = argv[1];
+  const std::string mode = argc == 4 ? argv[3] : "";
+  if (name == "check") return Check(folder);
+
+  // The writers by name; the settings writer needs the main window, the start and
+  // import road writes no references.
+  const std::map<std::string, Writer> writers = {
+      {"settings", WriteSettings},
+      {"bootcache", WriteCache},
+      {"spc", WriteSpc},
+      {"singleaward", WriteSingleAward},
+      {"colourpage", WriteColourPage},
+      {"close", CloseWindow},
+      {"refresh", RefreshCopies},
+      {"png", WritePng},
+      {"import", ImportAndTally},
+  };
+  const auto found = writers.find(name);
+  if (found == writers.end()) {
+    std::fprintf(stderr, "kill_victim: unknown writer %s\n", name.c_str());
     return 2;
   }
-  const QString refs[2] = {folder + QStringLiteral("/refA"), folder + QStringLiteral("/refB")};
+  const Writer &write = found->second;
+  const bool references = name != "import";
+  if (name == "settings") Form1 = new TForm1;
+  if (!WriteDemos()) return 1;
   const QString live = folder + QStringLiteral("/live");
-  for (const QString &f : {refs[0], refs[1], live}) QDir().mkpath(f);
+  QDir().mkpath(live);
+
+  if (mode == "full" || mode == "fsize") {
+    if (!write(live, 0) || !write(live, 0)) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+    beforeWrite = [&mode, &live](qint64 limit) {
+      if (mode == "full")
+        FillDisk(live);
+      else
+        LimitFileSize(limit);
+    };
+    reported.clear();
+    const bool ok = write(live, 1);
+    for (const QString &text : reported) std::printf("message %s\n", qPrintable(QString(text).replace('\n', ' ')));
+    std::printf("result %d\n", ok ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(0);  // nothing more may touch the disk
+  }
+
+  const QString refs[2] = {folder + QStringLiteral("/refA"), folder + QStringLiteral("/refB")};
   // Each reference is written twice, as a write that replaces a file of its own
   // content: an SPC file's backup is then that content too.
   QElapsedTimer timer;
-  if (!write(refs[0], 0) || !write(refs[0], 0) || !write(refs[1], 1)) return 1;
+  if (references) {
+    for (const QString &f : refs) QDir().mkpath(f);
+    if (!write(refs[0], 0) || !write(refs[0], 0) || !write(refs[1], 1)) return 1;
+  }
   timer.start();
-  if (!write(refs[1], 1)) return 1;
+  if (!write(references ? refs[1] : live, 1)) return 1;
   // The time of one write, for the test to choose its kill points.
   std::printf("ready %lld\n", static_cast<long long>(timer.elapsed()));
   std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "StartupLoad.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -34,14 +35,17 @@
 namespace {
 
 QString BootFolder() { return DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT")); }
+QString DataFolder() { return DataPath(QStringLiteral("KESTOVA_DATA")); }
 
 }  // namespace
 
 void StartupLoad::HandleBootCache(CacheAction action) {
   if (action == CacheAction::Remove) {
     DeleteBootCache(BootFolder());
+    cacheState_ = BootCacheState();
     return;
   }
+  if (action == CacheAction::Save && !resultsLoaded_) return;
   TForm1 &f = form_;
   QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
   Ui::ExtractPage &extract = *f.extractPage->ui();
@@ -71,18 +75,25 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
     content.roadStationText = RawLinesText(definitions.roadStations.lines);
     content.awardText = RawLinesText(definitions.awards.lines);
-    content.awardSheetText = extract.RichEdit1_TMP->toPlainText();
-    content.areaSheetText = extract.RichEdit2_TMP->toPlainText();
-    SaveBootCache(BootFolder(), SettingsFilePath(), content, extras);
+    content.awardSheetText = SheetTextForCache(extract.RichEdit1_TMP->toPlainText());
+    content.areaSheetText = SheetTextForCache(extract.RichEdit2_TMP->toPlainText());
+    content.sources = sources_;
+    QString failed;
+    if (!SaveBootCache(BootFolder(), SettingsFilePath(), content, extras, &cacheState_, &failed))
+      ShowMessageDlg(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)), MsgDlgType::Error,
+                     mbOKOnly, QPoint(-1, -1), mbOK, &f);
     return;
   }
 
-  const BootCacheLoadResult result =
-      LoadBootCache(BootFolder(), SettingsFilePath(), content, extras, [](int file, bool done) {
+  content.sources = CurrentBootCacheSources(DataFolder());
+  const BootCacheLoadResult result = LoadBootCache(
+      BootFolder(), SettingsFilePath(), content, extras,
+      [](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
         if (file == 0 && !done) ShowProgress(0, 0, 0, 0, 200);
         ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
-      });
+      },
+      &cacheState_);
   LastRecNum = extras.lastRecNum;
   appendMode->setChecked(extras.appendMode);
 
@@ -98,8 +109,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     definitions.awards.lines = RawLinesFromText(content.awardText);
     f.filesPage->RefreshDefinitionLists();
     f.mcsvSourcePage->ShowDefinitionLines(definitions);
-    extract.RichEdit1_TMP->setPlainText(content.awardSheetText);
-    extract.RichEdit2_TMP->setPlainText(content.areaSheetText);
+    extract.RichEdit1_TMP->setPlainText(SheetTextFromCache(content.awardSheetText));
+    extract.RichEdit2_TMP->setPlainText(SheetTextFromCache(content.areaSheetText));
     return;
   }
 
@@ -126,6 +137,10 @@ void StartupLoad::LoadAndRefresh() {
   HandleBootCache(CacheAction::Load);
   f.dbMonitorPage->ImportHamlogTable(0);
   f.dbMonitorPage->ImportHamlogTable(1);
+  // The tables now hold the copies in the data folder (restored with a cache built from
+  // them, or imported); what follows is built from them.
+  sources_ = CurrentBootCacheSources(DataFolder());
+  resultsLoaded_ = true;
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.

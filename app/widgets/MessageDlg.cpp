@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +55,31 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
   }
 }
 
+// The box, with Esc (and a close request) either pressing its escape button or, when
+// it has none, ending the box without any answer.
+class MessageBox : public QMessageBox {
+ public:
+  MessageBox(QWidget *owner, bool escapeAnswersNothing) : QMessageBox(owner), answerNothing_(escapeAnswersNothing) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    if (answerNothing_ && event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent *event) override {
+    if (answerNothing_)
+      QDialog::closeEvent(event);  // rejects: no button was clicked
+    else
+      QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool answerNothing_;
+};
+
 }  // namespace
 
 void SetMessageDlgOwner(QWidget *owner) { defaultOwner = owner; }
@@ -73,7 +100,11 @@ int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, 
   QMessageBox *box = nullptr;
   int result = mrCancel;
   try {
-    box = new QMessageBox(owner);
+    // Esc presses Cancel, else No, else Close. A box that offers Abort beside No asks
+    // for one of two actions (the start prompt: No copies the logbook again, Abort ends
+    // the program): there Esc, like closing the box, takes neither and answers mrCancel.
+    const bool escapeAnswersNothing = (buttons & MsgBtn(mbAbort)) && !(buttons & MsgBtn(mbCancel));
+    box = new MessageBox(owner, escapeAnswersNothing);
     box->setIcon(IconOf(type));
     box->setText(text);
     box->setTextFormat(Qt::PlainText);
@@ -88,7 +119,7 @@ int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, 
       if (b.button == mbCancel || (!escape && (b.button == mbNo || b.button == mbClose))) escape = pb;
     }
     if (results.empty()) results[box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)] = mrOk;
-    if (escape) box->setEscapeButton(escape);
+    if (escape && !escapeAnswersNothing) box->setEscapeButton(escape);
     // No system menu and no close box: the user answers with a button.
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     box->adjustSize();

@@ -55,6 +55,8 @@ enum ModalResult {
 
 // position: top-left corner on the screen; -1 in x or y centres on the owner in that
 // direction. owner: nullptr = the main window. Returns the ModalResult of the button.
+// Esc presses Cancel, else No, else Close; in a box that offers Abort and no Cancel it
+// presses nothing and the result is mrCancel.
 int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, QPoint position = QPoint(-1, -1),
                    MsgDlgBtn defaultButton = mbOK, QWidget *owner = nullptr);
 

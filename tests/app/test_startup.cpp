@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <map>
 
 #include <QRegularExpression>
@@ -17,6 +19,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
+#include "IniFile.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
@@ -74,6 +77,57 @@ void ReleaseKeys() {
   if (Form1) QTest::keyRelease(Form1, Qt::Key_Control, Qt::NoModifier);
 }
 
+// Answers the copy prompt with a key or by closing the box, as soon as it is shown.
+void AnswerPromptBy(const std::function<void(QMessageBox *)> &answer) {
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(box);
+  });
+  poll->start(20);
+}
+
+// While it lives, answers every box after the prompt with OK and cancels every folder
+// dialog, counting what it answered.
+struct LaterDialogs {
+  QTimer poll;
+  int answered = 0;
+  LaterDialogs() {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        dialog->reject();
+        ++answered;
+      } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+        for (QAbstractButton *b : box->buttons())
+          if (b->text() == QStringLiteral("OK")) {
+            b->click();
+            ++answered;
+          }
+      }
+    });
+    poll.start(20);
+  }
+};
+
+// The start-up cache as the disk holds it: each cache file's bytes and time, and the
+// values of [DumpFiles].
+std::map<QString, std::pair<QByteArray, QDateTime>> CacheOnDisk(const QString &data) {
+  auto files = Snapshot(data + "/KESTOVA_BOOT");
+  IniFile ini(data + "/KESTOVA.ini");
+  for (const QString &key : ini.ReadSection("DumpFiles"))
+    files["[DumpFiles] " + key] = {ini.ReadString("DumpFiles", key, "").toUtf8(), QDateTime()};
+  return files;
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -95,6 +149,14 @@ class StartupTest : public QObject {
     delete Form1;
     Form1 = nullptr;
   }
+  // CTRL held on "はい": the start-up load and the first tally, waited for.
+  void StartAndTally() {
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             15000);
+    ReleaseKeys();
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -107,6 +169,9 @@ class StartupTest : public QObject {
     options.year = 2025;
     QString error;
     QVERIFY2(WriteDemoFolder(dir_.filePath("DemoHamlog"), options, &error), qPrintable(error));
+    // The same logbook 300 QSOs long, as another day's Turbo HAMLOG folder.
+    options.qsoCount = 300;
+    QVERIFY2(WriteDemoFolder(dir_.filePath("DemoHamlog300"), options, &error), qPrintable(error));
   }
 
   // CTRL held on "はい": the load is followed by the first tally, with nothing else done.
@@ -139,11 +204,8 @@ class StartupTest : public QObject {
     QVERIFY(Form1->Closed());
     EndWindow();
 
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
-                             15000);
-    ReleaseKeys();
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 600);
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The tally ends with the award / road-station sheet, and the tally lists name the
@@ -157,6 +219,10 @@ class StartupTest : public QObject {
     QVERIFY(roadStationNamed);
     Form1->close();
     EndWindow();
+    // The cache holds the sheet as it is, ending as it ends.
+    QVERIFY(sheet.endsWith("\n\n"));
+    QCOMPARE(FileBytes(data_ + "/KESTOVA_BOOT/LV008.dat"),
+             "\xEF\xBB\xBF" + QString(sheet).replace("\n", "\r\n").toUtf8());
 
     // A restart that uses the existing copies comes back from the cache, sheet included.
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
@@ -165,6 +231,144 @@ class StartupTest : public QObject {
     QCOMPARE(Form2->RichEdit1->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
     QVERIFY(!Form1->definitions.awards.rows.empty());
+    Form1->close();
+    EndWindow();
+  }
+
+  // Settings pointing at `hamlog`, a fresh copy of it in the data folder and a cache of a
+  // tally over all of it, as a user has them after a day's work.
+  void MakeTalliedCache(const QString &hamlog) {
+    WriteBytes(data_ + "/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/park_award.mcsv\r\n"
+                                          "[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
+                               .arg(hamlog)
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
+                   .c_str());
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+    Form1->close();
+    EndWindow();
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    Form1->close();
+    EndWindow();
+  }
+
+  // A restart with "はい" that is closed with nothing changed writes no cache file and
+  // leaves the stamps alone; the sheets come back as they were.
+  void aCloseWithNothingChangedWritesNoCacheFile() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+    const QString sheet = Form2->RichEdit1->toPlainText();
+    QVERIFY(!sheet.isEmpty());
+    QCOMPARE(TheQsoList->Count(), 600);
+    Form1->close();
+    EndWindow();
+    QTest::qWait(1100);  // a rewrite would show in the seconds of the times
+    const auto before = CacheOnDisk(data_);
+
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Form2->RichEdit1->toPlainText(), sheet);
+    Form1->close();
+    EndWindow();
+    QVERIFY(CacheOnDisk(data_) == before);
+  }
+
+  // A close after a start-up that loaded nothing (the copy step stopped) leaves the cache
+  // and its stamps as they were, and the next start restores them.
+  void aCloseWithoutALoadKeepsTheCache() {
+    const QString demo = dir_.filePath("DemoHamlog");
+    struct Case {
+      const char *name;
+      QString answer;
+      std::function<void()> before, after;
+    };
+    const QString hdbCopy = data_ + "/HAMLOG.hdb", mstCopy = data_ + "/HAMLOG.mst";
+    const Case cases[] = {
+        {"folder dialog cancelled", QStringLiteral("いいえ(&N)"),
+         [&] { IniFile(data_ + "/KESTOVA.ini").WriteString("Other", "hamlog_dir", dir_.filePath("gone") + "/"); },
+         [&] { IniFile(data_ + "/KESTOVA.ini").WriteString("Other", "hamlog_dir", demo + "/"); }},
+        {"copy missing", QStringLiteral("はい(&Y)"), [&] { QFile::rename(mstCopy, mstCopy + ".away"); },
+         [&] { QFile::rename(mstCopy + ".away", mstCopy); }},
+        {"copy failed", QStringLiteral("いいえ(&N)"),
+         [&] { QFile::setPermissions(hdbCopy, QFileDevice::ReadOwner | QFileDevice::ReadUser); },
+         [&] { QFile::setPermissions(hdbCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+    };
+    MakeTalliedCache(demo);
+    for (const Case &c : cases) {
+      const auto before = CacheOnDisk(data_);
+      c.before();
+      {
+        LaterDialogs dialogs;
+        AnswerPromptWith(c.answer, Qt::NoModifier);
+        StartWindow();
+        QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, 15000);
+        QTest::qWait(100);
+        QVERIFY2(!Form1->startupLoad().StartupLoadDone, c.name);
+        Form1->close();
+        EndWindow();
+      }
+      c.after();
+      QVERIFY2(CacheOnDisk(data_) == before, c.name);
+
+      AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+      StartWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+      QVERIFY2(TheQsoList->Count() == 600, c.name);
+      Form1->close();
+      EndWindow();
+    }
+  }
+
+  // Esc at the prompt, or closing the prompt box, keeps the existing copies: nothing is
+  // copied over them and the cache comes back.
+  void escAtThePromptKeepsTheCopies() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    // Turbo HAMLOG's logbook has moved on since the copies were made.
+    IniFile(data_ + "/KESTOVA.ini").WriteString("Other", "hamlog_dir", dir_.filePath("DemoHamlog300") + "/");
+    const QByteArray copy = FileBytes(data_ + "/HAMLOG.hdb");
+    const std::pair<const char *, std::function<void(QMessageBox *)>> answers[] = {
+        {"Esc", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"close", [](QMessageBox *box) { box->close(); }},
+    };
+    for (const auto &[name, answer] : answers) {
+      AnswerPromptBy(answer);
+      StartWindow();
+      QTRY_VERIFY2_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, name, 15000);
+      QVERIFY2(!Form1->Closed(), name);
+      QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
+      QVERIFY2(TheQsoList->Count() == 600, name);
+      QCOMPARE(Form1->FDMemTable1.RecordCount(), 600);
+      Form1->close();
+      EndWindow();
+    }
+  }
+
+  // A cache made from other copies than those in the data folder -- the program killed
+  // after new copies were made and before the cache went -- is not restored: the start
+  // imports the copies and shows no results of the other logbook.
+  void aCacheOfOtherCopiesIsRefused() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    QVERIFY(CopyFileKeepTime(dir_.filePath("DemoHamlog300/HAMLOG.hdb"), data_ + "/HAMLOG.hdb"));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Form1->FDMemTable1.RecordCount(), 300);
+    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Form1->tallyByPlacePage->ListView3Items->rowCount(), 0);
+    QVERIFY(Form2->RichEdit1->toPlainText().isEmpty());
+    Form1->close();
+    EndWindow();
+    // Closed after the import, the cache is the new logbook's.
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(TheQsoList->Count(), 300);
     Form1->close();
     EndWindow();
   }

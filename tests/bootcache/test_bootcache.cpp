@@ -10,13 +10,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -365,6 +370,171 @@ TEST_F(BootCacheTest, DeleteRemovesTheFilesAndKeepsTheStamps) {
   Sample loaded;
   BootCacheExtras extras;
   EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray Bytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every cache file with its bytes and last-write time, and the settings file.
+std::map<QString, std::pair<QByteArray, QDateTime>> CacheSnapshot(const QString &folder, const QString &ini) {
+  std::map<QString, std::pair<QByteArray, QDateTime>> files;
+  for (const BootCacheFile &f : BootCacheFiles) {
+    const QString path = QDir(folder).filePath(f.name);
+    files[path] = {Bytes(path), QFileInfo(path).lastModified()};
+  }
+  files[ini] = {Bytes(ini), QFileInfo(ini).lastModified()};
+  return files;
+}
+
+// A cache saved from other copies of the logbook than those in the data folder now holds
+// another logbook's results: it is refused, as is a cache that records no copies.
+TEST_F(BootCacheTest, ACacheOfOtherCopiesIsRefused) {
+  const BootCacheSources x{"20240101000000_100", "20240101000000_7"}, y{"20240102000000_120", "20240101000000_7"};
+  Sample saved;
+  saved.content.sources = x;
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+  EXPECT_EQ(IniFile(ini_).ReadString("DumpFiles", "HAMLOG.hdb", ""), x.logbook);
+
+  struct Case {
+    BootCacheSources now;
+    BootCacheLoadResult expected;
+  };
+  for (const Case &c : {Case{x, BootCacheLoadResult::Loaded}, Case{y, BootCacheLoadResult::Invalid},
+                        Case{{"0", "0"}, BootCacheLoadResult::Invalid}}) {
+    Sample loaded;
+    loaded.content.sources = c.now;
+    BootCacheExtras extras;
+    EXPECT_EQ(Load(loaded, extras), c.expected) << c.now.logbook.toStdString();
+  }
+  IniFile(ini_).WriteString("DumpFiles", "HAMLOG.hdb", "");  // a cache that records nothing
+  Sample loaded;
+  loaded.content.sources = x;
+  BootCacheExtras extras;
+  EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
+}
+
+// A save given the state of the last load or save writes only what changed since, and
+// nothing at all when nothing did; the files it leaves are those a full save writes.
+TEST_F(BootCacheTest, ASaveWritesOnlyWhatChanged) {
+  Sample saved;
+  saved.content.sources = {"20240101000000_100", "0"};
+  BootCacheState state;
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {5, false}, &state));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a rewrite shows in the times
+
+  // Loaded again (a restart), and closed with nothing changed: not a byte written.
+  Sample loaded;
+  loaded.content.sources = saved.content.sources;
+  BootCacheExtras extras;
+  BootCacheState loadState;
+  ASSERT_EQ(LoadBootCache(folder_, ini_, loaded.content, extras, {}, &loadState), BootCacheLoadResult::Loaded);
+  const auto before = CacheSnapshot(folder_, ini_);
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, loaded.content, extras, &loadState));
+  EXPECT_TRUE(CacheSnapshot(folder_, ini_) == before);
+
+  struct Change {
+    const char *what;
+    std::function<void(Sample &)> change;
+    std::vector<const char *> written;
+  };
+  const Change changes[] = {
+      {"daily tally", [](Sample &s) { s.content.dailyTally.push_back({"new"}); }, {"LV001.dat"}},
+      {"award sheet", [](Sample &s) { s.content.awardSheetText += "x"; }, {"LV008.dat"}},
+      {"QSO row", [](Sample &s) { s.store.GetRow(0).SetColumn(RMK1, "edited"); }, {"LV002.dat"}},
+      {"QSO order", [](Sample &s) { s.store.SortByHeaderColumn(10000 + 6); }, {"LV002.dat"}},
+      {"log table", [](Sample &s) { s.log.AppendRecord({"new"}); }, {"LV010.dat"}},
+      {"master emptied", [](Sample &s) { s.master.EmptyDataSet(); }, {"LV011.dat"}},
+      {"copies",
+       [](Sample &s) { s.content.sources.logbook = "20240103000000_100"; },
+       {"LV001.dat", "LV002.dat", "LV003.dat", "LV004.dat", "LV005.dat", "LV006.dat", "LV007.dat", "LV008.dat",
+        "LV009.dat", "LV010.dat"}},
+  };
+  for (const Change &c : changes) {
+    const auto old = CacheSnapshot(folder_, ini_);
+    c.change(loaded);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, loaded.content, extras, &loadState)) << c.what;
+    const auto now = CacheSnapshot(folder_, ini_);
+    for (const BootCacheFile &f : BootCacheFiles) {
+      const QString path = File(f.name);
+      const bool written = std::find_if(c.written.begin(), c.written.end(), [&](const char *n) {
+                             return QLatin1String(n) == QLatin1String(f.name);
+                           }) != c.written.end();
+      if (!written) {
+        EXPECT_TRUE(now.at(path) == old.at(path)) << c.what << ": " << f.name << " was written";
+      } else if (QFile::exists(path)) {
+        EXPECT_NE(now.at(path).second, old.at(path).second) << c.what << ": " << f.name;
+      }
+    }
+    // What the partial save left is what a full save of the same content writes.
+    QTemporaryDir full;
+    const QString fullFolder = full.filePath("KESTOVA_BOOT");
+    ASSERT_TRUE(SaveBootCache(fullFolder, full.filePath("KESTOVA.ini"), loaded.content, extras));
+    for (const BootCacheFile &f : BootCacheFiles)
+      EXPECT_EQ(Bytes(File(f.name)), Bytes(QDir(fullFolder).filePath(f.name))) << c.what << ": " << f.name;
+    Sample again;
+    again.content.sources = loaded.content.sources;
+    BootCacheExtras againExtras;
+    EXPECT_EQ(Load(again, againExtras),
+              loaded.master.RecordCount() ? BootCacheLoadResult::Loaded : BootCacheLoadResult::Invalid)
+        << c.what;
+  }
+
+  // A file changed behind the program's back is written again, though its content did not.
+  FillTable(loaded.master, 2, "M");
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, loaded.content, extras, &loadState));
+  ReplaceAndRestamp("LV003.dat", "other\r\n");
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, loaded.content, extras, &loadState));
+  EXPECT_EQ(Bytes(File("LV003.dat")), CsvDumpBytes(loaded.content.placeTally));
+}
+
+// A save that fails leaves no cache behind that a start could take, and names the file.
+TEST_F(BootCacheTest, AFailedSaveRemovesTheCacheAndNamesTheFile) {
+  Sample saved;
+  BootCacheState state;
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}, &state));
+  struct Case {
+    const char *name;
+    QString blocked;  // made read-only: the file that cannot be written
+  };
+  for (const Case &c : {Case{"QSO rows", File("LV002.dat")}, Case{"settings file", ini_}}) {
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}, &state)) << c.name;
+    saved.store.AddRow("      9");  // something to write into every file named
+    ASSERT_TRUE(QFile::setPermissions(c.blocked, QFileDevice::ReadOwner));
+    QString failed;
+    EXPECT_FALSE(SaveBootCache(folder_, ini_, saved.content, {}, &state, &failed)) << c.name;
+    EXPECT_EQ(failed, c.blocked) << c.name;
+    for (const BootCacheFile &f : BootCacheFiles) EXPECT_FALSE(QFile::exists(File(f.name))) << c.name << " " << f.name;
+    QFile::setPermissions(c.blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Sample loaded;
+    BootCacheExtras extras;
+    EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid) << c.name;
+  }
+}
+
+// A sheet is stored as its lines: the file ends as the sheet does, and reads back whole.
+TEST_F(BootCacheTest, SheetTextsAreStoredAsTheirLines) {
+  const QByteArray bom("\xEF\xBB\xBF");
+  struct Case {
+    QString sheet;
+    QByteArray file;
+  };
+  for (const Case &c : {Case{"a\n\n", bom + "a\r\n\r\n"}, Case{"a\nb\n", bom + "a\r\nb\r\n"}, Case{"", bom}}) {
+    Sample saved;
+    saved.content.awardSheetText = SheetTextForCache(c.sheet);
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+    EXPECT_EQ(Bytes(File("LV008.dat")), c.file);
+    Sample loaded;
+    BootCacheExtras extras;
+    ASSERT_EQ(Load(loaded, extras), BootCacheLoadResult::Loaded);
+    EXPECT_EQ(SheetTextFromCache(loaded.content.awardSheetText), c.sheet);
+  }
 }
 
 }  // namespace

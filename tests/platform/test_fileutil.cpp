@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +182,54 @@ TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole) {
   QFile::setPermissions(Path("a.txt"), QFileDevice::ReadOwner);
   EXPECT_FALSE(WriteFileAtomically(Path("a.txt"), "third"));
   EXPECT_EQ(ReadBytes(Path("a.txt")), "second");
+}
+
+// Writes the disk refuses part-way: a child process whose files may not grow past
+// 1 KiB (SIGXFSZ ignored, so a write past the limit fails with EFBIG, as on a full disk).
+// Every writer reports the failure, and the file it would have replaced stays whole. The
+// 8 KiB written are less than a write buffer holds, so the refusal comes only when the
+// buffer would be flushed.
+TEST_F(FileUtilTest, WritesRefusedByTheDiskFailWhole) {
+  const QByteArray old = "old contents\r\n";
+  const QByteArray large(8 << 10, 'n');
+  WriteBytes(Path("big.src"), large);
+  struct Case {
+    const char *target;
+    std::function<bool()> write;
+  };
+  const std::vector<Case> cases = {
+      {"atomic.dat", [&] { return WriteFileAtomically(Path("atomic.dat"), large); }},
+      {"copy.dat", [&] { return CopyFileKeepTime(Path("big.src"), Path("copy.dat")); }},
+      {"replace.dat",
+       [&] {
+         FileWriter writer(Path("replace.dat"), FileWriteMode::Replace);
+         return writer.Open() && writer.Write(large.constData(), size_t(large.size())) && writer.Commit();
+       }},
+  };
+  for (const Case &c : cases) WriteBytes(Path(c.target), old);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    int succeeded = 0;  // one bit per writer that claimed success
+    for (size_t i = 0; i < cases.size(); ++i)
+      if (cases[i].write()) succeeded |= 1 << i;
+    _exit(succeeded);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 100) << "setrlimit refused";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_FALSE(WEXITSTATUS(status) & (1 << i)) << cases[i].target << " claimed a write the disk refused";
+    EXPECT_EQ(ReadBytes(Path(cases[i].target)), old) << cases[i].target;
+  }
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), cases.size() + 1)
+      << "a temporary file was left behind: "
+      << QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST_F(FileUtilTest, FindFileNoCase) {
