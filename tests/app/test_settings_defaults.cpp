@@ -1,0 +1,100 @@
+// The settings' defaults live twice: as the design-time values of the controls in the
+// .ui files and as Settings{} of the settings library. A first start without a settings
+// file must show exactly Settings{}, so the two can never drift apart.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+#include "Cp932.h"
+#include "FileUtil.h"
+#include "IniFile.h"
+#include "MainWindow.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "SettingsStore.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+int AnswerOk(const QString &, MsgDlgType, MsgDlgButtons) { return mrOk; }
+
+// "Section/Key" -> value of every key a save of `s` writes.
+std::map<QString, QString> StoredKeys(const Settings &s) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("KESTOVA.ini"));
+  std::map<QString, QString> keys;
+  if (!WriteSettingsFile(ini, s)) return keys;
+  QFile f(ini.FileName());
+  if (!f.open(QIODevice::ReadOnly)) return keys;
+  QString section;
+  for (const QString &line : Cp932Decode(f.readAll().toStdString()).split(QStringLiteral("\r\n"))) {
+    if (line.startsWith(QLatin1Char('[')))
+      section = line.mid(1, line.size() - 2);
+    else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
+      keys[section + QLatin1Char('/') + line.left(eq)] = line.mid(eq + 1);
+  }
+  return keys;
+}
+
+}  // namespace
+
+class SettingsDefaultsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    SetProgramFolder(folder_.path());
+    SetProgressFullPauseMs(0);
+    SetMessageDlgHook(&AnswerOk);
+    Form1 = new TForm1;
+    Form1->FormCreate();  // no KESTOVA.ini: every key takes its default
+    Form1->Timer3->stop();
+  }
+
+  void firstStartShowsTheTypedDefaults() {
+    QVERIFY(!QFile::exists(SettingsFilePath()));
+    const Settings shown = CollectSettings(Form1);
+    Settings expected;
+    // Defaults that exist only at run time: the window where it opened, now, and the
+    // program folder as the Turbo HAMLOG folder.
+    expected.window.main = shown.window.main;
+    expected.date.periodEnd = shown.date.periodEnd;
+    expected.date.periodStart = shown.date.periodStart;
+    QCOMPARE(shown.date.periodEnd.date(), QDate::currentDate());
+    QCOMPARE(shown.date.periodStart.date(), QDate::currentDate());
+    expected.other.hamlogFolder = Cp932Encode(QDir::toNativeSeparators(folder_.path() + "/"));
+
+    const auto got = StoredKeys(shown), want = StoredKeys(expected);
+    QVERIFY(!want.empty());
+    QStringList drift;
+    for (const auto &[key, value] : want)
+      if (got.count(key) == 0 || got.at(key) != value)
+        drift << QStringLiteral("%1: the window shows \"%2\", Settings{} holds \"%3\"")
+                     .arg(key, got.count(key) ? got.at(key) : "-", value);
+    QVERIFY2(drift.isEmpty(), qPrintable(drift.join('\n')));
+    QVERIFY(shown == expected);
+  }
+
+  // An index out of a combo box's list is read as no selection: the library knows the
+  // lists' lengths.
+  void comboListsHaveTheLengthsTheReaderChecks() {
+    QCOMPARE(C<QComboBox>("ComboBox1")->count(), RankingDepthItems);
+    QCOMPARE(C<QComboBox>("ComboBox2")->count(), ReplaceColumnItems);
+    QCOMPARE(C<QComboBox>("ComboBox3")->count(), ColourTabWidthItems);
+  }
+
+  void cleanupTestCase() {
+    delete Form1;
+    Form1 = nullptr;
+  }
+};
+
+QTEST_MAIN(SettingsDefaultsTest)
+#include "test_settings_defaults.moc"
