@@ -374,11 +374,8 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ini.ReadString("DumpFiles", "LV030.dat", ""), "20240503120000_30000");
 }
 
-// The disk fills up while the new keys go in: the old file must stay whole. Disabled
-// while WriteFileAtomically writes through a buffered QSaveFile: its commit() does not
-// check the flush the disk refused, so the cut working copy is taken for whole and
-// replaces the file. Passes once that write is unbuffered.
-TEST_F(SettingsFileTest, DISABLED_WriteFailingPartWayKeepsTheOldFile) {
+// The disk fills up while the new keys go in: the old file must stay whole.
+TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
   WriteIni(Path(), "[MY_INFO]\nMyCALL=JA1OLD\n[DumpFiles]\nLastRecNum=7\n");
   const QByteArray before = ReadBytes(Path());
   EXPECT_EQ(SaveUnderFileSizeLimit(Path(), EveryKeyChanged(), 1000), 0) << "the save reported success";
