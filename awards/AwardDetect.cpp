@@ -65,10 +65,40 @@ DigitScan ScanNumber(std::string_view text, size_t k, std::string_view prefName,
   return scan;
 }
 
+// The decimal digits of a number that is not negative, with leading zeros up to `width`
+// digits (printf's "%0*lld").
+void AppendZeroPadded(std::string &out, long long value, int width) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+// The classification flags of a row: its CLAS column read as a hexadecimal number. The
+// tally writes four hex digits; anything else is read as strtol reads it.
+unsigned ClassificationFlags(std::string_view clas) {
+  if (clas.size() == 4) {
+    unsigned value = 0;
+    for (char c : clas) {
+      const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+      if (digit < 0) return static_cast<unsigned>(Strtol32(clas, 16));
+      value = value << 4 | static_cast<unsigned>(digit);
+    }
+    return value;
+  }
+  return static_cast<unsigned>(Strtol32(clas, 16));
+}
+
 // The place number of the digits: a leading prefecture number of a long number is
 // dropped, and at most four digits count.
 long long PlaceNumber(std::string digits, int prefecture) {
-  if (digits.size() >= 4 && digits.compare(0, 2, Format("%02d", prefecture)) == 0) digits.erase(0, 2);
+  const char tens = static_cast<char>('0' + prefecture / 10 % 10), ones = static_cast<char>('0' + prefecture % 10);
+  if (digits.size() >= 4 && prefecture >= 0 && prefecture < 100 && digits[0] == tens && digits[1] == ones)
+    digits.erase(0, 2);
   long long v = Saturated(digits);
   while (v > 9999) v /= 10;
   return v;
@@ -101,10 +131,14 @@ ReferenceMatch RecognizeAwardReference(std::string_view remarks, int prefecture,
     if (scan.digits.empty()) continue;
     long long v = PlaceNumber(scan.digits, prefecture);
     if (v < 1) v = 0;
-    const std::string rest(remarks.substr(scan.last + 1));
+    // The text before the reference, "%s-%s%02lld," of symbol, name and number, the rest.
     std::string reshaped(remarks.substr(0, q));
-    reshaped +=
-        Format(v < 100 ? "%s-%s%02lld,%s" : "%s-%s%lld,%s", s.c_str(), std::string(name).c_str(), v, rest.c_str());
+    reshaped += s;
+    reshaped += '-';
+    reshaped += name;
+    AppendZeroPadded(reshaped, v, 2);
+    reshaped += ',';
+    reshaped += remarks.substr(scan.last + 1);
     Tidy(reshaped);
     match.recognised = true;
     match.awardKey = static_cast<int64_t>(prefecture) * 10000 + v;
@@ -114,30 +148,53 @@ ReferenceMatch RecognizeAwardReference(std::string_view remarks, int prefecture,
   return match;
 }
 
+namespace {
+
+// Where the road-station reference starts: the first occurrence of the first of "RS-0"
+// ... "RS-9", "RS0" ... "RS9" (in that order) that occurs at all. One walk over the
+// characters finds the first occurrence of every pattern: all their bytes are ASCII, so
+// an "RS" on a character boundary is followed by whole characters.
+size_t FindRoadStationPattern(std::string_view text) {
+  if (text.find("RS") == std::string_view::npos) return std::string_view::npos;
+  std::array<size_t, 20> first;
+  first.fill(std::string_view::npos);
+  const size_t n = text.size();
+  for (size_t i = 0; i + 3 <= n; i += Cp932CharLength(text, i)) {
+    if (text[i] != 'R' || text[i + 1] != 'S') continue;
+    size_t pattern = first.size();
+    if (IsDigit(text[i + 2]))
+      pattern = 10 + static_cast<size_t>(text[i + 2] - '0');
+    else if (text[i + 2] == '-' && i + 4 <= n && IsDigit(text[i + 3]))
+      pattern = static_cast<size_t>(text[i + 3] - '0');
+    if (pattern < first.size() && first[pattern] == std::string_view::npos) first[pattern] = i;
+  }
+  for (size_t at : first)
+    if (at != std::string_view::npos) return at;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 ReferenceMatch RecognizeRoadStationReference(std::string_view remarks, int prefecture) {
   ReferenceMatch match;
   std::string text = Cp932ToUpper(ReplacedCp932(remarks, std::string_view(&kLongVowel, 1), "-"));
-  static const std::array<std::string, 20> patterns = [] {
-    std::array<std::string, 20> p;
-    for (int d = 0; d < 10; ++d) {
-      p[static_cast<size_t>(d)] = std::string("RS-") + char('0' + d);
-      p[static_cast<size_t>(d + 10)] = std::string("RS") + char('0' + d);
-    }
-    return p;
-  }();
-  size_t q = std::string::npos;
-  for (const std::string &pattern : patterns)
-    if ((q = Cp932Find(text, pattern)) != std::string::npos) break;
+  const size_t q = FindRoadStationPattern(text);
   if (q == std::string::npos || prefecture < 1 || prefecture > PrefectureCount) return match;
   const DigitScan scan = ScanNumber(text, q + 2, {}, false);
   if (scan.digits.empty()) return match;
   long long v = PlaceNumber(scan.digits, prefecture);
   v = prefecture == 1 ? v % 1000 : v % 100;
-  const std::string name(PrefectureName(prefecture));
-  const std::string rest = text.substr(scan.last + 1);
+  // The text before the reference, "□%02d%s-%02lld," of prefecture, name and number
+  // (three digits from 100 on), the rest.
+  static const std::string square = ShiftJisText("□");
   std::string reshaped = text.substr(0, q);
-  reshaped += ShiftJisText("□") +
-              Format(v < 100 ? "%02d%s-%02lld,%s" : "%02d%s-%03lld,%s", prefecture, name.c_str(), v, rest.c_str());
+  reshaped += square;
+  AppendZeroPadded(reshaped, prefecture, 2);
+  reshaped += PrefectureName(prefecture);
+  reshaped += '-';
+  AppendZeroPadded(reshaped, v, v < 100 ? 2 : 3);
+  reshaped += ',';
+  reshaped += std::string_view(text).substr(scan.last + 1);
   Tidy(reshaped);
   match.recognised = true;
   match.awardKey = static_cast<int64_t>(prefecture) * 10000 + v;
@@ -160,12 +217,12 @@ int PrefectureCodeColumn(const DetectOptions &options) {
   return placeColumn ? EXTR : CODE;
 }
 
-DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, std::vector<std::string> &reshape1,
-                                   std::vector<std::string> &reshape2, const TallyHooks &hooks) {
+DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, RowTexts &reshape1, RowTexts &reshape2,
+                                   const TallyHooks &hooks) {
   DetectResult result;
   const int n = store.Count();
-  reshape1.assign(static_cast<size_t>(n), std::string());
-  reshape2.assign(static_cast<size_t>(n), std::string());
+  reshape1.Reset(static_cast<size_t>(n));
+  reshape2.Reset(static_cast<size_t>(n));
   const bool roadStation = options.symbol == "RS";
   const unsigned bit = roadStation ? 0x01u : 0x10u;
   const bool counted = roadStation ? options.referenceCount != 0 : options.referenceCount > 0;
@@ -178,7 +235,7 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   for (int i = 0; i < n; ++i) {
     if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(stage, end, i + 1, n, stage);
     QsoRow &row = store.GetRow(i);
-    const unsigned flags = static_cast<unsigned>(Strtol32(row.ColumnView(CLAS), 16));
+    const unsigned flags = ClassificationFlags(row.ColumnView(CLAS));
     if (!(flags & bit) || !counted) continue;
     ++result.candidates;
     if (result.candidates % stride == 0) {
@@ -193,8 +250,8 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
     const int number = Strtol32(row.GetNo());
     // Rows numbered outside 1..n name no entry of the work lists and touch none.
     if (number > 0 && number <= n) {
-      reshape1[static_cast<size_t>(number) - 1] = std::string(row.ColumnView(RMK1));
-      reshape2[static_cast<size_t>(number) - 1] = std::string(row.ColumnView(RMK2));
+      reshape1.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK1));
+      reshape2.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK2));
     }
     const int prefecture = LeadingDigits(row.ColumnView(codeColumn).substr(0, 2));
     const ReferenceMatch match = roadStation ? RecognizeRoadStationReference(text, prefecture)

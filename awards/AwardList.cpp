@@ -112,8 +112,17 @@ int ModeClass(std::string_view mode) {
 
 bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const AwardListOptions &options,
                         const TallyRunState &tally, AwardListResult &list, const TallyHooks &hooks) {
+  std::vector<uint32_t> keyed;
+  for (int r = 0; r < qsos.Count() && qsos.GetRow(r).AwardKey() != 0; ++r) keyed.push_back(static_cast<uint32_t>(r));
+  return BuildAwardListText(qsos, keyed, definitions, options, tally, list, hooks);
+}
+
+bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed, DefinitionStore &definitions,
+                        const AwardListOptions &options, const TallyRunState &tally, AwardListResult &list,
+                        const TallyHooks &hooks) {
   const int n = qsos.Count();
   if (n == 0) return false;
+  const int m = static_cast<int>(keyed.size());
   const bool award = definitions.kind == DefinitionKind::Award;
   const bool jcluster = tally.JClusterMode;
   PlaceLookup lookup(definitions);
@@ -146,13 +155,15 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
                     groupDate.c_str(), daysText.c_str(), groupRows, lastColumn.c_str());
   };
 
-  for (int r = 0; r <= n; ++r) {
-    if ((r + 1) % stride == 0 || r == n) {
+  // The keyed rows in award-key order, then the end: every group of equal key and code
+  // becomes one line.
+  for (int r = 0; r <= m; ++r) {
+    if ((r + 1) % stride == 0 || r == m) {
       hooks.Progress(award ? 111 : 121, award ? 90 : 95, r + 1, n, award ? 111 : 121);
       hooks.Status(Format(statusFormat.c_str(), r, n));
     }
-    if (r < n) {
-      const QsoRow &row = qsos.GetRow(r);
+    if (r < m) {
+      const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
       key = static_cast<int32_t>(row.AwardKey());
       code = GroupCode(row.ColumnView(EXTR));
     }
@@ -161,14 +172,14 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
       groupCode = code;
     }
     ++seen;
-    if (groupKey != key || groupCode != code || key == 0 || r == n) {
+    if (groupKey != key || groupCode != code || key == 0 || r == m) {
       if (groupKey != 0) writeGroup();
       total += groupRows;
       operators.clear();
       groupRows = 0;
-      if (key == 0 || r == n) break;
+      if (key == 0 || r == m) break;
     }
-    const QsoRow &row = qsos.GetRow(r);
+    const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
     const std::string date(row.ColumnView(DATE2));
     if (first.empty() || first > date) first = date;
     if (last.empty() || last < date) last = date;

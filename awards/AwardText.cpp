@@ -2,10 +2,12 @@
 
 #include "Cp932.h"
 
+#include <algorithm>
 #include <climits>
 
 void ReplaceAllCp932(std::string &text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
+  // Most texts hold no such bytes at all, wherever they stand: one plain search says so.
+  if (from.empty() || std::string_view(text).find(from) == std::string_view::npos) return;
   size_t at = Cp932Find(text, from);
   if (at == std::string::npos) return;
   std::string out;
@@ -55,3 +57,30 @@ int CompareIgnoringAsciiCase(const QString &a, const QString &b) {
 std::string Bytes(const QString &text) { return Cp932Encode(text); }
 
 QString TextOfBytes(std::string_view bytes) { return Cp932Decode(bytes); }
+
+void RowTexts::Reset(size_t rows) {
+  rows_ = rows;
+  entries_.clear();
+  bytes_.clear();
+  ascending_ = true;
+}
+
+void RowTexts::Set(size_t row, std::string_view text) {
+  if (row >= rows_) return;
+  if (!entries_.empty() && entries_.back().row >= row) ascending_ = false;
+  entries_.push_back({row, bytes_.size(), text.size()});
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+std::string_view RowTexts::operator[](size_t row) const {
+  const Entry *found = nullptr;
+  if (ascending_) {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), row,
+                                     [](const Entry &e, size_t r) { return e.row < r; });
+    if (it != entries_.end() && it->row == row) found = &*it;
+  } else {
+    for (auto it = entries_.rbegin(); it != entries_.rend() && !found; ++it)
+      if (it->row == row) found = &*it;
+  }
+  return found ? std::string_view(bytes_.data() + found->offset, found->length) : std::string_view();
+}

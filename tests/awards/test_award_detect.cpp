@@ -90,7 +90,7 @@ TEST(DetectAwardReferences, KeysAndChecksEveryCandidate) {
     DetectOptions options;
     options.symbol = symbol;
     options.referenceCount = 1;
-    std::vector<std::string> reshape1, reshape2;
+    RowTexts reshape1, reshape2;
     const DetectResult result = DetectAwardReferences(store, options, reshape1, reshape2, TallyHooks{});
     ASSERT_EQ(reshape1.size(), std::size(kCases));
     int targets = 0;
@@ -122,7 +122,7 @@ TEST(DetectAwardReferences, CandidatesAndPrefectureColumn) {
   row.SetColumn(CODE, "3501");
   row.SetColumn(EXTR, "3101");
   row.SetColumn(CLAS, "0010");
-  std::vector<std::string> r1, r2;
+  RowTexts r1, r2;
   DetectOptions options;
   options.symbol = "PK";
   options.referenceCount = 0;
