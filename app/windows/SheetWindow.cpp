@@ -296,6 +296,9 @@ void TForm2::showEvent(QShowEvent *event) {
   // Every change from hidden to visible; not a restore from the task bar.
   if (!event->spontaneous()) FormShow();
   QMainWindow::showEvent(event);
+  // The helper that carries a transfer to Turbo HAMLOG and Dralo starts now, in the
+  // background, so that the first transfer does not wait for wine.
+  peerSession_->Start(PeerOptions);
 }
 
 void TForm2::FormShow() {
