@@ -175,6 +175,15 @@ int RunSession(const QString &program, bool restart) {
   bool answered = false;
   AnswerPrompt(!restart, answer, answered);
   TracePhases(answer, answered);
+  // The moment the tally lists show rows again (the progress panel may still float above
+  // them), as the event loop first sees it.
+  double filledAt = -1;
+  auto *filled = new QTimer(qApp);
+  QObject::connect(filled, &QTimer::timeout, filled, [&] {
+    if (!answered || filledAt >= 0 || Form1->tallyByPlacePage->ListView3Items->rowCount() == 0) return;
+    filledAt = double(answer.wall.nsecsElapsed()) / 1e9;
+  });
+  filled->start(1);
   const int limit = 600000;
   if (!WaitUntil([&] { return answered && Form1->startupLoad().StartupLoadDone; }, limit)) {
     std::printf("  the start-up load did not finish\n");
@@ -182,7 +191,8 @@ int RunSession(const QString &program, bool restart) {
   }
   const auto listsFilled = [] { return Form1->tallyByPlacePage->ListView3Items->rowCount() > 0; };
   if (restart) {
-    answer.Print(listsFilled() ? "answer -> lists filled (cache)" : "answer -> load done, lists EMPTY");
+    if (filledAt >= 0) std::printf("  %-36s %8.3f s\n", "answer -> lists show their rows", filledAt);
+    answer.Print(listsFilled() ? "answer -> lists filled, panel gone" : "answer -> load done, lists EMPTY");
     return 0;
   }
   answer.Print("answer -> start-up load done");
