@@ -2,15 +2,20 @@
 
 #include "AwardText.h"
 #include "Cp932.h"
+#include "LargeMemory.h"
 #include "Prefectures.h"
 #include "QsoList.h"
+#include "SideBySide.h"
 #include "TallyHooks.h"
 #include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -217,6 +222,27 @@ int PrefectureCodeColumn(const DetectOptions &options) {
   return placeColumn ? EXTR : CODE;
 }
 
+namespace {
+
+// What the detection found for one candidate row; the rows are examined side by side,
+// and what they found is applied afterwards in row order.
+struct CandidateRow {
+  uint32_t row;
+  bool blank;   // no text in the pass column: nothing else happens to the row
+  bool target;  // a reference that is not yet canonical
+  int64_t key;  // 0 without a reference
+};
+using CandidateRows = std::vector<CandidateRow, LargeAllocator<CandidateRow>>;
+
+// Parts of a detection over n rows: a part of every processor for a large store.
+size_t DetectParts(int n) {
+  constexpr int kRowsPerPart = 20000;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(static_cast<size_t>(n / kRowsPerPart), 1, std::min<size_t>(cores, 8));
+}
+
+}  // namespace
+
 DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, RowTexts &reshape1, RowTexts &reshape2,
                                    const TallyHooks &hooks) {
   DetectResult result;
@@ -232,36 +258,71 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
       ShiftJisText(" 検索中...  %8d／%-8d   レコード番号 %-8s    %s対象件数 %d／%d");
   const int stride = ProgressStride(n);
 
-  for (int i = 0; i < n; ++i) {
-    if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(stage, end, i + 1, n, stage);
-    QsoRow &row = store.GetRow(i);
-    const unsigned flags = ClassificationFlags(row.ColumnView(CLAS));
-    if (!(flags & bit) || !counted) continue;
-    ++result.candidates;
-    if (result.candidates % stride == 0) {
-      hooks.Status(Format(statusFormat.c_str(), result.candidates, options.referenceCount,
-                          std::string(TrimBytes(row.ColumnView(NUM))).c_str(), options.symbol.c_str(),
-                          result.targets + 1, n));
-      hooks.ProcessMessages();
+  // The rows side by side, each part over its own rows, reading only: which are
+  // candidates, and what their references are.
+  const size_t parts = counted ? DetectParts(n) : 1;
+  std::vector<CandidateRows> found(parts);
+  std::vector<std::exception_ptr> failed(parts);
+  const auto bound = [&](size_t p) { return static_cast<int>(static_cast<int64_t>(n) * p / parts); };
+  RunSideBySide(parts, [&](size_t p) {
+    try {
+      for (int i = bound(p); counted && i < bound(p + 1); ++i) {
+        const QsoRow &row = store.GetRow(i);
+        if (!(ClassificationFlags(row.ColumnView(CLAS)) & bit)) continue;
+        CandidateRow c{static_cast<uint32_t>(i), false, false, 0};
+        const std::string_view text = row.ColumnView(passColumn);
+        c.blank = TrimBytes(text).empty();
+        if (!c.blank) {
+          const int number = Strtol32(row.GetNo());
+          const int prefecture = LeadingDigits(row.ColumnView(codeColumn).substr(0, 2));
+          const ReferenceMatch match = roadStation ? RecognizeRoadStationReference(text, prefecture)
+                                                   : RecognizeAwardReference(text, prefecture, options.symbol);
+          c.key = match.recognised ? match.awardKey : 0;
+          // The work-list entry of the pass column is this very text as it was.
+          c.target = match.recognised && !(number > 0 && IsAlreadyCanonical(text, match.reshaped));
+        }
+        found[p].push_back(c);
+      }
+    } catch (...) {
+      failed[p] = std::current_exception();
     }
-    const std::string_view text = row.ColumnView(passColumn);
-    row.SetAwardKey(0);
-    if (TrimBytes(text).empty()) continue;
-    const int number = Strtol32(row.GetNo());
-    // Rows numbered outside 1..n name no entry of the work lists and touch none.
-    if (number > 0 && number <= n) {
-      reshape1.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK1));
-      reshape2.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK2));
+  });
+  for (const std::exception_ptr &e : failed)
+    if (e) std::rethrow_exception(e);
+
+  // In row order: the reports, the keys and checks of the candidates and the work lists.
+  int reported = 0;  // rows the progress has passed
+  const auto reportRows = [&](int upTo) {
+    for (int next = (reported / stride + 1) * stride; next <= upTo; next += stride) hooks.Progress(stage, end, next, n, stage);
+    reported = upTo;
+  };
+  for (const CandidateRows &part : found) {
+    for (const CandidateRow &c : part) {
+      const int i = static_cast<int>(c.row);
+      reportRows(i + 1);
+      QsoRow &row = store.GetRow(i);
+      ++result.candidates;
+      if (result.candidates % stride == 0) {
+        hooks.Status(Format(statusFormat.c_str(), result.candidates, options.referenceCount,
+                            std::string(TrimBytes(row.ColumnView(NUM))).c_str(), options.symbol.c_str(),
+                            result.targets + 1, n));
+        hooks.ProcessMessages();
+      }
+      row.SetAwardKey(c.key);
+      if (c.blank) continue;
+      const int number = Strtol32(row.GetNo());
+      // Rows numbered outside 1..n name no entry of the work lists and touch none.
+      if (number > 0 && number <= n) {
+        reshape1.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK1));
+        reshape2.Set(static_cast<size_t>(number) - 1, row.ColumnView(RMK2));
+      }
+      if (c.target) ++result.targets;
+      store.SetChecked(i, c.target);
     }
-    const int prefecture = LeadingDigits(row.ColumnView(codeColumn).substr(0, 2));
-    const ReferenceMatch match = roadStation ? RecognizeRoadStationReference(text, prefecture)
-                                             : RecognizeAwardReference(text, prefecture, options.symbol);
-    bool found = match.recognised;
-    if (found) row.SetAwardKey(match.awardKey);
-    // The work-list entry of the pass column is this very text as it was.
-    if (found && number > 0 && IsAlreadyCanonical(text, match.reshaped)) found = false;
-    if (found) ++result.targets;
-    store.SetChecked(i, found);
+  }
+  if (n > 0 && reported < n) {
+    reportRows(n);
+    if (n % stride != 0) hooks.Progress(stage, end, n, n, stage);
   }
   return result;
 }

@@ -12,6 +12,17 @@ bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice) {
   return false;
 }
 
+DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &options, const TallyRunState &tally) {
+  const bool award = kind == DefinitionKind::Award;
+  DetectOptions detect;
+  detect.symbol = award ? options.list.awardSymbol : std::string("RS");
+  detect.jclusterMode = tally.JClusterMode;
+  detect.remarks1 = options.remarks1;
+  detect.replaceColumn = options.replaceColumn;
+  detect.referenceCount = award ? tally.AwardRefCount : tally.RoadStationRefCount;
+  return detect;
+}
+
 namespace {
 
 void SetCheckedFirst(TallyRunState &tally, bool on) {
@@ -31,13 +42,7 @@ struct PassBuffers {
 void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
                      DefinitionKind kind, const TallyHooks &hooks, PassBuffers &buffers, bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
-  DetectOptions detect;
-  detect.symbol = award ? options.list.awardSymbol : std::string("RS");
-  detect.jclusterMode = tally.JClusterMode;
-  detect.remarks1 = options.remarks1;
-  detect.replaceColumn = options.replaceColumn;
-  detect.referenceCount = award ? tally.AwardRefCount : tally.RoadStationRefCount;
-  DetectAwardReferences(qsos, detect, state.ReshapeTexts1, state.ReshapeTexts2, hooks);
+  DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, hooks);
 
   buffers.keyed.clear();
   const bool sorts = award || qsos.Count() > 0;

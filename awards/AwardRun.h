@@ -15,10 +15,14 @@ struct TallyRunState;
 // "運用地別集計" is on with at least one prefecture chosen.
 bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice);
 
+// The detection of a pass of `kind`: its symbol (kind Award: the symbol of options.list;
+// RoadStation: "RS"), the columns the options choose, the kind's reference count of the
+// tally.
+DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &options, const TallyRunState &tally);
+
 // The passes of ELAYUPARS1Click, quietly: the award pass, then the road-station pass
 // (the hidden buttons "LA" and "RS"), then CheckedFirst off with the rows in number
-// order. A pass detects the kind's references (kind Award: the symbol of options.list;
-// RoadStation: "RS"), takes the keyed rows in the order of a sort by number and then
+// order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows in the order of a sort by number and then
 // by award key, turns CheckedFirst on, builds the kind's list text (marking the found
 // definition rows worked) and leaves every row unchecked with award key 0 again. The
 // rows of a store numbered in row order (as a tally leaves it) do not move at all.

@@ -29,13 +29,7 @@ void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, TallyRunState &
   tally.QuietDetect = true;
   for (DefinitionKind kind : {DefinitionKind::Award, DefinitionKind::RoadStation}) {
     const bool award = kind == DefinitionKind::Award;
-    DetectOptions detect;
-    detect.symbol = award ? options.list.awardSymbol : std::string("RS");
-    detect.jclusterMode = tally.JClusterMode;
-    detect.remarks1 = options.remarks1;
-    detect.replaceColumn = options.replaceColumn;
-    detect.referenceCount = award ? tally.AwardRefCount : tally.RoadStationRefCount;
-    DetectAwardReferences(qsos, detect, state.ReshapeTexts1, state.ReshapeTexts2, {});
+    DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, {});
     if (award || qsos.Count() > 0) {
       qsos.SortByNo();
       qsos.SortByAwardKey();
@@ -165,7 +159,8 @@ void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options,
 class AwardPassesTest : public ::testing::TestWithParam<Bend> {};
 
 TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
-  for (const auto &[qsos, seed] : {std::pair{6000, uint64_t{3}}, std::pair{25000, uint64_t{11}}}) {
+  // The larger logbook is detected in parts side by side.
+  for (const auto &[qsos, seed] : {std::pair{6000, uint64_t{3}}, std::pair{60000, uint64_t{11}}}) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::unique_ptr<Tallied> tallied = TallyGeneratedLogbook(dir, qsos, seed);
