@@ -28,16 +28,14 @@ struct AwardOrderBuffers {
       return high != other.high ? high < other.high : low < other.low;
     }
   };
-  template <typename T>
-  using Vector = std::vector<T, LargeAllocator<T>>;
-  Vector<Entry> entries;
-  Vector<std::string_view> texts;
-  Vector<uint32_t> ids;
-  Vector<uint32_t> ranks;
+  LargeVector<Entry> entries;
+  LargeVector<std::string_view> texts;
+  LargeVector<uint32_t> ids;
+  LargeVector<uint32_t> ranks;
 };
 
 // The rows of a store: a million of them take huge pages (LargeMemory.h).
-using QsoRowVector = std::vector<QsoRow, LargeAllocator<QsoRow>>;
+using QsoRowVector = LargeVector<QsoRow>;
 
 // Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
 extern bool CheckedFirst;
@@ -128,7 +126,7 @@ class QsoList {
  private:
   // Reorders the rows by a permutation (order[i] = old index of new row i) and
   // refreshes the view.
-  void ApplyOrder(const std::vector<uint32_t> &order);
+  void ApplyOrder(const LargeVector<uint32_t> &order);
 
   QsoListView *view_;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
