@@ -262,6 +262,11 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   // candidates, and what their references are.
   const size_t parts = counted ? DetectParts(n) : 1;
   std::vector<CandidateRows> found(parts);
+  // What the examined rows will put into the work lists: their number and their bytes.
+  struct WorkListRoom {
+    size_t entries = 0, bytes1 = 0, bytes2 = 0;
+  };
+  std::vector<WorkListRoom> room(parts);
   std::vector<std::exception_ptr> failed(parts);
   const auto bound = [&](size_t p) { return static_cast<int>(static_cast<int64_t>(n) * p / parts); };
   RunSideBySide(parts, [&](size_t p) {
@@ -274,6 +279,11 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
         c.blank = TrimBytes(text).empty();
         if (!c.blank) {
           const int number = Strtol32(row.GetNo());
+          if (number > 0 && number <= n) {
+            ++room[p].entries;
+            room[p].bytes1 += row.ColumnView(RMK1).size();
+            room[p].bytes2 += row.ColumnView(RMK2).size();
+          }
           const int prefecture = LeadingDigits(row.ColumnView(codeColumn).substr(0, 2));
           const ReferenceMatch match = roadStation ? RecognizeRoadStationReference(text, prefecture)
                                                    : RecognizeAwardReference(text, prefecture, options.symbol);
@@ -289,6 +299,14 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   });
   for (const std::exception_ptr &e : failed)
     if (e) std::rethrow_exception(e);
+  WorkListRoom all;
+  for (const WorkListRoom &r : room) {
+    all.entries += r.entries;
+    all.bytes1 += r.bytes1;
+    all.bytes2 += r.bytes2;
+  }
+  reshape1.Reserve(all.entries, all.bytes1);
+  reshape2.Reserve(all.entries, all.bytes2);
 
   // In row order: the reports, the keys and checks of the candidates and the work lists.
   int reported = 0;  // rows the progress has passed

@@ -128,7 +128,8 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
   PlaceLookup lookup(definitions);
   std::set<int> found;
 
-  std::string first, last, lines, operators, groupDate, daysText, groupCode, code;
+  std::string first, last, lines, operators, groupDate, groupCode, code;
+  std::string_view codeOf;  // the EXTR text `code` was cut from
   int total = 0, groupRows = 0, seen = 0;
   int32_t groupKey = 0, key = 0;
   int counts[3][BandCount] = {};
@@ -148,6 +149,8 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
     const int i = p >= 1 && p <= 47 ? lookup.FindDefinitionRow(p, number, groupCode) : -1;
     if (i >= 0) found.insert(i);
     const std::string rowCode = i < 0 ? std::string() : Cp932Encode(definitions.rows[static_cast<size_t>(i)].code);
+    // The days since the group's last QSO, the date of its last row.
+    const std::string daysText = FormatDaysSince(groupDate, tally.TallyTime);
     const std::string reference =
         PadRightBytes(award ? Format("%s-%03d ", options.awardSymbol.c_str(), number) : Format("RS-%02d ", number), 8);
     const std::string lastColumn(TrimRightBytes(jcluster ? operators : summary));
@@ -165,7 +168,11 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
     if (r < m) {
       const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
       key = static_cast<int32_t>(row.AwardKey());
-      code = GroupCode(row.ColumnView(EXTR));
+      // Rows of one place follow each other with one code: cut it once.
+      if (r == 0 || row.ColumnView(EXTR) != codeOf) {
+        codeOf = row.ColumnView(EXTR);
+        code = GroupCode(codeOf);
+      }
     }
     if (seen == 0) {
       groupKey = key;
@@ -180,10 +187,9 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
       if (key == 0 || r == m) break;
     }
     const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
-    const std::string date(row.ColumnView(DATE2));
+    const std::string_view date = row.ColumnView(DATE2);
     if (first.empty() || first > date) first = date;
     if (last.empty() || last < date) last = date;
-    daysText = FormatDaysSince(date, tally.TallyTime);
     groupDate = date;
     if (jcluster) {
       const bool cw = options.cwMark && TrimBytes(row.ColumnView(MODE)) == "CW";

@@ -65,6 +65,11 @@ void RowTexts::Reset(size_t rows) {
   ascending_ = true;
 }
 
+void RowTexts::Reserve(size_t entries, size_t bytes) {
+  entries_.reserve(entries);
+  bytes_.reserve(bytes);
+}
+
 void RowTexts::Set(size_t row, std::string_view text) {
   if (row >= rows_) return;
   if (!entries_.empty() && entries_.back().row >= row) ascending_ = false;

@@ -37,6 +37,8 @@ class RowTexts {
  public:
   // `rows` entries, all empty.
   void Reset(size_t rows);
+  // Room for `entries` sets of `bytes` bytes in all.
+  void Reserve(size_t entries, size_t bytes);
   // Entry `row` (below size()) becomes `text`; of two sets of one entry the later holds.
   void Set(size_t row, std::string_view text);
   size_t size() const { return rows_; }
