@@ -311,7 +311,8 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   // In row order: the reports, the keys and checks of the candidates and the work lists.
   int reported = 0;  // rows the progress has passed
   const auto reportRows = [&](int upTo) {
-    for (int next = (reported / stride + 1) * stride; next <= upTo; next += stride) hooks.Progress(stage, end, next, n, stage);
+    for (int next = (reported / stride + 1) * stride; next <= upTo; next += stride)
+      hooks.Progress(stage, end, next, n, stage);
     reported = upTo;
   };
   for (const CandidateRows &part : found) {

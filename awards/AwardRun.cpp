@@ -40,7 +40,7 @@ struct PassBuffers {
 // where they are: only the keyed rows are put in award-key order, for the list. Any
 // other store is sorted as the list needs it, by number and then by award key.
 void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-                     DefinitionKind kind, const TallyHooks &hooks, PassBuffers &buffers, bool &rowsMoved) {
+             DefinitionKind kind, const TallyHooks &hooks, PassBuffers &buffers, bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
   DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, hooks);
 

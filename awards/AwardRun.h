@@ -22,11 +22,11 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 
 // The passes of ELAYUPARS1Click, quietly: the award pass, then the road-station pass
 // (the hidden buttons "LA" and "RS"), then CheckedFirst off with the rows in number
-// order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows in the order of a sort by number and then
-// by award key, turns CheckedFirst on, builds the kind's list text (marking the found
-// definition rows worked) and leaves every row unchecked with award key 0 again. The
-// rows of a store numbered in row order (as a tally leaves it) do not move at all.
-// After it ReshapeTexts1/2 hold the road-station pass's entries and the two list
-// texts are ready for BuildAwardSheet.
+// order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows
+// in the order of a sort by number and then by award key, turns CheckedFirst on, builds
+// the kind's list text (marking the found definition rows worked) and leaves every row
+// unchecked with award key 0 again. The rows of a store numbered in row order (as a
+// tally leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station
+// pass's entries and the two list texts are ready for BuildAwardSheet.
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
                     const TallyHooks &hooks = {});

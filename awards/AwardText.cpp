@@ -80,8 +80,8 @@ void RowTexts::Set(size_t row, std::string_view text) {
 std::string_view RowTexts::operator[](size_t row) const {
   const Entry *found = nullptr;
   if (ascending_) {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), row,
-                                     [](const Entry &e, size_t r) { return e.row < r; });
+    const auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), row, [](const Entry &e, size_t r) { return e.row < r; });
     if (it != entries_.end() && it->row == row) found = &*it;
   } else {
     for (auto it = entries_.rbegin(); it != entries_.rend() && !found; ++it)

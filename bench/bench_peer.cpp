@@ -112,9 +112,9 @@ int main(int argc, char **argv) {
     QString folder = dir.filePath(QStringLiteral("NoHamlog/"));
     QDir().mkpath(folder);
     if (peers) {
-      hamlog = std::make_unique<TestPeer>(QStringLiteral("TThwin"), dir.filePath(QStringLiteral("prefix/drive_c/HAMLOG")),
-                                          QStringLiteral("Hamlogw.exe"),
-                                          QStringList{QStringLiteral("--reply"), QStringLiteral("late")});
+      hamlog = std::make_unique<TestPeer>(
+          QStringLiteral("TThwin"), dir.filePath(QStringLiteral("prefix/drive_c/HAMLOG")),
+          QStringLiteral("Hamlogw.exe"), QStringList{QStringLiteral("--reply"), QStringLiteral("late")});
       dralo = std::make_unique<TestPeer>(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("Dralo")),
                                          QStringLiteral("Dralo.exe"));
       if (!hamlog->Ready() || !dralo->Ready()) {

@@ -148,8 +148,9 @@ void RunSize(const QString &root, int count) {
   sheetOptions.periodTo = QDate(2099, 12, 31);
   state.TallyTime = QDateTime(QDate(2030, 1, 1), QTime(12, 0));
   PrepareDefinitionsForTally(definitions, choice);
-  Timed("award and road-station passes", [&] { RunAwardPasses(store, definitions, state, sheetOptions); },
-        "(target <= 0.3 s on 1 M)");
+  Timed(
+      "award and road-station passes", [&] { RunAwardPasses(store, definitions, state, sheetOptions); },
+      "(target <= 0.3 s on 1 M)");
   AwardSheet sheet;
   Timed("BuildAwardSheet", [&] {
     sheet = BuildAwardSheet(definitions, sheetOptions, FromReportRows(shown3), FromReportRows(shown1), store, state);

@@ -65,14 +65,16 @@ bool MakeProgramFolder(const QString &program, int count) {
     std::printf("  generation failed: %s\n", qPrintable(error));
     return false;
   }
-  for (const QString &name : {QStringLiteral("HAMLOG.hdb"), QStringLiteral("HAMLOG.mst"), QStringLiteral("道の駅.mcsv")}) {
+  for (const QString &name :
+       {QStringLiteral("HAMLOG.hdb"), QStringLiteral("HAMLOG.mst"), QStringLiteral("道の駅.mcsv")}) {
     if (!QFile::copy(QDir(hamlog).filePath(name), QDir(data).filePath(name))) return false;
   }
   // The period covers every generated QSO: a million of them run for years.
-  const QString ini = QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/%2\r\n[Date]\r\nDate1=%3\r\nDate2=%4\r\n")
-                          .arg(hamlog, QString::fromLatin1(kDemoAwardFileName))
-                          .arg(DateTimeToIniSeconds(QDateTime(QDate(2099, 12, 31), QTime(0, 0))))
-                          .arg(DateTimeToIniSeconds(QDateTime(QDate(options.year, 1, 1), QTime(0, 0))));
+  const QString ini =
+      QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/%2\r\n[Date]\r\nDate1=%3\r\nDate2=%4\r\n")
+          .arg(hamlog, QString::fromLatin1(kDemoAwardFileName))
+          .arg(DateTimeToIniSeconds(QDateTime(QDate(2099, 12, 31), QTime(0, 0))))
+          .arg(DateTimeToIniSeconds(QDateTime(QDate(options.year, 1, 1), QTime(0, 0))));
   QFile file(QDir(data).filePath(QStringLiteral("KESTOVA.ini")));
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(Cp932Encode(ini).c_str());
@@ -111,8 +113,8 @@ bool WaitUntil(const std::function<bool()> &done, int limitMs) {
 // which keys are held (xdotool presses them there); offscreen it reads Qt's own state.
 void HoldControl(QWidget *target, bool down) {
   if (!qEnvironmentVariableIsEmpty("DISPLAY") && QGuiApplication::platformName() == QStringLiteral("xcb")) {
-    QProcess::execute(QStringLiteral("xdotool"), {down ? QStringLiteral("keydown") : QStringLiteral("keyup"),
-                                                  QStringLiteral("ctrl")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {down ? QStringLiteral("keydown") : QStringLiteral("keyup"), QStringLiteral("ctrl")});
     return;
   }
   if (down)
@@ -276,7 +278,8 @@ int main(int argc, char **argv) {
     std::printf("no folder to work in\n");
     return 0;
   }
-  std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData());
+  std::printf("platform: %s\n",
+              qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData());
   for (int n : sizes) RunSize(root, n);
   return 0;
 }

@@ -413,7 +413,8 @@ LargeVector<std::string_view> ColumnTexts(const QsoRowVector &rows, Text text) {
 }  // namespace
 
 void QsoList::SortByColumnText(int column) {
-  ApplyOrder(OrderByKeys(AnsiRanks(ColumnTexts(rows_, [column](const QsoRow &row) { return row.ColumnView(column); }))));
+  ApplyOrder(
+      OrderByKeys(AnsiRanks(ColumnTexts(rows_, [column](const QsoRow &row) { return row.ColumnView(column); }))));
 }
 
 void QsoList::SortByCallArea(int listColumn) {
@@ -422,7 +423,8 @@ void QsoList::SortByCallArea(int listColumn) {
   const LargeVector<uint32_t> ranks = AnsiRanks(calls);
   LargeVector<uint64_t> keys;
   keys.reserve(calls.size());
-  for (size_t i = 0; i < calls.size(); ++i) keys.push_back(static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i]);
+  for (size_t i = 0; i < calls.size(); ++i)
+    keys.push_back(static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i]);
   ApplyOrder(OrderByKeys(keys));
 }
 
@@ -501,7 +503,8 @@ void QsoList::SortByAwardKey() {
     uint32_t numberRank;
     uint32_t index;
   };
-  const LargeVector<uint32_t> ranks = AnsiRanks(ColumnTexts(rows_, [](const QsoRow &row) { return row.ColumnView(NUM); }));
+  const LargeVector<uint32_t> ranks =
+      AnsiRanks(ColumnTexts(rows_, [](const QsoRow &row) { return row.ColumnView(NUM); }));
   LargeVector<Entry> entries;
   entries.reserve(rows_.size());
   for (size_t i = 0; i < rows_.size(); ++i)

@@ -24,9 +24,7 @@ class QsoListView;
 struct AwardOrderBuffers {
   struct Entry {
     uint64_t high, low;  // the packed sort key; the row index in the low bits of `low`
-    bool operator<(const Entry &other) const {
-      return high != other.high ? high < other.high : low < other.low;
-    }
+    bool operator<(const Entry &other) const { return high != other.high ? high < other.high : low < other.low; }
   };
   LargeVector<Entry> entries;
   LargeVector<std::string_view> texts;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #ifdef __linux__
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace {

@@ -274,8 +274,8 @@ int SendLimitMs(const PeerMessengerOptions &options, const PeerCopyData &message
 std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const {
   std::vector<PeerWindow> windows;
   if (!PlainWord(className)) return windows;
-  const HelperRun run = session_->d->Call(
-      options_, CallLine({QStringLiteral("list"), QString::fromLatin1(className)}), options_.timeoutMs + kAnswerMarginMs);
+  const HelperRun run = session_->d->Call(options_, CallLine({QStringLiteral("list"), QString::fromLatin1(className)}),
+                                          options_.timeoutMs + kAnswerMarginMs);
   for (const QByteArray &line : run.lines) {
     const QList<QByteArray> f = line.split(' ');
     if (f.size() != 5 || f[0] != "window") continue;

@@ -6,8 +6,8 @@
 // programs the test is skipped.
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -115,8 +115,9 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(slow.Ready());
     C<QCheckBox>("CheckBox93")->setChecked(true);  // Turbo HAMLOG barred: Dralo only
     C<QCheckBox>("CheckBox95")->setChecked(true);
-    Form2->ShowAwardSheet(QStringLiteral("アワード/道の駅 集計表\n"
-                                         "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    Form2->ShowAwardSheet(
+        QStringLiteral("アワード/道の駅 集計表\n"
+                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
     QTextCursor caret = Form2->RichEdit1->textCursor();
     caret.setPosition(static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("PK-012"))));
     Form2->RichEdit1->setTextCursor(caret);

@@ -154,9 +154,9 @@ TEST(DetectAwardReferences, FlagsColumnReadAsHexadecimal) {
   const struct {
     const char *flags;
     bool candidate;
-  } cases[] = {{"0010", true}, {"0011", true}, {"0001", false}, {"001a", true}, {"001A", true},
-               {"10", true},   {" 0x10", true}, {"0x01", false}, {"", false},   {"00G0", false},
-               {"-010", true}, {"FFFF", true}, {"00EF", false}};
+  } cases[] = {{"0010", true}, {"0011", true},  {"0001", false}, {"001a", true}, {"001A", true},
+               {"10", true},   {" 0x10", true}, {"0x01", false}, {"", false},    {"00G0", false},
+               {"-010", true}, {"FFFF", true},  {"00EF", false}};
   for (const auto &c : cases) {
     QsoList store(nullptr);
     QsoRow &row = store.AddRow("      1");
@@ -167,8 +167,7 @@ TEST(DetectAwardReferences, FlagsColumnReadAsHexadecimal) {
     DetectOptions options;
     options.symbol = "PK";
     options.referenceCount = 1;
-    EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, TallyHooks{}).candidates, c.candidate ? 1 : 0)
-        << c.flags;
+    EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, TallyHooks{}).candidates, c.candidate ? 1 : 0) << c.flags;
   }
 }
 

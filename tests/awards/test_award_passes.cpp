@@ -3,8 +3,8 @@
 // the sorted store, and at the end the rows back in number order. On generated
 // logbooks, as tallied and bent in the ways that decide the order of equal rows, both
 // give the same lists, sheet, work lists, definition marks and rows.
-#include "AwardRun.h"
 #include "AwardDetect.h"
+#include "AwardRun.h"
 #include "AwardSheet.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -105,13 +105,13 @@ void CopyRows(const QsoList &from, QsoList &to) {
 
 // How a case bends the tallied store before the passes.
 enum class Bend {
-  None,                 // as the tally leaves it
-  CheckedFirst,         // CheckedFirst on at the start, every third row checked
-  EqualRecordNumbers,   // a few record numbers shared by many rows, half of the
-                        // references already canonical: the checks decide
-  OtherRecordNumbers,   // record numbers that are not "%7d" texts
-  RowsShuffled,         // display numbers out of row order: the store is sorted
-  JClusterMode,         // the operators' calls listed in row order
+  None,                // as the tally leaves it
+  CheckedFirst,        // CheckedFirst on at the start, every third row checked
+  EqualRecordNumbers,  // a few record numbers shared by many rows, half of the
+                       // references already canonical: the checks decide
+  OtherRecordNumbers,  // record numbers that are not "%7d" texts
+  RowsShuffled,        // display numbers out of row order: the store is sorted
+  JClusterMode,        // the operators' calls listed in row order
 };
 
 void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options, Bend bend) {
@@ -208,10 +208,10 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
       ASSERT_EQ(a.Checked(), b.Checked()) << i;
     }
     EXPECT_EQ(now.tally.CheckedFirst, beforeTally.CheckedFirst);
-    const AwardSheet sheet = BuildAwardSheet(now.state, now.options, now.lists.places, now.lists.daily, now.store,
-                                             now.tally);
-    const AwardSheet beforeSheet = BuildAwardSheet(beforeState, now.options, now.lists.places, now.lists.daily,
-                                                   before, beforeTally);
+    const AwardSheet sheet =
+        BuildAwardSheet(now.state, now.options, now.lists.places, now.lists.daily, now.store, now.tally);
+    const AwardSheet beforeSheet =
+        BuildAwardSheet(beforeState, now.options, now.lists.places, now.lists.daily, before, beforeTally);
     EXPECT_EQ(sheet.Text(), beforeSheet.Text());
   }
   CheckedFirst = false;
