@@ -171,7 +171,9 @@ struct PeerHelperSession::Impl {
     // A helper that ended since the last call (or was never started) starts now; one that
     // ends before it answers is started once more, as long as it said nothing.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      const bool wasRunning = Running() && helper == HelperPath(options) && wine == options.wineProgram;
+      // A helper still starting (in the background, from Start) is given its start time.
+      const bool wasRunning = process && process->state() == QProcess::Running && helper == HelperPath(options) &&
+                              wine == options.wineProgram;
       if (!Start(options)) return run;
       const QDeadlineTimer deadline(limitMs + (wasRunning ? 0 : options.startMs));
       WaitFor([this] { return process->state() == QProcess::Running; }, deadline);
