@@ -72,20 +72,29 @@ void RowTexts::Reserve(size_t entries, size_t bytes) {
 
 void RowTexts::Set(size_t row, std::string_view text) {
   if (row >= rows_) return;
-  if (!entries_.empty() && entries_.back().row >= row) ascending_ = false;
+  if (!entries_.empty() && entries_.back().row > row) ascending_ = false;
   entries_.push_back({row, bytes_.size(), text.size()});
   bytes_.insert(bytes_.end(), text.begin(), text.end());
 }
 
 std::string_view RowTexts::operator[](size_t row) const {
-  const Entry *found = nullptr;
-  if (ascending_) {
-    const auto it =
-        std::lower_bound(entries_.begin(), entries_.end(), row, [](const Entry &e, size_t r) { return e.row < r; });
-    if (it != entries_.end() && it->row == row) found = &*it;
-  } else {
-    for (auto it = entries_.rbegin(); it != entries_.rend() && !found; ++it)
-      if (it->row == row) found = &*it;
+  // Sets of later rows keep the entries in row order; any other order is sorted once,
+  // the sets of one row staying in the order they were made.
+  if (!ascending_) {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) { return a.row < b.row; });
+    ascending_ = true;
   }
-  return found ? std::string_view(bytes_.data() + found->offset, found->length) : std::string_view();
+  // The last entry of the row: a plain binary search (the checked library would test the
+  // whole order at every look-up).
+  size_t low = 0, high = entries_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (entries_[middle].row <= row)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == 0 || entries_[low - 1].row != row) return {};
+  const Entry &found = entries_[low - 1];
+  return std::string_view(bytes_.data() + found.offset, found.length);
 }

@@ -52,7 +52,7 @@ class RowTexts {
   size_t rows_ = 0;
   // A pass over a million rows sets a few hundred thousand: the blocks keep their room
   // from pass to pass and take huge pages (LargeMemory.h).
-  std::vector<Entry, LargeAllocator<Entry>> entries_;  // in the order set
+  mutable std::vector<Entry, LargeAllocator<Entry>> entries_;  // in the order set, or by row
   std::vector<char, LargeAllocator<char>> bytes_;
-  bool ascending_ = true;  // every set so far was of a later row (rows walked in order)
+  mutable bool ascending_ = true;  // entries_ in row order (sets of later rows keep it)
 };

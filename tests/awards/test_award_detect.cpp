@@ -172,3 +172,29 @@ TEST(DetectAwardReferences, FlagsColumnReadAsHexadecimal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The work lists keep only the texts set: the later of two sets of one row holds, in
+// whatever order the rows come, and every other entry reads empty.
+TEST(RowTexts, KeepTheLastTextOfEveryRowSet) {
+  RowTexts texts;
+  texts.Reset(6);
+  texts.Set(1, "b");
+  texts.Set(4, "e");
+  texts.Set(4, "E");
+  texts.Set(0, "a");  // an earlier row: the rows are no longer in order
+  texts.Set(1, "B");
+  texts.Set(9, "outside");  // beyond the rows: nothing
+  ASSERT_EQ(texts.size(), 6u);
+  const char *expected[] = {"a", "B", "", "", "E", ""};
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << i;
+  texts.Set(2, "c");  // set after a look-up
+  EXPECT_EQ(texts[2], "c");
+  EXPECT_EQ(texts[1], "B");
+  texts.Reset(3);
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "");
+}
+
+}  // namespace
