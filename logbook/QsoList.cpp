@@ -94,7 +94,7 @@ const PlainWeights &Weights() {
 // Dense ranks of byte strings in byte order (equal strings, equal ranks). The
 // first 16 bytes of each string are packed into two integers so that the sort
 // works on a compact array instead of chasing every string through memory.
-LargeVector<uint32_t> RankBytes(const LargeVector<std::string_view> &keys) {
+std::vector<uint32_t> RankBytes(const std::vector<std::string_view> &keys) {
   struct Entry {
     uint64_t p0, p1;
     uint32_t length;  // saturated at 17: only "longer than the prefix" matters
@@ -108,11 +108,10 @@ LargeVector<uint32_t> RankBytes(const LargeVector<std::string_view> &keys) {
     }
     return value;
   };
-  LargeVector<Entry> entries;
-  entries.reserve(keys.size());
+  std::vector<Entry> entries(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
-    entries.push_back({pack(keys[i], 0), pack(keys[i], 8), static_cast<uint32_t>(std::min<size_t>(keys[i].size(), 17)),
-                       static_cast<uint32_t>(i)});
+    entries[i] = {pack(keys[i], 0), pack(keys[i], 8), static_cast<uint32_t>(std::min<size_t>(keys[i].size(), 17)),
+                  static_cast<uint32_t>(i)};
   // Equal zero-padded prefixes of two strings that fit in them: the shorter is a
   // prefix of the longer and comes first.
   auto compare = [&](const Entry &a, const Entry &b) {
@@ -123,7 +122,7 @@ LargeVector<uint32_t> RankBytes(const LargeVector<std::string_view> &keys) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
   std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
-  LargeVector<uint32_t> ranks(keys.size());
+  std::vector<uint32_t> ranks(keys.size());
   uint32_t rank = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++rank;
@@ -134,12 +133,12 @@ LargeVector<uint32_t> RankBytes(const LargeVector<std::string_view> &keys) {
 
 // Ranks of texts in CompareAnsi order: equal texts get equal ranks, and
 // rank[i] < rank[j] exactly when CompareAnsi(texts[i], texts[j]) < 0.
-LargeVector<uint32_t> AnsiRanks(const LargeVector<std::string_view> &texts) {
+std::vector<uint32_t> AnsiRanks(const std::vector<std::string_view> &texts) {
   const size_t n = texts.size();
   const auto &weight = Weights().weight;
   size_t total = 0;
   for (std::string_view t : texts) total += t.size();
-  LargeVector<char> mapped(total);
+  std::string mapped(total, '\0');
   bool plain = true;
   size_t at = 0;
   for (size_t i = 0; i < n && plain; ++i) {
@@ -152,11 +151,10 @@ LargeVector<uint32_t> AnsiRanks(const LargeVector<std::string_view> &texts) {
     }
   }
   if (plain) {
-    LargeVector<std::string_view> keys;
-    keys.reserve(n);
+    std::vector<std::string_view> keys(n);
     size_t offset = 0;
     for (size_t i = 0; i < n; ++i) {
-      keys.emplace_back(mapped.data() + offset, texts[i].size());
+      keys[i] = std::string_view(mapped).substr(offset, texts[i].size());
       offset += texts[i].size();
     }
     return RankBytes(keys);
@@ -165,36 +163,32 @@ LargeVector<uint32_t> AnsiRanks(const LargeVector<std::string_view> &texts) {
   // distinct text.
   std::unordered_map<std::string_view, uint32_t> idOf;
   idOf.reserve(n);
-  LargeVector<uint32_t> ids;
-  ids.reserve(n);
+  std::vector<uint32_t> ids(n);
   std::vector<std::string> distinctKeys;
   for (size_t i = 0; i < n; ++i) {
     auto [it, added] = idOf.try_emplace(texts[i], static_cast<uint32_t>(distinctKeys.size()));
     if (added) distinctKeys.push_back(AnsiSortKey(texts[i]));
-    ids.push_back(it->second);
+    ids[i] = it->second;
   }
-  const LargeVector<std::string_view> keyViews(distinctKeys.begin(), distinctKeys.end());
-  const LargeVector<uint32_t> distinctRanks = RankBytes(keyViews);
-  LargeVector<uint32_t> ranks;
-  ranks.reserve(n);
-  for (size_t i = 0; i < n; ++i) ranks.push_back(distinctRanks[ids[i]]);
+  std::vector<std::string_view> keyViews(distinctKeys.begin(), distinctKeys.end());
+  std::vector<uint32_t> distinctRanks = RankBytes(keyViews);
+  std::vector<uint32_t> ranks(n);
+  for (size_t i = 0; i < n; ++i) ranks[i] = distinctRanks[ids[i]];
   return ranks;
 }
 
 // The permutation that orders the rows by key (ties by row index).
-template <typename Key>
-LargeVector<uint32_t> OrderByKeys(const LargeVector<Key> &keys) {
-  LargeVector<uint32_t> order;
-  order.reserve(keys.size());
+std::vector<uint32_t> OrderByKeys(const std::vector<uint64_t> &keys) {
   if (std::is_sorted(keys.begin(), keys.end())) {  // e.g. rows already in record order
-    for (size_t i = 0; i < keys.size(); ++i) order.push_back(static_cast<uint32_t>(i));
+    std::vector<uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
     return order;
   }
-  LargeVector<std::pair<uint64_t, uint32_t>> entries;
-  entries.reserve(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) entries.emplace_back(keys[i], static_cast<uint32_t>(i));
+  std::vector<std::pair<uint64_t, uint32_t>> entries(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keys[i], static_cast<uint32_t>(i)};
   std::sort(entries.begin(), entries.end());
-  for (const auto &entry : entries) order.push_back(entry.second);
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].second;
   return order;
 }
 
@@ -385,7 +379,7 @@ void QsoList::AppendRows(std::vector<QsoRow> &&rows) {
   rows.clear();
 }
 
-void QsoList::ApplyOrder(const LargeVector<uint32_t> &order) {
+void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
   bool unchanged = true;
   for (size_t i = 0; i < order.size() && unchanged; ++i) unchanged = order[i] == i;
   if (unchanged) {
@@ -399,44 +393,34 @@ void QsoList::ApplyOrder(const LargeVector<uint32_t> &order) {
   if (view_) view_->Refresh();
 }
 
-namespace {
-
-// One column's texts of every row, in row order.
-template <typename Text>
-LargeVector<std::string_view> ColumnTexts(const QsoRowVector &rows, Text text) {
-  LargeVector<std::string_view> texts;
-  texts.reserve(rows.size());
-  for (const QsoRow &row : rows) texts.push_back(text(row));
-  return texts;
-}
-
-}  // namespace
-
 void QsoList::SortByColumnText(int column) {
-  ApplyOrder(
-      OrderByKeys(AnsiRanks(ColumnTexts(rows_, [column](const QsoRow &row) { return row.ColumnView(column); }))));
+  std::vector<std::string_view> texts;
+  texts.reserve(rows_.size());
+  for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(column));
+  std::vector<uint32_t> ranks = AnsiRanks(texts);
+  ApplyOrder(OrderByKeys(std::vector<uint64_t>(ranks.begin(), ranks.end())));
 }
 
 void QsoList::SortByCallArea(int listColumn) {
-  const LargeVector<std::string_view> calls =
-      ColumnTexts(rows_, [listColumn](const QsoRow &row) { return row.ColumnView(listColumn - 1); });
-  const LargeVector<uint32_t> ranks = AnsiRanks(calls);
-  LargeVector<uint64_t> keys;
-  keys.reserve(calls.size());
-  for (size_t i = 0; i < calls.size(); ++i)
-    keys.push_back(static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i]);
+  std::vector<std::string_view> calls;
+  calls.reserve(rows_.size());
+  for (const QsoRow &row : rows_) calls.push_back(row.ColumnView(listColumn - 1));
+  std::vector<uint32_t> ranks = AnsiRanks(calls);
+  std::vector<uint64_t> keys(rows_.size());
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i];
   ApplyOrder(OrderByKeys(keys));
 }
 
 void QsoList::SortByNo() {
-  const LargeVector<uint32_t> ranks =
-      AnsiRanks(ColumnTexts(rows_, [](const QsoRow &row) { return std::string_view(row.GetNo()); }));
+  std::vector<std::string_view> numbers;
+  numbers.reserve(rows_.size());
+  for (const QsoRow &row : rows_) numbers.push_back(row.GetNo());
+  std::vector<uint32_t> ranks = AnsiRanks(numbers);
   const bool checkedFirst = CheckedFirst;
-  LargeVector<uint64_t> keys;
-  keys.reserve(rows_.size());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const uint64_t group = checkedFirst && !rows_[i].Checked() ? 1 : 0;
-    keys.push_back(group << 32 | ranks[i]);
+  std::vector<uint64_t> keys(rows_.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    uint64_t group = checkedFirst && !rows_[i].Checked() ? 1 : 0;
+    keys[i] = group << 32 | ranks[i];
   }
   ApplyOrder(OrderByKeys(keys));
 }
@@ -444,15 +428,17 @@ void QsoList::SortByNo() {
 void QsoList::SortByHeaderColumn(int code) {
   const int k = code % 10000;
   const bool descending = code >= 10000;
-  LargeVector<uint64_t> keys;
-  keys.reserve(rows_.size());
+  const size_t n = rows_.size();
+  std::vector<uint64_t> keys(n);
   if (k == 0 || k == 1) {
-    for (const QsoRow &row : rows_) keys.push_back(OrderedBits(int32_t{HeaderNumber(row, k)}));
+    for (size_t i = 0; i < n; ++i) keys[i] = OrderedBits(int32_t{HeaderNumber(rows_[i], k)});
   } else if (k == 9) {
-    for (const QsoRow &row : rows_) keys.push_back(OrderedBits(ReadDouble(row.ColumnView(FREQ))));
+    for (size_t i = 0; i < n; ++i) keys[i] = OrderedBits(ReadDouble(rows_[i].ColumnView(FREQ)));
   } else {
-    const LargeVector<uint32_t> ranks =
-        AnsiRanks(ColumnTexts(rows_, [k](const QsoRow &row) { return row.ColumnView(k - 1); }));
+    std::vector<std::string_view> texts;
+    texts.reserve(n);
+    for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(k - 1));
+    std::vector<uint32_t> ranks = AnsiRanks(texts);
     keys.assign(ranks.begin(), ranks.end());
   }
   if (descending)
@@ -464,21 +450,19 @@ void QsoList::SortByDateTime() {
   const size_t n = rows_.size();
   // Date and time joined, all in one buffer.
   std::string joined;
-  LargeVector<size_t> ends;
-  ends.reserve(n);
-  for (const QsoRow &row : rows_) {
-    joined += row.ColumnView(DATE2);
-    joined += row.ColumnView(TIME2);
-    ends.push_back(joined.size());
-  }
-  LargeVector<std::string_view> firstKeys;
-  firstKeys.reserve(n);
+  std::vector<size_t> ends(n);
   for (size_t i = 0; i < n; ++i) {
-    const size_t begin = i == 0 ? 0 : ends[i - 1];
-    firstKeys.push_back(std::string_view(joined).substr(begin, ends[i] - begin));
+    joined += rows_[i].ColumnView(DATE2);
+    joined += rows_[i].ColumnView(TIME2);
+    ends[i] = joined.size();
   }
-  const LargeVector<uint32_t> firstRanks = AnsiRanks(firstKeys);
-  LargeVector<uint32_t> order = OrderByKeys(firstRanks);
+  std::vector<std::string_view> firstKeys(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t begin = i == 0 ? 0 : ends[i - 1];
+    firstKeys[i] = std::string_view(joined).substr(begin, ends[i] - begin);
+  }
+  std::vector<uint32_t> firstRanks = AnsiRanks(firstKeys);
+  std::vector<uint32_t> order = OrderByKeys(std::vector<uint64_t>(firstRanks.begin(), firstRanks.end()));
   // The other columns only matter inside runs of equal date and time.
   for (size_t start = 0; start < n;) {
     size_t end = start + 1;
@@ -486,10 +470,10 @@ void QsoList::SortByDateTime() {
     if (end - start > 1) {
       std::vector<std::string> details;
       for (size_t i = start; i < end; ++i) details.push_back(DetailKey(rows_[order[i]]));
-      const LargeVector<uint32_t> local =
-          OrderByKeys(AnsiRanks(LargeVector<std::string_view>(details.begin(), details.end())));
-      const std::vector<uint32_t> run(order.begin() + static_cast<ptrdiff_t>(start),
-                                      order.begin() + static_cast<ptrdiff_t>(end));
+      std::vector<uint32_t> ranks = AnsiRanks(std::vector<std::string_view>(details.begin(), details.end()));
+      std::vector<uint32_t> local = OrderByKeys(std::vector<uint64_t>(ranks.begin(), ranks.end()));
+      std::vector<uint32_t> run(order.begin() + static_cast<ptrdiff_t>(start),
+                                order.begin() + static_cast<ptrdiff_t>(end));
       for (size_t i = 0; i < local.size(); ++i) order[start + i] = run[local[i]];
     }
     start = end;
@@ -498,26 +482,26 @@ void QsoList::SortByDateTime() {
 }
 
 void QsoList::SortByAwardKey() {
+  const size_t n = rows_.size();
   struct Entry {
     AwardSortKey key;
     uint32_t numberRank;
     uint32_t index;
   };
-  const LargeVector<uint32_t> ranks =
-      AnsiRanks(ColumnTexts(rows_, [](const QsoRow &row) { return row.ColumnView(NUM); }));
-  LargeVector<Entry> entries;
-  entries.reserve(rows_.size());
-  for (size_t i = 0; i < rows_.size(); ++i)
-    entries.push_back({MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)});
+  std::vector<std::string_view> numbers;
+  numbers.reserve(n);
+  for (const QsoRow &row : rows_) numbers.push_back(row.ColumnView(NUM));
+  std::vector<uint32_t> ranks = AnsiRanks(numbers);
+  std::vector<Entry> entries(n);
+  for (size_t i = 0; i < n; ++i) entries[i] = {MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)};
   std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
     if (int c = CompareAwardSortKeys(a.key, b.key)) return c < 0;
     // Blank and total rows keep their order after all others.
     if (a.key.group != 2 && a.numberRank != b.numberRank) return a.numberRank < b.numberRank;
     return a.index < b.index;
   });
-  LargeVector<uint32_t> order;
-  order.reserve(entries.size());
-  for (const Entry &entry : entries) order.push_back(entry.index);
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = entries[i].index;
   ApplyOrder(order);
 }
 
@@ -639,11 +623,10 @@ bool QsoList::AwardKeyOrder(bool checkedFirst, std::vector<uint32_t> &order, Awa
     numberRanks.push_back(static_cast<uint32_t>(number));
   }
   if (!numeric) {
-    codes.clear();  // taken again below from the rows
-    for (uint32_t i : order) codes.push_back(rows_[i].ColumnView(NUM));
-    numberRanks = AnsiRanks(codes);
-    codes.clear();
-    for (uint32_t i : order) codes.push_back(TrimBytes(rows_[i].ColumnView(EXTR)));
+    std::vector<std::string_view> numbers;
+    for (uint32_t i : order) numbers.push_back(rows_[i].ColumnView(NUM));
+    const std::vector<uint32_t> ranks = AnsiRanks(numbers);
+    numberRanks.assign(ranks.begin(), ranks.end());
   }
 
   // prefecture | length class | no code | code rank | place ; record number | unchecked | row

@@ -124,7 +124,7 @@ class QsoList {
  private:
   // Reorders the rows by a permutation (order[i] = old index of new row i) and
   // refreshes the view.
-  void ApplyOrder(const LargeVector<uint32_t> &order);
+  void ApplyOrder(const std::vector<uint32_t> &order);
 
   QsoListView *view_;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
