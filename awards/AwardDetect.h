@@ -9,6 +9,8 @@
 // the texts before and after a reference are kept whole.
 #pragma once
 
+#include "AwardText.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,5 +66,5 @@ struct DetectResult {
 // the tally counted references of the kind) its award key and checked flag, and fills
 // the two work lists with the Remarks of the examined rows (one entry per QSO row).
 // Rows that are not candidates keep their key and flag.
-DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, std::vector<std::string> &reshape1,
-                                   std::vector<std::string> &reshape2, const TallyHooks &hooks);
+DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, RowTexts &reshape1, RowTexts &reshape2,
+                                   const TallyHooks &hooks);

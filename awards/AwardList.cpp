@@ -112,14 +112,24 @@ int ModeClass(std::string_view mode) {
 
 bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const AwardListOptions &options,
                         const TallyRunState &tally, AwardListResult &list, const TallyHooks &hooks) {
+  std::vector<uint32_t> keyed;
+  for (int r = 0; r < qsos.Count() && qsos.GetRow(r).AwardKey() != 0; ++r) keyed.push_back(static_cast<uint32_t>(r));
+  return BuildAwardListText(qsos, keyed, definitions, options, tally, list, hooks);
+}
+
+bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed, DefinitionStore &definitions,
+                        const AwardListOptions &options, const TallyRunState &tally, AwardListResult &list,
+                        const TallyHooks &hooks) {
   const int n = qsos.Count();
   if (n == 0) return false;
+  const int m = static_cast<int>(keyed.size());
   const bool award = definitions.kind == DefinitionKind::Award;
   const bool jcluster = tally.JClusterMode;
   PlaceLookup lookup(definitions);
   std::set<int> found;
 
-  std::string first, last, lines, operators, groupDate, daysText, groupCode, code;
+  std::string first, last, lines, operators, groupDate, groupCode, code;
+  std::string_view codeOf;  // the EXTR text `code` was cut from
   int total = 0, groupRows = 0, seen = 0;
   int32_t groupKey = 0, key = 0;
   int counts[3][BandCount] = {};
@@ -141,6 +151,8 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
     const int i = p >= 1 && p <= 47 ? lookup.FindDefinitionRow(p, number, groupCode) : -1;
     if (i >= 0) found.insert(i);
     const std::string rowCode = i < 0 ? std::string() : Cp932Encode(definitions.rows[static_cast<size_t>(i)].code);
+    // The days since the group's last QSO, the date of its last row.
+    const std::string daysText = FormatDaysSince(groupDate, tally.TallyTime);
     const std::string reference =
         PadRightBytes(award ? Format("%s-%03d ", options.awardSymbol.c_str(), number) : Format("RS-%02d ", number), 8);
     const std::string lastColumn(TrimRightBytes(jcluster ? operators : summary));
@@ -148,33 +160,38 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
                     groupDate.c_str(), daysText.c_str(), groupRows, lastColumn.c_str());
   };
 
-  for (int r = 0; r <= n; ++r) {
-    if ((r + 1) % stride == 0 || r == n) {
+  // The keyed rows in award-key order, then the end: every group of equal key and code
+  // becomes one line.
+  for (int r = 0; r <= m; ++r) {
+    if ((r + 1) % stride == 0 || r == m) {
       hooks.Progress(award ? 111 : 121, award ? 90 : 95, r + 1, n, award ? 111 : 121);
       hooks.Status(Format(statusFormat.c_str(), r, n));
     }
-    if (r < n) {
-      const QsoRow &row = qsos.GetRow(r);
+    if (r < m) {
+      const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
       key = static_cast<int32_t>(row.AwardKey());
-      code = GroupCode(row.ColumnView(EXTR));
+      // Rows of one place follow each other with one code: cut it once.
+      if (r == 0 || row.ColumnView(EXTR) != codeOf) {
+        codeOf = row.ColumnView(EXTR);
+        code = GroupCode(codeOf);
+      }
     }
     if (seen == 0) {
       groupKey = key;
       groupCode = code;
     }
     ++seen;
-    if (groupKey != key || groupCode != code || key == 0 || r == n) {
+    if (groupKey != key || groupCode != code || key == 0 || r == m) {
       if (groupKey != 0) writeGroup();
       total += groupRows;
       operators.clear();
       groupRows = 0;
-      if (key == 0 || r == n) break;
+      if (key == 0 || r == m) break;
     }
-    const QsoRow &row = qsos.GetRow(r);
-    const std::string date(row.ColumnView(DATE2));
+    const QsoRow &row = qsos.GetRow(static_cast<int>(keyed[static_cast<size_t>(r)]));
+    const std::string_view date = row.ColumnView(DATE2);
     if (first.empty() || first > date) first = date;
     if (last.empty() || last < date) last = date;
-    daysText = FormatDaysSince(date, tally.TallyTime);
     groupDate = date;
     if (jcluster) {
       const bool cw = options.cwMark && TrimBytes(row.ColumnView(MODE)) == "CW";

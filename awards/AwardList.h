@@ -7,6 +7,7 @@
 #include "DefinitionStore.h"
 
 #include <QDateTime>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,8 +60,13 @@ std::string FormatDaysSince(std::string_view date, const QDateTime &tallyTime);
 int ListBandOfFrequency(std::string_view freq);
 int ModeClass(std::string_view mode);
 
-// BuildAwardListText: the list of the store's kind over the QSO rows, which must be
-// sorted by award key; marks the found definition rows worked. False, and `list`
-// unchanged, when the store has no rows.
+// BuildAwardListText: the list of the store's kind over the QSO rows `keyed` (the rows
+// that carry an award key, in award-key order, QsoList::AwardKeyOrder); marks the found
+// definition rows worked. False, and `list` unchanged, when the store has no rows.
+bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed, DefinitionStore &definitions,
+                        const AwardListOptions &options, const TallyRunState &tally, AwardListResult &list,
+                        const TallyHooks &hooks = {});
+// The same over a store sorted by award key (QsoList::SortByAwardKey): its rows up to
+// the first without a key.
 bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const AwardListOptions &options,
                         const TallyRunState &tally, AwardListResult &list, const TallyHooks &hooks = {});

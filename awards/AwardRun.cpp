@@ -1,6 +1,7 @@
 #include "AwardRun.h"
 
 #include "QsoList.h"
+#include "QsoListView.h"
 #include "TallyRunState.h"
 
 bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice) {
@@ -11,15 +12,7 @@ bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice) {
   return false;
 }
 
-namespace {
-void SetCheckedFirst(TallyRunState &tally, bool on) {
-  tally.CheckedFirst = on;
-  CheckedFirst = on;  // the flag QsoList::SortByNo reads
-}
-}  // namespace
-
-DetectResult RunReferencePass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally,
-                              const AwardSheetOptions &options, DefinitionKind kind, const TallyHooks &hooks) {
+DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &options, const TallyRunState &tally) {
   const bool award = kind == DefinitionKind::Award;
   DetectOptions detect;
   detect.symbol = award ? options.list.awardSymbol : std::string("RS");
@@ -27,30 +20,66 @@ DetectResult RunReferencePass(QsoList &qsos, DefinitionSheetState &state, TallyR
   detect.remarks1 = options.remarks1;
   detect.replaceColumn = options.replaceColumn;
   detect.referenceCount = award ? tally.AwardRefCount : tally.RoadStationRefCount;
-  const DetectResult result = DetectAwardReferences(qsos, detect, state.ReshapeTexts1, state.ReshapeTexts2, hooks);
+  return detect;
+}
 
-  if (award || qsos.Count() > 0) {
+namespace {
+
+void SetCheckedFirst(TallyRunState &tally, bool on) {
+  tally.CheckedFirst = on;
+  CheckedFirst = on;  // the flag QsoList::SortByNo reads
+}
+
+// What the two passes of one run share: the order of the keyed rows and its buffers.
+struct PassBuffers {
+  std::vector<uint32_t> keyed;
+  AwardOrderBuffers order;
+};
+
+// One pass. A store numbered in row order (every tally leaves it so) keeps its rows
+// where they are: only the keyed rows are put in award-key order, for the list. Any
+// other store is sorted as the list needs it, by number and then by award key.
+void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
+             DefinitionKind kind, const TallyHooks &hooks, PassBuffers &buffers, bool &rowsMoved) {
+  const bool award = kind == DefinitionKind::Award;
+  DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, hooks);
+
+  buffers.keyed.clear();
+  const bool sorts = award || qsos.Count() > 0;
+  const bool inPlace = sorts && qsos.AwardKeyOrder(CheckedFirst, buffers.keyed, buffers.order);
+  if (sorts && !inPlace) {
     qsos.SortByNo();
     qsos.SortByAwardKey();
+    rowsMoved = true;
   }
   SetCheckedFirst(tally, true);
-  BuildAwardListText(qsos, state.Store(kind), options.list, tally, award ? state.AwardList : state.RoadStationList,
-                     hooks);
+  AwardListResult &list = award ? state.AwardList : state.RoadStationList;
+  if (inPlace)
+    BuildAwardListText(qsos, buffers.keyed, state.Store(kind), options.list, tally, list, hooks);
+  else
+    BuildAwardListText(qsos, state.Store(kind), options.list, tally, list, hooks);
   // The replace panel is cleared: the keys and checks served the list only.
   for (int i = 0; i < qsos.Count(); ++i) {
     QsoRow &row = qsos.GetRow(i);
     row.SetCheckedFlag(false);
     row.SetAwardKey(0);
   }
-  return result;
 }
+
+}  // namespace
 
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
                     const TallyHooks &hooks) {
   tally.QuietDetect = true;
-  RunReferencePass(qsos, state, tally, options, DefinitionKind::Award, hooks);
-  RunReferencePass(qsos, state, tally, options, DefinitionKind::RoadStation, hooks);
+  PassBuffers buffers;
+  bool rowsMoved = false;
+  RunPass(qsos, state, tally, options, DefinitionKind::Award, hooks, buffers, rowsMoved);
+  RunPass(qsos, state, tally, options, DefinitionKind::RoadStation, hooks, buffers, rowsMoved);
   tally.QuietDetect = false;
   SetCheckedFirst(tally, false);
-  if (qsos.Count() > 0) qsos.SortByNo();
+  // Rows left in place are still in number order; their checks and keys changed.
+  if (qsos.Count() > 0 && rowsMoved)
+    qsos.SortByNo();
+  else if (QsoListView *view = qsos.View())
+    view->Invalidate();
 }

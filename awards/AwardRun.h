@@ -15,16 +15,18 @@ struct TallyRunState;
 // "運用地別集計" is on with at least one prefecture chosen.
 bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice);
 
-// One pass (the hidden buttons "LA" and "RS"): detection of the kind's references
-// (kind Award: the symbol of options.list; RoadStation: "RS"), the QSO rows sorted by
-// number and then by award key (the road-station pass only when there are rows),
-// CheckedFirst on, the kind's list text (marks the found definition rows worked), and
-// at the end every row unchecked with award key 0 again.
-DetectResult RunReferencePass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally,
-                              const AwardSheetOptions &options, DefinitionKind kind, const TallyHooks &hooks = {});
+// The detection of a pass of `kind`: its symbol (kind Award: the symbol of options.list;
+// RoadStation: "RS"), the columns the options choose, the kind's reference count of the
+// tally.
+DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &options, const TallyRunState &tally);
 
-// The passes of ELAYUPARS1Click, quietly: the award pass, the road-station pass, then
-// CheckedFirst off and the rows back in number order. After it ReshapeTexts1/2 hold the
-// road-station pass's entries and the two list texts are ready for BuildAwardSheet.
+// The passes of ELAYUPARS1Click, quietly: the award pass, then the road-station pass
+// (the hidden buttons "LA" and "RS"), then CheckedFirst off with the rows in number
+// order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows
+// in the order of a sort by number and then by award key, turns CheckedFirst on, builds
+// the kind's list text (marking the found definition rows worked) and leaves every row
+// unchecked with award key 0 again. The rows of a store numbered in row order (as a
+// tally leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station
+// pass's entries and the two list texts are ready for BuildAwardSheet.
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
                     const TallyHooks &hooks = {});

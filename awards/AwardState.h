@@ -4,6 +4,7 @@
 // of this library; nothing here is program-wide.
 #pragma once
 
+#include "AwardText.h"
 #include "DefinitionStore.h"
 #include "NotOperated.h"
 #include "TallyHooks.h"
@@ -34,8 +35,8 @@ struct DefinitionSheetState {
 
   // One entry per QSO row of the last pass: the Remarks texts as they were
   // (entry n - 1 for display number n; empty for rows not examined).
-  std::vector<std::string> ReshapeTexts1;
-  std::vector<std::string> ReshapeTexts2;
+  RowTexts ReshapeTexts1;
+  RowTexts ReshapeTexts2;
 
   DefinitionSheetState();
   DefinitionStore &Store(DefinitionKind kind) { return kind == DefinitionKind::Award ? awards : roadStations; }

@@ -2,10 +2,12 @@
 
 #include "Cp932.h"
 
+#include <algorithm>
 #include <climits>
 
 void ReplaceAllCp932(std::string &text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
+  // Most texts hold no such bytes at all, wherever they stand: one plain search says so.
+  if (from.empty() || std::string_view(text).find(from) == std::string_view::npos) return;
   size_t at = Cp932Find(text, from);
   if (at == std::string::npos) return;
   std::string out;
@@ -55,3 +57,44 @@ int CompareIgnoringAsciiCase(const QString &a, const QString &b) {
 std::string Bytes(const QString &text) { return Cp932Encode(text); }
 
 QString TextOfBytes(std::string_view bytes) { return Cp932Decode(bytes); }
+
+void RowTexts::Reset(size_t rows) {
+  rows_ = rows;
+  entries_.clear();
+  bytes_.clear();
+  ascending_ = true;
+}
+
+void RowTexts::Reserve(size_t entries, size_t bytes) {
+  entries_.reserve(entries);
+  bytes_.reserve(bytes);
+}
+
+void RowTexts::Set(size_t row, std::string_view text) {
+  if (row >= rows_) return;
+  if (!entries_.empty() && entries_.back().row > row) ascending_ = false;
+  entries_.push_back({row, bytes_.size(), text.size()});
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+std::string_view RowTexts::operator[](size_t row) const {
+  // Sets of later rows keep the entries in row order; any other order is sorted once,
+  // the sets of one row staying in the order they were made.
+  if (!ascending_) {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) { return a.row < b.row; });
+    ascending_ = true;
+  }
+  // The last entry of the row: a plain binary search (the checked library would test the
+  // whole order at every look-up).
+  size_t low = 0, high = entries_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (entries_[middle].row <= row)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == 0 || entries_[low - 1].row != row) return {};
+  const Entry &found = entries_[low - 1];
+  return std::string_view(bytes_.data() + found.offset, found.length);
+}

@@ -3,9 +3,13 @@
 // lands inside a two-byte character.
 #pragma once
 
+#include "LargeMemory.h"
+
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Replaces every occurrence of `from` that starts on a character boundary, left to
 // right and without overlap (a replacement is never searched again).
@@ -26,3 +30,29 @@ int CompareIgnoringAsciiCase(const QString &a, const QString &b);
 // Shift-JIS of a definition-row field and back.
 std::string Bytes(const QString &text);
 QString TextOfBytes(std::string_view bytes);
+
+// One text per QSO row, most of them empty (the Remarks of the rows a pass examined):
+// only the texts that are set take room, however many rows there are.
+class RowTexts {
+ public:
+  // `rows` entries, all empty.
+  void Reset(size_t rows);
+  // Room for `entries` sets of `bytes` bytes in all.
+  void Reserve(size_t entries, size_t bytes);
+  // Entry `row` (below size()) becomes `text`; of two sets of one entry the later holds.
+  void Set(size_t row, std::string_view text);
+  size_t size() const { return rows_; }
+  std::string_view operator[](size_t row) const;
+
+ private:
+  struct Entry {
+    size_t row;
+    size_t offset, length;  // in bytes_
+  };
+  size_t rows_ = 0;
+  // A pass over a million rows sets a few hundred thousand: the blocks keep their room
+  // from pass to pass and take huge pages (LargeMemory.h).
+  mutable std::vector<Entry, LargeAllocator<Entry>> entries_;  // in the order set, or by row
+  std::vector<char, LargeAllocator<char>> bytes_;
+  mutable bool ascending_ = true;  // entries_ in row order (sets of later rows keep it)
+};

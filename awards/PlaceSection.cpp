@@ -65,12 +65,20 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
   TallyItems places = placeRows;
   SortTallyItems(places, 0, TallySortFlags{});  // running number, ascending
 
-  // The QSO rows of every code, from the last row to the first.
+  // The QSO rows of every code, from the last row to the first. Rows of one operation
+  // stand together and carry the same code: the place of the row before serves again.
   std::unordered_map<std::string, PlaceQsos> byCode;
+  std::string_view lastCell;
+  PlaceQsos *lastPlace = nullptr;
   for (int i = qsos.Count() - 1; i >= 0; --i) {
     const QsoRow &row = qsos.GetRow(i);
-    PlaceQsos &q = byCode[NormalizeCode(row.ColumnView(EXTR)).code];
-    const std::string date(TrimBytes(row.ColumnView(DATE2)));
+    const std::string_view cell = row.ColumnView(EXTR);
+    if (lastPlace == nullptr || cell != lastCell) {
+      lastPlace = &byCode[NormalizeCode(cell).code];
+      lastCell = cell;
+    }
+    PlaceQsos &q = *lastPlace;
+    const std::string_view date = TrimBytes(row.ColumnView(DATE2));
     if (q.count == 0) {
       q.first = q.last = date;
     } else if (date < q.first) {

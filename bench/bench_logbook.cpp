@@ -25,6 +25,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "KernelFileCopy.h"
 #include "MemTable.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,29 @@ Stage RunReadIntoTable(const QString &path) {
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   s.rows = table.RecordCount();
+  s.ran = true;
+  return s;
+}
+
+// ---- Stage: the working copy -----------------------------------------------------------
+// The import's copy of the logbook into its working copy, over the one of the last
+// import: by the system's own copy as the import makes it, and read and written through
+// the program for comparison.
+Stage RunWorkingCopy(const QString &copy, bool kernel) {
+  Stage s(kernel ? "working copy (system copy)" : "working copy (read + write)");
+  const QString work = copy + QStringLiteral(".work");
+  QFile::copy(copy, work);  // an old working copy to write over
+  QElapsedTimer t;
+  const double cpu0 = CpuSeconds();
+  t.start();
+  const bool copied = kernel ? CopyFileInto(copy, work) : CopyFileKeepTime(copy, work, FileWriteMode::Overwrite);
+  s.seconds = double(t.nsecsElapsed()) / 1e9;
+  s.cpu = CpuSeconds() - cpu0;
+  QFile::remove(work);
+  if (!copied) {
+    s.note = QStringLiteral("copy failed");
+    return s;
+  }
   s.ran = true;
   return s;
 }
@@ -380,6 +404,8 @@ void RunSize(const QString &root, int count, bool reference) {
   Print(floor);
   Print(RunDecodeOnly(copy));
   Print(RunReadIntoTable(copy));
+  Print(RunWorkingCopy(copy, false));
+  Print(RunWorkingCopy(copy, true));
   const QString cache = QDir(program).filePath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
   bool saved = false;
   {

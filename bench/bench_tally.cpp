@@ -1,12 +1,17 @@
 // bench_tally: the whole logbook tally, stage by stage, on generated logbooks of 100,000
 // and 1,000,000 QSOs: the extraction query, per-call counting, daily tally, the places
-// never operated of prefecture 31, names and totals, the tally by place, and the rows
-// handed to the list models. Prints time and peak RSS per stage; never fails a build.
+// never operated of prefecture 31, names and totals, the tally by place, the rows
+// handed to the list models, and the end of every tally: the award and road-station
+// passes over the QSO rows (the demo's park award and road stations) and the award /
+// road-station sheet. Prints time and peak RSS per stage; never fails a build.
 //
 //   bench_tally [--sizes 100000,1000000]
 //
 // Targets on the 1 M logbook: the whole run (query to lists) <= 1 s, the query <= 0.3 s,
-// RSS <= 1 GB. The machine may be shared: run it a few times and take the best.
+// the award and road-station passes together <= 0.3 s, RSS <= 1 GB. The machine may be
+// shared: run it a few times and take the best.
+#include "AwardRun.h"
+#include "AwardSheet.h"
 #include "BenchUtil.h"
 #include "CallCount.h"
 #include "Cp932.h"
@@ -16,6 +21,7 @@
 #include "HamlogGen.h"
 #include "HamlogImport.h"
 #include "LogQuery.h"
+#include "McsvFile.h"
 #include "MemTable.h"
 #include "NotOperated.h"
 #include "PlaceTally.h"
@@ -70,11 +76,14 @@ void RunSize(const QString &root, int count) {
   options.qsoCount = count;
   options.seed = 7;
   QString error;
-  if (!WriteDemoLogbook(QDir(data).filePath(QStringLiteral("HAMLOG.hdb")), options, &error)) {
+  if (!WriteDemoFolder(data, options, &error)) {
     std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
     return;
   }
   SetProgramFolder(program);
+  DefinitionSheetState definitions;
+  LoadRoadStationDefinitions(definitions.roadStations, QStringLiteral("道の駅.mcsv"));
+  LoadAwardDefinitions(definitions.awards, QDir(data).filePath(QString::fromLatin1(kDemoAwardFileName)), "PK");
   MemTable logbook;
   if (ImportHamlogTable(0, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
@@ -131,6 +140,23 @@ void RunSize(const QString &root, int count) {
   std::printf("  %-30s %d daily rows, %d places\n", "lists", int(dailyRows.size()), int(placeRows.size()));
   std::printf("  %-30s %8.3f s  (target <= 1 s on 1 M)  peak RSS %7.1f MiB (target <= 1024)\n", "whole run", total,
               PeakRssMiB());
+
+  // The end of the tally: the award and road-station passes, then the sheet.
+  AwardSheetOptions sheetOptions;
+  sheetOptions.notOperated = choice;
+  sheetOptions.periodFrom = QDate(1900, 1, 1);
+  sheetOptions.periodTo = QDate(2099, 12, 31);
+  state.TallyTime = QDateTime(QDate(2030, 1, 1), QTime(12, 0));
+  PrepareDefinitionsForTally(definitions, choice);
+  Timed(
+      "award and road-station passes", [&] { RunAwardPasses(store, definitions, state, sheetOptions); },
+      "(target <= 0.3 s on 1 M)");
+  AwardSheet sheet;
+  Timed("BuildAwardSheet", [&] {
+    sheet = BuildAwardSheet(definitions, sheetOptions, FromReportRows(shown3), FromReportRows(shown1), store, state);
+  });
+  std::printf("  %-30s %d lines, %s\n", "award sheet", int(sheet.lines.size()),
+              sheet.lines.empty() ? "" : sheet.lines[0].substr(sheet.lines[0].rfind(' ') + 1).c_str());
   SetProgramFolder(QString());
 }
 

@@ -4,6 +4,7 @@
 #include "DbfReader.h"
 #include "FileUtil.h"
 #include "HamlogFields.h"
+#include "KernelFileCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -681,10 +682,11 @@ HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImpo
     result.rows = table.Active() ? table.RecordCount() : 0;
     return result;
   };
-  // The working copy is written into the old one: replacing a file of a few hundred MB
-  // makes the system free and allocate all its pages. A copy that fails part-way is
-  // removed below, so it is never taken for the current copy.
-  if (!CopyFileKeepTime(files.copy, files.work, FileWriteMode::Overwrite)) {
+  // The working copy is written into the old one by the system's own copy: replacing a
+  // file of a few hundred MB makes the system free and allocate all its pages, and the
+  // bytes need not pass through the program. A copy that fails part-way is removed
+  // below, so it is never taken for the current copy.
+  if (!CopyFileInto(files.copy, files.work)) {
     // Reading the old working copy would show the previous logbook as if current.
     return fail(DbfReader::DamagedText(
         files.displayName,

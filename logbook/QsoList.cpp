@@ -15,6 +15,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <thread>
@@ -520,6 +521,149 @@ void QsoList::SortByAwardKey() {
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = entries[i].index;
   ApplyOrder(order);
+}
+
+namespace {
+
+// Right-aligned "%7d" numbers order as numbers exactly when the blank ranks before the
+// digits and the digits rank in their order: all such texts have seven characters.
+bool SevenDigitTextsOrderAsNumbers() {
+  static const bool ordered = [] {
+    const auto &weight = Weights().weight;
+    if (weight[' '] == 0 || weight[' '] >= weight['0']) return false;
+    for (char c = '0'; c < '9'; ++c)
+      if (weight[static_cast<unsigned char>(c)] == 0 ||
+          weight[static_cast<unsigned char>(c)] >= weight[static_cast<unsigned char>(c + 1)])
+        return false;
+    return true;
+  }();
+  return ordered;
+}
+
+// The number of a "%7d" text, -1 for any other text.
+int64_t SevenDigitNumber(std::string_view text) {
+  if (text.size() != 7) return -1;
+  int64_t value = 0;
+  size_t i = 0;
+  while (i < 6 && text[i] == ' ') ++i;
+  for (; i < 7; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  char buffer[16];
+  return FormatRecordNumber(static_cast<int>(value), buffer) == text ? value : -1;
+}
+
+// Dense byte-order ranks of texts, through their distinct values (few: place codes, and
+// rows in number order mostly repeat the code of the row before).
+void RankDistinctTexts(const LargeVector<std::string_view> &texts, AwardOrderBuffers &buffers,
+                       LargeVector<uint32_t> &ranks) {
+  std::unordered_map<std::string_view, uint32_t> idOf;
+  std::vector<std::string_view> distinct;
+  buffers.ids.clear();
+  std::string_view last;
+  uint32_t lastId = 0;
+  for (std::string_view t : texts) {
+    if (buffers.ids.empty() || t != last) {
+      auto [it, added] = idOf.try_emplace(t, static_cast<uint32_t>(distinct.size()));
+      if (added) distinct.push_back(t);
+      last = t;
+      lastId = it->second;
+    }
+    buffers.ids.push_back(lastId);
+  }
+  std::vector<uint32_t> byText(distinct.size());
+  std::iota(byText.begin(), byText.end(), 0u);
+  std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+  std::vector<uint32_t> rankOfId(distinct.size());
+  for (size_t r = 0; r < byText.size(); ++r) rankOfId[byText[r]] = static_cast<uint32_t>(r);
+  ranks.clear();
+  for (uint32_t id : buffers.ids) ranks.push_back(rankOfId[id]);
+}
+
+// "%7d" of 1, 2, 3 ... one after the other, counted in place.
+class SevenDigitCounter {
+ public:
+  SevenDigitCounter() { std::memcpy(text_, "      1", 8); }
+  // The text with its terminator.
+  const char *Text() const { return text_; }
+  void Next() {
+    int i = 6;
+    while (i >= 0 && text_[i] == '9') text_[i--] = '0';
+    if (i >= 0) text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1);
+  }
+
+ private:
+  char text_[8];
+};
+
+}  // namespace
+
+bool QsoList::NumberedInRowOrder() const {
+  if (rows_.size() > 9999999 || !SevenDigitTextsOrderAsNumbers()) return false;
+  SevenDigitCounter number;
+  for (const QsoRow &row : rows_) {
+    if (std::memcmp(row.GetNo(), number.Text(), 8) != 0) return false;
+    number.Next();
+  }
+  return true;
+}
+
+bool QsoList::AwardKeyOrder(bool checkedFirst, std::vector<uint32_t> &order, AwardOrderBuffers &buffers) const {
+  order.clear();
+  if (!NumberedInRowOrder()) return false;
+  // The keyed rows with their codes and record numbers. The rows are in number order,
+  // so SortByNo leaves them as they are, or (checked first) puts the checked ones
+  // first: that is the order among rows equal in every other part of the key.
+  constexpr int64_t kPrefectureLimit = 256;
+  LargeVector<std::string_view> &codes = buffers.texts;
+  codes.clear();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const int64_t key = rows_[i].AwardKey();
+    if (key == 0) continue;
+    if (key < 0 || key / 10000 >= kPrefectureLimit) {
+      order.clear();
+      return false;
+    }
+    order.push_back(static_cast<uint32_t>(i));
+    codes.push_back(TrimBytes(rows_[i].ColumnView(EXTR)));
+  }
+  LargeVector<uint32_t> &codeRanks = buffers.ranks;
+  RankDistinctTexts(codes, buffers, codeRanks);
+
+  // Record numbers: their value when every one is a "%7d" text, else their ranks.
+  LargeVector<uint32_t> &numberRanks = buffers.ids;
+  numberRanks.clear();
+  bool numeric = SevenDigitTextsOrderAsNumbers();
+  for (size_t k = 0; k < order.size() && numeric; ++k) {
+    const int64_t number = SevenDigitNumber(rows_[order[k]].ColumnView(NUM));
+    numeric = number >= 0;
+    numberRanks.push_back(static_cast<uint32_t>(number));
+  }
+  if (!numeric) {
+    std::vector<std::string_view> numbers;
+    for (uint32_t i : order) numbers.push_back(rows_[i].ColumnView(NUM));
+    const std::vector<uint32_t> ranks = AnsiRanks(numbers);
+    numberRanks.assign(ranks.begin(), ranks.end());
+  }
+
+  // prefecture | length class | no code | code rank | place ; record number | unchecked | row
+  LargeVector<AwardOrderBuffers::Entry> &entries = buffers.entries;
+  entries.clear();
+  for (size_t k = 0; k < order.size(); ++k) {
+    const QsoRow &row = rows_[order[k]];
+    const uint64_t key = static_cast<uint64_t>(row.AwardKey());
+    const uint64_t prefecture = key / 10000, place = key % 10000;
+    const std::string_view code = codes[k];
+    const uint64_t high = prefecture << 56 | static_cast<uint64_t>(CodeLengthClass(code)) << 54 |
+                          uint64_t{code.empty()} << 53 | static_cast<uint64_t>(codeRanks[k]) << 14 | place;
+    const uint64_t unchecked = checkedFirst && !row.Checked() ? 1 : 0;
+    const uint64_t low = static_cast<uint64_t>(numberRanks[k]) << 32 | unchecked << 31 | order[k];
+    entries.push_back({high, low});
+  }
+  std::sort(entries.begin(), entries.end());
+  for (size_t k = 0; k < entries.size(); ++k) order[k] = static_cast<uint32_t>(entries[k].low & 0x7FFFFFFFu);
+  return true;
 }
 
 void QsoList::RemoveDeletedRows() {

@@ -20,8 +20,21 @@
 
 class QsoListView;
 
+// Buffers of QsoList::AwardKeyOrder, kept by a caller that asks more than once (the
+// award pass and the road-station pass of one tally) so that no pass allocates them anew.
+struct AwardOrderBuffers {
+  struct Entry {
+    uint64_t high, low;  // the packed sort key; the row index in the low bits of `low`
+    bool operator<(const Entry &other) const { return high != other.high ? high < other.high : low < other.low; }
+  };
+  LargeVector<Entry> entries;
+  LargeVector<std::string_view> texts;
+  LargeVector<uint32_t> ids;
+  LargeVector<uint32_t> ranks;
+};
+
 // The rows of a store: a million of them take huge pages (LargeMemory.h).
-using QsoRowVector = std::vector<QsoRow, LargeAllocator<QsoRow>>;
+using QsoRowVector = LargeVector<QsoRow>;
 
 // Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
 extern bool CheckedFirst;
@@ -76,6 +89,16 @@ class QsoList {
   void SortByHeaderColumn(int code);
   void SortByDateTime();
   void SortByAwardKey();
+
+  // True when the display numbers read "%7d" of 1, 2, 3 ... in row order, as every
+  // tally leaves them: SortByNo without checked rows first then moves nothing.
+  bool NumberedInRowOrder() const;
+  // The indexes of the rows that carry an award key, in the order SortByNo (with
+  // checked rows first when `checkedFirst`) followed by SortByAwardKey gives them, for
+  // a store NumberedInRowOrder: only the keyed rows are ordered, and no row moves.
+  // False, and `order` empty, for any other store or for keys outside prefectures
+  // 0-255; the caller then sorts the store itself.
+  bool AwardKeyOrder(bool checkedFirst, std::vector<uint32_t> &order, AwardOrderBuffers &buffers) const;
 
   // Removes every row whose deleted flag is set; the others keep their order.
   // The view is not touched.

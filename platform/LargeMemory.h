@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 // Blocks from this size on are mappings of their own (where the platform has them).
 inline constexpr size_t kLargeBlockBytes = size_t{2} << 20;
@@ -44,3 +45,8 @@ struct LargeAllocator {
     return true;
   }
 };
+
+// A vector whose large arrays take huge pages: for the scratch of sorts and passes over a
+// million rows, where faulting in fresh 4 KB pages would cost more than the work.
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;

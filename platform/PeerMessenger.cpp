@@ -5,28 +5,49 @@
 #ifndef _WIN32
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #endif
 
 QString DefaultPeerHelperPath() { return DataPath(QStringLiteral("kestova_peer.exe")); }
 
-PeerMessenger::PeerMessenger(PeerMessengerOptions options) : options_(std::move(options)) {}
+PeerMessenger::PeerMessenger(PeerMessengerOptions options)
+    : PeerMessenger(std::move(options), std::make_shared<PeerHelperSession>()) {}
 
-#ifndef _WIN32
+PeerMessenger::PeerMessenger(PeerMessengerOptions options, std::shared_ptr<PeerHelperSession> session)
+    : options_(std::move(options)), session_(session ? std::move(session) : std::make_shared<PeerHelperSession>()) {}
+
+#ifdef _WIN32
+
+struct PeerHelperSession::Impl {};
+PeerHelperSession::PeerHelperSession() = default;
+PeerHelperSession::~PeerHelperSession() = default;
+void PeerHelperSession::Start(const PeerMessengerOptions &) {}
+std::int64_t PeerHelperSession::HelperProcessId() const { return 0; }
+
+#else
 
 namespace {
 
-// The helper's lines, or why there are none.
+// The helper's answer to one call, or why there is none.
 struct HelperRun {
-  bool ran = false;       // the helper ran to its end and said something
-  bool timedOut = false;  // it had to be stopped
+  bool ran = false;       // the helper answered
+  bool timedOut = false;  // it did not answer in time (and was ended)
   QList<QByteArray> lines;
 };
+
+// Time for the helper's answer beyond the call's own limit: reading the line, finding
+// the windows, writing the answer.
+constexpr int kAnswerMarginMs = 3000;
 
 // Without a Wine prefix no Windows program can be running, and starting wine would
 // create one (seconds of set-up, perhaps a dialog); so wine is not started then.
@@ -42,37 +63,155 @@ bool WinePrefixExists(const QProcessEnvironment &env) {
   return QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir();
 }
 
-HelperRun RunHelper(const PeerMessengerOptions &options, const QStringList &args, int limitMs) {
-  HelperRun run;
-  const QString helper = options.helperPath.isEmpty() ? DefaultPeerHelperPath() : options.helperPath;
-  if (!QFileInfo(helper).isFile()) return run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (!WinePrefixExists(env)) return run;
-  if (!env.contains(QStringLiteral("WINEDEBUG"))) env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+QString HelperPath(const PeerMessengerOptions &options) {
+  return options.helperPath.isEmpty() ? DefaultPeerHelperPath() : options.helperPath;
+}
 
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.setProgram(options.wineProgram);
-  process.setArguments(QStringList{helper} + args);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  const QDeadlineTimer deadline(limitMs);
-  process.start();
-  if (!process.waitForStarted(int(deadline.remainingTime()))) return run;  // no wine
-  if (!process.waitForFinished(int(deadline.remainingTime()))) {
-    process.kill();
-    process.waitForFinished(2000);
-    run.timedOut = true;
+// A word of a call line: no blanks or control characters, which would split the line.
+bool PlainWord(const std::string &word) {
+  if (word.empty()) return false;
+  return std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+}  // namespace
+
+struct PeerHelperSession::Impl {
+  std::unique_ptr<QProcess> process;
+  QString helper, wine;  // what the running helper was started with
+  QByteArray pending;    // answer bytes read but not yet taken
+  bool busy = false;     // a call waits for its answer
+
+  bool Running() const { return process && process->state() != QProcess::NotRunning; }
+
+  void Stop() {
+    if (!process) return;
+    process->disconnect();
+    if (process->state() != QProcess::NotRunning) {
+      process->closeWriteChannel();  // the helper ends at the end of its input
+      if (!process->waitForFinished(500)) {
+        process->kill();
+        process->waitForFinished(2000);
+      }
+    }
+    process.reset();
+    pending.clear();
+  }
+
+  // Starts the helper unless it runs with these options; false when wine cannot run it.
+  bool Start(const PeerMessengerOptions &options) {
+    const QString path = HelperPath(options);
+    if (Running() && helper == path && wine == options.wineProgram) return true;
+    Stop();
+    if (!QFileInfo(path).isFile()) return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!WinePrefixExists(env)) return false;
+    if (!env.contains(QStringLiteral("WINEDEBUG"))) env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProgram(options.wineProgram);
+    process->setArguments({path, QStringLiteral("serve")});
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    helper = path;
+    wine = options.wineProgram;
+    return true;
+  }
+
+  // Waits until `done` or the deadline, with the program's events running but user
+  // input held back (as a blocking window message lets only sent messages through).
+  // Without an event loop to run it waits on the process alone.
+  void WaitFor(const std::function<bool()> &done, const QDeadlineTimer &deadline) {
+    if (done() || deadline.hasExpired()) return;
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      while (!done() && !deadline.hasExpired() && process->state() != QProcess::NotRunning) {
+        const int ms = int(std::max<qint64>(1, deadline.remainingTime()));
+        if (process->state() == QProcess::Starting)
+          process->waitForStarted(ms);
+        else
+          process->waitForReadyRead(ms);
+      }
+      return;
+    }
+    QEventLoop loop;
+    const auto check = [&] {
+      if (done() || deadline.hasExpired() || process->state() == QProcess::NotRunning) loop.quit();
+    };
+    QObject::connect(process.get(), &QProcess::started, &loop, check);
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, &loop, check);
+    QObject::connect(process.get(), &QProcess::finished, &loop, check);
+    QObject::connect(process.get(), &QProcess::errorOccurred, &loop, check);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(std::max<qint64>(1, deadline.remainingTime())));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+
+  // The lines of one answer, up to its "end", from what the helper wrote.
+  bool TakeAnswer(QList<QByteArray> &lines) {
+    pending += process->readAllStandardOutput();
+    for (;;) {
+      const qsizetype newline = pending.indexOf('\n');
+      if (newline < 0) return false;
+      const QByteArray line = pending.left(newline).trimmed();  // Wine's console ends lines with CR LF
+      pending.remove(0, newline + 1);
+      if (line == "end") return true;
+      if (!line.isEmpty()) lines.append(line);
+    }
+  }
+
+  HelperRun Call(const PeerMessengerOptions &options, const QByteArray &line, int limitMs) {
+    HelperRun run;
+    if (busy) return run;  // a call from an event handler while one waits reaches nothing
+    busy = true;
+    struct Release {
+      bool &flag;
+      ~Release() { flag = false; }
+    } release{busy};
+    // A helper that ended since the last call (or was never started) starts now; one that
+    // ends before it answers is started once more, as long as it said nothing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      // A helper still starting (in the background, from Start) is given its start time.
+      const bool wasRunning = process && process->state() == QProcess::Running && helper == HelperPath(options) &&
+                              wine == options.wineProgram;
+      if (!Start(options)) return run;
+      const QDeadlineTimer deadline(limitMs + (wasRunning ? 0 : options.startMs));
+      WaitFor([this] { return process->state() == QProcess::Running; }, deadline);
+      if (process->state() != QProcess::Running) {
+        Stop();
+        return run;  // no wine
+      }
+      pending.clear();
+      process->write(line);
+      QList<QByteArray> lines;
+      bool answered = false;
+      WaitFor([&] { return answered || (answered = TakeAnswer(lines)); }, deadline);
+      if (!answered) answered = TakeAnswer(lines);
+      if (answered) {
+        run.ran = !lines.isEmpty() && lines.first() != "usage";
+        run.lines = lines;
+        return run;
+      }
+      const bool ended = process->state() == QProcess::NotRunning;
+      const bool silent = lines.isEmpty() && pending.isEmpty();
+      run.timedOut = !ended && deadline.hasExpired();
+      Stop();  // a helper that is late, or was interrupted, has nothing more to say
+      if (!(ended && silent && wasRunning)) return run;
+    }
     return run;
   }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return run;
-  for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-    const QByteArray trimmed = line.trimmed();  // Wine's console ends lines with CR LF
-    if (!trimmed.isEmpty()) run.lines.append(trimmed);
-  }
-  run.ran = !run.lines.isEmpty();
-  return run;
+};
+
+PeerHelperSession::PeerHelperSession() : d(std::make_unique<Impl>()) {}
+PeerHelperSession::~PeerHelperSession() { d->Stop(); }
+
+void PeerHelperSession::Start(const PeerMessengerOptions &options) {
+  if (!d->busy) d->Start(options);
 }
+
+std::int64_t PeerHelperSession::HelperProcessId() const { return d->Running() ? d->process->processId() : 0; }
+
+namespace {
 
 QString Hex(std::string_view bytes) {
   return QStringLiteral("x") + QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
@@ -121,21 +260,24 @@ PeerSendResult ReadSendResult(const HelperRun &run) {
   return out;
 }
 
-QStringList MessageArgs(const PeerMessengerOptions &options, const PeerCopyData &message) {
+QByteArray CallLine(const QStringList &words) { return words.join(u' ').toLatin1() + '\n'; }
+
+QStringList MessageWords(const PeerMessengerOptions &options, const PeerCopyData &message) {
   return {QString::number(message.data), Hex(message.bytes), QString::number(options.timeoutMs),
           QString::number(message.replyWaitMs)};
 }
 
 int SendLimitMs(const PeerMessengerOptions &options, const PeerCopyData &message) {
-  return options.timeoutMs + std::max(0, message.replyWaitMs) + options.startMs;
+  return options.timeoutMs + std::max(0, message.replyWaitMs) + kAnswerMarginMs;
 }
 
 }  // namespace
 
 std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const {
   std::vector<PeerWindow> windows;
-  const HelperRun run = RunHelper(options_, {QStringLiteral("list"), QString::fromLatin1(className)},
-                                  options_.timeoutMs + options_.startMs);
+  if (!PlainWord(className)) return windows;
+  const HelperRun run = session_->d->Call(options_, CallLine({QStringLiteral("list"), QString::fromLatin1(className)}),
+                                          options_.timeoutMs + kAnswerMarginMs);
   for (const QByteArray &line : run.lines) {
     const QList<QByteArray> f = line.split(' ');
     if (f.size() != 5 || f[0] != "window") continue;
@@ -155,17 +297,18 @@ std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className)
 PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVisible,
                                            const PeerCopyData &message) const {
   if (message.bytes.size() > kMaxPeerCopyDataBytes) return {PeerSendStatus::Failed, 0, std::nullopt};
-  QStringList args{QStringLiteral("send"), QString::number(window, 16),
-                   requireVisible ? QStringLiteral("1") : QStringLiteral("0")};
-  args += MessageArgs(options_, message);
-  return ReadSendResult(RunHelper(options_, args, SendLimitMs(options_, message)));
+  QStringList words{QStringLiteral("send"), QString::number(window, 16),
+                    requireVisible ? QStringLiteral("1") : QStringLiteral("0")};
+  words += MessageWords(options_, message);
+  return ReadSendResult(session_->d->Call(options_, CallLine(words), SendLimitMs(options_, message)));
 }
 
 PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const {
   if (message.bytes.size() > kMaxPeerCopyDataBytes) return {PeerSendStatus::Failed, 0, std::nullopt};
-  QStringList args{QStringLiteral("sendclass"), QString::fromLatin1(className)};
-  args += MessageArgs(options_, message);
-  return ReadSendResult(RunHelper(options_, args, SendLimitMs(options_, message)));
+  if (!PlainWord(className)) return {};
+  QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(className)};
+  words += MessageWords(options_, message);
+  return ReadSendResult(session_->d->Call(options_, CallLine(words), SendLimitMs(options_, message)));
 }
 
 #endif  // !_WIN32

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ struct PeerCopyData {
 struct PeerMessengerOptions {
   int timeoutMs = 5000;  // the send's own time limit
   // Linux: the helper (empty: DefaultPeerHelperPath()), the program that runs it, and
-  // the time a wine start may take on top of the send.
+  // the time a start of the helper may take on top of the call.
   QString helperPath;
   QString wineProgram = QStringLiteral("wine");
   int startMs = 15000;
@@ -67,9 +68,34 @@ QString DefaultPeerHelperPath();
 // The longest message the helper takes (its bytes travel as one hexadecimal argument).
 constexpr size_t kMaxPeerCopyDataBytes = 8192;
 
+// The helper kept running for the calls of a window (Linux; on Windows nothing runs). It
+// is started by Start or by the first call that needs it, again whenever it has ended,
+// and ended with the session. A call that does not get its answer in time ends it too.
+class PeerHelperSession {
+ public:
+  PeerHelperSession();
+  ~PeerHelperSession();
+  PeerHelperSession(const PeerHelperSession &) = delete;
+  PeerHelperSession &operator=(const PeerHelperSession &) = delete;
+
+  // Starts the helper of `options` when none runs (and wine can run it); returns at
+  // once, the start goes on in the background.
+  void Start(const PeerMessengerOptions &options);
+  // The process running the helper, 0 when none runs.
+  std::int64_t HelperProcessId() const;
+
+ private:
+  friend class PeerMessenger;
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
 class PeerMessenger {
  public:
+  // With a helper of its own, started at the first call and ended with the messenger.
   explicit PeerMessenger(PeerMessengerOptions options = {});
+  // With the helper of `session`, which outlives the messenger.
+  PeerMessenger(PeerMessengerOptions options, std::shared_ptr<PeerHelperSession> session);
 
   // The top-level windows of a class (exact, case-sensitive), in enumeration order.
   std::vector<PeerWindow> FindWindows(const std::string &className) const;
@@ -83,4 +109,5 @@ class PeerMessenger {
 
  private:
   PeerMessengerOptions options_;
+  std::shared_ptr<PeerHelperSession> session_;
 };

@@ -14,6 +14,11 @@
 //     One result line: "nowindow", "hidden", "timeout", "failed <error>" or
 //     "sent <result>"; after "sent", "reply <dwData> <x+hex>" when the receiver
 //     answered with a WM_COPYDATA of its own within the reply wait.
+//   kestova_peer.exe serve
+//     Reads the commands above, one a line (its words separated by single blanks), from
+//     standard input and answers each with its lines followed by "end" (a usage error:
+//     "usage" then "end"); ends at the end of its input. KESTOVA keeps one such helper
+//     running, so that a send costs no start of wine.
 // Exit code 0 when the command ran (whatever its result), 2 on a usage error.
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +159,18 @@ HWND MakeReplyWindow() {
   return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
+// The reply window of one send: made for it and gone with it, so that an answer coming
+// after the wait finds no window rather than a helper that no longer listens.
+struct ReplyWindow {
+  HWND handle = MakeReplyWindow();
+  ReplyWindow() = default;
+  ReplyWindow(const ReplyWindow &) = delete;
+  ReplyWindow &operator=(const ReplyWindow &) = delete;
+  ~ReplyWindow() {
+    if (handle) DestroyWindow(handle);
+  }
+};
+
 // Handles the messages sent to this process until a reply came or the wait is over.
 void WaitForReply(DWORD waitMs) {
   const ULONGLONG deadline = GetTickCount64() + waitMs;
@@ -184,7 +202,9 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
     std::printf("hidden\n");
     return 0;
   }
-  const HWND replyWindow = MakeReplyWindow();
+  g_reply = Reply{};
+  const ReplyWindow reply;
+  const HWND replyWindow = reply.handle;
   COPYDATASTRUCT cds = {};
   cds.dwData = ULONG_PTR(data);
   cds.cbData = DWORD(bytes.size());
@@ -211,28 +231,57 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
   return 0;
 }
 
+// One command in its words (without the program name); 2 on a usage error.
+int RunCommand(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[0], "list") == 0) {
+    ListState state{argv[1]};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
+    std::printf("end\n");
+    return 0;
+  }
+  if (argc == 7 && std::strcmp(argv[0], "send") == 0) {
+    unsigned long long handle = 0;
+    if (ParseUnsigned(argv[1], 16, handle) && (argv[2][0] == '0' || argv[2][0] == '1') && argv[2][1] == '\0')
+      return Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[2][0] == '1', argv[3], argv[4], argv[5], argv[6]);
+    return 2;
+  }
+  if (argc == 6 && std::strcmp(argv[0], "sendclass") == 0) {
+    const HWND target = FindWindowA(argv[1], nullptr);
+    return Send(target, false, argv[2], argv[3], argv[4], argv[5]);
+  }
+  return 2;
+}
+
+// The commands of standard input, one a line, each answer ended by "end".
+int Serve() {
+  std::string line;
+  char chunk[4096];
+  while (std::fgets(chunk, sizeof chunk, stdin)) {
+    line += chunk;
+    if (line.empty() || line.back() != '\n') continue;  // the rest of a long line follows
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::vector<char *> words;
+    for (char *word = std::strtok(line.data(), " "); word; word = std::strtok(nullptr, " ")) words.push_back(word);
+    const int rc = words.empty() ? 2 : RunCommand(int(words.size()), words.data());
+    if (rc == 2) std::printf("usage\n");
+    // "list" ends its own answer with "end".
+    if (rc == 2 || std::strcmp(words[0], "list") != 0) std::printf("end\n");
+    std::fflush(stdout);
+    line.clear();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  int rc = 2;
-  if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
-    ListState state{argv[2]};
-    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
-    std::printf("end\n");
-    rc = 0;
-  } else if (argc == 8 && std::strcmp(argv[1], "send") == 0) {
-    unsigned long long handle = 0;
-    if (ParseUnsigned(argv[2], 16, handle) && (argv[3][0] == '0' || argv[3][0] == '1') && argv[3][1] == '\0')
-      rc = Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[3][0] == '1', argv[4], argv[5], argv[6], argv[7]);
-  } else if (argc == 7 && std::strcmp(argv[1], "sendclass") == 0) {
-    const HWND target = FindWindowA(argv[2], nullptr);
-    rc = Send(target, false, argv[3], argv[4], argv[5], argv[6]);
-  }
+  if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return Serve();
+  const int rc = RunCommand(argc - 1, argv + 1);
   if (rc == 2)
     std::fprintf(stderr,
                  "usage: kestova_peer.exe list <class> | send <handle> <0|1> <dwData> <x+hex> "
                  "<timeout ms> <reply wait ms> | sendclass <class> <dwData> <x+hex> <timeout ms> "
-                 "<reply wait ms>\n");
+                 "<reply wait ms> | serve\n");
   std::fflush(stdout);
   return rc;
 }

@@ -35,7 +35,7 @@ TallyHooks SheetHooks() {
   };
   // The sheet's steps write the status bar at once, not every tenth text.
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
-  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.processMessages = [] { ProcessPendingEvents(); };
   hooks.currentStatus = [] { return Cp932Encode(CurrentStatusText()); };
   return hooks;
 }

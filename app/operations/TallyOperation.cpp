@@ -194,7 +194,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
     ShowProgress(stage, end, step, steps, phase);
   };
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
-  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.processMessages = [] { ProcessPendingEvents(); };
   hooks.warn = [&f](const QString &text) {
     ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &f);
   };
@@ -277,7 +277,7 @@ void TallyOperation::Button1Click(QObject *sender) {
     ShowProgress(stage, end, step, steps, phase);
   };
   hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
-  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.processMessages = [] { ProcessPendingEvents(); };
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
   PrepareDefinitionsForTally(f.definitions, inputs.notOperated, hooks);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -19,6 +20,19 @@ const QString kProgramLine = QStringLiteral("KESTOVAはturboHAMLOG/Winのログ�
 const QString kWaitLine = QStringLiteral("しばらくお待ちください。");
 
 ProgressWidgets w;
+
+// Letting pending events run repaints what changed. On a large tally the bar and the
+// status bar change thousands of times a second, and each repaint costs more than the
+// work between two changes: so events run at most every kEventIntervalMs, and at once
+// when the panel shows, changes its texts, starts a stage or is full.
+constexpr qint64 kEventIntervalMs = 40;
+QElapsedTimer lastEvents;
+
+void LetEventsRun(bool now) {
+  if (!now && lastEvents.isValid() && lastEvents.elapsed() < kEventIntervalMs) return;
+  QCoreApplication::processEvents();
+  lastEvents.start();
+}
 
 void ApplyPhaseTexts(int phase) {
   ProgressPhaseTexts t = ProgressTextsForPhase(phase);
@@ -157,10 +171,11 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
 
   const int before = bar->value();
   bool changed = false;
+  bool newTexts = false;  // a new phase, stage or panel: shown at once
   if (phase != WindowSettings[0]) {
     WindowSettings[0] = phase;
     ApplyPhaseTexts(phase);
-    changed = true;
+    changed = newTexts = true;
   }
   if (stage != state.currentStage) {
     if (state.highest < state.previousEnd) {
@@ -169,7 +184,7 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
     }
     state.base = state.previousEnd;
     state.currentStage = stage;
-    changed = true;
+    changed = newTexts = true;
   }
   if (endPercent == 0) {
     state.base = 0;
@@ -180,7 +195,7 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
     w.panel->raise();
     SetPanelsEnabled();
     w.callValues->clear();
-    changed = true;
+    changed = newTexts = true;
   } else if (steps != 0) {
     // The product first, then the division truncating toward zero (64-bit so that huge
     // row counts cannot overflow).
@@ -195,11 +210,11 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   if (endPercent != state.previousEnd) changed = true;
   state.previousEnd = endPercent;
 
-  if (changed) QCoreApplication::processEvents();
+  if (changed) LetEventsRun(newTexts);
   // The full bar stays visible for a moment, once, when it reaches 100 (not on every
   // later call while it stays there).
   if (bar->value() == 100 && before != 100) {
-    QCoreApplication::processEvents();
+    LetEventsRun(true);
     if (fullPauseMs > 0) QThread::msleep(fullPauseMs);
   }
   return bar->value();
@@ -212,5 +227,7 @@ void ShowStatusText(const QString &text, bool force) {
   if (state.statusCalls < 10 && !force) return;
   state.statusCalls = 0;
   if (w.status) w.status->showMessage(text);
-  QCoreApplication::processEvents();
+  LetEventsRun(false);
 }
+
+void ProcessPendingEvents() { LetEventsRun(false); }

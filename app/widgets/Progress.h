@@ -5,9 +5,12 @@
 //   endPercent 0 resets the bar and shows the panel (Panel1-Panel3 disabled),
 //   endPercent -999 hides it again. A new stage starts where the previous end percentage
 //   left off; the bar stands at base + (end - base) * step / steps and only moves forward.
-//   Pending events are processed whenever something on the panel changes; when the bar
-//   reaches 100 the panel stays for half a second. Returns the bar position (0-100).
+//   Pending events are processed whenever something on the panel changes (at most every
+//   40 ms while only the bar moves); when the bar reaches 100 the panel stays for half a
+//   second. Returns the bar position (0-100).
 // ShowStatusText(text, force): shows every tenth text, or at once when forced.
+// ProcessPendingEvents(): lets pending events run between the rows of a long step, at
+//   most every 40 ms, as the two above do.
 #pragma once
 
 #include <QString>
@@ -41,6 +44,7 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
 void ShowStatusText(const QString &text, bool force = false);
 // The text the status bar shows now.
 QString CurrentStatusText();
+void ProcessPendingEvents();
 
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,
 // StaticText5, StaticText8; a null QString means "unchanged".

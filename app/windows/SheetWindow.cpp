@@ -309,6 +309,9 @@ void TForm2::showEvent(QShowEvent *event) {
     FitToScreen(this);
   }
   QMainWindow::showEvent(event);
+  // The helper that carries a transfer to Turbo HAMLOG and Dralo starts now, in the
+  // background, so that the first transfer does not wait for wine.
+  peerSession_->Start(PeerOptions);
 }
 
 void TForm2::FormShow() {

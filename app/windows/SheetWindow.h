@@ -110,6 +110,8 @@ class TForm2 : public QMainWindow {
   // and the program that opens web addresses (empty: the desktop's own).
   PeerMessengerOptions PeerOptions;
   QString UrlOpener;
+  // The helper kept running for the transfers, started when the window shows.
+  const std::shared_ptr<PeerHelperSession> &PeerSession() const { return peerSession_; }
 
   // ---- controls --------------------------------------------------------------------------
   QWidget *Panel2 = nullptr;
@@ -223,4 +225,5 @@ class TForm2 : public QMainWindow {
   std::unique_ptr<QPrinter> printer_;
   TForm3 *ownSearchDialog_ = nullptr;
   QStringList ownHits_[2];  // hit lists while the main window's are not there
+  std::shared_ptr<PeerHelperSession> peerSession_ = std::make_shared<PeerHelperSession>();
 };

@@ -145,7 +145,7 @@ void TForm2::TransferSheetLine(bool stationMoves) {
   SheetTransferOutcome outcome;
   {
     WaitCursor hourglass;
-    outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(PeerOptions));
+    outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(PeerOptions, PeerSession()));
   }
   if (outcome.clipboardText) QApplication::clipboard()->setText(*outcome.clipboardText);
   if (outcome.history1) files.Edit43->setText(*outcome.history1);

@@ -6,8 +6,10 @@
 // programs the test is skipped.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "Cp932.h"
 #include "SheetWindowFixture.h"
@@ -18,6 +20,15 @@ namespace {
 const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
 const QString kTestPeer = QStringLiteral(KESTOVA_TEST_PEER);
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 }  // namespace
 
 class SheetTransferWineTest : public QObject {
@@ -26,6 +37,7 @@ class SheetTransferWineTest : public QObject {
  private:
   QTemporaryDir dir_;
   WineSession wine_;
+  std::int64_t helper_ = 0;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -43,6 +55,16 @@ class SheetTransferWineTest : public QObject {
   void cleanupTestCase() {
     wine_.Stop();
     TearDownWindows();
+  }
+
+  // The window starts its helper when it opens, in the background, and its transfers
+  // use that one helper.
+  void helperStartsWhenTheSheetWindowOpens() {
+    Form2->hide();
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QTRY_VERIFY(Form2->PeerSession()->HelperProcessId() != 0);
+    helper_ = Form2->PeerSession()->HelperProcessId();
   }
 
   void sheetLineReachesHamlogAndDralo() {
@@ -81,6 +103,47 @@ class SheetTransferWineTest : public QObject {
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QCOMPARE(C<QLineEdit>("Edit44")->text(), QStringLiteral("JCC0101 / PK12"));
     QVERIFY(Form2->StatusText().isEmpty());
+    QCOMPARE(Form2->PeerSession()->HelperProcessId(), helper_);
+    C<QCheckBox>("CheckBox95")->setChecked(false);
+  }
+
+  // While a transfer waits for a peer that takes its time, the windows go on: timers
+  // run and the sheet repaints.
+  void windowPaintsWhileATransferWaits() {
+    TestPeer slow(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("SlowDralo")),
+                  QStringLiteral("Dralo.exe"), {QStringLiteral("--hang-ms"), QStringLiteral("1500")});
+    QVERIFY(slow.Ready());
+    C<QCheckBox>("CheckBox93")->setChecked(true);  // Turbo HAMLOG barred: Dralo only
+    C<QCheckBox>("CheckBox95")->setChecked(true);
+    Form2->ShowAwardSheet(
+        QStringLiteral("アワード/道の駅 集計表\n"
+                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    QTextCursor caret = Form2->RichEdit1->textCursor();
+    caret.setPosition(static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("PK-012"))));
+    Form2->RichEdit1->setTextCursor(caret);
+
+    QWidget *sheet = Form2->RichEdit1->viewport();
+    PaintCounter paints;
+    sheet->installEventFilter(&paints);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, sheet, [&] {
+      ++ticks;
+      sheet->update();
+    });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    Form2->N1HamlogRemarks1->trigger();
+    const qint64 waited = clock.elapsed();
+    ticker.stop();
+    sheet->removeEventFilter(&paints);
+
+    QCOMPARE(slow.Messages().size(), size_t(1));
+    QVERIFY2(waited >= 1400, qPrintable(QString::number(waited)));  // it did wait for the peer
+    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+    QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+    C<QCheckBox>("CheckBox93")->setChecked(false);
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 };

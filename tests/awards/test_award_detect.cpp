@@ -50,6 +50,12 @@ const DetectCase kCases[] = {
     {"RS-123", "0101", "RS", 10123, "□01北海道-123,", true},
     {"RS-0123", "0101", "RS", 10023, "□01北海道-23,", true},
     {"rs5 RS-2", "3101", "RS", 310002, "RS5 □31岡山県-02,", true},
+    // The order of the patterns decides, not where they stand.
+    {"RS-9 RS-1", "3101", "RS", 310001, "RS-9 □31岡山県-01,", true},
+    {"RS1 RS-5", "3101", "RS", 310005, "RS1 □31岡山県-05,", true},
+    {"RS-X RS7 RS", "3101", "RS", 310007, "RS-X □31岡山県-07, RS", true},
+    {"RS-", "3101", "RS", 0, "", false},
+    {"RS-100", "0101", "RS", 10100, "□01北海道-100,", true},
     {"RSｰ12 晴れ", "3101", "RS", 310012, "□31岡山県-12, 晴れ", true},  // 晴 ends in byte 0xB0
     {"岡山S12", "3101", "RS", 0, "", false},
     {"ＲＳ12", "3101", "RS", 0, "", false},
@@ -90,7 +96,7 @@ TEST(DetectAwardReferences, KeysAndChecksEveryCandidate) {
     DetectOptions options;
     options.symbol = symbol;
     options.referenceCount = 1;
-    std::vector<std::string> reshape1, reshape2;
+    RowTexts reshape1, reshape2;
     const DetectResult result = DetectAwardReferences(store, options, reshape1, reshape2, TallyHooks{});
     ASSERT_EQ(reshape1.size(), std::size(kCases));
     int targets = 0;
@@ -122,7 +128,7 @@ TEST(DetectAwardReferences, CandidatesAndPrefectureColumn) {
   row.SetColumn(CODE, "3501");
   row.SetColumn(EXTR, "3101");
   row.SetColumn(CLAS, "0010");
-  std::vector<std::string> r1, r2;
+  RowTexts r1, r2;
   DetectOptions options;
   options.symbol = "PK";
   options.referenceCount = 0;
@@ -140,6 +146,55 @@ TEST(DetectAwardReferences, CandidatesAndPrefectureColumn) {
   EXPECT_EQ(store.GetRow(0).AwardKey(), 310012);
   options.jclusterMode = true;
   EXPECT_EQ(PassColumn(options), RMK2);
+}
+
+// The flags column is read as strtol reads a hexadecimal number, whatever the tally
+// or a damaged cache left in it; the award bit is 0x10.
+TEST(DetectAwardReferences, FlagsColumnReadAsHexadecimal) {
+  const struct {
+    const char *flags;
+    bool candidate;
+  } cases[] = {{"0010", true}, {"0011", true},  {"0001", false}, {"001a", true}, {"001A", true},
+               {"10", true},   {" 0x10", true}, {"0x01", false}, {"", false},    {"00G0", false},
+               {"-010", true}, {"FFFF", true},  {"00EF", false}};
+  for (const auto &c : cases) {
+    QsoList store(nullptr);
+    QsoRow &row = store.AddRow("      1");
+    row.SetColumn(RMK2, "PK-12");
+    row.SetColumn(EXTR, "3101");
+    row.SetColumn(CLAS, c.flags);
+    RowTexts r1, r2;
+    DetectOptions options;
+    options.symbol = "PK";
+    options.referenceCount = 1;
+    EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, TallyHooks{}).candidates, c.candidate ? 1 : 0) << c.flags;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The work lists keep only the texts set: the later of two sets of one row holds, in
+// whatever order the rows come, and every other entry reads empty.
+TEST(RowTexts, KeepTheLastTextOfEveryRowSet) {
+  RowTexts texts;
+  texts.Reset(6);
+  texts.Set(1, "b");
+  texts.Set(4, "e");
+  texts.Set(4, "E");
+  texts.Set(0, "a");  // an earlier row: the rows are no longer in order
+  texts.Set(1, "B");
+  texts.Set(9, "outside");  // beyond the rows: nothing
+  ASSERT_EQ(texts.size(), 6u);
+  const char *expected[] = {"a", "B", "", "", "E", ""};
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << i;
+  texts.Set(2, "c");  // set after a look-up
+  EXPECT_EQ(texts[2], "c");
+  EXPECT_EQ(texts[1], "B");
+  texts.Reset(3);
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "");
 }
 
 }  // namespace

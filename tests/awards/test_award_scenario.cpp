@@ -187,7 +187,9 @@ TEST_F(AwardScenario, SheetOfATallyWithQsos) {
     EXPECT_EQ(store.GetRow(i).AwardKey(), 0);
     EXPECT_FALSE(store.GetRow(i).Checked());
   }
-  EXPECT_EQ(state.ReshapeTexts2, (std::vector<std::string>{"", "", "JCC3101 RS-1", "", "", "", ""}));
+  std::vector<std::string> reshape2;
+  for (size_t i = 0; i < state.ReshapeTexts2.size(); ++i) reshape2.emplace_back(state.ReshapeTexts2[i]);
+  EXPECT_EQ(reshape2, (std::vector<std::string>{"", "", "JCC3101 RS-1", "", "", "", ""}));
   EXPECT_FALSE(tally.CheckedFirst);
   EXPECT_FALSE(tally.QuietDetect);
 

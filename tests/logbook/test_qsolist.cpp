@@ -594,6 +594,56 @@ TEST(QsoListOrderTest, ComparatorsAreStrictWeakOrdersAndTheSortsFollowThem) {
   }
 }
 
+// The keyed rows in the order of AwardKeyOrder are those SortByNo and SortByAwardKey put
+// first, in their order, on random stores numbered in row order: codes of every length
+// class, empty and blank codes, record numbers that are "%7d" texts or not, ties broken
+// by the checks. Any other numbering, or a key beyond the packed range, is refused.
+TEST(QsoListOrderTest, AwardKeyOrderIsTheOrderOfTheSorts) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<QsoRow> rows = RandomRows(random, 60);
+    const bool plainNumbers = round % 2 == 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].SetNo(Num7(static_cast<int>(i) + 1));
+      rows[i].SetColumn(GL, std::to_string(i));  // the row's identity
+      if (plainNumbers) rows[i].SetColumn(NUM, Num7(static_cast<int>(random() % 9)));
+    }
+    for (bool checkedFirst : {false, true}) {
+      QsoList store(nullptr);
+      store.AppendRows(std::vector<QsoRow>(rows));
+      std::vector<uint32_t> order;
+      AwardOrderBuffers buffers;
+      ASSERT_TRUE(store.AwardKeyOrder(checkedFirst, order, buffers));
+
+      QsoList sorted(nullptr);
+      sorted.AppendRows(std::vector<QsoRow>(rows));
+      CheckedFirst = checkedFirst;
+      sorted.SortByNo();
+      sorted.SortByAwardKey();
+      CheckedFirst = false;
+      std::vector<uint32_t> expected;
+      for (int i = 0; i < sorted.Count() && sorted.GetRow(i).AwardKey() != 0; ++i)
+        expected.push_back(static_cast<uint32_t>(std::stoul(std::string(sorted.GetRow(i).ColumnView(GL)))));
+      EXPECT_EQ(order, expected) << "round " << round << (checkedFirst ? ", checked first" : "");
+    }
+  }
+
+  QsoList store(nullptr);
+  for (int n : {1, 2, 3}) AddNumbered(store, n).SetAwardKey(310012);
+  std::vector<uint32_t> order;
+  AwardOrderBuffers buffers;
+  EXPECT_TRUE(store.NumberedInRowOrder());
+  store.GetRow(1).SetAwardKey(2560000);  // prefecture 256
+  EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
+  EXPECT_TRUE(order.empty());
+  store.GetRow(1).SetAwardKey(-5);
+  EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
+  store.GetRow(1).SetAwardKey(310012);
+  store.GetRow(2).SetNo("      2");  // two rows numbered 2
+  EXPECT_FALSE(store.NumberedInRowOrder());
+  EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
+}
+
 // Texts of plain ASCII (no lower-case letters) are ranked without the collator;
 // the order must still be CompareAnsi's, prefixes and punctuation included.
 TEST(QsoListOrderTest, PlainAsciiTextsSortInCollatorOrder) {

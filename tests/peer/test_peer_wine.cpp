@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -267,6 +268,66 @@ TEST(PeerWine, DraloRecordArrivesWithItsNul) {
     EXPECT_EQ(got[i].cbData, expected[i].size() + 1) << i;  // the NUL is counted
     EXPECT_EQ(got[i].bytes, expected[i] + std::string(1, '\0')) << i;
   }
+}
+
+// One helper serves every call of a session: the same process for send after send and
+// for the next messenger on the session; killed between two sends, it is started again.
+TEST(PeerWine, OneHelperServesTheSendsAndIsStartedAgainWhenKilled) {
+  SKIP_WITHOUT_WINE();
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloSession")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(HelperOptions());  // as the sheet window does when it opens
+  const std::int64_t helper = session->HelperProcessId();
+  ASSERT_NE(helper, 0);
+  const PeerMessenger messenger(HelperOptions(), session);
+  EXPECT_EQ(SendToDralo(messenger, 0, "A\t", "1\t").status, PeerSendStatus::Sent);
+  EXPECT_EQ(SendToDralo(messenger, 0, "B\t", "2\t").status, PeerSendStatus::Sent);
+  EXPECT_EQ(SendToDralo(PeerMessenger(HelperOptions(), session), 0, "C\t", "3\t").status, PeerSendStatus::Sent);
+  EXPECT_EQ(session->HelperProcessId(), helper);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(helper), SIGKILL), 0);
+  EXPECT_EQ(SendToDralo(messenger, 0, "D\t", "4\t").status, PeerSendStatus::Sent);
+  EXPECT_NE(session->HelperProcessId(), 0);
+  EXPECT_NE(session->HelperProcessId(), helper);
+
+  std::vector<std::string> texts;
+  for (const Received &r : dralo.Messages()) texts.push_back(r.bytes);
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string("A\t1\t\0", 5), std::string("B\t2\t\0", 5),
+                                             std::string("C\t3\t\0", 5), std::string("D\t4\t\0", 5)}));
+}
+
+// A Turbo HAMLOG that does not answer is given up after the send's own limit of 5 s and
+// reported as before; the helper itself stays and answers the next call.
+TEST(PeerWine, HungHamlogIsGivenUpAfterFiveSeconds) {
+  SKIP_WITHOUT_WINE();
+  TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_HUNG")), QStringLiteral("Hamlogw.exe"),
+                {QStringLiteral("--hang-ms"), QStringLiteral("9000")});
+  ASSERT_TRUE(peer.Ready());
+  auto session = std::make_shared<PeerHelperSession>();
+  const PeerMessenger messenger(HelperOptions(), session);
+  ASSERT_EQ(messenger.Options().timeoutMs, 5000);
+
+  SheetTransferTexts texts;
+  texts.remarks = S("%/8 札幌市#0101%");
+  texts.cw = "JCC0101";
+  SheetTransferTargets targets;
+  targets.hamlogFolder = peer.Folder();
+  QElapsedTimer clock;
+  clock.start();
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  const qint64 waited = clock.elapsed();
+  ASSERT_TRUE(out.hamlog.has_value());
+  EXPECT_EQ(*out.hamlog, PeerSendStatus::Timeout);
+  EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGが応答しません（タイムアウト）"));
+  EXPECT_FALSE(out.history1.has_value());
+  EXPECT_GE(waited, 4500);  // the limit was waited out
+  EXPECT_LT(waited, 8500);  // and not the peer's hang
+
+  const std::int64_t helper = session->HelperProcessId();
+  EXPECT_NE(helper, 0);
+  EXPECT_TRUE(messenger.FindWindows("KestovaNoSuchWindowClass").empty());
+  EXPECT_EQ(session->HelperProcessId(), helper);
 }
 
 // The whole road as the sheet window takes it, with the helper found where the program

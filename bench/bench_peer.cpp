@@ -1,0 +1,152 @@
+// bench_peer: a sheet line sent to Turbo HAMLOG and Dralo under Wine, as the sheet window
+// sends it (the Remarks to Turbo HAMLOG, the record to Dralo), with our test peers
+// running and with none: through the helper the window keeps running, and, for
+// comparison, with one start of wine per call as the program did before. A fresh Wine
+// prefix under an Xvfb display of its own is set up first. Prints only; it never fails a
+// build, and says so when Wine cannot run here.
+//
+//   bench_peer [--sends N]
+#include "BenchUtil.h"
+#include "HamlogMessages.h"
+#include "PeerMessenger.h"
+#include "TransferTargets.h"
+#include "WinePeerFixture.h"
+
+#include "Cp932.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
+
+// One wine start per call, the helper's one-shot commands: what every call cost before
+// the helper was kept running (the same calls, the same texts).
+struct OneShotCalls {
+  QByteArray Run(const QStringList &args) {
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("wine"), QStringList{kHelper} + args);
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+  }
+  QString Hex(const std::string &bytes) {
+    return QStringLiteral("x") + QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
+  }
+  // SendToHamlog: the windows of the class, then the send to the first; SendToDralo.
+  void Transfer(const std::string &remarks, const std::string &record) {
+    const QByteArray windows = Run({QStringLiteral("list"), QStringLiteral("TThwin")});
+    if (windows.startsWith("window ")) {
+      const QString handle = QString::fromLatin1(windows.split(' ').value(1));
+      Run({QStringLiteral("send"), handle, QStringLiteral("1"), QString::number(0x100000 | kHamlogRemarks1),
+           Hex(remarks), QStringLiteral("5000"), QString::number(kHamlogReplyWaitMs)});
+    }
+    Run({QStringLiteral("sendclass"), QStringLiteral("DraloOperateClass"), QString::number(kDraloCopyDataId),
+         Hex(record), QStringLiteral("5000"), QStringLiteral("0")});
+  }
+};
+
+struct Figures {
+  double best = 1e9, worst = 0, total = 0;
+  int n = 0;
+  void Add(double s) {
+    best = std::min(best, s);
+    worst = std::max(worst, s);
+    total += s;
+    ++n;
+  }
+  void Print(const char *what) const {
+    std::printf("  %-52s best %6.3f s  mean %6.3f s  worst %6.3f s  (%d sends)\n", what, best, n ? total / n : 0.0,
+                worst, n);
+    std::fflush(stdout);
+  }
+};
+
+double Seconds(const std::function<void()> &work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  int sends = 5;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--sends") == 0 && i + 1 < argc) sends = std::max(1, std::atoi(argv[++i]));
+
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestova-bench-peer-XXXXXX"));
+  WineSession wine;
+  if (const QString reason = wine.Start(dir.filePath(QStringLiteral("prefix"))); !reason.isEmpty()) {
+    std::printf("Wine cannot run here: %s\n", qPrintable(reason));
+    return 0;
+  }
+
+  SheetTransferTexts texts;
+  texts.remarks = Cp932Encode(QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+  texts.cw = "JCC0101 / PK12";
+  texts.suffix = "/8";
+  texts.stationMoves = true;
+  SheetTransferTargets targets;
+  targets.remarks1 = true;
+  targets.toDralo = true;
+  targets.draloTitle = QStringLiteral("移動");
+  targets.myCall = QStringLiteral("JA1ZZZ");
+  PeerMessengerOptions options;
+  options.helperPath = kHelper;
+
+  for (const bool peers : {false, true}) {
+    std::printf("\n%s\n", peers ? "Turbo HAMLOG and Dralo running (our test peers)" : "no peer running");
+    std::unique_ptr<TestPeer> hamlog, dralo;
+    QString folder = dir.filePath(QStringLiteral("NoHamlog/"));
+    QDir().mkpath(folder);
+    if (peers) {
+      hamlog = std::make_unique<TestPeer>(
+          QStringLiteral("TThwin"), dir.filePath(QStringLiteral("prefix/drive_c/HAMLOG")),
+          QStringLiteral("Hamlogw.exe"), QStringList{QStringLiteral("--reply"), QStringLiteral("late")});
+      dralo = std::make_unique<TestPeer>(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("Dralo")),
+                                         QStringLiteral("Dralo.exe"));
+      if (!hamlog->Ready() || !dralo->Ready()) {
+        std::printf("  the test peers did not start\n");
+        return 0;
+      }
+      folder = hamlog->Folder();
+    }
+    targets.hamlogFolder = folder;
+
+    Figures before;
+    OneShotCalls oneShot;
+    const auto [first, second] = DraloTransferTexts(texts, targets.draloTitle, targets.myCall);
+    const std::string record = first + second + std::string(1, '\0');
+    for (int i = 0; i < sends; ++i) before.Add(Seconds([&] { oneShot.Transfer(texts.remarks, record); }));
+    before.Print("one start of wine per call (before)");
+
+    // The window starts its helper when it opens; the first transfer may still find it
+    // starting, the later ones find it waiting.
+    auto session = std::make_shared<PeerHelperSession>();
+    Figures starting, kept;
+    starting.Add(Seconds([&] {
+      session->Start(options);
+      DeliverSheetTransfer(texts, targets, PeerMessenger(options, session));
+    }));
+    for (int i = 0; i < sends; ++i)
+      kept.Add(Seconds([&] { DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
+    starting.Print("helper kept: start and first transfer at once");
+    kept.Print("helper kept: a transfer (now)");
+    if (peers)
+      std::printf("  %-52s %d to Turbo HAMLOG, %d to Dralo\n", "messages received", int(hamlog->Messages().size()),
+                  int(dralo->Messages().size()));
+  }
+  return 0;
+}
