@@ -37,6 +37,7 @@
 #include "ui_SettingsPage.h"
 
 std::array<int, 8> WindowSettings = {-1, 1, -1, -1, -1, -1, 1, 0};
+bool SheetWindowMaximized = false;
 int PaperSize = 9;
 std::array<SheetFontRecord, 2> SheetFontSettings;
 SheetOptionFlags SheetOptions;
@@ -237,17 +238,20 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   // [MY_INFO]
   c.o.Edit_MyCALL->setText(TrimBlanks(ini.ReadString("MY_INFO", "MyCALL", c.o.Edit_MyCALL->text())));
   // [Window]: the main window's bounds (outer position, client size), then the sheet window's.
+  // A window closed maximized opens maximized; its bounds are the ones it returns to.
   {
-    const int left = ini.ReadInteger("Window", "Left", f->x());
-    const int top = ini.ReadInteger("Window", "Top", f->y());
+    const QRect now = OuterGeometry(f);
+    const int left = ini.ReadInteger("Window", "Left", now.x());
+    const int top = ini.ReadInteger("Window", "Top", now.y());
     const int width = ini.ReadInteger("Window", "Width", f->width());
     const int height = ini.ReadInteger("Window", "Height", f->height());
-    f->move(left, top);
-    f->resize(width, height);
+    PlaceWindow(f, QPoint(left, top), QSize(width, height));
+    if (ini.ReadInteger("Window", "Maximized", 0) == 1) OpenMaximized(f);
     f->FormResize();
   }
   const char *sheetKeys[4] = {"A_Left", "A_Top", "A_Width", "A_Height"};
   for (int i = 0; i < 4; ++i) WindowSettings[2 + i] = ini.ReadInteger("Window", sheetKeys[i], WindowSettings[2 + i]);
+  SheetWindowMaximized = ini.ReadInteger("Window", "A_Maximized", SheetWindowMaximized ? 1 : 0) == 1;
   WindowSettings[6] = ini.ReadInteger("Window", "A_Frame", WindowSettings[6]);
   (WindowSettings[6] == 0   ? c.o.RadioButton30
    : WindowSettings[6] == 1 ? c.o.RadioButton31
@@ -400,6 +404,7 @@ void SaveFile(TForm1 *f, Writer &w) {
   w.Int("Window", "Top", main.y());
   w.Int("Window", "Height", main.height());
   w.Int("Window", "Width", main.width());
+  w.Int("Window", "Maximized", IsKeptMaximized(f) ? 1 : 0);
   // The sheet window's bounds as they stand now.
   const QRect sheet = Form2 ? StoredBounds(Form2)
                             : QRect(WindowSettings[2], WindowSettings[3], WindowSettings[4], WindowSettings[5]);
@@ -407,6 +412,7 @@ void SaveFile(TForm1 *f, Writer &w) {
   w.Int("Window", "A_Top", sheet.y());
   w.Int("Window", "A_Width", sheet.width());
   w.Int("Window", "A_Height", sheet.height());
+  w.Int("Window", "A_Maximized", (Form2 ? IsKeptMaximized(Form2) : SheetWindowMaximized) ? 1 : 0);
   w.Int("Window", "A_Frame", WindowSettings[6]);
   w.Str("Window", "A_ImageDir", AppPaths.LastPngFolder);
   w.Int("Window", "Split1", SplitterLeft(c.db.Splitter1));

@@ -96,4 +96,5 @@ inline void TearDownWindows() {
   delete Form2;
   Form2 = nullptr;
   delete Form1;
+  Form1 = nullptr;
 }
