@@ -240,9 +240,8 @@ void LoadFile(TForm1 *f, IniFile &ini) {
   // [Window]: the main window's bounds (outer position, client size), then the sheet window's.
   // A window closed maximized opens maximized; its bounds are the ones it returns to.
   {
-    const QRect now = OuterGeometry(f);
-    const int left = ini.ReadInteger("Window", "Left", now.x());
-    const int top = ini.ReadInteger("Window", "Top", now.y());
+    const int left = ini.ReadInteger("Window", "Left", f->x());
+    const int top = ini.ReadInteger("Window", "Top", f->y());
     const int width = ini.ReadInteger("Window", "Width", f->width());
     const int height = ini.ReadInteger("Window", "Height", f->height());
     PlaceWindow(f, QPoint(left, top), QSize(width, height));
