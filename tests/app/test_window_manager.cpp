@@ -386,11 +386,7 @@ class WindowManagerTest : public QObject {
     QVERIFY(SaveSettings(Form1));
 
     TearDownWindows();
-    Form1 = new TForm1;
-    Form1->FormCreate();
-    Form1->Timer3->stop();
-    Form2 = new TForm2;
-    Form3 = new TForm3(Form1);
+    MakeWindows();
     Form1->show();
     Form2->ToggleSheetWindow();
     TForm2 *sheet = Form2;

@@ -6,12 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileUtil.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
-#include "SheetWindow.h"
+#include "SheetWindowFixture.h"
 #include "WindowPlacement.h"
-#include "WindowTestUtil.h"
 
 namespace {
 
@@ -43,21 +41,10 @@ class WindowPlacesTest : public QObject {
 
   QString IniPath() const { return dir_.filePath("KESTOVA_DATA/KESTOVA.ini"); }
 
-  // The program's start: the main window loads the settings, the sheet window is placed
-  // from them, the main window shows.
-  void Start() {
-    Form1 = new TForm1;
-    Form1->FormCreate();
-    Form1->Timer3->stop();  // no start-up copy prompt
-    Form2 = new TForm2;
+  // The program's start: the windows made, the main window shown.
+  static void Start() {
+    MakeWindows();
     Form1->show();
-  }
-
-  void End() {
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
   }
 
  private slots:
@@ -67,7 +54,7 @@ class WindowPlacesTest : public QObject {
     QVERIFY(QDir().mkpath(dir_.filePath("KESTOVA_DATA")));
   }
 
-  void cleanup() { End(); }
+  void cleanup() { TearDownWindows(); }
 
   // Closed maximized, restarted: both windows open maximized and return to the bounds
   // stored for them; the save keeps those bounds and the maximized state.
