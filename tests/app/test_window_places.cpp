@@ -43,6 +43,7 @@ class WindowPlacesTest : public QObject {
 
   // The program's start: the windows made, the main window shown.
   static void Start() {
+    SetMessageDlgHook(MessageBoxes::Record);
     MakeWindows();
     Form1->show();
   }
