@@ -367,6 +367,7 @@ class WindowManagerTest : public QObject {
       Form2->ToggleSheetWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Framed(Form2), kSettle);
     }
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
     Form2->showNormal();
     QTRY_COMPARE_WITH_TIMEOUT(Form2->size(), normalClient, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), normal, kSettle);
