@@ -35,6 +35,7 @@
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
 std::array<int, 8> WindowSettings = {-1, 1, -1, -1, -1, -1, WindowLayoutSettings().pngFrame, 0};
+bool SheetWindowMaximized = false;
 int PaperSize = PrinterSettings().paperSize;
 std::array<SheetFontRecord, 2> SheetFontSettings;
 SheetOptionFlags SheetOptions;
@@ -147,20 +148,22 @@ void MoveSettings(TForm1 *f, Settings &s, const Transfer &t, const QDateTime &no
   // [Window]: the main window's bounds (outer position, client size), then the sheet
   // window's. A maximized window stores the bounds it returns to.
   WindowLayoutSettings &w = s.window;
+  // A window closed maximized opens maximized.
   if (t.apply) {
-    f->move(w.main.left, w.main.top);
-    f->resize(w.main.width, w.main.height);
+    PlaceWindow(f, QPoint(w.main.left, w.main.top), QSize(w.main.width, w.main.height));
+    if (w.mainMaximized) OpenMaximized(f);
     f->FormResize();
     WindowSettings[2] = w.sheet.left;
     WindowSettings[3] = w.sheet.top;
     WindowSettings[4] = w.sheet.width;
     WindowSettings[5] = w.sheet.height;
+    SheetWindowMaximized = w.sheetMaximized;
   } else {
     w.main = BoundsOf(StoredBounds(f));
     w.sheet = Form2 ? BoundsOf(StoredBounds(Form2))
                     : WindowBounds{WindowSettings[2], WindowSettings[3], WindowSettings[4], WindowSettings[5]};
-    w.mainMaximized = f->isMaximized();
-    w.sheetMaximized = Form2 && Form2->isMaximized();
+    w.mainMaximized = IsKeptMaximized(f);
+    w.sheetMaximized = Form2 ? IsKeptMaximized(Form2) : SheetWindowMaximized;
   }
   t.Global(WindowSettings[6], w.pngFrame);
   // The frame's radio buttons follow WindowSettings[6]; their handlers set it.

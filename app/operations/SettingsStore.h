@@ -20,6 +20,7 @@ class TForm1;
 // Eight integers: progress phase, print copies, sheet-window left, top, width, height
 // (-1 = not placed yet), PNG frame width 0-2, spare.
 extern std::array<int, 8> WindowSettings;
+extern bool SheetWindowMaximized;  // [Window] A_Maximized: the sheet window opens maximized
 extern int PaperSize;  // the platform's paper-size code, 9 = A4
 
 // [0] the area sheet (SheetMode 0), [1] the award / road-station sheet (SheetMode 1).

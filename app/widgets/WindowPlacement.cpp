@@ -1,72 +1,212 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-QMargins OwnFrame(const QWidget *window) {
-  const QRect frame = window->frameGeometry(), inner = window->geometry();
-  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                  frame.bottom() - inner.bottom());
-}
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
-bool IsFramedWindow(const QWidget *w) {
-  const Qt::WindowType type = w->windowType();
-  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
-}
+bool IsNormal(const QWidget *window) { return !(window->windowState() & kNotNormal); }
 
-// Watches one window after each show: once the window manager has framed it, the window
-// is fitted again with the frame it really has and where it really is.
-class ScreenFitter : public QObject {
+bool IsMaximized(Qt::WindowStates state) { return (state & Qt::WindowMaximized) && !(state & Qt::WindowFullScreen); }
+
+// A frame read while the window manager is still taking a window over comes from a
+// frame window of 1 x 1 pixels and has negative sides.
+bool IsPlausibleFrame(const QMargins &m) { return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0; }
+
+// A normal window's place as the settings keep it: outer position and client size.
+struct Place {
+  QPoint outerTopLeft;
+  QSize clientSize;
+  bool operator==(const Place &) const = default;
+};
+
+void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize);
+void SetPlace(QWidget *window, const Place &place) { SetOuterGeometry(window, place.outerTopLeft, place.clientSize); }
+Place CurrentPlace(const QWidget *window) { return {OuterGeometry(window).topLeft(), window->size()}; }
+
+// Follows one top-level window: the frame the window manager gives it, what the position
+// Qt holds for it means, and where and how the program meant it to appear.
+//
+// The window is always mapped in the normal state and maximized once it is on screen,
+// as a user maximizes it: a window manager keeps as the bounds a maximized window
+// returns to the ones it finds when it takes the window over, and a window mapped
+// maximized, or shown again soon after it was hidden, can be taken over while the
+// manager has not finished letting the hidden window go (openbox then drops the
+// maximized state and puts the window where the maximized client area was). For the
+// same reason the window's place is checked once it is mapped and brought back to the
+// one the program gave it.
+class WindowWatch : public QObject {
  public:
-  explicit ScreenFitter(QWidget *window) : QObject(window), window_(window) {
-    poll_.setInterval(25);
-    connect(&poll_, &QTimer::timeout, this, &ScreenFitter::CheckFrame);
+  explicit WindowWatch(QWidget *window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  // The frame it had when last mapped in the normal state.
+  std::optional<QMargins> frame;
+  // Placed before it had a native window while no frame was known: the position Qt holds
+  // is the frame's (the window manager is asked to put the frame there), until the window
+  // system reports where the window is.
+  bool positionIncludesFrame = false;
+  // Maximized as soon as it is mapped.
+  bool maximizeOnMap = false;
+  bool fitAfterShow = false;
+
+  // Mapped since it was last shown, with the window manager's placement known.
+  bool OnScreen() const { return window_ && window_->isVisible() && mapped_; }
+
+  // The program placed the window; until it is mapped, this is where it is to appear.
+  void Placed(const Place &place) {
+    if (!OnScreen()) placeOnMap_ = place;
   }
 
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
-      since_.start();
-      poll_.start();
+    if (watched == window_.data()) {
+      switch (event->type()) {
+        case QEvent::Show:
+          if (!event->spontaneous()) Showing();
+          break;
+        case QEvent::Hide:
+          if (!event->spontaneous()) {
+            mapped_ = false;
+            placeOnMap_.reset();
+          }
+          break;
+        case QEvent::Move:
+          if (event->spontaneous()) positionIncludesFrame = false;
+          break;
+        default:
+          break;
+      }
+    } else if (watched == native_.data() && event->type() == QEvent::Expose && !mapped_ && native_->isExposed() &&
+               window_ && window_->isVisible()) {
+      // The window manager maps a window once it has framed and placed it, and the
+      // window system's reports of that arrive before this exposure.
+      mapped_ = true;
+      Mapped();
     }
     return false;
   }
 
  private:
-  void CheckFrame() {
-    if (!window_ || !window_->isVisible() || since_.elapsed() > 2000) {
-      poll_.stop();
-      return;
+  // Before the window is mapped (Qt sends the show event first).
+  void Showing() {
+    mapped_ = false;
+    QWindow *native = window_->windowHandle();
+    if (native != native_) {
+      if (native_) native_->removeEventFilter(this);
+      native_ = native;
+      if (native_) native_->installEventFilter(this);
     }
-    // Framed: placed where the window manager put it, with the frame it really has.
-    if (OwnFrame(window_).isNull()) return;
-    poll_.stop();
-    FitToScreen(window_);
+    const Qt::WindowStates state = window_->windowState();
+    if (IsMaximized(state)) {
+      const QRect normal = StoredBounds(window_);
+      window_->setWindowState(state & ~Qt::WindowMaximized);
+      SetPlace(window_, {normal.topLeft(), normal.size()});
+      maximizeOnMap = true;
+    } else if (!placeOnMap_ && IsNormal(window_)) {
+      placeOnMap_ = CurrentPlace(window_);
+    }
+  }
+
+  void Mapped() {
+    positionIncludesFrame = false;
+    const QMargins real = native_->frameMargins();
+    const bool normal = IsNormal(window_);
+    if (normal && IsPlausibleFrame(real)) frame = real;
+    if (normal && placeOnMap_ && CurrentPlace(window_) != *placeOnMap_) SetPlace(window_, *placeOnMap_);
+    placeOnMap_.reset();
+    if (fitAfterShow) FitToScreen(window_);
+    if (maximizeOnMap && normal) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    maximizeOnMap = false;
   }
 
   QPointer<QWidget> window_;
-  QTimer poll_;
-  QElapsedTimer since_;
+  QPointer<QWindow> native_;
+  bool mapped_ = false;
+  std::optional<Place> placeOnMap_;
 };
+
+WindowWatch *WatchOf(const QWidget *window) {
+  for (QObject *child : window->children())
+    if (auto *watch = dynamic_cast<WindowWatch *>(child)) return watch;
+  return nullptr;
+}
+
+WindowWatch &WatchFor(QWidget *window) {
+  WindowWatch *watch = WatchOf(window);
+  return watch ? *watch : *new WindowWatch(window);
+}
+
+// The window's own frame once seen, else that of another window of the program, one of
+// the same kind first.
+std::optional<QMargins> KnownFrame(const QWidget *window) {
+  if (const WindowWatch *own = WatchOf(window); own && own->frame) return own->frame;
+  std::optional<QMargins> other;
+  for (const QWidget *top : QApplication::topLevelWidgets()) {
+    const WindowWatch *watch = top == window ? nullptr : WatchOf(top);
+    if (!watch || !watch->frame) continue;
+    if (top->windowType() == window->windowType()) return watch->frame;
+    if (!other) other = watch->frame;
+  }
+  return other;
+}
+
+// The frame the window has now: the window system's while it is on screen (a maximized
+// window has a frame of its own), else the normal one.
+QMargins CurrentFrame(const QWidget *window) {
+  if (const WindowWatch *watch = WatchOf(window); watch && watch->OnScreen()) {
+    const QMargins live = window->windowHandle()->frameMargins();
+    if (IsPlausibleFrame(live)) return live;
+  }
+  return WindowFrameMargins(window);
+}
+
+void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize) {
+  WindowWatch &watch = WatchFor(window);
+  const std::optional<QMargins> known = KnownFrame(window);
+  if (!known && !window->testAttribute(Qt::WA_WState_Created)) {
+    // Nothing framed yet: Qt asks the window manager to put the frame itself at the position.
+    window->resize(clientSize);
+    window->move(outerTopLeft);
+    watch.positionIncludesFrame = true;
+  } else {
+    const QMargins frame = known.value_or(QMargins());
+    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), clientSize));
+    watch.positionIncludesFrame = false;
+  }
+  watch.Placed({outerTopLeft, clientSize});
+}
 
 }  // namespace
 
-QMargins WindowFrameMargins(const QWidget *window) {
-  const QMargins own = OwnFrame(window);
-  if (!own.isNull() || !IsFramedWindow(window)) return own;
-  for (const QWidget *other : QApplication::topLevelWidgets()) {
-    if (other == window || !other->isVisible() || !IsFramedWindow(other)) continue;
-    const QMargins theirs = OwnFrame(other);
-    if (!theirs.isNull()) return theirs;
-  }
-  return own;
+QMargins WindowFrameMargins(const QWidget *window) { return KnownFrame(window).value_or(QMargins()); }
+
+QRect OuterGeometry(const QWidget *window) {
+  const QMargins frame = CurrentFrame(window);
+  const WindowWatch *watch = WatchOf(window);
+  if (watch && watch->positionIncludesFrame) return QRect(window->geometry().topLeft(), window->size().grownBy(frame));
+  return window->geometry().marginsAdded(frame);
+}
+
+void PlaceWindow(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize) {
+  SetOuterGeometry(window, outerTopLeft, clientSize);
+}
+
+void OpenMaximized(QWidget *window) {
+  FitToScreen(window);
+  WatchFor(window).maximizeOnMap = true;
+}
+
+bool IsKeptMaximized(const QWidget *window) {
+  if (IsMaximized(window->windowState())) return true;
+  const WindowWatch *watch = WatchOf(window);
+  return watch && watch->maximizeOnMap;
 }
 
 QRect AvailableAreaFor(const QRect &outer) {
@@ -99,21 +239,18 @@ QRect FitRect(const QRect &outer, const QRect &area, const QSize &minimum) {
 }
 
 void FitToScreen(QWidget *window) {
-  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-  const QMargins frame = WindowFrameMargins(window);
-  const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-  // A window's position is that of its frame.
-  const QRect outer(window->pos(), window->size() + frameSize);
+  if (!IsNormal(window)) return;
+  const QRect outer = OuterGeometry(window);
+  const QSize frameSize = outer.size() - window->size();
   const QRect fitted = FitRect(outer, AvailableAreaFor(outer), window->minimumSize() + frameSize);
-  if (fitted == outer) return;
-  window->resize(fitted.size() - frameSize);
-  window->move(fitted.topLeft());
+  if (fitted != outer) SetOuterGeometry(window, fitted.topLeft(), fitted.size() - frameSize);
 }
 
-void KeepFittedToScreen(QWidget *window) { window->installEventFilter(new ScreenFitter(window)); }
+void KeepFittedToScreen(QWidget *window) { WatchFor(window).fitAfterShow = true; }
 
 QRect StoredBounds(const QWidget *window) {
-  if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return QRect(window->pos(), window->size());
+  if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return QRect(OuterGeometry(window).topLeft(), window->size());
   const QRect normal = window->normalGeometry();
   const QMargins frame = WindowFrameMargins(window);
   return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());

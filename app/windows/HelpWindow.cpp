@@ -54,13 +54,13 @@ void TForm5::ShowHelp(QWidget *mainWindow) {
     CreateBrowser();
     EdgeBrowser1->Navigate(QString::fromLatin1(HelpPageAddress));
     if (mainWindow) {
-      const QRect main = mainWindow->frameGeometry();
+      const QRect main = OuterGeometry(mainWindow);
       // Outer sizes: the frame's share is taken off before the client area is set. Before
       // the first show the window's own frame is not known yet; the main window's stands in.
       const QMargins frame = WindowFrameMargins(this);
       const int dw = frame.left() + frame.right(), dh = frame.top() + frame.bottom();
-      move(main.left() + 20, main.top() + 150);
-      resize(std::max(200, main.width() - 40 - dw), std::max(150, main.height() - 170 - dh));
+      PlaceWindow(this, main.topLeft() + QPoint(20, 150),
+                  QSize(std::max(200, main.width() - 40 - dw), std::max(150, main.height() - 170 - dh)));
     }
     setWindowState(Qt::WindowNoState);
     FitToScreen(this);

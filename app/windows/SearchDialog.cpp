@@ -90,8 +90,9 @@ void TForm3::FormShow() {
   if (RemarksSearchActive) {
     resize(700, height());
     if (QWidget *main = Form1) {
-      const QRect f = main->frameGeometry();
-      move(f.left() + f.width() / 2 - width() / 2, f.top() + f.height() / 2 - height() / 2);
+      const QRect f = OuterGeometry(main);
+      PlaceWindow(this, QPoint(f.left() + f.width() / 2 - width() / 2, f.top() + f.height() / 2 - height() / 2),
+                  size());
     }
     setWindowTitle(QStringLiteral(" KESTOVA  Remarks検索 (部分選択や編集したときは部分一致で検索) ESCで中止"));
     ComboBox1->setEditText(RemarksSearchText);
@@ -105,7 +106,7 @@ void TForm3::FormShow() {
   ComboBox1->addItems(SearchHistoryWords(SearchHistory));
   if (!SearchDialogPlaced && sheet_) {
     SearchDialogPlaced = true;
-    move(sheet_->frameGeometry().topLeft() + QPoint(100, 100));
+    PlaceWindow(this, OuterGeometry(sheet_).topLeft() + QPoint(100, 100), size());
   }
   FitToScreen(this);
   QString offered;

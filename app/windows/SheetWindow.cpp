@@ -174,14 +174,14 @@ void TForm2::BuildPopupMenu() {
 
 void TForm2::FormCreate() {
   // -1 = not placed yet: left / top follow the main window + 30, sizes keep the design.
-  const QPoint mainPos = Form1 ? Form1->pos() : QPoint(0, 0);
+  const QPoint mainPos = Form1 ? OuterGeometry(Form1).topLeft() : QPoint(0, 0);
   const int left = WindowSettings[2] == -1 ? mainPos.x() + 30 : WindowSettings[2];
   const int top = WindowSettings[3] == -1 ? mainPos.y() + 30 : WindowSettings[3];
   const int width = WindowSettings[4] == -1 ? this->width() : WindowSettings[4];
   const int height = WindowSettings[5] == -1 ? this->height() : WindowSettings[5];
-  move(left, top);
-  resize(width, height);
+  PlaceWindow(this, QPoint(left, top), QSize(width, height));
   KeepFittedToScreen(this);
+  if (SheetWindowMaximized) OpenMaximized(this);
   WindowSettings[2] = left;
   WindowSettings[3] = top;
   WindowSettings[4] = width;
@@ -242,7 +242,7 @@ void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScr
   if (!sheet.error.isEmpty()) ShowMessageDlg(sheet.error, MsgDlgType::Error, mbOKOnly);
   if (!AreaSheetPlaced) {
     AreaSheetPlaced = true;
-    if (pageControlOnScreen.isValid()) move(pageControlOnScreen.topLeft() + QPoint(40, 60));
+    if (pageControlOnScreen.isValid()) PlaceWindow(this, pageControlOnScreen.topLeft() + QPoint(40, 60), size());
   }
   SheetMode = 0;
   SheetTitle = kAreaTitle;

@@ -61,6 +61,16 @@ inline QStringList SheetLines(const QTextEdit *sheet) {
   return lines;
 }
 
+// The windows as the program makes them at start: the main window loads the settings
+// (without the start-up copy prompt), then the sheet window and the search dialog.
+inline void MakeWindows() {
+  Form1 = new TForm1;
+  Form1->FormCreate();
+  Form1->Timer3->stop();
+  Form2 = new TForm2;
+  Form3 = new TForm3(Form1);
+}
+
 // The demo logbook imported, the main window and the sheet window made, one tally run
 // over every date.
 inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
@@ -73,16 +83,12 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   if (!WriteDemoFolder(data, options, &error)) return false;
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
-  Form1 = new TForm1;
-  Form1->FormCreate();
-  Form1->Timer3->stop();  // no start-up copy prompt
+  MakeWindows();
   if (ImportHamlogTable(0, Form1->FDMemTable1).status != HamlogImportStatus::Imported) return false;
   if (ImportHamlogTable(1, Form1->FDMemTable2).status != HamlogImportStatus::Imported) return false;
   Form1->otherPage->BuildPrefectureList();
-  Form2 = new TForm2;
-  Form3 = new TForm3(Form1);
   Form1->show();
-  if (!QTest::qWaitForWindowExposed(Form1, 20000)) return false;  // slow on a busy machine
+  if (!QTest::qWaitForWindowExposed(Form1, 60000)) return false;  // slow on a busy machine
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
   C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
   QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
@@ -96,4 +102,5 @@ inline void TearDownWindows() {
   delete Form2;
   Form2 = nullptr;
   delete Form1;
+  Form1 = nullptr;
 }

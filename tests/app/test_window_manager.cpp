@@ -1,12 +1,27 @@
 // The windows under a real window manager (openbox on the Xvfb display that the test
-// runs on, 1280x720): which window is in front after a tally, a find and "ﾍﾙﾌﾟ", and
-// where stored bounds too large for the screen put the windows.
+// runs on, 1280x720): which window is in front after a tally, a find and "ﾍﾙﾌﾟ", where
+// stored bounds too large for the screen put the windows, and where maximized windows
+// return to after a restart.
+//
+// Where a window is, whether it is framed and which window is in front are read from the
+// X server itself, not from Qt's copy of them. A busy machine (the tests run side by
+// side) is brought about on purpose: while windows are shown, the window manager is
+// stopped and continued in short turns, so that it takes a window over in slices with
+// the program's event loop running in between.
+#include <signal.h>
+#include <xcb/xcb.h>
+
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
 
 #include "HelpWindow.h"
 #include "IniFile.h"
@@ -17,6 +32,73 @@
 
 namespace {
 
+// A busy machine can keep the window manager from restacking or placing a window for
+// seconds: every wait below is generous.
+constexpr int kSettle = 20000;
+
+xcb_connection_t *X() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+template <typename Reply>
+std::unique_ptr<Reply, void (*)(void *)> Owned(Reply *reply) {
+  return {reply, &free};
+}
+
+// What the X server shows of a window: its frame (the window manager's window that holds
+// it, or the window itself while no manager holds it) and its client area, in screen
+// coordinates.
+struct ServerView {
+  QRect frame, client;
+  bool viewable = false;
+  bool managed = false;  // inside a window of the window manager
+};
+
+ServerView OnServer(const QWidget *w) {
+  ServerView view;
+  xcb_connection_t *c = X();
+  const auto window = static_cast<xcb_window_t>(w->internalWinId());
+  if (!window) return view;
+  auto attributes = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+  auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!attributes || !geometry) return view;
+  auto origin =
+      Owned(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+  if (!origin) return view;
+  view.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  view.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+  xcb_window_t top = window;
+  for (;;) {
+    auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) return view;
+    if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
+    top = tree->parent;
+  }
+  auto outer = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  if (!outer) return view;
+  const int border = outer->border_width;
+  view.frame = QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+  view.managed = top != window;
+  return view;
+}
+
+QRect FrameOf(const QWidget *w) { return OnServer(w).frame; }
+
+bool Framed(const QWidget *w) {
+  const ServerView view = OnServer(w);
+  return view.viewable && view.managed && view.frame != view.client;
+}
+
+// The window that the window manager has made the active one.
+xcb_window_t ActiveWindow() {
+  xcb_connection_t *c = X();
+  auto atom = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 18, "_NET_ACTIVE_WINDOW"), nullptr));
+  if (!atom || !atom->atom) return XCB_NONE;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto value =
+      Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!value || xcb_get_property_value_length(value.get()) < 4) return XCB_NONE;
+  return *static_cast<xcb_window_t *>(xcb_get_property_value(value.get()));
+}
+
 // The top-level window the X server shows at a point of the screen.
 QWidget *FrontWindowAt(const QPoint &p) {
   QWindow *w = QGuiApplication::topLevelAt(p);
@@ -25,33 +107,56 @@ QWidget *FrontWindowAt(const QPoint &p) {
   return nullptr;
 }
 
-// A point that both windows cover and `other` (when given) does not.
+// A point that both windows cover and `other` (when shown) does not.
 QPoint SharedPoint(const QWidget *a, const QWidget *b, const QWidget *other = nullptr) {
-  const QRect both = a->frameGeometry().intersected(b->frameGeometry());
+  const QRect both = FrameOf(a).intersected(FrameOf(b));
+  const ServerView third = other ? OnServer(other) : ServerView();
   for (int y = both.top() + 40; y < both.bottom(); y += 10)
     for (int x = both.left() + 10; x < both.right(); x += 10)
-      if (!other || !other->isVisible() || !other->frameGeometry().contains(x, y)) return QPoint(x, y);
+      if (!third.viewable || !third.frame.contains(x, y)) return QPoint(x, y);
   return QPoint(-1, -1);
 }
 
-bool Framed(const QWidget *w) { return w->frameGeometry() != w->geometry(); }
-
-// A busy machine (the tests run side by side) can keep the window manager from
-// restacking or placing a window for seconds: every wait below is generous.
-constexpr int kSettle = 20000;
-
 // The frame once the window manager has stopped moving the window.
 QRect SettledFrame(const QWidget *w) {
-  QRect last = w->frameGeometry();
+  QRect last = FrameOf(w);
   QDeadlineTimer deadline(kSettle);
   while (!deadline.hasExpired()) {
     QTest::qWait(300);
-    const QRect now = w->frameGeometry();
+    const QRect now = FrameOf(w);
     if (now == last) break;
     last = now;
   }
   return last;
 }
+
+// Stops and continues the window manager in short turns for as long as it lives, as a
+// machine does that runs many heavy tests side by side.
+class BusyWindowManager {
+ public:
+  explicit BusyWindowManager(qint64 pid) : pid_(static_cast<pid_t>(pid)), thread_([this] { Run(); }) {}
+  ~BusyWindowManager() {
+    done_ = true;
+    thread_.join();
+    kill(pid_, SIGCONT);
+  }
+
+ private:
+  void Run() {
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> stopped(1, 8), running(1, 3);  // milliseconds
+    while (!done_) {
+      kill(pid_, SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(stopped(random)));
+      kill(pid_, SIGCONT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(running(random)));
+    }
+  }
+
+  pid_t pid_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -67,11 +172,33 @@ class WindowManagerTest : public QObject {
     const QPoint p = SharedPoint(Form1, Form2);
     QDeadlineTimer deadline(kSettle);
     while (FrontWindowAt(p) != Form1 && !deadline.hasExpired()) {
-      QProcess::execute(QStringLiteral("xdotool"),
-                        {QStringLiteral("windowactivate"), QString::number(Form1->winId())});
+      QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(Form1->winId())});
       QTest::qWait(300);
     }
     QCOMPARE(FrontWindowAt(p), static_cast<QWidget *>(Form1));
+  }
+
+  // A click of the user's mouse at a point of a window, through the X server.
+  static void ClickAt(const QWidget *control) {
+    const QPoint at =
+        OnServer(control->window()).client.topLeft() + control->mapTo(control->window(), control->rect().center());
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+  }
+
+  // The window manager is up once it frames a window. While it starts it can drop a map
+  // request (the window then never shows), so the probe window is shown again until a
+  // frame comes.
+  static bool WindowManagerFrames() {
+    QWidget probe;
+    probe.resize(120, 80);
+    QDeadlineTimer deadline(3 * kSettle);
+    while (!Framed(&probe) && !deadline.hasExpired()) {
+      probe.show();
+      if (!QTest::qWaitFor([&] { return Framed(&probe); }, 3000)) probe.hide();
+    }
+    return Framed(&probe);
   }
 
  private slots:
@@ -83,6 +210,7 @@ class WindowManagerTest : public QObject {
     wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(wm_.waitForStarted());
+    QVERIFY(WindowManagerFrames());
     // Stored bounds from a larger display: a main window of 1300x800 and a sheet window
     // that lies mostly off the right bottom corner.
     QDir().mkpath(dir_.filePath("KESTOVA_DATA"));
@@ -111,23 +239,43 @@ class WindowManagerTest : public QObject {
     wm_.waitForFinished(5000);
   }
 
-  // Every window, frame included, within the screen's available area.
+  // Every window, frame included, within the screen's available area; the program's own
+  // idea of where the windows are (what it stores and places others by) is where the X
+  // server shows them.
   void storedBoundsFitTheScreen() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(area.size(), QSize(1280, 720));
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(Form1->frameGeometry()), qPrintable(QDebug::toString(Form1->frameGeometry())),
-                              kSettle);
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(Form2->frameGeometry()), qPrintable(QDebug::toString(Form2->frameGeometry())),
-                              kSettle);
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Form1)), qPrintable(QDebug::toString(FrameOf(Form1))), kSettle);
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Form2)), qPrintable(QDebug::toString(FrameOf(Form2))), kSettle);
     // Shrunk no more than the screen asks.
-    QCOMPARE(Form1->frameGeometry().size(), area.size());
+    QCOMPARE(SettledFrame(Form1).size(), area.size());
     QCOMPARE(Form2->width(), 900);
+    for (const QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)})
+      QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(w), SettledFrame(w), kSettle);
+    QVERIFY(SaveSettings(Form1));
+    IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
+    QCOMPARE(QPoint(ini.ReadInteger("Window", "Left", -1), ini.ReadInteger("Window", "Top", -1)),
+             FrameOf(Form1).topLeft());
+    QCOMPARE(QPoint(ini.ReadInteger("Window", "A_Left", -1), ini.ReadInteger("Window", "A_Top", -1)),
+             FrameOf(Form2).topLeft());
   }
 
   void tallyBringsTheSheetToTheFront() {
     MainToFront();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
+  }
+
+  // The user clicks "集計開始" in the main window, so the user's last input is there and
+  // the window manager's focus-stealing rules weigh the sheet window's request: the sheet
+  // still comes to the front and takes the keyboard.
+  void tallyClickedByTheUserActivatesTheSheet() {
+    MainToFront();
+    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Form1->winId()), kSettle);
+    ClickAt(C<QPushButton>("Button1"));
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Form2->winId()), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(Form2->isActiveWindow(), kSettle);
   }
 
   // CTRL+F on the sheet: the search dialog opens over the sheet window, and the main
@@ -137,35 +285,49 @@ class WindowManagerTest : public QObject {
     Form2->activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
     QWidget *frontWhileOpen = nullptr;
+    bool dialogFramed = false;
     AnswerNextModal([&](QDialog *dialog) {
-      // Time for the window manager to restack; the sheet must not go behind.
-      QTRY_VERIFY_WITH_TIMEOUT(Framed(dialog), kSettle);
-      QTest::qWait(300);
+      // Time for the window manager to place and stack the dialog; the sheet must not go
+      // behind. The dialog is answered whatever is seen, so that a failure ends the test.
+      dialogFramed = QTest::qWaitFor([&] { return Framed(dialog); }, kSettle);
+      SettledFrame(dialog);
       frontWhileOpen = FrontWindowAt(SharedPoint(Form1, Form2, dialog));
       auto *box = dialog->findChild<QComboBox *>("ComboBox1");
       box->setEditText(QStringLiteral("31"));
       QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     });
     QTest::keyClick(Form2->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(dialogFramed);
     QCOMPARE(frontWhileOpen, static_cast<QWidget *>(Form2));
-    QTest::qWait(300);
+    // Once the window manager has let the dialog go, the sheet is still over the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(!OnServer(Form3).managed, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
     QVERIFY(Form2->StatusText().contains(QStringLiteral("検索数")));
   }
 
-  // Every show of the help window has the same size, the first one (before its frame
-  // is known) too.
+  // Every show of the help window puts it at one place and size, the first one (before
+  // its frame is known) too, and so does a show that the window manager takes over
+  // slowly: 20 right of and 150 below the main window's corner, 40 narrower and 170
+  // lower (outer sizes).
   void helpShowsAtOneSize() {
     QVERIFY(!Form5->isVisible());
     QTest::mouseClick(HelpButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
     const QRect first = SettledFrame(Form5);
-    for (int show = 2; show <= 3; ++show) {
-      Form5->close();
-      QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), kSettle);
-      QTest::mouseClick(HelpButton(), Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+    const QRect main = FrameOf(Form1);
+    const QRect wanted(main.topLeft() + QPoint(20, 150), main.size() - QSize(40, 170));
+    QCOMPARE(first, FitRect(wanted, AvailableAreaFor(wanted)));
+    QCOMPARE(OuterGeometry(Form5), first);
+    for (int show = 2; show <= 5; ++show) {
+      {
+        BusyWindowManager busy(wm_.processId());
+        Form5->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), kSettle);
+        QTest::mouseClick(HelpButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+      }
       QCOMPARE(SettledFrame(Form5), first);
+      QCOMPARE(OuterGeometry(Form5), first);
     }
     Form5->close();
     QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), kSettle);
@@ -174,29 +336,69 @@ class WindowManagerTest : public QObject {
   // "ﾍﾙﾌﾟ" shows the help in front; the sheet window stays over the main window.
   void helpKeepsTheSheetOverTheMainWindow() {
     MainToFront();  // the click on "ﾍﾙﾌﾟ" brings the main window up
-    QTest::mouseClick(HelpButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+    {
+      BusyWindowManager busy(wm_.processId());
+      QTest::mouseClick(HelpButton(), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+    }
     SettledFrame(Form5);
     QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form2, Form5)), static_cast<QWidget *>(Form5), kSettle);
     QCOMPARE(FrontWindowAt(SharedPoint(Form1, Form2, Form5)), static_cast<QWidget *>(Form2));
     Form5->close();
   }
 
-  // Closed while maximized: the settings keep the size it returns to; shown again in the
-  // same run it is maximized again.
+  // Closed while maximized: the settings keep the bounds it returns to; shown again in
+  // the same run it is maximized again.
   void maximizedSheetKeepsItsNormalBounds() {
-    const QRect normal(Form2->pos(), Form2->size());
+    const QRect normal = SettledFrame(Form2);
+    const QSize normalClient = Form2->size();
     Form2->showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Form2->width() > normal.width(), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Form2->width() > normalClient.width(), kSettle);
     QVERIFY(SaveSettings(Form1));
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
-    QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normal.width());
-    QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normal.height());
-    Form2->hide();
-    Form2->ToggleSheetWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized(), kSettle);
+    QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normalClient.width());
+    QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normalClient.height());
+    QCOMPARE(QPoint(ini.ReadInteger("Window", "A_Left", -1), ini.ReadInteger("Window", "A_Top", -1)), normal.topLeft());
+    QCOMPARE(ini.ReadInteger("Window", "A_Maximized", -1), 1);
+    QCOMPARE(ini.ReadInteger("Window", "Maximized", -1), 0);
+    {
+      BusyWindowManager busy(wm_.processId());
+      Form2->hide();
+      Form2->ToggleSheetWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Framed(Form2), kSettle);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
     Form2->showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(Form2->size(), normal.size(), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(Form2->size(), normalClient, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), normal, kSettle);
+  }
+
+  // Both windows closed maximized: after a restart they open maximized, and each returns
+  // to the bounds it had before it was maximized.
+  void maximizedWindowsReopenMaximized() {
+    Form1->setGeometry(QRect(FrameOf(Form1).topLeft() + QPoint(41, 50), QSize(900, 500)));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->size(), QSize(900, 500), kSettle);
+    const QRect normals[2] = {SettledFrame(Form1), SettledFrame(Form2)};
+    const QSize clients[2] = {Form1->size(), Form2->size()};
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Form1->showMaximized();
+    Form2->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(FrameOf(Form1) == area && FrameOf(Form2) == area, kSettle);
+    QVERIFY(SaveSettings(Form1));
+
+    TearDownWindows();
+    MakeWindows();
+    Form1->show();
+    Form2->ToggleSheetWindow();
+    TForm2 *sheet = Form2;
+    QWidget *windows[2] = {Form1, sheet};
+    for (int i = 0; i < 2; ++i) {
+      QTRY_VERIFY_WITH_TIMEOUT(windows[i]->isMaximized() && Framed(windows[i]), kSettle);
+      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(windows[i]), area, kSettle);
+      windows[i]->showNormal();
+      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(windows[i]), normals[i], kSettle);
+      QTRY_COMPARE_WITH_TIMEOUT(windows[i]->size(), clients[i], kSettle);
+    }
   }
 };
 
