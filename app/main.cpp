@@ -54,11 +54,11 @@ int main(int argc, char *argv[]) {
     // No display name: on X11 Qt would append it to every caption, and the main window's
     // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
-    Form2 = new TForm2;
-    Form3 = new TForm3(Form1);
-    Form5 = new TForm5;
+    Form2 = new SheetWindow;
+    Form3 = new SearchDialog(Form1);
+    Form5 = new HelpWindow;
     guard.ListenForActivation(Form1);
     Form1->show();
     app.exec();

@@ -166,11 +166,11 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
 
 int RunSession(const QString &program, bool restart) {
   SetProgramFolder(program);
-  Form1 = new TForm1;
+  Form1 = new MainWindow;
   Form1->FormCreate();
-  Form2 = new TForm2;
-  Form3 = new TForm3(Form1);
-  Form5 = new TForm5;
+  Form2 = new SheetWindow;
+  Form3 = new SearchDialog(Form1);
+  Form5 = new HelpWindow;
   Form1->show();
 
   PhaseClock answer;

@@ -242,9 +242,9 @@ bool PrepareData(const QString &folder) {
 // prompt answered with promptAnswer); true once the start-up load has run.
 bool StartWindows(const QString &folder) {
   SetProgramFolder(folder);
-  Form1 = new TForm1;
+  Form1 = new MainWindow;
   Form1->FormCreate();
-  Form2 = new TForm2;
+  Form2 = new SheetWindow;
   QElapsedTimer timer;
   timer.start();
   while (!Form1->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
@@ -285,8 +285,8 @@ bool RefreshCopies(const QString &folder, int version) {
 }
 
 bool WritePng(const QString &folder, int version) {
-  if (!Form1) Form1 = new TForm1;
-  if (!Form2) Form2 = new TForm2;
+  if (!Form1) Form1 = new MainWindow;
+  if (!Form2) Form2 = new SheetWindow;
   Form2->ShowAwardSheet(version == 0 ? QStringLiteral("JA1AAA  3101\r\n") : QStringLiteral("JA1BBB  3102\r\n"));
   // The save dialog of the export is answered with sheet.png in `folder`.
   QTimer answer;
@@ -399,7 +399,7 @@ int main(int argc, char **argv) {
   }
   const Writer &write = found->second;
   const bool references = name != "import";
-  if (name == "settings") Form1 = new TForm1;
+  if (name == "settings") Form1 = new MainWindow;
   if (!WriteDemos()) return 1;
   const QString live = folder + QStringLiteral("/live");
   QDir().mkpath(live);

@@ -6,12 +6,12 @@
 #pragma once
 
 class QObject;
-class TForm1;
+class MainWindow;
 struct AwardSheetOptions;
 
 class AwardSheetRun {
  public:
-  explicit AwardSheetRun(TForm1 &form) : form_(form) {}
+  explicit AwardSheetRun(MainWindow &form) : form_(form) {}
 
   // True when the run was due and the sheet was built.
   bool ELAYUPARS1Click(QObject *sender);
@@ -21,5 +21,5 @@ class AwardSheetRun {
   AwardSheetOptions Options() const;
 
  private:
-  TForm1 &form_;
+  MainWindow &form_;
 };

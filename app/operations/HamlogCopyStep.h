@@ -4,18 +4,18 @@
 // class gives it the window's prompt, messages and folder dialog.
 #pragma once
 
-class TForm1;
+class MainWindow;
 
 class HamlogCopyStep {
  public:
   enum class Mode { Startup = 0, Refresh = 1 };
 
-  explicit HamlogCopyStep(TForm1 &form) : form_(form) {}
+  explicit HamlogCopyStep(MainWindow &form) : form_(form) {}
 
   void CopyHamlogFiles(Mode mode);
   // The folder dialog; the chosen folder goes into the settings and Edit37.
   bool SelectHamlogFolder();
 
  private:
-  TForm1 &form_;
+  MainWindow &form_;
 };

@@ -51,7 +51,7 @@ namespace {
 
 // The controls of the settings, reached through the pages that own them.
 struct Controls {
-  explicit Controls(TForm1 *f)
+  explicit Controls(MainWindow *f)
       : form(*f),
         main(*f->ui()),
         x(*f->extractPage->ui()),
@@ -59,7 +59,7 @@ struct Controls {
         fl(*f->filesPage->ui()),
         st(*f->settingsPage->ui()),
         db(*f->dbMonitorPage->ui()) {}
-  TForm1 &form;
+  MainWindow &form;
   Ui::MainWindow &main;
   Ui::ExtractPage &x;
   Ui::OtherPage &o;
@@ -140,7 +140,7 @@ WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.heigh
 // Moves every setting between the value and the controls and globals; applying goes in
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
-void MoveSettings(TForm1 *f, Settings &s, const Transfer &t, const QDateTime &now = QDateTime()) {
+void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime &now = QDateTime()) {
   const Controls c(f);
   Ui::MainWindow &m = c.main;
   t.Edit(c.o.Edit_MyCALL, s.myInfo.myCall);
@@ -352,13 +352,13 @@ void MoveSettings(TForm1 *f, Settings &s, const Transfer &t, const QDateTime &no
 
 QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
-Settings CollectSettings(TForm1 *form) {
+Settings CollectSettings(MainWindow *form) {
   Settings s;
   MoveSettings(form, s, Transfer{false});
   return s;
 }
 
-void LoadSettings(TForm1 *form) {
+void LoadSettings(MainWindow *form) {
   // A missing key keeps what the program holds now; where it holds nothing yet, the
   // sheet window's bounds are those the sheet window will be made with, the period is
   // now and the Turbo HAMLOG folder is the program folder.
@@ -371,7 +371,7 @@ void LoadSettings(TForm1 *form) {
   MoveSettings(form, s, Transfer{true}, now);
 }
 
-bool SaveSettings(TForm1 *form) {
+bool SaveSettings(MainWindow *form) {
   PrefListScrollPos = form->otherPage->ui()->ListView4->verticalScrollBar()->value();
   IniFile ini(SettingsFilePath());
   if (WriteSettingsFile(ini, CollectSettings(form))) return true;

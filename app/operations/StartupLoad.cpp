@@ -46,7 +46,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     return;
   }
   if (action == CacheAction::Save && !resultsLoaded_) return;
-  TForm1 &f = form_;
+  MainWindow &f = form_;
   QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
   Ui::ExtractPage &extract = *f.extractPage->ui();
   Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
@@ -130,7 +130,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
-  TForm1 &f = form_;
+  MainWindow &f = form_;
   ShowProgress(0, 0, 0, 0, 101);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 

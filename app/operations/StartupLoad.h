@@ -4,13 +4,13 @@
 
 #include "BootCache.h"
 
-class TForm1;
+class MainWindow;
 
 class StartupLoad {
  public:
   enum class CacheAction { Load, Save, Remove };
 
-  explicit StartupLoad(TForm1 &form) : form_(form) {}
+  explicit StartupLoad(MainWindow &form) : form_(form) {}
 
   // Restores the lists from the cache when it is valid, imports the copies that changed,
   // prepares the definitions and the prefecture list, and shows what is there.
@@ -25,7 +25,7 @@ class StartupLoad {
   bool StartupLoadDone = false;   // LoadAndRefresh has run once
 
  private:
-  TForm1 &form_;
+  MainWindow &form_;
   bool resultsLoaded_ = false;  // a load ran: the window holds the results of `sources_`
   BootCacheSources sources_;    // the copies the tables and lists were built from
   BootCacheState cacheState_;   // what this process last read from or wrote into the cache

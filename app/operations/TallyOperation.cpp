@@ -49,7 +49,7 @@ enum TallyPhase {
   kPhaseDone = 14,
 };
 
-void ShowChosenPage(TForm1 &form) {
+void ShowChosenPage(MainWindow &form) {
   if (form.N110->isChecked())
     form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
   else if (form.N22->isChecked())
@@ -163,7 +163,7 @@ LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
 }
 
 void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd) {
-  TForm1 &f = form_;
+  MainWindow &f = form_;
   Ui::MainWindow &u = *f.ui();
   Ui::ExtractPage &extract = *f.extractPage->ui();
   TallyState.JClusterMode = true;
@@ -226,7 +226,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
 }
 
 void TallyOperation::Button1Click(QObject *sender) {
-  TForm1 &f = form_;
+  MainWindow &f = form_;
   Ui::MainWindow &u = *f.ui();
   Ui::ExtractPage &extract = *f.extractPage->ui();
   Ui::OtherPage &other = *f.otherPage->ui();

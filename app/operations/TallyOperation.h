@@ -11,14 +11,14 @@
 
 #include "LogQuery.h"
 
-class TForm1;
+class MainWindow;
 class TallyRunGuard;
 struct TallyListInputs;
 
 class TallyOperation : public QObject {
   Q_OBJECT
  public:
-  explicit TallyOperation(TForm1 &form) : form_(form) {}
+  explicit TallyOperation(MainWindow &form) : form_(form) {}
 
   // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
   // mode waiting for its page). sender: the object that started it, or none.
@@ -40,5 +40,5 @@ class TallyOperation : public QObject {
  private:
   // The J-Cluster road: the reports of the kept result page instead of the logbook.
   void RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd);
-  TForm1 &form_;
+  MainWindow &form_;
 };

@@ -101,7 +101,7 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
 
 ColourBrowsePage::~ColourBrowsePage() = default;
 
-void ColourBrowsePage::Attach(TForm1 *form) {
+void ColourBrowsePage::Attach(MainWindow *form) {
   form_ = form;
   Ui::OtherPage &o = *form->otherPage->ui();
   // "現在URLを設定" beside the home address.

@@ -18,7 +18,7 @@ class EdgeBrowser;
 class QAction;
 class QMenu;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
@@ -29,7 +29,7 @@ class ColourBrowsePage : public QWidget {
 
   // Connects the page to the main window's controls it uses (the top bar's Button52,
   // the status bar, the settings pages) and builds the clipboard editor's controls.
-  void Attach(TForm1 *form);
+  void Attach(MainWindow *form);
 
   // The browser, made at its first use with the profile folder the main window set
   // (property "userDataFolder", else KESTOVA_DATA/cache1).
@@ -72,7 +72,7 @@ class ColourBrowsePage : public QWidget {
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
   std::unique_ptr<ColourEditor> editor_;
-  TForm1 *form_ = nullptr;
+  MainWindow *form_ = nullptr;
   EdgeBrowser *browser_ = nullptr;
   QUrl currentAddress_;  // the address as the browser holds it (encoded), for the download
 };

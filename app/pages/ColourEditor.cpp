@@ -45,7 +45,7 @@ const char kCopySteps[] =
 
 }  // namespace
 
-ColourEditor::ColourEditor(TForm1 *form, ColourBrowsePage *page)
+ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
     : QObject(page), form_(form), page_(page), memo_(form->extractPage->ui()->Memo_rich) {
   Ui::ExtractPage &x = *form->extractPage->ui();
   QWidget *strip = x.GroupBox6;

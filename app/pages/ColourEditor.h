@@ -13,14 +13,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 class ColourEditor : public QObject {
   Q_OBJECT
  public:
   // Builds the strip's buttons and search box beside ComboBox3 and connects the bar's
   // buttons of the colour page.
-  ColourEditor(TForm1 *form, ColourBrowsePage *page);
+  ColourEditor(MainWindow *form, ColourBrowsePage *page);
 
   QPushButton *Button44 = nullptr;  // "HTML書き出し"
   QPushButton *Button45 = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
@@ -46,7 +46,7 @@ class ColourEditor : public QObject {
   void ShowPageInBrowser();
   bool Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-  TForm1 *form_;
+  MainWindow *form_;
   ColourBrowsePage *page_;
   QPlainTextEdit *memo_;
   bool MemoRichPasted = false;

@@ -117,7 +117,7 @@ bool ResultListJumps::QsoToDaily(int qsoRow) {
 namespace {
 
 // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
-void UpdateCopyButton(TForm1 &form) {
+void UpdateCopyButton(MainWindow &form) {
   QWidget *page = form.ui()->PageControl1->currentWidget();
   bool rows = false;
   if (page == form.dailyTallyPage)
@@ -131,7 +131,7 @@ void UpdateCopyButton(TForm1 &form) {
 
 }  // namespace
 
-void LinkResultLists(TForm1 &form) {
+void LinkResultLists(MainWindow &form) {
   Ui::MainWindow &u = *form.ui();
   auto *jumps =
       new ResultListJumps(u.PageControl1, form.dailyTallyPage, form.qsoDataPage, form.tallyByPlacePage, &form);
@@ -168,9 +168,9 @@ void LinkResultLists(TForm1 &form) {
     form.qsoDataPage->LayoutReplacePanel();
   });
 
-  QObject::connect(form.dailyTallyPage, &DailyTallyPage::periodDateRequested, &form, &TForm1::TransferPeriodDate);
-  QObject::connect(form.tallyByPlacePage, &TallyByPlacePage::periodDateRequested, &form, &TForm1::TransferPeriodDate);
-  QObject::connect(form.qsoDataPage, &QsoDataPage::periodDateRequested, &form, &TForm1::TransferPeriodDate);
+  QObject::connect(form.dailyTallyPage, &DailyTallyPage::periodDateRequested, &form, &MainWindow::TransferPeriodDate);
+  QObject::connect(form.tallyByPlacePage, &TallyByPlacePage::periodDateRequested, &form, &MainWindow::TransferPeriodDate);
+  QObject::connect(form.qsoDataPage, &QsoDataPage::periodDateRequested, &form, &MainWindow::TransferPeriodDate);
 
   auto update = [&form] { UpdateCopyButton(form); };
   QObject::connect(u.PageControl1, &QTabWidget::currentChanged, &form, update);

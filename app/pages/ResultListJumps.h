@@ -10,7 +10,7 @@ class QTabWidget;
 class DailyTallyPage;
 class QsoDataPage;
 class TallyByPlacePage;
-class TForm1;
+class MainWindow;
 
 class ResultListJumps : public QObject {
   Q_OBJECT
@@ -43,4 +43,4 @@ class ResultListJumps : public QObject {
 // Connects the result lists with each other and with the main window: the jumps, the
 // record-number range and period controls the list menus write, the "ｺﾋﾟｰ" button's
 // enabled state (the shown list has rows), the pick-up strip of the extraction page.
-void LinkResultLists(TForm1 &form);
+void LinkResultLists(MainWindow &form);

@@ -59,7 +59,7 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui_(std::make_uni
 
 SettingsPage::~SettingsPage() = default;
 
-void SettingsPage::Attach(TForm1 *form) {
+void SettingsPage::Attach(MainWindow *form) {
   form_ = form;
   connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::TabSheet6Show);
   TabSheet6Show();

@@ -11,7 +11,7 @@ class SettingsPage;
 }
 class QLabel;
 class QToolButton;
-class TForm1;
+class MainWindow;
 
 class SettingsPage : public QWidget {
   Q_OBJECT
@@ -21,7 +21,7 @@ class SettingsPage : public QWidget {
   Ui::SettingsPage *ui() const { return ui_.get(); }
 
   // Connects the pick-up to the main window's status bar and the tabs to the strip.
-  void Attach(TForm1 *form);
+  void Attach(MainWindow *form);
 
   QLabel *StaticText43 = nullptr;   // "作者ﾌﾞﾛｸﾞ"
   QLabel *StaticText105 = nullptr;  // "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"
@@ -36,7 +36,7 @@ class SettingsPage : public QWidget {
 
  private:
   std::unique_ptr<Ui::SettingsPage> ui_;
-  TForm1 *form_ = nullptr;
+  MainWindow *form_ = nullptr;
 };
 
 // The maker's web log and download page.

@@ -37,7 +37,7 @@ std::string TallyText(const ReportItemModel &model) {
 
 }  // namespace
 
-QString TableClipboardText(const TForm1 &form, int table) {
+QString TableClipboardText(const MainWindow &form, int table) {
   switch (table) {
     case 1:
       return Cp932Decode(TallyText(*form.dailyTallyPage->ListView1Items));
@@ -54,7 +54,7 @@ QString TableClipboardText(const TForm1 &form, int table) {
   }
 }
 
-void CopyTableToClipboard(TForm1 &form, int table) {
+void CopyTableToClipboard(MainWindow &form, int table) {
   if (table < 1 || table > 3) return;
   QGuiApplication::clipboard()->setText(TableClipboardText(form, table));
 }

@@ -6,13 +6,13 @@
 #include <QString>
 
 class QTableView;
-class TForm1;
+class MainWindow;
 
 // The clipboard text of a table as the lists hold it now; empty for another number.
-QString TableClipboardText(const TForm1 &form, int table);
+QString TableClipboardText(const MainWindow &form, int table);
 // Replaces the clipboard's text with it; any other table number leaves the clipboard
 // untouched.
-void CopyTableToClipboard(TForm1 &form, int table);
+void CopyTableToClipboard(MainWindow &form, int table);
 
 // Every column as wide as its widest cell text (the header text is not measured), then
 // fixed at that width. Only the rows a view measures are read (its visible rows, at

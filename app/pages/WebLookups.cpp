@@ -42,7 +42,7 @@ BrowserChoice ChosenBrowser() {
 
 }  // namespace
 
-void BindBrowserChoice(TForm1 &form) {
+void BindBrowserChoice(MainWindow &form) {
   Ui::OtherPage &o = *form.otherPage->ui();
   chrome = o.RadioButton27;
   edge = o.RadioButton28;
@@ -60,7 +60,7 @@ bool OpenUrlInBrowser(const QString &address) {
   return url && OpenUrlInBrowser(*url);
 }
 
-void OpenWebLookup(TForm1 &form, int mode, int source, const QString &sheetWord) {
+void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
   const Ui::OtherPage &o = *form.otherPage->ui();
   const WebLookupTemplates templates{o.Edit34->text(), o.Edit16->text(), o.Edit17->text(), o.Edit15->text()};
   WebLookupRow row;

@@ -8,12 +8,12 @@
 #include <QUrl>
 
 class QRadioButton;
-class TForm1;
+class MainWindow;
 
 // Takes the radio group "使用ﾌﾞﾗｳｻﾞ" of the page "その他" (RadioButton27 "Chrome",
 // RadioButton28 "Edge", RadioButton29 "既定", the last chosen at every start) as the
 // choice that OpenUrlInBrowser follows.
-void BindBrowserChoice(TForm1 &form);
+void BindBrowserChoice(MainWindow &form);
 QRadioButton *RadioButton27();
 QRadioButton *RadioButton28();
 QRadioButton *RadioButton29();
@@ -27,4 +27,4 @@ bool OpenUrlInBrowser(const QUrl &url);
 // 3 place name, 4 own web log, 5 QTH map, 6 place map; source 1 the daily tally, 2 the
 // QSO list, 3 the tally by place, 999 the sheet window's word (sheetWord). Does
 // nothing when the row or the template gives nothing to look up.
-void OpenWebLookup(TForm1 &form, int mode, int source, const QString &sheetWord = QString());
+void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord = QString());

@@ -16,7 +16,7 @@ QPointer<QPushButton> helpButton;
 
 }  // namespace
 
-void AttachWebTools(TForm1 &form) {
+void AttachWebTools(MainWindow &form) {
   form.colourBrowsePage->Attach(&form);
   form.settingsPage->Attach(&form);
   BindBrowserChoice(form);
@@ -32,6 +32,6 @@ void AttachWebTools(TForm1 &form) {
 
 QPushButton *HelpButton() { return helpButton; }
 
-void Button49Click(TForm1 &form) {
+void Button49Click(MainWindow &form) {
   if (Form5) Form5->ShowHelp(&form);
 }

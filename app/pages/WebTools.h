@@ -5,13 +5,13 @@
 #pragma once
 
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 // Called once at the end of the main window's constructor.
-void AttachWebTools(TForm1 &form);
+void AttachWebTools(MainWindow &form);
 
 // The top bar's "ﾍﾙﾌﾟ" after AttachWebTools.
 QPushButton *HelpButton();
 
-// TForm1.Button49Click: opens or raises the help window Form5.
-void Button49Click(TForm1 &form);
+// MainWindow.Button49Click: opens or raises the help window Form5.
+void Button49Click(MainWindow &form);

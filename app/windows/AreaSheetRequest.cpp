@@ -20,7 +20,7 @@
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
 
-AreaSheetInput AreaSheetInputFromControls(const TForm1 &main) {
+AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
   const Ui::ExtractPage &x = *main.extractPage->ui();
   input.SetUserModes(
@@ -30,7 +30,7 @@ AreaSheetInput AreaSheetInputFromControls(const TForm1 &main) {
   return input;
 }
 
-void OpenAreaSheet(TForm1 &main, const TallyItem &row, bool tallyByPlace) {
+void OpenAreaSheet(MainWindow &main, const TallyItem &row, bool tallyByPlace) {
   if (!Form2 || !TheQsoList) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
   SetAreaKeysFromTallyRow(row, tallyByPlace, input.jclusterMode, input);
@@ -39,14 +39,14 @@ void OpenAreaSheet(TForm1 &main, const TallyItem &row, bool tallyByPlace) {
   Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
 }
 
-void OpenAreaSheet(TForm1 &main, const QStringList &listRow, bool tallyByPlace) {
+void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPlace) {
   const TallyItems rows = FromReportRows({listRow});
   if (!rows.empty()) OpenAreaSheet(main, rows.front(), tallyByPlace);
 }
 
-void RunRemarksSearch(TForm1 &main, int row, const QString &rowRemarks, const QString &popupRecNo) {
+void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, const QString &popupRecNo) {
   if (!Form2 || !Form3 || !TheQsoList || row < 0 || row >= TheQsoList->Count()) return;
-  const TForm3::RemarksAnswer answer = Form3->ShowRemarksSearch(rowRemarks);
+  const SearchDialog::RemarksAnswer answer = Form3->ShowRemarksSearch(rowRemarks);
   const RemarksSearchChoice choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
   if (!choice.run) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);

@@ -16,7 +16,7 @@ QString HelpWindowCaption(double zoomFactor) {
   return ProgramCaption() + QStringLiteral("  HELP   (Zoom:%1%)").arg(ZoomPercent(zoomFactor));
 }
 
-TForm5::TForm5(QWidget *parent) : QMainWindow(parent) {
+HelpWindow::HelpWindow(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form5");
   setWindowTitle(HelpWindowCaption(1.0));
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -34,7 +34,7 @@ TForm5::TForm5(QWidget *parent) : QMainWindow(parent) {
   setCentralWidget(Panel2);
 }
 
-void TForm5::CreateBrowser() {
+void HelpWindow::CreateBrowser() {
   // Closing the browser ends its page and process; a new one starts on the same profile.
   delete EdgeBrowser1;
   EdgeBrowser1 = new EdgeBrowser(QStringLiteral("KestovaHelp"), ProfileFolder, Panel2);
@@ -45,11 +45,11 @@ void TForm5::CreateBrowser() {
     return StoredPage{HelpPageContent(), QString::fromLatin1(HelpPageContentType),
                       QUrl(QString::fromLatin1(HelpPageAddress))};
   });
-  connect(EdgeBrowser1, &EdgeBrowser::ZoomFactorChanged, this, &TForm5::EdgeBrowser1ZoomFactorChanged);
+  connect(EdgeBrowser1, &EdgeBrowser::ZoomFactorChanged, this, &HelpWindow::EdgeBrowser1ZoomFactorChanged);
   setWindowTitle(HelpWindowCaption(1.0));
 }
 
-void TForm5::ShowHelp(QWidget *mainWindow) {
+void HelpWindow::ShowHelp(QWidget *mainWindow) {
   if (!isVisible()) {
     CreateBrowser();
     EdgeBrowser1->Navigate(QString::fromLatin1(HelpPageAddress));
@@ -73,4 +73,4 @@ void TForm5::ShowHelp(QWidget *mainWindow) {
   activateWindow();
 }
 
-void TForm5::EdgeBrowser1ZoomFactorChanged(double factor) { setWindowTitle(HelpWindowCaption(factor)); }
+void HelpWindow::EdgeBrowser1ZoomFactorChanged(double factor) { setWindowTitle(HelpWindowCaption(factor)); }

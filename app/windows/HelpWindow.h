@@ -1,4 +1,4 @@
-// TForm5, the help window: our help page, kept in the program's resources, shown in an
+// HelpWindow, the help window: our help page, kept in the program's resources, shown in an
 // embedded browser at the help page's web address (HelpPageAddress), so that it needs
 // no network while its links to other pages load from the web. Closing the window
 // hides it; the next "ﾍﾙﾌﾟ" closes the old browser and loads the page in a new one.
@@ -8,16 +8,16 @@
 
 class EdgeBrowser;
 
-class TForm5 : public QMainWindow {
+class HelpWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TForm5(QWidget *parent = nullptr);
+  explicit HelpWindow(QWidget *parent = nullptr);
 
   QWidget *Panel2 = nullptr;
   EdgeBrowser *EdgeBrowser1 = nullptr;  // made when the window is first shown
   QString ProfileFolder;                // KESTOVA_DATA/cache2, emptied at creation
 
-  // TForm1.Button49Click ("ﾍﾙﾌﾟ"): from the hidden state a new browser loads the page and
+  // MainWindow.Button49Click ("ﾍﾙﾌﾟ"): from the hidden state a new browser loads the page and
   // the window is placed over the main window; in every case it comes to the front.
   void ShowHelp(QWidget *mainWindow);
   void EdgeBrowser1ZoomFactorChanged(double factor);

@@ -57,10 +57,10 @@
 #include "ui_SettingsPage.h"
 #include "ui_TallyByPlacePage.h"
 
-TForm1 *Form1 = nullptr;
-TForm2 *Form2 = nullptr;
-TForm3 *Form3 = nullptr;
-TForm5 *Form5 = nullptr;
+MainWindow *Form1 = nullptr;
+SheetWindow *Form2 = nullptr;
+SearchDialog *Form3 = nullptr;
+HelpWindow *Form5 = nullptr;
 
 QStringList *AwardSheetHits = nullptr;
 QStringList *AreaSheetHits = nullptr;
@@ -77,7 +77,7 @@ QStringList **WorkListPointers[] = {&AwardSheetHits,   &AreaSheetHits,          
 
 }  // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
@@ -110,16 +110,16 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   filesPage->SetCopyStep(copyStep_.get());
 
   Ui::MainWindow &u = *ui_;
-  connect(u.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(u.Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
   u.Button1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(u.Button1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { PopupMenu8->popup(ui_->Button1->mapToGlobal(p)); });
-  connect(u.Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
-  connect(u.Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
-  connect(u.Button38, &QPushButton::clicked, this, &TForm1::Button38Click);
-  connect(u.CheckBox50, &QCheckBox::toggled, this, &TForm1::CheckBox50Click);
-  connect(u.CheckBox48, &QCheckBox::clicked, this, &TForm1::CheckBox48Click);
-  connect(u.Button11, &QPushButton::clicked, this, &TForm1::Button11Click);
+  connect(u.Button10, &QPushButton::clicked, this, &MainWindow::Button10Click);
+  connect(u.Button29, &QPushButton::clicked, this, &MainWindow::Button29Click);
+  connect(u.Button38, &QPushButton::clicked, this, &MainWindow::Button38Click);
+  connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::CheckBox50Click);
+  connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::CheckBox48Click);
+  connect(u.Button11, &QPushButton::clicked, this, &MainWindow::Button11Click);
   jClusterPage->SetConditionsSource([this] {
     JClusterPageConditions c;
     c.start = ui_->DatePicker2->date();
@@ -131,15 +131,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
   connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
   connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
-  connect(u.Edit24, &QLineEdit::textChanged, this, &TForm1::Edit24Change);
-  connect(u.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-  connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &TForm1::PageControl1Exit);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
-  connect(N110, &QAction::triggered, this, &TForm1::N110Click);
-  connect(N22, &QAction::triggered, this, &TForm1::N22Click);
-  connect(u.Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
-  connect(u.Button30, &QPushButton::clicked, this, &TForm1::Button30Click);
+  connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::Edit24Change);
+  connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+  connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::PageControl1Exit);
+  connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+  connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
+  connect(N110, &QAction::triggered, this, &MainWindow::N110Click);
+  connect(N22, &QAction::triggered, this, &MainWindow::N22Click);
+  connect(u.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
+  connect(u.Button30, &QPushButton::clicked, this, &MainWindow::Button30Click);
   BuildPeriodMenus();
   LinkResultLists(*this);
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
@@ -210,14 +210,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   AttachWebTools(*this);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   InstallProgressWidgets({});
   // The store lives for the process; it must not drive the list of a window that is gone.
   if (TheQsoList && TheQsoList->View() == qsoDataPage->ListView2Data) TheQsoList->SetView(nullptr);
   if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::BuildPages() {
+void MainWindow::BuildPages() {
   auto *central = new QWidget(this);
   ui_->setupUi(central);
   setCentralWidget(central);
@@ -254,14 +254,14 @@ void TForm1::BuildPages() {
   u.Panel6->hide();
 }
 
-std::vector<QLineEdit *> TForm1::SettingsEdits() const {
+std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
   const Ui::ExtractPage &x = *extractPage->ui();
   const Ui::OtherPage &o = *otherPage->ui();
   return {x.Edit13, x.Edit14, o.Edit16, o.Edit17, o.Edit15, o.Edit19, o.Edit34, o.Edit39,
           o.Edit40, x.Edit3,  x.Edit6,  x.Edit7,  x.Edit8,  x.Edit9,  x.Edit11, ui_->Edit24};
 }
 
-void TForm1::AttachEditMenus() {
+void MainWindow::AttachEditMenus() {
   editMenu_ = new EditMenu(this, &EditDesignTexts);
   const std::vector<QLineEdit *> designed = SettingsEdits();
   auto designIndex = [&designed](QWidget *w) {
@@ -295,7 +295,7 @@ void TForm1::AttachEditMenus() {
   }
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
@@ -342,7 +342,7 @@ void TForm1::FormCreate() {
   }
 }
 
-void TForm1::BuildListColumns() {
+void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
   ApplyReportColumns(dailyTallyPage->ui()->ListView1, ReportList::ListView1, scale);
   ApplyReportColumns(qsoDataPage->ui()->ListView2, ReportList::ListView2, scale);
@@ -353,13 +353,13 @@ void TForm1::BuildListColumns() {
   ApplyReportColumns(filesPage->ui()->ListView_MCSV, ReportList::ListViewMcsv, scale);
 }
 
-void TForm1::ScaleDatePickers() {
+void MainWindow::ScaleDatePickers() {
   // Qt scales widgets with the screen's device pixel ratio by itself; the pickers only
   // need their size hints refreshed after a display change.
   for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->ui()->DatePicker3}) d->updateGeometry();
 }
 
-void TForm1::PageControl1Change() {
+void MainWindow::PageControl1Change() {
   Ui::MainWindow &u = *ui_;
   QWidget *page = u.PageControl1->currentWidget();
   const bool qsoPage = page == qsoDataPage;
@@ -376,9 +376,9 @@ void TForm1::PageControl1Change() {
   u.Button8->setVisible(!colourPage);
 }
 
-void TForm1::PageControl1Exit() { ReturnTab = ui_->PageControl1->currentWidget(); }
+void MainWindow::PageControl1Exit() { ReturnTab = ui_->PageControl1->currentWidget(); }
 
-void TForm1::FormResize() {
+void MainWindow::FormResize() {
   QWidget *p = ui_->Panel6;
   QWidget *host = p->parentWidget();
   const int left = (host->width() - p->width()) / 2;
@@ -386,9 +386,9 @@ void TForm1::FormResize() {
   if (p->x() != left || p->y() != top) p->move(left, top);
 }
 
-void TForm1::Button1Click() { tally_->Button1Click(sender()); }
+void MainWindow::Button1Click() { tally_->Button1Click(sender()); }
 
-void TForm1::Button10Click() {
+void MainWindow::Button10Click() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
   SpcHooks hooks;
@@ -408,17 +408,17 @@ void TForm1::Button10Click() {
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
-void TForm1::Button29Click() {
+void MainWindow::Button29Click() {
   if (Form2) Form2->ToggleSheetWindow();
 }
 
-void TForm1::Button38Click() {
+void MainWindow::Button38Click() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)
     SaveSettings(this);
 }
 
-void TForm1::CheckBox48Click() {
+void MainWindow::CheckBox48Click() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
   qsoDataPage->Button9Click();
@@ -444,20 +444,20 @@ void TForm1::CheckBox48Click() {
   }
 }
 
-void TForm1::Button11Click() { CheckBox48Click(); }
+void MainWindow::Button11Click() { CheckBox48Click(); }
 
-void TForm1::CheckBox50Click() {
+void MainWindow::CheckBox50Click() {
   ui_->CheckBox50->setEnabled(Edit24EnablesNotOperated(Cp932Encode(ui_->Edit24->text())));
 }
 
-void TForm1::Edit24Change() { CheckBox50Click(); }
+void MainWindow::Edit24Change() { CheckBox50Click(); }
 
-void TForm1::Timer1Timer() {
+void MainWindow::Timer1Timer() {
   Timer1->stop();
   tally_->Button1Click(nullptr);
 }
 
-void TForm1::Timer3Timer() {
+void MainWindow::Timer3Timer() {
   Timer3->stop();
   copyStep_->CopyHamlogFiles(HamlogCopyStep::Mode::Startup);
 }
@@ -473,10 +473,10 @@ void ToggleStartMenuItem(QAction *item, QAction *other) {
 }
 }  // namespace
 
-void TForm1::N110Click() { ToggleStartMenuItem(N110, N22); }
-void TForm1::N22Click() { ToggleStartMenuItem(N22, N110); }
+void MainWindow::N110Click() { ToggleStartMenuItem(N110, N22); }
+void MainWindow::N22Click() { ToggleStartMenuItem(N22, N110); }
 
-void TForm1::Button8Click() {
+void MainWindow::Button8Click() {
   QWidget *page = ui_->PageControl1->currentWidget();
   if (page == dailyTallyPage && dailyTallyPage->ListView1Items->rowCount() > 0)
     CopyTableToClipboard(*this, 1);
@@ -486,13 +486,13 @@ void TForm1::Button8Click() {
     CopyTableToClipboard(*this, 3);
 }
 
-void TForm1::Button30Click() {
+void MainWindow::Button30Click() {
   for (QTableView *list :
        {dailyTallyPage->ui()->ListView1, qsoDataPage->ui()->ListView2, tallyByPlacePage->ui()->ListView3})
     FitColumnsToCells(list);
 }
 
-void TForm1::BuildPeriodMenus() {
+void MainWindow::BuildPeriodMenus() {
   Ui::MainWindow &u = *ui_;
   PopupMenu5 = new ProgramMenu(this);
   PopupMenu5->setObjectName("PopupMenu5");
@@ -514,15 +514,15 @@ void TForm1::BuildPeriodMenus() {
   N552 = AddMenuItem(PopupMenu7, "N552", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
   N552->setEnabled(false);
 
-  connect(L1, &QAction::triggered, this, &TForm1::L1Click);
-  connect(N32, &QAction::triggered, this, &TForm1::N32Click);
-  connect(N33, &QAction::triggered, this, &TForm1::N33Click);
-  connect(N41, &QAction::triggered, this, &TForm1::N41Click);
-  connect(N551, &QAction::triggered, this, &TForm1::N551Click);
-  connect(MenuItem14, &QAction::triggered, this, &TForm1::MenuItem14Click);
-  connect(MenuItem15, &QAction::triggered, this, &TForm1::MenuItem15Click);
-  connect(MenuItem16, &QAction::triggered, this, &TForm1::MenuItem16Click);
-  connect(N42, &QAction::triggered, this, &TForm1::N42Click);
+  connect(L1, &QAction::triggered, this, &MainWindow::L1Click);
+  connect(N32, &QAction::triggered, this, &MainWindow::N32Click);
+  connect(N33, &QAction::triggered, this, &MainWindow::N33Click);
+  connect(N41, &QAction::triggered, this, &MainWindow::N41Click);
+  connect(N551, &QAction::triggered, this, &MainWindow::N551Click);
+  connect(MenuItem14, &QAction::triggered, this, &MainWindow::MenuItem14Click);
+  connect(MenuItem15, &QAction::triggered, this, &MainWindow::MenuItem15Click);
+  connect(MenuItem16, &QAction::triggered, this, &MainWindow::MenuItem16Click);
+  connect(N42, &QAction::triggered, this, &MainWindow::N42Click);
   for (const auto &[picker, menu] : {std::pair{u.DatePicker2, PopupMenu5}, std::pair{u.DatePicker1, PopupMenu7}}) {
     picker->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(picker, &QWidget::customContextMenuRequested, this,
@@ -530,32 +530,32 @@ void TForm1::BuildPeriodMenus() {
   }
 }
 
-void TForm1::L1Click() { ui_->DatePicker2->setDate(ui_->DatePicker1->date()); }
-void TForm1::N32Click() { ui_->DatePicker2->setDateTime(CurrentDateTime()); }
-void TForm1::N33Click() {
+void MainWindow::L1Click() { ui_->DatePicker2->setDate(ui_->DatePicker1->date()); }
+void MainWindow::N32Click() { ui_->DatePicker2->setDateTime(CurrentDateTime()); }
+void MainWindow::N33Click() {
   N32Click();
   MenuItem14Click();
 }
-void TForm1::N41Click() {
+void MainWindow::N41Click() {
   // At most one of them acts: the one whose page is shown.
   tallyByPlacePage->F2Click();
   dailyTallyPage->U2Click();
   qsoDataPage->U3Click();
 }
-void TForm1::N551Click() { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); }
-void TForm1::MenuItem14Click() { ui_->DatePicker1->setDate(ui_->DatePicker2->date()); }
-void TForm1::MenuItem15Click() { ui_->DatePicker1->setDateTime(CurrentDateTime()); }
-void TForm1::MenuItem16Click() {
+void MainWindow::N551Click() { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); }
+void MainWindow::MenuItem14Click() { ui_->DatePicker1->setDate(ui_->DatePicker2->date()); }
+void MainWindow::MenuItem15Click() { ui_->DatePicker1->setDateTime(CurrentDateTime()); }
+void MainWindow::MenuItem16Click() {
   MenuItem15Click();
   L1Click();
 }
-void TForm1::N42Click() {
+void MainWindow::N42Click() {
   tallyByPlacePage->T2Click();
   dailyTallyPage->V1Click();
   qsoDataPage->V2Click();
 }
 
-void TForm1::TransferPeriodDate(PeriodTarget target, const QString &dateText) {
+void MainWindow::TransferPeriodDate(PeriodTarget target, const QString &dateText) {
   const std::optional<QDateTime> value = ReadPeriodDateText(dateText);
   if (!value) {
     ShowMessageDlg(PeriodDateErrorText(dateText), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
@@ -569,13 +569,13 @@ void TForm1::TransferPeriodDate(PeriodTarget target, const QString &dateText) {
   if (target == PeriodTarget::Both) ui_->DatePicker2->setDate(ui_->DatePicker1->date());
 }
 
-void TForm1::TerminateWithoutSaving() {
+void MainWindow::TerminateWithoutSaving() {
   terminating_ = true;
   closed_ = true;  // nothing of FormClose runs: the INI and the cache stay as they are
   QCoreApplication::exit(0);
 }
 
-void TForm1::FormClose() {
+void MainWindow::FormClose() {
   if (closed_) return;
   closed_ = true;
   if (Form2) {
@@ -592,7 +592,7 @@ void TForm1::FormClose() {
   SaveSettings(this);
 }
 
-void TForm1::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
   if (terminating_) {
     event->accept();
     return;
@@ -610,18 +610,18 @@ void TForm1::closeEvent(QCloseEvent *event) {
   QCoreApplication::quit();
 }
 
-void TForm1::CloseIfPending() {
+void MainWindow::CloseIfPending() {
   if (!closePending_) return;
   closePending_ = false;
   QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void TForm1::resizeEvent(QResizeEvent *event) {
+void MainWindow::resizeEvent(QResizeEvent *event) {
   QMainWindow::resizeEvent(event);
   FormResize();
 }
 
-bool TForm1::event(QEvent *event) {
+bool MainWindow::event(QEvent *event) {
   const bool result = QMainWindow::event(event);
   if (event->type() == QEvent::ScreenChangeInternal) ScaleDatePickers();
   return result;

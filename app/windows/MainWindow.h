@@ -1,4 +1,4 @@
-// TForm1, the main window: the top bar (Panel1: "集計開始", the period, the prefecture of
+// MainWindow, the main window: the top bar (Panel1: "集計開始", the period, the prefecture of
 // the not-yet-operated places, the mode switches, "集計表表示", "設定を保存"), the page
 // control PageControl1 with the list buttons beside its tabs (Panel2), the status bar
 // (Panel3) and the progress panel Panel6 floating above the pages.
@@ -43,12 +43,12 @@ class TallyByPlacePage;
 class AwardSheetRun;
 class TallyOperation;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget *parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
   Ui::MainWindow *ui() const { return ui_.get(); }
 
   // ---- pages, in the order of their tabs ----
@@ -171,13 +171,13 @@ class TForm1 : public QMainWindow {
 };
 
 // FormPointers: set as each window is made (main.cpp), in the order Form1, Form2, Form3, Form5.
-class TForm2;
-class TForm3;
-class TForm5;
-extern TForm1 *Form1;
-extern TForm2 *Form2;
-extern TForm3 *Form3;
-extern TForm5 *Form5;
+class SheetWindow;
+class SearchDialog;
+class HelpWindow;
+extern MainWindow *Form1;
+extern SheetWindow *Form2;
+extern SearchDialog *Form3;
+extern HelpWindow *Form5;
 
 // WorkLists: made by the main window's constructor in this order, freed by FormClose.
 // (The J-Cluster page keeps its result lines in its own state.)

@@ -17,7 +17,7 @@
 #include "SheetWindow.h"
 #include "WindowPlacement.h"
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent) {
+SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {
   setObjectName("Form3");
   setWindowTitle(ProgramCaption());
   // A dialog border without a close box.
@@ -44,7 +44,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
   layout->addWidget(ComboBox1, 1);
   layout->addWidget(Button1);
   resize(494, 28);
-  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &SearchDialog::Button1Click);
   ComboBox1->installEventFilter(this);
   ComboBox1->lineEdit()->installEventFilter(this);
   KeepFittedToScreen(this);
@@ -53,7 +53,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
 // The window that opened the dialog owns it while it is open, so that the dialog and the
 // window it works on stay together in front (a window manager raises a dialog's owner
 // with it); afterwards the dialog returns to the window that made it.
-int TForm3::ExecOver(QWidget *owner) {
+int SearchDialog::ExecOver(QWidget *owner) {
   QWidget *maker = parentWidget();
   if (owner && owner != maker) setParent(owner, windowFlags());
   const int result = exec();
@@ -61,7 +61,7 @@ int TForm3::ExecOver(QWidget *owner) {
   return result;
 }
 
-void TForm3::ShowSheetSearch(TForm2 *sheetWindow) {
+void SearchDialog::ShowSheetSearch(SheetWindow *sheetWindow) {
   if (!sheetWindow) return;
   sheet_ = sheetWindow;
   RemarksSearchActive = false;
@@ -69,7 +69,7 @@ void TForm3::ShowSheetSearch(TForm2 *sheetWindow) {
   sheet_ = nullptr;
 }
 
-TForm3::RemarksAnswer TForm3::ShowRemarksSearch(const QString &remarksSearchText) {
+SearchDialog::RemarksAnswer SearchDialog::ShowRemarksSearch(const QString &remarksSearchText) {
   RemarksSearchActive = true;
   RemarksSearchText = remarksSearchText;
   const int result = ExecOver(Form1);
@@ -81,12 +81,12 @@ TForm3::RemarksAnswer TForm3::ShowRemarksSearch(const QString &remarksSearchText
   return answer;
 }
 
-void TForm3::showEvent(QShowEvent *event) {
+void SearchDialog::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 
-void TForm3::FormShow() {
+void SearchDialog::FormShow() {
   if (RemarksSearchActive) {
     resize(700, height());
     if (QWidget *main = Form1) {
@@ -124,7 +124,7 @@ void TForm3::FormShow() {
   ComboBox1->setFocus();
 }
 
-bool TForm3::eventFilter(QObject *watched, QEvent *event) {
+bool SearchDialog::eventFilter(QObject *watched, QEvent *event) {
   if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
@@ -135,7 +135,7 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::keyPressEvent(QKeyEvent *event) {
+void SearchDialog::keyPressEvent(QKeyEvent *event) {
   // ESC anywhere in the dialog acts as in the word box (the dialog has no close box).
   if (event->key() == Qt::Key_Escape) {
     Escape();
@@ -144,16 +144,16 @@ void TForm3::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
-void TForm3::ComboBox1KeyDown(QKeyEvent *event) {
+void SearchDialog::ComboBox1KeyDown(QKeyEvent *event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     Enter();
   else if (event->key() == Qt::Key_Escape)
     Escape();
 }
 
-void TForm3::Button1Click() { Enter(); }
+void SearchDialog::Button1Click() { Enter(); }
 
-void TForm3::Enter() {
+void SearchDialog::Enter() {
   if (RemarksSearchActive || !sheet_) {
     accept();
     return;
@@ -172,7 +172,7 @@ void TForm3::Enter() {
   accept();
 }
 
-void TForm3::Escape() {
+void SearchDialog::Escape() {
   if (RemarksSearchActive || !sheet_) {
     RemarksSearchText.clear();
     reject();

@@ -1,4 +1,4 @@
-// TForm3, the search dialog: a word box with the search history (at most 50 words,
+// SearchDialog, the search dialog: a word box with the search history (at most 50 words,
 // newest first) and "OK". It serves two callers, always modally:
 //   - the sheet window (CTRL+F, "( &F ) 検索"): ENTER or "OK" finds the word in the shown
 //     sheet and marks every hit, ESC removes the marks and the hits;
@@ -13,18 +13,18 @@
 class QComboBox;
 class QKeyEvent;
 class QPushButton;
-class TForm2;
+class SheetWindow;
 
-class TForm3 : public QDialog {
+class SearchDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm3(QWidget *parent = nullptr);
+  explicit SearchDialog(QWidget *parent = nullptr);
 
   QComboBox *ComboBox1 = nullptr;  // the word box; its list is SearchHistory
   QPushButton *Button1 = nullptr;  // "OK"
 
   // The sheet search over the shown sheet of `sheetWindow`.
-  void ShowSheetSearch(TForm2 *sheetWindow);
+  void ShowSheetSearch(SheetWindow *sheetWindow);
 
   // The Remarks search: the word box offers `remarksSearchText`. accepted: closed by
   // ENTER or "OK" (RemarksSearchText as it was); false after ESC (RemarksSearchText
@@ -54,5 +54,5 @@ class TForm3 : public QDialog {
   void Enter();
   void Escape();
 
-  TForm2 *sheet_ = nullptr;
+  SheetWindow *sheet_ = nullptr;
 };

@@ -56,7 +56,7 @@ bool IsSeparator(QChar c) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget *parent) : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+SheetWindow::SheetWindow(QWidget *parent) : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName("Form2");
   // System menu and maximise, no minimise button.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -70,14 +70,14 @@ TForm2::TForm2(QWidget *parent) : QMainWindow(parent), printer_(std::make_unique
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
   Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &SheetWindow::Timer1Timer);
   printer_->setDocName(QStringLiteral("KESTOVA Document"));
   FormCreate();
 }
 
-TForm2::~TForm2() = default;
+SheetWindow::~SheetWindow() = default;
 
-void TForm2::BuildSheets() {
+void SheetWindow::BuildSheets() {
   auto *central = new QWidget(this);
   auto *layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -120,59 +120,59 @@ void TForm2::BuildSheets() {
   setStatusBar(StatusBar1);
 }
 
-void TForm2::BuildPopupMenu() {
+void SheetWindow::BuildPopupMenu() {
   PopupMenu4 = new ProgramMenu(this);
   PopupMenu4->setObjectName("PopupMenu4");
   PopupMenu4->setToolTipsVisible(true);
-  auto add = [this](QAction *&item, const char *name, const QString &caption, void (TForm2::*handler)()) {
+  auto add = [this](QAction *&item, const char *name, const QString &caption, void (SheetWindow::*handler)()) {
     item = PopupMenu4->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this, handler);
   };
   add(N1HamlogRemarks1, "N1HamlogRemarks1", QStringLiteral("( &1 ) Hamlog Remarksへ 転記"),
-      &TForm2::N1HamlogRemarks1Click);
-  add(N21, "N21", QStringLiteral("( &2 )　   〃    (  移動しない局  )"), &TForm2::N21Click);
-  add(N91, "N91", QStringLiteral("( &3 ) カナを半角にして転記  [設定]"), &TForm2::N91Click);
-  add(N41, "N41", QStringLiteral("( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"), &TForm2::N41Click);
+      &SheetWindow::N1HamlogRemarks1Click);
+  add(N21, "N21", QStringLiteral("( &2 )　   〃    (  移動しない局  )"), &SheetWindow::N21Click);
+  add(N91, "N91", QStringLiteral("( &3 ) カナを半角にして転記  [設定]"), &SheetWindow::N91Click);
+  add(N41, "N41", QStringLiteral("( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"), &SheetWindow::N41Click);
   N41->setToolTip(QStringLiteral("/0～/9,/Pの直後のｽﾍﾟｰｽはSHIFTｷｰを押しながら転記したとき除去"));
   PopupMenu4->addSeparator();
-  add(U1, "U1", QStringLiteral("( &U ) 元に戻す"), &TForm2::U1Click);
+  add(U1, "U1", QStringLiteral("( &U ) 元に戻す"), &SheetWindow::U1Click);
   PopupMenu4->addSeparator();
-  add(T1, "T1", QStringLiteral("( &X ) 切り取り"), &TForm2::T1Click);
-  add(C2, "C2", QStringLiteral("( &C ) コピー"), &TForm2::C2Click);
-  add(P1, "P1", QStringLiteral("( &P ) 貼り付け"), &TForm2::P1Click);
-  add(D1, "D1", QStringLiteral("( &D ) 削除"), &TForm2::D1Click);
+  add(T1, "T1", QStringLiteral("( &X ) 切り取り"), &SheetWindow::T1Click);
+  add(C2, "C2", QStringLiteral("( &C ) コピー"), &SheetWindow::C2Click);
+  add(P1, "P1", QStringLiteral("( &P ) 貼り付け"), &SheetWindow::P1Click);
+  add(D1, "D1", QStringLiteral("( &D ) 削除"), &SheetWindow::D1Click);
   PopupMenu4->addSeparator();
-  add(A1, "A1", QStringLiteral("( &A ) すべて選択"), &TForm2::A1Click);
+  add(A1, "A1", QStringLiteral("( &A ) すべて選択"), &SheetWindow::A1Click);
   PopupMenu4->addSeparator();
-  add(Z1, "Z1", QStringLiteral("( &Z ) 半角→全角"), &TForm2::Z1Click);
-  add(H1, "H1", QStringLiteral("( &H ) 全角→半角"), &TForm2::H1Click);
-  add(N25, "N25", QStringLiteral("( &B ) 小文字→大文字"), &TForm2::N25Click);
-  add(S1, "S1", QStringLiteral("( &S ) 大文字→小文字"), &TForm2::S1Click);
+  add(Z1, "Z1", QStringLiteral("( &Z ) 半角→全角"), &SheetWindow::Z1Click);
+  add(H1, "H1", QStringLiteral("( &H ) 全角→半角"), &SheetWindow::H1Click);
+  add(N25, "N25", QStringLiteral("( &B ) 小文字→大文字"), &SheetWindow::N25Click);
+  add(S1, "S1", QStringLiteral("( &S ) 大文字→小文字"), &SheetWindow::S1Click);
   PopupMenu4->addSeparator();
-  add(TTW1, "TTW1", QStringLiteral("( &T ) タグ付きコピー"), &TForm2::TTW1Click);
+  add(TTW1, "TTW1", QStringLiteral("( &T ) タグ付きコピー"), &SheetWindow::TTW1Click);
   PopupMenu4->addSeparator();
-  add(popMenu_Find, "popMenu_Find", QStringLiteral("( &F ) 検索"), &TForm2::popMenu_FindClick);
-  add(T2, "T2", QStringLiteral("( &D ) 大小文字区別 ( a A )  [設定]"), &TForm2::T2Click);
-  add(N5, "N5", QStringLiteral("( &K ) 検索ヒストリ消去"), &TForm2::N5Click);
+  add(popMenu_Find, "popMenu_Find", QStringLiteral("( &F ) 検索"), &SheetWindow::popMenu_FindClick);
+  add(T2, "T2", QStringLiteral("( &D ) 大小文字区別 ( a A )  [設定]"), &SheetWindow::T2Click);
+  add(N5, "N5", QStringLiteral("( &K ) 検索ヒストリ消去"), &SheetWindow::N5Click);
   PopupMenu4->addSeparator();
-  add(popMenu_Edit, "popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &TForm2::popMenu_EditClick);
+  add(popMenu_Edit, "popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &SheetWindow::popMenu_EditClick);
   PopupMenu4->addSeparator();
-  add(F1, "F1", QStringLiteral("( &J ) フォント"), &TForm2::F1Click);
-  add(ZoomIn1, "ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &TForm2::ZoomIn1Click);
-  add(ZoomOut1, "ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &TForm2::ZoomOut1Click);
-  add(ZoomReset1, "ZoomReset1", QStringLiteral("( &0 ) 100%表示"), &TForm2::ZoomReset1Click);
-  add(P3, "P3", QStringLiteral("( &P ) 印刷プレビュー"), &TForm2::P3Click);
+  add(F1, "F1", QStringLiteral("( &J ) フォント"), &SheetWindow::F1Click);
+  add(ZoomIn1, "ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomIn1Click);
+  add(ZoomOut1, "ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomOut1Click);
+  add(ZoomReset1, "ZoomReset1", QStringLiteral("( &0 ) 100%表示"), &SheetWindow::ZoomReset1Click);
+  add(P3, "P3", QStringLiteral("( &P ) 印刷プレビュー"), &SheetWindow::P3Click);
   PopupMenu4->addSeparator();
-  add(AQTH1, "AQTH1", QStringLiteral("( &W ) Web検索"), &TForm2::AQTH1Click);
-  add(B1, "B1", QStringLiteral("( &M ) ﾏｯﾌﾟ検索"), &TForm2::B1Click);
+  add(AQTH1, "AQTH1", QStringLiteral("( &W ) Web検索"), &SheetWindow::AQTH1Click);
+  add(B1, "B1", QStringLiteral("( &M ) ﾏｯﾌﾟ検索"), &SheetWindow::B1Click);
   PopupMenu4->addSeparator();
-  add(QPNG1, "QPNG1", QStringLiteral("( &Q ) PNGﾌｧｲﾙを作成する"), &TForm2::QPNG1Click);
+  add(QPNG1, "QPNG1", QStringLiteral("( &Q ) PNGﾌｧｲﾙを作成する"), &SheetWindow::QPNG1Click);
   for (QAction *flag : {N91, N41, T2, popMenu_Edit}) flag->setCheckable(true);
-  connect(PopupMenu4, &QMenu::aboutToShow, this, &TForm2::PopupMenu4Popup);
+  connect(PopupMenu4, &QMenu::aboutToShow, this, &SheetWindow::PopupMenu4Popup);
 }
 
-void TForm2::FormCreate() {
+void SheetWindow::FormCreate() {
   // -1 = not placed yet: left / top follow the main window + 30, sizes keep the design.
   const QPoint mainPos = Form1 ? OuterGeometry(Form1).topLeft() : QPoint(0, 0);
   const int left = WindowSettings[2] == -1 ? mainPos.x() + 30 : WindowSettings[2];
@@ -190,7 +190,7 @@ void TForm2::FormCreate() {
 
 // ---- what the other windows call ------------------------------------------------------
 
-void TForm2::BeginTally() {
+void SheetWindow::BeginTally() {
   RichEdit1->clear();
   RichEdit2->clear();
   HitsOf(1).clear();
@@ -200,7 +200,7 @@ void TForm2::BeginTally() {
   SetCaption();
 }
 
-void TForm2::ShowAwardSheet(const QString &text) {
+void SheetWindow::ShowAwardSheet(const QString &text) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   {
@@ -216,18 +216,18 @@ void TForm2::ShowAwardSheet(const QString &text) {
   show();
 }
 
-void TForm2::FinishTally(bool showSheet) {
+void SheetWindow::FinishTally(bool showSheet) {
   setVisible(showSheet);
   // The rebuilt sheet comes to the front, over the main window that ran the tally.
   if (showSheet) BringToFront();
 }
 
-void TForm2::BringToFront() {
+void SheetWindow::BringToFront() {
   raise();
   activateWindow();
 }
 
-void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen) {
+void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen) {
   if (isVisible()) hide();
   HitsOf(0).clear();
   SetStatusText(QString());
@@ -253,7 +253,7 @@ void TForm2::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScr
   BringToFront();
 }
 
-void TForm2::ToggleSheetWindow() {
+void SheetWindow::ToggleSheetWindow() {
   if (isVisible()) {
     if (!RichEdit1->isHidden() && HasLines(RichEdit2)) {
       SheetMode = 0;
@@ -280,29 +280,29 @@ void TForm2::ToggleSheetWindow() {
 
 // ---- state ------------------------------------------------------------------------------
 
-SheetEdit *TForm2::VisibleSheet() const { return SheetMode ? RichEdit1 : RichEdit2; }
+SheetEdit *SheetWindow::VisibleSheet() const { return SheetMode ? RichEdit1 : RichEdit2; }
 
-QStringList &TForm2::HitsOf(int sheetMode) {
+QStringList &SheetWindow::HitsOf(int sheetMode) {
   QStringList *list = sheetMode ? AwardSheetHits : AreaSheetHits;
   return list ? *list : ownHits_[sheetMode ? 1 : 0];
 }
 
-QStringList &TForm2::VisibleHits() { return HitsOf(SheetMode); }
+QStringList &SheetWindow::VisibleHits() { return HitsOf(SheetMode); }
 
-QString TForm2::StatusText() const { return statusText_->text(); }
+QString SheetWindow::StatusText() const { return statusText_->text(); }
 
-void TForm2::SetStatusText(const QString &text) { statusText_->setText(text); }
+void SheetWindow::SetStatusText(const QString &text) { statusText_->setText(text); }
 
-void TForm2::SetCaption() { setWindowTitle(ProgramCaption() + QStringLiteral("    ") + SheetTitle); }
+void SheetWindow::SetCaption() { setWindowTitle(ProgramCaption() + QStringLiteral("    ") + SheetTitle); }
 
-void TForm2::Beep() {
+void SheetWindow::Beep() {
   ++BeepCount;
   QApplication::beep();
 }
 
 // ---- showing ------------------------------------------------------------------------------
 
-void TForm2::showEvent(QShowEvent *event) {
+void SheetWindow::showEvent(QShowEvent *event) {
   // Every change from hidden to visible; not a restore from the task bar.
   if (!event->spontaneous()) {
     FormShow();
@@ -314,7 +314,7 @@ void TForm2::showEvent(QShowEvent *event) {
   peerSession_->Start(PeerOptions);
 }
 
-void TForm2::FormShow() {
+void SheetWindow::FormShow() {
   T2->setChecked(SheetOptions.CaseSensitiveFind);
   N91->setChecked(SheetOptions.HalfWidthKana);
   N41->setChecked(SheetOptions.RemoveBarAndSpace);
@@ -333,7 +333,7 @@ void TForm2::FormShow() {
 
 // The sheet of the current SheetMode shown, the other hidden, the title, the caption and
 // the window's font from the mode's record (the style chosen in the font dialog stays).
-void TForm2::ShowSheetOfMode() {
+void SheetWindow::ShowSheetOfMode() {
   SheetEdit *shown = VisibleSheet();
   SheetEdit *other = SheetMode ? RichEdit2 : RichEdit1;
   other->hide();
@@ -348,7 +348,7 @@ void TForm2::ShowSheetOfMode() {
 
 // The sheet takes the window's font: its default format and all of its text; the
 // highlights stay.
-void TForm2::ApplyWindowFont(SheetEdit *sheet) {
+void SheetWindow::ApplyWindowFont(SheetEdit *sheet) {
   DrawingSuspended still(sheet);
   sheet->SetSheetFont(windowFont_);
   QTextCursor all(sheet->document());
@@ -360,7 +360,7 @@ void TForm2::ApplyWindowFont(SheetEdit *sheet) {
 
 // ---- font ---------------------------------------------------------------------------------
 
-void TForm2::F1Click() {
+void SheetWindow::F1Click() {
   QFontDialog dialog(windowFont_, this);
   dialog.setObjectName("FontDialog1");
   dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -379,14 +379,14 @@ void TForm2::F1Click() {
   }
 }
 
-void TForm2::FontDialog1Apply(const QFont &font) {
+void SheetWindow::FontDialog1Apply(const QFont &font) {
   windowFont_ = font;
   ApplyWindowFont(VisibleSheet());
 }
 
 // ---- keys, mouse and zoom ------------------------------------------------------------------
 
-void TForm2::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
+void SheetWindow::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   if (event->key() != Qt::Key_F3) {
     RichEdit1KeyPress(sheet, event);
@@ -411,7 +411,7 @@ void TForm2::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
   SetStatusText(StepStatusText(StatusText(), step->index + 1, static_cast<int>(hits.size())));
 }
 
-void TForm2::RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event) {
+void SheetWindow::RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool ctrlOnly = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier));
   if (ctrlOnly && event->key() == Qt::Key_F) {
@@ -422,9 +422,9 @@ void TForm2::RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event) {
   // Both keys go on to the control as well.
 }
 
-void TForm2::RichEdit1DblClick(SheetEdit *sheet) { SelectWordAtDblClick(sheet); }
+void SheetWindow::RichEdit1DblClick(SheetEdit *sheet) { SelectWordAtDblClick(sheet); }
 
-void TForm2::SelectWordAtDblClick(SheetEdit *sheet) {
+void SheetWindow::SelectWordAtDblClick(SheetEdit *sheet) {
   if (!sheet) return;
   QTextCursor cursor = sheet->textCursor();
   const int p = cursor.selectionStart();
@@ -443,21 +443,21 @@ void TForm2::SelectWordAtDblClick(SheetEdit *sheet) {
   }
 }
 
-void TForm2::SheetZoomWheelProc(SheetEdit *sheet) { SetStatusText(ZoomStatusText(sheet)); }
+void SheetWindow::SheetZoomWheelProc(SheetEdit *sheet) { SetStatusText(ZoomStatusText(sheet)); }
 
-void TForm2::ZoomIn1Click() {
+void SheetWindow::ZoomIn1Click() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(sheet->ZoomPercent() + SheetEdit::kZoomStep);
   SetStatusText(ZoomStatusText(sheet));
 }
 
-void TForm2::ZoomOut1Click() {
+void SheetWindow::ZoomOut1Click() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(sheet->ZoomPercent() - SheetEdit::kZoomStep);
   SetStatusText(ZoomStatusText(sheet));
 }
 
-void TForm2::ZoomReset1Click() {
+void SheetWindow::ZoomReset1Click() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(100);
   SetStatusText(ZoomStatusText(sheet));
@@ -465,7 +465,7 @@ void TForm2::ZoomReset1Click() {
 
 // ---- context menu ---------------------------------------------------------------------------
 
-void TForm2::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos) {
+void SheetWindow::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos) {
   popupComponent_ = sheet;
   lastPopupPos_ = globalPos;
   const QTextCursor cursor = sheet->textCursor();
@@ -485,7 +485,7 @@ void TForm2::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos) {
   PopupMenu4->popup(globalPos);
 }
 
-void TForm2::PopupMenu4Popup() {
+void SheetWindow::PopupMenu4Popup() {
   T2->setChecked(SheetOptions.CaseSensitiveFind);
   N91->setChecked(SheetOptions.HalfWidthKana);
   N41->setChecked(SheetOptions.RemoveBarAndSpace);
@@ -493,17 +493,17 @@ void TForm2::PopupMenu4Popup() {
 }
 
 // The menu opens again where it was, showing the changed check mark.
-void TForm2::ReopenPopupMenu() {
+void SheetWindow::ReopenPopupMenu() {
   QTimer::singleShot(0, this, [this] { PopupMenu4->popup(lastPopupPos_); });
 }
 
-void TForm2::T2Click() {
+void SheetWindow::T2Click() {
   SheetOptions.CaseSensitiveFind = !SheetOptions.CaseSensitiveFind;
   T2->setChecked(SheetOptions.CaseSensitiveFind);
   ReopenPopupMenu();
 }
 
-void TForm2::popMenu_EditClick() {
+void SheetWindow::popMenu_EditClick() {
   SheetEdit *sheet = VisibleSheet();
   const bool allow = sheet->isReadOnly();
   sheet->SetSheetReadOnly(!allow);
@@ -512,7 +512,7 @@ void TForm2::popMenu_EditClick() {
 
 // ---- find -------------------------------------------------------------------------------------
 
-void TForm2::SetSheetHighlight(int mode) {
+void SheetWindow::SetSheetHighlight(int mode) {
   QTextCursor cursor = VisibleSheet()->textCursor();
   if (!cursor.hasSelection()) return;
   QTextCharFormat background;
@@ -520,7 +520,7 @@ void TForm2::SetSheetHighlight(int mode) {
   cursor.mergeCharFormat(background);
 }
 
-int TForm2::FindAllInSheet(const QString &word) {
+int SheetWindow::FindAllInSheet(const QString &word) {
   SheetEdit *sheet = VisibleSheet();
   QStringList &list = VisibleHits();
   DrawingSuspended still(sheet->viewport());
@@ -549,7 +549,7 @@ int TForm2::FindAllInSheet(const QString &word) {
   return static_cast<int>(hits.size());
 }
 
-void TForm2::RunSheetSearch(const QString &word) {
+void SheetWindow::RunSheetSearch(const QString &word) {
   SheetEdit *sheet = VisibleSheet();
   {
     DrawingSuspended still(sheet->viewport());
@@ -575,7 +575,7 @@ void TForm2::RunSheetSearch(const QString &word) {
   if (n == 0) Beep();
 }
 
-void TForm2::CancelSheetSearch() {
+void SheetWindow::CancelSheetSearch() {
   SheetEdit *sheet = VisibleSheet();
   const QTextCursor kept = sheet->textCursor();
   {
@@ -588,24 +588,24 @@ void TForm2::CancelSheetSearch() {
   SetStatusText(QString());
 }
 
-void TForm2::popMenu_FindClick() {
-  TForm3 *dialog = Form3;
+void SheetWindow::popMenu_FindClick() {
+  SearchDialog *dialog = Form3;
   if (!dialog) {
-    if (!ownSearchDialog_) ownSearchDialog_ = new TForm3(this);
+    if (!ownSearchDialog_) ownSearchDialog_ = new SearchDialog(this);
     dialog = ownSearchDialog_;
   }
   dialog->ShowSheetSearch(this);
 }
 
-void TForm2::N5Click() {
-  for (TForm3 *dialog : {Form3, ownSearchDialog_})
+void SheetWindow::N5Click() {
+  for (SearchDialog *dialog : {Form3, ownSearchDialog_})
     if (dialog) dialog->ComboBox1->clear();
   SearchHistory.clear();
 }
 
 // ---- messages -----------------------------------------------------------------------------------
 
-bool TForm2::event(QEvent *event) {
+bool SheetWindow::event(QEvent *event) {
   // Menu items carry no status tips: the status bar keeps the find and zoom texts.
   if (event->type() == QEvent::StatusTip) return true;
   return QMainWindow::event(event);
@@ -613,7 +613,7 @@ bool TForm2::event(QEvent *event) {
 
 #ifdef _WIN32
 #include <windows.h>
-bool TForm2::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+bool SheetWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
   // Turbo HAMLOG may answer a transfer by WM_COPYDATA: taken, answered 0, not used.
   auto *msg = static_cast<MSG *>(message);
   if (eventType == "windows_generic_MSG" && msg->message == WM_COPYDATA) {

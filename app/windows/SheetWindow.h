@@ -1,7 +1,7 @@
-// TForm2, the sheet window: the area sheet (RichEdit2, SheetMode 0) and the award /
+// SheetWindow, the sheet window: the area sheet (RichEdit2, SheetMode 0) and the award /
 // road-station sheet (RichEdit1, SheetMode 1), one of them shown at a time, with the
 // context menu PopupMenu4 of both sheets, find and F3 stepping (with the search dialog
-// TForm3), zoom, the sheet font, the print preview and printing, the PNG picture, the
+// SearchDialog), zoom, the sheet font, the print preview and printing, the PNG picture, the
 // tagged copy, the edit menu, sending a sheet line to Turbo HAMLOG / the clipboard /
 // Dralo, and web and map look-ups.
 //
@@ -39,7 +39,7 @@ class QPrintPreviewWidget;
 class QPushButton;
 class QStatusBar;
 class QTimer;
-class TForm3;
+class SearchDialog;
 struct AreaSheet;
 enum class SheetConversion;
 
@@ -50,11 +50,11 @@ extern std::string WebSearchWord;
 // beside the main window's pages.
 extern bool AreaSheetPlaced;
 
-class TForm2 : public QMainWindow {
+class SheetWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget *parent = nullptr);
-  ~TForm2() override;
+  explicit SheetWindow(QWidget *parent = nullptr);
+  ~SheetWindow() override;
 
   // ---- what the other windows call -------------------------------------------------
   void BeginTally();
@@ -223,7 +223,7 @@ class TForm2 : public QMainWindow {
   QPoint lastPopupPos_;
   SheetEdit *FPreviewSheet = nullptr;
   std::unique_ptr<QPrinter> printer_;
-  TForm3 *ownSearchDialog_ = nullptr;
+  SearchDialog *ownSearchDialog_ = nullptr;
   QStringList ownHits_[2];  // hit lists while the main window's are not there
   std::shared_ptr<PeerHelperSession> peerSession_ = std::make_shared<PeerHelperSession>();
 };

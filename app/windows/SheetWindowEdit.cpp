@@ -32,43 +32,43 @@
 // ---- edit menu --------------------------------------------------------------------------------
 
 // The control the menu was opened on; without one the item only beeps.
-SheetEdit *TForm2::PopupSheet() {
+SheetEdit *SheetWindow::PopupSheet() {
   if (!popupComponent_) Beep();
   return popupComponent_;
 }
 
-void TForm2::U1Click() {
+void SheetWindow::U1Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->undo();
 }
 
-void TForm2::T1Click() {
+void SheetWindow::T1Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->cut();
 }
 
-void TForm2::C2Click() {
+void SheetWindow::C2Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->copy();
 }
 
-void TForm2::P1Click() {
+void SheetWindow::P1Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->paste();
 }
 
-void TForm2::D1Click() {
+void SheetWindow::D1Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->textCursor().removeSelectedText();
 }
 
-void TForm2::A1Click() {
+void SheetWindow::A1Click() {
   if (SheetEdit *sheet = PopupSheet()) sheet->selectAll();
 }
 
-void TForm2::Z1Click() { ConvertSelection(SheetConversion::FullWidth); }
-void TForm2::H1Click() { ConvertSelection(SheetConversion::HalfWidth); }
-void TForm2::N25Click() { ConvertSelection(SheetConversion::Upper); }
-void TForm2::S1Click() { ConvertSelection(SheetConversion::Lower); }
+void SheetWindow::Z1Click() { ConvertSelection(SheetConversion::FullWidth); }
+void SheetWindow::H1Click() { ConvertSelection(SheetConversion::HalfWidth); }
+void SheetWindow::N25Click() { ConvertSelection(SheetConversion::Upper); }
+void SheetWindow::S1Click() { ConvertSelection(SheetConversion::Lower); }
 
 // The selection is replaced by its converted form. The conversion works on the sheet's
 // Unicode text: a character Shift-JIS lacks stays, and a failed conversion keeps the text.
-void TForm2::ConvertSelection(SheetConversion kind) {
+void SheetWindow::ConvertSelection(SheetConversion kind) {
   SheetEdit *sheet = PopupSheet();
   if (!sheet) return;
   QTextCursor cursor = sheet->textCursor();
@@ -79,7 +79,7 @@ void TForm2::ConvertSelection(SheetConversion kind) {
   sheet->setTextCursor(cursor);
 }
 
-void TForm2::TTW1Click() {
+void SheetWindow::TTW1Click() {
   SheetEdit *sheet = PopupSheet();
   if (!sheet) return;
   QApplication::clipboard()->setText(EscapeHtmlForTaggedCopy(sheet->textCursor().selectedText()));
@@ -87,16 +87,16 @@ void TForm2::TTW1Click() {
 
 // ---- sending a sheet line -----------------------------------------------------------------------
 
-void TForm2::N1HamlogRemarks1Click() { TransferSheetLine(true); }
-void TForm2::N21Click() { TransferSheetLine(false); }
+void SheetWindow::N1HamlogRemarks1Click() { TransferSheetLine(true); }
+void SheetWindow::N21Click() { TransferSheetLine(false); }
 
-void TForm2::N91Click() {
+void SheetWindow::N91Click() {
   SheetOptions.HalfWidthKana = !SheetOptions.HalfWidthKana;
   N91->setChecked(SheetOptions.HalfWidthKana);
   ReopenPopupMenu();
 }
 
-void TForm2::N41Click() {
+void SheetWindow::N41Click() {
   SheetOptions.RemoveBarAndSpace = !SheetOptions.RemoveBarAndSpace;
   N41->setChecked(SheetOptions.RemoveBarAndSpace);
   ReopenPopupMenu();
@@ -106,7 +106,7 @@ void TForm2::N41Click() {
 // template, to Turbo HAMLOG, the clipboard, the history edits and Dralo. A refused line
 // changes nothing (the clipboard keeps what it held), and the history edits are written
 // only when a target took the text.
-void TForm2::TransferSheetLine(bool stationMoves) {
+void SheetWindow::TransferSheetLine(bool stationMoves) {
   const bool shift = CurrentModifierKeys().shift;
   if (SheetMode == 0 || !Form1) return;
   const Ui::FilesPage &files = *Form1->filesPage->ui();
@@ -155,12 +155,12 @@ void TForm2::TransferSheetLine(bool stationMoves) {
 
 // ---- web and map look-ups -------------------------------------------------------------------------
 
-void TForm2::AQTH1Click() { LookUp(false); }
-void TForm2::B1Click() { LookUp(true); }
+void SheetWindow::AQTH1Click() { LookUp(false); }
+void SheetWindow::B1Click() { LookUp(true); }
 
 // The selection of the shown sheet, or else the word at its caret, looked up with the
 // web-search or the map template; a call sign in it always goes to the web search.
-void TForm2::LookUp(bool mapItem) {
+void SheetWindow::LookUp(bool mapItem) {
   WebSearchWord.clear();
   SheetEdit *sheet = VisibleSheet();
   const QTextCursor cursor = sheet->textCursor();

@@ -26,23 +26,23 @@
 #include "SheetWindow.h"
 #include "WinApi.h"
 
-void TForm2::BuildPreview() {
+void SheetWindow::BuildPreview() {
   auto *bar = new QHBoxLayout(PanelControls);
   bar->setContentsMargins(12, 6, 12, 6);
   bar->setSpacing(8);
-  auto button = [this, bar](QPushButton *&b, const char *name, const QString &caption, void (TForm2::*handler)()) {
+  auto button = [this, bar](QPushButton *&b, const char *name, const QString &caption, void (SheetWindow::*handler)()) {
     b = new QPushButton(caption, PanelControls);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(70, 25);
     bar->addWidget(b);
     connect(b, &QPushButton::clicked, this, handler);
   };
-  button(BtnPrint, "BtnPrint", QStringLiteral("印刷"), &TForm2::BtnPrintClick);
-  button(BtnSetup, "BtnSetup", QStringLiteral("設定"), &TForm2::BtnSetupClick);
-  button(BtnClose, "BtnClose", QStringLiteral("閉じる"), &TForm2::BtnCloseClick);
+  button(BtnPrint, "BtnPrint", QStringLiteral("印刷"), &SheetWindow::BtnPrintClick);
+  button(BtnSetup, "BtnSetup", QStringLiteral("設定"), &SheetWindow::BtnSetupClick);
+  button(BtnClose, "BtnClose", QStringLiteral("閉じる"), &SheetWindow::BtnCloseClick);
   bar->addSpacing(22);
-  button(BtnPrev, "BtnPrev", QStringLiteral("前頁"), &TForm2::BtnPrevClick);
-  button(BtnNext, "BtnNext", QStringLiteral("次頁"), &TForm2::BtnNextClick);
+  button(BtnPrev, "BtnPrev", QStringLiteral("前頁"), &SheetWindow::BtnPrevClick);
+  button(BtnNext, "BtnNext", QStringLiteral("次頁"), &SheetWindow::BtnNextClick);
   LabelZoomDisp = new QLabel(PanelControls);
   LabelZoomDisp->setObjectName("LabelZoomDisp");
   LabelZoomDisp->setMinimumWidth(192);
@@ -60,13 +60,13 @@ void TForm2::BuildPreview() {
   PreviewPage->setZoomFactor(FPreviewPercent / 100.0);
   Panel2->layout()->addWidget(PreviewPage);
   PreviewPage->hide();
-  connect(PreviewPage, &QPrintPreviewWidget::paintRequested, this, &TForm2::PaintPreview);
+  connect(PreviewPage, &QPrintPreviewWidget::paintRequested, this, &SheetWindow::PaintPreview);
   // The wheel over the page steps through the pages instead of scrolling.
   for (QAbstractScrollArea *view : PreviewPage->findChildren<QAbstractScrollArea *>())
     view->viewport()->installEventFilter(this);
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event) {
+bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::Wheel && PreviewPage->isAncestorOf(qobject_cast<QWidget *>(watched))) {
     RichEdit_PreViewMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
     return true;  // never scrolls
@@ -74,11 +74,11 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-int TForm2::PageCount() const { return ::PageCount(FPageOffsets); }
+int SheetWindow::PageCount() const { return ::PageCount(FPageOffsets); }
 
 // ---- printer choice --------------------------------------------------------------------------
 
-void TForm2::SelectPrinter(const QString &name, int orientation, int copies) {
+void SheetWindow::SelectPrinter(const QString &name, int orientation, int copies) {
   if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name)) printer_->setPrinterName(name);
   const auto pageOrientation = orientation ? QPageLayout::Landscape : QPageLayout::Portrait;
   printer_->setPageOrientation(pageOrientation);
@@ -89,7 +89,7 @@ void TForm2::SelectPrinter(const QString &name, int orientation, int copies) {
   printer_->setPageOrientation(pageOrientation);
 }
 
-void TForm2::StorePrinterChoice() {
+void SheetWindow::StorePrinterChoice() {
   if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
     PrinterName = printer_->printerName();
   SheetFontSettings[SheetMode ? 1 : 0].TateYoko =
@@ -97,14 +97,14 @@ void TForm2::StorePrinterChoice() {
   WindowSettings[1] = printer_->copyCount();
 }
 
-void TForm2::PaginateSheet() {
+void SheetWindow::PaginateSheet() {
   if (!FPreviewSheet) FPreviewSheet = VisibleSheet();
   SheetPrintout printout(*FPreviewSheet->document(), FPreviewSheet->SheetFont(), SheetTextColour(windowColour_));
   FPageOffsets = printout.Paginate(*printer_);
 }
 
 // Qt's preview asks for its pages: the same pages as printing gives.
-void TForm2::PaintPreview(QPrinter *printer) {
+void SheetWindow::PaintPreview(QPrinter *printer) {
   if (!FPreviewSheet) return;
   SheetPrintout printout(*FPreviewSheet->document(), FPreviewSheet->SheetFont(), SheetTextColour(windowColour_));
   printout.Paginate(*printer);
@@ -113,7 +113,7 @@ void TForm2::PaintPreview(QPrinter *printer) {
 
 // ---- preview mode ----------------------------------------------------------------------------
 
-void TForm2::P3Click() {
+void SheetWindow::P3Click() {
   RichEdit1->hide();
   RichEdit2->hide();
   FPreviewSheet = SheetMode ? RichEdit1 : RichEdit2;
@@ -131,7 +131,7 @@ void TForm2::P3Click() {
   BtnPrint->setFocus();
 }
 
-void TForm2::LayoutPreviewPage() {
+void SheetWindow::LayoutPreviewPage() {
   PreviewPage->setZoomMode(QPrintPreviewWidget::CustomZoom);
   PreviewPage->setZoomFactor(FPreviewPercent / 100.0);
   if (PageCount() > 0) PreviewPage->setCurrentPage(FCurrentPage + 1);
@@ -139,7 +139,7 @@ void TForm2::LayoutPreviewPage() {
   SetStatusText(QString());
 }
 
-void TForm2::UpdatePageButtons() {
+void SheetWindow::UpdatePageButtons() {
   QWidget *focus = focusWidget();
   const int pages = PageCount();
   LabelZoomDisp->setText(QString::asprintf("%3d/%d", FCurrentPage + 1, pages));
@@ -149,19 +149,19 @@ void TForm2::UpdatePageButtons() {
   if (!BtnPrev->isEnabled() && focus == BtnPrev) BtnNext->setFocus();
 }
 
-void TForm2::BtnPrevClick() {
+void SheetWindow::BtnPrevClick() {
   if (FCurrentPage <= 0) return;
   --FCurrentPage;
   LayoutPreviewPage();
 }
 
-void TForm2::BtnNextClick() {
+void SheetWindow::BtnNextClick() {
   if (FCurrentPage >= PageCount() - 1) return;
   ++FCurrentPage;
   LayoutPreviewPage();
 }
 
-void TForm2::RichEdit_PreViewMouseWheel(int delta) {
+void SheetWindow::RichEdit_PreViewMouseWheel(int delta) {
   if (!isActiveWindow()) return;
   if (delta <= 0) {
     if (BtnNext->isEnabled()) BtnNextClick();
@@ -170,7 +170,7 @@ void TForm2::RichEdit_PreViewMouseWheel(int delta) {
   }
 }
 
-void TForm2::BtnSetupClick() {
+void SheetWindow::BtnSetupClick() {
   const int orientation = SheetFontSettings[SheetMode ? 1 : 0].TateYoko;
   SelectPrinter(PrinterName, orientation, WindowSettings[1]);
   QPageSetupDialog dialog(printer_.get(), this);
@@ -187,7 +187,7 @@ void TForm2::BtnSetupClick() {
   }
 }
 
-void TForm2::BtnPrintClick() {
+void SheetWindow::BtnPrintClick() {
   const int pages = PageCount();
   if (pages < 1) {
     // A sheet without pages prints nothing (a print dialog would offer pages 1 to 0).
@@ -227,7 +227,7 @@ void TForm2::BtnPrintClick() {
                    mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
-void TForm2::BtnCloseClick() {
+void SheetWindow::BtnCloseClick() {
   SheetEdit *sheet = VisibleSheet();
   sheet->show();
   PanelControls->hide();
@@ -237,16 +237,16 @@ void TForm2::BtnCloseClick() {
 
 // ---- PNG picture -----------------------------------------------------------------------------
 
-void TForm2::QPNG1Click() { Timer1->start(); }
+void SheetWindow::QPNG1Click() { Timer1->start(); }
 
-void TForm2::Timer1Timer() {
+void SheetWindow::Timer1Timer() {
   Timer1->stop();
   if (WindowSettings[6] < 0 || WindowSettings[6] > 2) WindowSettings[6] = 0;
   SheetEdit *sheet = !RichEdit1->isHidden() ? RichEdit1 : !RichEdit2->isHidden() ? RichEdit2 : nullptr;
   if (sheet) ExportSheetAsPng(sheet, WindowSettings[6]);
 }
 
-void TForm2::ExportSheetAsPng(SheetEdit *sheet, int frame) {
+void SheetWindow::ExportSheetAsPng(SheetEdit *sheet, int frame) {
   const QImage image = RenderSheetImage(sheet, frame);
   if (image.isNull()) return;
   if (AppPaths.LastPngFolder.isEmpty() || !QFileInfo(AppPaths.LastPngFolder).isDir())

@@ -64,11 +64,11 @@ inline QStringList SheetLines(const QTextEdit *sheet) {
 // The windows as the program makes them at start: the main window loads the settings
 // (without the start-up copy prompt), then the sheet window and the search dialog.
 inline void MakeWindows() {
-  Form1 = new TForm1;
+  Form1 = new MainWindow;
   Form1->FormCreate();
   Form1->Timer3->stop();
-  Form2 = new TForm2;
-  Form3 = new TForm3(Form1);
+  Form2 = new SheetWindow;
+  Form3 = new SearchDialog(Form1);
 }
 
 // The demo logbook imported, the main window and the sheet window made, one tally run

@@ -62,7 +62,7 @@ class JClusterWindowTest : public QObject {
     QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
     SetMessageDlgHook(AnswerOk);
     SetProgressFullPauseMs(0);
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
     Form1->Timer3->stop();
     QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);

@@ -171,7 +171,7 @@ class ResultListsTest : public QObject {
     SetClockSource([] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); });
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
     Form1->Timer3->stop();
     QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);

@@ -53,7 +53,7 @@ class SettingsDefaultsTest : public QObject {
     SetProgramFolder(folder_.path());
     SetProgressFullPauseMs(0);
     SetMessageDlgHook(&AnswerOk);
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();  // no KESTOVA.ini: every key takes its default
     Form1->Timer3->stop();
   }

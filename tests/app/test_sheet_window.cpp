@@ -414,7 +414,7 @@ class SheetWindowTest : public QObject {
       QTest::keyClicks(Form3->ComboBox1, QStringLiteral("0101"));
       QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
     });
-    TForm3::RemarksAnswer answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
+    SearchDialog::RemarksAnswer answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
     QVERIFY(answer.accepted);
     QCOMPARE(answer.typed, QStringLiteral("0101"));
     QCOMPARE(answer.remarksSearchText, QStringLiteral("#0101"));

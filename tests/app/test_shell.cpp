@@ -135,12 +135,12 @@ void ShellTest::initTestCase() {
   WriteFixture(folder_.filePath("KESTOVA_DATA/KESTOVA.ini"),
                "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
   SetUpAppearance(*qApp);  // as the program does
-  Form1 = new TForm1;
+  Form1 = new MainWindow;
   Form1->FormCreate();
   Form1->Timer3->stop();  // the start-up copy step is not part of these tests
-  Form2 = new TForm2;
-  Form3 = new TForm3(Form1);
-  Form5 = new TForm5;
+  Form2 = new SheetWindow;
+  Form3 = new SearchDialog(Form1);
+  Form5 = new HelpWindow;
 }
 
 void ShellTest::windowsAndCaption() {

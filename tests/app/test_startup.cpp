@@ -138,9 +138,9 @@ class StartupTest : public QObject {
   QString data_;
 
   void StartWindow() {
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();  // starts Timer3: the copy prompt comes up in the event loop
-    Form2 = new TForm2;
+    Form2 = new SheetWindow;
     Form1->show();
   }
   void EndWindow() {
@@ -376,7 +376,7 @@ class StartupTest : public QObject {
   // A position saved on a screen that is gone opens the window on the screen.
   void windowStaysOnTheScreen() {
     WriteBytes(data_ + "/KESTOVA.ini", "[Window]\r\nLeft=3000\r\nTop=2500\r\nWidth=600\r\nHeight=400\r\n");
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
     Form1->Timer3->stop();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -70,7 +70,7 @@ class TallyRunTest : public QObject {
     QVERIFY2(WriteDemoFolder(data, options, &error), qPrintable(error));
     SetMessageDlgHook(CountDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
     Form1->Timer3->stop();  // no start-up copy prompt
     QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);

@@ -130,10 +130,10 @@ void WebToolsTest::initTestCase() {
     return r;
   });
   SetMessageDlgHook(RecordDialog);
-  Form1 = new TForm1;
+  Form1 = new MainWindow;
   Form1->FormCreate();
   Form1->Timer3->stop();
-  Form5 = new TForm5;
+  Form5 = new HelpWindow;
   Form1->show();
   QVERIFY(QTest::qWaitForWindowExposed(Form1));
   C<QLineEdit>("Edit16")->setText(server_.Url(U("/search?q=%%word%%")));

@@ -226,7 +226,7 @@ class WindowManagerTest : public QObject {
       ini.WriteInteger("Window", "A_Height", 700);
     }
     QVERIFY(SetUpTalliedWindows(dir_, 300));
-    Form5 = new TForm5;
+    Form5 = new HelpWindow;
     QTRY_VERIFY_WITH_TIMEOUT(Framed(Form1), kSettle);
     QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible() && Framed(Form2), kSettle);
   }
@@ -390,7 +390,7 @@ class WindowManagerTest : public QObject {
     MakeWindows();
     Form1->show();
     Form2->ToggleSheetWindow();
-    TForm2 *sheet = Form2;
+    SheetWindow *sheet = Form2;
     QWidget *windows[2] = {Form1, sheet};
     for (int i = 0; i < 2; ++i) {
       QTRY_VERIFY_WITH_TIMEOUT(windows[i]->isMaximized() && Framed(windows[i]), kSettle);

@@ -1490,12 +1490,12 @@ class WiringTest : public QObject {
     ini.close();
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new TForm1;
+    Form1 = new MainWindow;
     Form1->FormCreate();
     Form1->Timer3->stop();
-    Form2 = new TForm2;
-    Form3 = new TForm3(Form1);
-    Form5 = new TForm5;
+    Form2 = new SheetWindow;
+    Form3 = new SearchDialog(Form1);
+    Form5 = new HelpWindow;
     Form1->dbMonitorPage->ImportHamlogTable(0);
     Form1->dbMonitorPage->ImportHamlogTable(1);
     Form1->otherPage->BuildPrefectureList();  // as the start-up load does
