@@ -134,7 +134,7 @@ void ViewScroll(QsoList &store) {
   model.SetStore(&store);
   QTableView view;
   view.setModel(&model);
-  ApplyReportColumns(&view, ReportList::ListView2, [](int w) { return ScaleColumnWidthAt(96, w); });
+  ApplyReportColumns(&view, ReportList::Qso, [](int w) { return ScaleColumnWidthAt(96, w); });
   view.resize(1500, 900);
   view.show();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

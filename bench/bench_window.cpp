@@ -29,7 +29,7 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "StartupLoad.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -182,7 +182,7 @@ int RunSession(const QString &program, bool restart) {
   double filledAt = -1;
   auto *filled = new QTimer(qApp);
   QObject::connect(filled, &QTimer::timeout, filled, [&] {
-    if (!answered || filledAt >= 0 || Form1->tallyByPlacePage->ListView3Items->rowCount() == 0) return;
+    if (!answered || filledAt >= 0 || Form1->tallyByPlacePage->RowCount() == 0) return;
     filledAt = double(answer.wall.nsecsElapsed()) / 1e9;
   });
   filled->start(1);
@@ -191,7 +191,7 @@ int RunSession(const QString &program, bool restart) {
     std::printf("  the start-up load did not finish\n");
     return 1;
   }
-  const auto listsFilled = [] { return Form1->tallyByPlacePage->ListView3Items->rowCount() > 0; };
+  const auto listsFilled = [] { return Form1->tallyByPlacePage->RowCount() > 0; };
   if (restart) {
     if (filledAt >= 0) std::printf("  %-36s %8.3f s\n", "answer -> lists show their rows", filledAt);
     answer.Print(listsFilled() ? "answer -> lists filled, panel gone" : "answer -> load done, lists EMPTY");
@@ -211,7 +211,7 @@ int RunSession(const QString &program, bool restart) {
   }
   answer.Print("answer -> award sheet shown");
   std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(),
-              Form1->tallyByPlacePage->ListView3Items->rowCount());
+              Form1->tallyByPlacePage->RowCount());
 
   PhaseClock close;
   close.Start();

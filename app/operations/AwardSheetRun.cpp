@@ -7,7 +7,6 @@
 
 #include "AwardRun.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "ListModels.h"
@@ -18,7 +17,7 @@
 #include "QsoList.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "TallyRunState.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -28,17 +27,8 @@
 
 namespace {
 
-TallyHooks SheetHooks() {
-  TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
-  // The sheet's steps write the status bar at once, not every tenth text.
-  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
-  hooks.processMessages = [] { ProcessPendingEvents(); };
-  hooks.currentStatus = [] { return Cp932Encode(CurrentStatusText()); };
-  return hooks;
-}
+// The sheet's steps write the status bar at once, not every tenth text.
+TallyHooks SheetHooks() { return ProgressHooks(StepReport::EveryStatus); }
 
 }  // namespace
 
@@ -85,8 +75,8 @@ bool AwardSheetRun::ELAYUPARS1Click(QObject *sender) {
 
 void AwardSheetRun::DLAYUPARS1Click(QObject *) {
   const AwardSheetOptions options = Options();
-  const TallyItems places = FromReportRows(form_.tallyByPlacePage->ListView3Items->Rows());
-  const TallyItems daily = FromReportRows(form_.dailyTallyPage->ListView1Items->Rows());
+  const TallyItems places = FromReportRows(form_.tallyByPlacePage->Rows());
+  const TallyItems daily = FromReportRows(form_.dailyTallyPage->Rows());
   const AwardSheet sheet =
       BuildAwardSheet(form_.definitions, options, places, daily, *TheQsoList, TallyState, SheetHooks());
   QString text;

@@ -8,7 +8,6 @@
 #include "AwardState.h"
 #include "BootCache.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
@@ -24,7 +23,7 @@
 #include "QsoList.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "ui_ExtractPage.h"
@@ -50,8 +49,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
   Ui::ExtractPage &extract = *f.extractPage->ui();
   Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
-  ReportItemModel *daily = f.dailyTallyPage->ListView1Items;
-  ReportItemModel *places = f.tallyByPlacePage->ListView3Items;
+  TallyListPage *daily = f.dailyTallyPage;
+  TallyListPage *places = f.tallyByPlacePage;
   DefinitionSheetState &definitions = f.definitions;
 
   BootCacheExtras extras;
@@ -144,10 +143,7 @@ void StartupLoad::LoadAndRefresh() {
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
-  TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
+  const TallyHooks hooks = ProgressHooks(StepReport::ProgressOnly);
   DefinitionSheetState &definitions = f.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {

@@ -8,7 +8,6 @@
 #include "AwardState.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "JClusterPage.h"
@@ -24,20 +23,18 @@
 #include "RoadStationDirectory.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
 #include "TallyTexts.h"
 #include "WinApi.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_DailyTallyPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
 #include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
-#include "ui_TallyByPlacePage.h"
 
 namespace {
 
@@ -190,11 +187,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   road.contestMode = road.lists.daily.code.contestMode;
 
   JClusterTallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
-  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), true); };
-  hooks.processMessages = [] { ProcessPendingEvents(); };
+  static_cast<TallyHooks &>(hooks) = ProgressHooks(StepReport::EveryStatus);
   hooks.warn = [&f](const QString &text) {
     ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &f);
   };
@@ -205,8 +198,8 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   const JClusterTallyResult result =
       RunJClusterTally(f.jClusterPage->State().JClusterPageLines, store, road, TallyState, hooks);
   if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
-  f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(result.lists.daily));
-  f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(result.lists.places));
+  f.dailyTallyPage->SetRows(ToReportRows(result.lists.daily));
+  f.tallyByPlacePage->SetRows(ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
   f.qsoDataPage->Edit2Change();
   f.PageControl1Change();
@@ -272,12 +265,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.notOperated.byEdit = u.CheckBox50->isChecked();
   inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
   inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
-  TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
-  hooks.status = [](const std::string &text) { ShowStatusText(Cp932Decode(text), false); };
-  hooks.processMessages = [] { ProcessPendingEvents(); };
+  const TallyHooks hooks = ProgressHooks(StepReport::EveryTenthStatus);
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
   PrepareDefinitionsForTally(f.definitions, inputs.notOperated, hooks);
@@ -297,8 +285,8 @@ void TallyOperation::Button1Click(QObject *sender) {
   QWidget *focus = QApplication::focusWidget();
   u.Button1->setEnabled(false);
   store.Clear();
-  f.dailyTallyPage->ListView1Items->Clear();
-  f.tallyByPlacePage->ListView3Items->Clear();
+  f.dailyTallyPage->Clear();
+  f.tallyByPlacePage->Clear();
   TallyState.ContestCodesSeen = false;
   TallyState.CodeOrderNext.fill(false);
   TallyState.ContestMode = extract.CheckBox41->isChecked();
@@ -336,8 +324,8 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   u.Panel1->setEnabled(true);
   u.Panel2->setEnabled(true);
-  f.dailyTallyPage->ListView1Items->SetRows(ToReportRows(lists.daily));
-  f.tallyByPlacePage->ListView3Items->SetRows(ToReportRows(lists.places));
+  f.dailyTallyPage->SetRows(ToReportRows(lists.daily));
+  f.tallyByPlacePage->SetRows(ToReportRows(lists.places));
   ShowStatusText(Cp932Decode(LastTallyStatus), false);
   f.qsoDataPage->Edit2Change();
   u.Button1->setEnabled(true);
@@ -350,8 +338,9 @@ void TallyOperation::Button1Click(QObject *sender) {
   CheckedFirst = false;
   f.qsoDataPage->ui()->Button3->setEnabled(hasRows);
   f.qsoDataPage->EnableReplaceControls(hasRows);
-  for (QTableView *list : {f.dailyTallyPage->ui()->ListView1, qsoList, f.tallyByPlacePage->ui()->ListView3})
-    list->setShowGrid(true);
+  f.dailyTallyPage->ShowGrid();
+  qsoList->setShowGrid(true);
+  f.tallyByPlacePage->ShowGrid();
   guard.RestoreCursor();
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated

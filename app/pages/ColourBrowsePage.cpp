@@ -15,7 +15,6 @@
 #include "ColourEditor.h"
 #include "ColourPage.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
@@ -25,14 +24,11 @@
 #include "ProgramMenu.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
-#include "TallyByPlacePage.h"
 #include "WaitCursor.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_DailyTallyPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
-#include "ui_TallyByPlacePage.h"
 
 namespace {
 
@@ -58,18 +54,6 @@ const char kEmptyListMessage[] =
     "色分け対象のｺｰﾙｻｲﾝが取得されていません。\n"
     "運用地別集計、運用地別日計、交信ﾃﾞｰﾀのﾎﾟｯﾌﾟ\n"
     "ｱｯﾌメニューから取得操作を行なってください。\n";
-
-std::string CellBytes(const QTableView *view, int row, int column) {
-  return Cp932Encode(view->model()->index(row, column).data(Qt::DisplayRole).toString());
-}
-
-int SelectedRow(const QTableView *view) {
-  if (!view || !view->model() || !view->selectionModel()) return -1;
-  const QModelIndexList rows = view->selectionModel()->selectedRows();
-  if (!rows.isEmpty()) return rows.first().row();
-  const QModelIndex current = view->currentIndex();
-  return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
-}
 
 }  // namespace
 
@@ -144,7 +128,7 @@ void ColourBrowsePage::ShowOtherSettings(QWidget *focus) {
   focus->setFocus(Qt::OtherFocusReason);
 }
 
-void ColourBrowsePage::StartColourBrowse(int mode) {
+void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRow) {
   if (!form_ || !ColourCallList) return;
   QTabWidget *pages = form_->ui()->PageControl1;
   if (pages->currentWidget() == this) return;
@@ -156,18 +140,14 @@ void ColourBrowsePage::StartColourBrowse(int mode) {
     return;
   }
   ColourCallList->clear();
-  const QTableView *view = mode == 1   ? form_->dailyTallyPage->ui()->ListView1
-                           : mode == 3 ? form_->tallyByPlacePage->ui()->ListView3
-                                       : nullptr;
-  const int row = SelectedRow(view);
-  if (row < 0 || !TheQsoList) return;
+  if (!selectedRow || !TheQsoList) return;
   // Columns: 0 "No", 1 "コード", 4 "年月日" / "最終年月日", 8 "交信数".
   ColourRow source;
   source.mode = mode;
-  source.firstColumn = CellBytes(view, row, 0);
-  source.code = CellBytes(view, row, 1);
-  if (mode == 1) source.date = CellBytes(view, row, 4);
-  source.qsoCount = CellBytes(view, row, 8);
+  source.firstColumn = Cp932Encode(selectedRow->value(0));
+  source.code = Cp932Encode(selectedRow->value(1));
+  if (mode == 1) source.date = Cp932Encode(selectedRow->value(4));
+  source.qsoCount = Cp932Encode(selectedRow->value(8));
   QStringList calls = CollectColourCalls(*TheQsoList, source);
   SortColourCallList(calls);
   *ColourCallList = calls;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
@@ -42,9 +43,10 @@ class ColourBrowsePage : public QWidget {
   QString CurrentUrl;       // its address, decoded
   bool IsPdfPage = false;   // CurrentUrl ends with ".pdf"
 
-  // Collects the call signs of the selected row of the daily tally (mode 1) or of the
-  // tally by place (mode 3) into ColourCallList, after the user's confirmation.
-  void StartColourBrowse(int mode);
+  // Collects the call signs of the selected row (its cells; none: no row selected) of
+  // the daily tally (mode 1) or of the tally by place (mode 3) into ColourCallList,
+  // after the user's confirmation.
+  void StartColourBrowse(int mode, const QStringList *selectedRow);
   // Opens the address box's text (the home address first when fromHome is set).
   void NavigateColourBrowser(bool fromHome);
 

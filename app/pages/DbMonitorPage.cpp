@@ -61,8 +61,8 @@ DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget 
     : QWidget(parent), ui_(std::make_unique<Ui::DbMonitorPage>()), log_(logTable), master_(masterTable) {
   ui_->setupUi(this);
   Ui::DbMonitorPage &u = *ui_;
-  ListView7Data = new VirtualListModel(ReportList::ListView7, this);
-  ListView8Data = new VirtualListModel(ReportList::ListView8, this);
+  ListView7Data = new VirtualListModel(ReportList::LogMonitor, this);
+  ListView8Data = new VirtualListModel(ReportList::MasterMonitor, this);
   u.ListView7->setModel(ListView7Data);
   u.ListView8->setModel(ListView8Data);
   ListView7Data->CellText = MonitorCells(logShown_, &LogMonitorCell);

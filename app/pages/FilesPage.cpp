@@ -38,8 +38,8 @@ FilesPage::FilesPage(DefinitionSheetState *definitions, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
-  ListViewMcsvData = new VirtualListModel(ReportList::ListViewMcsv, this);
-  ListViewMcsvRsData = new VirtualListModel(ReportList::ListViewMcsvRs, this);
+  ListViewMcsvData = new VirtualListModel(ReportList::AwardDefinitions, this);
+  ListViewMcsvRsData = new VirtualListModel(ReportList::RoadStationDefinitions, this);
   u.ListView_MCSV->setModel(ListViewMcsvData);
   u.ListView_MCSV_RS->setModel(ListViewMcsvRsData);
   ListViewMcsvData->CellText = [this](int row, int col) {
@@ -114,10 +114,7 @@ void FilesPage::Button20Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
   definitions_->AwardDefinitionsLoaded = false;
-  TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
+  const TallyHooks hooks = ProgressHooks(StepReport::ProgressOnly);
   const AwardLoadResult result =
       LoadAwardDefinitions(definitions_->awards, AwardPath(), Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
   definitions_->AwardDefinitionsLoaded = true;

@@ -17,7 +17,6 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "ReplaceCountText.h"
-#include "ResultListJumps.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
@@ -94,7 +93,7 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
 
   ConnectHeaderClicks(
       list, this, [this](int column) { ListView2ColumnClick(column); },
-      [list](int column) { ListView3ColumnRightClick(list, column); });
+      [list](int column) { CopyCurrentCellOfColumn(list, column); });
   connect(list, &QAbstractItemView::doubleClicked, this, [this, list](const QModelIndex &at) {
     if (at.isValid() && SelectedRow() != at.row()) SelectListRow(list, at.row());
     ListView2DblClick();
@@ -125,6 +124,9 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
 QsoDataPage::~QsoDataPage() = default;
 
 int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
+QsoList *QsoDataPage::Store() const { return ListView2Data->Store(); }
+int QsoDataPage::ItemCount() const { return ListView2Data->ItemCount(); }
+void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row); }
 
 void QsoDataPage::ListView2DataHint(int first, int last) { ListView2Data->DataHint(first, last); }
 
@@ -169,8 +171,8 @@ void QsoDataPage::ListView2ColumnClick(int column) {
   }
   for (int i = 0; i < store->Count(); ++i) {
     if (store->GetRow(i).ColumnView(NUM) != key) continue;
-    if (links_.pages && links_.pages->currentWidget() == this)
-      ShowRowInView(list, i);
+    if (links_.jumps && links_.jumps->IsShownPage(this))
+      ::ShowRowInView(list, i);
     else
       SelectListRow(list, i);
     break;
@@ -179,7 +181,7 @@ void QsoDataPage::ListView2ColumnClick(int column) {
 
 void QsoDataPage::ListView2DblClick() {
   const int row = SelectedRow();
-  if (row < 0 || !links_.jumps || !links_.jumps->Ready()) return;
+  if (row < 0 || !links_.jumps || !links_.jumps->JumpsReady()) return;
   const ModifierKeys keys = CurrentModifierKeys();
   switch (JumpOfDoubleClick(ResultList::Qso, keys.shift, keys.ctrl)) {
     case ListJump::ToDaily:
@@ -246,11 +248,11 @@ void QsoDataPage::PopupMenu3Popup(const QPoint &pos) {
 }
 
 void QsoDataPage::MenuItem5Click() {
-  if (links_.jumps) links_.jumps->QsoToPlace(SelectedRow());
+  if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Place, SelectedRow());
 }
 
 void QsoDataPage::MenuItem6Click() {
-  if (links_.jumps) links_.jumps->QsoToDaily(SelectedRow());
+  if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Daily, SelectedRow());
 }
 
 void QsoDataPage::F1Click() { emit tallyFromRecordRequested(popupRecNo_); }
@@ -277,16 +279,16 @@ void QsoDataPage::J1Click() {
   if (links_.rangeEnd) links_.rangeEnd->setText(QStringLiteral("9999999"));
 }
 
-void QsoDataPage::Transfer(PeriodTarget target) {
+void QsoDataPage::TransferSelectedDate(PeriodTarget target) {
   const QsoList *store = ListView2Data->Store();
   const int row = SelectedRow();
-  if (!links_.pages || links_.pages->currentWidget() != this || !store || row < 0 || row >= store->Count()) return;
+  if (!links_.jumps || !links_.jumps->IsShownPage(this) || !store || row < 0 || row >= store->Count()) return;
   emit periodDateRequested(target, Cp932Decode(TrimBytes(store->GetRow(row).ColumnView(DATE2))));
 }
 
-void QsoDataPage::U3Click() { Transfer(PeriodTarget::Start); }
-void QsoDataPage::V2Click() { Transfer(PeriodTarget::End); }
-void QsoDataPage::W2Click() { Transfer(PeriodTarget::Both); }
+void QsoDataPage::U3Click() { TransferSelectedDate(PeriodTarget::Start); }
+void QsoDataPage::V2Click() { TransferSelectedDate(PeriodTarget::End); }
+void QsoDataPage::W2Click() { TransferSelectedDate(PeriodTarget::Both); }
 
 // ---- the replace panel ----
 

@@ -23,8 +23,8 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTabWidget;
+class QsoList;
 class QsoListModel;
-class ResultListJumps;
 
 class QsoDataPage : public QWidget {
   Q_OBJECT
@@ -63,8 +63,7 @@ class QsoDataPage : public QWidget {
 
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
-    ResultListJumps *jumps = nullptr;
-    QTabWidget *pages = nullptr;              // PageControl1
+    ResultListLinks *jumps = nullptr;
     QAbstractButton *startButton = nullptr;   // Button1 "集計開始"
     QCheckBox *rangeOn = nullptr;             // CheckBox40 "ﾚｺｰﾄﾞNo"
     QLineEdit *rangeStart = nullptr;          // Edit13
@@ -91,6 +90,14 @@ class QsoDataPage : public QWidget {
   const QString &RemarksSearchText() const { return remarksSearchText_; }
 
   int SelectedRow() const;
+  // The QSO store the list shows and its item count.
+  QsoList *Store() const;
+  int ItemCount() const;
+  // A QSO row shown by a jump: current (selected), scrolled just into view, with the focus.
+  void ShowRowInView(int row);
+  // "( &U ) 期間(自) へ転記" and the two after it: the selected row's date for the period,
+  // while this page is shown.
+  void TransferSelectedDate(PeriodTarget target);
 
   void ListView2ColumnClick(int column);
   void ListView2DataHint(int first, int last);
@@ -134,7 +141,6 @@ class QsoDataPage : public QWidget {
 
  private:
   void SetMenuStates(int row);
-  void Transfer(PeriodTarget target);
   std::unique_ptr<Ui::QsoDataPage> ui_;
   Links links_;
   bool lookupsAvailable_ = false;

@@ -1,18 +1,12 @@
 #include "TableCopy.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTableView>
 
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "ListModels.h"
-#include "MainWindow.h"
-#include "QsoDataPage.h"
 #include "QsoList.h"
 #include "TableCopyText.h"
-#include "TallyByPlacePage.h"
 
 namespace {
 
@@ -37,26 +31,11 @@ std::string TallyText(const ReportItemModel &model) {
 
 }  // namespace
 
-QString TableClipboardText(const MainWindow &form, int table) {
-  switch (table) {
-    case 1:
-      return Cp932Decode(TallyText(*form.dailyTallyPage->ListView1Items));
-    case 2: {
-      const QsoListModel &model = *form.qsoDataPage->ListView2Data;
-      const QsoList *store = model.Store();
-      if (!store) return {};
-      return Cp932Decode(QsoTableText(Captions(model), *store));
-    }
-    case 3:
-      return Cp932Decode(TallyText(*form.tallyByPlacePage->ListView3Items));
-    default:
-      return {};
-  }
-}
+QString ListClipboardText(const ReportItemModel &model) { return Cp932Decode(TallyText(model)); }
 
-void CopyTableToClipboard(MainWindow &form, int table) {
-  if (table < 1 || table > 3) return;
-  QGuiApplication::clipboard()->setText(TableClipboardText(form, table));
+QString ListClipboardText(const QsoListModel &model) {
+  const QsoList *store = model.Store();
+  return store ? Cp932Decode(QsoTableText(Captions(model), *store)) : QString();
 }
 
 void FitColumnsToCells(QTableView *view) {

@@ -1,18 +1,16 @@
-// "ｺﾋﾟｰ": the table of the result page on show as fixed-width text on the clipboard
-// (table 1 the daily tally, 2 the QSO list, 3 the tally by place), and "列幅調整", which
-// fits the column widths of the three lists to their cells.
+// "ｺﾋﾟｰ": a result list as fixed-width text for the clipboard, and "列幅調整", which fits
+// the column widths of a list to its cells.
 #pragma once
 
 #include <QString>
 
 class QTableView;
-class MainWindow;
+class QsoListModel;
+class ReportItemModel;
 
-// The clipboard text of a table as the lists hold it now; empty for another number.
-QString TableClipboardText(const MainWindow &form, int table);
-// Replaces the clipboard's text with it; any other table number leaves the clipboard
-// untouched.
-void CopyTableToClipboard(MainWindow &form, int table);
+// The clipboard text of a tally list or of the QSO list as it holds its rows now.
+QString ListClipboardText(const ReportItemModel &model);
+QString ListClipboardText(const QsoListModel &model);
 
 // Every column as wide as its widest cell text (the header text is not measured), then
 // fixed at that width. Only the rows a view measures are read (its visible rows, at

@@ -6,17 +6,14 @@
 
 #include "BrowserLauncher.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "WebLookup.h"
-#include "ui_DailyTallyPage.h"
 #include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
-#include "ui_TallyByPlacePage.h"
 
 namespace {
 
@@ -26,10 +23,6 @@ int SelectedRow(const QTableView *view) {
   if (!view || !view->model() || !view->selectionModel()) return -1;
   const QModelIndexList rows = view->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-QString Cell(const QTableView *view, int row, int column) {
-  return view->model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 BrowserChoice ChosenBrowser() {
@@ -64,8 +57,8 @@ void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetW
   const Ui::OtherPage &o = *form.otherPage->ui();
   const WebLookupTemplates templates{o.Edit34->text(), o.Edit16->text(), o.Edit17->text(), o.Edit15->text()};
   WebLookupRow row;
-  const QTableView *daily = form.dailyTallyPage->ui()->ListView1;
-  const QTableView *places = form.tallyByPlacePage->ui()->ListView3;
+  const TallyListPage &daily = *form.dailyTallyPage;
+  const TallyListPage &places = *form.tallyByPlacePage;
   const QTableView *qsos = form.qsoDataPage->ui()->ListView2;
   const int qsoRow = SelectedRow(qsos);
   const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
@@ -78,25 +71,25 @@ void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetW
   if (source == 999) {
     row.place = sheetWord;
   } else if (source == 1) {
-    const int r = SelectedRow(daily);
+    const int r = daily.SelectedRow();
     if (r < 0) return;
-    row.place = Cell(daily, r, 2);
-    row.date = Cell(daily, r, 4);
+    row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
+    row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == 3) {
-    const int r = SelectedRow(places);
+    const int r = places.SelectedRow();
     if (r < 0) return;
-    row.place = Cell(places, r, 2);
-    row.date = Cell(places, r, 4);
+    row.place = places.Rows()[static_cast<size_t>(r)].value(2);
+    row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == 2) {
     if (!haveQso) return;
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
     const std::string code(qso.ColumnView(EXTR));
-    const int count = places->model() ? places->model()->rowCount() : 0;
-    for (int r = 0; r < count - 2; ++r)
-      if (Cp932Encode(Cell(places, r, 1)) == code) {
-        row.place = Cell(places, r, 2);
+    const std::vector<QStringList> &placeRows = places.Rows();
+    for (size_t r = 0; r + 2 < placeRows.size(); ++r)
+      if (Cp932Encode(placeRows[r].value(1)) == code) {
+        row.place = placeRows[r].value(2);
         break;
       }
   }

@@ -87,18 +87,18 @@ const std::vector<ListColumn> &ReportListColumns(ReportList list) {
   static const std::vector<ListColumn> qso = LogColumns(false);
   static const std::vector<ListColumn> log = LogColumns(true);
   switch (list) {
-    case ReportList::ListView1:
+    case ReportList::Daily:
       return daily;
-    case ReportList::ListView3:
+    case ReportList::Place:
       return byPlace;
-    case ReportList::ListView2:
+    case ReportList::Qso:
       return qso;
-    case ReportList::ListView7:
+    case ReportList::LogMonitor:
       return log;
-    case ReportList::ListView8:
+    case ReportList::MasterMonitor:
       return kMasterColumns;
-    case ReportList::ListViewMcsvRs:
-    case ReportList::ListViewMcsv:
+    case ReportList::RoadStationDefinitions:
+    case ReportList::AwardDefinitions:
       return kMcsvColumns;
   }
   return daily;
@@ -204,7 +204,7 @@ void VirtualListModel::Refresh() {
 
 // ---- QsoListModel ----
 
-QsoListModel::QsoListModel(QObject *parent) : VirtualListModel(ReportList::ListView2, parent) {}
+QsoListModel::QsoListModel(QObject *parent) : VirtualListModel(ReportList::Qso, parent) {}
 
 QsoList *QsoListModel::Store() const { return store_ ? store_ : TheQsoList; }
 

@@ -1,7 +1,7 @@
 // Columns of the seven report lists and the list models behind them.
 //
 // Column widths are designed for 120 pixels per inch and scaled with ScaleColumnWidth.
-// ListView1 and ListView3 hold their rows as items (ReportItemModel); the other lists are
+// The two tally lists hold their rows as items (ReportItemModel); the other lists are
 // virtual: their owner sets a row count and answers cell texts (VirtualListModel).
 #pragma once
 
@@ -21,7 +21,16 @@ struct ListColumn {
   int width;            // design width at 120 ppi
 };
 
-enum class ReportList { ListView1, ListView2, ListView7, ListView8, ListView3, ListViewMcsvRs, ListViewMcsv };
+// The program's report lists.
+enum class ReportList {
+  Daily,                   // ListView1, the daily tally by operating place
+  Qso,                     // ListView2, the QSO list
+  LogMonitor,              // ListView7, the imported logbook
+  MasterMonitor,           // ListView8, the imported QTH master
+  Place,                   // ListView3, the tally by operating place
+  RoadStationDefinitions,  // ListView_MCSV_RS
+  AwardDefinitions,        // ListView_MCSV
+};
 
 const std::vector<ListColumn> &ReportListColumns(ReportList list);
 

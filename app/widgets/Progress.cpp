@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QThread>
 
+#include "Cp932.h"
 #include "SettingsStore.h"
 
 namespace {
@@ -231,3 +232,16 @@ void ShowStatusText(const QString &text, bool force) {
 }
 
 void ProcessPendingEvents() { LetEventsRun(false); }
+
+TallyHooks ProgressHooks(StepReport report) {
+  TallyHooks hooks;
+  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
+    ShowProgress(stage, end, step, steps, phase);
+  };
+  if (report == StepReport::ProgressOnly) return hooks;
+  const bool force = report == StepReport::EveryStatus;
+  hooks.status = [force](const std::string &text) { ShowStatusText(Cp932Decode(text), force); };
+  hooks.processMessages = [] { ProcessPendingEvents(); };
+  if (force) hooks.currentStatus = [] { return Cp932Encode(CurrentStatusText()); };
+  return hooks;
+}

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TallyHooks.h"
+
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
@@ -45,6 +47,16 @@ void ShowStatusText(const QString &text, bool force = false);
 // The text the status bar shows now.
 QString CurrentStatusText();
 void ProcessPendingEvents();
+
+// How a long step of the logic reports to the panel and the status bar.
+enum class StepReport {
+  ProgressOnly,      // the bar only (the start-up load, reading a definition file)
+  EveryTenthStatus,  // the bar, every tenth status text, pending events between rows
+  EveryStatus,       // the bar, every status text at once, pending events, the text shown now
+};
+// The hooks of the logic's long steps over ShowProgress, ShowStatusText and
+// ProcessPendingEvents: one set, made the same way wherever a step reports.
+TallyHooks ProgressHooks(StepReport report);
 
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,
 // StaticText5, StaticText8; a null QString means "unchanged".

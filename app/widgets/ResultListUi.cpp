@@ -95,7 +95,7 @@ void SetClipboardCellText(const QString &text, CellTrim trim) {
   QGuiApplication::clipboard()->setText(Cp932Decode(cut));
 }
 
-void ListView3ColumnRightClick(QAbstractItemView *view, int column) {
+void CopyCurrentCellOfColumn(QAbstractItemView *view, int column) {
   const int row = CurrentRow(view);
   if (column < 0 || row < 0) return;
   SetClipboardCellText(ListCellText(view, row, column), CellTrim::Right);

@@ -7,10 +7,13 @@
 #include <QString>
 #include <functional>
 
+#include "ListJump.h"
+
 class QAbstractItemView;
 class QAction;
 class QMenu;
 class QTableView;
+class QWidget;
 
 // Which end of the extraction period a list row's date goes to ("期間(自) へ転記",
 // "期間(至) へ転記", "期間(自)(至)へ転記").
@@ -29,6 +32,20 @@ enum class ListLookup {
   QthMap = 5,
   PlaceMap = 6,
   ColourBrowse
+};
+
+// What a result-list page asks of the lists around it: the main window answers (the
+// jumps between the lists and which page PageControl1 shows).
+class ResultListLinks {
+ public:
+  virtual ~ResultListLinks() = default;
+  // Both tally lists hold more than their blank and total rows and the QSO list has rows.
+  virtual bool JumpsReady() const = 0;
+  // From `row` of list `from` to the matching row of list `to`, which is shown on its
+  // page, selected and given the focus; true when it jumped.
+  virtual bool Jump(ResultList from, ResultList to, int row) = 0;
+  // `page` is the page PageControl1 shows.
+  virtual bool IsShownPage(const QWidget *page) const = 0;
 };
 
 // One row at a time, whole rows, as the result lists select.
@@ -67,7 +84,7 @@ void SetClipboardCellText(const QString &text, CellTrim trim);
 // Right click on a column header (shared by the program's eight lists): the current row's
 // cell of that column, without trailing blanks and control characters, replaces the
 // clipboard's text. Nothing without a column or a current row.
-void ListView3ColumnRightClick(QAbstractItemView *view, int column);
+void CopyCurrentCellOfColumn(QAbstractItemView *view, int column);
 
-// A menu item with its designer name; "-" adds a separator of that name.
+// A menu item with its object name; "-" adds a separator of that name.
 QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption);

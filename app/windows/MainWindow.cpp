@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -14,7 +16,6 @@
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "ExceptionBox.h"
@@ -34,6 +35,7 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "PeriodMenu.h"
 #include "ResultListJumps.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
@@ -41,13 +43,12 @@
 #include "SpcFile.h"
 #include "StartupLoad.h"
 #include "TableCopy.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "WebLookups.h"
 #include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
-#include "ui_DailyTallyPage.h"
 #include "ui_DbMonitorPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -55,7 +56,6 @@
 #include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
-#include "ui_TallyByPlacePage.h"
 
 MainWindow *Form1 = nullptr;
 SheetWindow *Form2 = nullptr;
@@ -141,18 +141,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(u.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
   connect(u.Button30, &QPushButton::clicked, this, &MainWindow::Button30Click);
   BuildPeriodMenus();
-  LinkResultLists(*this);
+  ConnectResultLists();
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
   connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
           [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
   connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::F1Click);
   // The area sheet of a tally row and the Remarks search of a QSO row.
-  connect(dailyTallyPage, &DailyTallyPage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = dailyTallyPage->ListView1Items->Rows();
+  connect(dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = dailyTallyPage->Rows();
     if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], false);
   });
-  connect(tallyByPlacePage, &TallyByPlacePage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = tallyByPlacePage->ListView3Items->Rows();
+  connect(tallyByPlacePage, &TallyListPage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = tallyByPlacePage->Rows();
     if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], true);
   });
   connect(qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
@@ -161,15 +161,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
   const auto lookUp = [this](ListLookup kind, int source) {
     if (kind == ListLookup::ColourBrowse) {
-      colourBrowsePage->StartColourBrowse(source);
+      const TallyListPage *list = source == 1 ? dailyTallyPage : source == 3 ? tallyByPlacePage : nullptr;
+      const int row = list ? list->SelectedRow() : -1;
+      colourBrowsePage->StartColourBrowse(source, row >= 0 ? &list->Rows()[static_cast<size_t>(row)] : nullptr);
       return;
     }
     // Modes of OpenWebLookup, in the order of ListLookup.
     OpenWebLookup(*this, static_cast<int>(kind), source);
   };
-  connect(dailyTallyPage, &DailyTallyPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
+  connect(dailyTallyPage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
   connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
-  connect(tallyByPlacePage, &TallyByPlacePage::lookupRequested, this,
+  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
   dailyTallyPage->SetLookupsAvailable(true);
   tallyByPlacePage->SetLookupsAvailable(true);
@@ -200,7 +202,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   progress.status = u.StatusBar1;
   progress.idleChanged = [this](bool idle) {
     // The tally-by-place list shows its hints only while no operation runs.
-    tallyByPlacePage->ui()->ListView3->setProperty("showHint", idle);
+    tallyByPlacePage->SetHintsShown(idle);
     if (idle) CloseIfPending();
   };
   InstallProgressWidgets(progress);
@@ -223,8 +225,8 @@ void MainWindow::BuildPages() {
   setCentralWidget(central);
   Ui::MainWindow &u = *ui_;
 
-  tallyByPlacePage = new TallyByPlacePage;
-  dailyTallyPage = new DailyTallyPage;
+  tallyByPlacePage = new TallyListPage(ResultList::Place);
+  dailyTallyPage = new TallyListPage(ResultList::Daily);
   qsoDataPage = new QsoDataPage;
   settingsPage = new SettingsPage;
   jClusterPage = new JClusterPage;
@@ -344,13 +346,13 @@ void MainWindow::FormCreate() {
 
 void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
-  ApplyReportColumns(dailyTallyPage->ui()->ListView1, ReportList::ListView1, scale);
-  ApplyReportColumns(qsoDataPage->ui()->ListView2, ReportList::ListView2, scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::ListView7, scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::ListView8, scale);
-  ApplyReportColumns(tallyByPlacePage->ui()->ListView3, ReportList::ListView3, scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV_RS, ReportList::ListViewMcsvRs, scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV, ReportList::ListViewMcsv, scale);
+  dailyTallyPage->ApplyColumns(scale);
+  ApplyReportColumns(qsoDataPage->ui()->ListView2, ReportList::Qso, scale);
+  ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::LogMonitor, scale);
+  ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::MasterMonitor, scale);
+  tallyByPlacePage->ApplyColumns(scale);
+  ApplyReportColumns(filesPage->ui()->ListView_MCSV_RS, ReportList::RoadStationDefinitions, scale);
+  ApplyReportColumns(filesPage->ui()->ListView_MCSV, ReportList::AwardDefinitions, scale);
 }
 
 void MainWindow::ScaleDatePickers() {
@@ -478,81 +480,74 @@ void MainWindow::N22Click() { ToggleStartMenuItem(N22, N110); }
 
 void MainWindow::Button8Click() {
   QWidget *page = ui_->PageControl1->currentWidget();
-  if (page == dailyTallyPage && dailyTallyPage->ListView1Items->rowCount() > 0)
-    CopyTableToClipboard(*this, 1);
-  else if (page == qsoDataPage && qsoDataPage->ListView2Data->ItemCount() != 0)
-    CopyTableToClipboard(*this, 2);
-  else if (page == tallyByPlacePage && tallyByPlacePage->ListView3Items->rowCount() > 0)
-    CopyTableToClipboard(*this, 3);
+  if (page == dailyTallyPage && dailyTallyPage->RowCount() > 0)
+    CopyListToClipboard(1);
+  else if (page == qsoDataPage && qsoDataPage->ItemCount() != 0)
+    CopyListToClipboard(2);
+  else if (page == tallyByPlacePage && tallyByPlacePage->RowCount() > 0)
+    CopyListToClipboard(3);
+}
+
+void MainWindow::CopyListToClipboard(int table) {
+  switch (table) {
+    case 1:
+      QGuiApplication::clipboard()->setText(ListClipboardText(dailyTallyPage->Model()));
+      break;
+    case 2:
+      QGuiApplication::clipboard()->setText(ListClipboardText(*qsoDataPage->ListView2Data));
+      break;
+    case 3:
+      QGuiApplication::clipboard()->setText(ListClipboardText(tallyByPlacePage->Model()));
+      break;
+    default:
+      break;
+  }
 }
 
 void MainWindow::Button30Click() {
-  for (QTableView *list :
-       {dailyTallyPage->ui()->ListView1, qsoDataPage->ui()->ListView2, tallyByPlacePage->ui()->ListView3})
-    FitColumnsToCells(list);
+  dailyTallyPage->FitColumnsToCells();
+  FitColumnsToCells(qsoDataPage->ui()->ListView2);
+  tallyByPlacePage->FitColumnsToCells();
 }
 
 void MainWindow::BuildPeriodMenus() {
   Ui::MainWindow &u = *ui_;
-  PopupMenu5 = new ProgramMenu(this);
-  PopupMenu5->setObjectName("PopupMenu5");
-  L1 = AddMenuItem(PopupMenu5, "L1", QStringLiteral("( &1 ) 同日にする"));
-  N32 = AddMenuItem(PopupMenu5, "N32", QStringLiteral("( &2 ) 本日にする"));
-  N33 = AddMenuItem(PopupMenu5, "N33", QStringLiteral("( &3 ) 本日～本日にする"));
-  AddMenuItem(PopupMenu5, "N23", QStringLiteral("-"));
-  N41 = AddMenuItem(PopupMenu5, "N41", QStringLiteral("( &4 ) 一覧選択行の年月日にする"));
-  AddMenuItem(PopupMenu5, "N37", QStringLiteral("-"));
-  N551 = AddMenuItem(PopupMenu5, "N551", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
-  PopupMenu7 = new ProgramMenu(this);
-  PopupMenu7->setObjectName("PopupMenu7");
-  MenuItem14 = AddMenuItem(PopupMenu7, "MenuItem14", QStringLiteral("( &1 ) 同日にする"));
-  MenuItem15 = AddMenuItem(PopupMenu7, "MenuItem15", QStringLiteral("( &2 ) 本日にする"));
-  MenuItem16 = AddMenuItem(PopupMenu7, "MenuItem16", QStringLiteral("( &3 ) 本日～本日にする"));
-  AddMenuItem(PopupMenu7, "N34", QStringLiteral("-"));
-  N42 = AddMenuItem(PopupMenu7, "N42", QStringLiteral("( &4 ) 一覧選択行の年月日にする"));
-  AddMenuItem(PopupMenu7, "N38", QStringLiteral("-"));
-  N552 = AddMenuItem(PopupMenu7, "N552", QStringLiteral("( &R ) 初期値にする (抽出条件[5]の設定年月日)"));
-  N552->setEnabled(false);
-
-  connect(L1, &QAction::triggered, this, &MainWindow::L1Click);
-  connect(N32, &QAction::triggered, this, &MainWindow::N32Click);
-  connect(N33, &QAction::triggered, this, &MainWindow::N33Click);
-  connect(N41, &QAction::triggered, this, &MainWindow::N41Click);
-  connect(N551, &QAction::triggered, this, &MainWindow::N551Click);
-  connect(MenuItem14, &QAction::triggered, this, &MainWindow::MenuItem14Click);
-  connect(MenuItem15, &QAction::triggered, this, &MainWindow::MenuItem15Click);
-  connect(MenuItem16, &QAction::triggered, this, &MainWindow::MenuItem16Click);
-  connect(N42, &QAction::triggered, this, &MainWindow::N42Click);
-  for (const auto &[picker, menu] : {std::pair{u.DatePicker2, PopupMenu5}, std::pair{u.DatePicker1, PopupMenu7}}) {
-    picker->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(picker, &QWidget::customContextMenuRequested, this,
-            [picker = picker, menu = menu](const QPoint &p) { menu->popup(picker->mapToGlobal(p)); });
+  startMenu_ = new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
+  endMenu_ = new PeriodMenu(u.DatePicker1, {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42",
+                                            "N38", "N552"},
+                            false, this);
+  for (const auto &[menu, end] : {std::pair{startMenu_, PeriodTarget::Start}, std::pair{endMenu_, PeriodTarget::End}}) {
+    connect(menu, &PeriodMenu::sameDayChosen, this, [this, end = end] { SetPeriodToOtherEnd(end); });
+    connect(menu, &PeriodMenu::todayChosen, this, [this, end = end] { SetPeriodToToday(end); });
+    connect(menu, &PeriodMenu::todayToTodayChosen, this, [this, end = end] { SetPeriodTodayOnly(end); });
+    connect(menu, &PeriodMenu::rowDateChosen, this, [this, end = end] { SetPeriodFromShownList(end); });
   }
+  // The start's initial value: the date of the start-up option on the extraction page.
+  connect(startMenu_, &PeriodMenu::initialDateChosen, this,
+          [this] { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); });
 }
 
-void MainWindow::L1Click() { ui_->DatePicker2->setDate(ui_->DatePicker1->date()); }
-void MainWindow::N32Click() { ui_->DatePicker2->setDateTime(CurrentDateTime()); }
-void MainWindow::N33Click() {
-  N32Click();
-  MenuItem14Click();
+void MainWindow::SetPeriodToOtherEnd(PeriodTarget end) {
+  if (end == PeriodTarget::Start)
+    ui_->DatePicker2->setDate(ui_->DatePicker1->date());
+  else
+    ui_->DatePicker1->setDate(ui_->DatePicker2->date());
 }
-void MainWindow::N41Click() {
+
+void MainWindow::SetPeriodToToday(PeriodTarget end) {
+  (end == PeriodTarget::Start ? ui_->DatePicker2 : ui_->DatePicker1)->setDateTime(CurrentDateTime());
+}
+
+void MainWindow::SetPeriodTodayOnly(PeriodTarget clicked) {
+  SetPeriodToToday(clicked);
+  SetPeriodToOtherEnd(clicked == PeriodTarget::Start ? PeriodTarget::End : PeriodTarget::Start);
+}
+
+void MainWindow::SetPeriodFromShownList(PeriodTarget end) {
   // At most one of them acts: the one whose page is shown.
-  tallyByPlacePage->F2Click();
-  dailyTallyPage->U2Click();
-  qsoDataPage->U3Click();
-}
-void MainWindow::N551Click() { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); }
-void MainWindow::MenuItem14Click() { ui_->DatePicker1->setDate(ui_->DatePicker2->date()); }
-void MainWindow::MenuItem15Click() { ui_->DatePicker1->setDateTime(CurrentDateTime()); }
-void MainWindow::MenuItem16Click() {
-  MenuItem15Click();
-  L1Click();
-}
-void MainWindow::N42Click() {
-  tallyByPlacePage->T2Click();
-  dailyTallyPage->V1Click();
-  qsoDataPage->V2Click();
+  tallyByPlacePage->TransferSelectedDate(end);
+  dailyTallyPage->TransferSelectedDate(end);
+  qsoDataPage->TransferSelectedDate(end);
 }
 
 void MainWindow::TransferPeriodDate(PeriodTarget target, const QString &dateText) {

@@ -28,7 +28,6 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class ColourBrowsePage;
-class DailyTallyPage;
 class DbMonitorPage;
 class EditMenu;
 class ExtractPage;
@@ -39,8 +38,9 @@ class OtherPage;
 class QsoDataPage;
 class SettingsPage;
 class StartupLoad;
-class TallyByPlacePage;
+class TallyListPage;
 class AwardSheetRun;
+class PeriodMenu;
 class TallyOperation;
 
 class MainWindow : public QMainWindow {
@@ -52,8 +52,8 @@ class MainWindow : public QMainWindow {
   Ui::MainWindow *ui() const { return ui_.get(); }
 
   // ---- pages, in the order of their tabs ----
-  TallyByPlacePage *tallyByPlacePage = nullptr;  // TabSheet3 "運用地別集計"
-  DailyTallyPage *dailyTallyPage = nullptr;      // TabSheet1 "運用地別日計"
+  TallyListPage *tallyByPlacePage = nullptr;     // TabSheet3 "運用地別集計"
+  TallyListPage *dailyTallyPage = nullptr;       // TabSheet1 "運用地別日計"
   QsoDataPage *qsoDataPage = nullptr;            // TabSheet2 "交信ﾃﾞｰﾀｰ"
   SettingsPage *settingsPage = nullptr;          // TabSheet4 " 設定 " with PageControl2:
   ExtractPage *extractPage = nullptr;            //   TabSheet6 "抽出条件"
@@ -89,20 +89,6 @@ class MainWindow : public QMainWindow {
   QMenu *PopupMenu8 = nullptr;
   QAction *N110 = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
   QAction *N22 = nullptr;   // " □  集計開始で運用地別日計画面を表示する"
-  // Context menus of the period pickers: PopupMenu5 of DatePicker2 (start), PopupMenu7 of
-  // DatePicker1 (end).
-  QMenu *PopupMenu5 = nullptr;
-  QAction *L1 = nullptr;    // "( &1 ) 同日にする"
-  QAction *N32 = nullptr;   // "( &2 ) 本日にする"
-  QAction *N33 = nullptr;   // "( &3 ) 本日～本日にする"
-  QAction *N41 = nullptr;   // "( &4 ) 一覧選択行の年月日にする"
-  QAction *N551 = nullptr;  // "( &R ) 初期値にする (抽出条件[5]の設定年月日)"
-  QMenu *PopupMenu7 = nullptr;
-  QAction *MenuItem14 = nullptr;  // "( &1 ) 同日にする"
-  QAction *MenuItem15 = nullptr;  // "( &2 ) 本日にする"
-  QAction *MenuItem16 = nullptr;  // "( &3 ) 本日～本日にする"
-  QAction *N42 = nullptr;         // "( &4 ) 一覧選択行の年月日にする"
-  QAction *N552 = nullptr;        // "( &R ) 初期値にする ..." (off)
   // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
   QWidget *ReturnTab = nullptr;
 
@@ -128,15 +114,9 @@ class MainWindow : public QMainWindow {
   void N22Click();
   void Button8Click();   // "ｺﾋﾟｰ"
   void Button30Click();  // "列幅調整" (hidden)
-  void L1Click();
-  void N32Click();
-  void N33Click();
-  void N41Click();
-  void N551Click();
-  void MenuItem14Click();
-  void MenuItem15Click();
-  void MenuItem16Click();
-  void N42Click();
+  // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
+  // on the clipboard; any other number leaves the clipboard as it is.
+  void CopyListToClipboard(int table);
   // A list row's date text into the period pickers; an invalid date is refused with a
   // message and the pickers keep their dates.
   void TransferPeriodDate(PeriodTarget target, const QString &dateText);
@@ -158,6 +138,14 @@ class MainWindow : public QMainWindow {
   void BuildListColumns();
   void AttachEditMenus();
   void BuildPeriodMenus();
+  void ConnectResultLists();
+  // The period menus: `end` takes the other end's day, today, or today for both ends
+  // (the other end then takes its day).
+  void SetPeriodToOtherEnd(PeriodTarget end);
+  void SetPeriodToToday(PeriodTarget end);
+  void SetPeriodTodayOnly(PeriodTarget clicked);
+  // "( &4 ) 一覧選択行の年月日にする": the selected row of the list shown.
+  void SetPeriodFromShownList(PeriodTarget end);
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
@@ -165,6 +153,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
   EditMenu *editMenu_ = nullptr;
+  PeriodMenu *startMenu_ = nullptr;  // PopupMenu5 of "自" DatePicker2
+  PeriodMenu *endMenu_ = nullptr;    // PopupMenu7 of "至" DatePicker1
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "Cp932.h"
-#include "DailyTallyPage.h"
+#include "TallyListPage.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -22,7 +22,6 @@
 #include "MessageDlg.h"
 #include "Progress.h"
 #include "QsoList.h"
-#include "TallyByPlacePage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"
@@ -105,7 +104,7 @@ class JClusterWindowTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
     QVERIFY(TallyState.JClusterMode);
-    const auto &daily = Form1->dailyTallyPage->ListView1Items->Rows();
+    const auto &daily = Form1->dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
     QCOMPARE(daily[0][1], U("3101"));
     QCOMPARE(daily.back()[0], U("    計"));

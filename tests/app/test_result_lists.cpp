@@ -19,7 +19,7 @@
 #include <QTest>
 
 #include "Cp932.h"
-#include "DailyTallyPage.h"
+#include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -30,7 +30,6 @@
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "TableCopy.h"
-#include "TallyByPlacePage.h"
 #include "WinApi.h"
 #include "WindowTestUtil.h"
 
@@ -300,24 +299,25 @@ class ResultListsTest : public QObject {
 
   // Right click on a row: the menu's jump items for data rows only; no menu on the blank row.
   void menusFollowTheRowKind() {
-    TallyByPlacePage *p = Form1->tallyByPlacePage;
-    auto open = [p](int row) {
+    QMenu *menu = C<QMenu>("PopupMenu1");
+    auto item = [](const char *name) { return C<QAction>(name); };
+    auto open = [menu](int row) {
       Pick("ListView3", row);
-      p->PopupMenu1->close();
+      menu->close();
       emit List("ListView3")
           ->customContextMenuRequested(
               List("ListView3")->visualRect(List("ListView3")->model()->index(row, 1)).center());
-      const bool shown = p->PopupMenu1->isVisible();
-      p->PopupMenu1->close();
+      const bool shown = menu->isVisible();
+      menu->close();
       return shown;
     };
     QVERIFY(open(TallyRow("ListView3", "1234")));
-    QVERIFY(p->N2->isEnabled() && p->N3->isEnabled() && p->F2->isEnabled());
+    QVERIFY(item("N2")->isEnabled() && item("N3")->isEnabled() && item("F2")->isEnabled());
     QVERIFY(open(TallyRow("ListView3", "3102")));
-    QVERIFY(p->N2->isEnabled() && !p->F2->isEnabled());  // no date to transfer
-    QVERIFY(!open(Rows("ListView3") - 2));               // the blank row
-    QVERIFY(open(Rows("ListView3") - 1));                // the total row
-    QVERIFY(!p->N2->isEnabled() && !p->N3->isEnabled());
+    QVERIFY(item("N2")->isEnabled() && !item("F2")->isEnabled());  // no date to transfer
+    QVERIFY(!open(Rows("ListView3") - 2));                         // the blank row
+    QVERIFY(open(Rows("ListView3") - 1));                          // the total row
+    QVERIFY(!item("N2")->isEnabled() && !item("N3")->isEnabled());
   }
 
   // ---- sorts and copy ----
@@ -355,7 +355,7 @@ class ResultListsTest : public QObject {
     }
     // Another number leaves the clipboard alone.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    CopyTableToClipboard(*Form1, 4);
+    Form1->CopyListToClipboard(4);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
   }
 
@@ -419,7 +419,7 @@ class ResultListsTest : public QObject {
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 5, 1));
     // A place not operated yet has no date: the pickers show today.
     Pick("ListView3", TallyRow("ListView3", "3102"));
-    Form1->tallyByPlacePage->F2Click();
+    Form1->tallyByPlacePage->TransferSelectedDate(PeriodTarget::Start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 6, 1));
     QCOMPARE(dialogTexts.size(), 1);
   }

@@ -16,7 +16,7 @@
 #include "SettingsStore.h"
 #include "SheetPages.h"
 #include "SheetWindowFixture.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "TallyItem.h"
 
 namespace {
@@ -124,7 +124,7 @@ class SheetPrintTest : public QObject {
     Form2->Printer()->setOutputFileName(pdf_);
   }
   void ShowArea() {
-    const TallyItems places = FromReportRows(Form1->tallyByPlacePage->ListView3Items->Rows());
+    const TallyItems places = FromReportRows(Form1->tallyByPlacePage->Rows());
     OpenAreaSheet(*Form1, places.back(), true);
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
   }

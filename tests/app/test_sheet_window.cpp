@@ -19,7 +19,7 @@
 #include "AreaSheet.h"
 #include "AreaSheetRequest.h"
 #include "Cp932.h"
-#include "DailyTallyPage.h"
+#include "TallyListPage.h"
 #include "DrawingSuspended.h"
 #include "ListModels.h"
 #include "RemarksSearch.h"
@@ -29,7 +29,6 @@
 #include "SheetFont.h"
 #include "ProgramMenu.h"
 #include "SheetWindowFixture.h"
-#include "TallyByPlacePage.h"
 #include "TallyItem.h"
 
 namespace {
@@ -114,8 +113,8 @@ class SheetWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
 
-  static TallyItems Places() { return FromReportRows(Form1->tallyByPlacePage->ListView3Items->Rows()); }
-  static TallyItems Daily() { return FromReportRows(Form1->dailyTallyPage->ListView1Items->Rows()); }
+  static TallyItems Places() { return FromReportRows(Form1->tallyByPlacePage->Rows()); }
+  static TallyItems Daily() { return FromReportRows(Form1->dailyTallyPage->Rows()); }
   static void ShowAward(const QString &text = kAwardText) {
     Form2->ShowAwardSheet(text);
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
@@ -171,7 +170,7 @@ class SheetWindowTest : public QObject {
   // A row of the daily tally: its place on its date, the same QSOs as the list counts.
   void areaSheetOfADailyRow() {
     const TallyItems daily = Daily();
-    const std::vector<QStringList> &shown = Form1->dailyTallyPage->ListView1Items->Rows();
+    const std::vector<QStringList> &shown = Form1->dailyTallyPage->Rows();
     int checked = 0;
     for (size_t i = 0; i < daily.size(); ++i) {
       const TallyItem &row = daily[i];

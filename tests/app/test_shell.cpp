@@ -41,7 +41,7 @@
 #include "SheetWindow.h"
 #include "SingleInstance.h"
 #include "Style.h"
-#include "TallyByPlacePage.h"
+#include "TallyListPage.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -166,7 +166,7 @@ void ShellTest::windowsAndCaption() {
   tabs.clear();
   for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
   QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
-  QCOMPARE(Form1->tallyByPlacePage->ListView3Items->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+  QCOMPARE(Form1->tallyByPlacePage->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
            QString("最終年月日"));
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString(" しばらくお待ちください..."));
   QVERIFY(C<QLabel>("StaticText7")->text().startsWith("本ｱﾌﾟﾘを配置する"));
@@ -201,7 +201,7 @@ QString Probe(const QString &name) {
                                       : C<QDateTimeEdit>("DatePicker3");
     return QString::number(DateTimeToIniSeconds(d->dateTime()));
   }
-  if (n == "StartBtnMenu") return Form1->N110->isChecked() ? "1" : Form1->N22->isChecked() ? "2" : "0";
+  if (n == "StartBtnMenu") return C<QAction>("N110")->isChecked() ? "1" : C<QAction>("N22")->isChecked() ? "2" : "0";
   if (n == "CharCase") return SheetOptions.CaseSensitiveFind ? "1" : "0";
   if (n == "Sel") return QString::fromStdString(PrefectureSelection);
   if (n == "ListSort") return PrefListCheckedFirst ? "1" : "0";

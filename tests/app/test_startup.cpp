@@ -29,8 +29,8 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "StartupLoad.h"
-#include "TallyByPlacePage.h"
 #include "TallyRunState.h"
+#include "TallyListPage.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -214,7 +214,7 @@ class StartupTest : public QObject {
     QVERIFY2(sheet.contains(QRegularExpression("PK:\\d+/\\d+\\(\\d+%\\)/RS:\\d+/\\d+")), qPrintable(sheet.left(300)));
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
     bool roadStationNamed = false;
-    for (const QStringList &row : Form1->tallyByPlacePage->ListView3Items->Rows())
+    for (const QStringList &row : Form1->tallyByPlacePage->Rows())
       roadStationNamed = roadStationNamed || (row.size() > 2 && row[1].contains('/') && row[2].contains("( "));
     QVERIFY(roadStationNamed);
     Form1->close();
@@ -361,7 +361,7 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
     QCOMPARE(Form1->FDMemTable1.RecordCount(), 300);
     QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Form1->tallyByPlacePage->ListView3Items->rowCount(), 0);
+    QCOMPARE(Form1->tallyByPlacePage->RowCount(), 0);
     QVERIFY(Form2->RichEdit1->toPlainText().isEmpty());
     Form1->close();
     EndWindow();

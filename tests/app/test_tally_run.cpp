@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "Cp932.h"
-#include "DailyTallyPage.h"
+#include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -25,7 +25,6 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
-#include "TallyByPlacePage.h"
 #include "TallyOperation.h"
 #include "WinApi.h"
 #include "WindowTestUtil.h"
@@ -106,8 +105,8 @@ class TallyRunTest : public QObject {
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
     QVERIFY(!Form1->tally().LastTallyStatus.empty());
 
-    const auto &daily = Form1->dailyTallyPage->ListView1Items->Rows();
-    const auto &places = Form1->tallyByPlacePage->ListView3Items->Rows();
+    const auto &daily = Form1->dailyTallyPage->Rows();
+    const auto &places = Form1->tallyByPlacePage->Rows();
     QVERIFY(daily.size() > 2 && places.size() > 2);
     QCOMPARE(daily.back()[0], QStringLiteral("    計"));
     QCOMPARE(daily[daily.size() - 2][0], QString());
@@ -183,10 +182,10 @@ class TallyRunTest : public QObject {
   void disabledButtonRefusesTheRun() {
     C<QPushButton>("Button1")->setEnabled(false);
     const QString before = Status();
-    const int rows = Form1->dailyTallyPage->ListView1Items->rowCount();
+    const int rows = Form1->dailyTallyPage->RowCount();
     Form1->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
     QCOMPARE(Status(), before);
-    QCOMPARE(Form1->dailyTallyPage->ListView1Items->rowCount(), rows);
+    QCOMPARE(Form1->dailyTallyPage->RowCount(), rows);
     QVERIFY(Form1->tally().StartRecNo.empty());
     C<QPushButton>("Button1")->setEnabled(true);
   }

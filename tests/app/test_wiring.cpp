@@ -24,7 +24,7 @@
 
 #include <QToolButton>
 #include "Cp932.h"
-#include "DailyTallyPage.h"
+#include "TallyListPage.h"
 
 #include "BrowserLauncher.h"
 #include "ColourBrowsePage.h"
@@ -47,7 +47,6 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "TallyByPlacePage.h"
 #include "WebTools.h"
 #include "WindowTestUtil.h"
 
@@ -536,17 +535,17 @@ std::vector<WiringRow> Rows() {
         emit b->customContextMenuRequested(QPoint(5, 5));
       },
       [] {
-        const bool shown = Form1->PopupMenu8->isVisible();
-        Form1->PopupMenu8->close();
+        const bool shown = C<QMenu>("PopupMenu8")->isVisible();
+        C<QMenu>("PopupMenu8")->close();
         return shown;
       });
   add(
       "N110 / N22", "menu items",
       [] {
-        Form1->N110->trigger();
-        Form1->N22->trigger();
+        C<QAction>("N110")->trigger();
+        C<QAction>("N22")->trigger();
       },
-      [] { return Form1->N22->isChecked() && !Form1->N110->isChecked(); });
+      [] { return C<QAction>("N22")->isChecked() && !C<QAction>("N110")->isChecked(); });
   add(
       "Button38", "click, OK",
       [] {
@@ -700,9 +699,8 @@ std::vector<WiringRow> Rows() {
         RightClick("ListView3", OperatedPlace());
       },
       [] {
-        TallyByPlacePage *p = Form1->tallyByPlacePage;
-        return Shown(p->PopupMenu1) && p->N2->isEnabled() && p->N3->isEnabled() && !p->N5->isEnabled() &&
-               p->N1->isEnabled() && p->F2->isEnabled();
+        return Shown(C<QMenu>("PopupMenu1")) && C<QAction>("N2")->isEnabled() && C<QAction>("N3")->isEnabled() &&
+               !C<QAction>("N5")->isEnabled() && C<QAction>("N1")->isEnabled() && C<QAction>("F2")->isEnabled();
       });
   add(
       "GRemarks1", "menu item, OK in the search dialog",
@@ -734,7 +732,7 @@ std::vector<WiringRow> Rows() {
       "N1", "menu item: area sheet of the place",
       [] {
         Pick("ListView3", OperatedPlace());
-        Form1->tallyByPlacePage->N1->trigger();
+        C<QAction>("N1")->trigger();
       },
       [] {
         const bool shown = Form2->isVisible() && Form2->RichEdit2->toPlainText().startsWith("KESTOVA [");
@@ -745,14 +743,14 @@ std::vector<WiringRow> Rows() {
       "N2", "menu item: to the daily tally",
       [] {
         Pick("ListView3", OperatedPlace());
-        Form1->tallyByPlacePage->N2->trigger();
+        C<QAction>("N2")->trigger();
       },
       [] { return Pages()->currentWidget() == Form1->dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N3", "menu item: to the QSO data",
       [] {
         Pick("ListView3", OperatedPlace());
-        Form1->tallyByPlacePage->N3->trigger();
+        C<QAction>("N3")->trigger();
       },
       [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
   add(
@@ -760,13 +758,13 @@ std::vector<WiringRow> Rows() {
       [] {
         Pick("ListView3", OperatedPlace());
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
-        Form1->tallyByPlacePage->F2->trigger();
-        Form1->tallyByPlacePage->T2->trigger();
+        C<QAction>("F2")->trigger();
+        C<QAction>("T2")->trigger();
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView3", OperatedPlace(), 4), "yyyy/MM/dd");
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
-        Form1->tallyByPlacePage->S2->trigger();
+        C<QAction>("S2")->trigger();
         return day.isValid() && Picker("DatePicker2") == day && Picker("DatePicker1") == day;
       });
   add(
@@ -810,14 +808,14 @@ std::vector<WiringRow> Rows() {
         RightClick("ListView1", 0);
       },
       [] {
-        DailyTallyPage *p = Form1->dailyTallyPage;
-        return Shown(p->PopupMenu2) && p->MenuItem1->isEnabled() && !p->N6->isEnabled() && p->U2->isEnabled();
+        return Shown(C<QMenu>("PopupMenu2")) && C<QAction>("MenuItem1")->isEnabled() && !C<QAction>("N6")->isEnabled() &&
+               C<QAction>("U2")->isEnabled();
       });
   add(
       "MenuItem1", "menu item: to the tally by place",
       [] {
         Pick("ListView1", 0);
-        Form1->dailyTallyPage->MenuItem1->trigger();
+        C<QAction>("MenuItem1")->trigger();
       },
       [] {
         const int place = Selected("ListView3");
@@ -828,22 +826,22 @@ std::vector<WiringRow> Rows() {
       "MenuItem2", "menu item: to the QSO data",
       [] {
         Pick("ListView1", 0);
-        Form1->dailyTallyPage->MenuItem2->trigger();
+        C<QAction>("MenuItem2")->trigger();
       },
       [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
   add(
       "U2 / V1 / W1", "period from the row",
       [] {
         Pick("ListView1", 0);
-        Form1->dailyTallyPage->U2->trigger();
+        C<QAction>("U2")->trigger();
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Form1->dailyTallyPage->V1->trigger();
+        C<QAction>("V1")->trigger();
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView1", 0, 4), "yyyy/MM/dd");
         const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
-        Form1->dailyTallyPage->W1->trigger();
+        C<QAction>("W1")->trigger();
         return day.isValid() && each && Picker("DatePicker2") == day;
       });
   add(
@@ -1013,49 +1011,49 @@ std::vector<WiringRow> Rows() {
         QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker2");
         emit picker->customContextMenuRequested(QPoint(5, 5));
       },
-      [] { return Shown(Form1->PopupMenu5); });
+      [] { return Shown(C<QMenu>("PopupMenu5")); });
   add(
       "DatePicker1", "right click: PopupMenu7",
       [] {
         QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
         emit picker->customContextMenuRequested(QPoint(5, 5));
       },
-      [] { return Shown(Form1->PopupMenu7) && !Form1->N552->isEnabled(); });
+      [] { return Shown(C<QMenu>("PopupMenu7")) && !C<QAction>("N552")->isEnabled(); });
   add(
       "L1 / MenuItem14", "same day",
       [] {
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 3, 4));
-        Form1->L1->trigger();
+        C<QAction>("L1")->trigger();
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2023, 1, 2));
-        Form1->MenuItem14->trigger();
+        C<QAction>("MenuItem14")->trigger();
       },
       [] { return Picker("DatePicker2") == QDate(2023, 1, 2) && Picker("DatePicker1") == QDate(2023, 1, 2); });
   add(
       "N32 / MenuItem15", "today",
       [] {
-        Form1->N32->trigger();
-        Form1->MenuItem15->trigger();
+        C<QAction>("N32")->trigger();
+        C<QAction>("MenuItem15")->trigger();
       },
       [] { return Picker("DatePicker2") == QDate::currentDate() && Picker("DatePicker1") == QDate::currentDate(); });
   add(
       "N33 / MenuItem16", "today to today",
       [] {
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 3, 4));
-        Form1->N33->trigger();
+        C<QAction>("N33")->trigger();
       },
       [] {
         const bool start = Picker("DatePicker1") == QDate::currentDate();
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 3, 4));
-        Form1->MenuItem16->trigger();
+        C<QAction>("MenuItem16")->trigger();
         return start && Picker("DatePicker2") == QDate::currentDate();
       });
   add(
       "N41 / N42", "the shown list's row date",
       [] {
         Pick("ListView1", 0);
-        Form1->N41->trigger();
+        C<QAction>("N41")->trigger();
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Form1->N42->trigger();
+        C<QAction>("N42")->trigger();
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView1", 0, 4), "yyyy/MM/dd");
@@ -1065,7 +1063,7 @@ std::vector<WiringRow> Rows() {
       "N551", "the start-up date",
       [] {
         C<QDateTimeEdit>("DatePicker3")->setDate(QDate(2021, 7, 8));
-        Form1->N551->trigger();
+        C<QAction>("N551")->trigger();
       },
       [] { return Picker("DatePicker2") == QDate(2021, 7, 8); });
   add(
@@ -1531,9 +1529,9 @@ class WiringTest : public QObject {
   void unbuiltControlsAreOff() {
     // The menus opened on data rows set their items; those of other features stay off.
     RightClick("ListView3", 0);
-    Form1->tallyByPlacePage->PopupMenu1->close();
+    C<QMenu>("PopupMenu1")->close();
     RightClick("ListView1", 0);
-    Form1->dailyTallyPage->PopupMenu2->close();
+    C<QMenu>("PopupMenu2")->close();
     Pick("ListView2", 0);
     RightClick("ListView2", 0);
     Form1->qsoDataPage->PopupMenu3->close();

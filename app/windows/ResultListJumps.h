@@ -6,20 +6,22 @@
 
 #include <QObject>
 
-class QTabWidget;
-class DailyTallyPage;
-class QsoDataPage;
-class TallyByPlacePage;
-class MainWindow;
+#include "ResultListUi.h"
 
-class ResultListJumps : public QObject {
+class QTabWidget;
+class QsoDataPage;
+class TallyListPage;
+
+class ResultListJumps : public QObject, public ResultListLinks {
   Q_OBJECT
  public:
-  ResultListJumps(QTabWidget *pages, DailyTallyPage *daily, QsoDataPage *qso, TallyByPlacePage *places,
+  // pages: PageControl1, which holds the three pages.
+  ResultListJumps(QTabWidget *pages, TallyListPage *daily, QsoDataPage *qso, TallyListPage *places,
                   QObject *parent = nullptr);
 
-  // Both tally lists hold more than their blank and total rows and the QSO list has rows.
-  bool Ready() const;
+  bool JumpsReady() const override;
+  bool Jump(ResultList from, ResultList to, int row) override;
+  bool IsShownPage(const QWidget *page) const override;
 
   // Each takes the source row (its index in its list) and returns whether it jumped.
   bool DailyToPlace(int dailyRow);  // "( &1 ) 運用地別集計へ" of ListView1: same code
@@ -35,12 +37,7 @@ class ResultListJumps : public QObject {
   void ShowQsoRow(int row);
 
   QTabWidget *pages_;
-  DailyTallyPage *daily_;
+  TallyListPage *daily_;
   QsoDataPage *qso_;
-  TallyByPlacePage *places_;
+  TallyListPage *places_;
 };
-
-// Connects the result lists with each other and with the main window: the jumps, the
-// record-number range and period controls the list menus write, the "ｺﾋﾟｰ" button's
-// enabled state (the shown list has rows), the pick-up strip of the extraction page.
-void LinkResultLists(MainWindow &form);

@@ -1,0 +1,90 @@
+// The connections between the main window's pages, made in one place.
+#include <QTabWidget>
+
+#include "ExtractPage.h"
+#include "ListModels.h"
+#include "MainWindow.h"
+#include "OtherPage.h"
+#include "QsoDataPage.h"
+#include "ResultListJumps.h"
+#include "SettingsPage.h"
+#include "TallyListPage.h"
+#include "TallyOperation.h"
+#include "ui_ExtractPage.h"
+#include "ui_MainWindow.h"
+#include "ui_OtherPage.h"
+#include "ui_SettingsPage.h"
+
+// The result lists with each other and with the window: the jumps, the record-number
+// range and period controls the list menus write, the "ｺﾋﾟｰ" button's enabled state (the
+// shown list has rows), the pick-up strip of the extraction page.
+void MainWindow::ConnectResultLists() {
+  Ui::MainWindow &u = *ui_;
+  auto *jumps = new ResultListJumps(u.PageControl1, dailyTallyPage, qsoDataPage, tallyByPlacePage, this);
+  dailyTallyPage->SetLinks(jumps);
+  tallyByPlacePage->SetLinks(jumps);
+  Ui::ExtractPage &x = *extractPage->ui();
+  QsoDataPage::Links links;
+  links.jumps = jumps;
+  links.startButton = u.Button1;
+  links.rangeOn = x.CheckBox40;
+  links.rangeStart = x.Edit13;
+  links.rangeEnd = x.Edit14;
+  links.remarks1 = x.RadioButton1;
+  links.status = u.StatusBar1;
+  links.jclusterMode = u.CheckBox48;
+  Ui::OtherPage &o = *otherPage->ui();
+  links.replaceOptions = [&x, &o] {
+    ReplaceOptions options;
+    options.inhibit = o.CheckBox31->isChecked();
+    options.wholeColumn = o.CheckBox33->isChecked();
+    options.anyColumn = o.CheckBox39->isChecked();
+    options.columnItem = o.ComboBox2->currentIndex();
+    options.placeRemarks1 = x.RadioButton1->isChecked();
+    return options;
+  };
+  links.lastTallyStatus = [this] { return tally().LastTallyStatus; };
+  links.fieldLimits = [this] { return ReplaceLimitsFromFields(FDMemTable1.FieldDefs()); };
+  qsoDataPage->SetLinks(links);
+  // The replace options of the settings page keep the panel in step.
+  connect(otherPage, &OtherPage::replaceOptionsChanged, qsoDataPage, [this] {
+    qsoDataPage->UpdateReformatTargetLabel();
+    qsoDataPage->Edit2Change();
+    qsoDataPage->LayoutReplacePanel();
+  });
+
+  connect(dailyTallyPage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+  connect(tallyByPlacePage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+  connect(qsoDataPage, &QsoDataPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+
+  // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
+  auto updateCopyButton = [this] {
+    QWidget *page = ui_->PageControl1->currentWidget();
+    bool rows = false;
+    if (page == dailyTallyPage)
+      rows = dailyTallyPage->RowCount() > 0;
+    else if (page == qsoDataPage)
+      rows = qsoDataPage->ItemCount() > 0;
+    else if (page == tallyByPlacePage)
+      rows = tallyByPlacePage->RowCount() > 0;
+    ui_->Button8->setEnabled(rows);
+  };
+  connect(u.PageControl1, &QTabWidget::currentChanged, this, updateCopyButton);
+  connect(dailyTallyPage, &TallyListPage::rowsChanged, this, updateCopyButton);
+  connect(tallyByPlacePage, &TallyListPage::rowsChanged, this, updateCopyButton);
+  QAbstractItemModel *qsoModel = qsoDataPage->ListView2Data;
+  connect(qsoModel, &QAbstractItemModel::modelReset, this, updateCopyButton);
+  connect(qsoModel, &QAbstractItemModel::rowsInserted, this, updateCopyButton);
+  connect(qsoModel, &QAbstractItemModel::rowsRemoved, this, updateCopyButton);
+  updateCopyButton();
+
+  // The call-sign pick-up strip above the settings pages shows with the extraction page.
+  QTabWidget *settingsPages = settingsPage->ui()->PageControl2;
+  auto pickUpStrip = [this, settingsPages] {
+    const bool shown =
+        ui_->PageControl1->currentWidget() == settingsPage && settingsPages->currentWidget() == extractPage;
+    settingsPage->ui()->Panel19->setVisible(shown);
+  };
+  connect(settingsPages, &QTabWidget::currentChanged, this, pickUpStrip);
+  connect(u.PageControl1, &QTabWidget::currentChanged, this, pickUpStrip);
+}

@@ -1,0 +1,109 @@
+#include "ResultListJumps.h"
+
+#include <QTabWidget>
+
+#include "Cp932.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "TallyListPage.h"
+
+ResultListJumps::ResultListJumps(QTabWidget *pages, TallyListPage *daily, QsoDataPage *qso, TallyListPage *places,
+                                 QObject *parent)
+    : QObject(parent), pages_(pages), daily_(daily), qso_(qso), places_(places) {}
+
+bool ResultListJumps::JumpsReady() const {
+  return ListsReadyForJump(daily_->RowCount(), qso_->ItemCount(), places_->RowCount());
+}
+
+bool ResultListJumps::IsShownPage(const QWidget *page) const { return pages_->currentWidget() == page; }
+
+bool ResultListJumps::Jump(ResultList from, ResultList to, int row) {
+  switch (from) {
+    case ResultList::Daily:
+      return to == ResultList::Place ? DailyToPlace(row) : to == ResultList::Qso && DailyToQso(row);
+    case ResultList::Place:
+      return to == ResultList::Daily ? PlaceToDaily(row) : to == ResultList::Qso && PlaceToQso(row);
+    case ResultList::Qso:
+      return to == ResultList::Place ? QsoToPlace(row) : to == ResultList::Daily && QsoToDaily(row);
+  }
+  return false;
+}
+
+void ResultListJumps::ShowDailyRow(int row) {
+  pages_->setCurrentWidget(daily_);
+  daily_->ShowRowAtTop(row);
+}
+
+void ResultListJumps::ShowPlaceRow(int row) {
+  pages_->setCurrentWidget(places_);
+  places_->ShowRowAtTop(row);
+}
+
+void ResultListJumps::ShowQsoRow(int row) {
+  pages_->setCurrentWidget(qso_);
+  qso_->ShowRowInView(row);
+}
+
+bool ResultListJumps::DailyToPlace(int dailyRow) {
+  const std::vector<QStringList> &rows = daily_->Rows();
+  if (dailyRow < 0 || dailyRow >= static_cast<int>(rows.size())) return false;
+  const QStringList &row = rows[static_cast<size_t>(dailyRow)];
+  const int found = FindPlaceRowByCode(places_->Rows(), row.value(1));
+  if (found < 0) return false;
+  ShowPlaceRow(found);
+  return true;
+}
+
+bool ResultListJumps::DailyToQso(int dailyRow) {
+  const std::vector<QStringList> &rows = daily_->Rows();
+  const QsoList *store = qso_->Store();
+  if (!store || dailyRow < 0 || dailyRow >= static_cast<int>(rows.size())) return false;
+  const std::optional<QsoRowKey> key = QsoKeyOfDailyRow(rows[static_cast<size_t>(dailyRow)]);
+  if (!key) return false;
+  const int found = store->FindRow(key->date, key->time, key->code);
+  if (found < 0) return false;
+  ShowQsoRow(found);
+  return true;
+}
+
+bool ResultListJumps::PlaceToDaily(int placeRow) {
+  const std::vector<QStringList> &rows = places_->Rows();
+  if (placeRow < 0 || placeRow >= static_cast<int>(rows.size())) return false;
+  const int found = FindDailyRowOfPlace(daily_->Rows(), rows[static_cast<size_t>(placeRow)]);
+  if (found < 0) return false;
+  ShowDailyRow(found);
+  return true;
+}
+
+bool ResultListJumps::PlaceToQso(int placeRow) {
+  const std::vector<QStringList> &rows = places_->Rows();
+  const QsoList *store = qso_->Store();
+  if (!store || placeRow < 0 || placeRow >= static_cast<int>(rows.size())) return false;
+  const std::optional<QsoRowKey> key = QsoKeyOfPlaceRow(rows[static_cast<size_t>(placeRow)]);
+  if (!key) return false;
+  const int found = store->FindRow(key->date, key->time, key->code);
+  if (found < 0) return false;
+  ShowQsoRow(found);
+  return true;
+}
+
+bool ResultListJumps::QsoToPlace(int qsoRow) {
+  const QsoList *store = qso_->Store();
+  if (!store || qsoRow < 0 || qsoRow >= store->Count()) return false;
+  const QString code = Cp932Decode(store->GetRow(qsoRow).ColumnView(EXTR));
+  const int found = FindPlaceRowByCode(places_->Rows(), code);
+  if (found < 0) return false;
+  ShowPlaceRow(found);
+  return true;
+}
+
+bool ResultListJumps::QsoToDaily(int qsoRow) {
+  const QsoList *store = qso_->Store();
+  if (!store || qsoRow < 0 || qsoRow >= store->Count()) return false;
+  const QsoRow &qso = store->GetRow(qsoRow);
+  const int found = FindDailyRowByCodeAndDate(daily_->Rows(), Cp932Decode(qso.ColumnView(EXTR)),
+                                              Cp932Decode(qso.ColumnView(DATE2)));
+  if (found < 0) return false;
+  ShowDailyRow(found);
+  return true;
+}
