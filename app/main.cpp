@@ -6,14 +6,12 @@
 
 #include <QLocale>
 
+#include "AppWindows.h"
 #include "EdgeBrowser.h"
 #include "ExceptionBox.h"
 #include "FileUtil.h"
-#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtTranslations.h"
-#include "SearchDialog.h"
-#include "SheetWindow.h"
 #include "SingleInstance.h"
 #include "Style.h"
 
@@ -47,6 +45,7 @@ int main(int argc, char *argv[]) {
   if (!guard.Acquire()) return 1;
 
   int exitCode = 0;
+  AppWindows windows;
   try {
     SetUpAppearance(app);
     InstallQtTranslations(app);
@@ -54,13 +53,9 @@ int main(int argc, char *argv[]) {
     // No display name: on X11 Qt would append it to every caption, and the main window's
     // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form2 = new SheetWindow;
-    Form3 = new SearchDialog(Form1);
-    Form5 = new HelpWindow;
-    guard.ListenForActivation(Form1);
-    Form1->show();
+    windows.MakeAll();
+    guard.ListenForActivation(windows.main);
+    windows.main->show();
     app.exec();
   } catch (const std::exception &e) {
     ReportStartupException(std::current_exception());
@@ -69,9 +64,6 @@ int main(int argc, char *argv[]) {
   }
   guard.Release();
   if (StartupFailed()) exitCode = 2;
-  delete Form5;
-  delete Form3;
-  delete Form2;
-  delete Form1;
+  windows.DestroyAll();
   return exitCode;
 }

@@ -15,6 +15,7 @@
 //
 // Without a display it runs on the offscreen platform; under Xvfb (DISPLAY set) it paints
 // as it would on a screen.
+#include "AppWindows.h"
 #include "BenchUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
@@ -51,6 +52,9 @@
 #include <vector>
 
 namespace {
+
+// The session's windows, as the program makes them; they go with the process.
+AppWindows &windows = *new AppWindows;
 
 // The folder with the copies and the settings, as a user has it before the first start.
 bool MakeProgramFolder(const QString &program, int count) {
@@ -151,8 +155,8 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
   if (qEnvironmentVariableIsEmpty("KESTOVA_BENCH_TRACE")) return;
   auto *poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, poll, [&clock, &answered, phase = -1, text = QString()]() mutable {
-    if (!answered || !Form1) return;
-    const QStatusBar *bar = Form1->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+    if (!answered || !windows.main) return;
+    const QStatusBar *bar = windows.main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
     const QString now = bar ? bar->currentMessage() : QString();
     if (CurrentProgressState().phase == phase) return;
     phase = CurrentProgressState().phase;
@@ -166,12 +170,8 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
 
 int RunSession(const QString &program, bool restart) {
   SetProgramFolder(program);
-  Form1 = new MainWindow;
-  Form1->FormCreate();
-  Form2 = new SheetWindow;
-  Form3 = new SearchDialog(Form1);
-  Form5 = new HelpWindow;
-  Form1->show();
+  windows.MakeAll();
+  windows.main->show();
 
   PhaseClock answer;
   bool answered = false;
@@ -182,26 +182,26 @@ int RunSession(const QString &program, bool restart) {
   double filledAt = -1;
   auto *filled = new QTimer(qApp);
   QObject::connect(filled, &QTimer::timeout, filled, [&] {
-    if (!answered || filledAt >= 0 || Form1->tallyByPlacePage->RowCount() == 0) return;
+    if (!answered || filledAt >= 0 || windows.main->tallyByPlacePage->RowCount() == 0) return;
     filledAt = double(answer.wall.nsecsElapsed()) / 1e9;
   });
   filled->start(1);
   const int limit = 600000;
-  if (!WaitUntil([&] { return answered && Form1->startupLoad().StartupLoadDone; }, limit)) {
+  if (!WaitUntil([&] { return answered && windows.main->startupLoad().StartupLoadDone; }, limit)) {
     std::printf("  the start-up load did not finish\n");
     return 1;
   }
-  const auto listsFilled = [] { return Form1->tallyByPlacePage->RowCount() > 0; };
+  const auto listsFilled = [] { return windows.main->tallyByPlacePage->RowCount() > 0; };
   if (restart) {
     if (filledAt >= 0) std::printf("  %-36s %8.3f s\n", "answer -> lists show their rows", filledAt);
     answer.Print(listsFilled() ? "answer -> lists filled, panel gone" : "answer -> load done, lists EMPTY");
     return 0;
   }
   answer.Print("answer -> start-up load done");
-  HoldControl(Form1, false);
+  HoldControl(windows.main, false);
   const auto sheetShown = [] {
-    return Form2->isVisible() && !Form2->RichEdit1->toPlainText().isEmpty() &&
-           Form1->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))
+    return windows.sheet->isVisible() && !windows.sheet->AwardSheetView()->toPlainText().isEmpty() &&
+           windows.main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))
                ->currentMessage()
                .startsWith(QStringLiteral(" すべて完了"));
   };
@@ -211,13 +211,13 @@ int RunSession(const QString &program, bool restart) {
   }
   answer.Print("answer -> award sheet shown");
   std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(),
-              Form1->tallyByPlacePage->RowCount());
+              windows.main->tallyByPlacePage->RowCount());
 
   PhaseClock close;
   close.Start();
-  Form1->close();
+  windows.main->close();
   close.Print("close (start-up cache written)");
-  return Form1->Closed() ? 0 : 1;
+  return windows.main->Closed() ? 0 : 1;
 }
 
 // ---- the sizes, each session a child process ------------------------------------------------

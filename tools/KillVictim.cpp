@@ -33,6 +33,7 @@
 // logbook copy>" and ends without saving anything.
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
+#include "AppWindows.h"
 #include "BootCache.h"
 #include "ColourPage.h"
 #include "Cp932.h"
@@ -114,13 +115,15 @@ bool WriteDemos() {
   return true;
 }
 
+// The main window whose settings the settings writer saves (made without its first screen).
+MainWindow *settingsWindow = nullptr;
+
 bool WriteSettings(const QString &folder, int version) {
   SetProgramFolder(folder);
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
-  WindowSettings[7] = version;
-  SearchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
+  settingsWindow->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   beforeWrite(kDefaultLimit);
-  return SaveSettings(Form1);
+  return SaveSettings(settingsWindow);
 }
 
 struct CacheContent {
@@ -238,37 +241,37 @@ bool PrepareData(const QString &folder) {
   return true;
 }
 
+// The windows of the writers that run the real program; kept to the end of the process,
+// as the program keeps its own.
+AppWindows &windows = *new AppWindows;
+
 // The real main window and sheet window on `folder`, started as a user starts them (the
 // prompt answered with promptAnswer); true once the start-up load has run.
 bool StartWindows(const QString &folder) {
   SetProgramFolder(folder);
-  Form1 = new MainWindow;
-  Form1->FormCreate();
-  Form2 = new SheetWindow;
+  windows.MakeMainWindow();
+  windows.MakeSheetWindow();
   QElapsedTimer timer;
   timer.start();
-  while (!Form1->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
+  while (!windows.main->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return Form1->startupLoad().StartupLoadDone;
+  return windows.main->startupLoad().StartupLoadDone;
 }
 
 void EndWindows() {
-  delete Form2;
-  Form2 = nullptr;
-  delete Form1;
-  Form1 = nullptr;
+  windows.DestroyAll();
 }
 
 bool CloseWindow(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  SearchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
-  Form2->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
+  windows.main->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
+  windows.sheet->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
   // B also has QSO rows to cache, more than the limit below lets through.
   TheQsoList->Clear();
   for (int i = 0; i < 20 * version; ++i) TheQsoList->AddRow("      1").SetColumn(CALLS, "JA1BBB");
   reported.clear();
   beforeWrite(8192);  // room for the settings file, not for the QSO rows
-  Form1->close();
+  windows.main->close();
   EndWindows();
   return reported.isEmpty();
 }
@@ -279,15 +282,16 @@ bool RefreshCopies(const QString &folder, int version) {
   reported.clear();
   // Room for the backup of the copy, not for the larger new copy.
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
-  Form1->filesPage->Button31Click();
+  windows.main->filesPage->Button31Click();
   EndWindows();  // without the close: only the copy step writes
   return reported.isEmpty();
 }
 
 bool WritePng(const QString &folder, int version) {
-  if (!Form1) Form1 = new MainWindow;
-  if (!Form2) Form2 = new SheetWindow;
-  Form2->ShowAwardSheet(version == 0 ? QStringLiteral("JA1AAA  3101\r\n") : QStringLiteral("JA1BBB  3102\r\n"));
+  // A sheet window without the main window's first screen: no start-up copy runs.
+  static SheetSettings sheetSettings;
+  static SheetWindow *sheet = new SheetWindow(sheetSettings);
+  sheet->ShowAwardSheet(version == 0 ? QStringLiteral("JA1AAA  3101\r\n") : QStringLiteral("JA1BBB  3102\r\n"));
   // The save dialog of the export is answered with sheet.png in `folder`.
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, &answer, [&answer, folder] {
@@ -304,7 +308,7 @@ bool WritePng(const QString &folder, int version) {
   answer.start(10);
   reported.clear();
   beforeWrite(kDefaultLimit);
-  Form2->ExportSheetAsPng(Form2->RichEdit1, 1);
+  sheet->ExportSheetAsPng(sheet->AwardSheetView(), 1);
   return reported.isEmpty();
 }
 
@@ -317,8 +321,8 @@ bool ImportAndTally(const QString &folder, int version) {
       .WriteString(QStringLiteral("Other"), QStringLiteral("hamlog_dir"), Demo(version) + QLatin1Char('/'));
   promptAnswer = mrNo;
   if (!StartWindows(folder)) return false;
-  Form1->Button1Click();
-  Form1->close();
+  windows.main->Button1Click();
+  windows.main->close();
   EndWindows();
   return true;
 }
@@ -337,7 +341,7 @@ int DbfRecords(const QString &path) {
 int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
-  std::printf("table %d store %d copy %d\n", Form1->FDMemTable1.Active() ? Form1->FDMemTable1.RecordCount() : 0,
+  std::printf("table %d store %d copy %d\n", windows.main->FDMemTable1.Active() ? windows.main->FDMemTable1.RecordCount() : 0,
               TheQsoList->Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved
@@ -399,7 +403,7 @@ int main(int argc, char **argv) {
   }
   const Writer &write = found->second;
   const bool references = name != "import";
-  if (name == "settings") Form1 = new MainWindow;
+  if (name == "settings") settingsWindow = new MainWindow;
   if (!WriteDemos()) return 1;
   const QString live = folder + QStringLiteral("/live");
   QDir().mkpath(live);

@@ -81,8 +81,7 @@ void AwardSheetRun::DLAYUPARS1Click(QObject *) {
       BuildAwardSheet(form_.definitions, options, places, daily, *TheQsoList, TallyState, SheetHooks());
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
-  if (AwardSheetHits) AwardSheetHits->clear();
-  if (Form2) Form2->ShowAwardSheet(text);
+  if (SheetWindow *sheets = form_.Sheets()) sheets->ShowAwardSheet(text);
   form_.extractPage->ui()->RichEdit1_TMP->setPlainText(text);
   form_.ui()->Button29->setEnabled(true);
 }

@@ -34,12 +34,6 @@
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
-std::array<int, 8> WindowSettings = {-1, 1, -1, -1, -1, -1, WindowLayoutSettings().pngFrame, 0};
-bool SheetWindowMaximized = false;
-int PaperSize = PrinterSettings().paperSize;
-std::array<SheetFontRecord, 2> SheetFontSettings;
-SheetOptionFlags SheetOptions;
-std::string SearchHistory;
 std::string PrefectureSelection = DisplaySettings().prefectureSelection;
 bool PrefListCheckedFirst = false;
 int PrefListScrollPos = 0;
@@ -143,6 +137,8 @@ WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.heigh
 void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime &now = QDateTime()) {
   const Controls c(f);
   Ui::MainWindow &m = c.main;
+  SheetSettings &sheet = f->SheetWindowSettings();
+  const SheetWindow *sheetWindow = f->Sheets();
   t.Edit(c.o.Edit_MyCALL, s.myInfo.myCall);
 
   // [Window]: the main window's bounds (outer position, client size), then the sheet
@@ -153,27 +149,23 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
     PlaceWindow(f, QPoint(w.main.left, w.main.top), QSize(w.main.width, w.main.height));
     if (w.mainMaximized) OpenMaximized(f);
     f->FormResize();
-    WindowSettings[2] = w.sheet.left;
-    WindowSettings[3] = w.sheet.top;
-    WindowSettings[4] = w.sheet.width;
-    WindowSettings[5] = w.sheet.height;
-    SheetWindowMaximized = w.sheetMaximized;
+    sheet.bounds = w.sheet;
+    sheet.maximized = w.sheetMaximized;
   } else {
     w.main = BoundsOf(StoredBounds(f));
-    w.sheet = Form2 ? BoundsOf(StoredBounds(Form2))
-                    : WindowBounds{WindowSettings[2], WindowSettings[3], WindowSettings[4], WindowSettings[5]};
+    w.sheet = sheetWindow ? BoundsOf(StoredBounds(sheetWindow)) : sheet.bounds;
     w.mainMaximized = IsKeptMaximized(f);
-    w.sheetMaximized = Form2 ? IsKeptMaximized(Form2) : SheetWindowMaximized;
+    w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
   }
-  t.Global(WindowSettings[6], w.pngFrame);
-  // The frame's radio buttons follow WindowSettings[6]; their handlers set it.
+  t.Global(sheet.pngFrame, w.pngFrame);
+  // The frame's radio buttons follow the frame; their handlers set it.
   if (t.apply) t.Radios<int>({{c.o.RadioButton30, 0}, {c.o.RadioButton31, 1}, {c.o.RadioButton32, 2}}, w.pngFrame, 0);
-  t.Global(AppPaths.LastPngFolder, w.lastPngFolder);
+  t.Global(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
     SetSplitterLeft(c.db.Splitter1, w.dbMonitorSplit);
   else
     w.dbMonitorSplit = SplitterLeft(c.db.Splitter1);
-  t.Global(PaperSize, s.printer.paperSize);
+  t.Global(sheet.paperSize, s.printer.paperSize);
 
   // [Date]
   DateSettings &d = s.date;
@@ -302,9 +294,9 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   t.Edit(m.Edit24, ot.jclusterPrefecture);
   t.Global(PrefListScrollPos, ot.prefectureListScroll);
 
-  t.Global(SheetFontSettings, s.fonts);
-  t.Global(SheetOptions.CaseSensitiveFind, fd.caseSensitiveFind);
-  t.Global(SearchHistory, fd.searchHistory);
+  t.Global(sheet.fonts, s.fonts);
+  t.Global(sheet.caseSensitiveFind, fd.caseSensitiveFind);
+  t.Global(sheet.searchHistory, fd.searchHistory);
 
   // [DispFreq]: the band columns of the tally lists, in band-table order.
   const std::array<QAbstractButton *, BandCount> shownBands = {
@@ -337,8 +329,8 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   t.Box(c.fl.CheckBox92, sr.cwText);
   t.Box(c.fl.CheckBox94, sr.cwPortable);
   t.Box(c.fl.CheckBox93, sr.noHamlog);
-  t.Global(SheetOptions.HalfWidthKana, sr.halfWidthKana);
-  t.Global(SheetOptions.RemoveBarAndSpace, sr.removeBarAndSpace);
+  t.Global(sheet.halfWidthKana, sr.halfWidthKana);
+  t.Global(sheet.removeBarAndSpace, sr.removeBarAndSpace);
   t.Edit(c.fl.Edit43, sr.lastRemarks);
   t.Edit(c.fl.Edit44, sr.lastCwText);
   t.Box(c.fl.CheckBox95, sr.toDralo);
@@ -363,7 +355,7 @@ void LoadSettings(MainWindow *form) {
   // sheet window's bounds are those the sheet window will be made with, the period is
   // now and the Turbo HAMLOG folder is the program folder.
   Settings current = CollectSettings(form);
-  current.window.sheet = {WindowSettings[2], WindowSettings[3], WindowSettings[4], WindowSettings[5]};
+  current.window.sheet = form->SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
   current.other.hamlogFolder = Cp932Encode(AppPaths.ProgramFolder);

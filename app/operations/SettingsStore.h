@@ -17,23 +17,6 @@
 
 class MainWindow;
 
-// Eight integers: progress phase, print copies, sheet-window left, top, width, height
-// (-1 = not placed yet), PNG frame width 0-2, spare.
-extern std::array<int, 8> WindowSettings;
-extern bool SheetWindowMaximized;  // [Window] A_Maximized: the sheet window opens maximized
-extern int PaperSize;  // the platform's paper-size code, 9 = A4
-
-// [0] the area sheet (SheetMode 0), [1] the award / road-station sheet (SheetMode 1).
-extern std::array<SheetFontRecord, 2> SheetFontSettings;
-
-struct SheetOptionFlags {
-  bool CaseSensitiveFind = false;
-  bool HalfWidthKana = false;      // before a transfer
-  bool RemoveBarAndSpace = false;  // "ー" and spaces before a transfer
-};
-extern SheetOptionFlags SheetOptions;
-
-extern std::string SearchHistory;        // Shift-JIS words joined by CR LF
 extern std::string PrefectureSelection;  // 47 '0' / '1'
 extern bool PrefListCheckedFirst;
 extern int PrefListScrollPos;
@@ -43,7 +26,6 @@ struct AppPathValues {
   std::string HamlogFolder;     // Shift-JIS
   std::string AwardFile;        // Shift-JIS full path
   std::string RoadStationFile;  // Shift-JIS file name only
-  QString LastPngFolder;
   QString WebView2LoaderFolder;
   // The four paths of the copy step.
   std::string HdbCopy, MstCopy, HdbSource, MstSource;

@@ -199,9 +199,9 @@ void StartupLoad::LoadAndRefresh() {
   const bool sheets =
       !extract.RichEdit1_TMP->toPlainText().isEmpty() || !extract.RichEdit2_TMP->toPlainText().isEmpty();
   f.ui()->Button29->setEnabled(sheets);
-  if (sheets && Form2 != nullptr) {
-    Form2->RichEdit1->setPlainText(extract.RichEdit1_TMP->toPlainText());
-    Form2->RichEdit2->setPlainText(extract.RichEdit2_TMP->toPlainText());
+  if (sheets && f.Sheets()) {
+    f.Sheets()->AwardSheetView()->setPlainText(extract.RichEdit1_TMP->toPlainText());
+    f.Sheets()->AreaSheetView()->setPlainText(extract.RichEdit2_TMP->toPlainText());
   }
 
   // A definition file that cannot be read leaves the definitions as they were.

@@ -210,7 +210,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   ShowProgress(6, 90, 0, 1, 6);
   u.PageControl1->setCurrentWidget(f.qsoDataPage);
   guard.RestoreCursor();
-  if (f.awardSheetRun().ELAYUPARS1Click(sender) && Form2) Form2->FinishTally(sheetAtEnd);
+  if (f.awardSheetRun().ELAYUPARS1Click(sender) && f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
   u.Button29->setEnabled(true);
   ShowProgress(7, 100, 0, 1, 7);
   ShowChosenPage(f);
@@ -239,8 +239,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   ShowProgress(0, 0, 0, 0, kPhaseStart);
   ShowChosenPage(f);
-  for (QStringList *list : {AwardSheetHits, AreaSheetHits, ColourCallList})
-    if (list) list->clear();
+  f.colourBrowsePage->SetCallList({});
   f.colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
   QTabWidget *pages = u.PageControl1;
@@ -257,7 +256,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   ShowProgress(1, 1, 0, 1, kPhaseStart);
   ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
-  if (Form2) Form2->BeginTally();
+  if (f.Sheets()) f.Sheets()->BeginTally();
 
   TallyListInputs inputs;
   inputs.notOperated.byList = other.CheckBox1->isChecked();
@@ -351,7 +350,7 @@ void TallyOperation::Button1Click(QObject *sender) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);
     f.awardSheetRun().ELAYUPARS1Click(sender);
-    if (Form2) Form2->FinishTally(sheetAtEnd);
+    if (f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
     u.Button29->setEnabled(true);
   }
 

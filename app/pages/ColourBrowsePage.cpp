@@ -129,7 +129,7 @@ void ColourBrowsePage::ShowOtherSettings(QWidget *focus) {
 }
 
 void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRow) {
-  if (!form_ || !ColourCallList) return;
+  if (!form_) return;
   QTabWidget *pages = form_->ui()->PageControl1;
   if (pages->currentWidget() == this) return;
   pages->setTabVisible(pages->indexOf(this), true);
@@ -139,7 +139,7 @@ void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRo
     Button34Click();
     return;
   }
-  ColourCallList->clear();
+  callList_.clear();
   if (!selectedRow || !TheQsoList) return;
   // Columns: 0 "No", 1 "コード", 4 "年月日" / "最終年月日", 8 "交信数".
   ColourRow source;
@@ -150,7 +150,7 @@ void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRo
   source.qsoCount = Cp932Encode(selectedRow->value(8));
   QStringList calls = CollectColourCalls(*TheQsoList, source);
   SortColourCallList(calls);
-  *ColourCallList = calls;
+  callList_ = calls;
 }
 
 void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
@@ -179,7 +179,7 @@ void ColourBrowsePage::Button36Click() {
     }
     checkList = false;
   }
-  const QStringList calls = ColourCallList ? *ColourCallList : QStringList();
+  const QStringList calls = callList_;
   if (checkList && calls.isEmpty()) {
     ShowMessageDlg(QString::fromUtf8(kEmptyListMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
                    form_);

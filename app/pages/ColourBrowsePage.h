@@ -38,6 +38,10 @@ class ColourBrowsePage : public QWidget {
   bool BrowserMade() const { return browser_ != nullptr; }
   ColourEditor *Editor() const { return editor_.get(); }
 
+  // The call signs "色分け" colours: those of a list row, or of the last Remarks search.
+  const QStringList &CallList() const { return callList_; }
+  void SetCallList(const QStringList &calls) { callList_ = calls; }
+
   // The state of the browser as colouring and conversion see it.
   bool PageLoaded = false;  // the last navigation completed successfully
   QString CurrentUrl;       // its address, decoded
@@ -76,7 +80,8 @@ class ColourBrowsePage : public QWidget {
   std::unique_ptr<ColourEditor> editor_;
   MainWindow *form_ = nullptr;
   EdgeBrowser *browser_ = nullptr;
-  QUrl currentAddress_;  // the address as the browser holds it (encoded), for the download
+  QUrl currentAddress_;
+  QStringList callList_;  // the address as the browser holds it (encoded), for the download
 };
 
 // KESTOVA_DATA/KESTOVA_COLOR.html below the program folder.

@@ -62,9 +62,9 @@ void OtherPage::ListView4ColumnClick(int column) {
 void OtherPage::Button13Click() { ListView4Items->SetAll(true); }
 void OtherPage::Button14Click() { ListView4Items->SetAll(false); }
 
-void OtherPage::RadioButton30Click() { WindowSettings[6] = 0; }
-void OtherPage::RadioButton31Click() { WindowSettings[6] = 1; }
-void OtherPage::RadioButton32Click() { WindowSettings[6] = 2; }
+void OtherPage::RadioButton30Click() { emit pngFrameChosen(0); }
+void OtherPage::RadioButton31Click() { emit pngFrameChosen(1); }
+void OtherPage::RadioButton32Click() { emit pngFrameChosen(2); }
 
 void OtherPage::CheckBox31Click() { emit replaceOptionsChanged(); }
 

@@ -36,6 +36,8 @@ class OtherPage : public QWidget {
 
  signals:
   void replaceOptionsChanged();
+  // The PNG frame width the user chose.
+  void pngFrameChosen(int frame);
 
  private:
   std::unique_ptr<Ui::OtherPage> ui_;

@@ -33,5 +33,5 @@ void AttachWebTools(MainWindow &form) {
 QPushButton *HelpButton() { return helpButton; }
 
 void Button49Click(MainWindow &form) {
-  if (Form5) Form5->ShowHelp(&form);
+  form.ShowHelp();
 }

@@ -10,7 +10,6 @@
 #include <QThread>
 
 #include "Cp932.h"
-#include "SettingsStore.h"
 
 namespace {
 
@@ -173,8 +172,8 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   const int before = bar->value();
   bool changed = false;
   bool newTexts = false;  // a new phase, stage or panel: shown at once
-  if (phase != WindowSettings[0]) {
-    WindowSettings[0] = phase;
+  if (phase != state.shownPhase) {
+    state.shownPhase = phase;
     ApplyPhaseTexts(phase);
     changed = newTexts = true;
   }

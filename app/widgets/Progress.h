@@ -73,6 +73,7 @@ struct ProgressPanelState {
   int previousEnd = 0;
   int highest = 0;
   int statusCalls = 0;
+  int shownPhase = -1;  // the phase whose texts the panel shows
 };
 const ProgressPanelState &CurrentProgressState();
 // How long the panel stays when the bar reaches 100 (tests set 0).

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "Cp932.h"
-#include "SettingsStore.h"
+#include "Settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The font of the two sheets of the sheet window, kept in SheetFontSettings as the
+// The font of the two sheets of the sheet window, kept in the settings as the
 // Windows font record it was (face name, height, size, colour ...).
 //
 // The sheets are laid out in Shift-JIS byte columns: a full-width character takes two

@@ -7,6 +7,7 @@
 #include "AreaRequest.h"
 #include "AreaSheet.h"
 #include "Cp932.h"
+#include "ColourBrowsePage.h"
 #include "ExtractPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
@@ -31,12 +32,12 @@ AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
 }
 
 void OpenAreaSheet(MainWindow &main, const TallyItem &row, bool tallyByPlace) {
-  if (!Form2 || !TheQsoList) return;
+  if (!main.Sheets() || !TheQsoList) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
   SetAreaKeysFromTallyRow(row, tallyByPlace, input.jclusterMode, input);
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
   const QWidget *pages = main.ui()->PageControl1;
-  Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
 }
 
 void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPlace) {
@@ -45,8 +46,9 @@ void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPla
 }
 
 void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, const QString &popupRecNo) {
-  if (!Form2 || !Form3 || !TheQsoList || row < 0 || row >= TheQsoList->Count()) return;
-  const SearchDialog::RemarksAnswer answer = Form3->ShowRemarksSearch(rowRemarks);
+  SearchDialog *dialog = main.Dialog();
+  if (!main.Sheets() || !dialog || !TheQsoList || row < 0 || row >= TheQsoList->Count()) return;
+  const SearchDialog::RemarksAnswer answer = dialog->ShowRemarksSearch(rowRemarks);
   const RemarksSearchChoice choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
   if (!choice.run) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
@@ -60,10 +62,11 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
   input.remarks.popupRecNo = popupRecNo;
   input.remarks.collectColourCalls = true;
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
-  if (ColourCallList && sheet.built) {
-    *ColourCallList = QStringList(sheet.colourCalls.begin(), sheet.colourCalls.end());
-    if (ColourCallList->size() > 1) ColourCallList->sort();
+  if (sheet.built) {
+    QStringList calls(sheet.colourCalls.begin(), sheet.colourCalls.end());
+    if (calls.size() > 1) calls.sort();
+    main.colourBrowsePage->SetCallList(calls);
   }
   const QWidget *pages = main.ui()->PageControl1;
-  Form2->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
 }

@@ -8,8 +8,6 @@
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "HelpPage.h"
-#include "MainWindow.h"
-#include "SheetWindow.h"
 #include "WindowPlacement.h"
 
 QString HelpWindowCaption(double zoomFactor) {
@@ -27,32 +25,32 @@ HelpWindow::HelpWindow(QWidget *parent) : QMainWindow(parent) {
   ProfileFolder = DataPath("KESTOVA_DATA/cache2");
   if (QDir(ProfileFolder).exists()) ClearFolderInside(ProfileFolder, DataPath("KESTOVA_DATA"));
   QDir().mkpath(ProfileFolder);
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName("Panel2");
-  auto *layout = new QVBoxLayout(Panel2);
+  browserArea_ = new QWidget(this);
+  browserArea_->setObjectName("Panel2");
+  auto *layout = new QVBoxLayout(browserArea_);
   layout->setContentsMargins(0, 0, 0, 0);
-  setCentralWidget(Panel2);
+  setCentralWidget(browserArea_);
 }
 
 void HelpWindow::CreateBrowser() {
   // Closing the browser ends its page and process; a new one starts on the same profile.
-  delete EdgeBrowser1;
-  EdgeBrowser1 = new EdgeBrowser(QStringLiteral("KestovaHelp"), ProfileFolder, Panel2);
-  EdgeBrowser1->setObjectName("EdgeBrowser1");
-  Panel2->layout()->addWidget(EdgeBrowser1);
-  EdgeBrowser1->SetStoredPages([](const QUrl &url) -> std::optional<StoredPage> {
+  delete browser_;
+  browser_ = new EdgeBrowser(QStringLiteral("KestovaHelp"), ProfileFolder, browserArea_);
+  browser_->setObjectName("EdgeBrowser1");
+  browserArea_->layout()->addWidget(browser_);
+  browser_->SetStoredPages([](const QUrl &url) -> std::optional<StoredPage> {
     if (!IsHelpPageRequest(url)) return std::nullopt;
     return StoredPage{HelpPageContent(), QString::fromLatin1(HelpPageContentType),
                       QUrl(QString::fromLatin1(HelpPageAddress))};
   });
-  connect(EdgeBrowser1, &EdgeBrowser::ZoomFactorChanged, this, &HelpWindow::EdgeBrowser1ZoomFactorChanged);
+  connect(browser_, &EdgeBrowser::ZoomFactorChanged, this, &HelpWindow::ShowZoom);
   setWindowTitle(HelpWindowCaption(1.0));
 }
 
-void HelpWindow::ShowHelp(QWidget *mainWindow) {
+void HelpWindow::ShowHelp(QWidget *mainWindow, QWidget *sheetWindow) {
   if (!isVisible()) {
     CreateBrowser();
-    EdgeBrowser1->Navigate(QString::fromLatin1(HelpPageAddress));
+    browser_->Navigate(QString::fromLatin1(HelpPageAddress));
     if (mainWindow) {
       const QRect main = OuterGeometry(mainWindow);
       // Outer sizes: the frame's share is taken off before the client area is set. Before
@@ -68,9 +66,9 @@ void HelpWindow::ShowHelp(QWidget *mainWindow) {
   }
   // A click on "ﾍﾙﾌﾟ" brought the main window up; a shown sheet window stays over it, and
   // the help over both.
-  if (Form2 && Form2->isVisible()) Form2->raise();
+  if (sheetWindow && sheetWindow->isVisible()) sheetWindow->raise();
   raise();
   activateWindow();
 }
 
-void HelpWindow::EdgeBrowser1ZoomFactorChanged(double factor) { setWindowTitle(HelpWindowCaption(factor)); }
+void HelpWindow::ShowZoom(double factor) { setWindowTitle(HelpWindowCaption(factor)); }

@@ -13,17 +13,21 @@ class HelpWindow : public QMainWindow {
  public:
   explicit HelpWindow(QWidget *parent = nullptr);
 
-  QWidget *Panel2 = nullptr;
-  EdgeBrowser *EdgeBrowser1 = nullptr;  // made when the window is first shown
-  QString ProfileFolder;                // KESTOVA_DATA/cache2, emptied at creation
+  // The browser (EdgeBrowser1), made when the window is first shown.
+  EdgeBrowser *Browser() const { return browser_; }
+  QString ProfileFolder;  // KESTOVA_DATA/cache2, emptied at creation
 
-  // MainWindow.Button49Click ("ﾍﾙﾌﾟ"): from the hidden state a new browser loads the page and
-  // the window is placed over the main window; in every case it comes to the front.
-  void ShowHelp(QWidget *mainWindow);
-  void EdgeBrowser1ZoomFactorChanged(double factor);
+  // "ﾍﾙﾌﾟ": from the hidden state a new browser loads the page and the window is placed
+  // over the main window; in every case it comes to the front, over the sheet window
+  // when that shows.
+  void ShowHelp(QWidget *mainWindow, QWidget *sheetWindow);
 
  private:
   void CreateBrowser();
+  void ShowZoom(double factor);
+
+  QWidget *browserArea_ = nullptr;  // Panel2
+  EdgeBrowser *browser_ = nullptr;
 };
 
 // The caption with the zoom in whole percent.

@@ -20,6 +20,7 @@
 #include "EditMenu.h"
 #include "ExceptionBox.h"
 #include "ExtractPage.h"
+#include "HelpWindow.h"
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
 #include "InputRules.h"
@@ -56,26 +57,6 @@
 #include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
-
-MainWindow *Form1 = nullptr;
-SheetWindow *Form2 = nullptr;
-SearchDialog *Form3 = nullptr;
-HelpWindow *Form5 = nullptr;
-
-QStringList *AwardSheetHits = nullptr;
-QStringList *AreaSheetHits = nullptr;
-QStringList *ReshapeTexts1 = nullptr;
-QStringList *ReshapeTexts2 = nullptr;
-QStringList *AwardNumberIndex = nullptr;
-QStringList *RoadStationNumberIndex = nullptr;
-QStringList *ColourCallList = nullptr;
-
-namespace {
-
-QStringList **WorkListPointers[] = {&AwardSheetHits,   &AreaSheetHits,          &ReshapeTexts1, &ReshapeTexts2,
-                                    &AwardNumberIndex, &RoadStationNumberIndex, &ColourCallList};
-
-}  // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
@@ -186,9 +167,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   u.Button11->setEnabled(false);  // until a result page is shown
   u.Button52->setEnabled(false);
 
-  // Members and program-wide objects made with the window.
-  for (QStringList **p : WorkListPointers) *p = new QStringList;
-
   ProgressWidgets progress;
   progress.panel = u.Panel6;
   progress.bar = u.ProgressBar1;
@@ -216,7 +194,16 @@ MainWindow::~MainWindow() {
   InstallProgressWidgets({});
   // The store lives for the process; it must not drive the list of a window that is gone.
   if (TheQsoList && TheQsoList->View() == qsoDataPage->ListView2Data) TheQsoList->SetView(nullptr);
-  if (Form1 == this) Form1 = nullptr;
+}
+
+void MainWindow::SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help) {
+  sheetWindow_ = sheet;
+  searchDialog_ = search;
+  helpWindow_ = help;
+}
+
+void MainWindow::ShowHelp() {
+  if (helpWindow_) helpWindow_->ShowHelp(this, sheetWindow_);
 }
 
 void MainWindow::BuildPages() {
@@ -411,7 +398,7 @@ void MainWindow::Button10Click() {
 }
 
 void MainWindow::Button29Click() {
-  if (Form2) Form2->ToggleSheetWindow();
+  if (sheetWindow_) sheetWindow_->ToggleSheetWindow();
 }
 
 void MainWindow::Button38Click() {
@@ -573,17 +560,13 @@ void MainWindow::TerminateWithoutSaving() {
 void MainWindow::FormClose() {
   if (closed_) return;
   closed_ = true;
-  if (Form2) {
-    extractPage->ui()->RichEdit1_TMP->setPlainText(Form2->RichEdit1->toPlainText());
-    extractPage->ui()->RichEdit2_TMP->setPlainText(Form2->RichEdit2->toPlainText());
+  if (sheetWindow_) {
+    extractPage->ui()->RichEdit1_TMP->setPlainText(sheetWindow_->AwardSheetView()->toPlainText());
+    extractPage->ui()->RichEdit2_TMP->setPlainText(sheetWindow_->AreaSheetView()->toPlainText());
   }
   startupLoad_->HandleBootCache(StartupLoad::CacheAction::Save);
   ClearPrefectureIndexes(definitions, 4);
   ClearPrefectureIndexes(definitions, 1);
-  for (QStringList **p : WorkListPointers) {
-    delete *p;
-    *p = nullptr;
-  }
   SaveSettings(this);
 }
 

@@ -19,6 +19,8 @@
 #include "FilesPage.h"
 #include "MemTable.h"
 #include "ResultListUi.h"
+#include "SheetSettings.h"
+#include "SheetWindow.h"
 
 namespace Ui {
 class MainWindow;
@@ -43,12 +45,32 @@ class AwardSheetRun;
 class PeriodMenu;
 class TallyOperation;
 
-class MainWindow : public QMainWindow {
+class HelpWindow;
+class SearchDialog;
+
+class MainWindow : public QMainWindow, public SheetWindowHost {
   Q_OBJECT
 
  public:
   explicit MainWindow(QWidget *parent = nullptr);
   ~MainWindow() override;
+
+  // The other windows as they are made (AppWindows); none of them is required.
+  void SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help);
+  SheetWindow *Sheets() const { return sheetWindow_; }
+  SearchDialog *Dialog() const { return searchDialog_; }
+  // The sheet window's part of the settings: read with the others before the sheet
+  // window exists, handed to it and to the search dialog.
+  SheetSettings &SheetWindowSettings() { return sheetSettings_; }
+
+  // SheetWindowHost
+  QRect MainWindowFrame() const override;
+  SheetTransferSettings TransferSettings() const override;
+  SheetTransferTargets TransferTargets() const override;
+  void TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) override;
+  QString WebSearchTemplate() const override;
+  QString MapSearchTemplate() const override;
+  QString CallSignPattern() const override;
   Ui::MainWindow *ui() const { return ui_.get(); }
 
   // ---- pages, in the order of their tabs ----
@@ -121,6 +143,9 @@ class MainWindow : public QMainWindow {
   // message and the pickers keep their dates.
   void TransferPeriodDate(PeriodTarget target, const QString &dateText);
 
+  // "ﾍﾙﾌﾟ": the help window over this one.
+  void ShowHelp();
+
   // Ends the program from the start prompt: nothing is saved (FormClose does not run).
   void TerminateWithoutSaving();
   // True once FormClose has run (the saved state is released).
@@ -152,6 +177,10 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
+  SheetSettings sheetSettings_;
+  SheetWindow *sheetWindow_ = nullptr;
+  SearchDialog *searchDialog_ = nullptr;
+  HelpWindow *helpWindow_ = nullptr;
   EditMenu *editMenu_ = nullptr;
   PeriodMenu *startMenu_ = nullptr;  // PopupMenu5 of "自" DatePicker2
   PeriodMenu *endMenu_ = nullptr;    // PopupMenu7 of "至" DatePicker1
@@ -159,25 +188,6 @@ class MainWindow : public QMainWindow {
   bool closePending_ = false;
   bool terminating_ = false;
 };
-
-// FormPointers: set as each window is made (main.cpp), in the order Form1, Form2, Form3, Form5.
-class SheetWindow;
-class SearchDialog;
-class HelpWindow;
-extern MainWindow *Form1;
-extern SheetWindow *Form2;
-extern SearchDialog *Form3;
-extern HelpWindow *Form5;
-
-// WorkLists: made by the main window's constructor in this order, freed by FormClose.
-// (The J-Cluster page keeps its result lines in its own state.)
-extern QStringList *AwardSheetHits;
-extern QStringList *AreaSheetHits;
-extern QStringList *ReshapeTexts1;
-extern QStringList *ReshapeTexts2;
-extern QStringList *AwardNumberIndex;
-extern QStringList *RoadStationNumberIndex;
-extern QStringList *ColourCallList;
 
 // Makes KESTOVA_DATA/bin/x64 and returns it. The browser engine of this platform needs no
 // loader library, so no file is written there.

@@ -53,6 +53,8 @@ void MainWindow::ConnectResultLists() {
     qsoDataPage->LayoutReplacePanel();
   });
 
+  connect(otherPage, &OtherPage::pngFrameChosen, this, [this](int frame) { sheetSettings_.pngFrame = frame; });
+
   connect(dailyTallyPage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
   connect(tallyByPlacePage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
   connect(qsoDataPage, &QsoDataPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);

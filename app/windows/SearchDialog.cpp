@@ -8,16 +8,16 @@
 #include <QTextBlock>
 
 #include "AppCaption.h"
-#include "MainWindow.h"
 #include "SearchHistory.h"
-#include "SettingsStore.h"
+#include "SheetSettings.h"
 #include "SheetEdit.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
 #include "SheetWindow.h"
 #include "WindowPlacement.h"
 
-SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {
+SearchDialog::SearchDialog(SheetSettings &settings, QWidget *parent)
+    : QDialog(parent), settings_(settings), maker_(parent) {
   setObjectName("Form3");
   setWindowTitle(ProgramCaption());
   // A dialog border without a close box.
@@ -29,24 +29,24 @@ SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(2);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setEditable(true);
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->setMaxCount(SearchHistoryMax + 1);
-  ComboBox1->setToolTip(
+  wordBox_ = new QComboBox(this);
+  wordBox_->setObjectName("ComboBox1");
+  wordBox_->setEditable(true);
+  wordBox_->setInsertPolicy(QComboBox::NoInsert);
+  wordBox_->setMaxCount(SearchHistoryMax + 1);
+  wordBox_->setToolTip(
       QStringLiteral("検索ワードを設定してEnterキーで検索を開始 ( ESCキーで検索結果をキャンセル 、 "
                      "ヒストリーは最大50件まで、結果はF3キーで順次スクロール表示  ）"));
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
-  Button1->setObjectName("Button1");
-  Button1->setFixedWidth(45);
-  Button1->setAutoDefault(false);
-  layout->addWidget(ComboBox1, 1);
-  layout->addWidget(Button1);
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setObjectName("Button1");
+  okButton_->setFixedWidth(45);
+  okButton_->setAutoDefault(false);
+  layout->addWidget(wordBox_, 1);
+  layout->addWidget(okButton_);
   resize(494, 28);
-  connect(Button1, &QPushButton::clicked, this, &SearchDialog::Button1Click);
-  ComboBox1->installEventFilter(this);
-  ComboBox1->lineEdit()->installEventFilter(this);
+  connect(okButton_, &QPushButton::clicked, this, &SearchDialog::Enter);
+  wordBox_->installEventFilter(this);
+  wordBox_->lineEdit()->installEventFilter(this);
   KeepFittedToScreen(this);
 }
 
@@ -72,38 +72,38 @@ void SearchDialog::ShowSheetSearch(SheetWindow *sheetWindow) {
 SearchDialog::RemarksAnswer SearchDialog::ShowRemarksSearch(const QString &remarksSearchText) {
   RemarksSearchActive = true;
   RemarksSearchText = remarksSearchText;
-  const int result = ExecOver(Form1);
+  const int result = ExecOver(maker_);
   RemarksAnswer answer;
   answer.accepted = result == QDialog::Accepted;
-  answer.typed = ComboBox1->currentText();
+  answer.typed = wordBox_->currentText();
   answer.remarksSearchText = RemarksSearchText;
   RemarksSearchActive = false;
   return answer;
 }
 
 void SearchDialog::showEvent(QShowEvent *event) {
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) PrepareToShow();
   QDialog::showEvent(event);
 }
 
-void SearchDialog::FormShow() {
+void SearchDialog::PrepareToShow() {
   if (RemarksSearchActive) {
     resize(700, height());
-    if (QWidget *main = Form1) {
+    if (QWidget *main = maker_) {
       const QRect f = OuterGeometry(main);
       PlaceWindow(this, QPoint(f.left() + f.width() / 2 - width() / 2, f.top() + f.height() / 2 - height() / 2),
                   size());
     }
     setWindowTitle(QStringLiteral(" KESTOVA  Remarks検索 (部分選択や編集したときは部分一致で検索) ESCで中止"));
-    ComboBox1->setEditText(RemarksSearchText);
-    ComboBox1->setFocus();
+    wordBox_->setEditText(RemarksSearchText);
+    wordBox_->setFocus();
     FitToScreen(this);
     return;
   }
   setWindowTitle(QStringLiteral(" KESTOVA   検索"));
   resize(350, height());
-  ComboBox1->clear();
-  ComboBox1->addItems(SearchHistoryWords(SearchHistory));
+  wordBox_->clear();
+  wordBox_->addItems(SearchHistoryWords(settings_.searchHistory));
   if (!SearchDialogPlaced && sheet_) {
     SearchDialogPlaced = true;
     PlaceWindow(this, OuterGeometry(sheet_).topLeft() + QPoint(100, 100), size());
@@ -119,16 +119,19 @@ void SearchDialog::FormShow() {
       if (line.isValid()) offered = WordAtCaret(line.text(), cursor.selectionStart() - line.position());
     }
   }
-  ComboBox1->setEditText(offered);
-  ComboBox1->lineEdit()->selectAll();
-  ComboBox1->setFocus();
+  wordBox_->setEditText(offered);
+  wordBox_->lineEdit()->selectAll();
+  wordBox_->setFocus();
 }
 
 bool SearchDialog::eventFilter(QObject *watched, QEvent *event) {
-  if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
+  if ((watched == wordBox_ || watched == wordBox_->lineEdit()) && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-      ComboBox1KeyDown(key);
+      if (key->key() == Qt::Key_Escape)
+        Escape();
+      else
+        Enter();
       return true;
     }
   }
@@ -144,29 +147,22 @@ void SearchDialog::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
-void SearchDialog::ComboBox1KeyDown(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    Enter();
-  else if (event->key() == Qt::Key_Escape)
-    Escape();
-}
-
-void SearchDialog::Button1Click() { Enter(); }
+void SearchDialog::ClearWords() { wordBox_->clear(); }
 
 void SearchDialog::Enter() {
   if (RemarksSearchActive || !sheet_) {
     accept();
     return;
   }
-  const QString word = ComboBox1->currentText();
+  const QString word = wordBox_->currentText();
   if (!word.isEmpty()) {
     QStringList words;
-    for (int i = 0; i < ComboBox1->count(); ++i) words << ComboBox1->itemText(i);
+    for (int i = 0; i < wordBox_->count(); ++i) words << wordBox_->itemText(i);
     words = AddSearchWord(words, word);
-    ComboBox1->clear();
-    ComboBox1->addItems(words);
-    ComboBox1->setEditText(word);
-    SearchHistory = SearchHistoryText(words);
+    wordBox_->clear();
+    wordBox_->addItems(words);
+    wordBox_->setEditText(word);
+    settings_.searchHistory = SearchHistoryText(words);
   }
   sheet_->RunSheetSearch(word);
   accept();

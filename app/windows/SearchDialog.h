@@ -14,17 +14,20 @@ class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class SheetWindow;
+struct SheetSettings;
 
 class SearchDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit SearchDialog(QWidget *parent = nullptr);
-
-  QComboBox *ComboBox1 = nullptr;  // the word box; its list is SearchHistory
-  QPushButton *Button1 = nullptr;  // "OK"
+  // settings: where the search history is kept (the sheet window's settings). parent:
+  // the window that makes the dialog (the main window; the sheet window for a dialog of
+  // its own); the Remarks search opens over it.
+  explicit SearchDialog(SheetSettings &settings, QWidget *parent = nullptr);
 
   // The sheet search over the shown sheet of `sheetWindow`.
   void ShowSheetSearch(SheetWindow *sheetWindow);
+  // "( &K ) 検索ヒストリ消去": the word box's list empties.
+  void ClearWords();
 
   // The Remarks search: the word box offers `remarksSearchText`. accepted: closed by
   // ENTER or "OK" (RemarksSearchText as it was); false after ESC (RemarksSearchText
@@ -40,10 +43,6 @@ class SearchDialog : public QDialog {
   QString RemarksSearchText;
   bool SearchDialogPlaced = false;  // placed beside the sheet window once
 
-  void FormShow();
-  void ComboBox1KeyDown(QKeyEvent *event);
-  void Button1Click();
-
  protected:
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
@@ -51,8 +50,13 @@ class SearchDialog : public QDialog {
 
  private:
   int ExecOver(QWidget *owner);
-  void Enter();
-  void Escape();
+  void PrepareToShow();
+  void Enter();   // ENTER in the word box, or "OK"
+  void Escape();  // ESC anywhere in the dialog
 
+  SheetSettings &settings_;
+  QWidget *maker_;                   // the window that made the dialog
+  QComboBox *wordBox_ = nullptr;     // ComboBox1, its list the search history
+  QPushButton *okButton_ = nullptr;  // Button1 "OK"
   SheetWindow *sheet_ = nullptr;
 };

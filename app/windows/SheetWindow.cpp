@@ -21,18 +21,14 @@
 #include "AppCaption.h"
 #include "AreaSheet.h"
 #include "DrawingSuspended.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
 #include "ProgramMenu.h"
 #include "SearchDialog.h"
-#include "SettingsStore.h"
+#include "SheetConvert.h"
 #include "SheetEdit.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
 #include "WindowPlacement.h"
-
-std::string WebSearchWord;
-bool AreaSheetPlaced = false;
 
 namespace {
 
@@ -56,7 +52,11 @@ bool IsSeparator(QChar c) {
 
 }  // namespace
 
-SheetWindow::SheetWindow(QWidget *parent) : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+SheetWindow::SheetWindow(SheetSettings &settings, SheetWindowHost *host, QWidget *parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      host_(host),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName("Form2");
   // System menu and maximise, no minimise button.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -67,12 +67,12 @@ SheetWindow::SheetWindow(QWidget *parent) : QMainWindow(parent), printer_(std::m
   BuildSheets();
   BuildPopupMenu();
   BuildPreview();
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-  Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, &SheetWindow::Timer1Timer);
+  pngTimer_ = new QTimer(this);
+  pngTimer_->setInterval(100);
+  pngTimer_->setSingleShot(true);
+  connect(pngTimer_, &QTimer::timeout, this, &SheetWindow::ExportShownSheetAsPng);
   printer_->setDocName(QStringLiteral("KESTOVA Document"));
-  FormCreate();
+  PlaceAtStart();
 }
 
 SheetWindow::~SheetWindow() = default;
@@ -82,117 +82,135 @@ void SheetWindow::BuildSheets() {
   auto *layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  PanelControls = new QWidget(central);
-  PanelControls->setObjectName("PanelControls");
-  layout->addWidget(PanelControls);
-  Panel2 = new QWidget(central);
-  Panel2->setObjectName("Panel2");
-  auto *sheets = new QVBoxLayout(Panel2);
+  previewBar_ = new QWidget(central);
+  previewBar_->setObjectName("PanelControls");
+  layout->addWidget(previewBar_);
+  sheetArea_ = new QWidget(central);
+  sheetArea_->setObjectName("Panel2");
+  auto *sheets = new QVBoxLayout(sheetArea_);
   sheets->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(Panel2, 1);
+  layout->addWidget(sheetArea_, 1);
   setCentralWidget(central);
 
-  RichEdit1 = new SheetEdit(Panel2);
-  RichEdit1->setObjectName("RichEdit1");
-  RichEdit2 = new SheetEdit(Panel2);
-  RichEdit2->setObjectName("RichEdit2");
+  awardSheet_ = new SheetEdit(sheetArea_);
+  awardSheet_->setObjectName("RichEdit1");
+  areaSheet_ = new SheetEdit(sheetArea_);
+  areaSheet_->setObjectName("RichEdit2");
   for (int mode = 0; mode < 2; ++mode) {
-    SheetEdit *sheet = mode ? RichEdit1 : RichEdit2;
+    SheetEdit *sheet = mode ? awardSheet_ : areaSheet_;
     sheets->addWidget(sheet);
     // Until the window is shown, each sheet has the font of its own record.
-    sheet->SetSheetFont(SheetFontOfRecord(SheetFontSettings[static_cast<size_t>(mode)]));
-    connect(sheet, &SheetEdit::keyDown, this, [this, sheet](QKeyEvent *e) { RichEdit1KeyDown(sheet, e); });
-    connect(sheet, &SheetEdit::doubleClicked, this, [this, sheet] { RichEdit1DblClick(sheet); });
-    connect(sheet, &SheetEdit::wheelTurned, this, [this, sheet] { SheetZoomWheelProc(sheet); });
-    connect(sheet, &SheetEdit::contextPopup, this,
-            [this, sheet](const QPoint &at) { RichEdit1ContextPopup(sheet, at); });
+    sheet->SetSheetFont(SheetFontOfRecord(settings_.fonts[static_cast<size_t>(mode)]));
+    connect(sheet, &SheetEdit::keyDown, this, [this, sheet](QKeyEvent *e) { SheetKeyPressed(sheet, e); });
+    connect(sheet, &SheetEdit::doubleClicked, this, [this, sheet] { SelectWordAtCaret(sheet); });
+    connect(sheet, &SheetEdit::wheelTurned, this, [this, sheet] { ShowZoomAfterWheel(sheet); });
+    connect(sheet, &SheetEdit::contextPopup, this, [this, sheet](const QPoint &at) { OpenSheetMenu(sheet, at); });
   }
-  RichEdit1->hide();
-  windowFont_ = RichEdit2->SheetFont();
+  awardSheet_->hide();
+  windowFont_ = areaSheet_->SheetFont();
 
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
-  statusText_ = new QLabel(StatusBar1);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("StatusBar1");
+  statusBar_->setSizeGripEnabled(false);
+  statusText_ = new QLabel(statusBar_);
   statusText_->setObjectName("StatusText");
   statusText_->setTextFormat(Qt::PlainText);
-  StatusBar1->addWidget(statusText_, 1);
-  setStatusBar(StatusBar1);
+  statusBar_->addWidget(statusText_, 1);
+  setStatusBar(statusBar_);
 }
 
 void SheetWindow::BuildPopupMenu() {
-  PopupMenu4 = new ProgramMenu(this);
-  PopupMenu4->setObjectName("PopupMenu4");
-  PopupMenu4->setToolTipsVisible(true);
-  auto add = [this](QAction *&item, const char *name, const QString &caption, void (SheetWindow::*handler)()) {
-    item = PopupMenu4->addAction(caption);
+  menu_ = new ProgramMenu(this);
+  menu_->setObjectName("PopupMenu4");
+  menu_->setToolTipsVisible(true);
+  auto add = [this](const char *name, const QString &caption, void (SheetWindow::*handler)()) {
+    QAction *item = menu_->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this, handler);
+    return item;
   };
-  add(N1HamlogRemarks1, "N1HamlogRemarks1", QStringLiteral("( &1 ) Hamlog Remarksへ 転記"),
-      &SheetWindow::N1HamlogRemarks1Click);
-  add(N21, "N21", QStringLiteral("( &2 )　   〃    (  移動しない局  )"), &SheetWindow::N21Click);
-  add(N91, "N91", QStringLiteral("( &3 ) カナを半角にして転記  [設定]"), &SheetWindow::N91Click);
-  add(N41, "N41", QStringLiteral("( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"), &SheetWindow::N41Click);
-  N41->setToolTip(QStringLiteral("/0～/9,/Pの直後のｽﾍﾟｰｽはSHIFTｷｰを押しながら転記したとき除去"));
-  PopupMenu4->addSeparator();
-  add(U1, "U1", QStringLiteral("( &U ) 元に戻す"), &SheetWindow::U1Click);
-  PopupMenu4->addSeparator();
-  add(T1, "T1", QStringLiteral("( &X ) 切り取り"), &SheetWindow::T1Click);
-  add(C2, "C2", QStringLiteral("( &C ) コピー"), &SheetWindow::C2Click);
-  add(P1, "P1", QStringLiteral("( &P ) 貼り付け"), &SheetWindow::P1Click);
-  add(D1, "D1", QStringLiteral("( &D ) 削除"), &SheetWindow::D1Click);
-  PopupMenu4->addSeparator();
-  add(A1, "A1", QStringLiteral("( &A ) すべて選択"), &SheetWindow::A1Click);
-  PopupMenu4->addSeparator();
-  add(Z1, "Z1", QStringLiteral("( &Z ) 半角→全角"), &SheetWindow::Z1Click);
-  add(H1, "H1", QStringLiteral("( &H ) 全角→半角"), &SheetWindow::H1Click);
-  add(N25, "N25", QStringLiteral("( &B ) 小文字→大文字"), &SheetWindow::N25Click);
-  add(S1, "S1", QStringLiteral("( &S ) 大文字→小文字"), &SheetWindow::S1Click);
-  PopupMenu4->addSeparator();
-  add(TTW1, "TTW1", QStringLiteral("( &T ) タグ付きコピー"), &SheetWindow::TTW1Click);
-  PopupMenu4->addSeparator();
-  add(popMenu_Find, "popMenu_Find", QStringLiteral("( &F ) 検索"), &SheetWindow::popMenu_FindClick);
-  add(T2, "T2", QStringLiteral("( &D ) 大小文字区別 ( a A )  [設定]"), &SheetWindow::T2Click);
-  add(N5, "N5", QStringLiteral("( &K ) 検索ヒストリ消去"), &SheetWindow::N5Click);
-  PopupMenu4->addSeparator();
-  add(popMenu_Edit, "popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &SheetWindow::popMenu_EditClick);
-  PopupMenu4->addSeparator();
-  add(F1, "F1", QStringLiteral("( &J ) フォント"), &SheetWindow::F1Click);
-  add(ZoomIn1, "ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomIn1Click);
-  add(ZoomOut1, "ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomOut1Click);
-  add(ZoomReset1, "ZoomReset1", QStringLiteral("( &0 ) 100%表示"), &SheetWindow::ZoomReset1Click);
-  add(P3, "P3", QStringLiteral("( &P ) 印刷プレビュー"), &SheetWindow::P3Click);
-  PopupMenu4->addSeparator();
-  add(AQTH1, "AQTH1", QStringLiteral("( &W ) Web検索"), &SheetWindow::AQTH1Click);
-  add(B1, "B1", QStringLiteral("( &M ) ﾏｯﾌﾟ検索"), &SheetWindow::B1Click);
-  PopupMenu4->addSeparator();
-  add(QPNG1, "QPNG1", QStringLiteral("( &Q ) PNGﾌｧｲﾙを作成する"), &SheetWindow::QPNG1Click);
-  for (QAction *flag : {N91, N41, T2, popMenu_Edit}) flag->setCheckable(true);
-  connect(PopupMenu4, &QMenu::aboutToShow, this, &SheetWindow::PopupMenu4Popup);
+  auto transfer = [this](bool stationMoves) { return [this, stationMoves] { TransferSheetLine(stationMoves); }; };
+  QAction *toHamlog = menu_->addAction(QStringLiteral("( &1 ) Hamlog Remarksへ 転記"));
+  toHamlog->setObjectName("N1HamlogRemarks1");
+  connect(toHamlog, &QAction::triggered, this, transfer(true));
+  QAction *fixedStation = menu_->addAction(QStringLiteral("( &2 )　   〃    (  移動しない局  )"));
+  fixedStation->setObjectName("N21");
+  connect(fixedStation, &QAction::triggered, this, transfer(false));
+  halfWidthKana_ = add("N91", QStringLiteral("( &3 ) カナを半角にして転記  [設定]"), &SheetWindow::ToggleHalfWidthKana);
+  removeBarAndSpace_ =
+      add("N41", QStringLiteral("( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"), &SheetWindow::ToggleRemoveBarAndSpace);
+  removeBarAndSpace_->setToolTip(QStringLiteral("/0～/9,/Pの直後のｽﾍﾟｰｽはSHIFTｷｰを押しながら転記したとき除去"));
+  menu_->addSeparator();
+  undo_ = add("U1", QStringLiteral("( &U ) 元に戻す"), &SheetWindow::Undo);
+  menu_->addSeparator();
+  cut_ = add("T1", QStringLiteral("( &X ) 切り取り"), &SheetWindow::Cut);
+  copy_ = add("C2", QStringLiteral("( &C ) コピー"), &SheetWindow::Copy);
+  paste_ = add("P1", QStringLiteral("( &P ) 貼り付け"), &SheetWindow::Paste);
+  delete_ = add("D1", QStringLiteral("( &D ) 削除"), &SheetWindow::Delete);
+  menu_->addSeparator();
+  selectAll_ = add("A1", QStringLiteral("( &A ) すべて選択"), &SheetWindow::SelectAll);
+  menu_->addSeparator();
+  fullWidth_ = menu_->addAction(QStringLiteral("( &Z ) 半角→全角"));
+  halfWidth_ = menu_->addAction(QStringLiteral("( &H ) 全角→半角"));
+  upper_ = menu_->addAction(QStringLiteral("( &B ) 小文字→大文字"));
+  lower_ = menu_->addAction(QStringLiteral("( &S ) 大文字→小文字"));
+  const std::pair<QAction *, SheetConversion> conversions[] = {{fullWidth_, SheetConversion::FullWidth},
+                                                               {halfWidth_, SheetConversion::HalfWidth},
+                                                               {upper_, SheetConversion::Upper},
+                                                               {lower_, SheetConversion::Lower}};
+  const char *conversionNames[] = {"Z1", "H1", "N25", "S1"};
+  for (size_t i = 0; i < std::size(conversions); ++i) {
+    const auto &[item, kind] = conversions[i];
+    item->setObjectName(QString::fromLatin1(conversionNames[i]));
+    connect(item, &QAction::triggered, this, [this, kind = kind] { ConvertSelection(kind); });
+  }
+  menu_->addSeparator();
+  taggedCopy_ = add("TTW1", QStringLiteral("( &T ) タグ付きコピー"), &SheetWindow::CopyTagged);
+  menu_->addSeparator();
+  find_ = add("popMenu_Find", QStringLiteral("( &F ) 検索"), &SheetWindow::OpenSearch);
+  caseSensitive_ =
+      add("T2", QStringLiteral("( &D ) 大小文字区別 ( a A )  [設定]"), &SheetWindow::ToggleCaseSensitiveFind);
+  add("N5", QStringLiteral("( &K ) 検索ヒストリ消去"), &SheetWindow::ClearSearchHistory);
+  menu_->addSeparator();
+  editing_ = add("popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &SheetWindow::ToggleEditing);
+  menu_->addSeparator();
+  add("F1", QStringLiteral("( &J ) フォント"), &SheetWindow::ChooseFont);
+  add("ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomIn);
+  add("ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomOut);
+  add("ZoomReset1", QStringLiteral("( &0 ) 100%表示"), &SheetWindow::ZoomReset);
+  printPreview_ = add("P3", QStringLiteral("( &P ) 印刷プレビュー"), &SheetWindow::OpenPrintPreview);
+  menu_->addSeparator();
+  webLookup_ = menu_->addAction(QStringLiteral("( &W ) Web検索"));
+  webLookup_->setObjectName("AQTH1");
+  connect(webLookup_, &QAction::triggered, this, [this] { LookUp(false); });
+  mapLookup_ = menu_->addAction(QStringLiteral("( &M ) ﾏｯﾌﾟ検索"));
+  mapLookup_->setObjectName("B1");
+  connect(mapLookup_, &QAction::triggered, this, [this] { LookUp(true); });
+  menu_->addSeparator();
+  add("QPNG1", QStringLiteral("( &Q ) PNGﾌｧｲﾙを作成する"), &SheetWindow::StartPngExport);
+  for (QAction *flag : {halfWidthKana_, removeBarAndSpace_, caseSensitive_, editing_}) flag->setCheckable(true);
+  connect(menu_, &QMenu::aboutToShow, this, &SheetWindow::UpdateMenuChecks);
 }
 
-void SheetWindow::FormCreate() {
+void SheetWindow::PlaceAtStart() {
   // -1 = not placed yet: left / top follow the main window + 30, sizes keep the design.
-  const QPoint mainPos = Form1 ? OuterGeometry(Form1).topLeft() : QPoint(0, 0);
-  const int left = WindowSettings[2] == -1 ? mainPos.x() + 30 : WindowSettings[2];
-  const int top = WindowSettings[3] == -1 ? mainPos.y() + 30 : WindowSettings[3];
-  const int width = WindowSettings[4] == -1 ? this->width() : WindowSettings[4];
-  const int height = WindowSettings[5] == -1 ? this->height() : WindowSettings[5];
+  const QPoint mainPos = host_ ? host_->MainWindowFrame().topLeft() : QPoint(0, 0);
+  WindowBounds &b = settings_.bounds;
+  const int left = b.left == -1 ? mainPos.x() + 30 : b.left;
+  const int top = b.top == -1 ? mainPos.y() + 30 : b.top;
+  const int width = b.width == -1 ? this->width() : b.width;
+  const int height = b.height == -1 ? this->height() : b.height;
   PlaceWindow(this, QPoint(left, top), QSize(width, height));
   KeepFittedToScreen(this);
-  if (SheetWindowMaximized) OpenMaximized(this);
-  WindowSettings[2] = left;
-  WindowSettings[3] = top;
-  WindowSettings[4] = width;
-  WindowSettings[5] = height;
+  if (settings_.maximized) OpenMaximized(this);
+  b = {left, top, width, height};
 }
 
 // ---- what the other windows call ------------------------------------------------------
 
 void SheetWindow::BeginTally() {
-  RichEdit1->clear();
-  RichEdit2->clear();
+  awardSheet_->clear();
+  areaSheet_->clear();
   HitsOf(1).clear();
   HitsOf(0).clear();
   SheetMode = 1;
@@ -204,9 +222,9 @@ void SheetWindow::ShowAwardSheet(const QString &text) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   {
-    DrawingSuspended still(RichEdit1);
-    RichEdit1->setPlainText(lines);
-    RichEdit1->document()->clearUndoRedoStacks();
+    DrawingSuspended still(awardSheet_);
+    awardSheet_->setPlainText(lines);
+    awardSheet_->document()->clearUndoRedoStacks();
   }
   SheetMode = 1;
   SheetTitle = kAwardTitle;
@@ -232,16 +250,16 @@ void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControl
   HitsOf(0).clear();
   SetStatusText(QString());
   if (sheet.built) {
-    DrawingSuspended still(RichEdit2);
-    RichEdit1->hide();
-    RichEdit2->show();
-    RichEdit2->setPlainText(AreaSheetText(sheet.lines));
-    RichEdit2->document()->clearUndoRedoStacks();
+    DrawingSuspended still(areaSheet_);
+    awardSheet_->hide();
+    areaSheet_->show();
+    areaSheet_->setPlainText(AreaSheetText(sheet.lines));
+    areaSheet_->document()->clearUndoRedoStacks();
   }
   for (const QString &message : sheet.messages) ShowMessageDlg(message, MsgDlgType::Information, mbOKOnly);
   if (!sheet.error.isEmpty()) ShowMessageDlg(sheet.error, MsgDlgType::Error, mbOKOnly);
-  if (!AreaSheetPlaced) {
-    AreaSheetPlaced = true;
+  if (!areaSheetPlaced_) {
+    areaSheetPlaced_ = true;
     if (pageControlOnScreen.isValid()) PlaceWindow(this, pageControlOnScreen.topLeft() + QPoint(40, 60), size());
   }
   SheetMode = 0;
@@ -255,7 +273,7 @@ void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControl
 
 void SheetWindow::ToggleSheetWindow() {
   if (isVisible()) {
-    if (!RichEdit1->isHidden() && HasLines(RichEdit2)) {
+    if (!awardSheet_->isHidden() && HasLines(areaSheet_)) {
       SheetMode = 0;
       ShowSheetOfMode();
       SheetTitle = kAreaTitle;
@@ -266,10 +284,10 @@ void SheetWindow::ToggleSheetWindow() {
     }
     return;
   }
-  if (HasLines(RichEdit1)) {
+  if (HasLines(awardSheet_)) {
     SheetMode = 1;
     SheetTitle = kAwardTitle;
-  } else if (HasLines(RichEdit2)) {
+  } else if (HasLines(areaSheet_)) {
     SheetMode = 0;
     SheetTitle = kAreaTitle;
   }
@@ -280,12 +298,9 @@ void SheetWindow::ToggleSheetWindow() {
 
 // ---- state ------------------------------------------------------------------------------
 
-SheetEdit *SheetWindow::VisibleSheet() const { return SheetMode ? RichEdit1 : RichEdit2; }
+SheetEdit *SheetWindow::VisibleSheet() const { return SheetMode ? awardSheet_ : areaSheet_; }
 
-QStringList &SheetWindow::HitsOf(int sheetMode) {
-  QStringList *list = sheetMode ? AwardSheetHits : AreaSheetHits;
-  return list ? *list : ownHits_[sheetMode ? 1 : 0];
-}
+QStringList &SheetWindow::HitsOf(int sheetMode) { return hits_[sheetMode ? 1 : 0]; }
 
 QStringList &SheetWindow::VisibleHits() { return HitsOf(SheetMode); }
 
@@ -305,7 +320,7 @@ void SheetWindow::Beep() {
 void SheetWindow::showEvent(QShowEvent *event) {
   // Every change from hidden to visible; not a restore from the task bar.
   if (!event->spontaneous()) {
-    FormShow();
+    PrepareShownSheet();
     FitToScreen(this);
   }
   QMainWindow::showEvent(event);
@@ -314,20 +329,20 @@ void SheetWindow::showEvent(QShowEvent *event) {
   peerSession_->Start(PeerOptions);
 }
 
-void SheetWindow::FormShow() {
-  T2->setChecked(SheetOptions.CaseSensitiveFind);
-  N91->setChecked(SheetOptions.HalfWidthKana);
-  N41->setChecked(SheetOptions.RemoveBarAndSpace);
+void SheetWindow::PrepareShownSheet() {
+  caseSensitive_->setChecked(settings_.caseSensitiveFind);
+  halfWidthKana_->setChecked(settings_.halfWidthKana);
+  removeBarAndSpace_->setChecked(settings_.removeBarAndSpace);
   // The window always opens on a sheet, never on the preview.
-  PanelControls->hide();
-  PreviewPage->hide();
+  previewBar_->hide();
+  previewPage_->hide();
   ShowSheetOfMode();
   SheetEdit *sheet = VisibleSheet();
   QTextCursor start(sheet->document());
   sheet->setTextCursor(start);
   SetSheetHighlight(0);
   SetStatusText(QString());
-  popMenu_Edit->setChecked(false);
+  editing_->setChecked(false);
   sheet->SetSheetReadOnly(true);
 }
 
@@ -335,12 +350,12 @@ void SheetWindow::FormShow() {
 // the window's font from the mode's record (the style chosen in the font dialog stays).
 void SheetWindow::ShowSheetOfMode() {
   SheetEdit *shown = VisibleSheet();
-  SheetEdit *other = SheetMode ? RichEdit2 : RichEdit1;
+  SheetEdit *other = SheetMode ? areaSheet_ : awardSheet_;
   other->hide();
   shown->show();
   SheetTitle = SheetMode ? kAwardTitle : kAreaTitleShown;
   SetCaption();
-  const SheetFontRecord &record = SheetFontSettings[SheetMode ? 1 : 0];
+  const SheetFontRecord &record = settings_.fonts[SheetMode ? 1 : 0];
   windowFont_ = SheetFontOfRecord(record, windowFont_);
   windowColour_ = record.Color;
   ApplyWindowFont(shown);
@@ -360,36 +375,36 @@ void SheetWindow::ApplyWindowFont(SheetEdit *sheet) {
 
 // ---- font ---------------------------------------------------------------------------------
 
-void SheetWindow::F1Click() {
+void SheetWindow::ChooseFont() {
   QFontDialog dialog(windowFont_, this);
   dialog.setObjectName("FontDialog1");
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
     QPushButton *apply = buttons->addButton(QDialogButtonBox::Apply);
     apply->setText(QStringLiteral("適用"));
-    connect(apply, &QPushButton::clicked, this, [this, &dialog] { FontDialog1Apply(dialog.currentFont()); });
+    connect(apply, &QPushButton::clicked, this, [this, &dialog] { ApplyDialogFont(dialog.currentFont()); });
   }
   SheetEdit *sheet = VisibleSheet();
   if (dialog.exec() == QDialog::Accepted) {
     windowFont_ = dialog.selectedFont();
     ApplyWindowFont(sheet);
-    StoreSheetFont(windowFont_, SheetFontSettings[SheetMode ? 1 : 0]);
+    StoreSheetFont(windowFont_, settings_.fonts[SheetMode ? 1 : 0]);
   } else {
     ApplyWindowFont(sheet);
   }
 }
 
-void SheetWindow::FontDialog1Apply(const QFont &font) {
+void SheetWindow::ApplyDialogFont(const QFont &font) {
   windowFont_ = font;
   ApplyWindowFont(VisibleSheet());
 }
 
 // ---- keys, mouse and zoom ------------------------------------------------------------------
 
-void SheetWindow::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
+void SheetWindow::SheetKeyPressed(SheetEdit *sheet, QKeyEvent *event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   if (event->key() != Qt::Key_F3) {
-    RichEdit1KeyPress(sheet, event);
+    SheetShortcut(sheet, event);
     return;
   }
   if (mods & (Qt::AltModifier | Qt::ControlModifier)) return;
@@ -411,20 +426,18 @@ void SheetWindow::RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event) {
   SetStatusText(StepStatusText(StatusText(), step->index + 1, static_cast<int>(hits.size())));
 }
 
-void SheetWindow::RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event) {
+void SheetWindow::SheetShortcut(SheetEdit *sheet, QKeyEvent *event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool ctrlOnly = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier));
   if (ctrlOnly && event->key() == Qt::Key_F) {
-    if (HasMoreThanBlanks(sheet->toPlainText())) popMenu_FindClick();
+    if (HasMoreThanBlanks(sheet->toPlainText())) OpenSearch();
   } else if ((mods & Qt::ControlModifier) && event->key() == Qt::Key_A) {
     sheet->selectAll();
   }
   // Both keys go on to the control as well.
 }
 
-void SheetWindow::RichEdit1DblClick(SheetEdit *sheet) { SelectWordAtDblClick(sheet); }
-
-void SheetWindow::SelectWordAtDblClick(SheetEdit *sheet) {
+void SheetWindow::SelectWordAtCaret(SheetEdit *sheet) {
   if (!sheet) return;
   QTextCursor cursor = sheet->textCursor();
   const int p = cursor.selectionStart();
@@ -443,21 +456,21 @@ void SheetWindow::SelectWordAtDblClick(SheetEdit *sheet) {
   }
 }
 
-void SheetWindow::SheetZoomWheelProc(SheetEdit *sheet) { SetStatusText(ZoomStatusText(sheet)); }
+void SheetWindow::ShowZoomAfterWheel(SheetEdit *sheet) { SetStatusText(ZoomStatusText(sheet)); }
 
-void SheetWindow::ZoomIn1Click() {
+void SheetWindow::ZoomIn() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(sheet->ZoomPercent() + SheetEdit::kZoomStep);
   SetStatusText(ZoomStatusText(sheet));
 }
 
-void SheetWindow::ZoomOut1Click() {
+void SheetWindow::ZoomOut() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(sheet->ZoomPercent() - SheetEdit::kZoomStep);
   SetStatusText(ZoomStatusText(sheet));
 }
 
-void SheetWindow::ZoomReset1Click() {
+void SheetWindow::ZoomReset() {
   SheetEdit *sheet = VisibleSheet();
   sheet->SetZoomPercent(100);
   SetStatusText(ZoomStatusText(sheet));
@@ -465,7 +478,7 @@ void SheetWindow::ZoomReset1Click() {
 
 // ---- context menu ---------------------------------------------------------------------------
 
-void SheetWindow::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos) {
+void SheetWindow::OpenSheetMenu(SheetEdit *sheet, const QPoint &globalPos) {
   popupComponent_ = sheet;
   lastPopupPos_ = globalPos;
   const QTextCursor cursor = sheet->textCursor();
@@ -474,40 +487,40 @@ void SheetWindow::RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPo
   const QString text = sheet->toPlainText();
   const bool trimmed = HasMoreThanBlanks(text);
   const QMimeData *clip = QApplication::clipboard()->mimeData();
-  U1->setEnabled(sheet->document()->isUndoAvailable() && !readOnly);
-  for (QAction *item : {T1, D1, Z1, H1, N25, S1}) item->setEnabled(selection && !readOnly);
-  C2->setEnabled(selection);
-  P1->setEnabled(clip && clip->hasText() && !readOnly);
-  A1->setEnabled(!text.isEmpty());
-  TTW1->setEnabled(selection);
-  for (QAction *item : {popMenu_Find, popMenu_Edit, AQTH1, B1}) item->setEnabled(trimmed);
-  popMenu_Edit->setChecked(!readOnly);
-  PopupMenu4->popup(globalPos);
+  undo_->setEnabled(sheet->document()->isUndoAvailable() && !readOnly);
+  for (QAction *item : {cut_, delete_, fullWidth_, halfWidth_, upper_, lower_}) item->setEnabled(selection && !readOnly);
+  copy_->setEnabled(selection);
+  paste_->setEnabled(clip && clip->hasText() && !readOnly);
+  selectAll_->setEnabled(!text.isEmpty());
+  taggedCopy_->setEnabled(selection);
+  for (QAction *item : {find_, editing_, webLookup_, mapLookup_}) item->setEnabled(trimmed);
+  editing_->setChecked(!readOnly);
+  menu_->popup(globalPos);
 }
 
-void SheetWindow::PopupMenu4Popup() {
-  T2->setChecked(SheetOptions.CaseSensitiveFind);
-  N91->setChecked(SheetOptions.HalfWidthKana);
-  N41->setChecked(SheetOptions.RemoveBarAndSpace);
-  P3->setEnabled(HasMoreThanBlanks(VisibleSheet()->toPlainText()));
+void SheetWindow::UpdateMenuChecks() {
+  caseSensitive_->setChecked(settings_.caseSensitiveFind);
+  halfWidthKana_->setChecked(settings_.halfWidthKana);
+  removeBarAndSpace_->setChecked(settings_.removeBarAndSpace);
+  printPreview_->setEnabled(HasMoreThanBlanks(VisibleSheet()->toPlainText()));
 }
 
 // The menu opens again where it was, showing the changed check mark.
 void SheetWindow::ReopenPopupMenu() {
-  QTimer::singleShot(0, this, [this] { PopupMenu4->popup(lastPopupPos_); });
+  QTimer::singleShot(0, this, [this] { menu_->popup(lastPopupPos_); });
 }
 
-void SheetWindow::T2Click() {
-  SheetOptions.CaseSensitiveFind = !SheetOptions.CaseSensitiveFind;
-  T2->setChecked(SheetOptions.CaseSensitiveFind);
+void SheetWindow::ToggleCaseSensitiveFind() {
+  settings_.caseSensitiveFind = !settings_.caseSensitiveFind;
+  caseSensitive_->setChecked(settings_.caseSensitiveFind);
   ReopenPopupMenu();
 }
 
-void SheetWindow::popMenu_EditClick() {
+void SheetWindow::ToggleEditing() {
   SheetEdit *sheet = VisibleSheet();
   const bool allow = sheet->isReadOnly();
   sheet->SetSheetReadOnly(!allow);
-  popMenu_Edit->setChecked(allow);
+  editing_->setChecked(allow);
 }
 
 // ---- find -------------------------------------------------------------------------------------
@@ -525,7 +538,7 @@ int SheetWindow::FindAllInSheet(const QString &word) {
   QStringList &list = VisibleHits();
   DrawingSuspended still(sheet->viewport());
   list.clear();
-  const std::vector<SheetHit> hits = ::FindAllInSheet(sheet->toPlainText(), word, SheetOptions.CaseSensitiveFind);
+  const std::vector<SheetHit> hits = ::FindAllInSheet(sheet->toPlainText(), word, settings_.caseSensitiveFind);
   QTextCursor mark(sheet->document());
   QTextCharFormat yellow;
   yellow.setBackground(QColor(255, 255, 0));
@@ -588,19 +601,19 @@ void SheetWindow::CancelSheetSearch() {
   SetStatusText(QString());
 }
 
-void SheetWindow::popMenu_FindClick() {
-  SearchDialog *dialog = Form3;
+void SheetWindow::OpenSearch() {
+  SearchDialog *dialog = searchDialog_;
   if (!dialog) {
-    if (!ownSearchDialog_) ownSearchDialog_ = new SearchDialog(this);
+    if (!ownSearchDialog_) ownSearchDialog_ = new SearchDialog(settings_, this);
     dialog = ownSearchDialog_;
   }
   dialog->ShowSheetSearch(this);
 }
 
-void SheetWindow::N5Click() {
-  for (SearchDialog *dialog : {Form3, ownSearchDialog_})
-    if (dialog) dialog->ComboBox1->clear();
-  SearchHistory.clear();
+void SheetWindow::ClearSearchHistory() {
+  for (SearchDialog *dialog : {searchDialog_, ownSearchDialog_})
+    if (dialog) dialog->ClearWords();
+  settings_.searchHistory.clear();
 }
 
 // ---- messages -----------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
-// SheetWindow, the sheet window: the area sheet (RichEdit2, SheetMode 0) and the award /
+// The sheet window: the area sheet (RichEdit2, SheetMode 0) and the award /
 // road-station sheet (RichEdit1, SheetMode 1), one of them shown at a time, with the
-// context menu PopupMenu4 of both sheets, find and F3 stepping (with the search dialog
-// SearchDialog), zoom, the sheet font, the print preview and printing, the PNG picture, the
-// tagged copy, the edit menu, sending a sheet line to Turbo HAMLOG / the clipboard /
-// Dralo, and web and map look-ups.
+// context menu PopupMenu4 of both sheets, find and F3 stepping (with the search dialog),
+// zoom, the sheet font, the print preview and printing, the PNG picture, the tagged
+// copy, the edit menu, sending a sheet line to Turbo HAMLOG / the clipboard / Dralo, and
+// web and map look-ups.
 //
 // What the main window calls (all on the GUI thread):
 //   BeginTally()                 at the start of "集計開始": both sheets and hit lists
@@ -12,9 +12,8 @@
 //   FinishTally(show)            at the end of "集計開始": visible or hidden as chosen
 //                                at its start ("集計表を同時出力する").
 //   ShowAreaSheet(sheet, rect)   an area sheet made by BuildAreaTally into RichEdit2,
-//                                shown; OpenAreaSheet (AreaSheetRequest.h) does the
-//                                whole "( &4 ) ｴﾘｱ別集計" from a tally row.
-//   ToggleSheetWindow()          "集計表表示" (Button29): show, switch sheets or hide.
+//                                shown.
+//   ToggleSheetWindow()          "集計表表示": show, switch sheets or hide.
 // The Remarks search of the QSO list uses the search dialog (SearchDialog.h).
 #pragma once
 
@@ -23,12 +22,17 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PeerMessenger.h"
 #include "SheetEdit.h"
+#include "SheetSettings.h"
+#include "SheetTransfer.h"
+#include "TransferTargets.h"
 
 class QAction;
 class QKeyEvent;
@@ -43,52 +47,73 @@ class SearchDialog;
 struct AreaSheet;
 enum class SheetConversion;
 
-// The word of the last web or map look-up from a sheet (Shift-JIS); the look-ups of
-// the web pages read it for their source 999.
-extern std::string WebSearchWord;
-// Set by the first area sheet after the program started, which places the window
-// beside the main window's pages.
-extern bool AreaSheetPlaced;
+// What the sheet window asks of the main window: where it is, the settings of a
+// sheet-line transfer and of the look-ups, and the transfer's history.
+class SheetWindowHost {
+ public:
+  virtual ~SheetWindowHost() = default;
+  // The main window's frame on the screen.
+  virtual QRect MainWindowFrame() const = 0;
+  // The settings and targets of a sheet-line transfer as the settings pages hold them;
+  // the sheet window adds its own options (half-width kana, "ー" and spaces) and itself.
+  virtual SheetTransferSettings TransferSettings() const = 0;
+  virtual SheetTransferTargets TransferTargets() const = 0;
+  // A target took the text: the history edits show it.
+  virtual void TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) = 0;
+  // The web-search and map templates, and the call-sign pattern a look-up recognises.
+  virtual QString WebSearchTemplate() const = 0;
+  virtual QString MapSearchTemplate() const = 0;
+  virtual QString CallSignPattern() const = 0;
+};
 
 class SheetWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit SheetWindow(QWidget *parent = nullptr);
+  // settings: the sheet window's part of the settings, held by the main window (or by
+  // whoever makes the window) for as long as the window lives. host: the main window;
+  // without one the window places itself at the screen's corner and a transfer or a
+  // look-up does nothing.
+  explicit SheetWindow(SheetSettings &settings, SheetWindowHost *host = nullptr, QWidget *parent = nullptr);
   ~SheetWindow() override;
+  // The program's search dialog; without one the window makes its own.
+  void SetSearchDialog(SearchDialog *dialog) { searchDialog_ = dialog; }
 
   // ---- what the other windows call -------------------------------------------------
   void BeginTally();
   // The award / road-station sheet: RichEdit1 gets the text (CR LF or LF line breaks),
-  // SheetMode 1, AwardSheetHits emptied, the highlight of the selection removed, and the
+  // SheetMode 1, its hit list emptied, the highlight of the selection removed, and the
   // window is shown.
   void ShowAwardSheet(const QString &text);
   void FinishTally(bool showSheet);
-  // The area sheet: the window is hidden, AreaSheetHits and the status emptied, the lines
-  // written into RichEdit2 (when the sheet was built; otherwise RichEdit2 keeps its text),
-  // the build's messages shown; the first time since the start the window moves to 40
-  // pixels right of and 60 below the top-left corner of `pageControlOnScreen` (the main
-  // window's page control); then SheetMode 0 and the window is shown.
+  // The area sheet: the window is hidden, its hit list and the status emptied, the lines
+  // written into RichEdit2 (when the sheet was built; otherwise RichEdit2 keeps its
+  // text), the build's messages shown; the first time since the start the window moves
+  // to 40 pixels right of and 60 below the top-left corner of `pageControlOnScreen` (the
+  // main window's page control); then SheetMode 0 and the window is shown.
   void ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen);
   void ToggleSheetWindow();
   // Raises and activates the window.
   void BringToFront();
 
   // ---- the window's state --------------------------------------------------------------
-  SheetEdit *RichEdit1 = nullptr;  // award / road-station sheet (SheetMode 1)
-  SheetEdit *RichEdit2 = nullptr;  // area sheet (SheetMode 0)
+  SheetEdit *AwardSheetView() const { return awardSheet_; }  // RichEdit1 (SheetMode 1)
+  SheetEdit *AreaSheetView() const { return areaSheet_; }    // RichEdit2 (SheetMode 0)
   int SheetMode = 0;
   QString SheetTitle;
-  // The sheet of the current SheetMode, and its hit list (AwardSheetHits /
-  // AreaSheetHits of the main window).
+  // The sheet of the current SheetMode, and its hit list.
   SheetEdit *VisibleSheet() const;
   QStringList &VisibleHits();
+  // The find hits of a sheet ("%20d%20d", start and length): 0 the area sheet, 1 the
+  // award sheet.
   QStringList &HitsOf(int sheetMode);
+  const SheetSettings &Settings() const { return settings_; }
+  SheetSettings &Settings() { return settings_; }
 
   // The simple text of StatusBar1.
   QString StatusText() const;
   void SetStatusText(const QString &text);
 
-  // The window's font: that of the sheet shown (its record in SheetFontSettings), with
+  // The window's font: that of the sheet shown (its record in the settings' fonts), with
   // the style last chosen in the font dialog.
   const QFont &WindowFont() const { return windowFont_; }
 
@@ -106,6 +131,9 @@ class SheetWindow : public QMainWindow {
   int BeepCount = 0;
   void Beep();
 
+  // The word of the last web or map look-up from a sheet (Shift-JIS).
+  const std::string &LookupWord() const { return lookupWord_; }
+
   // How a sheet line reaches Turbo HAMLOG and Dralo (the helper under Wine on Linux),
   // and the program that opens web addresses (empty: the desktop's own).
   PeerMessengerOptions PeerOptions;
@@ -113,85 +141,24 @@ class SheetWindow : public QMainWindow {
   // The helper kept running for the transfers, started when the window shows.
   const std::shared_ptr<PeerHelperSession> &PeerSession() const { return peerSession_; }
 
-  // ---- controls --------------------------------------------------------------------------
-  QWidget *Panel2 = nullptr;
-  QStatusBar *StatusBar1 = nullptr;
-  QMenu *PopupMenu4 = nullptr;
-  QAction *N1HamlogRemarks1 = nullptr, *N21 = nullptr, *N91 = nullptr, *N41 = nullptr;
-  QAction *U1 = nullptr, *T1 = nullptr, *C2 = nullptr, *P1 = nullptr, *D1 = nullptr, *A1 = nullptr;
-  QAction *Z1 = nullptr, *H1 = nullptr, *N25 = nullptr, *S1 = nullptr, *TTW1 = nullptr;
-  QAction *popMenu_Find = nullptr, *T2 = nullptr, *N5 = nullptr, *popMenu_Edit = nullptr;
-  QAction *F1 = nullptr, *ZoomIn1 = nullptr, *ZoomOut1 = nullptr, *ZoomReset1 = nullptr, *P3 = nullptr;
-  QAction *AQTH1 = nullptr, *B1 = nullptr, *QPNG1 = nullptr;
-  QTimer *Timer1 = nullptr;  // 100 ms after "( &Q ) PNGﾌｧｲﾙを作成する"
-
-  // Preview mode: the toolbar and the page at half size (Qt's print preview page view).
-  QWidget *PanelControls = nullptr;
-  QPushButton *BtnPrint = nullptr, *BtnSetup = nullptr, *BtnClose = nullptr;
-  QPushButton *BtnPrev = nullptr, *BtnNext = nullptr;
-  QLabel *LabelZoomDisp = nullptr;
-  QPrintPreviewWidget *PreviewPage = nullptr;
+  // ---- printing ---------------------------------------------------------------------------
   QPrinter *Printer() const { return printer_.get(); }
   std::vector<int> FPageOffsets{0};
   int FCurrentPage = 0;
   static constexpr int FPreviewPercent = 50;
   QString PrinterName;  // the printer chosen in the printer setup, until the program ends
-
-  // ---- handlers ----------------------------------------------------------------------------
-  void FormCreate();
-  void FormShow();
-  void F1Click();
-  void FontDialog1Apply(const QFont &font);
-  void RichEdit1KeyDown(SheetEdit *sheet, QKeyEvent *event);
-  void RichEdit1KeyPress(SheetEdit *sheet, QKeyEvent *event);
-  void RichEdit1DblClick(SheetEdit *sheet);
-  void SelectWordAtDblClick(SheetEdit *sheet);
-  void RichEdit1ContextPopup(SheetEdit *sheet, const QPoint &globalPos);
-  void PopupMenu4Popup();
-  void SheetZoomWheelProc(SheetEdit *sheet);
-  void T2Click();
-  void popMenu_EditClick();
-  void popMenu_FindClick();
-  void N5Click();
-  void ZoomIn1Click();
-  void ZoomOut1Click();
-  void ZoomReset1Click();
-  // Printing and the preview.
-  void P3Click();
-  void BtnPrintClick();
-  void BtnSetupClick();
-  void BtnCloseClick();
-  void BtnPrevClick();
-  void BtnNextClick();
-  void RichEdit_PreViewMouseWheel(int delta);
-  void LayoutPreviewPage();
-  void UpdatePageButtons();
+  // "( &P ) 印刷プレビュー": the preview of the shown sheet in place of the sheets.
+  void OpenPrintPreview();
+  // "閉じる" of the preview: the sheet again.
+  void ClosePrintPreview();
+  // The wheel over the preview's page: down the next page, up the previous one.
+  void PreviewWheel(int delta);
   void SelectPrinter(const QString &name, int orientation, int copies);
-  void PaginateSheet();
-  // PNG picture and tagged copy.
-  void QPNG1Click();
-  void Timer1Timer();
+  // The sheet as a PNG picture with a frame of 0-2 pixels, saved where the user says.
   void ExportSheetAsPng(SheetEdit *sheet, int frame);
-  void TTW1Click();
-  // Edit menu.
-  void U1Click();
-  void T1Click();
-  void C2Click();
-  void P1Click();
-  void D1Click();
-  void A1Click();
-  void Z1Click();
-  void H1Click();
-  void N25Click();
-  void S1Click();
-  // Sending a sheet line; web and map look-ups.
-  void N1HamlogRemarks1Click();
-  void N21Click();
-  void N91Click();
-  void N41Click();
-  void TransferSheetLine(bool stationMoves);
-  void AQTH1Click();
-  void B1Click();
+
+  // A double click selects the word under the caret (blanks and line ends part words).
+  void SelectWordAtCaret(SheetEdit *sheet);
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -205,25 +172,86 @@ class SheetWindow : public QMainWindow {
   void BuildSheets();
   void BuildPopupMenu();
   void BuildPreview();
+  void PlaceAtStart();
+  void PrepareShownSheet();
   void ShowSheetOfMode();
   void ApplyWindowFont(SheetEdit *sheet);
   void SetCaption();
+
+  // ---- handlers ----
+  void ChooseFont();  // "( &J ) フォント"
+  void ApplyDialogFont(const QFont &font);
+  void SheetKeyPressed(SheetEdit *sheet, QKeyEvent *event);  // F3 steps through the hits
+  void SheetShortcut(SheetEdit *sheet, QKeyEvent *event);    // CTRL+F, CTRL+A
+  void ShowZoomAfterWheel(SheetEdit *sheet);
+  void OpenSheetMenu(SheetEdit *sheet, const QPoint &globalPos);
+  void UpdateMenuChecks();
   void ReopenPopupMenu();
-  void ConvertSelection(SheetConversion kind);
-  SheetEdit *PopupSheet();
-  void LookUp(bool mapItem);
+  void ToggleCaseSensitiveFind();   // "( &D ) 大小文字区別 ( a A )  [設定]"
+  void ToggleEditing();             // "( &E ) 編集を許可する   [設定]"
+  void OpenSearch();                // "( &F ) 検索"
+  void ClearSearchHistory();        // "( &K ) 検索ヒストリ消去"
+  void ZoomIn();                    // "( &+ ) 拡大表示"
+  void ZoomOut();                   // "( &- ) 縮小表示"
+  void ZoomReset();                 // "( &0 ) 100%表示"
+  void PrintSheet();                // "印刷" of the preview
+  void SetUpPrinter();              // "設定" of the preview
+  void PreviousPage();              // "前頁"
+  void NextPage();                  // "次頁"
+  void LayoutPreviewPage();
+  void UpdatePageButtons();
+  void PaginateSheet();
   void StorePrinterChoice();
   void PaintPreview(QPrinter *printer);
   int PageCount() const;
+  void StartPngExport();            // "( &Q ) PNGﾌｧｲﾙを作成する", 100 ms later
+  void ExportShownSheetAsPng();
+  void CopyTagged();                // "( &T ) タグ付きコピー"
+  // The edit menu on the sheet the menu was opened on.
+  SheetEdit *PopupSheet();
+  void Undo();
+  void Cut();
+  void Copy();
+  void Paste();
+  void Delete();
+  void SelectAll();
+  void ConvertSelection(SheetConversion kind);
+  // Sending a sheet line; web and map look-ups.
+  void ToggleHalfWidthKana();       // "( &3 ) カナを半角にして転記  [設定]"
+  void ToggleRemoveBarAndSpace();   // "( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"
+  void TransferSheetLine(bool stationMoves);
+  void LookUp(bool mapItem);
 
-  QLabel *statusText_ = nullptr;  // the simple panel of StatusBar1
+  SheetSettings &settings_;
+  SheetWindowHost *host_ = nullptr;
+  SearchDialog *searchDialog_ = nullptr;
+  SearchDialog *ownSearchDialog_ = nullptr;
+  SheetEdit *awardSheet_ = nullptr;
+  SheetEdit *areaSheet_ = nullptr;
+  QWidget *sheetArea_ = nullptr;       // Panel2: the sheets and the preview's page
+  QWidget *previewBar_ = nullptr;      // PanelControls
+  QPushButton *printButton_ = nullptr, *setupButton_ = nullptr, *closeButton_ = nullptr;
+  QPushButton *previousButton_ = nullptr, *nextButton_ = nullptr;
+  QLabel *pageLabel_ = nullptr;        // LabelZoomDisp
+  QPrintPreviewWidget *previewPage_ = nullptr;
+  QStatusBar *statusBar_ = nullptr;    // StatusBar1
+  QLabel *statusText_ = nullptr;       // the simple panel of StatusBar1
+  QMenu *menu_ = nullptr;              // PopupMenu4
+  QAction *undo_ = nullptr, *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr;
+  QAction *selectAll_ = nullptr, *fullWidth_ = nullptr, *halfWidth_ = nullptr, *upper_ = nullptr, *lower_ = nullptr;
+  QAction *taggedCopy_ = nullptr, *find_ = nullptr, *caseSensitive_ = nullptr, *editing_ = nullptr;
+  QAction *halfWidthKana_ = nullptr, *removeBarAndSpace_ = nullptr, *printPreview_ = nullptr;
+  QAction *webLookup_ = nullptr, *mapLookup_ = nullptr;
+  QTimer *pngTimer_ = nullptr;  // 100 ms after "( &Q ) PNGﾌｧｲﾙを作成する"
   QFont windowFont_;
   int windowColour_ = 0;
+  int printCopies_ = 1;
   SheetEdit *popupComponent_ = nullptr;
   QPoint lastPopupPos_;
-  SheetEdit *FPreviewSheet = nullptr;
+  SheetEdit *previewSheet_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
-  SearchDialog *ownSearchDialog_ = nullptr;
-  QStringList ownHits_[2];  // hit lists while the main window's are not there
+  QStringList hits_[2];  // the find hits of the area sheet and of the award sheet
+  std::string lookupWord_;
+  bool areaSheetPlaced_ = false;  // the first area sheet since the start placed the window
   std::shared_ptr<PeerHelperSession> peerSession_ = std::make_shared<PeerHelperSession>();
 };

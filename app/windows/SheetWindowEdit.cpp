@@ -10,12 +10,7 @@
 #include <QTextBlock>
 
 #include "Cp932.h"
-#include "ExtractPage.h"
-#include "FilesPage.h"
-#include "MainWindow.h"
 #include "OpenUrl.h"
-#include "OtherPage.h"
-#include "SettingsStore.h"
 #include "SheetConvert.h"
 #include "SheetEdit.h"
 #include "SheetLookup.h"
@@ -25,9 +20,6 @@
 #include "TransferTargets.h"
 #include "WaitCursor.h"
 #include "WinApi.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
-#include "ui_OtherPage.h"
 
 // ---- edit menu --------------------------------------------------------------------------------
 
@@ -37,34 +29,29 @@ SheetEdit *SheetWindow::PopupSheet() {
   return popupComponent_;
 }
 
-void SheetWindow::U1Click() {
+void SheetWindow::Undo() {
   if (SheetEdit *sheet = PopupSheet()) sheet->undo();
 }
 
-void SheetWindow::T1Click() {
+void SheetWindow::Cut() {
   if (SheetEdit *sheet = PopupSheet()) sheet->cut();
 }
 
-void SheetWindow::C2Click() {
+void SheetWindow::Copy() {
   if (SheetEdit *sheet = PopupSheet()) sheet->copy();
 }
 
-void SheetWindow::P1Click() {
+void SheetWindow::Paste() {
   if (SheetEdit *sheet = PopupSheet()) sheet->paste();
 }
 
-void SheetWindow::D1Click() {
+void SheetWindow::Delete() {
   if (SheetEdit *sheet = PopupSheet()) sheet->textCursor().removeSelectedText();
 }
 
-void SheetWindow::A1Click() {
+void SheetWindow::SelectAll() {
   if (SheetEdit *sheet = PopupSheet()) sheet->selectAll();
 }
-
-void SheetWindow::Z1Click() { ConvertSelection(SheetConversion::FullWidth); }
-void SheetWindow::H1Click() { ConvertSelection(SheetConversion::HalfWidth); }
-void SheetWindow::N25Click() { ConvertSelection(SheetConversion::Upper); }
-void SheetWindow::S1Click() { ConvertSelection(SheetConversion::Lower); }
 
 // The selection is replaced by its converted form. The conversion works on the sheet's
 // Unicode text: a character Shift-JIS lacks stays, and a failed conversion keeps the text.
@@ -79,7 +66,7 @@ void SheetWindow::ConvertSelection(SheetConversion kind) {
   sheet->setTextCursor(cursor);
 }
 
-void SheetWindow::TTW1Click() {
+void SheetWindow::CopyTagged() {
   SheetEdit *sheet = PopupSheet();
   if (!sheet) return;
   QApplication::clipboard()->setText(EscapeHtmlForTaggedCopy(sheet->textCursor().selectedText()));
@@ -87,18 +74,15 @@ void SheetWindow::TTW1Click() {
 
 // ---- sending a sheet line -----------------------------------------------------------------------
 
-void SheetWindow::N1HamlogRemarks1Click() { TransferSheetLine(true); }
-void SheetWindow::N21Click() { TransferSheetLine(false); }
-
-void SheetWindow::N91Click() {
-  SheetOptions.HalfWidthKana = !SheetOptions.HalfWidthKana;
-  N91->setChecked(SheetOptions.HalfWidthKana);
+void SheetWindow::ToggleHalfWidthKana() {
+  settings_.halfWidthKana = !settings_.halfWidthKana;
+  halfWidthKana_->setChecked(settings_.halfWidthKana);
   ReopenPopupMenu();
 }
 
-void SheetWindow::N41Click() {
-  SheetOptions.RemoveBarAndSpace = !SheetOptions.RemoveBarAndSpace;
-  N41->setChecked(SheetOptions.RemoveBarAndSpace);
+void SheetWindow::ToggleRemoveBarAndSpace() {
+  settings_.removeBarAndSpace = !settings_.removeBarAndSpace;
+  removeBarAndSpace_->setChecked(settings_.removeBarAndSpace);
   ReopenPopupMenu();
 }
 
@@ -108,39 +92,22 @@ void SheetWindow::N41Click() {
 // only when a target took the text.
 void SheetWindow::TransferSheetLine(bool stationMoves) {
   const bool shift = CurrentModifierKeys().shift;
-  if (SheetMode == 0 || !Form1) return;
-  const Ui::FilesPage &files = *Form1->filesPage->ui();
-  const Ui::OtherPage &other = *Form1->otherPage->ui();
-  const Ui::ExtractPage &extract = *Form1->extractPage->ui();
+  if (SheetMode == 0 || !host_) return;
+  SheetTransferSettings settings = host_->TransferSettings();
+  settings.convHankaku = settings_.halfWidthKana;
+  settings.noneSpace = settings_.removeBarAndSpace;
 
-  SheetTransferSettings settings;
-  settings.remarksTemplate = files.Edit42->text();
-  settings.awardSymbol = files.Edit_PK_0->text();
-  settings.jccPrefix = files.CheckBox91->isChecked();
-  settings.cwSuffix = files.CheckBox94->isChecked();
-  settings.convHankaku = SheetOptions.HalfWidthKana;
-  settings.noneSpace = SheetOptions.RemoveBarAndSpace;
-
-  const QTextCursor caret = RichEdit1->textCursor();
-  const QTextBlock line = RichEdit1->document()->findBlock(caret.selectionStart());
+  const QTextCursor caret = awardSheet_->textCursor();
+  const QTextBlock line = awardSheet_->document()->findBlock(caret.selectionStart());
   if (!line.isValid()) return;
   const QTextBlock next = line.next();
   const auto texts =
       BuildSheetTransfer(line.text(), next.isValid() ? next.text() : QString(), settings, stationMoves, shift);
   if (!texts) return;
 
-  SheetTransferTargets targets;
-  targets.inhibitHamlog = files.CheckBox93->isChecked();
-  targets.remarks1 = extract.RadioButton1->isChecked();
-  targets.hamlogFolder = files.Edit37->text();
-  targets.copyToClipboard = files.CheckBox90->isChecked();
-  targets.cwToClipboard = files.CheckBox92->isChecked();
-  targets.toDralo = files.CheckBox95->isChecked();
-  targets.draloTitle = files.Edit45->text();
-  targets.myCall = other.Edit_MyCALL->text();
+  SheetTransferTargets targets = host_->TransferTargets();
 #ifdef _WIN32
   targets.sheetWindow = static_cast<std::uintptr_t>(winId());
-  targets.mainWindow = static_cast<std::uintptr_t>(Form1->winId());
 #endif
   SheetTransferOutcome outcome;
   {
@@ -148,20 +115,16 @@ void SheetWindow::TransferSheetLine(bool stationMoves) {
     outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(PeerOptions, PeerSession()));
   }
   if (outcome.clipboardText) QApplication::clipboard()->setText(*outcome.clipboardText);
-  if (outcome.history1) files.Edit43->setText(*outcome.history1);
-  if (outcome.history2) files.Edit44->setText(*outcome.history2);
+  host_->TransferTaken(outcome.history1, outcome.history2);
   if (!outcome.statusText.isEmpty()) SetStatusText(outcome.statusText);
 }
 
 // ---- web and map look-ups -------------------------------------------------------------------------
 
-void SheetWindow::AQTH1Click() { LookUp(false); }
-void SheetWindow::B1Click() { LookUp(true); }
-
 // The selection of the shown sheet, or else the word at its caret, looked up with the
 // web-search or the map template; a call sign in it always goes to the web search.
 void SheetWindow::LookUp(bool mapItem) {
-  WebSearchWord.clear();
+  lookupWord_.clear();
   SheetEdit *sheet = VisibleSheet();
   const QTextCursor cursor = sheet->textCursor();
   QString captured;
@@ -172,11 +135,12 @@ void SheetWindow::LookUp(bool mapItem) {
     const QTextBlock line = sheet->document()->findBlock(cursor.position());
     if (line.isValid()) captured = LookupWordAtCaret(line.text(), cursor.position() - line.position());
   }
-  const SheetLookup lookup = ChooseSheetLookup(captured, mapItem, CallPickupPatternF);
-  WebSearchWord = Cp932Encode(lookup.word);
-  if (lookup.which == LookupTemplate::None || !Form1) return;
-  const Ui::OtherPage &other = *Form1->otherPage->ui();
-  const QString urlTemplate = lookup.which == LookupTemplate::Map ? other.Edit17->text() : other.Edit16->text();
+  const QString callSign = host_ ? host_->CallSignPattern() : CallPickupSettings().pattern;
+  const SheetLookup lookup = ChooseSheetLookup(captured, mapItem, callSign);
+  lookupWord_ = Cp932Encode(lookup.word);
+  if (lookup.which == LookupTemplate::None || !host_) return;
+  const QString urlTemplate =
+      lookup.which == LookupTemplate::Map ? host_->MapSearchTemplate() : host_->WebSearchTemplate();
   if (urlTemplate.trimmed().isEmpty()) return;
   const auto url = BuildLookupUrl(urlTemplate, lookup.word);
   if (!url) {

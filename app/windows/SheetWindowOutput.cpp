@@ -17,7 +17,6 @@
 #include <QWheelEvent>
 
 #include "MessageDlg.h"
-#include "SettingsStore.h"
 #include "SheetEdit.h"
 #include "SheetFont.h"
 #include "SheetImage.h"
@@ -27,48 +26,48 @@
 #include "WinApi.h"
 
 void SheetWindow::BuildPreview() {
-  auto *bar = new QHBoxLayout(PanelControls);
+  auto *bar = new QHBoxLayout(previewBar_);
   bar->setContentsMargins(12, 6, 12, 6);
   bar->setSpacing(8);
   auto button = [this, bar](QPushButton *&b, const char *name, const QString &caption, void (SheetWindow::*handler)()) {
-    b = new QPushButton(caption, PanelControls);
+    b = new QPushButton(caption, previewBar_);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(70, 25);
     bar->addWidget(b);
     connect(b, &QPushButton::clicked, this, handler);
   };
-  button(BtnPrint, "BtnPrint", QStringLiteral("印刷"), &SheetWindow::BtnPrintClick);
-  button(BtnSetup, "BtnSetup", QStringLiteral("設定"), &SheetWindow::BtnSetupClick);
-  button(BtnClose, "BtnClose", QStringLiteral("閉じる"), &SheetWindow::BtnCloseClick);
+  button(printButton_, "BtnPrint", QStringLiteral("印刷"), &SheetWindow::PrintSheet);
+  button(setupButton_, "BtnSetup", QStringLiteral("設定"), &SheetWindow::SetUpPrinter);
+  button(closeButton_, "BtnClose", QStringLiteral("閉じる"), &SheetWindow::ClosePrintPreview);
   bar->addSpacing(22);
-  button(BtnPrev, "BtnPrev", QStringLiteral("前頁"), &SheetWindow::BtnPrevClick);
-  button(BtnNext, "BtnNext", QStringLiteral("次頁"), &SheetWindow::BtnNextClick);
-  LabelZoomDisp = new QLabel(PanelControls);
-  LabelZoomDisp->setObjectName("LabelZoomDisp");
-  LabelZoomDisp->setMinimumWidth(192);
+  button(previousButton_, "BtnPrev", QStringLiteral("前頁"), &SheetWindow::PreviousPage);
+  button(nextButton_, "BtnNext", QStringLiteral("次頁"), &SheetWindow::NextPage);
+  pageLabel_ = new QLabel(previewBar_);
+  pageLabel_->setObjectName("LabelZoomDisp");
+  pageLabel_->setMinimumWidth(192);
   bar->addSpacing(12);
-  bar->addWidget(LabelZoomDisp);
+  bar->addWidget(pageLabel_);
   bar->addStretch(1);
-  PanelControls->setFixedHeight(38);
-  PanelControls->hide();
+  previewBar_->setFixedHeight(38);
+  previewBar_->hide();
 
   // The page of the preview: Qt's print preview page view, one page at a time at half size.
-  PreviewPage = new QPrintPreviewWidget(printer_.get(), Panel2);
-  PreviewPage->setObjectName("PreviewPage");
-  PreviewPage->setViewMode(QPrintPreviewWidget::SinglePageView);
-  PreviewPage->setZoomMode(QPrintPreviewWidget::CustomZoom);
-  PreviewPage->setZoomFactor(FPreviewPercent / 100.0);
-  Panel2->layout()->addWidget(PreviewPage);
-  PreviewPage->hide();
-  connect(PreviewPage, &QPrintPreviewWidget::paintRequested, this, &SheetWindow::PaintPreview);
+  previewPage_ = new QPrintPreviewWidget(printer_.get(), sheetArea_);
+  previewPage_->setObjectName("PreviewPage");
+  previewPage_->setViewMode(QPrintPreviewWidget::SinglePageView);
+  previewPage_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+  previewPage_->setZoomFactor(FPreviewPercent / 100.0);
+  sheetArea_->layout()->addWidget(previewPage_);
+  previewPage_->hide();
+  connect(previewPage_, &QPrintPreviewWidget::paintRequested, this, &SheetWindow::PaintPreview);
   // The wheel over the page steps through the pages instead of scrolling.
-  for (QAbstractScrollArea *view : PreviewPage->findChildren<QAbstractScrollArea *>())
+  for (QAbstractScrollArea *view : previewPage_->findChildren<QAbstractScrollArea *>())
     view->viewport()->installEventFilter(this);
 }
 
 bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::Wheel && PreviewPage->isAncestorOf(qobject_cast<QWidget *>(watched))) {
-    RichEdit_PreViewMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+  if (event->type() == QEvent::Wheel && previewPage_->isAncestorOf(qobject_cast<QWidget *>(watched))) {
+    PreviewWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
     return true;  // never scrolls
   }
   return QMainWindow::eventFilter(watched, event);
@@ -85,56 +84,56 @@ void SheetWindow::SelectPrinter(const QString &name, int orientation, int copies
   printer_->setCopyCount(copies > 0 ? copies : 1);
   // The paper of PaperSize (a Windows paper code, 9 = A4) and the orientation, whatever
   // paper the printer had.
-  if (const auto paper = PageSizeForPaperCode(PaperSize)) printer_->setPageSize(QPageSize(*paper));
+  if (const auto paper = PageSizeForPaperCode(settings_.paperSize)) printer_->setPageSize(QPageSize(*paper));
   printer_->setPageOrientation(pageOrientation);
 }
 
 void SheetWindow::StorePrinterChoice() {
   if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
     PrinterName = printer_->printerName();
-  SheetFontSettings[SheetMode ? 1 : 0].TateYoko =
+  settings_.fonts[SheetMode ? 1 : 0].TateYoko =
       printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-  WindowSettings[1] = printer_->copyCount();
+  printCopies_ = printer_->copyCount();
 }
 
 void SheetWindow::PaginateSheet() {
-  if (!FPreviewSheet) FPreviewSheet = VisibleSheet();
-  SheetPrintout printout(*FPreviewSheet->document(), FPreviewSheet->SheetFont(), SheetTextColour(windowColour_));
+  if (!previewSheet_) previewSheet_ = VisibleSheet();
+  SheetPrintout printout(*previewSheet_->document(), previewSheet_->SheetFont(), SheetTextColour(windowColour_));
   FPageOffsets = printout.Paginate(*printer_);
 }
 
 // Qt's preview asks for its pages: the same pages as printing gives.
 void SheetWindow::PaintPreview(QPrinter *printer) {
-  if (!FPreviewSheet) return;
-  SheetPrintout printout(*FPreviewSheet->document(), FPreviewSheet->SheetFont(), SheetTextColour(windowColour_));
+  if (!previewSheet_) return;
+  SheetPrintout printout(*previewSheet_->document(), previewSheet_->SheetFont(), SheetTextColour(windowColour_));
   printout.Paginate(*printer);
   if (printout.Pages() > 0) PrintSheetPages(printout, *printer, PrintOrder(1, printout.Pages(), 1, true));
 }
 
 // ---- preview mode ----------------------------------------------------------------------------
 
-void SheetWindow::P3Click() {
-  RichEdit1->hide();
-  RichEdit2->hide();
-  FPreviewSheet = SheetMode ? RichEdit1 : RichEdit2;
-  PanelControls->show();
-  SelectPrinter(PrinterName, SheetFontSettings[SheetMode ? 1 : 0].TateYoko, WindowSettings[1]);
+void SheetWindow::OpenPrintPreview() {
+  awardSheet_->hide();
+  areaSheet_->hide();
+  previewSheet_ = SheetMode ? awardSheet_ : areaSheet_;
+  previewBar_->show();
+  SelectPrinter(PrinterName, settings_.fonts[SheetMode ? 1 : 0].TateYoko, printCopies_);
   PaginateSheet();
   FCurrentPage = 0;
   if (PageCount() >= 1) {
-    PreviewPage->show();
-    PreviewPage->updatePreview();
+    previewPage_->show();
+    previewPage_->updatePreview();
   } else {
-    PreviewPage->hide();
+    previewPage_->hide();
   }
   LayoutPreviewPage();
-  BtnPrint->setFocus();
+  printButton_->setFocus();
 }
 
 void SheetWindow::LayoutPreviewPage() {
-  PreviewPage->setZoomMode(QPrintPreviewWidget::CustomZoom);
-  PreviewPage->setZoomFactor(FPreviewPercent / 100.0);
-  if (PageCount() > 0) PreviewPage->setCurrentPage(FCurrentPage + 1);
+  previewPage_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+  previewPage_->setZoomFactor(FPreviewPercent / 100.0);
+  if (PageCount() > 0) previewPage_->setCurrentPage(FCurrentPage + 1);
   UpdatePageButtons();
   SetStatusText(QString());
 }
@@ -142,52 +141,52 @@ void SheetWindow::LayoutPreviewPage() {
 void SheetWindow::UpdatePageButtons() {
   QWidget *focus = focusWidget();
   const int pages = PageCount();
-  LabelZoomDisp->setText(QString::asprintf("%3d/%d", FCurrentPage + 1, pages));
-  BtnNext->setEnabled(FCurrentPage < pages - 1);
-  BtnPrev->setEnabled(FCurrentPage > 0);
-  if (!BtnNext->isEnabled() && focus == BtnNext) BtnPrev->setFocus();
-  if (!BtnPrev->isEnabled() && focus == BtnPrev) BtnNext->setFocus();
+  pageLabel_->setText(QString::asprintf("%3d/%d", FCurrentPage + 1, pages));
+  nextButton_->setEnabled(FCurrentPage < pages - 1);
+  previousButton_->setEnabled(FCurrentPage > 0);
+  if (!nextButton_->isEnabled() && focus == nextButton_) previousButton_->setFocus();
+  if (!previousButton_->isEnabled() && focus == previousButton_) nextButton_->setFocus();
 }
 
-void SheetWindow::BtnPrevClick() {
+void SheetWindow::PreviousPage() {
   if (FCurrentPage <= 0) return;
   --FCurrentPage;
   LayoutPreviewPage();
 }
 
-void SheetWindow::BtnNextClick() {
+void SheetWindow::NextPage() {
   if (FCurrentPage >= PageCount() - 1) return;
   ++FCurrentPage;
   LayoutPreviewPage();
 }
 
-void SheetWindow::RichEdit_PreViewMouseWheel(int delta) {
+void SheetWindow::PreviewWheel(int delta) {
   if (!isActiveWindow()) return;
   if (delta <= 0) {
-    if (BtnNext->isEnabled()) BtnNextClick();
-  } else if (BtnPrev->isEnabled()) {
-    BtnPrevClick();
+    if (nextButton_->isEnabled()) NextPage();
+  } else if (previousButton_->isEnabled()) {
+    PreviousPage();
   }
 }
 
-void SheetWindow::BtnSetupClick() {
-  const int orientation = SheetFontSettings[SheetMode ? 1 : 0].TateYoko;
-  SelectPrinter(PrinterName, orientation, WindowSettings[1]);
+void SheetWindow::SetUpPrinter() {
+  const int orientation = settings_.fonts[SheetMode ? 1 : 0].TateYoko;
+  SelectPrinter(PrinterName, orientation, printCopies_);
   QPageSetupDialog dialog(printer_.get(), this);
   dialog.setObjectName("PrinterSetupDialog1");
   if (dialog.exec() == QDialog::Accepted) {
     StorePrinterChoice();
     PaginateSheet();
     FCurrentPage = 0;
-    PreviewPage->setVisible(PageCount() >= 1);
-    PreviewPage->updatePreview();
+    previewPage_->setVisible(PageCount() >= 1);
+    previewPage_->updatePreview();
     LayoutPreviewPage();
   } else {
-    SelectPrinter(PrinterName, orientation, WindowSettings[1]);
+    SelectPrinter(PrinterName, orientation, printCopies_);
   }
 }
 
-void SheetWindow::BtnPrintClick() {
+void SheetWindow::PrintSheet() {
   const int pages = PageCount();
   if (pages < 1) {
     // A sheet without pages prints nothing (a print dialog would offer pages 1 to 0).
@@ -213,7 +212,7 @@ void SheetWindow::BtnPrintClick() {
   }
   printer_->setDocName(QStringLiteral("KESTOVA Document"));
   // The pages as this printer (its paper, maybe changed in the dialog) cuts them.
-  SheetPrintout printout(*FPreviewSheet->document(), FPreviewSheet->SheetFont(), SheetTextColour(windowColour_));
+  SheetPrintout printout(*previewSheet_->document(), previewSheet_->SheetFont(), SheetTextColour(windowColour_));
   const int printable = static_cast<int>(printout.Paginate(*printer_).size()) - 1;
   to = std::min(to, printable);
   const std::vector<int> order = PrintOrder(from, to, copies, collate);
@@ -227,32 +226,32 @@ void SheetWindow::BtnPrintClick() {
                    mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
-void SheetWindow::BtnCloseClick() {
+void SheetWindow::ClosePrintPreview() {
   SheetEdit *sheet = VisibleSheet();
   sheet->show();
-  PanelControls->hide();
-  PreviewPage->hide();
+  previewBar_->hide();
+  previewPage_->hide();
   SetStatusText(ZoomStatusText(sheet));
 }
 
 // ---- PNG picture -----------------------------------------------------------------------------
 
-void SheetWindow::QPNG1Click() { Timer1->start(); }
+void SheetWindow::StartPngExport() { pngTimer_->start(); }
 
-void SheetWindow::Timer1Timer() {
-  Timer1->stop();
-  if (WindowSettings[6] < 0 || WindowSettings[6] > 2) WindowSettings[6] = 0;
-  SheetEdit *sheet = !RichEdit1->isHidden() ? RichEdit1 : !RichEdit2->isHidden() ? RichEdit2 : nullptr;
-  if (sheet) ExportSheetAsPng(sheet, WindowSettings[6]);
+void SheetWindow::ExportShownSheetAsPng() {
+  pngTimer_->stop();
+  if (settings_.pngFrame < 0 || settings_.pngFrame > 2) settings_.pngFrame = 0;
+  SheetEdit *sheet = !awardSheet_->isHidden() ? awardSheet_ : !areaSheet_->isHidden() ? areaSheet_ : nullptr;
+  if (sheet) ExportSheetAsPng(sheet, settings_.pngFrame);
 }
 
 void SheetWindow::ExportSheetAsPng(SheetEdit *sheet, int frame) {
   const QImage image = RenderSheetImage(sheet, frame);
   if (image.isNull()) return;
-  if (AppPaths.LastPngFolder.isEmpty() || !QFileInfo(AppPaths.LastPngFolder).isDir())
-    AppPaths.LastPngFolder =
+  if (settings_.lastPngFolder.isEmpty() || !QFileInfo(settings_.lastPngFolder).isDir())
+    settings_.lastPngFolder =
         QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-  QFileDialog dialog(this, QString(), QDir::fromNativeSeparators(AppPaths.LastPngFolder),
+  QFileDialog dialog(this, QString(), QDir::fromNativeSeparators(settings_.lastPngFolder),
                      QStringLiteral("PNG Image (*.png)"));
   dialog.setObjectName("SaveDialog1");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -271,5 +270,5 @@ void SheetWindow::ExportSheetAsPng(SheetEdit *sheet, int frame) {
                    MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
     return;
   }
-  AppPaths.LastPngFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+  settings_.lastPngFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
 }

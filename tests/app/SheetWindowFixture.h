@@ -64,11 +64,10 @@ inline QStringList SheetLines(const QTextEdit *sheet) {
 // The windows as the program makes them at start: the main window loads the settings
 // (without the start-up copy prompt), then the sheet window and the search dialog.
 inline void MakeWindows() {
-  Form1 = new MainWindow;
-  Form1->FormCreate();
-  Form1->Timer3->stop();
-  Form2 = new SheetWindow;
-  Form3 = new SearchDialog(Form1);
+  Windows().MakeMainWindow();
+  Main()->Timer3->stop();
+  Windows().MakeSheetWindow();
+  Windows().MakeSearchDialog();
 }
 
 // The demo logbook imported, the main window and the sheet window made, one tally run
@@ -84,11 +83,11 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
   MakeWindows();
-  if (ImportHamlogTable(0, Form1->FDMemTable1).status != HamlogImportStatus::Imported) return false;
-  if (ImportHamlogTable(1, Form1->FDMemTable2).status != HamlogImportStatus::Imported) return false;
-  Form1->otherPage->BuildPrefectureList();
-  Form1->show();
-  if (!QTest::qWaitForWindowExposed(Form1, 60000)) return false;  // slow on a busy machine
+  if (ImportHamlogTable(0, Main()->FDMemTable1).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(1, Main()->FDMemTable2).status != HamlogImportStatus::Imported) return false;
+  Main()->otherPage->BuildPrefectureList();
+  Main()->show();
+  if (!QTest::qWaitForWindowExposed(Main(), 60000)) return false;  // slow on a busy machine
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
   C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
   QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
@@ -97,10 +96,5 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
 
 inline void TearDownWindows() {
   SetMessageDlgHook(nullptr);
-  delete Form3;
-  Form3 = nullptr;
-  delete Form2;
-  Form2 = nullptr;
-  delete Form1;
-  Form1 = nullptr;
+  Windows().DestroyAll();
 }

@@ -1,4 +1,5 @@
-// Tests reach the main window's controls by their designer names.
+// Tests make the program's windows as the program does (AppWindows) and reach their
+// controls by the names the forms give them.
 #pragma once
 
 #include <QCheckBox>
@@ -20,11 +21,38 @@
 #include <stdexcept>
 #include <string>
 
+#include "AppWindows.h"
+#include "HelpWindow.h"
 #include "MainWindow.h"
+#include "SearchDialog.h"
+#include "SheetWindow.h"
 
+// The windows of the test program; made and destroyed by the tests.
+inline AppWindows &Windows() {
+  static auto *windows = new AppWindows;
+  return *windows;
+}
+inline MainWindow *Main() { return Windows().main; }
+inline SheetWindow *Sheet() { return Windows().sheet; }
+inline SearchDialog *Search() { return Windows().search; }
+inline HelpWindow *Help() { return Windows().help; }
+// The sheet window's part of the settings, which the main window holds.
+inline SheetSettings &SheetOptions() { return Main()->SheetWindowSettings(); }
+
+// A control or menu item of `root` by its object name.
 template <typename T = QWidget>
-T *C(const char *name) {
-  T *control = Form1 ? Form1->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+T *Find(const QObject *root, const char *name) {
+  T *control = root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
   if (!control) throw std::runtime_error(std::string("no control ") + name);
   return control;
+}
+// Of the main window.
+template <typename T = QWidget>
+T *C(const char *name) {
+  return Find<T>(Main(), name);
+}
+// Of the sheet window.
+template <typename T = QObject>
+T *S(const char *name) {
+  return Find<T>(Sheet(), name);
 }

@@ -61,19 +61,18 @@ class JClusterWindowTest : public QObject {
     QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
     SetMessageDlgHook(AnswerOk);
     SetProgressFullPauseMs(0);
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form1->Timer3->stop();
-    QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Form1->FDMemTable2).status, HamlogImportStatus::Imported);
-    Form1->resize(1100, 700);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Windows().MakeMainWindow();
+    Main()->Timer3->stop();
+    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->resize(1100, 700);
+    Main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main()));
   }
 
   void cleanupTestCase() {
     SetMessageDlgHook(nullptr);
-    delete Form1;
+    Windows().DestroyAll();
     server_.Stop();
   }
 
@@ -82,15 +81,15 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 5, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 5, 31));
     QTabWidget *pages = C<QTabWidget>("PageControl1");
-    QVERIFY(!pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
 
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
-    QVERIFY(pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
-    QCOMPARE(pages->currentWidget(), static_cast<QWidget *>(Form1->jClusterPage));
+    QVERIFY(pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
+    QCOMPARE(pages->currentWidget(), static_cast<QWidget *>(Main()->jClusterPage));
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QCheckBox>("CheckBox10")->isHidden());  // conditions on the logbook are hidden
     QCOMPARE(C<QLineEdit>("Edit23")->text(), server_.Url(QStringLiteral("/search")));
-    EdgeBrowser *browser = Form1->jClusterPage->EdgeBrowser2();
+    EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
     QVERIFY(browser);
 
     // The search page comes pre-filled; the user sends the search inside it.
@@ -104,7 +103,7 @@ class JClusterWindowTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
     QVERIFY(TallyState.JClusterMode);
-    const auto &daily = Form1->dailyTallyPage->Rows();
+    const auto &daily = Main()->dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
     QCOMPARE(daily[0][1], U("3101"));
     QCOMPARE(daily.back()[0], U("    計"));
@@ -112,7 +111,7 @@ class JClusterWindowTest : public QObject {
     // closing text does.
     const QString closing = C<QStatusBar>("StatusBar1")->currentMessage();
     QVERIFY2(closing.startsWith(U(" 集計完了")), qPrintable(closing));
-    QCOMPARE(closing, Cp932Decode(Form1->tally().LastTallyStatus));
+    QCOMPARE(closing, Cp932Decode(Main()->tally().LastTallyStatus));
     // Until the next result page the run cannot start again.
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
@@ -120,7 +119,7 @@ class JClusterWindowTest : public QObject {
     // Leaving the mode gives the logbook road back.
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
     QVERIFY(C<QPushButton>("Button1")->isEnabled());
-    QVERIFY(!pages->isTabVisible(pages->indexOf(Form1->jClusterPage)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
     QVERIFY(!C<QCheckBox>("CheckBox10")->isHidden());
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));

@@ -170,16 +170,15 @@ class ResultListsTest : public QObject {
     SetClockSource([] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); });
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form1->Timer3->stop();
-    QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Form1->FDMemTable2).status, HamlogImportStatus::Imported);
-    Form1->otherPage->BuildPrefectureList();
+    Windows().MakeMainWindow();
+    Main()->Timer3->stop();
+    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->otherPage->BuildPrefectureList();
     C<QLineEdit>("Edit24")->setText("31*");
     C<QCheckBox>("CheckBox50")->setChecked(true);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main()));
     RunTally();
     QCOMPARE(TheQsoList->Count(), 9);
     QVERIFY(TallyRow("ListView3", "3102") >= 0);  // a place not operated yet
@@ -188,7 +187,7 @@ class ResultListsTest : public QObject {
   void cleanupTestCase() {
     SetClockSource(nullptr);
     SetMessageDlgHook(nullptr);
-    delete Form1;
+    Windows().DestroyAll();
   }
 
   void init() { ReleaseModifiers(); }
@@ -342,9 +341,9 @@ class ResultListsTest : public QObject {
     struct Table {
       QWidget *page;
       const char *golden;
-    } tables[] = {{Form1->dailyTallyPage, "table1.txt"},
-                  {Form1->qsoDataPage, "table2.txt"},
-                  {Form1->tallyByPlacePage, "table3.txt"}};
+    } tables[] = {{Main()->dailyTallyPage, "table1.txt"},
+                  {Main()->qsoDataPage, "table2.txt"},
+                  {Main()->tallyByPlacePage, "table3.txt"}};
     for (const Table &t : tables) {
       Pages()->setCurrentWidget(t.page);
       QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -355,7 +354,7 @@ class ResultListsTest : public QObject {
     }
     // Another number leaves the clipboard alone.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    Form1->CopyListToClipboard(4);
+    Main()->CopyListToClipboard(4);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
   }
 
@@ -374,8 +373,8 @@ class ResultListsTest : public QObject {
   // ---- the virtual QSO list ----
 
   void displayCacheFollowsChangedRows() {
-    QsoListModel *model = Form1->qsoDataPage->ListView2Data;
-    Pages()->setCurrentWidget(Form1->qsoDataPage);
+    QsoListModel *model = Main()->qsoDataPage->ListView2Data;
+    Pages()->setCurrentWidget(Main()->qsoDataPage);
     const QString before = model->data(model->index(0, 6)).toString();
     QVERIFY(model->CachedCount() > 0);
     // A row changed and the store says so: the list shows the new text.
@@ -388,7 +387,7 @@ class ResultListsTest : public QObject {
   }
 
   void markedRowCountIsKeptAsANumber() {
-    QsoListModel *model = Form1->qsoDataPage->ListView2Data;
+    QsoListModel *model = Main()->qsoDataPage->ListView2Data;
     for (int r = 0; r < TheQsoList->Count(); ++r) model->SetRowChecked(r, false);
     QCOMPARE(model->ReplaceTargetCount(), 0);
     C<QStatusBar>("StatusBar1")->showMessage(QStringLiteral(" 集計完了 置換対象件数 0"));
@@ -410,16 +409,16 @@ class ResultListsTest : public QObject {
   void invalidDatesAreRefusedWithAMessage() {
     dialogTexts.clear();
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 1, 1));
-    Form1->TransferPeriodDate(PeriodTarget::Start, QStringLiteral("2024/02/30"));
+    Main()->TransferPeriodDate(PeriodTarget::Start, QStringLiteral("2024/02/30"));
     QCOMPARE(dialogTexts.size(), 1);
     QVERIFY(dialogTexts[0].contains(QStringLiteral("2024/02/30")));
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 1, 1));
-    Form1->TransferPeriodDate(PeriodTarget::Both, QStringLiteral("24/5/1"));
+    Main()->TransferPeriodDate(PeriodTarget::Both, QStringLiteral("24/5/1"));
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), QDate(2024, 5, 1));
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 5, 1));
     // A place not operated yet has no date: the pickers show today.
     Pick("ListView3", TallyRow("ListView3", "3102"));
-    Form1->tallyByPlacePage->TransferSelectedDate(PeriodTarget::Start);
+    Main()->tallyByPlacePage->TransferSelectedDate(PeriodTarget::Start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 6, 1));
     QCOMPARE(dialogTexts.size(), 1);
   }

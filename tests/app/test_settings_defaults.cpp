@@ -53,14 +53,13 @@ class SettingsDefaultsTest : public QObject {
     SetProgramFolder(folder_.path());
     SetProgressFullPauseMs(0);
     SetMessageDlgHook(&AnswerOk);
-    Form1 = new MainWindow;
-    Form1->FormCreate();  // no KESTOVA.ini: every key takes its default
-    Form1->Timer3->stop();
+    Windows().MakeMainWindow();  // no KESTOVA.ini: every key takes its default
+    Main()->Timer3->stop();
   }
 
   void firstStartShowsTheTypedDefaults() {
     QVERIFY(!QFile::exists(SettingsFilePath()));
-    const Settings shown = CollectSettings(Form1);
+    const Settings shown = CollectSettings(Main());
     Settings expected;
     // Defaults that exist only at run time: the window where it opened, now, and the
     // program folder as the Turbo HAMLOG folder.
@@ -91,8 +90,7 @@ class SettingsDefaultsTest : public QObject {
   }
 
   void cleanupTestCase() {
-    delete Form1;
-    Form1 = nullptr;
+    Windows().DestroyAll();
   }
 };
 

@@ -120,29 +120,29 @@ class SheetPrintTest : public QObject {
 
   void PrintToPdf() {
     QFile::remove(pdf_);
-    Form2->Printer()->setOutputFormat(QPrinter::PdfFormat);
-    Form2->Printer()->setOutputFileName(pdf_);
+    Sheet()->Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Sheet()->Printer()->setOutputFileName(pdf_);
   }
   void ShowArea() {
-    const TallyItems places = FromReportRows(Form1->tallyByPlacePage->Rows());
-    OpenAreaSheet(*Form1, places.back(), true);
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const TallyItems places = FromReportRows(Main()->tallyByPlacePage->Rows());
+    OpenAreaSheet(*Main(), places.back(), true);
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }
   void ShowAward(const QString &text) {
-    Form2->ShowAwardSheet(text);
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    Sheet()->ShowAwardSheet(text);
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }
   // The lines of a full page of the award sheet.
   int AwardLinesPerPage() {
     ShowAward(AwardLines(400));
-    Form2->P3->trigger();
+    S<QAction>("P3")->trigger();
     const int perPage = LinesPerPage();
-    QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
+    QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
     return perPage;
   }
   int LinesPerPage() const {
-    const std::vector<int> starts = LineStartOffsets(Form2->VisibleSheet()->toPlainText());
-    const auto it = std::find(starts.begin(), starts.end(), Form2->FPageOffsets.at(1));
+    const std::vector<int> starts = LineStartOffsets(Sheet()->VisibleSheet()->toPlainText());
+    const auto it = std::find(starts.begin(), starts.end(), Sheet()->FPageOffsets.at(1));
     return static_cast<int>(it - starts.begin());
   }
 
@@ -156,7 +156,7 @@ class SheetPrintTest : public QObject {
   void cleanupTestCase() { TearDownWindows(); }
   void init() { MessageBoxes::Texts().clear(); }
   void cleanup() {
-    if (!Form2->PanelControls->isHidden()) QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
+    if (!S<QWidget>("PanelControls")->isHidden()) QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
   }
 
   // Both sheets printed whole: every page as the preview cut it, in its order, with
@@ -175,19 +175,19 @@ class SheetPrintTest : public QObject {
     else
       ShowAward(AwardLines(awardLines));
     PrintToPdf();
-    Form2->P3->trigger();
-    const int pages = PageCount(Form2->FPageOffsets);
+    S<QAction>("P3")->trigger();
+    const int pages = PageCount(Sheet()->FPageOffsets);
     QVERIFY(pages >= 1);
-    QVERIFY(Form2->RichEdit1->isHidden() && Form2->RichEdit2->isHidden());
-    QVERIFY(!Form2->PreviewPage->isHidden());
-    QCOMPARE(Form2->LabelZoomDisp->text(), QString::asprintf("%3d/%d", 1, pages));
-    QCOMPARE(Form2->BtnNext->isEnabled(), pages > 1);
-    QVERIFY(!Form2->BtnPrev->isEnabled());
-    QCOMPARE(Form2->PreviewPage->pageCount(), pages);
-    QCOMPARE(Form2->PreviewPage->zoomFactor(), 0.5);
+    QVERIFY(Sheet()->AwardSheetView()->isHidden() && Sheet()->AreaSheetView()->isHidden());
+    QVERIFY(!S<QPrintPreviewWidget>("PreviewPage")->isHidden());
+    QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QString::asprintf("%3d/%d", 1, pages));
+    QCOMPARE(S<QPushButton>("BtnNext")->isEnabled(), pages > 1);
+    QVERIFY(!S<QPushButton>("BtnPrev")->isEnabled());
+    QCOMPARE(S<QPrintPreviewWidget>("PreviewPage")->pageCount(), pages);
+    QCOMPARE(S<QPrintPreviewWidget>("PreviewPage")->zoomFactor(), 0.5);
 
     AnswerPrintDialog(0, 0, 1, true);
-    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QVERIFY2(MessageBoxes::Texts().isEmpty(), qPrintable(MessageBoxes::Texts().join("|")));
     QCOMPARE(PdfPages(pdf_), pages);
     const QSizeF paper = PdfPageSize(pdf_);
@@ -195,10 +195,10 @@ class SheetPrintTest : public QObject {
     const QSizeF expected = mode == 0 ? a4 : a4.transposed();
     QVERIFY2(qAbs(paper.width() - expected.width()) < 1 && qAbs(paper.height() - expected.height()) < 1,
              qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
-    const SheetEdit *sheet = Form2->SheetMode ? Form2->RichEdit1 : Form2->RichEdit2;
+    const SheetEdit *sheet = Sheet()->SheetMode ? Sheet()->AwardSheetView() : Sheet()->AreaSheetView();
     for (int page = 0; page < pages; ++page) {
       const QStringList got = PdfPageLines(pdf_, page + 1);
-      const QStringList want = SheetPageLines(sheet, Form2->FPageOffsets, page);
+      const QStringList want = SheetPageLines(sheet, Sheet()->FPageOffsets, page);
       QVERIFY(!got.isEmpty());
       QCOMPARE(got.first(), want.first());
       QCOMPARE(got.last(), want.last());
@@ -215,22 +215,22 @@ class SheetPrintTest : public QObject {
   // Page stepping in the preview: buttons and the wheel over the page.
   void previewStepsThroughThePages() {
     ShowAward(AwardLines(95));
-    Form2->P3->trigger();
-    const int pages = PageCount(Form2->FPageOffsets);
+    S<QAction>("P3")->trigger();
+    const int pages = PageCount(Sheet()->FPageOffsets);
     QVERIFY(pages >= 3);
-    QTest::mouseClick(Form2->BtnNext, Qt::LeftButton);
-    QCOMPARE(Form2->LabelZoomDisp->text(), QString::asprintf("%3d/%d", 2, pages));
-    QCOMPARE(Form2->PreviewPage->currentPage(), 2);
-    QVERIFY(Form2->BtnPrev->isEnabled());
-    Form2->activateWindow();
-    QTRY_VERIFY(Form2->isActiveWindow());
-    for (int i = 2; i < pages + 2; ++i) Form2->RichEdit_PreViewMouseWheel(-120);  // past the last page: stays
-    QCOMPARE(Form2->FCurrentPage, pages - 1);
-    QVERIFY(!Form2->BtnNext->isEnabled());
-    Form2->RichEdit_PreViewMouseWheel(120);
-    QCOMPARE(Form2->FCurrentPage, pages - 2);
-    QTest::mouseClick(Form2->BtnClose, Qt::LeftButton);
-    QVERIFY(!Form2->RichEdit1->isHidden() && Form2->PanelControls->isHidden());
+    QTest::mouseClick(S<QPushButton>("BtnNext"), Qt::LeftButton);
+    QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QString::asprintf("%3d/%d", 2, pages));
+    QCOMPARE(S<QPrintPreviewWidget>("PreviewPage")->currentPage(), 2);
+    QVERIFY(S<QPushButton>("BtnPrev")->isEnabled());
+    Sheet()->activateWindow();
+    QTRY_VERIFY(Sheet()->isActiveWindow());
+    for (int i = 2; i < pages + 2; ++i) Sheet()->PreviewWheel(-120);  // past the last page: stays
+    QCOMPARE(Sheet()->FCurrentPage, pages - 1);
+    QVERIFY(!S<QPushButton>("BtnNext")->isEnabled());
+    Sheet()->PreviewWheel(120);
+    QCOMPARE(Sheet()->FCurrentPage, pages - 2);
+    QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+    QVERIFY(!Sheet()->AwardSheetView()->isHidden() && S<QWidget>("PanelControls")->isHidden());
   }
 
   // Copies and collation are made page by page; a page range prints only its pages.
@@ -253,18 +253,18 @@ class SheetPrintTest : public QObject {
     const int perPage = AwardLinesPerPage();
     PrintToPdf();
     ShowAward(AwardLines(2 * perPage + perPage / 2));
-    Form2->P3->trigger();
-    QCOMPARE(PageCount(Form2->FPageOffsets), 3);
+    S<QAction>("P3")->trigger();
+    QCOMPARE(PageCount(Sheet()->FPageOffsets), 3);
     AnswerPrintDialog(from, to, copies, collate);
-    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QCOMPARE(PdfPages(pdf_), order.size());
     for (int i = 0; i < order.size(); ++i)
       QCOMPARE(PdfPageLines(pdf_, i + 1).first(),
-               SheetPageLines(Form2->RichEdit1, Form2->FPageOffsets, order[i] - 1).first());
+               SheetPageLines(Sheet()->AwardSheetView(), Sheet()->FPageOffsets, order[i] - 1).first());
     // The next dialog opens with one copy again (checked in AnswerPrintDialog).
     PrintToPdf();
     AnswerPrintDialog(0, 0, 1, true);
-    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QCOMPARE(PdfPages(pdf_), 3);
   }
 
@@ -274,11 +274,11 @@ class SheetPrintTest : public QObject {
     QVERIFY(perPage > 5);
     ShowAward(AwardLines(2 * perPage));  // ends with a line break
     PrintToPdf();
-    Form2->P3->trigger();
-    QCOMPARE(PageCount(Form2->FPageOffsets), 2);
-    QCOMPARE(Form2->LabelZoomDisp->text(), QStringLiteral("  1/2"));
+    S<QAction>("P3")->trigger();
+    QCOMPARE(PageCount(Sheet()->FPageOffsets), 2);
+    QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QStringLiteral("  1/2"));
     AnswerPrintDialog(0, 0, 1, true);
-    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QCOMPARE(PdfPages(pdf_), 2);
     QCOMPARE(PdfPageLines(pdf_, 2).size(), perPage);
     QCOMPARE(PdfPageLines(pdf_, 2).last(), Collapsed(AwardLines(2 * perPage).split('\n').at(2 * perPage - 1)));
@@ -288,12 +288,12 @@ class SheetPrintTest : public QObject {
   void sheetWithoutPagesPrintsNothing() {
     ShowAward(QStringLiteral("   \n\n  \n"));
     PrintToPdf();
-    Form2->P3->trigger();
-    QCOMPARE(PageCount(Form2->FPageOffsets), 0);
-    QVERIFY(Form2->PreviewPage->isHidden());
-    QCOMPARE(Form2->LabelZoomDisp->text(), QStringLiteral("  1/0"));
-    QVERIFY(!Form2->BtnNext->isEnabled() && !Form2->BtnPrev->isEnabled());
-    QTest::mouseClick(Form2->BtnPrint, Qt::LeftButton);
+    S<QAction>("P3")->trigger();
+    QCOMPARE(PageCount(Sheet()->FPageOffsets), 0);
+    QVERIFY(S<QPrintPreviewWidget>("PreviewPage")->isHidden());
+    QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QStringLiteral("  1/0"));
+    QVERIFY(!S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled());
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QCOMPARE(MessageBoxes::Texts().size(), 1);
     QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("印刷するページがありません")));
     QVERIFY(!QFileInfo::exists(pdf_));
@@ -302,31 +302,31 @@ class SheetPrintTest : public QObject {
   // The orientation chosen in the printer setup is the shown sheet's alone; a cancelled
   // setup keeps the remembered choice.
   void printerSetupStoresTheOrientationOfTheSheet() {
-    SheetFontSettings[0].TateYoko = 0;
-    SheetFontSettings[1].TateYoko = 1;
+    SheetOptions().fonts[0].TateYoko = 0;
+    SheetOptions().fonts[1].TateYoko = 1;
     ShowAward(AwardLines(95));
-    Form2->P3->trigger();
-    const int landscapePages = PageCount(Form2->FPageOffsets);
+    S<QAction>("P3")->trigger();
+    const int landscapePages = PageCount(Sheet()->FPageOffsets);
     AnswerNextModal([](QDialog *dialog) {
       QVERIFY(qobject_cast<QPageSetupDialog *>(dialog));
       QVERIFY(dialog->findChild<QRadioButton *>("landscape")->isChecked());
       dialog->findChild<QRadioButton *>("portrait")->click();
       dialog->accept();
     });
-    QTest::mouseClick(Form2->BtnSetup, Qt::LeftButton);
-    QCOMPARE(SheetFontSettings[1].TateYoko, uint8_t(0));
-    QCOMPARE(SheetFontSettings[0].TateYoko, uint8_t(0));
-    QVERIFY(PageCount(Form2->FPageOffsets) < landscapePages);  // more lines on a portrait page
-    QCOMPARE(Form2->FCurrentPage, 0);
+    QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
+    QCOMPARE(SheetOptions().fonts[1].TateYoko, uint8_t(0));
+    QCOMPARE(SheetOptions().fonts[0].TateYoko, uint8_t(0));
+    QVERIFY(PageCount(Sheet()->FPageOffsets) < landscapePages);  // more lines on a portrait page
+    QCOMPARE(Sheet()->FCurrentPage, 0);
 
     AnswerNextModal([](QDialog *dialog) {
       dialog->findChild<QRadioButton *>("landscape")->click();
       dialog->reject();
     });
-    QTest::mouseClick(Form2->BtnSetup, Qt::LeftButton);
-    QCOMPARE(SheetFontSettings[1].TateYoko, uint8_t(0));
-    QCOMPARE(Form2->Printer()->pageLayout().orientation(), QPageLayout::Portrait);
-    SheetFontSettings[1].TateYoko = 1;
+    QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
+    QCOMPARE(SheetOptions().fonts[1].TateYoko, uint8_t(0));
+    QCOMPARE(Sheet()->Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    SheetOptions().fonts[1].TateYoko = 1;
   }
 };
 

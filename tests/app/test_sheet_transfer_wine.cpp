@@ -46,7 +46,7 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(SetUpTalliedWindows(dir_, 100));
     // The helper beside the program, where the window's messenger looks for it.
     QVERIFY(QFile::copy(kHelper, dir_.filePath(QStringLiteral("kestova_peer.exe"))));
-    QVERIFY(Form2->PeerOptions.helperPath.isEmpty());
+    QVERIFY(Sheet()->PeerOptions.helperPath.isEmpty());
 
     if (const QString reason = wine_.Start(dir_.filePath(QStringLiteral("prefix"))); !reason.isEmpty())
       QSKIP(qPrintable(reason));
@@ -60,11 +60,11 @@ class SheetTransferWineTest : public QObject {
   // The window starts its helper when it opens, in the background, and its transfers
   // use that one helper.
   void helperStartsWhenTheSheetWindowOpens() {
-    Form2->hide();
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    QTRY_VERIFY(Form2->PeerSession()->HelperProcessId() != 0);
-    helper_ = Form2->PeerSession()->HelperProcessId();
+    Sheet()->hide();
+    Sheet()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QTRY_VERIFY(Sheet()->PeerSession()->HelperProcessId() != 0);
+    helper_ = Sheet()->PeerSession()->HelperProcessId();
   }
 
   void sheetLineReachesHamlogAndDralo() {
@@ -79,14 +79,14 @@ class SheetTransferWineTest : public QObject {
     C<QRadioButton>("RadioButton1")->setChecked(false);  // the codes are in Remarks2: field 14
     C<QCheckBox>("CheckBox95")->setChecked(true);
     C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
-    Form2->ShowAwardSheet(
+    Sheet()->ShowAwardSheet(
         QStringLiteral("アワード/道の駅 集計表\n"
                        "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    QTextCursor caret = Form2->RichEdit1->textCursor();
-    caret.setPosition(static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("PK-012"))));
-    Form2->RichEdit1->setTextCursor(caret);
-    Form2->N1HamlogRemarks1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
+    caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
+    Sheet()->AwardSheetView()->setTextCursor(caret);
+    S<QAction>("N1HamlogRemarks1")->trigger();
 
     const std::vector<Received> toHamlog = hamlog.Messages();
     QCOMPARE(toHamlog.size(), size_t(1));
@@ -102,8 +102,8 @@ class SheetTransferWineTest : public QObject {
     QCOMPARE(toDralo[0].cbData, static_cast<unsigned long>(record.size() + 1));
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QCOMPARE(C<QLineEdit>("Edit44")->text(), QStringLiteral("JCC0101 / PK12"));
-    QVERIFY(Form2->StatusText().isEmpty());
-    QCOMPARE(Form2->PeerSession()->HelperProcessId(), helper_);
+    QVERIFY(Sheet()->StatusText().isEmpty());
+    QCOMPARE(Sheet()->PeerSession()->HelperProcessId(), helper_);
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 
@@ -115,14 +115,14 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(slow.Ready());
     C<QCheckBox>("CheckBox93")->setChecked(true);  // Turbo HAMLOG barred: Dralo only
     C<QCheckBox>("CheckBox95")->setChecked(true);
-    Form2->ShowAwardSheet(
+    Sheet()->ShowAwardSheet(
         QStringLiteral("アワード/道の駅 集計表\n"
                        "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
-    QTextCursor caret = Form2->RichEdit1->textCursor();
-    caret.setPosition(static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("PK-012"))));
-    Form2->RichEdit1->setTextCursor(caret);
+    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
+    caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
+    Sheet()->AwardSheetView()->setTextCursor(caret);
 
-    QWidget *sheet = Form2->RichEdit1->viewport();
+    QWidget *sheet = Sheet()->AwardSheetView()->viewport();
     PaintCounter paints;
     sheet->installEventFilter(&paints);
     int ticks = 0;
@@ -134,7 +134,7 @@ class SheetTransferWineTest : public QObject {
     ticker.start(20);
     QElapsedTimer clock;
     clock.start();
-    Form2->N1HamlogRemarks1->trigger();
+    S<QAction>("N1HamlogRemarks1")->trigger();
     const qint64 waited = clock.elapsed();
     ticker.stop();
     sheet->removeEventFilter(&paints);

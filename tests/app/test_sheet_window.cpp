@@ -93,16 +93,16 @@ QColor BackgroundAt(const QTextEdit *sheet, int position) {
 // Opens the context menu on a sheet as a right click does, and closes it again.
 void RightClick(SheetEdit *sheet) {
   emit sheet->contextPopup(sheet->mapToGlobal(QPoint(40, 40)));
-  Form2->PopupMenu4->close();
+  S<QMenu>("PopupMenu4")->close();
 }
 
 // Searches the shown sheet through the search dialog: CTRL+F, the word, ENTER.
 void SearchByDialog(const QString &word) {
   AnswerNextModal([word](QDialog *) {
-    Form3->ComboBox1->setEditText(word);
-    QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+    Find<QComboBox>(Search(), "ComboBox1")->setEditText(word);
+    QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
   });
-  QTest::keyClick(Form2->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(Sheet()->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
 }
 
 }  // namespace
@@ -113,11 +113,11 @@ class SheetWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
 
-  static TallyItems Places() { return FromReportRows(Form1->tallyByPlacePage->Rows()); }
-  static TallyItems Daily() { return FromReportRows(Form1->dailyTallyPage->Rows()); }
+  static TallyItems Places() { return FromReportRows(Main()->tallyByPlacePage->Rows()); }
+  static TallyItems Daily() { return FromReportRows(Main()->dailyTallyPage->Rows()); }
   static void ShowAward(const QString &text = kAwardText) {
-    Form2->ShowAwardSheet(text);
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    Sheet()->ShowAwardSheet(text);
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }
 
  private Q_SLOTS:
@@ -126,7 +126,7 @@ class SheetWindowTest : public QObject {
   void init() {
     MessageBoxes::Texts().clear();
     MessageBoxes::Answer() = mrOk;
-    SheetOptions.CaseSensitiveFind = false;
+    SheetOptions().caseSensitiveFind = false;
   }
 
   // Runs first: the first area sheet after the start places the window.
@@ -136,33 +136,33 @@ class SheetWindowTest : public QObject {
     // The user modes and the ranking limit come from the settings pages.
     C<QLineEdit>("Edit9")->setText(QString());  // FT8 is no user mode now
     C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("10"));
-    Form2->SetStatusText(QStringLiteral("old"));
-    AreaSheetHits->append(QStringLiteral("old hit"));
-    OpenAreaSheet(*Form1, places.back(), true);
+    Sheet()->SetStatusText(QStringLiteral("old"));
+    Sheet()->HitsOf(0).append(QStringLiteral("old hit"));
+    OpenAreaSheet(*Main(), places.back(), true);
 
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->SheetMode, 0);
-    QVERIFY(!Form2->RichEdit2->isHidden() && Form2->RichEdit1->isHidden());
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計表"));
-    QVERIFY(AreaSheetHits->isEmpty());
-    QVERIFY(Form2->StatusText().isEmpty());
-    QVERIFY(Form2->RichEdit2->isReadOnly());
-    const QStringList lines = SheetLines(Form2->RichEdit2);
+    QVERIFY(Sheet()->isVisible());
+    QCOMPARE(Sheet()->SheetMode, 0);
+    QVERIFY(!Sheet()->AreaSheetView()->isHidden() && Sheet()->AwardSheetView()->isHidden());
+    QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計表"));
+    QVERIFY(Sheet()->HitsOf(0).isEmpty());
+    QVERIFY(Sheet()->StatusText().isEmpty());
+    QVERIFY(Sheet()->AreaSheetView()->isReadOnly());
+    const QStringList lines = SheetLines(Sheet()->AreaSheetView());
     QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
     QVERIFY(lines.value(2).startsWith(QStringLiteral("FREQ  MODE JA0")));
     QCOMPARE(TableTotal(lines), TheQsoList->Count());
-    QVERIFY(!Form2->RichEdit2->toPlainText().contains(QStringLiteral("FT8")));
+    QVERIFY(!Sheet()->AreaSheetView()->toPlainText().contains(QStringLiteral("FT8")));
     QVERIFY(lines.contains(QStringLiteral("TOP  QSOs  CALL")));
     for (qsizetype i = lines.indexOf(QStringLiteral("TOP  QSOs  CALL")) + 1; i < lines.size(); ++i)
       if (!lines[i].trimmed().isEmpty()) QVERIFY2(lines[i].left(4).trimmed().toInt() <= 10, qPrintable(lines[i]));
 
     const QWidget *pages = C<QTabWidget>("PageControl1");
-    QCOMPARE(Form2->pos(), pages->mapToGlobal(QPoint(0, 0)) + QPoint(40, 60));
+    QCOMPARE(Sheet()->pos(), pages->mapToGlobal(QPoint(0, 0)) + QPoint(40, 60));
     // Later sheets leave the window where the user put it.
-    Form2->move(Form2->pos() + QPoint(7, 9));
-    const QPoint moved = Form2->pos();
-    OpenAreaSheet(*Form1, places.back(), true);
-    QCOMPARE(Form2->pos(), moved);
+    Sheet()->move(Sheet()->pos() + QPoint(7, 9));
+    const QPoint moved = Sheet()->pos();
+    OpenAreaSheet(*Main(), places.back(), true);
+    QCOMPARE(Sheet()->pos(), moved);
     C<QLineEdit>("Edit9")->setText(QStringLiteral("FT8"));
     C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("200"));
   }
@@ -170,15 +170,15 @@ class SheetWindowTest : public QObject {
   // A row of the daily tally: its place on its date, the same QSOs as the list counts.
   void areaSheetOfADailyRow() {
     const TallyItems daily = Daily();
-    const std::vector<QStringList> &shown = Form1->dailyTallyPage->Rows();
+    const std::vector<QStringList> &shown = Main()->dailyTallyPage->Rows();
     int checked = 0;
     for (size_t i = 0; i < daily.size(); ++i) {
       const TallyItem &row = daily[i];
       const std::string code(TrimBytes(row.Text(TcCode)));
       if (code.empty() || TrimBytes(row.Caption()) == AreaTotalKey || checked == 5) continue;
       // As the list's menu gives it: the row as shown.
-      OpenAreaSheet(*Form1, shown[i], false);
-      const QStringList lines = SheetLines(Form2->RichEdit2);
+      OpenAreaSheet(*Main(), shown[i], false);
+      const QStringList lines = SheetLines(Sheet()->AreaSheetView());
       QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ %1 %2 ]")
                                    .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.Text(TcName))))));
       QCOMPARE(TableTotal(lines), Cp932Decode(row.Text(8)).trimmed().toInt());
@@ -190,29 +190,29 @@ class SheetWindowTest : public QObject {
   // "ＭＳ ゴシック" is not here: the sheets fall back to a face whose full-width
   // characters are two columns, and every line of the sheets lines up, also zoomed.
   void sheetFontKeepsTheColumns() {
-    for (SheetFontRecord &record : SheetFontSettings) {
+    for (SheetFontRecord &record : SheetOptions().fonts) {
       record.Name = Cp932Encode(QStringLiteral("ＭＳ ゴシック"));
       record.Size = 9;
     }
-    OpenAreaSheet(*Form1, Places().back(), true);
-    QVERIFY(KeepsSheetColumns(Form2->RichEdit2->SheetFont().family()));
-    QCOMPARE(Form2->RichEdit2->SheetFont().pointSize(), 9);
+    OpenAreaSheet(*Main(), Places().back(), true);
+    QVERIFY(KeepsSheetColumns(Sheet()->AreaSheetView()->SheetFont().family()));
+    QCOMPARE(Sheet()->AreaSheetView()->SheetFont().pointSize(), 9);
     QString bad;
-    QVERIFY2(ColumnsAlign(Form2->RichEdit2, &bad), qPrintable(bad));
+    QVERIFY2(ColumnsAlign(Sheet()->AreaSheetView(), &bad), qPrintable(bad));
     ShowAward();
-    QVERIFY2(ColumnsAlign(Form2->RichEdit1, &bad), qPrintable(bad));
+    QVERIFY2(ColumnsAlign(Sheet()->AwardSheetView(), &bad), qPrintable(bad));
     for (int notches : {1, 2, 3, -5}) {
-      WheelOn(Form2->RichEdit1, 120 * notches, Qt::ControlModifier);
-      QVERIFY2(ColumnsAlign(Form2->RichEdit1, &bad), qPrintable(bad));
+      WheelOn(Sheet()->AwardSheetView(), 120 * notches, Qt::ControlModifier);
+      QVERIFY2(ColumnsAlign(Sheet()->AwardSheetView(), &bad), qPrintable(bad));
     }
-    Form2->ZoomReset1->trigger();
+    S<QAction>("ZoomReset1")->trigger();
     // A face that is here stays.
-    SheetFontSettings[1].Name = "DejaVu Sans";
-    Form2->hide();
+    SheetOptions().fonts[1].Name = "DejaVu Sans";
+    Sheet()->hide();
     ShowAward();
-    QCOMPARE(Form2->RichEdit1->SheetFont().family(), QStringLiteral("DejaVu Sans"));
-    SheetFontSettings[1].Name = Cp932Encode(QStringLiteral("ＭＳ 明朝"));
-    Form2->hide();
+    QCOMPARE(Sheet()->AwardSheetView()->SheetFont().family(), QStringLiteral("DejaVu Sans"));
+    SheetOptions().fonts[1].Name = Cp932Encode(QStringLiteral("ＭＳ 明朝"));
+    Sheet()->hide();
     ShowAward();
   }
 
@@ -226,14 +226,14 @@ class SheetWindowTest : public QObject {
     stopped.lines = {"KESTOVA [ TOTAL ]", "2024/01/01 00:25J - 2024/13/45 06:19J"};
     stopped.messages = {QStringLiteral("日時フォーマットが不正です")};
     stopped.error = QStringLiteral("'2024/13/45 06:19J' is not a valid date and time");
-    Form2->ShowAreaSheet(stopped, QRect());
+    Sheet()->ShowAreaSheet(stopped, QRect());
     QCOMPARE(MessageBoxes::Texts(), QStringList({stopped.messages[0], stopped.error}));
-    QCOMPARE(SheetLines(Form2->RichEdit2).value(1), QStringLiteral("2024/01/01 00:25J - 2024/13/45 06:19J"));
-    QVERIFY(Form2->RichEdit2->updatesEnabled() && Form2->isVisible());
+    QCOMPARE(SheetLines(Sheet()->AreaSheetView()).value(1), QStringLiteral("2024/01/01 00:25J - 2024/13/45 06:19J"));
+    QVERIFY(Sheet()->AreaSheetView()->updatesEnabled() && Sheet()->isVisible());
     // Nothing built (no QSO rows): the sheet keeps its text and is shown.
-    Form2->ShowAreaSheet(AreaSheet{}, QRect());
-    QCOMPARE(SheetLines(Form2->RichEdit2).value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
-    QVERIFY(Form2->isVisible());
+    Sheet()->ShowAreaSheet(AreaSheet{}, QRect());
+    QCOMPARE(SheetLines(Sheet()->AreaSheetView()).value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
+    QVERIFY(Sheet()->isVisible());
 
     QWidget w;
     try {
@@ -246,10 +246,10 @@ class SheetWindowTest : public QObject {
   }
 
   void fontDialogAppliesAndStores() {
-    Form2->hide();
+    Sheet()->hide();
     ShowAward();
-    const SheetFontRecord area = SheetFontSettings[0];
-    const SheetFontRecord award = SheetFontSettings[1];
+    const SheetFontRecord area = SheetOptions().fonts[0];
+    const SheetFontRecord award = SheetOptions().fonts[1];
     AnswerNextModal([](QDialog *dialog) {
       auto *fonts = qobject_cast<QFontDialog *>(dialog);
       QVERIFY(fonts);
@@ -259,16 +259,16 @@ class SheetWindowTest : public QObject {
       QPushButton *apply = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
       QVERIFY(apply);
       apply->click();
-      QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), 14);
+      QCOMPARE(Sheet()->AwardSheetView()->SheetFont().pointSize(), 14);
       dialog->reject();
     });
-    Form2->F1->trigger();
-    QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), 14);  // stays on screen
-    QCOMPARE(SheetFontSettings[1].Size, award.Size);
-    QCOMPARE(SheetFontSettings[1].Name, award.Name);
-    Form2->hide();
+    S<QAction>("F1")->trigger();
+    QCOMPARE(Sheet()->AwardSheetView()->SheetFont().pointSize(), 14);  // stays on screen
+    QCOMPARE(SheetOptions().fonts[1].Size, award.Size);
+    QCOMPARE(SheetOptions().fonts[1].Name, award.Name);
+    Sheet()->hide();
     ShowAward();  // the stored font returns
-    QCOMPARE(Form2->RichEdit1->SheetFont().pointSize(), award.Size);
+    QCOMPARE(Sheet()->AwardSheetView()->SheetFont().pointSize(), award.Size);
 
     AnswerNextModal([](QDialog *dialog) {
       QFont f(QStringLiteral("DejaVu Sans Mono"));
@@ -276,40 +276,40 @@ class SheetWindowTest : public QObject {
       qobject_cast<QFontDialog *>(dialog)->setCurrentFont(f);
       dialog->accept();
     });
-    Form2->F1->trigger();
-    QCOMPARE(SheetFontSettings[1].Name, std::string("DejaVu Sans Mono"));
-    QCOMPARE(SheetFontSettings[1].Size, 12);
-    QCOMPARE(SheetFontSettings[1].Height, -16);
-    QCOMPARE(SheetFontSettings[1].TateYoko, award.TateYoko);
-    QCOMPARE(SheetFontSettings[0].Name, area.Name);
-    QCOMPARE(SheetFontSettings[0].Size, area.Size);
-    SheetFontSettings[1] = award;
-    Form2->hide();
+    S<QAction>("F1")->trigger();
+    QCOMPARE(SheetOptions().fonts[1].Name, std::string("DejaVu Sans Mono"));
+    QCOMPARE(SheetOptions().fonts[1].Size, 12);
+    QCOMPARE(SheetOptions().fonts[1].Height, -16);
+    QCOMPARE(SheetOptions().fonts[1].TateYoko, award.TateYoko);
+    QCOMPARE(SheetOptions().fonts[0].Name, area.Name);
+    QCOMPARE(SheetOptions().fonts[0].Size, area.Size);
+    SheetOptions().fonts[1] = award;
+    Sheet()->hide();
     ShowAward();
   }
 
   void zoomShowsItsRatio() {
     ShowAward();
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     sheet->SetZoomPercent(100);
     const int before = sheet->ShownFont().pixelSize();
     WheelOn(sheet, 120, Qt::ControlModifier);
-    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom: 110.0%"));
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Zoom: 110.0%"));
     QVERIFY(sheet->ShownFont().pixelSize() > before);
     WheelOn(sheet, -240, Qt::ControlModifier);
-    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Zoom:  90.0%"));
     WheelOn(sheet, -120, Qt::NoModifier);  // scrolls; the ratio stays in view
-    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
-    Form2->ZoomIn1->trigger();
-    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom: 100.0%"));
-    Form2->ZoomOut1->trigger();
-    QCOMPARE(Form2->StatusText(), QStringLiteral(" Zoom:  90.0%"));
-    Form2->ZoomReset1->trigger();
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    S<QAction>("ZoomIn1")->trigger();
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Zoom: 100.0%"));
+    S<QAction>("ZoomOut1")->trigger();
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Zoom:  90.0%"));
+    S<QAction>("ZoomReset1")->trigger();
     QCOMPARE(sheet->ShownFont().pixelSize(), before);
     // A sheet never zoomed reports no ratio.
-    OpenAreaSheet(*Form1, Places().back(), true);
-    WheelOn(Form2->RichEdit2, -120, Qt::NoModifier);
-    QCOMPARE(Form2->StatusText(), QString());
+    OpenAreaSheet(*Main(), Places().back(), true);
+    WheelOn(Sheet()->AreaSheetView(), -120, Qt::NoModifier);
+    QCOMPARE(Sheet()->StatusText(), QString());
   }
 
   void findMarksEveryHitAndF3StepsThroughThem_data() {
@@ -327,21 +327,21 @@ class SheetWindowTest : public QObject {
     QFETCH(bool, caseSensitive);
     QFETCH(int, hits);
     ShowAward();
-    SheetEdit *sheet = Form2->RichEdit1;
-    SheetOptions.CaseSensitiveFind = caseSensitive;
-    const int beeps = Form2->BeepCount;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
+    SheetOptions().caseSensitiveFind = caseSensitive;
+    const int beeps = Sheet()->BeepCount;
     SearchByDialog(word);
 
     const std::vector<SheetHit> expected = FindAllInSheet(sheet->toPlainText(), word, caseSensitive);
     QCOMPARE(static_cast<int>(expected.size()), hits);
-    QCOMPARE(HitsFromEntries(*AwardSheetHits), expected);
-    QCOMPARE(Form2->StatusText(), FindStatusText(hits, word));
-    QCOMPARE(Form2->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", hits ? 1 : 0, hits));
-    QVERIFY(SearchHistory.starts_with(Cp932Encode(word) + "\r\n"));
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(1)), expected);
+    QCOMPARE(Sheet()->StatusText(), FindStatusText(hits, word));
+    QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", hits ? 1 : 0, hits));
+    QVERIFY(SheetOptions().searchHistory.starts_with(Cp932Encode(word) + "\r\n"));
     for (const SheetHit &hit : expected)
       for (int i = 0; i < hit.length; ++i) QCOMPARE(BackgroundAt(sheet, hit.start + i), QColor(255, 255, 0));
     if (hits == 0) {
-      QCOMPARE(Form2->BeepCount, beeps + 1);
+      QCOMPARE(Sheet()->BeepCount, beeps + 1);
       QCOMPARE(sheet->textCursor().position(), 0);
       QTest::keyClick(sheet, Qt::Key_F3);  // nothing to step to
       QVERIFY(!sheet->textCursor().hasSelection());
@@ -355,25 +355,25 @@ class SheetWindowTest : public QObject {
     for (int i = 1; i < hits; ++i) {
       QTest::keyClick(sheet, Qt::Key_F3);
       QCOMPARE(selected(), expected[static_cast<size_t>(i)]);
-      QCOMPARE(Form2->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", i + 1, hits));
+      QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", i + 1, hits));
     }
-    QCOMPARE(Form2->BeepCount, beeps);
+    QCOMPARE(Sheet()->BeepCount, beeps);
     QTest::keyClick(sheet, Qt::Key_F3);  // from the last hit round to the first, with a beep
     QCOMPARE(selected(), expected[0]);
-    QCOMPARE(Form2->BeepCount, beeps + 1);
+    QCOMPARE(Sheet()->BeepCount, beeps + 1);
     QTest::keyClick(sheet, Qt::Key_F3, Qt::ShiftModifier);  // back round to the last
     QCOMPARE(selected(), expected.back());
-    QCOMPARE(Form2->BeepCount, beeps + 2);
-    QVERIFY(Form2->StatusText().startsWith(FindStatusText(hits, word).left(110)));
+    QCOMPARE(Sheet()->BeepCount, beeps + 2);
+    QVERIFY(Sheet()->StatusText().startsWith(FindStatusText(hits, word).left(110)));
     QTest::keyClick(sheet, Qt::Key_F3, Qt::ControlModifier);  // not a step
     QCOMPARE(selected(), expected.back());
 
     // ESC in the dialog: the marks and the hits go, the selection stays.
-    AnswerNextModal([](QDialog *) { QTest::keyClick(Form3->ComboBox1, Qt::Key_Escape); });
+    AnswerNextModal([](QDialog *) { QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Escape); });
     QTest::keyClick(sheet, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(selected(), expected.back());
-    QVERIFY(AwardSheetHits->isEmpty());
-    QVERIFY(Form2->StatusText().isEmpty());
+    QVERIFY(Sheet()->HitsOf(1).isEmpty());
+    QVERIFY(Sheet()->StatusText().isEmpty());
     for (const SheetHit &hit : expected) QVERIFY(BackgroundAt(sheet, hit.start) != QColor(255, 255, 0));
   }
 
@@ -381,25 +381,25 @@ class SheetWindowTest : public QObject {
   void f3AfterTheTextChangedStaysInTheText() {
     ShowAward();
     SearchByDialog(QStringLiteral("abc"));
-    QCOMPARE(AwardSheetHits->size(), 4);
-    Form2->RichEdit1->setPlainText(QStringLiteral("abc"));
-    QTest::keyClick(Form2->RichEdit1, Qt::Key_F3);
-    const QTextCursor c = Form2->RichEdit1->textCursor();
+    QCOMPARE(Sheet()->HitsOf(1).size(), 4);
+    Sheet()->AwardSheetView()->setPlainText(QStringLiteral("abc"));
+    QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F3);
+    const QTextCursor c = Sheet()->AwardSheetView()->textCursor();
     QVERIFY(c.selectionEnd() <= 3);
   }
 
   void searchHistoryKeepsFiftyWordsNewestFirst() {
     ShowAward();
-    SearchHistory.clear();
+    SheetOptions().searchHistory.clear();
     for (int i = 0; i < 51; ++i) SearchByDialog(QStringLiteral("w%1").arg(i));
     SearchByDialog(QStringLiteral("w10"));
-    const QStringList words = SearchHistoryWords(SearchHistory);
+    const QStringList words = SearchHistoryWords(SheetOptions().searchHistory);
     QCOMPARE(words.size(), 50);
     QCOMPARE(words.first(), QStringLiteral("w10"));
     QCOMPARE(words.last(), QStringLiteral("w1"));
-    Form2->N5->trigger();
-    QVERIFY(SearchHistory.empty());
-    QCOMPARE(Form3->ComboBox1->count(), 0);
+    S<QAction>("N5")->trigger();
+    QVERIFY(SheetOptions().searchHistory.empty());
+    QCOMPARE(Find<QComboBox>(Search(), "ComboBox1")->count(), 0);
   }
 
   // The Remarks search of the QSO list: the row's Remarks offered, ENTER returns the
@@ -408,20 +408,20 @@ class SheetWindowTest : public QObject {
     AnswerNextModal([](QDialog *dialog) {
       QCOMPARE(dialog->width(), 700);
       QVERIFY(dialog->windowTitle().contains(QStringLiteral("Remarks検索")));
-      QCOMPARE(Form3->ComboBox1->currentText(), QStringLiteral("#0101"));
-      Form3->ComboBox1->lineEdit()->selectAll();
-      QTest::keyClicks(Form3->ComboBox1, QStringLiteral("0101"));
-      QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+      QCOMPARE(Find<QComboBox>(Search(), "ComboBox1")->currentText(), QStringLiteral("#0101"));
+      Find<QComboBox>(Search(), "ComboBox1")->lineEdit()->selectAll();
+      QTest::keyClicks(Find<QComboBox>(Search(), "ComboBox1"), QStringLiteral("0101"));
+      QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
     });
-    SearchDialog::RemarksAnswer answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
+    SearchDialog::RemarksAnswer answer = Search()->ShowRemarksSearch(QStringLiteral("#0101"));
     QVERIFY(answer.accepted);
     QCOMPARE(answer.typed, QStringLiteral("0101"));
     QCOMPARE(answer.remarksSearchText, QStringLiteral("#0101"));
     const RemarksSearchChoice choice = ChooseRemarksSearch(QStringLiteral("#0101"), answer.accepted, answer.typed);
     QVERIFY(choice.run && choice.substring);
 
-    AnswerNextModal([](QDialog *) { QTest::keyClick(Form3->ComboBox1, Qt::Key_Escape); });
-    answer = Form3->ShowRemarksSearch(QStringLiteral("#0101"));
+    AnswerNextModal([](QDialog *) { QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Escape); });
+    answer = Search()->ShowRemarksSearch(QStringLiteral("#0101"));
     QVERIFY(!answer.accepted);
     QVERIFY(answer.remarksSearchText.isEmpty());
     QVERIFY(!ChooseRemarksSearch(QStringLiteral("#0101"), answer.accepted, answer.typed).run);
@@ -429,106 +429,106 @@ class SheetWindowTest : public QObject {
 
   // "集計表表示": shows the award sheet, switches to the area sheet, hides.
   void button29ShowsSwitchesAndHides() {
-    OpenAreaSheet(*Form1, Places().back(), true);
-    Form2->ShowAwardSheet(kAwardText);
-    Form2->hide();
+    OpenAreaSheet(*Main(), Places().back(), true);
+    Sheet()->ShowAwardSheet(kAwardText);
+    Sheet()->hide();
     QPushButton *button = C<QPushButton>("Button29");
     button->setEnabled(true);
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->SheetMode, 1);
-    QVERIFY(!Form2->RichEdit1->isHidden() && Form2->RichEdit2->isHidden());
+    QVERIFY(Sheet()->isVisible());
+    QCOMPARE(Sheet()->SheetMode, 1);
+    QVERIFY(!Sheet()->AwardSheetView()->isHidden() && Sheet()->AreaSheetView()->isHidden());
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->SheetMode, 0);
-    QVERIFY(Form2->RichEdit1->isHidden() && !Form2->RichEdit2->isHidden());
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計"));
+    QVERIFY(Sheet()->isVisible());
+    QCOMPARE(Sheet()->SheetMode, 0);
+    QVERIFY(Sheet()->AwardSheetView()->isHidden() && !Sheet()->AreaSheetView()->isHidden());
+    QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計"));
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Sheet()->isVisible());
   }
 
   // The start of a tally empties both sheets and hit lists; its end shows the window as
   // chosen.
   void tallyStartAndEnd() {
     ShowAward();
-    AwardSheetHits->append(QStringLiteral("x"));
-    Form2->BeginTally();
-    QVERIFY(Form2->RichEdit1->document()->isEmpty() && Form2->RichEdit2->document()->isEmpty());
-    QVERIFY(AwardSheetHits->isEmpty() && AreaSheetHits->isEmpty());
-    QCOMPARE(Form2->SheetMode, 1);
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    アワード/道の駅 集計表"));
-    Form2->FinishTally(false);
-    QVERIFY(!Form2->isVisible());
-    Form2->FinishTally(true);
-    QVERIFY(Form2->isVisible());
+    Sheet()->HitsOf(1).append(QStringLiteral("x"));
+    Sheet()->BeginTally();
+    QVERIFY(Sheet()->AwardSheetView()->document()->isEmpty() && Sheet()->AreaSheetView()->document()->isEmpty());
+    QVERIFY(Sheet()->HitsOf(1).isEmpty() && Sheet()->HitsOf(0).isEmpty());
+    QCOMPARE(Sheet()->SheetMode, 1);
+    QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    アワード/道の駅 集計表"));
+    Sheet()->FinishTally(false);
+    QVERIFY(!Sheet()->isVisible());
+    Sheet()->FinishTally(true);
+    QVERIFY(Sheet()->isVisible());
   }
 
   void contextMenuEnablesWhatTheSheetAllows() {
     ShowAward();
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     SelectRange(sheet, 0, 4);
     RightClick(sheet);
-    for (QAction *on : {Form2->C2, Form2->A1, Form2->TTW1, Form2->popMenu_Find, Form2->popMenu_Edit, Form2->AQTH1,
-                        Form2->B1, Form2->F1, Form2->QPNG1, Form2->N1HamlogRemarks1})
+    for (QAction *on : {S<QAction>("C2"), S<QAction>("A1"), S<QAction>("TTW1"), S<QAction>("popMenu_Find"), S<QAction>("popMenu_Edit"), S<QAction>("AQTH1"),
+                        S<QAction>("B1"), S<QAction>("F1"), S<QAction>("QPNG1"), S<QAction>("N1HamlogRemarks1")})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-    for (QAction *off : {Form2->U1, Form2->T1, Form2->P1, Form2->D1, Form2->Z1, Form2->H1, Form2->N25, Form2->S1})
+    for (QAction *off : {S<QAction>("U1"), S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("H1"), S<QAction>("N25"), S<QAction>("S1")})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     // Editing allowed: the editing items follow the selection and the clipboard.
-    Form2->popMenu_Edit->trigger();
+    S<QAction>("popMenu_Edit")->trigger();
     QVERIFY(!sheet->isReadOnly());
     RightClick(sheet);
-    for (QAction *on : {Form2->T1, Form2->P1, Form2->D1, Form2->Z1, Form2->H1, Form2->N25, Form2->S1})
+    for (QAction *on : {S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("H1"), S<QAction>("N25"), S<QAction>("S1")})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
     SelectRange(sheet, 2, 2);
     RightClick(sheet);
-    for (QAction *off : {Form2->T1, Form2->C2, Form2->D1, Form2->Z1, Form2->TTW1})
+    for (QAction *off : {S<QAction>("T1"), S<QAction>("C2"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("TTW1")})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    Form2->popMenu_Edit->trigger();
+    S<QAction>("popMenu_Edit")->trigger();
     QVERIFY(sheet->isReadOnly());
     // A blank sheet offers neither find nor preview.
-    Form2->ShowAwardSheet(QStringLiteral("  \n \n"));
-    RightClick(Form2->RichEdit1);
-    Form2->PopupMenu4->popup(QPoint(10, 10));  // its opening step enables the preview item
-    Form2->PopupMenu4->close();
-    for (QAction *off : {Form2->popMenu_Find, Form2->P3, Form2->AQTH1, Form2->B1})
+    Sheet()->ShowAwardSheet(QStringLiteral("  \n \n"));
+    RightClick(Sheet()->AwardSheetView());
+    S<QMenu>("PopupMenu4")->popup(QPoint(10, 10));  // its opening step enables the preview item
+    S<QMenu>("PopupMenu4")->close();
+    for (QAction *off : {S<QAction>("popMenu_Find"), S<QAction>("P3"), S<QAction>("AQTH1"), S<QAction>("B1")})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
   }
 
   // A setting toggled from the menu opens the menu again, showing the new mark.
   void settingItemsReopenTheMenu() {
     ShowAward();
-    RightClick(Form2->RichEdit1);
-    for (QAction *item : {Form2->T2, Form2->N91, Form2->N41}) {
+    RightClick(Sheet()->AwardSheetView());
+    for (QAction *item : {S<QAction>("T2"), S<QAction>("N91"), S<QAction>("N41")}) {
       const bool before = item->isChecked();
       item->trigger();
-      QTRY_VERIFY(Form2->PopupMenu4->isVisible());
+      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
       QCOMPARE(item->isChecked(), !before);
-      Form2->PopupMenu4->close();
+      S<QMenu>("PopupMenu4")->close();
     }
-    QVERIFY(SheetOptions.CaseSensitiveFind && SheetOptions.HalfWidthKana && SheetOptions.RemoveBarAndSpace);
-    SheetOptions.HalfWidthKana = SheetOptions.RemoveBarAndSpace = false;
+    QVERIFY(SheetOptions().caseSensitiveFind && SheetOptions().halfWidthKana && SheetOptions().removeBarAndSpace);
+    SheetOptions().halfWidthKana = SheetOptions().removeBarAndSpace = false;
   }
 
   // P and D each mark two items; on the read-only sheet without a selection only one of
   // each can be chosen, and the key chooses it in the open menu.
   void sharedMenuKeysChooseTheOnlyEnabledItem() {
     ShowAward();
-    QTextCursor caret = Form2->RichEdit1->textCursor();
+    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
     caret.clearSelection();
-    Form2->RichEdit1->setTextCursor(caret);
-    emit Form2->RichEdit1->contextPopup(Form2->RichEdit1->mapToGlobal(QPoint(40, 40)));
-    QTRY_VERIFY(Form2->PopupMenu4->isVisible());
-    QVERIFY(!Form2->D1->isEnabled() && !Form2->P1->isEnabled());
-    QTest::keyClick(Form2->PopupMenu4, Qt::Key_D);  // "( &D ) 大小文字区別 ( a A )  [設定]"
-    QVERIFY(SheetOptions.CaseSensitiveFind);
-    QTRY_VERIFY(Form2->PopupMenu4->isVisible());  // the setting reopens the menu
-    QTest::keyClick(Form2->PopupMenu4, Qt::Key_P);  // "( &P ) 印刷プレビュー"
-    QTRY_VERIFY(Form2->PanelControls->isVisible());  // the preview with its tool bar
-    QVERIFY(!Form2->PopupMenu4->isVisible());
-    Form2->BtnCloseClick();
+    Sheet()->AwardSheetView()->setTextCursor(caret);
+    emit Sheet()->AwardSheetView()->contextPopup(Sheet()->AwardSheetView()->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+    QVERIFY(!S<QAction>("D1")->isEnabled() && !S<QAction>("P1")->isEnabled());
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_D);  // "( &D ) 大小文字区別 ( a A )  [設定]"
+    QVERIFY(SheetOptions().caseSensitiveFind);
+    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());  // the setting reopens the menu
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
+    QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());  // the preview with its tool bar
+    QVERIFY(!S<QMenu>("PopupMenu4")->isVisible());
+    Sheet()->ClosePrintPreview();
     // Every menu of the windows is one that does so.
-    for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)})
+    for (QWidget *window : {static_cast<QWidget *>(Main()), static_cast<QWidget *>(Sheet())})
       for (QMenu *menu : window->findChildren<QMenu *>())
         QVERIFY2(qobject_cast<ProgramMenu *>(menu), qPrintable(menu->objectName()));
   }
@@ -561,50 +561,50 @@ class SheetWindowTest : public QObject {
     QFETCH(QString, selection);
     QFETCH(QString, converted);
     ShowAward(QStringLiteral("前") + selection + QStringLiteral("後\n"));
-    SheetEdit *sheet = Form2->RichEdit1;
-    Form2->popMenu_Edit->trigger();
+    SheetEdit *sheet = Sheet()->AwardSheetView();
+    S<QAction>("popMenu_Edit")->trigger();
     SelectRange(sheet, 1, 1 + static_cast<int>(selection.size()));
     RightClick(sheet);
-    Form2->findChild<QAction *>(item)->trigger();
+    Sheet()->findChild<QAction *>(item)->trigger();
     QCOMPARE(sheet->toPlainText(), QStringLiteral("前") + converted + QStringLiteral("後\n"));
-    Form2->popMenu_Edit->trigger();
+    S<QAction>("popMenu_Edit")->trigger();
   }
 
   void editItemsCopyCutPasteUndo() {
     ShowAward(QStringLiteral("JA1ABC 東京\n"));
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     SelectRange(sheet, 0, 6);
     RightClick(sheet);
-    Form2->C2->trigger();
+    S<QAction>("C2")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("JA1ABC"));
-    Form2->popMenu_Edit->trigger();
+    S<QAction>("popMenu_Edit")->trigger();
     SelectRange(sheet, 7, 9);
     RightClick(sheet);
-    Form2->P1->trigger();
+    S<QAction>("P1")->trigger();
     QCOMPARE(sheet->toPlainText(), QStringLiteral("JA1ABC JA1ABC\n"));
     RightClick(sheet);
-    QVERIFY(Form2->U1->isEnabled());
-    Form2->U1->trigger();
+    QVERIFY(S<QAction>("U1")->isEnabled());
+    S<QAction>("U1")->trigger();
     QCOMPARE(sheet->toPlainText(), QStringLiteral("JA1ABC 東京\n"));
     SelectRange(sheet, 0, 7);
     RightClick(sheet);
-    Form2->D1->trigger();
+    S<QAction>("D1")->trigger();
     QCOMPARE(sheet->toPlainText(), QStringLiteral("東京\n"));
-    Form2->A1->trigger();
+    S<QAction>("A1")->trigger();
     QCOMPARE(sheet->textCursor().selectedText(), QStringLiteral("東京") + QChar(QChar::ParagraphSeparator));
-    Form2->popMenu_Edit->trigger();
+    S<QAction>("popMenu_Edit")->trigger();
     // Hiding and showing the window takes the permission back.
-    Form2->popMenu_Edit->trigger();
-    Form2->hide();
+    S<QAction>("popMenu_Edit")->trigger();
+    Sheet()->hide();
     ShowAward();
-    QVERIFY(Form2->RichEdit1->isReadOnly());
+    QVERIFY(Sheet()->AwardSheetView()->isReadOnly());
   }
 
   void taggedCopyGoesToTheClipboard() {
     ShowAward(QStringLiteral("a \"b\" & c  \nnext\n"));
-    SelectRange(Form2->RichEdit1, 0, 12);
-    RightClick(Form2->RichEdit1);
-    Form2->TTW1->trigger();
+    SelectRange(Sheet()->AwardSheetView(), 0, 12);
+    RightClick(Sheet()->AwardSheetView());
+    S<QAction>("TTW1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(),
              QStringLiteral("<p><br clear=\"left\" /><tt><div style=\"font-size: 0.8em;\">"
                             "a&nbsp;&quot;b&quot;&nbsp;&amp;&nbsp;c\r\n</div></tt></p>\r\n"));
@@ -613,11 +613,11 @@ class SheetWindowTest : public QObject {
   // A double click selects the whole word up to blanks, so "/" and "-" stay in it.
   void doubleClickSelectsTheWholeWord() {
     ShowAward();
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     const QString text = sheet->toPlainText();
     const int at = static_cast<int>(text.indexOf(QStringLiteral("JA1ABC/1")));
     SelectRange(sheet, at + 7, at + 8);  // the control's own word: the "1" after "/"
-    Form2->RichEdit1DblClick(sheet);
+    Sheet()->SelectWordAtCaret(sheet);
     QCOMPARE(sheet->textCursor().selectedText(), QStringLiteral("JA1ABC/1"));
   }
 
@@ -637,7 +637,7 @@ class SheetWindowTest : public QObject {
     const QString folder = dir_.filePath(QStringLiteral("pictures"));
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/sheet%1.png").arg(frame);
-    WindowSettings[6] = frame;
+    SheetOptions().pngFrame = frame;
     AnswerNextModal([path](QDialog *dialog) {
       auto *files = qobject_cast<QFileDialog *>(dialog);
       QVERIFY(files);
@@ -645,12 +645,12 @@ class SheetWindowTest : public QObject {
       files->selectFile(path);
       static_cast<QDialog *>(files)->accept();
     });
-    Form2->QPNG1->trigger();
+    S<QAction>("QPNG1")->trigger();
     QTRY_VERIFY(QFileInfo::exists(path));
-    QCOMPARE(WindowSettings[6], used);
-    QCOMPARE(AppPaths.LastPngFolder, QDir::toNativeSeparators(folder));
+    QCOMPARE(SheetOptions().pngFrame, used);
+    QCOMPARE(SheetOptions().lastPngFolder, QDir::toNativeSeparators(folder));
     const QImage image(path);
-    const QSize area = Form2->RichEdit1->viewport()->size();
+    const QSize area = Sheet()->AwardSheetView()->viewport()->size();
     QCOMPARE(image.size(), area + QSize(2 * used, 2 * used));
     for (int i = 0; i < used; ++i) {
       QCOMPARE(image.pixelColor(i, image.height() / 2), QColor(Qt::black));
@@ -668,7 +668,7 @@ class SheetWindowTest : public QObject {
   // An existing file is replaced only when the user says so.
   void pngPictureAsksBeforeReplacing() {
     ShowAward();
-    WindowSettings[6] = 1;
+    SheetOptions().pngFrame = 1;
     const QString path = dir_.filePath(QStringLiteral("old.png"));
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -682,7 +682,7 @@ class SheetWindowTest : public QObject {
         files->selectFile(path);
         static_cast<QDialog *>(files)->accept();
       });
-      Form2->QPNG1->trigger();
+      S<QAction>("QPNG1")->trigger();
       QTRY_COMPARE(MessageBoxes::Texts().size(), 1);
       QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("既にあります")));
       QFile f(path);
@@ -723,10 +723,10 @@ class SheetWindowTest : public QObject {
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::remove(out);
-    Form2->UrlOpener = opener;
+    Sheet()->UrlOpener = opener;
 
     ShowAward(kAwardText + QStringLiteral("東京都　千代田区 （千代田区）\n"));
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     const QString text = sheet->toPlainText();
     if (selection.isEmpty()) {
       const int at = static_cast<int>(text.indexOf(QStringLiteral("JA1ABC/1")));
@@ -736,59 +736,59 @@ class SheetWindowTest : public QObject {
       SelectRange(sheet, at, at + static_cast<int>(selection.size()));
     }
     RightClick(sheet);
-    Form2->findChild<QAction *>(item)->trigger();
+    Sheet()->findChild<QAction *>(item)->trigger();
     QTRY_VERIFY(QFileInfo::exists(out));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> args = f.readAll().split('\n');
     QCOMPARE(args.value(0), QByteArray("1"));
     QCOMPARE(QString::fromUtf8(args.value(1)), address);
-    Form2->UrlOpener.clear();
+    Sheet()->UrlOpener.clear();
   }
 
   // Sending a sheet line with the program's own messenger: without the helper nothing
   // runs, the clipboard and the history edits get the texts; a refused line leaves the
   // clipboard as it was.
   void sheetLineTransferWithNoPeerRunning() {
-    QVERIFY(Form2->PeerOptions.helperPath.isEmpty());  // the helper beside the program
+    QVERIFY(Sheet()->PeerOptions.helperPath.isEmpty());  // the helper beside the program
     QVERIFY(!QFileInfo::exists(DefaultPeerHelperPath()));
     C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
     C<QLineEdit>("Edit37")->setText(dir_.path() + QStringLiteral("/"));
     C<QLineEdit>("Edit42")->setText(QStringLiteral("%%%P%% %%Q%%%%J%%%%S%% / %%C%%-%%N%% %%A%%%%E%%%"));
     C<QCheckBox>("CheckBox90")->setChecked(true);
     C<QRadioButton>("RadioButton1")->setChecked(true);
-    Form2->hide();  // showing empties the status bar
+    Sheet()->hide();  // showing empties the status bar
     ShowAward(
         QStringLiteral("アワード/道の駅 集計表\n"
                        "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
-    SheetEdit *sheet = Form2->RichEdit1;
+    SheetEdit *sheet = Sheet()->AwardSheetView();
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     C<QLineEdit>("Edit43")->setText(QStringLiteral("before"));
     SelectRange(sheet, 2, 2);  // the heading: refused
-    Form2->N1HamlogRemarks1->trigger();
+    S<QAction>("N1HamlogRemarks1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("before"));
 
     const int line = static_cast<int>(sheet->toPlainText().indexOf(QStringLiteral("PK-012")));
     SelectRange(sheet, line + 3, line + 3);
-    Form2->N1HamlogRemarks1->trigger();
+    S<QAction>("N1HamlogRemarks1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QCOMPARE(C<QLineEdit>("Edit44")->text(), QStringLiteral("JCC0101 / PK12"));
-    QVERIFY2(Form2->StatusText().isEmpty(), qPrintable(Form2->StatusText()));  // not running is not reported
-    Form2->N21->trigger();
+    QVERIFY2(Sheet()->StatusText().isEmpty(), qPrintable(Sheet()->StatusText()));  // not running is not reported
+    S<QAction>("N21")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("%   所在地#0101 / PK-12 名称%"));
 
     // Nothing took the text: the history edits stay.
     C<QCheckBox>("CheckBox90")->setChecked(false);
     C<QLineEdit>("Edit43")->setText(QStringLiteral("before"));
-    Form2->N1HamlogRemarks1->trigger();
+    S<QAction>("N1HamlogRemarks1")->trigger();
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("before"));
     // The area sheet sends nothing.
     C<QCheckBox>("CheckBox90")->setChecked(true);
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    OpenAreaSheet(*Form1, Places().back(), true);
-    Form2->N1HamlogRemarks1->trigger();
+    OpenAreaSheet(*Main(), Places().back(), true);
+    S<QAction>("N1HamlogRemarks1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     C<QCheckBox>("CheckBox90")->setChecked(false);
   }

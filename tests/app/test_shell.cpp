@@ -79,7 +79,7 @@ QStringList SectionOrder(const QString &path) {
 }
 
 QString State(const char *name) {
-  QObject *o = Form1->findChild<QObject *>(name);
+  QObject *o = Main()->findChild<QObject *>(name);
   if (auto *b = qobject_cast<QAbstractButton *>(o)) return b->isChecked() ? "1" : "0";
   if (auto *e = qobject_cast<QLineEdit *>(o)) return e->text();
   if (auto *c = qobject_cast<QComboBox *>(o)) return QString::number(c->currentIndex());
@@ -135,21 +135,20 @@ void ShellTest::initTestCase() {
   WriteFixture(folder_.filePath("KESTOVA_DATA/KESTOVA.ini"),
                "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
   SetUpAppearance(*qApp);  // as the program does
-  Form1 = new MainWindow;
-  Form1->FormCreate();
-  Form1->Timer3->stop();  // the start-up copy step is not part of these tests
-  Form2 = new SheetWindow;
-  Form3 = new SearchDialog(Form1);
-  Form5 = new HelpWindow;
+  Windows().MakeMainWindow();
+  Main()->Timer3->stop();  // the start-up copy step is not part of these tests
+  Windows().MakeSheetWindow();
+  Windows().MakeSearchDialog();
+  Windows().MakeHelpWindow();
 }
 
 void ShellTest::windowsAndCaption() {
-  QCOMPARE(Form1->windowTitle(), QString("KESTOVA v1.17a (64bit)"));
+  QCOMPARE(Main()->windowTitle(), QString("KESTOVA v1.17a (64bit)"));
   QCOMPARE(C<QLabel>("lbl_Version")->text(), QString("KESTOVA v1.17a (64bit)"));
-  QCOMPARE(Form2->pos(), QPoint(123, 77));
-  QCOMPARE(Form2->width(), 640);
-  QCOMPARE(WindowSettings[5], Form2->height());  // -1 kept the design height, written back
-  QCOMPARE(Form5->windowTitle(), QString("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  QCOMPARE(Sheet()->pos(), QPoint(123, 77));
+  QCOMPARE(Sheet()->width(), 640);
+  QCOMPARE(SheetOptions().bounds.height, Sheet()->height());  // -1 kept the design height, written back
+  QCOMPARE(Help()->windowTitle(), QString("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
   for (const char *dir : {"KESTOVA_DATA/KESTOVA_BOOT", "KESTOVA_DATA/KESTOVA_BAK", "KESTOVA_DATA/bin/x64",
                           "KESTOVA_DATA/cache1", "KESTOVA_DATA/cache2"})
     QVERIFY2(QDir(folder_.filePath(dir)).exists(), dir);
@@ -160,13 +159,13 @@ void ShellTest::windowsAndCaption() {
   QStringList tabs;
   for (int i = 0; i < pc1->count(); ++i) tabs << pc1->tabText(i);
   QCOMPARE(tabs, QStringList({"運用地別集計", "運用地別日計", "交信ﾃﾞｰﾀｰ", " 設定 ", "Jｸﾗｽﾀ", "色分けﾌﾞﾗｳｽﾞ"}));
-  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Form1->jClusterPage)));
-  QCOMPARE(pc1->currentWidget(), static_cast<QWidget *>(Form1->tallyByPlacePage));
+  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Main()->jClusterPage)));
+  QCOMPARE(pc1->currentWidget(), static_cast<QWidget *>(Main()->tallyByPlacePage));
   QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   tabs.clear();
   for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
   QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
-  QCOMPARE(Form1->tallyByPlacePage->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+  QCOMPARE(Main()->tallyByPlacePage->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
            QString("最終年月日"));
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString(" しばらくお待ちください..."));
   QVERIFY(C<QLabel>("StaticText7")->text().startsWith("本ｱﾌﾟﾘを配置する"));
@@ -183,16 +182,18 @@ struct KeyCase {
 
 QString Probe(const QString &name) {
   const QString n = name.mid(1);
-  auto font = [&](int i) -> const SheetFontRecord & { return SheetFontSettings[i]; };
-  if (n == "A_ImageDir") return AppPaths.LastPngFolder;
-  if (n == "PaperSize") return QString::number(PaperSize);
-  if (n == "Left") return QString::number(Form1->x());
-  if (n == "Top") return QString::number(Form1->y());
-  if (n == "Width") return QString::number(Form1->width());
-  if (n == "Height") return QString::number(Form1->height());
+  auto font = [&](int i) -> const SheetFontRecord & { return SheetOptions().fonts[i]; };
+  if (n == "A_ImageDir") return SheetOptions().lastPngFolder;
+  if (n == "PaperSize") return QString::number(SheetOptions().paperSize);
+  if (n == "Left") return QString::number(Main()->x());
+  if (n == "Top") return QString::number(Main()->y());
+  if (n == "Width") return QString::number(Main()->width());
+  if (n == "Height") return QString::number(Main()->height());
   if (n.startsWith("A_")) {
     const QStringList keys = {"A_Left", "A_Top", "A_Width", "A_Height"};
-    return QString::number(WindowSettings[2 + keys.indexOf(n)]);
+    const WindowBounds &b = SheetOptions().bounds;
+    const int values[] = {b.left, b.top, b.width, b.height};
+    return QString::number(values[keys.indexOf(n)]);
   }
   if (n == "Split1") return C<QSplitter>("Splitter1")->property("leftEdge").toString();
   if (n.startsWith("Date")) {
@@ -202,7 +203,7 @@ QString Probe(const QString &name) {
     return QString::number(DateTimeToIniSeconds(d->dateTime()));
   }
   if (n == "StartBtnMenu") return C<QAction>("N110")->isChecked() ? "1" : C<QAction>("N22")->isChecked() ? "2" : "0";
-  if (n == "CharCase") return SheetOptions.CaseSensitiveFind ? "1" : "0";
+  if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
   if (n == "Sel") return QString::fromStdString(PrefectureSelection);
   if (n == "ListSort") return PrefListCheckedFirst ? "1" : "0";
   if (n == "RoadStationFile") return Cp932Decode(AppPaths.RoadStationFile);
@@ -221,8 +222,8 @@ QString Probe(const QString &name) {
   if (n == "Portable_Caption") return C<QCheckBox>("CheckBox85")->text();
   if (n == "MatchScript_F") return CallPickupPatternF;
   if (n == "MatchScript_P") return CallPickupPatternP;
-  if (n == "ConvHankaku") return SheetOptions.HalfWidthKana ? "1" : "0";
-  if (n == "NoneSpace") return SheetOptions.RemoveBarAndSpace ? "1" : "0";
+  if (n == "ConvHankaku") return SheetOptions().halfWidthKana ? "1" : "0";
+  if (n == "NoneSpace") return SheetOptions().removeBarAndSpace ? "1" : "0";
   return "<no probe " + n + ">";
 }
 
@@ -242,7 +243,7 @@ std::vector<KeyCase> SettingsCases() {
   row("Window", "A_Left", "5", "=A_Left", "5", "123");
   row("Window", "A_Top", "6", "=A_Top", "6", "77");
   row("Window", "A_Width", "700", "=A_Width", "700", "640");
-  row("Window", "A_Height", "-1", "=A_Height", "-1", QString::number(Form2->height()));
+  row("Window", "A_Height", "-1", "=A_Height", "-1", QString::number(Sheet()->height()));
   row("Window", "A_Frame", "0x2", "RadioButton32", "1", "2");
   row("Window", "A_ImageDir", "C:\\png", "=A_ImageDir", "C:\\png", "C:\\png");
   row("Window", "Split1", "300", "=Split1", "300", "300");
@@ -378,14 +379,14 @@ void ShellTest::settingsRoundTrip() {
   const QString path = SettingsFilePath();
   WriteFixture(path, text);
 
-  LoadSettings(Form1);
+  LoadSettings(Main());
   QStringList failures;
   for (const KeyCase &k : cases) {
     QString got = k.control.startsWith('=') ? Probe(k.control) : State(k.control.toLatin1().constData());
     if (got != k.loaded)
       failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
   }
-  QVERIFY(SaveSettings(Form1));
+  QVERIFY(SaveSettings(Main()));
   auto saved = ReadRawIni(path);
   for (const KeyCase &k : cases) {
     auto it = saved[k.section].find(k.key);
@@ -400,7 +401,7 @@ void ShellTest::settingsRoundTrip() {
 
 void ShellTest::freshSaveHasEverySection() {
   QFile::remove(SettingsFilePath());
-  QVERIFY(SaveSettings(Form1));
+  QVERIFY(SaveSettings(Main()));
   QCOMPARE(SectionOrder(SettingsFilePath()),
            QStringList({"MY_INFO", "Window", "Printer", "Date", "Item", "Find", "Band", "Mode", "Replace", "Display",
                         "Other", "Font_0", "Font_1", "DispFreq", "CallPickup", "SendRmks"}));
@@ -420,7 +421,7 @@ void ShellTest::failedSaveKeepsPreviousFile() {
   // A folder where the working copy goes makes every write fail.
   QVERIFY(QDir().mkpath(path + ".saving/blocked"));
   lastMessage.clear();
-  QVERIFY(!SaveSettings(Form1));
+  QVERIFY(!SaveSettings(Main()));
   QVERIFY(QDir(path + ".saving").removeRecursively());
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
@@ -435,11 +436,11 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
   QVERIFY(stored.startsWith('"') && stored.endsWith('"'));
   QCOMPARE(DecodeSearchHistory(stored.mid(1, stored.size() - 2)), history);
   // Through the file: the reader drops the enclosing quotes.
-  SearchHistory = history;
-  QVERIFY(SaveSettings(Form1));
-  SearchHistory.clear();
-  LoadSettings(Form1);
-  QCOMPARE(SearchHistory, history);
+  SheetOptions().searchHistory = history;
+  QVERIFY(SaveSettings(Main()));
+  SheetOptions().searchHistory.clear();
+  LoadSettings(Main());
+  QCOMPARE(SheetOptions().searchHistory, history);
   // A history written by the earlier form (only \r and \n escaped) reads the same way.
   QCOMPARE(DecodeSearchHistory("a\\r\\nb"), std::string("a\r\nb"));
 }
@@ -539,7 +540,7 @@ void ShellTest::widthConversion() {
 }
 
 void ShellTest::editMenuEnabling() {
-  EditMenu *menu = Form1->editMenu();
+  EditMenu *menu = Main()->editMenu();
   QVERIFY(menu);
   QLineEdit *e13 = C<QLineEdit>("Edit13");
   e13->setText("1");
@@ -551,8 +552,8 @@ void ShellTest::editMenuEnabling() {
   e12->setSelection(0, 3);
   QVERIFY(menu->StateFor(e12, "", false).fullWidth);
   QLineEdit *e3 = C<QLineEdit>("Edit3");
-  e3->setText(Form1->EditDesignTexts[9]);
-  QCOMPARE(Form1->EditDesignTexts[9], QString("A1"));
+  e3->setText(Main()->EditDesignTexts[9]);
+  QCOMPARE(Main()->EditDesignTexts[9], QString("A1"));
   EditMenuState s = menu->StateFor(e3, "", false);
   QVERIFY(s.resetVisible && !s.resetEnabled);
   e3->setText("A2");
@@ -606,25 +607,25 @@ void ShellTest::calendarIsJapaneseAndWhole() {
 // A settings page that needs more room than the window gives scrolls; the window keeps
 // its width.
 void ShellTest::settingsPagesDoNotWidenTheWindow() {
-  Form1->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Form1, 20000));
-  Form1->resize(1000, 600);
+  Main()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Main(), 20000));
+  Main()->resize(1000, 600);
   QTabWidget *pages = C<QTabWidget>("PageControl1");
-  pages->setCurrentWidget(Form1->settingsPage);
+  pages->setCurrentWidget(Main()->settingsPage);
   QTabWidget *settings = C<QTabWidget>("PageControl2");
   // The platform may still fit the window to its screen: take the width it settles at.
-  int width = Form1->width();
+  int width = Main()->width();
   for (QDeadlineTimer settle(20000); !settle.hasExpired();) {
     QTest::qWait(300);
-    if (Form1->width() == width) break;
-    width = Form1->width();
+    if (Main()->width() == width) break;
+    width = Main()->width();
   }
   for (int i = 0; i < settings->count(); ++i) {
     settings->setCurrentIndex(i);
     QTest::qWait(20);
-    QCOMPARE(Form1->width(), width);
+    QCOMPARE(Main()->width(), width);
   }
-  pages->setCurrentWidget(Form1->tallyByPlacePage);
+  pages->setCurrentWidget(Main()->tallyByPlacePage);
 }
 
 void ShellTest::messageDialogPlacement() {
@@ -671,37 +672,37 @@ void ShellTest::guardOnePerFolder() {
 void ShellTest::screenshot() {
   const QString out = qEnvironmentVariable("KESTOVA_SCREENSHOT");
   if (out.isEmpty()) QSKIP("KESTOVA_SCREENSHOT not set");
-  Form1->resize(1287, 700);
-  Form1->show();
+  Main()->resize(1287, 700);
+  Main()->show();
   QTabWidget *pc1 = C<QTabWidget>("PageControl1");
   QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   for (int i = 0; i < pc1->count(); ++i) {
     pc1->setCurrentIndex(i);
-    if (pc1->currentWidget() == static_cast<QWidget *>(Form1->settingsPage)) {
+    if (pc1->currentWidget() == static_cast<QWidget *>(Main()->settingsPage)) {
       for (int j = 0; j < pc2->count(); ++j) {
         pc2->setCurrentIndex(j);
         QTest::qWait(50);
-        Form1->grab().save(QString("%1/page%2_%3.png").arg(out).arg(i).arg(j));
+        Main()->grab().save(QString("%1/page%2_%3.png").arg(out).arg(i).arg(j));
       }
     } else {
       QTest::qWait(50);
-      Form1->grab().save(QString("%1/page%2.png").arg(out).arg(i));
+      Main()->grab().save(QString("%1/page%2.png").arg(out).arg(i));
     }
   }
   ShowProgress(0, 0, 0, 0, 101);
   ShowProgress(1, 60, 1, 2, 101);
   QTest::qWait(50);
-  Form1->grab().save(out + "/progress.png");
+  Main()->grab().save(out + "/progress.png");
   ShowProgress(1, -999, 0, 0, -1);
-  pc1->setCurrentWidget(Form1->tallyByPlacePage);
+  pc1->setCurrentWidget(Main()->tallyByPlacePage);
 }
 
 void ShellTest::closeWaitsForProgressPanel() {
   ShowProgress(0, 0, 0, 0, 1);
-  QVERIFY(!Form1->close());
-  QVERIFY(!Form1->Closed());
+  QVERIFY(!Main()->close());
+  QVERIFY(!Main()->Closed());
   ShowProgress(1, -999, 0, 0, -1);
-  QTRY_VERIFY(Form1->Closed());
+  QTRY_VERIFY(Main()->Closed());
   QVERIFY(QFile::exists(SettingsFilePath()));
 }
 

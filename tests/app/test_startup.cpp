@@ -74,7 +74,7 @@ void AnswerPromptWith(const QString &caption, Qt::KeyboardModifiers keys) {
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
-  if (Form1) QTest::keyRelease(Form1, Qt::Key_Control, Qt::NoModifier);
+  if (Main()) QTest::keyRelease(Main(), Qt::Key_Control, Qt::NoModifier);
 }
 
 // Answers the copy prompt with a key or by closing the box, as soon as it is shown.
@@ -138,16 +138,12 @@ class StartupTest : public QObject {
   QString data_;
 
   void StartWindow() {
-    Form1 = new MainWindow;
-    Form1->FormCreate();  // starts Timer3: the copy prompt comes up in the event loop
-    Form2 = new SheetWindow;
-    Form1->show();
+    Windows().MakeMainWindow();  // starts Timer3: the copy prompt comes up in the event loop
+    Windows().MakeSheetWindow();
+    Main()->show();
   }
   void EndWindow() {
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    Windows().DestroyAll();
   }
   // CTRL held on "はい": the start-up load and the first tally, waited for.
   void StartAndTally() {
@@ -190,18 +186,18 @@ class StartupTest : public QObject {
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->FDMemTable1.RecordCount() == 600, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->FDMemTable1.RecordCount() == 600, 15000);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The prefectures come back with the chosen ones first, as the user left the list.
-    QCOMPARE(Form1->otherPage->ListView4Items->PrefectureAt(0), 31);
+    QCOMPARE(Main()->otherPage->ListView4Items->PrefectureAt(0), 31);
     // The definitions are loaded: the park award and the road stations, with their lines.
-    QVERIFY(!Form1->definitions.awards.rows.empty());
-    QVERIFY(!Form1->definitions.roadStations.rows.empty());
+    QVERIFY(!Main()->definitions.awards.rows.empty());
+    QVERIFY(!Main()->definitions.roadStations.rows.empty());
     QVERIFY(C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-"));
-    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Form1->definitions.awards.rows.size()));
-    Form1->close();
-    QVERIFY(Form1->Closed());
+    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Main()->definitions.awards.rows.size()));
+    Main()->close();
+    QVERIFY(Main()->Closed());
     EndWindow();
 
     StartAndTally();
@@ -210,14 +206,14 @@ class StartupTest : public QObject {
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The tally ends with the award / road-station sheet, and the tally lists name the
     // road stations after their places.
-    const QString sheet = Form2->RichEdit1->toPlainText();
+    const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY2(sheet.contains(QRegularExpression("PK:\\d+/\\d+\\(\\d+%\\)/RS:\\d+/\\d+")), qPrintable(sheet.left(300)));
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
     bool roadStationNamed = false;
-    for (const QStringList &row : Form1->tallyByPlacePage->Rows())
+    for (const QStringList &row : Main()->tallyByPlacePage->Rows())
       roadStationNamed = roadStationNamed || (row.size() > 2 && row[1].contains('/') && row[2].contains("( "));
     QVERIFY(roadStationNamed);
-    Form1->close();
+    Main()->close();
     EndWindow();
     // The cache holds the sheet as it is, ending as it ends.
     QVERIFY(sheet.endsWith("\n\n"));
@@ -227,11 +223,11 @@ class StartupTest : public QObject {
     // A restart that uses the existing copies comes back from the cache, sheet included.
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Form2->RichEdit1->toPlainText(), sheet);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
-    QVERIFY(!Form1->definitions.awards.rows.empty());
-    Form1->close();
+    QVERIFY(!Main()->definitions.awards.rows.empty());
+    Main()->close();
     EndWindow();
   }
 
@@ -247,12 +243,12 @@ class StartupTest : public QObject {
                    .c_str());
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
-    Form1->close();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    Main()->close();
     EndWindow();
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    Form1->close();
+    Main()->close();
     EndWindow();
   }
 
@@ -262,20 +258,20 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
-    const QString sheet = Form2->RichEdit1->toPlainText();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
     QCOMPARE(TheQsoList->Count(), 600);
-    Form1->close();
+    Main()->close();
     EndWindow();
     QTest::qWait(1100);  // a rewrite would show in the seconds of the times
     const auto before = CacheOnDisk(data_);
 
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Form2->RichEdit1->toPlainText(), sheet);
-    Form1->close();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
+    Main()->close();
     EndWindow();
     QVERIFY(CacheOnDisk(data_) == before);
   }
@@ -310,8 +306,8 @@ class StartupTest : public QObject {
         StartWindow();
         QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, 15000);
         QTest::qWait(100);
-        QVERIFY2(!Form1->startupLoad().StartupLoadDone, c.name);
-        Form1->close();
+        QVERIFY2(!Main()->startupLoad().StartupLoadDone, c.name);
+        Main()->close();
         EndWindow();
       }
       c.after();
@@ -319,9 +315,9 @@ class StartupTest : public QObject {
 
       AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
+      QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
       QVERIFY2(TheQsoList->Count() == 600, c.name);
-      Form1->close();
+      Main()->close();
       EndWindow();
     }
   }
@@ -340,12 +336,12 @@ class StartupTest : public QObject {
     for (const auto &[name, answer] : answers) {
       AnswerPromptBy(answer);
       StartWindow();
-      QTRY_VERIFY2_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, name, 15000);
-      QVERIFY2(!Form1->Closed(), name);
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, name, 15000);
+      QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
       QVERIFY2(TheQsoList->Count() == 600, name);
-      QCOMPARE(Form1->FDMemTable1.RecordCount(), 600);
-      Form1->close();
+      QCOMPARE(Main()->FDMemTable1.RecordCount(), 600);
+      Main()->close();
       EndWindow();
     }
   }
@@ -358,33 +354,32 @@ class StartupTest : public QObject {
     QVERIFY(CopyFileKeepTime(dir_.filePath("DemoHamlog300/HAMLOG.hdb"), data_ + "/HAMLOG.hdb"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Form1->FDMemTable1.RecordCount(), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Main()->FDMemTable1.RecordCount(), 300);
     QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Form1->tallyByPlacePage->RowCount(), 0);
-    QVERIFY(Form2->RichEdit1->toPlainText().isEmpty());
-    Form1->close();
+    QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
+    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
+    Main()->close();
     EndWindow();
     // Closed after the import, the cache is the new logbook's.
     StartAndTally();
     if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 300);
-    Form1->close();
+    Main()->close();
     EndWindow();
   }
 
   // A position saved on a screen that is gone opens the window on the screen.
   void windowStaysOnTheScreen() {
     WriteBytes(data_ + "/KESTOVA.ini", "[Window]\r\nLeft=3000\r\nTop=2500\r\nWidth=600\r\nHeight=400\r\n");
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form1->Timer3->stop();
+    Windows().MakeMainWindow();
+    Main()->Timer3->stop();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(screen.contains(Form1->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
-                                                                .arg(Form1->x())
-                                                                .arg(Form1->y())
-                                                                .arg(Form1->width())
-                                                                .arg(Form1->height())
+    QVERIFY2(screen.contains(Main()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                                .arg(Main()->x())
+                                                                .arg(Main()->y())
+                                                                .arg(Main()->width())
+                                                                .arg(Main()->height())
                                                                 .arg(screen.width())
                                                                 .arg(screen.height())));
     EndWindow();
@@ -406,7 +401,7 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("中止(&A)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Closed(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), 10000);
     EndWindow();
     QVERIFY(Snapshot(data_) == before);
   }

@@ -69,22 +69,21 @@ class TallyRunTest : public QObject {
     QVERIFY2(WriteDemoFolder(data, options, &error), qPrintable(error));
     SetMessageDlgHook(CountDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form1->Timer3->stop();  // no start-up copy prompt
-    QCOMPARE(ImportHamlogTable(0, Form1->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Form1->FDMemTable2).status, HamlogImportStatus::Imported);
-    Form1->otherPage->BuildPrefectureList();
+    Windows().MakeMainWindow();
+    Main()->Timer3->stop();  // no start-up copy prompt
+    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->otherPage->BuildPrefectureList();
     C<QLineEdit>("Edit24")->setText("31*");
     C<QCheckBox>("CheckBox50")->setChecked(true);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main()));
   }
 
   void cleanupTestCase() {
     SetClockSource(nullptr);
     SetMessageDlgHook(nullptr);
-    delete Form1;
+    Windows().DestroyAll();
   }
 
   void init() {
@@ -103,10 +102,10 @@ class TallyRunTest : public QObject {
     QVERIFY(C<QWidget>("Panel2")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
-    QVERIFY(!Form1->tally().LastTallyStatus.empty());
+    QVERIFY(!Main()->tally().LastTallyStatus.empty());
 
-    const auto &daily = Form1->dailyTallyPage->Rows();
-    const auto &places = Form1->tallyByPlacePage->Rows();
+    const auto &daily = Main()->dailyTallyPage->Rows();
+    const auto &places = Main()->tallyByPlacePage->Rows();
     QVERIFY(daily.size() > 2 && places.size() > 2);
     QCOMPARE(daily.back()[0], QStringLiteral("    計"));
     QCOMPARE(daily[daily.size() - 2][0], QString());
@@ -166,27 +165,27 @@ class TallyRunTest : public QObject {
     auto num = [](int row) { return std::string(TrimBytes(TheQsoList->GetRow(row).ColumnView(NUM))); };
     const std::string startNum = num(5);
     QTableView *list = C<QTableView>("ListView2");
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
-    Form1->qsoDataPage->PopupMenu3Popup(cell.center());
-    QVERIFY(Form1->qsoDataPage->F1->isEnabled());
-    Form1->qsoDataPage->PopupMenu3->close();
-    Form1->qsoDataPage->F1->trigger();
+    Main()->qsoDataPage->PopupMenu3Popup(cell.center());
+    QVERIFY(Main()->qsoDataPage->F1->isEnabled());
+    Main()->qsoDataPage->PopupMenu3->close();
+    Main()->qsoDataPage->F1->trigger();
     QVERIFY(TheQsoList->Count() > 0);
     QCOMPARE(TheQsoList->Count(), all - 5);
     QCOMPARE(num(0), startNum);
-    QVERIFY(Form1->tally().StartRecNo.empty());
+    QVERIFY(Main()->tally().StartRecNo.empty());
   }
 
   void disabledButtonRefusesTheRun() {
     C<QPushButton>("Button1")->setEnabled(false);
     const QString before = Status();
-    const int rows = Form1->dailyTallyPage->RowCount();
-    Form1->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
+    const int rows = Main()->dailyTallyPage->RowCount();
+    Main()->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
     QCOMPARE(Status(), before);
-    QCOMPARE(Form1->dailyTallyPage->RowCount(), rows);
-    QVERIFY(Form1->tally().StartRecNo.empty());
+    QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
+    QVERIFY(Main()->tally().StartRecNo.empty());
     C<QPushButton>("Button1")->setEnabled(true);
   }
 
@@ -218,7 +217,7 @@ class TallyRunTest : public QObject {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray logbookBefore = copy.readAll();
     copy.close();
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     C<QWidget>("Panel4")->show();
     QTableView *list = C<QTableView>("ListView2");
     list->setCurrentIndex(list->model()->index(3, 0));
@@ -245,14 +244,14 @@ class TallyRunTest : public QObject {
     // "ｸﾘｱ" empties both texts and every mark.
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
-    QCOMPARE(Form1->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
+    QCOMPARE(Main()->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
     C<QWidget>("Panel4")->hide();
   }
 
   void failingQueryLeavesTheWindowUsable() {
     // A logbook table without the period's column: the query cannot run.
-    Form1->FDMemTable1.SetFieldDefs({{"CALLS", 'C', 6}});
-    Form1->FDMemTable1.CreateDataSet();
+    Main()->FDMemTable1.SetFieldDefs({{"CALLS", 'C', 6}});
+    Main()->FDMemTable1.CreateDataSet();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(dialogs, 1);
     // The message gives the engine's own reason, not a memory fault.

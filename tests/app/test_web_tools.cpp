@@ -90,7 +90,7 @@ class WebToolsTest : public QObject {
   void helpWindow();
 
  private:
-  ColourBrowsePage *Page() const { return Form1->colourBrowsePage; }
+  ColourBrowsePage *Page() const { return Main()->colourBrowsePage; }
   QString Script(const QString &script);
   bool WaitLoaded(const QString &addressEnd);
 
@@ -130,21 +130,19 @@ void WebToolsTest::initTestCase() {
     return r;
   });
   SetMessageDlgHook(RecordDialog);
-  Form1 = new MainWindow;
-  Form1->FormCreate();
-  Form1->Timer3->stop();
-  Form5 = new HelpWindow;
-  Form1->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  Windows().MakeMainWindow();
+  Main()->Timer3->stop();
+  Windows().MakeHelpWindow();
+  Main()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Main()));
   C<QLineEdit>("Edit16")->setText(server_.Url(U("/search?q=%%word%%")));
   C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
 }
 
 void WebToolsTest::cleanupTestCase() {
   SetMessageDlgHook(nullptr);
-  delete Form5;
-  Form5 = nullptr;
-  delete Form1;
+  Windows().DestroyHelpWindow();
+  Windows().DestroyAll();
   server_.Stop();
 }
 
@@ -166,12 +164,12 @@ void WebToolsTest::colourBrowsing() {
   QVERIFY(C<QPushButton>("Button36")->isEnabled());
 
   dialogTexts.clear();
-  ColourCallList->clear();
+  Main()->colourBrowsePage->SetCallList({});
   QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
   QCOMPARE(dialogTexts.size(), 1);
   QVERIFY(dialogTexts[0].startsWith(U("色分け対象のｺｰﾙｻｲﾝが取得されていません。")));
 
-  *ColourCallList = {U("7K1XYZ"), U("JA1ABC"), U("JA1ABC")};
+  Main()->colourBrowsePage->SetCallList({U("7K1XYZ"), U("JA1ABC"), U("JA1ABC")});
   QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
   const QString coloured =
       U("Array.from(document.querySelectorAll('span[style^=\"color:\"]')).map(function (s) {"
@@ -304,7 +302,7 @@ void WebToolsTest::pdfToPage() {
 
 void WebToolsTest::callPickup() {
   QTabWidget *pages = C<QTabWidget>("PageControl1");
-  pages->setCurrentWidget(Form1->settingsPage);
+  pages->setCurrentWidget(Main()->settingsPage);
   C<QTabWidget>("PageControl2")->setCurrentIndex(1);
   QVERIFY(C<QWidget>("Panel19")->isHidden());
   C<QTabWidget>("PageControl2")->setCurrentIndex(0);
@@ -339,7 +337,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   InstallBrowserLauncher(&rec);
   QVERIFY(RadioButton29()->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
-  OpenWebLookup(*Form1, 3, 999, U("A&B \"--incognito\" 岡崎"));
+  OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎"));
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
   QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
   C<QLineEdit>("Edit39")->setText(U("file:///etc/passwd"));
@@ -353,32 +351,32 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
 
 void WebToolsTest::helpWindow() {
   QTest::mouseClick(HelpButton(), Qt::LeftButton);
-  QVERIFY(Form5->isVisible());
-  EdgeBrowser *first = Form5->EdgeBrowser1;
+  QVERIFY(Help()->isVisible());
+  EdgeBrowser *first = Help()->Browser();
   QVERIFY(first);
-  QVERIFY(QTest::qWaitFor([&] { return Form5->EdgeBrowser1->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
+  QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
                           kLoad));
-  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
-  const QPoint placed = Form5->frameGeometry().topLeft();
+  QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  const QPoint placed = Help()->frameGeometry().topLeft();
   // 20 right of and 150 below the main window's corner, 40 narrower and 170 lower (outer
   // sizes), as far as the screen holds it.
-  const QRect main = Form1->frameGeometry();
+  const QRect main = Main()->frameGeometry();
   const QRect wanted(main.topLeft() + QPoint(20, 150), main.size() - QSize(40, 170));
-  QCOMPARE(Form5->frameGeometry(), FitRect(wanted, AvailableAreaFor(wanted)));
+  QCOMPARE(Help()->frameGeometry(), FitRect(wanted, AvailableAreaFor(wanted)));
   // While it is open, "ﾍﾙﾌﾟ" only raises it.
-  Form5->EdgeBrowser1->StepZoom(1);
-  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));
+  Help()->Browser()->StepZoom(1);
+  QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));
   QTest::mouseClick(HelpButton(), Qt::LeftButton);
-  QCOMPARE(Form5->EdgeBrowser1, first);
+  QCOMPARE(Help()->Browser(), first);
   // Closed and opened again: a new browser loads the page afresh.
-  Form5->close();
-  QVERIFY(!Form5->isVisible());
+  Help()->close();
+  QVERIFY(!Help()->isVisible());
   QTest::mouseClick(HelpButton(), Qt::LeftButton);
-  QVERIFY(Form5->isVisible());
-  QCOMPARE(Form5->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
-  QVERIFY(QTest::qWaitFor([&] { return Form5->EdgeBrowser1->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
+  QVERIFY(Help()->isVisible());
+  QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
+  QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
                           kLoad));
-  Form5->close();
+  Help()->close();
 }
 
 int main(int argc, char **argv) {

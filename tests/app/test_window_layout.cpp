@@ -105,9 +105,9 @@ class WindowLayoutTest : public QObject {
   // bar and the status bar around them.
   void mainWindowPages() {
     QFETCH(QSize, size);
-    Form1->show();
-    ResizeWindow(Form1, size);
-    QCOMPARE(Form1->frameGeometry().size(), size);  // the window may be that small
+    Main()->show();
+    ResizeWindow(Main(), size);
+    QCOMPARE(Main()->frameGeometry().size(), size);  // the window may be that small
     QTabWidget *pages = C<QTabWidget>("PageControl1");
     QTabWidget *settings = C<QTabWidget>("PageControl2");
     QStringList faults;
@@ -122,7 +122,7 @@ class WindowLayoutTest : public QObject {
         QApplication::processEvents();
         QTest::qWait(20);
         QStringList found;
-        CheckContainer(Form1->centralWidget(), Form1, found);
+        CheckContainer(Main()->centralWidget(), Main(), found);
         for (const QString &f : found)
           faults << pages->tabText(i) + (subPages > 1 ? "/" + settings->tabText(j) : QString()) + ": " + f;
       }
@@ -138,31 +138,31 @@ class WindowLayoutTest : public QObject {
   // Both sheets and the print preview with its tool bar.
   void sheetWindow() {
     QFETCH(QSize, size);
-    Form2->show();
-    ResizeWindow(Form2, size);
-    QCOMPARE(Form2->frameGeometry().size(), size);
+    Sheet()->show();
+    ResizeWindow(Sheet(), size);
+    QCOMPARE(Sheet()->frameGeometry().size(), size);
     QStringList faults;
     for (int mode = 0; mode < 3; ++mode) {
       if (mode < 2) {
-        Form2->SheetMode = mode;
-        Form2->hide();
-        Form2->show();
+        Sheet()->SheetMode = mode;
+        Sheet()->hide();
+        Sheet()->show();
       } else {
-        Form2->P3Click();  // the print preview
+        Sheet()->OpenPrintPreview();  // the print preview
       }
       QApplication::processEvents();
       QTest::qWait(20);
       QStringList found;
-      CheckContainer(Form2->centralWidget(), Form2, found);
-      const QRect client(QPoint(0, 0), Form2->size());
-      for (QWidget *part : {Form2->centralWidget(), static_cast<QWidget *>(Form2->StatusBar1)}) {
+      CheckContainer(Sheet()->centralWidget(), Sheet(), found);
+      const QRect client(QPoint(0, 0), Sheet()->size());
+      for (QWidget *part : {Sheet()->centralWidget(), static_cast<QWidget *>(Sheet()->statusBar())}) {
         if (!client.contains(part->geometry())) found << NameOf(part) + " lies outside the window";
       }
-      if (Form2->centralWidget()->geometry().intersects(Form2->StatusBar1->geometry()))
+      if (Sheet()->centralWidget()->geometry().intersects(Sheet()->statusBar()->geometry()))
         found << "the sheets overlap the status bar";
       for (const QString &f : found) faults << QStringLiteral("view %1: %2").arg(mode).arg(f);
     }
-    Form2->BtnCloseClick();
+    Sheet()->ClosePrintPreview();
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
   }

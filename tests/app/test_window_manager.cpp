@@ -169,13 +169,13 @@ class WindowManagerTest : public QObject {
   // (a taskbar's request, which no focus-stealing rule refuses). A request the window
   // manager drops on a busy machine is made again.
   void MainToFront() {
-    const QPoint p = SharedPoint(Form1, Form2);
+    const QPoint p = SharedPoint(Main(), Sheet());
     QDeadlineTimer deadline(kSettle);
-    while (FrontWindowAt(p) != Form1 && !deadline.hasExpired()) {
-      QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(Form1->winId())});
+    while (FrontWindowAt(p) != Main() && !deadline.hasExpired()) {
+      QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(Main()->winId())});
       QTest::qWait(300);
     }
-    QCOMPARE(FrontWindowAt(p), static_cast<QWidget *>(Form1));
+    QCOMPARE(FrontWindowAt(p), static_cast<QWidget *>(Main()));
   }
 
   // A click of the user's mouse at a point of a window, through the X server.
@@ -226,14 +226,13 @@ class WindowManagerTest : public QObject {
       ini.WriteInteger("Window", "A_Height", 700);
     }
     QVERIFY(SetUpTalliedWindows(dir_, 300));
-    Form5 = new HelpWindow;
-    QTRY_VERIFY_WITH_TIMEOUT(Framed(Form1), kSettle);
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible() && Framed(Form2), kSettle);
+    Windows().MakeHelpWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Framed(Main()), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Framed(Sheet()), kSettle);
   }
 
   void cleanupTestCase() {
-    delete Form5;
-    Form5 = nullptr;
+    Windows().DestroyHelpWindow();
     TearDownWindows();
     wm_.terminate();
     wm_.waitForFinished(5000);
@@ -245,25 +244,25 @@ class WindowManagerTest : public QObject {
   void storedBoundsFitTheScreen() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(area.size(), QSize(1280, 720));
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Form1)), qPrintable(QDebug::toString(FrameOf(Form1))), kSettle);
-    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Form2)), qPrintable(QDebug::toString(FrameOf(Form2))), kSettle);
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Main())), qPrintable(QDebug::toString(FrameOf(Main()))), kSettle);
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(FrameOf(Sheet())), qPrintable(QDebug::toString(FrameOf(Sheet()))), kSettle);
     // Shrunk no more than the screen asks.
-    QCOMPARE(SettledFrame(Form1).size(), area.size());
-    QCOMPARE(Form2->width(), 900);
-    for (const QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)})
+    QCOMPARE(SettledFrame(Main()).size(), area.size());
+    QCOMPARE(Sheet()->width(), 900);
+    for (const QWidget *w : {static_cast<QWidget *>(Main()), static_cast<QWidget *>(Sheet())})
       QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(w), SettledFrame(w), kSettle);
-    QVERIFY(SaveSettings(Form1));
+    QVERIFY(SaveSettings(Main()));
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(QPoint(ini.ReadInteger("Window", "Left", -1), ini.ReadInteger("Window", "Top", -1)),
-             FrameOf(Form1).topLeft());
+             FrameOf(Main()).topLeft());
     QCOMPARE(QPoint(ini.ReadInteger("Window", "A_Left", -1), ini.ReadInteger("Window", "A_Top", -1)),
-             FrameOf(Form2).topLeft());
+             FrameOf(Sheet()).topLeft());
   }
 
   void tallyBringsTheSheetToTheFront() {
     MainToFront();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Main(), Sheet())), static_cast<QWidget *>(Sheet()), kSettle);
   }
 
   // The user clicks "集計開始" in the main window, so the user's last input is there and
@@ -271,19 +270,19 @@ class WindowManagerTest : public QObject {
   // still comes to the front and takes the keyboard.
   void tallyClickedByTheUserActivatesTheSheet() {
     MainToFront();
-    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Form1->winId()), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Main()->winId()), kSettle);
     ClickAt(C<QPushButton>("Button1"));
-    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
-    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Form2->winId()), kSettle);
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isActiveWindow(), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Main(), Sheet())), static_cast<QWidget *>(Sheet()), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), static_cast<xcb_window_t>(Sheet()->winId()), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isActiveWindow(), kSettle);
   }
 
   // CTRL+F on the sheet: the search dialog opens over the sheet window, and the main
   // window stays behind both.
   void findKeepsTheSheetOverTheMainWindow() {
-    Form2->raise();
-    Form2->activateWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
+    Sheet()->raise();
+    Sheet()->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Main(), Sheet())), static_cast<QWidget *>(Sheet()), kSettle);
     QWidget *frontWhileOpen = nullptr;
     bool dialogFramed = false;
     AnswerNextModal([&](QDialog *dialog) {
@@ -291,18 +290,18 @@ class WindowManagerTest : public QObject {
       // behind. The dialog is answered whatever is seen, so that a failure ends the test.
       dialogFramed = QTest::qWaitFor([&] { return Framed(dialog); }, kSettle);
       SettledFrame(dialog);
-      frontWhileOpen = FrontWindowAt(SharedPoint(Form1, Form2, dialog));
+      frontWhileOpen = FrontWindowAt(SharedPoint(Main(), Sheet(), dialog));
       auto *box = dialog->findChild<QComboBox *>("ComboBox1");
       box->setEditText(QStringLiteral("31"));
       QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     });
-    QTest::keyClick(Form2->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(Sheet()->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(dialogFramed);
-    QCOMPARE(frontWhileOpen, static_cast<QWidget *>(Form2));
+    QCOMPARE(frontWhileOpen, static_cast<QWidget *>(Sheet()));
     // Once the window manager has let the dialog go, the sheet is still over the main window.
-    QTRY_VERIFY_WITH_TIMEOUT(!OnServer(Form3).managed, kSettle);
-    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form1, Form2)), static_cast<QWidget *>(Form2), kSettle);
-    QVERIFY(Form2->StatusText().contains(QStringLiteral("検索数")));
+    QTRY_VERIFY_WITH_TIMEOUT(!OnServer(Search()).managed, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Main(), Sheet())), static_cast<QWidget *>(Sheet()), kSettle);
+    QVERIFY(Sheet()->StatusText().contains(QStringLiteral("検索数")));
   }
 
   // Every show of the help window puts it at one place and size, the first one (before
@@ -310,27 +309,27 @@ class WindowManagerTest : public QObject {
   // slowly: 20 right of and 150 below the main window's corner, 40 narrower and 170
   // lower (outer sizes).
   void helpShowsAtOneSize() {
-    QVERIFY(!Form5->isVisible());
+    QVERIFY(!Help()->isVisible());
     QTest::mouseClick(HelpButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
-    const QRect first = SettledFrame(Form5);
-    const QRect main = FrameOf(Form1);
+    QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
+    const QRect first = SettledFrame(Help());
+    const QRect main = FrameOf(Main());
     const QRect wanted(main.topLeft() + QPoint(20, 150), main.size() - QSize(40, 170));
     QCOMPARE(first, FitRect(wanted, AvailableAreaFor(wanted)));
-    QCOMPARE(OuterGeometry(Form5), first);
+    QCOMPARE(OuterGeometry(Help()), first);
     for (int show = 2; show <= 5; ++show) {
       {
         BusyWindowManager busy(wm_.processId());
-        Form5->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), kSettle);
+        Help()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!Help()->isVisible(), kSettle);
         QTest::mouseClick(HelpButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+        QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
       }
-      QCOMPARE(SettledFrame(Form5), first);
-      QCOMPARE(OuterGeometry(Form5), first);
+      QCOMPARE(SettledFrame(Help()), first);
+      QCOMPARE(OuterGeometry(Help()), first);
     }
-    Form5->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), kSettle);
+    Help()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!Help()->isVisible(), kSettle);
   }
 
   // "ﾍﾙﾌﾟ" shows the help in front; the sheet window stays over the main window.
@@ -339,22 +338,22 @@ class WindowManagerTest : public QObject {
     {
       BusyWindowManager busy(wm_.processId());
       QTest::mouseClick(HelpButton(), Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(Form5->isVisible() && Framed(Form5), kSettle);
+      QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
     }
-    SettledFrame(Form5);
-    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Form2, Form5)), static_cast<QWidget *>(Form5), kSettle);
-    QCOMPARE(FrontWindowAt(SharedPoint(Form1, Form2, Form5)), static_cast<QWidget *>(Form2));
-    Form5->close();
+    SettledFrame(Help());
+    QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Sheet(), Help())), static_cast<QWidget *>(Help()), kSettle);
+    QCOMPARE(FrontWindowAt(SharedPoint(Main(), Sheet(), Help())), static_cast<QWidget *>(Sheet()));
+    Help()->close();
   }
 
   // Closed while maximized: the settings keep the bounds it returns to; shown again in
   // the same run it is maximized again.
   void maximizedSheetKeepsItsNormalBounds() {
-    const QRect normal = SettledFrame(Form2);
-    const QSize normalClient = Form2->size();
-    Form2->showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Form2->width() > normalClient.width(), kSettle);
-    QVERIFY(SaveSettings(Form1));
+    const QRect normal = SettledFrame(Sheet());
+    const QSize normalClient = Sheet()->size();
+    Sheet()->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Sheet()->width() > normalClient.width(), kSettle);
+    QVERIFY(SaveSettings(Main()));
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normalClient.width());
     QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normalClient.height());
@@ -363,35 +362,35 @@ class WindowManagerTest : public QObject {
     QCOMPARE(ini.ReadInteger("Window", "Maximized", -1), 0);
     {
       BusyWindowManager busy(wm_.processId());
-      Form2->hide();
-      Form2->ToggleSheetWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Form2->isMaximized() && Framed(Form2), kSettle);
+      Sheet()->hide();
+      Sheet()->ToggleSheetWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Framed(Sheet()), kSettle);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
-    Form2->showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(Form2->size(), normalClient, kSettle);
-    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Form2), normal, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
+    Sheet()->showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(Sheet()->size(), normalClient, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), normal, kSettle);
   }
 
   // Both windows closed maximized: after a restart they open maximized, and each returns
   // to the bounds it had before it was maximized.
   void maximizedWindowsReopenMaximized() {
-    Form1->setGeometry(QRect(FrameOf(Form1).topLeft() + QPoint(41, 50), QSize(900, 500)));
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->size(), QSize(900, 500), kSettle);
-    const QRect normals[2] = {SettledFrame(Form1), SettledFrame(Form2)};
-    const QSize clients[2] = {Form1->size(), Form2->size()};
+    Main()->setGeometry(QRect(FrameOf(Main()).topLeft() + QPoint(41, 50), QSize(900, 500)));
+    QTRY_COMPARE_WITH_TIMEOUT(Main()->size(), QSize(900, 500), kSettle);
+    const QRect normals[2] = {SettledFrame(Main()), SettledFrame(Sheet())};
+    const QSize clients[2] = {Main()->size(), Sheet()->size()};
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    Form1->showMaximized();
-    Form2->showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(FrameOf(Form1) == area && FrameOf(Form2) == area, kSettle);
-    QVERIFY(SaveSettings(Form1));
+    Main()->showMaximized();
+    Sheet()->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(FrameOf(Main()) == area && FrameOf(Sheet()) == area, kSettle);
+    QVERIFY(SaveSettings(Main()));
 
     TearDownWindows();
     MakeWindows();
-    Form1->show();
-    Form2->ToggleSheetWindow();
-    SheetWindow *sheet = Form2;
-    QWidget *windows[2] = {Form1, sheet};
+    Main()->show();
+    Sheet()->ToggleSheetWindow();
+    SheetWindow *sheet = Sheet();
+    QWidget *windows[2] = {Main(), sheet};
     for (int i = 0; i < 2; ++i) {
       QTRY_VERIFY_WITH_TIMEOUT(windows[i]->isMaximized() && Framed(windows[i]), kSettle);
       QTRY_COMPARE_WITH_TIMEOUT(FrameOf(windows[i]), area, kSettle);

@@ -45,7 +45,7 @@ class WindowPlacesTest : public QObject {
   static void Start() {
     SetMessageDlgHook(MessageBoxes::Record);
     MakeWindows();
-    Form1->show();
+    Main()->show();
   }
 
  private slots:
@@ -76,16 +76,16 @@ class WindowPlacesTest : public QObject {
       WriteBounds(ini, kSheetKeys, sheetBounds, stored);
     }
     Start();
-    Form2->ToggleSheetWindow();
+    Sheet()->ToggleSheetWindow();
     const bool maximized = stored == 1;
-    QWidget *windows[2] = {Form1, Form2};
+    QWidget *windows[2] = {Main(), Sheet()};
     const QRect bounds[2] = {mainBounds, sheetBounds};
     for (int i = 0; i < 2; ++i) {
       QVERIFY(QTest::qWaitForWindowExposed(windows[i]));
       QTRY_COMPARE(windows[i]->isMaximized(), maximized);
       QCOMPARE(StoredBounds(windows[i]), bounds[i]);
     }
-    QVERIFY(SaveSettings(Form1));
+    QVERIFY(SaveSettings(Main()));
     {
       IniFile ini(IniPath());
       QCOMPARE(ReadBounds(ini, kMainKeys), mainBounds);
@@ -97,7 +97,7 @@ class WindowPlacesTest : public QObject {
       windows[i]->showNormal();
       QTRY_COMPARE(QRect(OuterGeometry(windows[i]).topLeft(), windows[i]->size()), bounds[i]);
     }
-    QVERIFY(SaveSettings(Form1));
+    QVERIFY(SaveSettings(Main()));
     IniFile ini(IniPath());
     QCOMPARE(ini.ReadInteger("Window", kMainKeys.maximized, -1), 0);
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 0);
@@ -113,22 +113,22 @@ class WindowPlacesTest : public QObject {
       WriteBounds(ini, kSheetKeys, sheetBounds, 1);
     }
     Start();
-    QVERIFY(SaveSettings(Form1));
+    QVERIFY(SaveSettings(Main()));
     const IniFile ini(IniPath());
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 1);
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
 
-    Form2->ToggleSheetWindow();
-    QTRY_VERIFY(Form2->isMaximized());
-    Form2->hide();
-    QVERIFY(SaveSettings(Form1));
+    Sheet()->ToggleSheetWindow();
+    QTRY_VERIFY(Sheet()->isMaximized());
+    Sheet()->hide();
+    QVERIFY(SaveSettings(Main()));
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 1);
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
     // Shown again, it is maximized again and returns to its normal bounds.
-    Form2->ToggleSheetWindow();
-    QTRY_VERIFY(Form2->isMaximized());
-    Form2->showNormal();
-    QTRY_COMPARE(QRect(OuterGeometry(Form2).topLeft(), Form2->size()), sheetBounds);
+    Sheet()->ToggleSheetWindow();
+    QTRY_VERIFY(Sheet()->isMaximized());
+    Sheet()->showNormal();
+    QTRY_COMPARE(QRect(OuterGeometry(Sheet()).topLeft(), Sheet()->size()), sheetBounds);
   }
 };
 

@@ -105,9 +105,9 @@ void Type(const char *name, const QString &text) {
   ShowControl(edit);
   // The user types into the main window: it is the active one, whatever window a
   // previous row showed.
-  if (!Form1->isActiveWindow()) {
-    Form1->activateWindow();
-    (void)QTest::qWaitForWindowActive(Form1);  // the typing below shows whether it took
+  if (!Main()->isActiveWindow()) {
+    Main()->activateWindow();
+    (void)QTest::qWaitForWindowActive(Main());  // the typing below shows whether it took
   }
   edit->setFocus();
   edit->selectAll();
@@ -175,7 +175,7 @@ bool ClosingRowsLast(const char *name) {
 QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
 // The colour browser has finished its navigation to an address that ends so.
 bool ColourPageLoaded(const QString &end) {
-  ColourBrowsePage *page = Form1->colourBrowsePage;
+  ColourBrowsePage *page = Main()->colourBrowsePage;
   return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, 60000);
 }
 void Enter(const char *name, const QString &text) {
@@ -211,33 +211,27 @@ struct WiringRow {
   std::function<bool()> expect;
 };
 
-// ---- the sheet window (Form2) and its search dialog --------------------------------
+// ---- the sheet window (Sheet()) and its search dialog --------------------------------
 
 // A control of the sheet window or of a dialog it made, by its name.
-template <typename T = QObject>
-T *S(const char *name) {
-  T *control = Form2 ? Form2->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-  if (!control) throw std::runtime_error(std::string("no sheet window control ") + name);
-  return control;
-}
 
 // The award sheet shown with a line to find, select and send.
 void ShowSheet() {
-  Form2->ShowAwardSheet(
+  Sheet()->ShowAwardSheet(
       QStringLiteral("アワード/道の駅 集計表\n"
                      "PK-012  名称 (所在地)                  0101   2024/05/01\n"
                      "ja1abc 東京\n"));
 }
 void SelectSheet(int start, int end) {
-  QTextCursor c = Form2->RichEdit1->textCursor();
+  QTextCursor c = Sheet()->AwardSheetView()->textCursor();
   c.setPosition(start);
   c.setPosition(end, QTextCursor::KeepAnchor);
-  Form2->RichEdit1->setTextCursor(c);
+  Sheet()->AwardSheetView()->setTextCursor(c);
 }
 // Opens the context menu on the award sheet as a right click does, then runs an item.
 void SheetItem(const char *item) {
-  emit Form2->RichEdit1->contextPopup(Form2->RichEdit1->mapToGlobal(QPoint(30, 30)));
-  Form2->PopupMenu4->close();
+  emit Sheet()->AwardSheetView()->contextPopup(Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
+  S<QMenu>("PopupMenu4")->close();
   S<QAction>(item)->trigger();
 }
 // Runs `then` on the next modal dialog (checked every 20 ms) and notes that it came.
@@ -255,7 +249,7 @@ bool *OnNextModal(std::function<void(QDialog *)> then) {
   poll->start(20);
   return seen;
 }
-QString SheetSelection() { return Form2->RichEdit1->textCursor().selectedText(); }
+QString SheetSelection() { return Sheet()->AwardSheetView()->textCursor().selectedText(); }
 
 void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
@@ -266,12 +260,12 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "RichEdit1", "right click",
       [] {
         ShowSheet();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), Form2->RichEdit1->mapToGlobal(QPoint(30, 30)));
-        QApplication::sendEvent(Form2->RichEdit1->viewport(), &e);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
+        QApplication::sendEvent(Sheet()->AwardSheetView()->viewport(), &e);
       },
       [] {
-        const bool shown = Form2->PopupMenu4->isVisible();
-        Form2->PopupMenu4->close();
+        const bool shown = S<QMenu>("PopupMenu4")->isVisible();
+        S<QMenu>("PopupMenu4")->close();
         return shown;
       });
   add(
@@ -283,29 +277,29 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
           box->setEditText(QStringLiteral("東京"));
           QTest::keyClick(box, Qt::Key_Return);
         });
-        QTest::keyClick(Form2->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F, Qt::ControlModifier);
       },
-      [] { return SheetSelection() == QStringLiteral("東京") && AwardSheetHits->size() == 1; });
+      [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->HitsOf(1).size() == 1; });
   add(
-      "RichEdit1", "F3", [] { QTest::keyClick(Form2->RichEdit1, Qt::Key_F3); },
-      [] { return SheetSelection() == QStringLiteral("東京") && Form2->StatusText().endsWith("[   1/1   ]"); });
+      "RichEdit1", "F3", [] { QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F3); },
+      [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->StatusText().endsWith("[   1/1   ]"); });
   add(
       "RichEdit1", "double click",
       [] {
         SelectSheet(0, 0);
-        QTest::mouseDClick(Form2->RichEdit1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           Form2->RichEdit1->cursorRect(Form2->RichEdit1->textCursor()).center() + QPoint(2, 0));
+        QTest::mouseDClick(Sheet()->AwardSheetView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           Sheet()->AwardSheetView()->cursorRect(Sheet()->AwardSheetView()->textCursor()).center() + QPoint(2, 0));
       },
       [] { return SheetSelection() == QStringLiteral("アワード/道の駅"); });
   add(
       "RichEdit1", "CTRL+wheel",
       [] {
         const QPointF at(20, 20);
-        QWheelEvent wheel(at, Form2->RichEdit1->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+        QWheelEvent wheel(at, Sheet()->AwardSheetView()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Form2->RichEdit1->viewport(), &wheel);
+        QApplication::sendEvent(Sheet()->AwardSheetView()->viewport(), &wheel);
       },
-      [] { return Form2->StatusText().startsWith(QStringLiteral(" Zoom:")); });
+      [] { return Sheet()->StatusText().startsWith(QStringLiteral(" Zoom:")); });
   add(
       "popMenu_Find", "menu item, OK",
       [] {
@@ -320,44 +314,44 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         seen = OnNextModal([](QDialog *d) { QTest::keyClick(d->findChild<QComboBox *>("ComboBox1"), Qt::Key_Escape); });
         SheetItem("popMenu_Find");
       },
-      [] { return *seen && AwardSheetHits->isEmpty() && Form2->StatusText().isEmpty(); });
+      [] { return *seen && Sheet()->HitsOf(1).isEmpty() && Sheet()->StatusText().isEmpty(); });
   add(
       "T2", "menu item", [] { SheetItem("T2"); },
       [] {
         QTest::qWait(30);
-        const bool ok = SheetOptions.CaseSensitiveFind && Form2->PopupMenu4->isVisible();
-        Form2->PopupMenu4->close();
-        SheetOptions.CaseSensitiveFind = false;
+        const bool ok = SheetOptions().caseSensitiveFind && S<QMenu>("PopupMenu4")->isVisible();
+        S<QMenu>("PopupMenu4")->close();
+        SheetOptions().caseSensitiveFind = false;
         return ok;
       });
   add(
       "N91", "menu item", [] { SheetItem("N91"); },
       [] {
-        Form2->PopupMenu4->close();
-        const bool ok = SheetOptions.HalfWidthKana;
-        SheetOptions.HalfWidthKana = false;
+        S<QMenu>("PopupMenu4")->close();
+        const bool ok = SheetOptions().halfWidthKana;
+        SheetOptions().halfWidthKana = false;
         return ok;
       });
   add(
       "N41", "menu item", [] { SheetItem("N41"); },
       [] {
-        Form2->PopupMenu4->close();
-        const bool ok = SheetOptions.RemoveBarAndSpace;
-        SheetOptions.RemoveBarAndSpace = false;
+        S<QMenu>("PopupMenu4")->close();
+        const bool ok = SheetOptions().removeBarAndSpace;
+        SheetOptions().removeBarAndSpace = false;
         return ok;
       });
   add(
       "N5", "menu item",
       [] {
-        SearchHistory = "x\r\n";
+        SheetOptions().searchHistory = "x\r\n";
         SheetItem("N5");
       },
-      [] { return SearchHistory.empty(); });
+      [] { return SheetOptions().searchHistory.empty(); });
   add(
-      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); }, [] { return !Form2->RichEdit1->isReadOnly(); });
+      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); }, [] { return !Sheet()->AwardSheetView()->isReadOnly(); });
   add(
       "A1", "menu item", [] { SheetItem("A1"); },
-      [] { return SheetSelection().size() == Form2->RichEdit1->document()->characterCount() - 1; });
+      [] { return SheetSelection().size() == Sheet()->AwardSheetView()->document()->characterCount() - 1; });
   add(
       "C2", "menu item",
       [] {
@@ -369,9 +363,9 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "TTW1", "menu item", [] { SheetItem("TTW1"); },
       [] { return QApplication::clipboard()->text().contains(QStringLiteral("<tt><div")); });
   const QString last = QStringLiteral("ja1abc 東京");
-  auto lastLine = [] { return Form2->RichEdit1->document()->lastBlock().previous().text(); };
+  auto lastLine = [] { return Sheet()->AwardSheetView()->document()->lastBlock().previous().text(); };
   auto selectLast = [] {
-    const QTextBlock b = Form2->RichEdit1->document()->lastBlock().previous();
+    const QTextBlock b = Sheet()->AwardSheetView()->document()->lastBlock().previous();
     SelectSheet(b.position(), b.position() + 6);
   };
   add(
@@ -422,12 +416,12 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "D1", "menu item",
       [] {
-        const QTextBlock b = Form2->RichEdit1->document()->lastBlock().previous();
+        const QTextBlock b = Sheet()->AwardSheetView()->document()->lastBlock().previous();
         SelectSheet(b.position(), b.position() + 3);
         SheetItem("D1");
         SheetItem("popMenu_Edit");
       },
-      [lastLine] { return lastLine() == QStringLiteral(" 東京") && Form2->RichEdit1->isReadOnly(); });
+      [lastLine] { return lastLine() == QStringLiteral(" 東京") && Sheet()->AwardSheetView()->isReadOnly(); });
   add(
       "F1", "menu item, cancel",
       [] {
@@ -438,51 +432,51 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "ZoomIn1", "menu item", [] { SheetItem("ZoomIn1"); },
-      [] { return Form2->StatusText().startsWith(QStringLiteral(" Zoom:")); });
+      [] { return Sheet()->StatusText().startsWith(QStringLiteral(" Zoom:")); });
   add(
       "ZoomOut1", "menu item",
       [] {
         SheetItem("ZoomIn1");
         SheetItem("ZoomOut1");
       },
-      [] { return Form2->RichEdit1->ZoomPercent() == 100 || Form2->StatusText().contains(QStringLiteral("%")); });
+      [] { return Sheet()->AwardSheetView()->ZoomPercent() == 100 || Sheet()->StatusText().contains(QStringLiteral("%")); });
   add(
       "ZoomReset1", "menu item", [] { SheetItem("ZoomReset1"); },
-      [] { return Form2->StatusText() == QStringLiteral(" Zoom: 100.0%"); });
+      [] { return Sheet()->StatusText() == QStringLiteral(" Zoom: 100.0%"); });
   add(
       "AQTH1", "menu item",
       [] {
-        Form2->UrlOpener = QStringLiteral("true");
+        Sheet()->UrlOpener = QStringLiteral("true");
         ShowSheet();
         SelectSheet(0, 8);
         SheetItem("AQTH1");
       },
-      [] { return WebSearchWord == Cp932Encode(QStringLiteral("アワード\" \"道の駅")); });
+      [] { return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("アワード\" \"道の駅")); });
   add(
       "B1", "menu item",
       [] {
-        const int at = static_cast<int>(Form2->RichEdit1->toPlainText().indexOf(QStringLiteral("東京")));
+        const int at = static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("東京")));
         SelectSheet(at, at + 2);
         SheetItem("B1");
       },
-      [] { return WebSearchWord == Cp932Encode(QStringLiteral("東京")); });
+      [] { return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("東京")); });
   add(
       "N1HamlogRemarks1", "menu item",
       [] {
-        Form1->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
-        Form1->findChild<QCheckBox *>("CheckBox90")->setChecked(true);
+        Main()->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
+        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(true);
         ShowSheet();
         SelectSheet(30, 30);
         SheetItem("N1HamlogRemarks1");
       },
       [] {
-        return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%");
+        return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%");
       });
   add(
       "N21", "menu item", [] { SheetItem("N21"); },
       [] {
-        Form1->findChild<QCheckBox *>("CheckBox90")->setChecked(false);
-        return Form1->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
+        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(false);
+        return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
       });
   add(
       "QPNG1", "menu item, cancel",
@@ -494,7 +488,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
       "P3", "menu item", [] { SheetItem("P3"); },
-      [] { return !S<QWidget>("PanelControls")->isHidden() && Form2->RichEdit1->isHidden(); });
+      [] { return !S<QWidget>("PanelControls")->isHidden() && Sheet()->AwardSheetView()->isHidden(); });
   add(
       "BtnSetup", "click, cancel",
       [] {
@@ -514,7 +508,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] { return !S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled(); });
   add(
       "BtnClose", "click", [] { QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton); },
-      [] { return S<QWidget>("PanelControls")->isHidden() && !Form2->RichEdit1->isHidden(); });
+      [] { return S<QWidget>("PanelControls")->isHidden() && !Sheet()->AwardSheetView()->isHidden(); });
 }
 
 std::vector<WiringRow> Rows() {
@@ -578,9 +572,9 @@ std::vector<WiringRow> Rows() {
       "DatePicker1", "click the day, type digits",
       [] {
         // The user clicks into the main window, whatever other window the tally showed.
-        if (Form2) Form2->hide();
-        Form1->activateWindow();
-        (void)QTest::qWaitForWindowActive(Form1);  // the typed date below shows whether it took
+        if (Sheet()) Sheet()->hide();
+        Main()->activateWindow();
+        (void)QTest::qWaitForWindowActive(Main());  // the typed date below shows whether it took
         QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
         picker->setDate(QDate(2025, 6, 20));
         QLineEdit *edit = picker->findChild<QLineEdit *>();
@@ -600,8 +594,8 @@ std::vector<WiringRow> Rows() {
         Click("Button29");
       },
       [] {
-        const bool shown = Form2->isVisible();
-        Form2->hide();
+        const bool shown = Sheet()->isVisible();
+        Sheet()->hide();
         return shown;
       });
   add(
@@ -631,7 +625,7 @@ std::vector<WiringRow> Rows() {
         QTabBar *bar = pages->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       },
-      [] { return Form1->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
+      [] { return Main()->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
   // ---- the result lists (filled by the click on Button1 above) ----
   add(
       "ListView3", "header click: 交信数 ascending",
@@ -677,7 +671,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int place = OperatedPlace(), day = Selected("ListView1");
-        return Pages()->currentWidget() == Form1->dailyTallyPage && day >= 0 &&
+        return Pages()->currentWidget() == Main()->dailyTallyPage && day >= 0 &&
                Cell("ListView1", day, 1) == Cell("ListView3", place, 1) &&
                Cell("ListView1", day, 4) == Cell("ListView3", place, 4);
       });
@@ -689,7 +683,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int qso = Selected("ListView2");
-        return Pages()->currentWidget() == Form1->qsoDataPage && qso >= 0 &&
+        return Pages()->currentWidget() == Main()->qsoDataPage && qso >= 0 &&
                Cell("ListView2", qso, 16) == Cell("ListView3", OperatedPlace(), 1);
       });
   add(
@@ -705,27 +699,27 @@ std::vector<WiringRow> Rows() {
   add(
       "GRemarks1", "menu item, OK in the search dialog",
       [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->qsoDataPage);
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
         QTableView *list = C<QTableView>("ListView2");
         int row = 0;  // a QSO with Remarks
         while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
-        Form1->qsoDataPage->PopupMenu3Popup(list->visualRect(list->model()->index(row, 1)).center());
-        Form1->qsoDataPage->PopupMenu3->close();
+        Main()->qsoDataPage->PopupMenu3Popup(list->visualRect(list->model()->index(row, 1)).center());
+        Main()->qsoDataPage->PopupMenu3->close();
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-          if (Form3->isVisible()) {
+          if (Search()->isVisible()) {
             poll->stop();
             poll->deleteLater();
-            QTest::keyClick(Form3->ComboBox1, Qt::Key_Return);
+            QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
           }
         });
         poll->start(20);
-        Form1->qsoDataPage->GRemarks1->trigger();
+        Main()->qsoDataPage->GRemarks1->trigger();
       },
       [] {
-        const bool shown = Form2->isVisible() && Form2->RichEdit2->toPlainText().startsWith("KESTOVA [") &&
-                           ColourCallList && !ColourCallList->isEmpty();
-        Form2->hide();
+        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
+                           !Main()->colourBrowsePage->CallList().isEmpty();
+        Sheet()->hide();
         return shown;
       });
   add(
@@ -735,8 +729,8 @@ std::vector<WiringRow> Rows() {
         C<QAction>("N1")->trigger();
       },
       [] {
-        const bool shown = Form2->isVisible() && Form2->RichEdit2->toPlainText().startsWith("KESTOVA [");
-        Form2->hide();
+        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [");
+        Sheet()->hide();
         return shown;
       });
   add(
@@ -745,14 +739,14 @@ std::vector<WiringRow> Rows() {
         Pick("ListView3", OperatedPlace());
         C<QAction>("N2")->trigger();
       },
-      [] { return Pages()->currentWidget() == Form1->dailyTallyPage && Selected("ListView1") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N3", "menu item: to the QSO data",
       [] {
         Pick("ListView3", OperatedPlace());
         C<QAction>("N3")->trigger();
       },
-      [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->qsoDataPage && Selected("ListView2") >= 0; });
   add(
       "F2 / T2 / S2", "period from the row",
       [] {
@@ -797,7 +791,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int qso = Selected("ListView2");
-        return Pages()->currentWidget() == Form1->qsoDataPage && qso >= 0 &&
+        return Pages()->currentWidget() == Main()->qsoDataPage && qso >= 0 &&
                Cell("ListView2", qso, 16) == Cell("ListView1", 0, 1) &&
                Cell("ListView2", qso, 4) == Cell("ListView1", 0, 4);
       });
@@ -819,7 +813,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int place = Selected("ListView3");
-        return Pages()->currentWidget() == Form1->tallyByPlacePage && place >= 0 &&
+        return Pages()->currentWidget() == Main()->tallyByPlacePage && place >= 0 &&
                Cell("ListView3", place, 1) == Cell("ListView1", 0, 1);
       });
   add(
@@ -828,7 +822,7 @@ std::vector<WiringRow> Rows() {
         Pick("ListView1", 0);
         C<QAction>("MenuItem2")->trigger();
       },
-      [] { return Pages()->currentWidget() == Form1->qsoDataPage && Selected("ListView2") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->qsoDataPage && Selected("ListView2") >= 0; });
   add(
       "U2 / V1 / W1", "period from the row",
       [] {
@@ -887,7 +881,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int day = Selected("ListView1");
-        return Pages()->currentWidget() == Form1->dailyTallyPage && day >= 0 &&
+        return Pages()->currentWidget() == Main()->dailyTallyPage && day >= 0 &&
                Cell("ListView1", day, 1) == Cell("ListView2", 2, 16) &&
                Cell("ListView1", day, 4) == Cell("ListView2", 2, 4);
       });
@@ -899,7 +893,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         const int place = Selected("ListView3");
-        return Pages()->currentWidget() == Form1->tallyByPlacePage && place >= 0 &&
+        return Pages()->currentWidget() == Main()->tallyByPlacePage && place >= 0 &&
                Cell("ListView3", place, 1) == Cell("ListView2", 2, 16);
       });
   add(
@@ -909,7 +903,7 @@ std::vector<WiringRow> Rows() {
         RightClick("ListView2", 4);
       },
       [] {
-        QsoDataPage *p = Form1->qsoDataPage;
+        QsoDataPage *p = Main()->qsoDataPage;
         return Shown(p->PopupMenu3) && p->MenuItem5->isEnabled() && p->F1->isEnabled() && p->U3->isEnabled() &&
                !p->MenuItem7->isEnabled() &&
                QString::fromStdString(p->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
@@ -918,44 +912,44 @@ std::vector<WiringRow> Rows() {
       "MenuItem5", "menu item: to the tally by place",
       [] {
         Pick("ListView2", 4);
-        Form1->qsoDataPage->MenuItem5->trigger();
+        Main()->qsoDataPage->MenuItem5->trigger();
       },
-      [] { return Pages()->currentWidget() == Form1->tallyByPlacePage && Selected("ListView3") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->tallyByPlacePage && Selected("ListView3") >= 0; });
   add(
       "MenuItem6", "menu item: to the daily tally",
       [] {
         Pick("ListView2", 4);
-        Form1->qsoDataPage->MenuItem6->trigger();
+        Main()->qsoDataPage->MenuItem6->trigger();
       },
-      [] { return Pages()->currentWidget() == Form1->dailyTallyPage && Selected("ListView1") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N31", "menu item: record-number range on",
       [] {
         C<QCheckBox>("CheckBox40")->setChecked(false);
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
-        Form1->qsoDataPage->PopupMenu3->close();
-        Form1->qsoDataPage->N31->trigger();
+        Main()->qsoDataPage->PopupMenu3->close();
+        Main()->qsoDataPage->N31->trigger();
       },
-      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Form1->qsoDataPage->N31->isChecked(); });
+      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Main()->qsoDataPage->N31->isChecked(); });
   add(
       "H2 / N30", "menu items: range from the row",
       [] {
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
-        Form1->qsoDataPage->PopupMenu3->close();
-        Form1->qsoDataPage->H2->trigger();
-        Form1->qsoDataPage->N30->trigger();
+        Main()->qsoDataPage->PopupMenu3->close();
+        Main()->qsoDataPage->H2->trigger();
+        Main()->qsoDataPage->N30->trigger();
       },
       [] {
         const QString num = Cell("ListView2", 4, 1).trimmed();
         return C<QLineEdit>("Edit13")->text() == num && C<QLineEdit>("Edit14")->text() == num;
       });
   add(
-      "J1", "menu item: the whole range", [] { Form1->qsoDataPage->J1->trigger(); },
+      "J1", "menu item: the whole range", [] { Main()->qsoDataPage->J1->trigger(); },
       [] {
         return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999" &&
-               Form1->qsoDataPage->J1->text().contains("1～9999999 ");
+               Main()->qsoDataPage->J1->text().contains("1～9999999 ");
       });
   add(
       "U3 / V2 / W2", "period from the row",
@@ -963,20 +957,20 @@ std::vector<WiringRow> Rows() {
         C<QCheckBox>("CheckBox40")->setChecked(false);
         Pick("ListView2", 4);
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Form1->qsoDataPage->U3->trigger();
-        Form1->qsoDataPage->V2->trigger();
+        Main()->qsoDataPage->U3->trigger();
+        Main()->qsoDataPage->V2->trigger();
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView2", 4, 4), "yyyy/MM/dd");
         const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Form1->qsoDataPage->W2->trigger();
+        Main()->qsoDataPage->W2->trigger();
         return day.isValid() && each && Picker("DatePicker1") == day;
       });
   add(
       "Button8", "click on 運用地別集計",
       [] {
-        Pages()->setCurrentWidget(Form1->tallyByPlacePage);
+        Pages()->setCurrentWidget(Main()->tallyByPlacePage);
         QGuiApplication::clipboard()->clear();
         Click("Button8");
       },
@@ -987,7 +981,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button8", "click on 交信ﾃﾞｰﾀｰ",
       [] {
-        Pages()->setCurrentWidget(Form1->qsoDataPage);
+        Pages()->setCurrentWidget(Main()->qsoDataPage);
         Click("Button8");
       },
       [] {
@@ -995,12 +989,12 @@ std::vector<WiringRow> Rows() {
         return lines.size() == TheQsoList->Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
       });
   add(
-      "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Form1->settingsPage); },
+      "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Main()->settingsPage); },
       [] { return !C<QPushButton>("Button8")->isEnabled(); });
   add(
       "Button30", "click (hidden button)",
       [] {
-        Pages()->setCurrentWidget(Form1->qsoDataPage);
+        Pages()->setCurrentWidget(Main()->qsoDataPage);
         List("ListView2")->setColumnWidth(3, 900);
         C<QPushButton>("Button30")->click();
       },
@@ -1069,7 +1063,7 @@ std::vector<WiringRow> Rows() {
   add(
       "PageControl2", "show 抽出条件: the pick-up strip",
       [] {
-        Pages()->setCurrentWidget(Form1->settingsPage);
+        Pages()->setCurrentWidget(Main()->settingsPage);
         QTabWidget *settings = C<QTabWidget>("PageControl2");
         settings->setCurrentIndex(1);
         settings->setCurrentIndex(0);
@@ -1086,7 +1080,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button36", "click with no call signs",
       [] {
-        ColourCallList->clear();
+        Main()->colourBrowsePage->SetCallList({});
         dialogTexts.clear();
         Click("Button36");
       },
@@ -1131,10 +1125,10 @@ std::vector<WiringRow> Rows() {
   add(
       "Button34", "click",
       [] {
-        Form1->ReturnTab = Form1->tallyByPlacePage;
+        Main()->ReturnTab = Main()->tallyByPlacePage;
         Click("Button34");
       },
-      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Form1->tallyByPlacePage; });
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->tallyByPlacePage; });
   add(
       "Button42", "click with text on the clipboard",
       [] {
@@ -1155,7 +1149,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         return C<QPlainTextEdit>("Memo_rich")->toPlainText().contains("&lt;y&gt;") &&
-               C<QTabWidget>("PageControl1")->currentWidget() == Form1->settingsPage;
+               C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage;
       });
   add(
       "Edit41", "type a word, F3",
@@ -1191,10 +1185,10 @@ std::vector<WiringRow> Rows() {
   add(
       "Button45", "click",
       [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Form1->settingsPage);
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->settingsPage);
         Click("Button45");
       },
-      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Form1->colourBrowsePage; });
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->colourBrowsePage; });
   add(
       "Button46", "click",
       [] {
@@ -1203,10 +1197,10 @@ std::vector<WiringRow> Rows() {
       },
       [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
   add(
-      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Form1->colourBrowsePage->MenuItem12->trigger(); },
+      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Main()->colourBrowsePage->MenuItem12->trigger(); },
       [] {
-        return C<QTabWidget>("PageControl1")->currentWidget() == Form1->settingsPage &&
-               C<QTabWidget>("PageControl2")->currentWidget() == Form1->otherPage;
+        return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
+               C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
       });
   // ---- ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする ----
   add(
@@ -1215,7 +1209,7 @@ std::vector<WiringRow> Rows() {
         QApplication::clipboard()->setText("JA1ABC 599 7K1XYZ JA1ABC");
         dialogTexts.clear();
         dialogAnswer = mrNo;
-        C<QTabWidget>("PageControl2")->setCurrentWidget(Form1->extractPage);
+        C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->extractPage);
         Click("Button47");
         dialogAnswer = mrOk;
       },
@@ -1265,8 +1259,8 @@ std::vector<WiringRow> Rows() {
   add(
       "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
       [] {
-        const bool shown = Form5 && Form5->isVisible() && Form5->EdgeBrowser1;
-        if (Form5) Form5->hide();
+        const bool shown = Help() && Help()->isVisible() && Help()->Browser();
+        if (Help()) Help()->hide();
         return shown;
       });
   // ---- 抽出条件 ----
@@ -1328,7 +1322,7 @@ std::vector<WiringRow> Rows() {
         emit edit->customContextMenuRequested(QPoint(3, 3));
       },
       [] {
-        QMenu *menu = Form1->editMenu()->PopupMenu4;
+        QMenu *menu = Main()->editMenu()->PopupMenu4;
         const bool shown = menu->isVisible();
         menu->close();
         return shown;
@@ -1338,11 +1332,11 @@ std::vector<WiringRow> Rows() {
       "Edit_MyCALL", "type in lower case", [] { Type("Edit_MyCALL", "jh1xyz"); },
       [] { return C<QLineEdit>("Edit_MyCALL")->text() == "JH1XYZ"; });
   add(
-      "RadioButton32", "click", [] { Click("RadioButton32"); }, [] { return WindowSettings[6] == 2; });
+      "RadioButton32", "click", [] { Click("RadioButton32"); }, [] { return SheetOptions().pngFrame == 2; });
   add(
-      "RadioButton30", "click", [] { Click("RadioButton30"); }, [] { return WindowSettings[6] == 0; });
+      "RadioButton30", "click", [] { Click("RadioButton30"); }, [] { return SheetOptions().pngFrame == 0; });
   add(
-      "RadioButton31", "click", [] { Click("RadioButton31"); }, [] { return WindowSettings[6] == 1; });
+      "RadioButton31", "click", [] { Click("RadioButton31"); }, [] { return SheetOptions().pngFrame == 1; });
   add(
       "Button13", "all prefectures on", [] { Click("Button13"); },
       [] { return C<QLabel>("StaticText3")->text() == "選択数=47"; });
@@ -1353,17 +1347,17 @@ std::vector<WiringRow> Rows() {
       "ListView4", "header click",
       [] {
         PrefectureSelection = std::string(46, '0') + "1";
-        Form1->otherPage->BuildPrefectureList();
+        Main()->otherPage->BuildPrefectureList();
         PrefListCheckedFirst = false;
         QHeaderView *header = C<QTableView>("ListView4")->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
-      [] { return PrefListCheckedFirst && Form1->otherPage->ListView4Items->PrefectureAt(0) == 47; });
+      [] { return PrefListCheckedFirst && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
   // ---- DBﾓﾆﾀｰ ----
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
-      [] { return C<QTableView>("ListView7")->model()->rowCount() == Form1->FDMemTable1.RecordCount(); });
+      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount(); });
   add(
       "Button57", "filter the logbook",
       [] {
@@ -1375,7 +1369,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button58", "whole logbook", [] { Click("Button58"); },
       [] {
-        const bool ok = C<QTableView>("ListView7")->model()->rowCount() == Form1->FDMemTable1.RecordCount() &&
+        const bool ok = C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount() &&
                         !C<QPushButton>("Button1")->isEnabled();
         C<QPushButton>("Button1")->setEnabled(true);
         return ok;
@@ -1389,10 +1383,10 @@ std::vector<WiringRow> Rows() {
       [] { return C<QTableView>("ListView8")->model()->rowCount() == 1; });
   add(
       "Button59", "whole QTH master", [] { Click("Button59"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Form1->FDMemTable2.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Form1->FDMemTable2.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
   // ---- ﾌｧｲﾙ設定 ----
   add(
       "Button32", "click",
@@ -1412,7 +1406,7 @@ std::vector<WiringRow> Rows() {
       },
       [] {
         // Copied and imported again; no award file set, so the user is told what comes next.
-        return Form1->FDMemTable1.RecordCount() > 0 && dialogTexts.size() == 1 &&
+        return Main()->FDMemTable1.RecordCount() > 0 && dialogTexts.size() == 1 &&
                dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
       });
   add(
@@ -1422,8 +1416,8 @@ std::vector<WiringRow> Rows() {
         Click("Button20");
       },
       [] {
-        return !Form1->definitions.awards.rows.empty() &&
-               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Form1->definitions.awards.rows.size()) &&
+        return !Main()->definitions.awards.rows.empty() &&
+               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Main()->definitions.awards.rows.size()) &&
                C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-") && C<QPushButton>("Button23")->isEnabled();
       });
   add(
@@ -1434,7 +1428,7 @@ std::vector<WiringRow> Rows() {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
       },
-      [] { return Form1->definitions.awards.sortColumn == 1; });
+      [] { return Main()->definitions.awards.sortColumn == 1; });
   add(
       "Button23", "write the single-award file", [] { Click("Button23"); },
       [] {
@@ -1488,27 +1482,22 @@ class WiringTest : public QObject {
     ini.close();
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
-    Form1 = new MainWindow;
-    Form1->FormCreate();
-    Form1->Timer3->stop();
-    Form2 = new SheetWindow;
-    Form3 = new SearchDialog(Form1);
-    Form5 = new HelpWindow;
-    Form1->dbMonitorPage->ImportHamlogTable(0);
-    Form1->dbMonitorPage->ImportHamlogTable(1);
-    Form1->otherPage->BuildPrefectureList();  // as the start-up load does
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Windows().MakeMainWindow();
+    Main()->Timer3->stop();
+    Windows().MakeSheetWindow();
+    Windows().MakeSearchDialog();
+    Windows().MakeHelpWindow();
+    Main()->dbMonitorPage->ImportHamlogTable(0);
+    Main()->dbMonitorPage->ImportHamlogTable(1);
+    Main()->otherPage->BuildPrefectureList();  // as the start-up load does
+    Main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main()));
     rows_ = Rows();
   }
 
   void cleanupTestCase() {
     SetMessageDlgHook(nullptr);
-    delete Form3;
-    delete Form5;
-    Form5 = nullptr;
-    delete Form2;
-    delete Form1;
+    Windows().DestroyAll();
   }
 
   void controlDoesWhatItSays_data() {
@@ -1534,9 +1523,9 @@ class WiringTest : public QObject {
     C<QMenu>("PopupMenu2")->close();
     Pick("ListView2", 0);
     RightClick("ListView2", 0);
-    Form1->qsoDataPage->PopupMenu3->close();
+    Main()->qsoDataPage->PopupMenu3->close();
     for (const char *name : kNotBuiltItems) {
-      QAction *item = Form1->findChild<QAction *>(QString::fromLatin1(name));
+      QAction *item = Main()->findChild<QAction *>(QString::fromLatin1(name));
       QVERIFY2(item != nullptr, name);
       QVERIFY2(!item->isEnabled(), name);
     }
