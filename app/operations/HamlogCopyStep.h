@@ -1,21 +1,45 @@
 // The copy step behind Timer3 (start-up, with the Yes / No / Abort prompt) and "更新"
-// (without it): copies Turbo HAMLOG's files into the data folder, then runs the
-// start-up load. The decisions are CopyHamlogFilesCore's (logbook/HamlogCopy.h); this
-// class gives it the window's prompt, messages and folder dialog.
+// (without it): copies Turbo HAMLOG's files into the data folder. The decisions are
+// CopyHamlogFilesCore's (logbook/HamlogCopy.h); this class gives it the prompt, the
+// messages and the folder dialog of its host and records the keys held at the prompt.
+// What follows the copy (the start-up load, the file settings page, the end of the
+// program) is the caller's, by the result.
 #pragma once
 
-class MainWindow;
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "HamlogCopy.h"
+
+// What the copy step asks of the window it runs under.
+class HamlogCopyHost {
+ public:
+  virtual ~HamlogCopyHost() = default;
+  // The start-up prompt with "はい", "いいえ" and "中止".
+  virtual CopyPromptAnswer AskToCopy(const QString &prompt) = 0;
+  // A warning or error with one OK button.
+  virtual void ShowCopyMessage(CopyMessageKind kind, const QString &text) = 0;
+  // The folder dialog: the chosen Turbo HAMLOG folder, or nothing when cancelled.
+  virtual std::optional<QString> ChooseHamlogFolder() = 0;
+};
+
+struct HamlogCopyRequest {
+  enum class Mode { Startup = 0, Refresh = 1 };
+  Mode mode = Mode::Startup;
+  HamlogCopyPaths paths;  // a blank road-station file means "道の駅.mcsv"
+  // The keys held as the prompt is answered; the real keyboard when unset.
+  std::function<ModifierKeys()> keys;
+};
 
 class HamlogCopyStep {
  public:
-  enum class Mode { Startup = 0, Refresh = 1 };
+  explicit HamlogCopyStep(HamlogCopyHost &host) : host_(host) {}
 
-  explicit HamlogCopyStep(MainWindow &form) : form_(form) {}
-
-  void CopyHamlogFiles(Mode mode);
-  // The folder dialog; the chosen folder goes into the settings and Edit37.
-  bool SelectHamlogFolder();
+  // Copies as the request says. The keys read at the prompt become the tally's
+  // start-up keys (TallyRunState); the result says what comes next.
+  HamlogCopyResult Run(const HamlogCopyRequest &request);
 
  private:
-  MainWindow &form_;
+  HamlogCopyHost &host_;
 };

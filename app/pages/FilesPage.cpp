@@ -7,7 +7,6 @@
 #include <QStatusBar>
 
 #include "Cp932.h"
-#include "HamlogCopyStep.h"
 #include "InputRules.h"
 #include "ListModels.h"
 #include "McsvFile.h"
@@ -79,10 +78,9 @@ void FilesPage::ShowAwardFile() {
 }
 
 void FilesPage::Button31Click() {
-  if (!copyStep_) return;
   ui_->Button31->setEnabled(false);
   ui_->Button32->setEnabled(false);
-  copyStep_->CopyHamlogFiles(HamlogCopyStep::Mode::Refresh);
+  emit hamlogRefreshRequested();
   if (definitions_->awards.rows.empty())
     ShowMessageDlg(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。\n"), MsgDlgType::Information,
                    mbOKOnly, QPoint(-1, -1), mbOK, window());
@@ -91,7 +89,7 @@ void FilesPage::Button31Click() {
 }
 
 void FilesPage::Button32Click() {
-  if (copyStep_) copyStep_->SelectHamlogFolder();
+  emit hamlogFolderRequested();
 }
 
 void FilesPage::Button16Click() {

@@ -12,7 +12,6 @@
 namespace Ui {
 class FilesPage;
 }
-class HamlogCopyStep;
 class VirtualListModel;
 
 class FilesPage : public QWidget {
@@ -22,8 +21,6 @@ class FilesPage : public QWidget {
   ~FilesPage() override;
   Ui::FilesPage *ui() const { return ui_.get(); }
 
-  // The copy step behind "更新" and "参照" (set once by the main window).
-  void SetCopyStep(HamlogCopyStep *step) { copyStep_ = step; }
   // The lists show the rows as they are now.
   void RefreshDefinitionLists();
   // The award file's name in Edit26 and the state of "単一ｱﾜｰﾄﾞ..." after the award path
@@ -46,6 +43,11 @@ class FilesPage : public QWidget {
  signals:
   // The award definitions were read again: their raw lines changed.
   void awardDefinitionsReloaded();
+  // "更新": copy Turbo HAMLOG's files and load again, without the start prompt. The
+  // copy runs before the emit returns.
+  void hamlogRefreshRequested();
+  // "参照": choose the Turbo HAMLOG folder.
+  void hamlogFolderRequested();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -53,7 +55,6 @@ class FilesPage : public QWidget {
  private:
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
-  HamlogCopyStep *copyStep_ = nullptr;
 };
 
 // Whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" may be used: the award file exists, is set,

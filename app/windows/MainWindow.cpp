@@ -84,11 +84,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     startChoice->addAction(a);
   }
 
-  copyStep_ = std::make_unique<HamlogCopyStep>(*this);
+  copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
   startupLoad_ = std::make_unique<StartupLoad>(*this);
   tally_ = std::make_unique<TallyOperation>(*this);
   awardSheetRun_ = std::make_unique<AwardSheetRun>(*this);
-  filesPage->SetCopyStep(copyStep_.get());
+  connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
+          [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
+  connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
 
   Ui::MainWindow &u = *ui_;
   connect(u.Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
@@ -448,7 +450,7 @@ void MainWindow::Timer1Timer() {
 
 void MainWindow::Timer3Timer() {
   Timer3->stop();
-  copyStep_->CopyHamlogFiles(HamlogCopyStep::Mode::Startup);
+  CopyHamlogFiles(HamlogCopyRequest::Mode::Startup);
 }
 
 namespace {

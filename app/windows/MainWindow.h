@@ -17,6 +17,7 @@
 #include <string>
 
 #include "FilesPage.h"
+#include "HamlogCopyStep.h"
 #include "MemTable.h"
 #include "ResultListUi.h"
 #include "SheetSettings.h"
@@ -33,7 +34,6 @@ class ColourBrowsePage;
 class DbMonitorPage;
 class EditMenu;
 class ExtractPage;
-class HamlogCopyStep;
 class JClusterPage;
 class McsvSourcePage;
 class OtherPage;
@@ -48,7 +48,7 @@ class TallyOperation;
 class HelpWindow;
 class SearchDialog;
 
-class MainWindow : public QMainWindow, public SheetWindowHost {
+class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopyHost {
   Q_OBJECT
 
  public:
@@ -71,6 +71,12 @@ class MainWindow : public QMainWindow, public SheetWindowHost {
   QString WebSearchTemplate() const override;
   QString MapSearchTemplate() const override;
   QString CallSignPattern() const override;
+
+  // HamlogCopyHost
+  CopyPromptAnswer AskToCopy(const QString &prompt) override;
+  void ShowCopyMessage(CopyMessageKind kind, const QString &text) override;
+  // The folder dialog; the chosen folder goes into the settings and the folder edit.
+  std::optional<QString> ChooseHamlogFolder() override;
   Ui::MainWindow *ui() const { return ui_.get(); }
 
   // ---- pages, in the order of their tabs ----
@@ -87,7 +93,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost {
   ColourBrowsePage *colourBrowsePage = nullptr;  // TabSheet10 "色分けﾌﾞﾗｳｽﾞ"
 
   // ---- operations ----
-  HamlogCopyStep &copyStep() const { return *copyStep_; }
+  // The copy step and what follows it: the start-up load, the file settings page or
+  // the end of the program.
+  void CopyHamlogFiles(HamlogCopyRequest::Mode mode);
   StartupLoad &startupLoad() const { return *startupLoad_; }
   TallyOperation &tally() const { return *tally_; }
   AwardSheetRun &awardSheetRun() const { return *awardSheetRun_; }
