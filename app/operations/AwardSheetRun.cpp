@@ -1,87 +1,23 @@
 #include "AwardSheetRun.h"
-#include "BandTable.h"
 
-#include <QApplication>
-#include <QTableView>
-#include <QTextEdit>
-
-#include "AwardRun.h"
 #include "Cp932.h"
-#include "ExtractPage.h"
-#include "FilesPage.h"
-#include "ListModels.h"
-#include "MainWindow.h"
-#include "OtherPage.h"
-#include "Progress.h"
-#include "QsoDataPage.h"
 #include "QsoList.h"
-#include "SettingsStore.h"
-#include "SheetWindow.h"
-#include "TallyListPage.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
-#include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
 
-namespace {
-
-// The sheet's steps write the status bar at once, not every tenth text.
-TallyHooks SheetHooks() { return ProgressHooks(StepReport::EveryStatus); }
-
-}  // namespace
-
-AwardSheetOptions AwardSheetRun::Options() const {
-  const Ui::MainWindow &m = *form_.ui();
-  const Ui::ExtractPage &x = *form_.extractPage->ui();
-  const Ui::OtherPage &o = *form_.otherPage->ui();
-  const Ui::FilesPage &f = *form_.filesPage->ui();
-  AwardSheetOptions options;
-  options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
-  options.list.halfWidthNames = o.CheckBox82->isChecked();
-  options.remarks1 = x.RadioButton1->isChecked();
-  options.replaceColumn = o.ComboBox2->currentIndex();
-  options.section.on = o.CheckBox55->isChecked();
-  options.section.zeroAsBlank = o.CheckBox57->isChecked();
-  options.section.halfWidthNames = options.list.halfWidthNames;
-  const QCheckBox *bands[BandCount] = {
-      o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63, o.CheckBox64, o.CheckBox65,
-      o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69, o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
-  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i]->isChecked();
-  options.wrap = o.CheckBox51->isChecked();
-  options.notOperated.byList = o.CheckBox1->isChecked();
-  options.notOperated.selection = PrefectureSelection;
-  options.notOperated.byEdit = m.CheckBox50->isChecked();
-  options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
-  options.notOperated.roadStations = x.CheckBox37->isChecked();
-  options.periodFrom = m.DatePicker2->date();
-  options.periodTo = m.DatePicker1->date();
-  return options;
-}
-
-bool AwardSheetRun::ELAYUPARS1Click(QObject *sender) {
-  const AwardSheetOptions options = Options();
-  if (!AwardRunDue(TheQsoList ? TheQsoList->Count() : 0, options.notOperated)) return false;
-  TallyState.QuietDetect = true;
-  RunAwardPasses(*TheQsoList, form_.definitions, TallyState, options, SheetHooks());
-  TallyState.QuietDetect = false;
-  form_.filesPage->RefreshDefinitionLists();
-  QTableView *qsoList = form_.qsoDataPage->ui()->ListView2;
-  if (TheQsoList->Count() > 0) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
-  DLAYUPARS1Click(sender);
+bool AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
+  const int rows = request.store ? request.store->Count() : 0;
+  if (!request.store || !request.definitions || !AwardRunDue(rows, request.options.notOperated)) return false;
+  tally_.QuietDetect = true;
+  RunAwardPasses(*request.store, *request.definitions, tally_, request.options, hooks_);
+  tally_.QuietDetect = false;
   return true;
 }
 
-void AwardSheetRun::DLAYUPARS1Click(QObject *) {
-  const AwardSheetOptions options = Options();
-  const TallyItems places = FromReportRows(form_.tallyByPlacePage->Rows());
-  const TallyItems daily = FromReportRows(form_.dailyTallyPage->Rows());
-  const AwardSheet sheet =
-      BuildAwardSheet(form_.definitions, options, places, daily, *TheQsoList, TallyState, SheetHooks());
+QString AwardSheetRun::BuildSheet(const AwardSheetRequest &request) {
+  if (!request.store || !request.definitions) return {};
+  const AwardSheet sheet = BuildAwardSheet(*request.definitions, request.options, request.places, request.daily,
+                                           *request.store, tally_, hooks_);
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
-  if (SheetWindow *sheets = form_.Sheets()) sheets->ShowAwardSheet(text);
-  form_.extractPage->ui()->RichEdit1_TMP->setPlainText(text);
-  form_.ui()->Button29->setEnabled(true);
+  return text;
 }

@@ -1,25 +1,38 @@
-// The award / road-station run at the end of a tally: ELAYUPARS1Click detects the award
+// The award / road-station run at the end of a tally: DetectReferences finds the award
 // and road-station references of the QSO rows quietly and marks the definition places
-// worked, DLAYUPARS1Click builds the award / road-station sheet into the sheet window's
-// RichEdit1. The logic is awards/ (AwardRun.h, AwardSheet.h); this class reads the
-// options from the pages and shows the sheet.
+// worked; BuildSheet makes the award / road-station sheet. The logic is awards/
+// (AwardRun.h, AwardSheet.h); this class runs it over what the request hands it and
+// returns the sheet's text. Reading the options and showing the sheet are the caller's.
 #pragma once
 
-class QObject;
-class MainWindow;
-struct AwardSheetOptions;
+#include <QString>
+
+#include "AwardRun.h"
+#include "TallyHooks.h"
+#include "TallyItem.h"
+
+class QsoList;
+struct TallyRunState;
+
+struct AwardSheetRequest {
+  QsoList *store = nullptr;                     // the QSO rows of the tally
+  DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
+  AwardSheetOptions options;                    // the settings as they stand now
+  TallyItems places, daily;                     // the two tally lists as they stand now
+};
 
 class AwardSheetRun {
  public:
-  explicit AwardSheetRun(MainWindow &form) : form_(form) {}
+  // `hooks` report the steps (the progress panel and the status bar in the program).
+  AwardSheetRun(TallyRunState &tally, TallyHooks hooks) : tally_(tally), hooks_(std::move(hooks)) {}
 
-  // True when the run was due and the sheet was built.
-  bool ELAYUPARS1Click(QObject *sender);
-  void DLAYUPARS1Click(QObject *sender);
-
-  // The controls the passes and the sheet read, as they stand now.
-  AwardSheetOptions Options() const;
+  // The quiet detection passes, when the run is due (the QSO list has rows or a
+  // not-yet-operated choice is in force); false when it is not, with nothing changed.
+  bool DetectReferences(const AwardSheetRequest &request);
+  // The sheet of the last detection, one line after another, each ending in "\n".
+  QString BuildSheet(const AwardSheetRequest &request);
 
  private:
-  MainWindow &form_;
+  TallyRunState &tally_;
+  TallyHooks hooks_;
 };

@@ -210,7 +210,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   ShowProgress(6, 90, 0, 1, 6);
   u.PageControl1->setCurrentWidget(f.qsoDataPage);
   guard.RestoreCursor();
-  if (f.awardSheetRun().ELAYUPARS1Click(sender) && f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
+  if (f.RunAwardSheet() && f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
   u.Button29->setEnabled(true);
   ShowProgress(7, 100, 0, 1, 7);
   ShowChosenPage(f);
@@ -349,7 +349,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);
-    f.awardSheetRun().ELAYUPARS1Click(sender);
+    f.RunAwardSheet();
     if (f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
     u.Button29->setEnabled(true);
   }

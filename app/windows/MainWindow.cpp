@@ -46,6 +46,7 @@
 #include "TableCopy.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
+#include "TallyRunState.h"
 #include "WebLookups.h"
 #include "WebTools.h"
 #include "WinApi.h"
@@ -87,7 +88,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
   startupLoad_ = std::make_unique<StartupLoad>(*this);
   tally_ = std::make_unique<TallyOperation>(*this);
-  awardSheetRun_ = std::make_unique<AwardSheetRun>(*this);
+  // The sheet's steps write the status bar at once, not every tenth text.
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, ProgressHooks(StepReport::EveryStatus));
   connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "AwardSheetRun.h"
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
@@ -41,7 +42,6 @@ class QsoDataPage;
 class SettingsPage;
 class StartupLoad;
 class TallyListPage;
-class AwardSheetRun;
 class PeriodMenu;
 class TallyOperation;
 
@@ -98,7 +98,11 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void CopyHamlogFiles(HamlogCopyRequest::Mode mode);
   StartupLoad &startupLoad() const { return *startupLoad_; }
   TallyOperation &tally() const { return *tally_; }
-  AwardSheetRun &awardSheetRun() const { return *awardSheetRun_; }
+  // The award / road-station run after a tally: the detection, then the sheet shown in
+  // the sheet window and kept for the start-up cache. False when it was not due.
+  bool RunAwardSheet();
+  // The settings the award run and its sheet read, as they stand now.
+  AwardSheetOptions CurrentAwardSheetOptions() const;
   EditMenu *editMenu() const { return editMenu_; }
 
   // ---- data kept for the program's life ----

@@ -3,16 +3,26 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTableView>
 
+#include "BandTable.h"
 #include "Cp932.h"
+#include "ExtractPage.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "OtherPage.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "StartupLoad.h"
+#include "TallyListPage.h"
+#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
+#include "ui_OtherPage.h"
+#include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
 
 CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
@@ -83,4 +93,51 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
     ClearMemTable(&FDMemTable2);
   }
   startupLoad_->LoadAndRefresh();
+}
+
+AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
+  const Ui::MainWindow &m = *ui_;
+  const Ui::ExtractPage &x = *extractPage->ui();
+  const Ui::OtherPage &o = *otherPage->ui();
+  const Ui::FilesPage &f = *filesPage->ui();
+  AwardSheetOptions options;
+  options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
+  options.list.halfWidthNames = o.CheckBox82->isChecked();
+  options.remarks1 = x.RadioButton1->isChecked();
+  options.replaceColumn = o.ComboBox2->currentIndex();
+  options.section.on = o.CheckBox55->isChecked();
+  options.section.zeroAsBlank = o.CheckBox57->isChecked();
+  options.section.halfWidthNames = options.list.halfWidthNames;
+  const QCheckBox *bands[BandCount] = {
+      o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63, o.CheckBox64, o.CheckBox65,
+      o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69, o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
+  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i]->isChecked();
+  options.wrap = o.CheckBox51->isChecked();
+  options.notOperated.byList = o.CheckBox1->isChecked();
+  options.notOperated.selection = PrefectureSelection;
+  options.notOperated.byEdit = m.CheckBox50->isChecked();
+  options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
+  options.notOperated.roadStations = x.CheckBox37->isChecked();
+  options.periodFrom = m.DatePicker2->date();
+  options.periodTo = m.DatePicker1->date();
+  return options;
+}
+
+bool MainWindow::RunAwardSheet() {
+  AwardSheetRequest request;
+  request.store = TheQsoList;
+  request.definitions = &definitions;
+  request.options = CurrentAwardSheetOptions();
+  if (!awardSheetRun_->DetectReferences(request)) return false;
+  filesPage->RefreshDefinitionLists();
+  QTableView *qsoList = qsoDataPage->ui()->ListView2;
+  if (TheQsoList->Count() > 0) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+
+  request.places = FromReportRows(tallyByPlacePage->Rows());
+  request.daily = FromReportRows(dailyTallyPage->Rows());
+  const QString text = awardSheetRun_->BuildSheet(request);
+  if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
+  extractPage->ui()->RichEdit1_TMP->setPlainText(text);
+  ui_->Button29->setEnabled(true);
+  return true;
 }

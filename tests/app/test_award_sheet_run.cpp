@@ -1,0 +1,148 @@
+// The award / road-station run without a window: a request over a small logbook and
+// the definition files of the award tests, hooks that record what the steps report.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "AwardFixtures.h"
+#include "AwardSheetRun.h"
+#include "LogQuery.h"
+#include "LogTableFixture.h"
+#include "McsvFile.h"
+#include "QsoList.h"
+#include "TallyRun.h"
+#include "TallyRunState.h"
+
+namespace {
+
+FixtureRow Qso(int num, const char *date, const char *rmk2) {
+  return {{"NUM", QString::asprintf("%7d", num)},
+          {"DATE2", date},
+          {"TIME2", "09:00J"},
+          {"CALLS", "JA1AAA"},
+          {"FREQ", "7.025"},
+          {"MODE", "CW"},
+          {"RMK1", ""},
+          {"RMK2", QString::fromUtf8(rmk2)},
+          {"CODE", "1001"}};
+}
+
+int Worked(const DefinitionStore &store) {
+  int worked = 0;
+  for (const McsvRow &row : store.rows) worked += row.worked > 0;
+  return worked;
+}
+
+class AwardSheetRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    SetProgramFolder(dir_.path());
+    ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
+    ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
+    ASSERT_EQ(LoadRoadStationDefinitions(definitions_.roadStations, QStringLiteral("道の駅.mcsv")).status,
+              DefinitionLoadResult::Loaded);
+    ASSERT_EQ(LoadAwardDefinitions(definitions_.awards, dir_.filePath("parks.mcsv"), "PK").status,
+              DefinitionLoadResult::Loaded);
+    FillLogTable(logbook_, {Qso(1, "2024/05/03", "JCC3101 PK-1"), Qso(2, "2024/05/04", "JCC3101 RS-1")});
+    qth_.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
+    qth_.CreateDataSet();
+    qth_.AppendRecord({QStringLiteral("3101"), QString::fromUtf8("岡山市")});
+    request_.store = &store_;
+    request_.definitions = &definitions_;
+    request_.options.list.awardSymbol = "PK";
+    request_.options.notOperated.roadStations = true;
+    request_.options.periodFrom = QDate(2024, 1, 1);
+    request_.options.periodTo = QDate(2024, 12, 31);
+    tally_.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
+    hooks_.progress = [this](int, int, int, int, int) { quietWhileReporting_ = quietWhileReporting_ && tally_.QuietDetect; };
+  }
+  void TearDown() override { SetProgramFolder(QString()); }
+
+  // The tally before the run: the QSO rows of the logbook (none when `empty`).
+  void Tally(bool empty) {
+    PrepareDefinitionsForTally(definitions_, request_.options.notOperated);
+    store_.Clear();
+    ExtractionConditions conditions;
+    conditions.periodStart = empty ? QDate(2020, 1, 1) : QDate(2024, 1, 1);
+    conditions.periodEnd = empty ? QDate(2020, 1, 2) : QDate(2024, 12, 31);
+    ASSERT_EQ(RunSqlOnMemTable(logbook_, BuildExtractionQuery(conditions), store_).result, LogQueryRun::Ok);
+    TallyListInputs inputs;
+    inputs.daily.code.roadStations = true;
+    inputs.daily.code.awardSymbol = request_.options.list.awardSymbol;
+    inputs.notOperated = request_.options.notOperated;
+    inputs.qthMaster = &qth_;
+    inputs.roadStationLines = definitions_.roadStations.lines;
+    inputs.today = tally_.TallyTime.date();
+    TallyLists lists;
+    RunTallyLists(store_, inputs, tally_, lists);
+    request_.places = lists.places;
+    request_.daily = lists.daily;
+  }
+
+  QTemporaryDir dir_;
+  DefinitionSheetState definitions_;
+  MemTable logbook_, qth_;
+  QsoList store_{nullptr};
+  TallyRunState tally_;
+  TallyHooks hooks_;
+  bool quietWhileReporting_ = true;
+  AwardSheetRequest request_;
+};
+
+// Whether the run is due decides whether anything changes: QSO rows, or a
+// not-yet-operated choice without rows; neither, or no store at all, changes nothing.
+TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
+  struct Case {
+    const char *name;
+    bool rows;
+    const char *notOperatedEdit;  // "未運用地を集計に追加" with this pattern, or off
+    bool withStore;
+    bool due;
+    int workedParks;
+  };
+  const Case cases[] = {
+      {"QSO rows", true, nullptr, true, true, 1},
+      {"no rows, not-yet-operated places", false, "31*", true, true, 0},
+      {"no rows, no choice", false, nullptr, true, false, 0},
+      {"no store", true, nullptr, false, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    request_.options.notOperated.byEdit = c.notOperatedEdit != nullptr;
+    request_.options.notOperated.edit24 = c.notOperatedEdit ? c.notOperatedEdit : "";
+    Tally(!c.rows);
+    AwardSheetRequest request = request_;
+    if (!c.withStore) request.store = nullptr;
+    AwardSheetRun run(tally_, hooks_);
+    EXPECT_EQ(run.DetectReferences(request), c.due);
+    EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
+    EXPECT_FALSE(tally_.QuietDetect);
+    if (!c.withStore) EXPECT_TRUE(run.BuildSheet(request).isEmpty());
+  }
+}
+
+// The sheet of a run with QSOs: the detection is quiet while it reports, the worked
+// park and road station are on it, and its text is the sheet's lines each ending in
+// "\n" (the sheet window's line ends, not the file's CR LF).
+TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
+  Tally(false);
+  AwardSheetRun run(tally_, hooks_);
+  ASSERT_TRUE(run.DetectReferences(request_));
+  EXPECT_TRUE(quietWhileReporting_);
+  EXPECT_EQ(Worked(definitions_.awards), 1);
+  EXPECT_EQ(Worked(definitions_.roadStations), 1);
+
+  const QString text = run.BuildSheet(request_);
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("アワード／道の駅 集計表    対象期間 2024/01/01 ～ 2024/12/31")))
+      << lines[0].toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\nPK-001  後楽園 +\\(岡山市北区\\)   3101     2024/05/03"))))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n")));
+}
+
+}  // namespace
