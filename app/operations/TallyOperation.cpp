@@ -1,40 +1,14 @@
 #include "TallyOperation.h"
 
-#include <QApplication>
-#include <QStatusBar>
-#include <QTimer>
-
-#include "AwardSheetRun.h"
 #include "AwardState.h"
-#include "ColourBrowsePage.h"
 #include "Cp932.h"
-#include "ExtractPage.h"
-#include "FilesPage.h"
-#include "JClusterPage.h"
 #include "JClusterTally.h"
-#include "ListModels.h"
-#include "MainWindow.h"
-#include "McsvSourcePage.h"
-#include "MessageDlg.h"
-#include "OtherPage.h"
-#include "Progress.h"
-#include "QsoDataPage.h"
 #include "QsoList.h"
 #include "RoadStationDirectory.h"
-#include "SettingsStore.h"
-#include "SheetWindow.h"
-#include "TallyListPage.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
 #include "TallyTexts.h"
 #include "WinApi.h"
-#include "ui_ColourBrowsePage.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
-#include "ui_MainWindow.h"
-#include "ui_McsvSourcePage.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
 
 namespace {
 
@@ -46,34 +20,10 @@ enum TallyPhase {
   kPhaseDone = 14,
 };
 
-void ShowChosenPage(MainWindow &form) {
-  if (form.N110->isChecked())
-    form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
-  else if (form.N22->isChecked())
-    form.ui()->PageControl1->setCurrentWidget(form.dailyTallyPage);
-}
-
-void ShowStatusDirectly(const std::string &text) { ShowStatusText(Cp932Decode(text), true); }
-
 void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
-
-// Runs an action on a double click of the watched widgets: a date picker has no signal
-// for it.
-class DoubleClickFilter : public QObject {
- public:
-  DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() != QEvent::MouseButtonDblClick) return false;
-    action_();
-    return true;
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 }  // namespace
 
@@ -82,58 +32,47 @@ class DoubleClickFilter : public QObject {
 // back, and "集計開始" can be pressed again.
 class TallyRunGuard {
  public:
-  explicit TallyRunGuard(Ui::MainWindow &ui) : ui_(ui) {}
+  explicit TallyRunGuard(TallyHost &host) : host_(host) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
   ~TallyRunGuard() {
     try {
       while (cursors_ > 0) {
-        QApplication::restoreOverrideCursor();
+        host_.RestoreCursor();
         --cursors_;
       }
-      ui_.Panel1->setEnabled(true);
-      ui_.Panel2->setEnabled(true);
-      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
-      if (todayOnly_) {
-        ui_.DatePicker1->setDateTime(keptEnd_);
-        ui_.DatePicker2->setDateTime(keptStart_);
-      }
+      host_.SetInputsEnabled(true);
+      if (host_.ProgressShown()) host_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (todayOnly_) host_.SetPeriod(kept_);
       // A J-Cluster run keeps "集計開始" off until the next result page arrives.
-      if (!waitForNextPage_) ui_.Button1->setEnabled(true);
+      if (!waitForNextPage_) host_.SetStartEnabled(true);
     } catch (...) {
       // A destructor must not throw; the window is as usable as it can be made.
     }
   }
   void KeepPeriod() {
     todayOnly_ = true;
-    keptEnd_ = ui_.DatePicker1->dateTime();
-    keptStart_ = ui_.DatePicker2->dateTime();
+    kept_ = host_.Period();
   }
   void Hourglass() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    host_.ShowBusyCursor();
     ++cursors_;
   }
   void WaitForNextPage() { waitForNextPage_ = true; }
   void RestoreCursor() {
     if (cursors_ > 0) {
-      QApplication::restoreOverrideCursor();
+      host_.RestoreCursor();
       --cursors_;
     }
   }
 
  private:
-  Ui::MainWindow &ui_;
+  TallyHost &host_;
   bool todayOnly_ = false;
   bool waitForNextPage_ = false;
-  QDateTime keptEnd_, keptStart_;
+  TallyPeriod kept_;
   int cursors_ = 0;
 };
-
-void TallyOperation::BindPeriodDoubleClick() {
-  auto *filter = new DoubleClickFilter(this, [this] { Button1Click(form_.ui()->DatePicker1); });
-  form_.ui()->DatePicker1->installEventFilter(filter);
-  for (QWidget *child : form_.ui()->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
-}
 
 void TallyOperation::F1Click(const std::string &recNo) {
   StartRecNo = recNo;
@@ -141,160 +80,140 @@ void TallyOperation::F1Click(const std::string &recNo) {
   StartRecNo.clear();
 }
 
-LogQuery TallyOperation::ExtractionQuery() {
-  Ui::MainWindow &u = *form_.ui();
-  ExtractionConditions c =
-      form_.extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), StartRecNo);
+LogQuery TallyOperation::ExtractionQuery(const TallyRequest &request) {
+  ExtractionConditions c = request.conditions;
   LogQuery query = BuildExtractionQuery(c);
-  form_.extractPage->SetRecordRange(c.rangeStart, c.rangeEnd);
+  host_.ShowRecordRange(c.rangeStart, c.rangeEnd);
   StartRecNo = c.startRecNo;
   return query;
 }
 
-LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
-  const LogQueryRun run = RunExtraction(form_.FDMemTable1, query, *TheQsoList);
-  if (QsoListView *view = TheQsoList->View()) view->SetItemCount(TheQsoList->Count());
+LogQueryRun TallyOperation::RunLogQuery(const TallyRequest &request, const LogQuery &query) {
+  LogQueryRun run;
+  if (!request.logTable) {
+    run.result = LogQueryRun::NoDatabase;
+    return run;
+  }
+  run = RunExtraction(*request.logTable, query, *request.store);
+  host_.QsoListChanged();
   if (run.result == LogQueryRun::QueryFailed)
-    form_.ui()->StatusBar1->showMessage(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));
+    host_.ShowQueryError(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));
   return run;
 }
 
-void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd) {
-  MainWindow &f = form_;
-  Ui::MainWindow &u = *f.ui();
-  Ui::ExtractPage &extract = *f.extractPage->ui();
+void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs,
+                                     bool sheetAtEnd) {
   TallyState.JClusterMode = true;
   guard.WaitForNextPage();
   guard.Hourglass();
-  ShowStatusDirectly(ShiftJisText(" 集計開始..."));
-  u.Button1->setEnabled(false);
-  QCoreApplication::processEvents();
+  host_.ShowStatus(Cp932Decode(ShiftJisText(" 集計開始...")), true);
+  host_.SetStartEnabled(false);
+  host_.ProcessEvents();
 
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
-  road.lists.daily.remarks1 = extract.RadioButton1->isChecked();
+  road.lists.daily.remarks1 = request.remarks1;
   road.lists.daily.code.roadStations = road.lists.notOperated.roadStations;
-  road.lists.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
-  road.lists.daily.code.contestMode = extract.CheckBox41->isChecked();
+  road.lists.daily.code.awardSymbol = request.awardSymbol;
+  road.lists.daily.code.contestMode = request.contestMode;
   road.lists.daily.code.jclusterMode = true;
-  road.lists.qthMaster = &f.FDMemTable2;
-  road.lists.roadStationLines = f.definitions.roadStations.lines;
+  road.lists.qthMaster = request.masterTable;
+  road.lists.roadStationLines = request.definitions->roadStations.lines;
   road.lists.today = CurrentDateTime().date();
   RoadStationDirectory stations;
-  for (const McsvRow &row : f.definitions.roadStations.rows)
+  for (const McsvRow &row : request.definitions->roadStations.rows)
     stations.AddRow(row.key, row.number, row.branch, row.name, row.code, row.place);
   road.roadStations = &stations;
   road.contestMode = road.lists.daily.code.contestMode;
 
   JClusterTallyHooks hooks;
-  static_cast<TallyHooks &>(hooks) = ProgressHooks(StepReport::EveryStatus);
-  hooks.warn = [&f](const QString &text) {
-    ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &f);
-  };
-  hooks.askYesNo = [&f](const QString &text) {
-    return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, &f) == mrYes;
-  };
-  QsoList &store = *TheQsoList;
-  const JClusterTallyResult result =
-      RunJClusterTally(f.jClusterPage->State().JClusterPageLines, store, road, TallyState, hooks);
-  if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
-  f.dailyTallyPage->SetRows(ToReportRows(result.lists.daily));
-  f.tallyByPlacePage->SetRows(ToReportRows(result.lists.places));
+  static_cast<TallyHooks &>(hooks) = host_.StepHooks(true);
+  hooks.warn = [this](const QString &text) { host_.Warn(text); };
+  hooks.askYesNo = [this](const QString &text) { return host_.AskYesNo(text); };
+  QsoList &store = *request.store;
+  QStringList noPage;
+  const JClusterTallyResult result = RunJClusterTally(
+      request.jclusterPageLines ? *request.jclusterPageLines : noPage, store, road, TallyState, hooks);
+  host_.QsoListChanged();
+  host_.ShowLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
-  f.qsoDataPage->Edit2Change();
-  f.PageControl1Change();
-  if (result.rowCount > 0) {
-    QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
-    qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
-  }
-  ShowProgress(6, 90, 0, 1, 6);
-  u.PageControl1->setCurrentWidget(f.qsoDataPage);
+  host_.ResultsShown(result.rowCount > 0);
+  host_.ShowProgress(6, 90, 0, 1, 6);
+  host_.ShowQsoPage();
   guard.RestoreCursor();
-  if (f.RunAwardSheet() && f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
-  u.Button29->setEnabled(true);
-  ShowProgress(7, 100, 0, 1, 7);
-  ShowChosenPage(f);
-  ShowProgress(7, 100, 1, 1, 7);
-  ShowProgress(7, -999, 0, 1, 7);
+  if (host_.RunAwardSheet()) host_.SheetsFinishTally(sheetAtEnd);
+  host_.SetSheetButtonEnabled(true);
+  host_.ShowProgress(7, 100, 0, 1, 7);
+  host_.ShowChosenList();
+  host_.ShowProgress(7, 100, 1, 1, 7);
+  host_.ShowProgress(7, -999, 0, 1, 7);
 }
 
-void TallyOperation::Button1Click(QObject *sender) {
-  MainWindow &f = form_;
-  Ui::MainWindow &u = *f.ui();
-  Ui::ExtractPage &extract = *f.extractPage->ui();
-  Ui::OtherPage &other = *f.otherPage->ui();
+void TallyOperation::Button1Click(QObject *) {
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
-  if (!u.Button1->isEnabled()) return;
-  TallyRunGuard guard(u);
+  if (!host_.StartEnabled()) return;
+  TallyRunGuard guard(host_);
 
   // SHIFT on the button, or CTRL and SHIFT at the start prompt: today only.
   const ModifierKeys keys = CurrentModifierKeys();
   if (keys.shift || (TallyState.PromptCtrlHeld && TallyState.PromptShiftHeld)) {
     guard.KeepPeriod();
     const QDateTime now = CurrentDateTime();
-    u.DatePicker2->setDateTime(now);
-    u.DatePicker1->setDate(now.date());
+    TallyPeriod today = host_.Period();
+    today.start = now;
+    today.end.setDate(now.date());
+    host_.SetPeriod(today);
   }
   TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = false;
+  const TallyRequest request = host_.ReadRequest(StartRecNo);
+  if (!request.store || !request.definitions) return;
 
-  ShowProgress(0, 0, 0, 0, kPhaseStart);
-  ShowChosenPage(f);
-  f.colourBrowsePage->SetCallList({});
-  f.colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
+  host_.ShowProgress(0, 0, 0, 0, kPhaseStart);
+  host_.ShowChosenList();
+  host_.PrepareForRun();
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
-  QTabWidget *pages = u.PageControl1;
-  if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab)
-    pages->setCurrentWidget(f.ReturnTab);
-  else
-    f.ReturnTab = pages->currentWidget();
-  u.Button29->setEnabled(false);
+  host_.SetSheetButtonEnabled(false);
   // Whether the sheet window opens at the end is fixed now: SHIFT and CTRL together
   // invert "集計表を同時出力する".
   const ModifierKeys now = CurrentModifierKeys();
-  const bool sheetAtEnd = other.CheckBox56->isChecked() != (now.shift && now.ctrl);
-  QCoreApplication::processEvents();
+  const bool sheetAtEnd = request.sheetWithTally != (now.shift && now.ctrl);
+  host_.ProcessEvents();
 
-  ShowProgress(1, 1, 0, 1, kPhaseStart);
-  ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
-  if (f.Sheets()) f.Sheets()->BeginTally();
+  host_.ShowProgress(1, 1, 0, 1, kPhaseStart);
+  host_.ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+  host_.SheetsBeginTally();
 
   TallyListInputs inputs;
-  inputs.notOperated.byList = other.CheckBox1->isChecked();
-  inputs.notOperated.selection = PrefectureSelection;
-  inputs.notOperated.byEdit = u.CheckBox50->isChecked();
-  inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
-  inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
-  const TallyHooks hooks = ProgressHooks(StepReport::EveryTenthStatus);
+  inputs.notOperated = request.notOperated;
+  const TallyHooks hooks = host_.StepHooks(false);
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
-  PrepareDefinitionsForTally(f.definitions, inputs.notOperated, hooks);
-  f.filesPage->RefreshDefinitionLists();
+  PrepareDefinitionsForTally(*request.definitions, inputs.notOperated, hooks);
+  host_.DefinitionsChanged();
 
-  TallyState.TallyRowCount = TheQsoList ? TheQsoList->Count() : 0;
+  QsoList &store = *request.store;
+  TallyState.TallyRowCount = store.Count();
   TallyState.TallyTime = CurrentDateTime();
 
-  if (u.CheckBox48->isChecked()) {
-    RunJClusterRoad(guard, inputs, sender, sheetAtEnd);
+  if (request.jclusterMode) {
+    RunJClusterRoad(guard, request, inputs, sheetAtEnd);
     return;
   }
 
-  QsoList &store = *TheQsoList;
   TallyState.JClusterMode = false;
-  f.qsoDataPage->Button9Click();
-  QWidget *focus = QApplication::focusWidget();
-  u.Button1->setEnabled(false);
+  host_.ClearReplaceFields();
+  host_.KeepFocus();
+  host_.SetStartEnabled(false);
   store.Clear();
-  f.dailyTallyPage->Clear();
-  f.tallyByPlacePage->Clear();
+  host_.ClearLists();
   TallyState.ContestCodesSeen = false;
   TallyState.CodeOrderNext.fill(false);
-  TallyState.ContestMode = extract.CheckBox41->isChecked();
+  TallyState.ContestMode = request.contestMode;
   guard.Hourglass();
   TallyState.TallyRowCount = TallyState.TallyRowIndex = 0;
-  u.Panel1->setEnabled(false);
-  u.Panel2->setEnabled(false);
+  host_.SetInputsEnabled(false);
 
-  if (const LogQueryRun run = RunLogQuery(ExtractionQuery()); run.result != LogQueryRun::Ok) {
+  if (const LogQueryRun run = RunLogQuery(request, ExtractionQuery(request)); run.result != LogQueryRun::Ok) {
     // Only a database that cannot even be opened is a memory fault; a query that fails
     // says why, so the user can mend the condition instead of restarting Windows.
     const QString text =
@@ -304,60 +223,51 @@ void TallyOperation::Button1Click(QObject *sender) {
             : QStringLiteral(
                   "Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
                   "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
-    ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
+    host_.ShowError(text);
     return;  // the guard hides the panel and enables the button again
   }
 
-  inputs.daily.remarks1 = extract.RadioButton1->isChecked();
+  inputs.daily.remarks1 = request.remarks1;
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
-  inputs.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
+  inputs.daily.code.awardSymbol = request.awardSymbol;
   inputs.daily.code.contestMode = TallyState.ContestMode;
   inputs.daily.code.jclusterMode = false;
-  inputs.qthMaster = &f.FDMemTable2;
-  inputs.roadStationLines = f.definitions.roadStations.lines;
+  inputs.qthMaster = request.masterTable;
+  inputs.roadStationLines = request.definitions->roadStations.lines;
   inputs.today = CurrentDateTime().date();
 
   TallyLists lists;
   LastTallyStatus = RunTallyLists(store, inputs, TallyState, lists, hooks);
-  if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
+  host_.QsoListChanged();
 
-  u.Panel1->setEnabled(true);
-  u.Panel2->setEnabled(true);
-  f.dailyTallyPage->SetRows(ToReportRows(lists.daily));
-  f.tallyByPlacePage->SetRows(ToReportRows(lists.places));
-  ShowStatusText(Cp932Decode(LastTallyStatus), false);
-  f.qsoDataPage->Edit2Change();
-  u.Button1->setEnabled(true);
-  f.PageControl1Change();
+  host_.SetInputsEnabled(true);
+  host_.ShowLists(ToReportRows(lists.daily), ToReportRows(lists.places));
+  host_.ShowStatus(Cp932Decode(LastTallyStatus), false);
   const bool hasRows = store.Count() > 0;
-  QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
-  if (hasRows) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
-  if (focus) focus->setFocus();
+  host_.SetStartEnabled(true);
+  host_.ResultsShown(hasRows);
+  host_.RestoreFocus();
   TallyState.CheckedFirst = false;
   CheckedFirst = false;
-  f.qsoDataPage->ui()->Button3->setEnabled(hasRows);
-  f.qsoDataPage->EnableReplaceControls(hasRows);
-  f.dailyTallyPage->ShowGrid();
-  qsoList->setShowGrid(true);
-  f.tallyByPlacePage->ShowGrid();
+  host_.ShowQsoControls(hasRows);
   guard.RestoreCursor();
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
   // option is in force.
-  const bool sheet = hasRows || inputs.notOperated.byEdit ||
-                     (inputs.notOperated.byList && other.StaticText3->text() != QStringLiteral("選択数= 0"));
+  const bool sheet =
+      hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && request.prefecturesChosen);
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
-    ShowStatusDirectly(LastTallyStatus);
-    f.RunAwardSheet();
-    if (f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
-    u.Button29->setEnabled(true);
+    host_.ShowStatus(Cp932Decode(LastTallyStatus), true);
+    host_.RunAwardSheet();
+    host_.SheetsFinishTally(sheetAtEnd);
+    host_.SetSheetButtonEnabled(true);
   }
 
-  ShowChosenPage(f);
-  ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+  host_.ShowChosenList();
+  host_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
+  host_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
-  ShowStatusDirectly(LastTallyStatus);
+  host_.ShowStatus(Cp932Decode(LastTallyStatus), true);
   // The guard puts the period back.
 }

@@ -46,6 +46,7 @@
 #include "TableCopy.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
+#include "TallyRunHost.h"
 #include "TallyRunState.h"
 #include "WebLookups.h"
 #include "WebTools.h"
@@ -87,7 +88,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
   startupLoad_ = std::make_unique<StartupLoad>(*this);
-  tally_ = std::make_unique<TallyOperation>(*this);
+  tallyHost_ = std::make_unique<TallyRunHost>(*this);
+  tally_ = std::make_unique<TallyOperation>(*tallyHost_);
   // The sheet's steps write the status bar at once, not every tenth text.
   awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, ProgressHooks(StepReport::EveryStatus));
   connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
@@ -164,7 +166,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   dailyTallyPage->SetAreaSheetAvailable(true);
   tallyByPlacePage->SetAreaSheetAvailable(true);
   qsoDataPage->SetRemarksSearchAvailable(true);
-  tally_->BindPeriodDoubleClick();
+  BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
     MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.

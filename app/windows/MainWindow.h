@@ -44,6 +44,7 @@ class StartupLoad;
 class TallyListPage;
 class PeriodMenu;
 class TallyOperation;
+class TallyRunHost;
 
 class HelpWindow;
 class SearchDialog;
@@ -176,6 +177,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void AttachEditMenus();
   void BuildPeriodMenus();
   void ConnectResultLists();
+  // A double click on the period's end "至" starts the run as the button does.
+  void BindPeriodDoubleClick();
   // The period menus: `end` takes the other end's day, today, or today for both ends
   // (the other end then takes its day).
   void SetPeriodToOtherEnd(PeriodTarget end);
@@ -187,6 +190,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
   std::unique_ptr<StartupLoad> startupLoad_;
+  std::unique_ptr<TallyRunHost> tallyHost_;
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
   SheetSettings sheetSettings_;

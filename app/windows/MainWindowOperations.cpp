@@ -18,12 +18,38 @@
 #include "SettingsStore.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
+#include "TallyOperation.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
+
+namespace {
+
+// Runs an action on a double click of the watched widgets: a date picker has no signal
+// for it.
+class DoubleClickFilter : public QObject {
+ public:
+  DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    action_();
+    return true;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void MainWindow::BindPeriodDoubleClick() {
+  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->Button1Click(ui_->DatePicker1); });
+  ui_->DatePicker1->installEventFilter(filter);
+  for (QWidget *child : ui_->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
+}
 
 CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
   switch (ShowMessageDlg(prompt, MsgDlgType::Information, MsgBtn(mbYes) | MsgBtn(mbNo) | MsgBtn(mbAbort),
