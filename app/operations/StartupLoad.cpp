@@ -1,70 +1,34 @@
 #include "StartupLoad.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QStatusBar>
-#include <QTimer>
 
-#include "AwardState.h"
-#include "BootCache.h"
 #include "Cp932.h"
-#include "DbMonitorPage.h"
-#include "ExtractPage.h"
-#include "FileUtil.h"
-#include "FilesPage.h"
-#include "ListModels.h"
-#include "MainWindow.h"
 #include "McsvFile.h"
-#include "McsvSourcePage.h"
-#include "MessageDlg.h"
-#include "OtherPage.h"
-#include "Progress.h"
-#include "QsoDataPage.h"
 #include "QsoList.h"
-#include "SettingsStore.h"
-#include "SheetWindow.h"
-#include "TallyListPage.h"
-#include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
-#include "ui_MainWindow.h"
-#include "ui_McsvSourcePage.h"
-
-namespace {
-
-QString BootFolder() { return DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT")); }
-QString DataFolder() { return DataPath(QStringLiteral("KESTOVA_DATA")); }
-
-}  // namespace
 
 void StartupLoad::HandleBootCache(CacheAction action) {
+  const StartupPaths paths = host_.Paths();
   if (action == CacheAction::Remove) {
-    DeleteBootCache(BootFolder());
+    DeleteBootCache(paths.bootFolder);
     cacheState_ = BootCacheState();
     return;
   }
   if (action == CacheAction::Save && !resultsLoaded_) return;
-  MainWindow &f = form_;
-  QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
-  Ui::ExtractPage &extract = *f.extractPage->ui();
-  Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
-  TallyListPage *daily = f.dailyTallyPage;
-  TallyListPage *places = f.tallyByPlacePage;
-  DefinitionSheetState &definitions = f.definitions;
+  DefinitionSheetState &definitions = *data_.definitions;
 
   BootCacheExtras extras;
   extras.lastRecNum = LastRecNum;
-  extras.appendMode = appendMode->isChecked();
+  extras.appendMode = host_.AppendMode();
 
   BootCacheContent content;
-  content.qsoStore = TheQsoList;
-  content.logTable = &f.FDMemTable1;
-  content.masterTable = &f.FDMemTable2;
+  content.qsoStore = data_.store;
+  content.logTable = data_.logTable;
+  content.masterTable = data_.masterTable;
 
   if (action == CacheAction::Save) {
-    content.dailyTally = daily->Rows();
-    content.placeTally = places->Rows();
+    content.dailyTally = host_.DailyRows();
+    content.placeTally = host_.PlaceRows();
     // The cache keeps the rows in `Key` order; the lists show that order afterwards.
     definitions.awards.sortColumn = 4;
     definitions.roadStations.sortColumn = 4;
@@ -74,31 +38,29 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
     content.roadStationText = RawLinesText(definitions.roadStations.lines);
     content.awardText = RawLinesText(definitions.awards.lines);
-    content.awardSheetText = SheetTextForCache(extract.RichEdit1_TMP->toPlainText());
-    content.areaSheetText = SheetTextForCache(extract.RichEdit2_TMP->toPlainText());
+    content.awardSheetText = SheetTextForCache(host_.AwardSheetText());
+    content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
     content.sources = sources_;
     QString failed;
-    if (!SaveBootCache(BootFolder(), SettingsFilePath(), content, extras, &cacheState_, &failed))
-      ShowMessageDlg(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)), MsgDlgType::Error,
-                     mbOKOnly, QPoint(-1, -1), mbOK, &f);
+    if (!SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed))
+      host_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
     return;
   }
 
-  content.sources = CurrentBootCacheSources(DataFolder());
+  content.sources = CurrentBootCacheSources(paths.dataFolder);
   const BootCacheLoadResult result = LoadBootCache(
-      BootFolder(), SettingsFilePath(), content, extras,
-      [](int file, bool done) {
+      paths.bootFolder, paths.settingsFile, content, extras,
+      [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
-        if (file == 0 && !done) ShowProgress(0, 0, 0, 0, 200);
-        ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
+        if (file == 0 && !done) host_.ShowProgress(0, 0, 0, 0, 200);
+        host_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
       },
       &cacheState_);
   LastRecNum = extras.lastRecNum;
-  appendMode->setChecked(extras.appendMode);
+  host_.SetAppendMode(extras.appendMode);
 
   if (result == BootCacheLoadResult::Loaded) {
-    daily->SetRows(std::move(content.dailyTally));
-    places->SetRows(std::move(content.placeTally));
+    host_.ShowTallyLists(std::move(content.dailyTally), std::move(content.placeTally));
     definitions.roadStations.rows.clear();
     for (const QStringList &fields : content.roadStationRows)
       definitions.roadStations.rows.push_back(McsvRowFromFields(fields));
@@ -106,108 +68,86 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     for (const QStringList &fields : content.awardRows) definitions.awards.rows.push_back(McsvRowFromFields(fields));
     definitions.roadStations.lines = RawLinesFromText(content.roadStationText);
     definitions.awards.lines = RawLinesFromText(content.awardText);
-    f.filesPage->RefreshDefinitionLists();
-    f.mcsvSourcePage->ShowDefinitionLines(definitions);
-    extract.RichEdit1_TMP->setPlainText(SheetTextFromCache(content.awardSheetText));
-    extract.RichEdit2_TMP->setPlainText(SheetTextFromCache(content.areaSheetText));
+    host_.ShowDefinitionLists();
+    host_.ShowDefinitionLines();
+    host_.SetSheetTexts(SheetTextFromCache(content.awardSheetText), SheetTextFromCache(content.areaSheetText));
     return;
   }
 
   // Invalid or damaged: empty what the cache would have restored, so the imports run.
   // The award rows and their raw lines stay: they are prepared once per process.
-  daily->Clear();
-  places->Clear();
+  host_.ClearTallyLists();
   definitions.roadStations.rows.clear();
   definitions.roadStations.lines.clear();
-  f.filesPage->RefreshDefinitionLists();
-  memos.Memo1->clear();
-  extract.RichEdit1_TMP->clear();
-  extract.RichEdit2_TMP->clear();
-  ClearMemTable(&f.FDMemTable1);
-  ClearMemTable(&f.FDMemTable2);
-  TheQsoList->Clear();
+  host_.ShowDefinitionLists();
+  host_.ClearRoadStationLines();
+  host_.SetSheetTexts(QString(), QString());
+  ClearMemTable(data_.logTable);
+  ClearMemTable(data_.masterTable);
+  if (data_.store) data_.store->Clear();
 }
 
 void StartupLoad::LoadAndRefresh() {
-  MainWindow &f = form_;
-  ShowProgress(0, 0, 0, 0, 101);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  host_.ShowProgress(0, 0, 0, 0, 101);
+  host_.ShowBusyCursor();
 
   HandleBootCache(CacheAction::Load);
-  f.dbMonitorPage->ImportHamlogTable(0);
-  f.dbMonitorPage->ImportHamlogTable(1);
+  host_.ImportHamlogTables();
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.
-  sources_ = CurrentBootCacheSources(DataFolder());
+  const StartupPaths paths = host_.Paths();
+  sources_ = CurrentBootCacheSources(paths.dataFolder);
   resultsLoaded_ = true;
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
-  const TallyHooks hooks = ProgressHooks(StepReport::ProgressOnly);
-  DefinitionSheetState &definitions = f.definitions;
+  const TallyHooks hooks = host_.StepHooks();
+  DefinitionSheetState &definitions = *data_.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, 4, false, hooks);
   } else {
-    ShowProgress(70, 65, 5, 100, 303);
-    const DefinitionLoadResult loaded =
-        LoadRoadStationDefinitions(definitions.roadStations, Cp932Decode(AppPaths.RoadStationFile), hooks);
+    host_.ShowProgress(70, 65, 5, 100, 303);
+    const DefinitionLoadResult loaded = LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
-    ShowProgress(70, 70, 100, 100, 303);
+    host_.ShowProgress(70, 70, 100, 100, 303);
   }
   if (!definitions.AwardDefinitionsLoaded) {
-    const QString awardPath = Cp932Decode(AppPaths.AwardFile);
     if (!definitions.awards.rows.empty()) {
-      f.filesPage->ShowAwardFile();
+      host_.ShowAwardFile();
       IndexDefinitions(definitions, 1, false, hooks);
     } else {
-      ShowProgress(72, 75, 5, 100, 304);
-      Ui::FilesPage &files = *f.filesPage->ui();
+      host_.ShowProgress(72, 75, 5, 100, 304);
       const AwardLoadResult loaded =
-          LoadAwardDefinitions(definitions.awards, awardPath, Cp932Encode(files.Edit_PK_0->text().trimmed()), hooks);
+          LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(host_.AwardSymbol().trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
-        files.Edit_PK_0->setText(Cp932Decode(loaded.symbol));
-        files.Button23->setEnabled(loaded.singleAwardAllowed);
+        host_.SetAwardSymbol(Cp932Decode(loaded.symbol));
+        host_.SetSingleAwardEnabled(loaded.singleAwardAllowed);
       } else if (loaded.status == DefinitionLoadResult::NoDefinitions) {
-        files.Button23->setEnabled(false);
+        host_.SetSingleAwardEnabled(false);
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }
-      ShowProgress(82, 95, 100, 100, 304);
+      host_.ShowProgress(82, 95, 100, 100, 304);
     }
     definitions.AwardDefinitionsLoaded = true;
   }
-  f.filesPage->RefreshDefinitionLists();
-  f.mcsvSourcePage->ShowDefinitionLines(definitions);
+  host_.ShowDefinitionLists();
+  host_.ShowDefinitionLines();
 
-  ShowProgress(83, 100, 5, 100, 103);
-  f.otherPage->BuildPrefectureList();
-  ShowProgress(83, 100, 100, 100, 103);
-
-  f.extractPage->CheckBox36Click();
-  f.qsoDataPage->UpdateReformatTargetLabel();
-  f.qsoDataPage->LayoutReplacePanel();
+  host_.ShowProgress(83, 100, 5, 100, 103);
+  host_.BuildPrefectureList();
+  host_.ShowProgress(83, 100, 100, 100, 103);
+  host_.RefreshPages();
 
   TallyState.BackupDone = false;
-  f.tally().LastTallyStatus.clear();
-
-  HideProgressPanel();
-  f.ui()->StatusBar1->clearMessage();
-  QApplication::restoreOverrideCursor();
-
-  Ui::ExtractPage &extract = *f.extractPage->ui();
-  const bool sheets =
-      !extract.RichEdit1_TMP->toPlainText().isEmpty() || !extract.RichEdit2_TMP->toPlainText().isEmpty();
-  f.ui()->Button29->setEnabled(sheets);
-  if (sheets && f.Sheets()) {
-    f.Sheets()->AwardSheetView()->setPlainText(extract.RichEdit1_TMP->toPlainText());
-    f.Sheets()->AreaSheetView()->setPlainText(extract.RichEdit2_TMP->toPlainText());
-  }
+  const bool sheets = !host_.AwardSheetText().isEmpty() || !host_.AreaSheetText().isEmpty();
+  host_.LoadFinished(sheets);
+  host_.RestoreCursor();
 
   // A definition file that cannot be read leaves the definitions as they were.
-  for (const QString &failure : failures)
-    ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &f);
+  for (const QString &failure : failures) host_.ShowError(failure);
 
-  if (!StartupLoadDone && TallyState.PromptCtrlHeld) f.Timer1->start();
+  if (!StartupLoadDone && TallyState.PromptCtrlHeld) host_.StartFirstTally();
   StartupLoadDone = true;
 }

@@ -1,16 +1,89 @@
-// The start-up load (LoadAndRefresh) after the copy step, and the main window's side of
-// the start-up cache (HandleBootCache): the cache itself is BootCache.h, without windows.
+// The start-up load (LoadAndRefresh) after the copy step, and the window's side of the
+// start-up cache (HandleBootCache): the cache itself is BootCache.h, without windows.
+// What the load shows or reads in the window goes through its host.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "AwardState.h"
 #include "BootCache.h"
 
-class MainWindow;
+class MemTable;
+class QsoList;
+
+// Where the load finds its files; read from the host at every load and save.
+struct StartupPaths {
+  QString dataFolder;       // the copies of Turbo HAMLOG's files
+  QString bootFolder;       // the start-up cache
+  QString settingsFile;     // the INI the cache's stamps go into
+  QString roadStationFile;  // the road-station definitions, as the settings name it
+  QString awardFile;        // the award definitions, as the settings name it
+};
+
+// What the start-up load asks of the window it runs under.
+class StartupLoadHost {
+ public:
+  virtual ~StartupLoadHost() = default;
+  virtual StartupPaths Paths() const = 0;
+
+  // "ログ追記ﾓｰﾄﾞ", kept with the cache.
+  virtual bool AppendMode() const = 0;
+  virtual void SetAppendMode(bool on) = 0;
+  // The two tally lists.
+  virtual std::vector<QStringList> DailyRows() const = 0;
+  virtual std::vector<QStringList> PlaceRows() const = 0;
+  virtual void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
+  virtual void ClearTallyLists() = 0;
+  // The kept texts of the last award / road-station sheet and area sheet.
+  virtual QString AwardSheetText() const = 0;
+  virtual QString AreaSheetText() const = 0;
+  virtual void SetSheetTexts(const QString &awardSheet, const QString &areaSheet) = 0;
+  // The definitions as they are now: the lists, the raw lines, the road stations' raw
+  // lines emptied.
+  virtual void ShowDefinitionLists() = 0;
+  virtual void ShowDefinitionLines() = 0;
+  virtual void ClearRoadStationLines() = 0;
+  // The award file's name and the award symbol; "単一ｱﾜｰﾄﾞ..." on or off.
+  virtual void ShowAwardFile() = 0;
+  virtual QString AwardSymbol() const = 0;
+  virtual void SetAwardSymbol(const QString &symbol) = 0;
+  virtual void SetSingleAwardEnabled(bool enabled) = 0;
+
+  // Imports the copies that changed into the tables (the DB monitor's import).
+  virtual void ImportHamlogTables() = 0;
+  // The prefecture list, then the pages that follow the loaded data.
+  virtual void BuildPrefectureList() = 0;
+  virtual void RefreshPages() = 0;
+  // The end of a load: the progress panel and the status bar emptied, "集計表表示" and
+  // the sheet window with the kept sheets (when there are any).
+  virtual void LoadFinished(bool sheets) = 0;
+  // The first tally after the start prompt (CTRL held at "はい").
+  virtual void StartFirstTally() = 0;
+
+  virtual void ShowProgress(int stage, int endPercent, int step, int steps, int phase) = 0;
+  virtual TallyHooks StepHooks() = 0;  // the bar only
+  virtual void ShowBusyCursor() = 0;
+  virtual void RestoreCursor() = 0;
+  virtual void ShowError(const QString &text) = 0;
+};
+
+// The data the load fills and the cache keeps.
+struct StartupData {
+  QsoList *store = nullptr;
+  MemTable *logTable = nullptr;
+  MemTable *masterTable = nullptr;
+  DefinitionSheetState *definitions = nullptr;
+};
 
 class StartupLoad {
  public:
   enum class CacheAction { Load, Save, Remove };
 
-  explicit StartupLoad(MainWindow &form) : form_(form) {}
+  StartupLoad(StartupLoadHost &host, StartupData data) : host_(host), data_(data) {}
+  // The store is made after the window: it is handed on when it exists.
+  void SetStore(QsoList *store) { data_.store = store; }
 
   // Restores the lists from the cache when it is valid, imports the copies that changed,
   // prepares the definitions and the prefecture list, and shows what is there.
@@ -25,7 +98,8 @@ class StartupLoad {
   bool StartupLoadDone = false;   // LoadAndRefresh has run once
 
  private:
-  MainWindow &form_;
+  StartupLoadHost &host_;
+  StartupData data_;
   bool resultsLoaded_ = false;  // a load ran: the window holds the results of `sources_`
   BootCacheSources sources_;    // the copies the tables and lists were built from
   BootCacheState cacheState_;   // what this process last read from or wrote into the cache

@@ -47,6 +47,7 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunHost.h"
+#include "StartupLoadWindowHost.h"
 #include "TallyRunState.h"
 #include "WebLookups.h"
 #include "WebTools.h"
@@ -87,7 +88,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   }
 
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
-  startupLoad_ = std::make_unique<StartupLoad>(*this);
+  startupHost_ = std::make_unique<StartupLoadWindowHost>(*this);
+  startupLoad_ = std::make_unique<StartupLoad>(
+      *startupHost_, StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
   tallyHost_ = std::make_unique<TallyRunHost>(*this);
   tally_ = std::make_unique<TallyOperation>(*tallyHost_);
   // The sheet's steps write the status bar at once, not every tenth text.
@@ -308,6 +311,7 @@ void MainWindow::FormCreate() {
       TheQsoList = new QsoList(qsoDataPage->ListView2Data);
     else
       TheQsoList->SetView(qsoDataPage->ListView2Data);
+    startupLoad_->SetStore(TheQsoList);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(dailyTallyPage);
     settingsPage->ui()->PageControl2->setCurrentWidget(extractPage);
@@ -333,6 +337,7 @@ void MainWindow::FormCreate() {
   } catch (...) {
     // The window still comes up, with its QSO store, and the failure is reported.
     if (!TheQsoList) TheQsoList = new QsoList(qsoDataPage->ListView2Data);
+    startupLoad_->SetStore(TheQsoList);
     ReportStartupException(std::current_exception());
   }
 }

@@ -45,6 +45,7 @@ class TallyListPage;
 class PeriodMenu;
 class TallyOperation;
 class TallyRunHost;
+class StartupLoadWindowHost;
 
 class HelpWindow;
 class SearchDialog;
@@ -189,6 +190,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
+  std::unique_ptr<StartupLoadWindowHost> startupHost_;
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyRunHost> tallyHost_;
   std::unique_ptr<TallyOperation> tally_;
