@@ -385,6 +385,36 @@ class StartupTest : public QObject {
     EndWindow();
   }
 
+  // "更新" on the file settings page copies Turbo HAMLOG's files again, without the
+  // prompt, and loads what it copied: a logbook that grew in the meantime is in the
+  // window afterwards, and the buttons are usable again.
+  void refreshCopiesAndLoadsTheChangedLogbook() {
+    const QString hamlog = dir_.filePath("RefreshedHamlog");
+    QDir().mkpath(hamlog);
+    for (const QString &name : QDir(dir_.filePath("DemoHamlog")).entryList(QDir::Files))
+      WriteBytes(hamlog + "/" + name, FileBytes(dir_.filePath("DemoHamlog/") + name));
+    WriteBytes(data_ + "/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/park_award.mcsv\r\n").arg(hamlog))
+                   .c_str());
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Main()->FDMemTable1.RecordCount(), 600);
+
+    QTest::qWait(1100);  // the new logbook must differ in its time as well
+    WriteBytes(hamlog + "/HAMLOG.hdb", FileBytes(dir_.filePath("DemoHamlog300/HAMLOG.hdb")));
+    LaterDialogs dialogs;
+    auto *refresh = C<QPushButton>("Button31");
+    refresh->click();
+    QCOMPARE(FileBytes(data_ + "/HAMLOG.hdb"), FileBytes(hamlog + "/HAMLOG.hdb"));
+    QCOMPARE(Main()->FDMemTable1.RecordCount(), 300);
+    QCOMPARE(dialogs.answered, 0);
+    QVERIFY(refresh->isEnabled());
+    QVERIFY(C<QPushButton>("Button32")->isEnabled());
+    Main()->close();
+    EndWindow();
+  }
+
   // Last: ending the program stops every later event loop of this process.
   // "中止" at the prompt: the settings file and every cache file stay byte for byte and
   // keep their times, whatever they hold.
