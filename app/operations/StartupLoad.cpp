@@ -108,7 +108,8 @@ void StartupLoad::LoadAndRefresh() {
     IndexDefinitions(definitions, 4, false, hooks);
   } else {
     host_.ShowProgress(70, 65, 5, 100, 303);
-    const DefinitionLoadResult loaded = LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
+    const DefinitionLoadResult loaded =
+        LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
     host_.ShowProgress(70, 70, 100, 100, 303);
   }

@@ -132,8 +132,8 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   hooks.askYesNo = [this](const QString &text) { return host_.AskYesNo(text); };
   QsoList &store = *request.store;
   QStringList noPage;
-  const JClusterTallyResult result = RunJClusterTally(
-      request.jclusterPageLines ? *request.jclusterPageLines : noPage, store, road, TallyState, hooks);
+  const JClusterTallyResult result =
+      RunJClusterTally(request.jclusterPageLines ? *request.jclusterPageLines : noPage, store, road, TallyState, hooks);
   host_.QsoListChanged();
   host_.ShowLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
@@ -254,8 +254,7 @@ void TallyOperation::Button1Click(QObject *) {
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
   // option is in force.
-  const bool sheet =
-      hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && request.prefecturesChosen);
+  const bool sheet = hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && request.prefecturesChosen);
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     host_.ShowStatus(Cp932Decode(LastTallyStatus), true);

@@ -30,14 +30,14 @@ struct TallyPeriod {
 
 // What a run reads from the window as it starts (after a today-only run set the period).
 struct TallyRequest {
-  ExtractionConditions conditions;  // the extraction page with the period and the start record
-  NotOperatedChoice notOperated;    // the places never operated that join the lists
-  bool prefecturesChosen = false;   // the prefecture list has a prefecture chosen
-  bool remarks1 = false;            // the place code is read from Remarks1, not Remarks2
-  std::string awardSymbol;          // the award symbol, Shift-JIS
-  bool contestMode = false;         // "ｺﾝﾃｽﾄを区別して表示を行う"
-  bool jclusterMode = false;        // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
-  bool sheetWithTally = false;      // "集計表を同時出力する"
+  ExtractionConditions conditions;              // the extraction page with the period and the start record
+  NotOperatedChoice notOperated;                // the places never operated that join the lists
+  bool prefecturesChosen = false;               // the prefecture list has a prefecture chosen
+  bool remarks1 = false;                        // the place code is read from Remarks1, not Remarks2
+  std::string awardSymbol;                      // the award symbol, Shift-JIS
+  bool contestMode = false;                     // "ｺﾝﾃｽﾄを区別して表示を行う"
+  bool jclusterMode = false;                    // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
+  bool sheetWithTally = false;                  // "集計表を同時出力する"
   QsoList *store = nullptr;                     // the QSO store the run fills
   const MemTable *logTable = nullptr;           // the imported logbook
   MemTable *masterTable = nullptr;              // the imported QTH master

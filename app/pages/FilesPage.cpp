@@ -88,9 +88,7 @@ void FilesPage::Button31Click() {
   ui_->Button32->setEnabled(true);
 }
 
-void FilesPage::Button32Click() {
-  emit hamlogFolderRequested();
-}
+void FilesPage::Button32Click() { emit hamlogFolderRequested(); }
 
 void FilesPage::Button16Click() {
   const QString current = AwardPath();

@@ -43,11 +43,11 @@
 #include "SheetWindow.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
+#include "StartupLoadWindowHost.h"
 #include "TableCopy.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunHost.h"
-#include "StartupLoadWindowHost.h"
 #include "TallyRunState.h"
 #include "WebLookups.h"
 #include "WebTools.h"
@@ -89,8 +89,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
   startupHost_ = std::make_unique<StartupLoadWindowHost>(*this);
-  startupLoad_ = std::make_unique<StartupLoad>(
-      *startupHost_, StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
+  startupLoad_ =
+      std::make_unique<StartupLoad>(*startupHost_, StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
   tallyHost_ = std::make_unique<TallyRunHost>(*this);
   tally_ = std::make_unique<TallyOperation>(*tallyHost_);
   // The sheet's steps write the status bar at once, not every tenth text.

@@ -53,9 +53,7 @@ void StartupLoadWindowHost::ClearTallyLists() {
 QString StartupLoadWindowHost::AwardSheetText() const {
   return window_.extractPage->ui()->RichEdit1_TMP->toPlainText();
 }
-QString StartupLoadWindowHost::AreaSheetText() const {
-  return window_.extractPage->ui()->RichEdit2_TMP->toPlainText();
-}
+QString StartupLoadWindowHost::AreaSheetText() const { return window_.extractPage->ui()->RichEdit2_TMP->toPlainText(); }
 
 void StartupLoadWindowHost::SetSheetTexts(const QString &awardSheet, const QString &areaSheet) {
   Ui::ExtractPage &extract = *window_.extractPage->ui();
@@ -75,7 +73,9 @@ void StartupLoadWindowHost::ClearRoadStationLines() { window_.mcsvSourcePage->ui
 
 void StartupLoadWindowHost::ShowAwardFile() { window_.filesPage->ShowAwardFile(); }
 QString StartupLoadWindowHost::AwardSymbol() const { return window_.filesPage->ui()->Edit_PK_0->text(); }
-void StartupLoadWindowHost::SetAwardSymbol(const QString &symbol) { window_.filesPage->ui()->Edit_PK_0->setText(symbol); }
+void StartupLoadWindowHost::SetAwardSymbol(const QString &symbol) {
+  window_.filesPage->ui()->Edit_PK_0->setText(symbol);
+}
 void StartupLoadWindowHost::SetSingleAwardEnabled(bool enabled) {
   window_.filesPage->ui()->Button23->setEnabled(enabled);
 }

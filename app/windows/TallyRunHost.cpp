@@ -49,7 +49,8 @@ TallyRequest TallyRunHost::ReadRequest(const std::string &startRecNo) {
   Ui::ExtractPage &extract = *f.extractPage->ui();
   Ui::OtherPage &other = *f.otherPage->ui();
   TallyRequest request;
-  request.conditions = f.extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
+  request.conditions =
+      f.extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
   request.notOperated.byList = other.CheckBox1->isChecked();
   request.notOperated.selection = PrefectureSelection;
   request.notOperated.byEdit = u.CheckBox50->isChecked();

@@ -10,23 +10,12 @@
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
+#include "QsoFixture.h"
 #include "QsoList.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
 
 namespace {
-
-FixtureRow Qso(int num, const char *date, const char *rmk2) {
-  return {{"NUM", QString::asprintf("%7d", num)},
-          {"DATE2", date},
-          {"TIME2", "09:00J"},
-          {"CALLS", "JA1AAA"},
-          {"FREQ", "7.025"},
-          {"MODE", "CW"},
-          {"RMK1", ""},
-          {"RMK2", QString::fromUtf8(rmk2)},
-          {"CODE", "1001"}};
-}
 
 int Worked(const DefinitionStore &store) {
   int worked = 0;
@@ -45,7 +34,7 @@ class AwardSheetRunTest : public ::testing::Test {
               DefinitionLoadResult::Loaded);
     ASSERT_EQ(LoadAwardDefinitions(definitions_.awards, dir_.filePath("parks.mcsv"), "PK").status,
               DefinitionLoadResult::Loaded);
-    FillLogTable(logbook_, {Qso(1, "2024/05/03", "JCC3101 PK-1"), Qso(2, "2024/05/04", "JCC3101 RS-1")});
+    FillLogTable(logbook_, {QsoFixture(1, "2024/05/03", "JCC3101 PK-1"), QsoFixture(2, "2024/05/04", "JCC3101 RS-1")});
     qth_.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
     qth_.CreateDataSet();
     qth_.AppendRecord({QStringLiteral("3101"), QString::fromUtf8("岡山市")});
@@ -56,7 +45,9 @@ class AwardSheetRunTest : public ::testing::Test {
     request_.options.periodFrom = QDate(2024, 1, 1);
     request_.options.periodTo = QDate(2024, 12, 31);
     tally_.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
-    hooks_.progress = [this](int, int, int, int, int) { quietWhileReporting_ = quietWhileReporting_ && tally_.QuietDetect; };
+    hooks_.progress = [this](int, int, int, int, int) {
+      quietWhileReporting_ = quietWhileReporting_ && tally_.QuietDetect;
+    };
   }
   void TearDown() override { SetProgramFolder(QString()); }
 
@@ -139,7 +130,8 @@ TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("アワード／道の駅 集計表    対象期間 2024/01/01 ～ 2024/12/31")))
       << lines[0].toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\nPK-001  後楽園 +\\(岡山市北区\\)   3101     2024/05/03"))))
+  EXPECT_TRUE(
+      text.contains(QRegularExpression(QStringLiteral("\nPK-001  後楽園 +\\(岡山市北区\\)   3101     2024/05/03"))))
       << text.toStdString();
   EXPECT_FALSE(text.contains(QLatin1Char('\r')));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n")));

@@ -11,22 +11,11 @@
 
 #include "HamlogCopyStep.h"
 #include "TallyRunState.h"
+#include "TestFiles.h"
 
 namespace {
 
 const QString kRoad = QString::fromUtf8("道の駅.mcsv");
-
-void Write(const QString &path, const QByteArray &data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray Read(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
 
 class RecordingCopyHost : public HamlogCopyHost {
  public:

@@ -9,24 +9,13 @@
 #include "AwardState.h"
 #include "Cp932.h"
 #include "LogTableFixture.h"
+#include "QsoFixture.h"
 #include "QsoList.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
 
 namespace {
-
-FixtureRow Qso(int num, const char *date, const char *rmk2) {
-  return {{"NUM", QString::asprintf("%7d", num)},
-          {"DATE2", date},
-          {"TIME2", "09:00J"},
-          {"CALLS", "JA1AAA"},
-          {"FREQ", "7.025"},
-          {"MODE", "CW"},
-          {"RMK1", ""},
-          {"RMK2", QString::fromUtf8(rmk2)},
-          {"CODE", "1001"}};
-}
 
 class RecordingTallyHost : public TallyHost {
  public:
@@ -108,8 +97,8 @@ class TallyOperationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TallyState = TallyRunState();
-    FillLogTable(logbook_, {Qso(1, "2024/05/03", "JCC3101"), Qso(2, "2024/05/04", "JCC3102"),
-                            Qso(3, "2023/12/31", "JCC1001")});
+    FillLogTable(logbook_, {QsoFixture(1, "2024/05/03", "JCC3101"), QsoFixture(2, "2024/05/04", "JCC3102"),
+                            QsoFixture(3, "2023/12/31", "JCC1001")});
     host_.request.store = &store_;
     host_.request.logTable = &logbook_;
     host_.request.definitions = &definitions_;
@@ -133,8 +122,8 @@ class TallyOperationTest : public ::testing::Test {
 
 // The logbook road: the rows of the period, the lists shown, the closing status, the
 // award sheet after rows and the sheet window told whether to show; without rows and
-// without a not-yet-operated choice no sheet is made and the status stays " 集計完了". "集計表を同時出力する" goes to the
-// sheet window as it was read.
+// without a not-yet-operated choice no sheet is made and the status stays " 集計完了". "集計表を同時出力する" goes to
+// the sheet window as it was read.
 TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
   struct Case {
     const char *name;

@@ -1,4 +1,5 @@
 #include "HamlogCopy.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,6 @@
 namespace {
 
 const QString kRoad = QString::fromUtf8("道の駅.mcsv");
-
-void Write(const QString &path, const QByteArray &data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray Read(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
 
 struct Message {
   CopyMessageKind kind;
