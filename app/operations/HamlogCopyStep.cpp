@@ -8,7 +8,12 @@ HamlogCopyResult HamlogCopyStep::Run(const HamlogCopyRequest &request) {
 
   HamlogCopyHooks hooks;
   hooks.ask = [this](const QString &prompt) { return host_.AskToCopy(prompt); };
-  hooks.message = [this](CopyMessageKind kind, const QString &text) { host_.ShowCopyMessage(kind, text); };
+  hooks.message = [this](CopyMessageKind kind, const QString &text) {
+    if (kind == CopyMessageKind::Error)
+      reports_.ShowError(text);
+    else
+      reports_.Warn(text);
+  };
   hooks.selectFolder = [this] { return host_.ChooseHamlogFolder(); };
   hooks.keys = request.keys;
 

@@ -1,7 +1,8 @@
 // The copy step behind Timer3 (start-up, with the Yes / No / Abort prompt) and "更新"
 // (without it): copies Turbo HAMLOG's files into the data folder. The decisions are
 // CopyHamlogFilesCore's (logbook/HamlogCopy.h); this class gives it the prompt, the
-// messages and the folder dialog of its host and records the keys held at the prompt.
+// folder dialog of its host, its messages to the reports, and records the keys held at
+// the prompt.
 // What follows the copy (the start-up load, the file settings page, the end of the
 // program) is the caller's, by the result.
 #pragma once
@@ -11,15 +12,14 @@
 #include <optional>
 
 #include "HamlogCopy.h"
+#include "OperationReports.h"
 
-// What the copy step asks of the window it runs under.
+// What the copy step asks of the window it runs under, besides its messages.
 class HamlogCopyHost {
  public:
   virtual ~HamlogCopyHost() = default;
   // The start-up prompt with "はい", "いいえ" and "中止".
   virtual CopyPromptAnswer AskToCopy(const QString &prompt) = 0;
-  // A warning or error with one OK button.
-  virtual void ShowCopyMessage(CopyMessageKind kind, const QString &text) = 0;
   // The folder dialog: the chosen Turbo HAMLOG folder, or nothing when cancelled.
   virtual std::optional<QString> ChooseHamlogFolder() = 0;
 };
@@ -34,7 +34,7 @@ struct HamlogCopyRequest {
 
 class HamlogCopyStep {
  public:
-  explicit HamlogCopyStep(HamlogCopyHost &host) : host_(host) {}
+  HamlogCopyStep(HamlogCopyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
   // Copies as the request says. The keys read at the prompt become the tally's
   // start-up keys (TallyRunState); the result says what comes next.
@@ -42,4 +42,5 @@ class HamlogCopyStep {
 
  private:
   HamlogCopyHost &host_;
+  OperationReports &reports_;
 };

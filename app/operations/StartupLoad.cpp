@@ -43,7 +43,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     content.sources = sources_;
     QString failed;
     if (!SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed))
-      host_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
+      reports_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
     return;
   }
 
@@ -52,8 +52,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
       paths.bootFolder, paths.settingsFile, content, extras,
       [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
-        if (file == 0 && !done) host_.ShowProgress(0, 0, 0, 0, 200);
-        host_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
+        if (file == 0 && !done) reports_.ShowProgress(0, 0, 0, 0, 200);
+        reports_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
       },
       &cacheState_);
   LastRecNum = extras.lastRecNum;
@@ -88,8 +88,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
-  host_.ShowProgress(0, 0, 0, 0, 101);
-  host_.ShowBusyCursor();
+  reports_.ShowProgress(0, 0, 0, 0, 101);
+  reports_.ShowBusyCursor();
 
   HandleBootCache(CacheAction::Load);
   host_.ImportHamlogTables();
@@ -101,24 +101,24 @@ void StartupLoad::LoadAndRefresh() {
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
-  const TallyHooks hooks = host_.StepHooks();
+  const TallyHooks hooks = reports_.StepHooks(OperationReports::Steps::ProgressOnly);
   DefinitionSheetState &definitions = *data_.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, 4, false, hooks);
   } else {
-    host_.ShowProgress(70, 65, 5, 100, 303);
+    reports_.ShowProgress(70, 65, 5, 100, 303);
     const DefinitionLoadResult loaded =
         LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
-    host_.ShowProgress(70, 70, 100, 100, 303);
+    reports_.ShowProgress(70, 70, 100, 100, 303);
   }
   if (!definitions.AwardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       host_.ShowAwardFile();
       IndexDefinitions(definitions, 1, false, hooks);
     } else {
-      host_.ShowProgress(72, 75, 5, 100, 304);
+      reports_.ShowProgress(72, 75, 5, 100, 304);
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(host_.AwardSymbol().trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
@@ -129,25 +129,25 @@ void StartupLoad::LoadAndRefresh() {
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }
-      host_.ShowProgress(82, 95, 100, 100, 304);
+      reports_.ShowProgress(82, 95, 100, 100, 304);
     }
     definitions.AwardDefinitionsLoaded = true;
   }
   host_.ShowDefinitionLists();
   host_.ShowDefinitionLines();
 
-  host_.ShowProgress(83, 100, 5, 100, 103);
+  reports_.ShowProgress(83, 100, 5, 100, 103);
   host_.BuildPrefectureList();
-  host_.ShowProgress(83, 100, 100, 100, 103);
+  reports_.ShowProgress(83, 100, 100, 100, 103);
   host_.RefreshPages();
 
   TallyState.BackupDone = false;
   const bool sheets = !host_.AwardSheetText().isEmpty() || !host_.AreaSheetText().isEmpty();
   host_.LoadFinished(sheets);
-  host_.RestoreCursor();
+  reports_.RestoreCursor();
 
   // A definition file that cannot be read leaves the definitions as they were.
-  for (const QString &failure : failures) host_.ShowError(failure);
+  for (const QString &failure : failures) reports_.ShowError(failure);
 
   if (!StartupLoadDone && TallyState.PromptCtrlHeld) host_.StartFirstTally();
   StartupLoadDone = true;

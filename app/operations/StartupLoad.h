@@ -9,6 +9,7 @@
 
 #include "AwardState.h"
 #include "BootCache.h"
+#include "OperationReports.h"
 
 class MemTable;
 class QsoList;
@@ -22,7 +23,7 @@ struct StartupPaths {
   QString awardFile;        // the award definitions, as the settings name it
 };
 
-// What the start-up load asks of the window it runs under.
+// What the start-up load asks of the window it runs under, besides its reports.
 class StartupLoadHost {
  public:
   virtual ~StartupLoadHost() = default;
@@ -61,12 +62,6 @@ class StartupLoadHost {
   virtual void LoadFinished(bool sheets) = 0;
   // The first tally after the start prompt (CTRL held at "はい").
   virtual void StartFirstTally() = 0;
-
-  virtual void ShowProgress(int stage, int endPercent, int step, int steps, int phase) = 0;
-  virtual TallyHooks StepHooks() = 0;  // the bar only
-  virtual void ShowBusyCursor() = 0;
-  virtual void RestoreCursor() = 0;
-  virtual void ShowError(const QString &text) = 0;
 };
 
 // The data the load fills and the cache keeps.
@@ -81,7 +76,8 @@ class StartupLoad {
  public:
   enum class CacheAction { Load, Save, Remove };
 
-  StartupLoad(StartupLoadHost &host, StartupData data) : host_(host), data_(data) {}
+  StartupLoad(StartupLoadHost &host, OperationReports &reports, StartupData data)
+      : host_(host), reports_(reports), data_(data) {}
   // The store is made after the window: it is handed on when it exists.
   void SetStore(QsoList *store) { data_.store = store; }
 
@@ -99,6 +95,7 @@ class StartupLoad {
 
  private:
   StartupLoadHost &host_;
+  OperationReports &reports_;
   StartupData data_;
   bool resultsLoaded_ = false;  // a load ran: the window holds the results of `sources_`
   BootCacheSources sources_;    // the copies the tables and lists were built from

@@ -32,17 +32,17 @@ void ReplaceAll(std::string &text, const std::string &from, const std::string &t
 // back, and "集計開始" can be pressed again.
 class TallyRunGuard {
  public:
-  explicit TallyRunGuard(TallyHost &host) : host_(host) {}
+  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
   ~TallyRunGuard() {
     try {
       while (cursors_ > 0) {
-        host_.RestoreCursor();
+        reports_.RestoreCursor();
         --cursors_;
       }
       host_.SetInputsEnabled(true);
-      if (host_.ProgressShown()) host_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (reports_.ProgressShown()) reports_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
       if (todayOnly_) host_.SetPeriod(kept_);
       // A J-Cluster run keeps "集計開始" off until the next result page arrives.
       if (!waitForNextPage_) host_.SetStartEnabled(true);
@@ -55,19 +55,20 @@ class TallyRunGuard {
     kept_ = host_.Period();
   }
   void Hourglass() {
-    host_.ShowBusyCursor();
+    reports_.ShowBusyCursor();
     ++cursors_;
   }
   void WaitForNextPage() { waitForNextPage_ = true; }
   void RestoreCursor() {
     if (cursors_ > 0) {
-      host_.RestoreCursor();
+      reports_.RestoreCursor();
       --cursors_;
     }
   }
 
  private:
   TallyHost &host_;
+  OperationReports &reports_;
   bool todayOnly_ = false;
   bool waitForNextPage_ = false;
   TallyPeriod kept_;
@@ -106,9 +107,9 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   TallyState.JClusterMode = true;
   guard.WaitForNextPage();
   guard.Hourglass();
-  host_.ShowStatus(Cp932Decode(ShiftJisText(" 集計開始...")), true);
+  reports_.ShowStatus(Cp932Decode(ShiftJisText(" 集計開始...")), true);
   host_.SetStartEnabled(false);
-  host_.ProcessEvents();
+  reports_.ProcessEvents();
 
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
@@ -127,9 +128,9 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   road.contestMode = road.lists.daily.code.contestMode;
 
   JClusterTallyHooks hooks;
-  static_cast<TallyHooks &>(hooks) = host_.StepHooks(true);
-  hooks.warn = [this](const QString &text) { host_.Warn(text); };
-  hooks.askYesNo = [this](const QString &text) { return host_.AskYesNo(text); };
+  static_cast<TallyHooks &>(hooks) = reports_.StepHooks(OperationReports::Steps::EveryStatus);
+  hooks.warn = [this](const QString &text) { reports_.Warn(text); };
+  hooks.askYesNo = [this](const QString &text) { return reports_.AskYesNo(text); };
   QsoList &store = *request.store;
   QStringList noPage;
   const JClusterTallyResult result =
@@ -138,21 +139,21 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   host_.ShowLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
   host_.ResultsShown(result.rowCount > 0);
-  host_.ShowProgress(6, 90, 0, 1, 6);
+  reports_.ShowProgress(6, 90, 0, 1, 6);
   host_.ShowQsoPage();
   guard.RestoreCursor();
   if (host_.RunAwardSheet()) host_.SheetsFinishTally(sheetAtEnd);
   host_.SetSheetButtonEnabled(true);
-  host_.ShowProgress(7, 100, 0, 1, 7);
+  reports_.ShowProgress(7, 100, 0, 1, 7);
   host_.ShowChosenList();
-  host_.ShowProgress(7, 100, 1, 1, 7);
-  host_.ShowProgress(7, -999, 0, 1, 7);
+  reports_.ShowProgress(7, 100, 1, 1, 7);
+  reports_.ShowProgress(7, -999, 0, 1, 7);
 }
 
 void TallyOperation::Button1Click(QObject *) {
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
   if (!host_.StartEnabled()) return;
-  TallyRunGuard guard(host_);
+  TallyRunGuard guard(host_, reports_);
 
   // SHIFT on the button, or CTRL and SHIFT at the start prompt: today only.
   const ModifierKeys keys = CurrentModifierKeys();
@@ -168,7 +169,7 @@ void TallyOperation::Button1Click(QObject *) {
   const TallyRequest request = host_.ReadRequest(StartRecNo);
   if (!request.store || !request.definitions) return;
 
-  host_.ShowProgress(0, 0, 0, 0, kPhaseStart);
+  reports_.ShowProgress(0, 0, 0, 0, kPhaseStart);
   host_.ShowChosenList();
   host_.PrepareForRun();
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
@@ -177,15 +178,15 @@ void TallyOperation::Button1Click(QObject *) {
   // invert "集計表を同時出力する".
   const ModifierKeys now = CurrentModifierKeys();
   const bool sheetAtEnd = request.sheetWithTally != (now.shift && now.ctrl);
-  host_.ProcessEvents();
+  reports_.ProcessEvents();
 
-  host_.ShowProgress(1, 1, 0, 1, kPhaseStart);
-  host_.ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+  reports_.ShowProgress(1, 1, 0, 1, kPhaseStart);
+  reports_.ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
   host_.SheetsBeginTally();
 
   TallyListInputs inputs;
   inputs.notOperated = request.notOperated;
-  const TallyHooks hooks = host_.StepHooks(false);
+  const TallyHooks hooks = reports_.StepHooks(OperationReports::Steps::EveryTenthStatus);
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
   PrepareDefinitionsForTally(*request.definitions, inputs.notOperated, hooks);
@@ -223,7 +224,7 @@ void TallyOperation::Button1Click(QObject *) {
             : QStringLiteral(
                   "Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
                   "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
-    host_.ShowError(text);
+    reports_.ShowError(text);
     return;  // the guard hides the panel and enables the button again
   }
 
@@ -242,7 +243,7 @@ void TallyOperation::Button1Click(QObject *) {
 
   host_.SetInputsEnabled(true);
   host_.ShowLists(ToReportRows(lists.daily), ToReportRows(lists.places));
-  host_.ShowStatus(Cp932Decode(LastTallyStatus), false);
+  reports_.ShowStatus(Cp932Decode(LastTallyStatus), false);
   const bool hasRows = store.Count() > 0;
   host_.SetStartEnabled(true);
   host_.ResultsShown(hasRows);
@@ -257,16 +258,16 @@ void TallyOperation::Button1Click(QObject *) {
   const bool sheet = hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && request.prefecturesChosen);
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
-    host_.ShowStatus(Cp932Decode(LastTallyStatus), true);
+    reports_.ShowStatus(Cp932Decode(LastTallyStatus), true);
     host_.RunAwardSheet();
     host_.SheetsFinishTally(sheetAtEnd);
     host_.SetSheetButtonEnabled(true);
   }
 
   host_.ShowChosenList();
-  host_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  host_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+  reports_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
+  reports_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
-  host_.ShowStatus(Cp932Decode(LastTallyStatus), true);
+  reports_.ShowStatus(Cp932Decode(LastTallyStatus), true);
   // The guard puts the period back.
 }

@@ -16,6 +16,7 @@
 #include "LogQuery.h"
 #include "MemTable.h"
 #include "NotOperated.h"
+#include "OperationReports.h"
 #include "TallyHooks.h"
 
 class QsoList;
@@ -45,7 +46,7 @@ struct TallyRequest {
   QStringList *jclusterPageLines = nullptr;     // the kept result page of J-Cluster mode
 };
 
-// What the run asks of the window it runs under.
+// What the run asks of the window it runs under, besides its reports.
 class TallyHost {
  public:
   virtual ~TallyHost() = default;
@@ -60,19 +61,8 @@ class TallyHost {
   // The record-number range as the query builder settled it.
   virtual void ShowRecordRange(const QString &start, const QString &end) = 0;
 
-  // The progress panel, the status bar and the message loop.
-  virtual void ShowProgress(int stage, int endPercent, int step, int steps, int phase) = 0;
-  virtual bool ProgressShown() const = 0;
-  virtual void ShowStatus(const QString &text, bool force) = 0;
+  // The engine's message of a failed query, in the status bar.
   virtual void ShowQueryError(const QString &text) = 0;
-  virtual void ShowError(const QString &text) = 0;
-  virtual void ProcessEvents() = 0;
-  // The hooks of the long steps (over the three above).
-  virtual TallyHooks StepHooks(bool everyStatus) = 0;
-  virtual void Warn(const QString &text) = 0;
-  virtual bool AskYesNo(const QString &text) = 0;
-  virtual void ShowBusyCursor() = 0;
-  virtual void RestoreCursor() = 0;
 
   // The pages: the list chosen to show at start and end, the state before a run (colour
   // browse emptied, the page to come back to), the replace fields of the QSO list.
@@ -103,7 +93,7 @@ class TallyHost {
 class TallyOperation : public QObject {
   Q_OBJECT
  public:
-  explicit TallyOperation(TallyHost &host) : host_(host) {}
+  TallyOperation(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
   // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
   // mode waiting for its page). sender: the object that started it, or none.
@@ -123,4 +113,5 @@ class TallyOperation : public QObject {
   // The J-Cluster road: the reports of the kept result page instead of the logbook.
   void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd);
   TallyHost &host_;
+  OperationReports &reports_;
 };

@@ -53,6 +53,7 @@
 #include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
+#include "WindowReports.h"
 #include "ui_DbMonitorPage.h"
 #include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
@@ -87,12 +88,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     startChoice->addAction(a);
   }
 
-  copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this));
+  reports_ = std::make_unique<WindowReports>(*this);
   startupHost_ = std::make_unique<StartupLoadWindowHost>(*this);
-  startupLoad_ =
-      std::make_unique<StartupLoad>(*startupHost_, StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
+  startupLoad_ = std::make_unique<StartupLoad>(*startupHost_, *reports_,
+                                               StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
   tallyHost_ = std::make_unique<TallyRunHost>(*this);
-  tally_ = std::make_unique<TallyOperation>(*tallyHost_);
+  tally_ = std::make_unique<TallyOperation>(*tallyHost_, *reports_);
+  copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
   awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, ProgressHooks(StepReport::EveryStatus));
   connect(filesPage, &FilesPage::hamlogRefreshRequested, this,

@@ -46,6 +46,7 @@ class PeriodMenu;
 class TallyOperation;
 class TallyRunHost;
 class StartupLoadWindowHost;
+class WindowReports;
 
 class HelpWindow;
 class SearchDialog;
@@ -76,7 +77,6 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   // HamlogCopyHost
   CopyPromptAnswer AskToCopy(const QString &prompt) override;
-  void ShowCopyMessage(CopyMessageKind kind, const QString &text) override;
   // The folder dialog; the chosen folder goes into the settings and the folder edit.
   std::optional<QString> ChooseHamlogFolder() override;
   Ui::MainWindow *ui() const { return ui_.get(); }
@@ -190,6 +190,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
+  std::unique_ptr<WindowReports> reports_;  // how the operations report while they run
   std::unique_ptr<StartupLoadWindowHost> startupHost_;
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyRunHost> tallyHost_;

@@ -63,11 +63,6 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
   }
 }
 
-void MainWindow::ShowCopyMessage(CopyMessageKind kind, const QString &text) {
-  ShowMessageDlg(text, kind == CopyMessageKind::Error ? MsgDlgType::Error : MsgDlgType::Warning, mbOKOnly,
-                 QPoint(-1, -1), mbOK, this);
-}
-
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
   QString current = Cp932Decode(AppPaths.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))

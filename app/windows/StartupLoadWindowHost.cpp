@@ -1,6 +1,5 @@
 #include "StartupLoadWindowHost.h"
 
-#include <QApplication>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -11,7 +10,6 @@
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "McsvSourcePage.h"
-#include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
@@ -107,13 +105,3 @@ void StartupLoadWindowHost::LoadFinished(bool sheets) {
 }
 
 void StartupLoadWindowHost::StartFirstTally() { window_.Timer1->start(); }
-
-void StartupLoadWindowHost::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
-  ::ShowProgress(stage, endPercent, step, steps, phase);
-}
-TallyHooks StartupLoadWindowHost::StepHooks() { return ProgressHooks(StepReport::ProgressOnly); }
-void StartupLoadWindowHost::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void StartupLoadWindowHost::RestoreCursor() { QApplication::restoreOverrideCursor(); }
-void StartupLoadWindowHost::ShowError(const QString &text) {
-  ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
-}

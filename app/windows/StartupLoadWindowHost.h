@@ -1,5 +1,5 @@
 // The main window as the start-up load's host: the pages the cache fills and reads, the
-// definition pages, the progress panel and the sheet window.
+// definition pages and the sheet window.
 #pragma once
 
 #include "StartupLoad.h"
@@ -32,11 +32,6 @@ class StartupLoadWindowHost : public StartupLoadHost {
   void RefreshPages() override;
   void LoadFinished(bool sheets) override;
   void StartFirstTally() override;
-  void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
-  TallyHooks StepHooks() override;
-  void ShowBusyCursor() override;
-  void RestoreCursor() override;
-  void ShowError(const QString &text) override;
 
  private:
   MainWindow &window_;

@@ -11,9 +11,7 @@
 #include "JClusterPage.h"
 #include "ListModels.h"
 #include "MainWindow.h"
-#include "MessageDlg.h"
 #include "OtherPage.h"
-#include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
@@ -74,27 +72,7 @@ void TallyRunHost::ShowRecordRange(const QString &start, const QString &end) {
   window_.extractPage->SetRecordRange(start, end);
 }
 
-void TallyRunHost::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
-  ::ShowProgress(stage, endPercent, step, steps, phase);
-}
-bool TallyRunHost::ProgressShown() const { return !window_.ui()->Panel6->isHidden(); }
-void TallyRunHost::ShowStatus(const QString &text, bool force) { ShowStatusText(text, force); }
 void TallyRunHost::ShowQueryError(const QString &text) { window_.ui()->StatusBar1->showMessage(text); }
-void TallyRunHost::ShowError(const QString &text) {
-  ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
-}
-void TallyRunHost::ProcessEvents() { QCoreApplication::processEvents(); }
-TallyHooks TallyRunHost::StepHooks(bool everyStatus) {
-  return ProgressHooks(everyStatus ? StepReport::EveryStatus : StepReport::EveryTenthStatus);
-}
-void TallyRunHost::Warn(const QString &text) {
-  ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
-}
-bool TallyRunHost::AskYesNo(const QString &text) {
-  return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, &window_) == mrYes;
-}
-void TallyRunHost::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void TallyRunHost::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 void TallyRunHost::ShowChosenList() {
   MainWindow &form = window_;

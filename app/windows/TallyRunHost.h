@@ -1,5 +1,5 @@
-// The main window as the tally run's host: the top bar, the pages, the progress panel
-// and the sheet window, as the run asks for them.
+// The main window as the tally run's host: the top bar, the pages and the sheet window,
+// as the run asks for them.
 #pragma once
 
 #include <QPointer>
@@ -21,17 +21,7 @@ class TallyRunHost : public TallyHost {
   TallyRequest ReadRequest(const std::string &startRecNo) override;
   void ShowRecordRange(const QString &start, const QString &end) override;
 
-  void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
-  bool ProgressShown() const override;
-  void ShowStatus(const QString &text, bool force) override;
   void ShowQueryError(const QString &text) override;
-  void ShowError(const QString &text) override;
-  void ProcessEvents() override;
-  TallyHooks StepHooks(bool everyStatus) override;
-  void Warn(const QString &text) override;
-  bool AskYesNo(const QString &text) override;
-  void ShowBusyCursor() override;
-  void RestoreCursor() override;
 
   void ShowChosenList() override;
   void PrepareForRun() override;

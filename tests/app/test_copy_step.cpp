@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HamlogCopyStep.h"
+#include "RecordingReports.h"
 #include "TallyRunState.h"
 #include "TestFiles.h"
 
@@ -23,7 +24,6 @@ class RecordingCopyHost : public HamlogCopyHost {
     prompts.push_back(prompt);
     return answer;
   }
-  void ShowCopyMessage(CopyMessageKind kind, const QString &text) override { messages.push_back({kind, text}); }
   std::optional<QString> ChooseHamlogFolder() override {
     ++folderDialogs;
     return chosenFolder;
@@ -32,7 +32,6 @@ class RecordingCopyHost : public HamlogCopyHost {
   CopyPromptAnswer answer = CopyPromptAnswer::Yes;
   std::optional<QString> chosenFolder;
   std::vector<QString> prompts;
-  std::vector<std::pair<CopyMessageKind, QString>> messages;
   int folderDialogs = 0;
 };
 
@@ -65,6 +64,7 @@ class CopyStepTest : public ::testing::Test {
   QTemporaryDir root_;
   HamlogCopyRequest request_;
   RecordingCopyHost host_;
+  RecordingReports reports_;
 };
 
 // The start-up prompt through the host: its answer decides; the keys held as it is
@@ -90,15 +90,16 @@ TEST_F(CopyStepTest, StartupPromptAnswerDecidesAndKeysAreRecorded) {
     Write(Data("HAMLOG.mst"), "old mst");
     Write(Data(kRoad), "old mcsv");
     host_ = RecordingCopyHost();
+    reports_ = RecordingReports();
     host_.answer = c.answer;
     request_.mode = HamlogCopyRequest::Mode::Startup;
 
-    const HamlogCopyResult result = HamlogCopyStep(host_).Run(request_);
+    const HamlogCopyResult result = HamlogCopyStep(host_, reports_).Run(request_);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.copied, c.copied);
     ASSERT_EQ(host_.prompts.size(), 1u);
     EXPECT_EQ(host_.prompts[0], HamlogCopyPromptText());
-    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_TRUE(reports_.warnings.empty() && reports_.errors.empty());
     EXPECT_EQ(Read(Data("HAMLOG.hdb")), c.copied ? QByteArray("new hdb") : QByteArray("old hdb"));
     EXPECT_EQ(TallyState.PromptCtrlHeld, c.ctrlRecorded);
     EXPECT_FALSE(TallyState.PromptShiftHeld);
@@ -113,14 +114,14 @@ TEST_F(CopyStepTest, RefreshTakesTheChosenFolderOrStops) {
   const QString chosen = root_.filePath("chosen") + "/";
   MakeSources(chosen);
 
-  HamlogCopyResult result = HamlogCopyStep(host_).Run(request_);
+  HamlogCopyResult result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::Stopped);
   EXPECT_EQ(host_.folderDialogs, 1);
   EXPECT_TRUE(host_.prompts.empty());
   EXPECT_EQ(Read(Data("HAMLOG.hdb")), QByteArray("<missing>"));
 
   host_.chosenFolder = chosen;
-  result = HamlogCopyStep(host_).Run(request_);
+  result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::Load);
   EXPECT_TRUE(result.copied);
   EXPECT_EQ(result.chosenFolder, std::optional<QString>(chosen));
@@ -135,20 +136,23 @@ TEST_F(CopyStepTest, BlankRoadStationNameMeansTheDefaultFile) {
   request_.mode = HamlogCopyRequest::Mode::Refresh;
   request_.paths.roadStationFile = QStringLiteral("  ");
   MakeSources(request_.paths.hamlogFolder);
-  HamlogCopyResult result = HamlogCopyStep(host_).Run(request_);
+  HamlogCopyResult result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::Load);
   EXPECT_EQ(Read(Data(kRoad)), QByteArray("new mcsv"));
-  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_TRUE(reports_.warnings.empty() && reports_.errors.empty());
 
   host_ = RecordingCopyHost();
+  reports_ = RecordingReports();
   request_.paths.dataFolder = root_.filePath("second/KESTOVA_DATA");
   request_.paths.hamlogFolder = root_.filePath("second/HAMLOGW") + "/";
   QDir().mkpath(request_.paths.dataFolder);
   MakeSources(request_.paths.hamlogFolder, false);
-  result = HamlogCopyStep(host_).Run(request_);
+  result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::ShowFileSettings);
-  ASSERT_FALSE(host_.messages.empty());
-  EXPECT_EQ(host_.messages.back().first, CopyMessageKind::Warning);
+  ASSERT_FALSE(reports_.warnings.empty());
+  EXPECT_TRUE(reports_.warnings.back().contains(QString::fromUtf8("正しいﾌｫﾙﾀﾞ選択を行ってください。")))
+      << reports_.warnings.back().toStdString();
+  EXPECT_TRUE(reports_.errors.empty());
   EXPECT_EQ(Read(Data(kRoad)), QByteArray("<missing>"));
 }
 

@@ -10,6 +10,7 @@
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "QsoList.h"
+#include "RecordingReports.h"
 #include "StartupLoad.h"
 #include "TallyRunState.h"
 
@@ -53,19 +54,13 @@ class RecordingStartupHost : public StartupLoadHost {
   void RefreshPages() override {}
   void LoadFinished(bool s) override { sheetsShown = s; }
   void StartFirstTally() override { ++firstTallies; }
-  void ShowProgress(int, int, int, int, int) override {}
-  TallyHooks StepHooks() override { return {}; }
-  void ShowBusyCursor() override { ++busy; }
-  void RestoreCursor() override { --busy; }
-  void ShowError(const QString &text) override { errors.push_back(text); }
 
   StartupPaths paths;
   std::function<void()> importRows;
   bool appendMode = false, singleAward = false, sheetsShown = false;
   std::vector<QStringList> daily, places;
   QString awardSheet, areaSheet, awardSymbol;
-  int listsRestored = 0, listsCleared = 0, imports = 0, firstTallies = 0, busy = 0;
-  std::vector<QString> errors;
+  int listsRestored = 0, listsCleared = 0, imports = 0, firstTallies = 0;
 };
 
 class StartupLoadTest : public ::testing::Test {
@@ -100,6 +95,7 @@ class StartupLoadTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   RecordingStartupHost host_;
+  RecordingReports reports_;
   QsoList store_{nullptr};
   MemTable logTable_, masterTable_;
   DefinitionSheetState definitions_;
@@ -109,7 +105,7 @@ class StartupLoadTest : public ::testing::Test {
 // imported; the definitions come from the files, the award symbol from the award file.
 // A save before any load writes nothing (it would overwrite a good cache with nothing).
 TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
-  StartupLoad load(host_, Data());
+  StartupLoad load(host_, reports_, Data());
   load.HandleBootCache(StartupLoad::CacheAction::Save);
   EXPECT_FALSE(CacheFilesWritten());
 
@@ -125,8 +121,8 @@ TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
   EXPECT_EQ(host_.awardSymbol, QStringLiteral("PK"));
   EXPECT_TRUE(host_.singleAward);
   EXPECT_FALSE(host_.sheetsShown);
-  EXPECT_TRUE(host_.errors.empty());
-  EXPECT_EQ(host_.busy, 0);
+  EXPECT_TRUE(reports_.errors.empty());
+  EXPECT_EQ(reports_.busy, 0);
   EXPECT_TRUE(load.StartupLoadDone);
 }
 
@@ -134,7 +130,7 @@ TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
 // append mode; the logbook table from the cache, not imported again into an empty one.
 TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
   {
-    StartupLoad load(host_, Data());
+    StartupLoad load(host_, reports_, Data());
     load.LoadAndRefresh();
     // A tally over the imported logbook.
     ExtractionConditions all;
@@ -147,15 +143,16 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
     host_.awardSheet = QStringLiteral("sheet\n\n");
     host_.appendMode = true;
     load.HandleBootCache(StartupLoad::CacheAction::Save);
-    ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].toStdString();
+    ASSERT_TRUE(reports_.errors.empty()) << reports_.errors[0].toStdString();
     EXPECT_TRUE(CacheFilesWritten());
   }
   RecordingStartupHost next;
+  RecordingReports nextReports;
   next.paths = host_.paths;
   MemTable logTable, masterTable;
   QsoList store{nullptr};
   DefinitionSheetState definitions;
-  StartupLoad load(next, {&store, &logTable, &masterTable, &definitions});
+  StartupLoad load(next, nextReports, {&store, &logTable, &masterTable, &definitions});
   load.LoadAndRefresh();
   EXPECT_EQ(next.listsRestored, 1);
   EXPECT_EQ(next.listsCleared, 0);
@@ -174,26 +171,26 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
 TEST_F(StartupLoadTest, FailuresAreSaidThroughTheHost) {
   host_.paths.awardFile = dir_.filePath("missing.mcsv");
   QFile::remove(dir_.filePath("parks.mcsv"));
-  StartupLoad load(host_, Data());
+  StartupLoad load(host_, reports_, Data());
   load.LoadAndRefresh();
-  ASSERT_EQ(host_.errors.size(), 1u);
+  ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_TRUE(definitions_.awards.rows.empty());
   EXPECT_TRUE(load.StartupLoadDone);
 
   // The boot folder is a file: nothing can be written into it.
-  host_.errors.clear();
+  reports_.errors.clear();
   QDir(host_.paths.bootFolder).removeRecursively();
   ASSERT_TRUE(WriteBytes(host_.paths.bootFolder, "not a folder"));
   host_.daily = {{"2024/05/03", "1"}};
   load.HandleBootCache(StartupLoad::CacheAction::Save);
-  ASSERT_EQ(host_.errors.size(), 1u);
-  EXPECT_TRUE(host_.errors[0].endsWith(QStringLiteral(" に書き込めません"))) << host_.errors[0].toStdString();
+  ASSERT_EQ(reports_.errors.size(), 1u);
+  EXPECT_TRUE(reports_.errors[0].endsWith(QStringLiteral(" に書き込めません"))) << reports_.errors[0].toStdString();
 }
 
 // CTRL held at the start prompt starts the first tally after the first load only.
 TEST_F(StartupLoadTest, FirstTallyFollowsOnlyTheFirstLoad) {
   TallyState.PromptCtrlHeld = true;
-  StartupLoad load(host_, Data());
+  StartupLoad load(host_, reports_, Data());
   load.LoadAndRefresh();
   load.LoadAndRefresh();
   EXPECT_EQ(host_.firstTallies, 1);

@@ -11,6 +11,7 @@
 #include "LogTableFixture.h"
 #include "QsoFixture.h"
 #include "QsoList.h"
+#include "RecordingReports.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
@@ -38,20 +39,7 @@ class RecordingTallyHost : public TallyHost {
   }
   void ShowRecordRange(const QString &start, const QString &end) override { range = {start, end}; }
 
-  void ShowProgress(int, int endPercent, int, int, int) override {
-    if (endPercent == 0) progressShown = true;
-    if (endPercent == -999) progressShown = false;
-  }
-  bool ProgressShown() const override { return progressShown; }
-  void ShowStatus(const QString &text, bool) override { statuses.push_back(text); }
   void ShowQueryError(const QString &text) override { queryErrors.push_back(text); }
-  void ShowError(const QString &text) override { errors.push_back(text); }
-  void ProcessEvents() override {}
-  TallyHooks StepHooks(bool) override { return {}; }
-  void Warn(const QString &text) override { warnings.push_back(text); }
-  bool AskYesNo(const QString &) override { return false; }
-  void ShowBusyCursor() override { ++busy; }
-  void RestoreCursor() override { --busy; }
 
   void ShowChosenList() override {}
   void PrepareForRun() override { ++prepared; }
@@ -83,12 +71,12 @@ class RecordingTallyHost : public TallyHost {
   TallyRequest request;
   TallyPeriod period;
   std::vector<TallyPeriod> periods;
-  bool startEnabled = true, inputsEnabled = true, progressShown = false;
+  bool startEnabled = true, inputsEnabled = true;
   bool firstSelected = false, qsoControls = false, sheetButton = false;
-  int requestsRead = 0, busy = 0, prepared = 0, sheetsBegun = 0, awardRuns = 0;
+  int requestsRead = 0, prepared = 0, sheetsBegun = 0, awardRuns = 0;
   std::string requestedStartRecNo;
   std::pair<QString, QString> range;
-  std::vector<QString> statuses, queryErrors, errors, warnings;
+  std::vector<QString> queryErrors;
   std::vector<bool> sheetsFinished;
   std::vector<QStringList> daily, places;
 };
@@ -110,14 +98,15 @@ class TallyOperationTest : public ::testing::Test {
   void ExpectWindowBack(bool startEnabled = true) const {
     EXPECT_EQ(host_.startEnabled, startEnabled);
     EXPECT_TRUE(host_.inputsEnabled);
-    EXPECT_FALSE(host_.progressShown);
-    EXPECT_EQ(host_.busy, 0);
+    EXPECT_FALSE(reports_.progressShown);
+    EXPECT_EQ(reports_.busy, 0);
   }
 
   MemTable logbook_;
   QsoList store_{nullptr};
   DefinitionSheetState definitions_;
   RecordingTallyHost host_;
+  RecordingReports reports_;
 };
 
 // The logbook road: the rows of the period, the lists shown, the closing status, the
@@ -140,10 +129,11 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     host_ = RecordingTallyHost();
+    reports_ = RecordingReports();
     SetUp();
     host_.period = {QDateTime(c.from, QTime(0, 0)), QDateTime(c.to, QTime(23, 0))};
     host_.request.sheetWithTally = c.sheetWithTally;
-    TallyOperation run(host_);
+    TallyOperation run(host_, reports_);
     run.Button1Click(nullptr);
 
     EXPECT_EQ(store_.Count(), c.rows);
@@ -157,11 +147,11 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
     else
       EXPECT_TRUE(host_.sheetsFinished.empty());
     EXPECT_FALSE(host_.daily.empty());
-    ASSERT_FALSE(host_.statuses.empty());
+    ASSERT_FALSE(reports_.statuses.empty());
     // The closing status says the sheet was made too, when it was.
     const QString closing = c.awardRuns > 0 ? QStringLiteral(" すべて完了") : QStringLiteral(" 集計完了");
-    EXPECT_TRUE(host_.statuses.back().startsWith(closing)) << host_.statuses.back().toStdString();
-    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_TRUE(reports_.statuses.back().startsWith(closing)) << reports_.statuses.back().toStdString();
+    EXPECT_TRUE(reports_.errors.empty());
     EXPECT_TRUE(host_.periods.empty());  // the period was never touched
     ExpectWindowBack();
   }
@@ -170,7 +160,7 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
 // A disabled "集計開始" (a run in progress) starts nothing: no request is read.
 TEST_F(TallyOperationTest, DisabledStartDoesNothing) {
   host_.startEnabled = false;
-  TallyOperation(host_).Button1Click(nullptr);
+  TallyOperation(host_, reports_).Button1Click(nullptr);
   EXPECT_EQ(host_.requestsRead, 0);
   EXPECT_EQ(host_.prepared, 0);
   EXPECT_FALSE(host_.startEnabled);
@@ -180,10 +170,10 @@ TEST_F(TallyOperationTest, DisabledStartDoesNothing) {
 // and the window back as it was.
 TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndLeavesTheWindowUsable) {
   host_.request.logTable = nullptr;
-  TallyOperation run(host_);
+  TallyOperation run(host_, reports_);
   run.Button1Click(nullptr);
-  ASSERT_EQ(host_.errors.size(), 1u);
-  EXPECT_TRUE(host_.errors[0].startsWith(QStringLiteral("Windowsメモリーシステム異常を検知しました。")));
+  ASSERT_EQ(reports_.errors.size(), 1u);
+  EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("Windowsメモリーシステム異常を検知しました。")));
   EXPECT_EQ(host_.awardRuns, 0);
   EXPECT_TRUE(host_.sheetsFinished.empty());
   EXPECT_TRUE(run.LastTallyStatus.empty());
@@ -195,7 +185,7 @@ TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndLeavesTheWindowUsable) {
 TEST_F(TallyOperationTest, TodayOnlyFromThePromptPutsThePeriodBack) {
   const TallyPeriod before = host_.period;
   TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = true;
-  TallyOperation(host_).Button1Click(nullptr);
+  TallyOperation(host_, reports_).Button1Click(nullptr);
   ASSERT_EQ(host_.periods.size(), 2u);
   EXPECT_EQ(host_.periods[0].start.date(), CurrentDateTime().date());
   EXPECT_EQ(host_.periods[0].end.date(), CurrentDateTime().date());
@@ -210,7 +200,7 @@ TEST_F(TallyOperationTest, TodayOnlyFromThePromptPutsThePeriodBack) {
 // "現在行のﾚｺｰﾄﾞ番号から集計開始": one run from the record number on; the request gets the
 // number, the run consumes it.
 TEST_F(TallyOperationTest, RunFromARecordNumberUsesItOnce) {
-  TallyOperation run(host_);
+  TallyOperation run(host_, reports_);
   run.F1Click("2");
   EXPECT_EQ(host_.requestedStartRecNo, "2");
   EXPECT_EQ(store_.Count(), 1);
@@ -224,8 +214,8 @@ TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
   QStringList noPage;
   host_.request.jclusterMode = true;
   host_.request.jclusterPageLines = &noPage;
-  TallyOperation(host_).Button1Click(nullptr);
-  EXPECT_FALSE(host_.warnings.empty());
+  TallyOperation(host_, reports_).Button1Click(nullptr);
+  EXPECT_FALSE(reports_.warnings.empty());
   EXPECT_EQ(store_.Count(), 0);
   EXPECT_TRUE(TallyState.JClusterMode);
   ExpectWindowBack(false);

@@ -1,0 +1,33 @@
+// How a long operation tells the user what it does: the progress panel, the status bar,
+// the message loop between its steps, the wait cursor and the message boxes. The main
+// window gives one for all operations; a test records what an operation reports.
+#pragma once
+
+#include <QString>
+
+#include "TallyHooks.h"
+
+class OperationReports {
+ public:
+  virtual ~OperationReports() = default;
+
+  // ShowProgress(stage, end percentage, step, steps, phase): 0 as the end percentage
+  // shows the panel, -999 hides it.
+  virtual void ShowProgress(int stage, int endPercent, int step, int steps, int phase) = 0;
+  virtual bool ProgressShown() const = 0;
+  // A status text; shown at once when forced, else every tenth.
+  virtual void ShowStatus(const QString &text, bool force) = 0;
+  virtual void ProcessEvents() = 0;
+  // The hooks of the logic's long steps over the three above.
+  enum class Steps { ProgressOnly, EveryTenthStatus, EveryStatus };
+  virtual TallyHooks StepHooks(Steps steps) = 0;
+
+  virtual void ShowBusyCursor() = 0;
+  virtual void RestoreCursor() = 0;
+
+  // An error or a warning with the single button OK; a warning with "はい" and
+  // "いいえ", true for "はい".
+  virtual void ShowError(const QString &text) = 0;
+  virtual void Warn(const QString &text) = 0;
+  virtual bool AskYesNo(const QString &text) = 0;
+};

@@ -1,0 +1,46 @@
+#include "WindowReports.h"
+
+#include <QApplication>
+
+#include "MainWindow.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "ui_MainWindow.h"
+
+void WindowReports::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
+  ::ShowProgress(stage, endPercent, step, steps, phase);
+}
+
+bool WindowReports::ProgressShown() const { return !window_.ui()->Panel6->isHidden(); }
+
+void WindowReports::ShowStatus(const QString &text, bool force) { ShowStatusText(text, force); }
+
+void WindowReports::ProcessEvents() { QCoreApplication::processEvents(); }
+
+TallyHooks WindowReports::StepHooks(Steps steps) {
+  switch (steps) {
+    case Steps::ProgressOnly:
+      return ProgressHooks(StepReport::ProgressOnly);
+    case Steps::EveryTenthStatus:
+      return ProgressHooks(StepReport::EveryTenthStatus);
+    case Steps::EveryStatus:
+      break;
+  }
+  return ProgressHooks(StepReport::EveryStatus);
+}
+
+void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WindowReports::RestoreCursor() { QApplication::restoreOverrideCursor(); }
+
+void WindowReports::ShowError(const QString &text) {
+  ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
+}
+
+void WindowReports::Warn(const QString &text) {
+  ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
+}
+
+bool WindowReports::AskYesNo(const QString &text) {
+  return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, &window_) == mrYes;
+}

@@ -1,0 +1,33 @@
+// The reports of an operation as a test sees them: the panel shown or not, the status
+// texts, the messages, the wait cursors still set; AskYesNo answers `yes`.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "OperationReports.h"
+
+class RecordingReports : public OperationReports {
+ public:
+  void ShowProgress(int, int endPercent, int, int, int) override {
+    if (endPercent == 0) progressShown = true;
+    if (endPercent == -999) progressShown = false;
+  }
+  bool ProgressShown() const override { return progressShown; }
+  void ShowStatus(const QString &text, bool) override { statuses.push_back(text); }
+  void ProcessEvents() override {}
+  TallyHooks StepHooks(Steps) override { return {}; }
+  void ShowBusyCursor() override { ++busy; }
+  void RestoreCursor() override { --busy; }
+  void ShowError(const QString &text) override { errors.push_back(text); }
+  void Warn(const QString &text) override { warnings.push_back(text); }
+  bool AskYesNo(const QString &text) override {
+    questions.push_back(text);
+    return yes;
+  }
+
+  bool progressShown = false;
+  bool yes = false;
+  int busy = 0;  // wait cursors set and not restored
+  std::vector<QString> statuses, errors, warnings, questions;
+};
