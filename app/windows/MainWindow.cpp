@@ -43,11 +43,9 @@
 #include "SheetWindow.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
-#include "StartupLoadWindowHost.h"
 #include "TableCopy.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "TallyRunHost.h"
 #include "TallyRunState.h"
 #include "WebLookups.h"
 #include "WebTools.h"
@@ -88,12 +86,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     startChoice->addAction(a);
   }
 
-  reports_ = std::make_unique<WindowReports>(*this);
-  startupHost_ = std::make_unique<StartupLoadWindowHost>(*this);
-  startupLoad_ = std::make_unique<StartupLoad>(*startupHost_, *reports_,
+  reports_ = std::make_unique<WindowReports>(this, ui_->Panel6);
+  startupLoad_ = std::make_unique<StartupLoad>(static_cast<StartupLoadHost &>(*this), *reports_,
                                                StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
-  tallyHost_ = std::make_unique<TallyRunHost>(*this);
-  tally_ = std::make_unique<TallyOperation>(*tallyHost_, *reports_);
+  tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
   awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, ProgressHooks(StepReport::EveryStatus));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -23,6 +24,8 @@
 #include "ResultListUi.h"
 #include "SheetSettings.h"
 #include "SheetWindow.h"
+#include "StartupLoad.h"
+#include "TallyOperation.h"
 
 namespace Ui {
 class MainWindow;
@@ -40,18 +43,18 @@ class McsvSourcePage;
 class OtherPage;
 class QsoDataPage;
 class SettingsPage;
-class StartupLoad;
 class TallyListPage;
 class PeriodMenu;
-class TallyOperation;
-class TallyRunHost;
-class StartupLoadWindowHost;
 class WindowReports;
 
 class HelpWindow;
 class SearchDialog;
 
-class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopyHost {
+class MainWindow : public QMainWindow,
+                   public SheetWindowHost,
+                   public HamlogCopyHost,
+                   public TallyHost,
+                   public StartupLoadHost {
   Q_OBJECT
 
  public:
@@ -79,6 +82,58 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   CopyPromptAnswer AskToCopy(const QString &prompt) override;
   // The folder dialog; the chosen folder goes into the settings and the folder edit.
   std::optional<QString> ChooseHamlogFolder() override;
+
+  // TallyHost (MainWindowTallyHost.cpp)
+  bool StartEnabled() const override;
+  void SetStartEnabled(bool enabled) override;
+  void SetInputsEnabled(bool enabled) override;
+  TallyPeriod Period() const override;
+  void SetPeriod(const TallyPeriod &period) override;
+  TallyRequest ReadRequest(const std::string &startRecNo) override;
+  void ShowRecordRange(const QString &start, const QString &end) override;
+  void ShowQueryError(const QString &text) override;
+  void ShowChosenList() override;
+  void PrepareForRun() override;
+  void ClearReplaceFields() override;
+  void ClearLists() override;
+  void DefinitionsChanged() override;
+  void ShowLists(std::vector<QStringList> daily, std::vector<QStringList> places) override;
+  void QsoListChanged() override;
+  void ResultsShown(bool selectFirst) override;
+  void KeepFocus() override;
+  void RestoreFocus() override;
+  void ShowQsoControls(bool hasRows) override;
+  void ShowQsoPage() override;
+  void SheetsBeginTally() override;
+  void SheetsFinishTally(bool show) override;
+  void SetSheetButtonEnabled(bool enabled) override;
+  // The award / road-station run after a tally: the detection, then the sheet shown in
+  // the sheet window and kept for the start-up cache. False when it was not due.
+  bool RunAwardSheet() override;
+
+  // StartupLoadHost (MainWindowStartupHost.cpp)
+  StartupPaths Paths() const override;
+  bool AppendMode() const override;
+  void SetAppendMode(bool on) override;
+  std::vector<QStringList> DailyRows() const override;
+  std::vector<QStringList> PlaceRows() const override;
+  void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) override;
+  void ClearTallyLists() override;
+  QString AwardSheetText() const override;
+  QString AreaSheetText() const override;
+  void SetSheetTexts(const QString &awardSheet, const QString &areaSheet) override;
+  void ShowDefinitionLists() override;
+  void ShowDefinitionLines() override;
+  void ClearRoadStationLines() override;
+  void ShowAwardFile() override;
+  QString AwardSymbol() const override;
+  void SetAwardSymbol(const QString &symbol) override;
+  void SetSingleAwardEnabled(bool enabled) override;
+  void ImportHamlogTables() override;
+  void BuildPrefectureList() override;
+  void RefreshPages() override;
+  void LoadFinished(bool sheets) override;
+  void StartFirstTally() override;
   Ui::MainWindow *ui() const { return ui_.get(); }
 
   // ---- pages, in the order of their tabs ----
@@ -100,9 +155,6 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void CopyHamlogFiles(HamlogCopyRequest::Mode mode);
   StartupLoad &startupLoad() const { return *startupLoad_; }
   TallyOperation &tally() const { return *tally_; }
-  // The award / road-station run after a tally: the detection, then the sheet shown in
-  // the sheet window and kept for the start-up cache. False when it was not due.
-  bool RunAwardSheet();
   // The settings the award run and its sheet read, as they stand now.
   AwardSheetOptions CurrentAwardSheetOptions() const;
   EditMenu *editMenu() const { return editMenu_; }
@@ -191,9 +243,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
   std::unique_ptr<WindowReports> reports_;  // how the operations report while they run
-  std::unique_ptr<StartupLoadWindowHost> startupHost_;
   std::unique_ptr<StartupLoad> startupLoad_;
-  std::unique_ptr<TallyRunHost> tallyHost_;
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
   SheetSettings sheetSettings_;
@@ -203,6 +253,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   EditMenu *editMenu_ = nullptr;
   PeriodMenu *startMenu_ = nullptr;  // PopupMenu5 of "自" DatePicker2
   PeriodMenu *endMenu_ = nullptr;    // PopupMenu7 of "至" DatePicker1
+  QPointer<QWidget> keptFocus_;      // the focus when a tally run started
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

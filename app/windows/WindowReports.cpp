@@ -1,17 +1,16 @@
 #include "WindowReports.h"
 
 #include <QApplication>
+#include <QWidget>
 
-#include "MainWindow.h"
 #include "MessageDlg.h"
 #include "Progress.h"
-#include "ui_MainWindow.h"
 
 void WindowReports::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
   ::ShowProgress(stage, endPercent, step, steps, phase);
 }
 
-bool WindowReports::ProgressShown() const { return !window_.ui()->Panel6->isHidden(); }
+bool WindowReports::ProgressShown() const { return progressPanel_ && !progressPanel_->isHidden(); }
 
 void WindowReports::ShowStatus(const QString &text, bool force) { ShowStatusText(text, force); }
 
@@ -34,13 +33,13 @@ void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitC
 void WindowReports::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 void WindowReports::ShowError(const QString &text) {
-  ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
+  ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, owner_);
 }
 
 void WindowReports::Warn(const QString &text) {
-  ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, &window_);
+  ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, owner_);
 }
 
 bool WindowReports::AskYesNo(const QString &text) {
-  return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, &window_) == mrYes;
+  return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, owner_) == mrYes;
 }

@@ -1,14 +1,16 @@
-// The main window's reports of a long operation: its progress panel, its status bar,
-// the wait cursor and message boxes over it.
+// The main window's reports of a long operation: its progress panel and status bar (as
+// installed for Progress.h), the wait cursor and message boxes over it.
 #pragma once
 
 #include "OperationReports.h"
 
-class MainWindow;
+class QWidget;
 
 class WindowReports : public OperationReports {
  public:
-  explicit WindowReports(MainWindow &window) : window_(window) {}
+  // `owner`: the window the message boxes stand over; `progressPanel`: the panel the
+  // progress shows on.
+  WindowReports(QWidget *owner, QWidget *progressPanel) : owner_(owner), progressPanel_(progressPanel) {}
 
   void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
   bool ProgressShown() const override;
@@ -22,5 +24,6 @@ class WindowReports : public OperationReports {
   bool AskYesNo(const QString &text) override;
 
  private:
-  MainWindow &window_;
+  QWidget *owner_;
+  QWidget *progressPanel_;
 };

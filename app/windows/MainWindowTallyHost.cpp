@@ -1,0 +1,137 @@
+// What the main window gives the tally run: the request read from the pages, the top
+// bar, the lists and pages filled from the run's results, the sheet window.
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+
+#include "ColourBrowsePage.h"
+#include "Cp932.h"
+#include "ExtractPage.h"
+#include "FilesPage.h"
+#include "JClusterPage.h"
+#include "ListModels.h"
+#include "MainWindow.h"
+#include "OtherPage.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "SettingsStore.h"
+#include "SheetWindow.h"
+#include "TallyListPage.h"
+#include "ui_ColourBrowsePage.h"
+#include "ui_ExtractPage.h"
+#include "ui_FilesPage.h"
+#include "ui_MainWindow.h"
+#include "ui_OtherPage.h"
+#include "ui_QsoDataPage.h"
+
+bool MainWindow::StartEnabled() const { return ui_->Button1->isEnabled(); }
+void MainWindow::SetStartEnabled(bool enabled) { ui_->Button1->setEnabled(enabled); }
+
+void MainWindow::SetInputsEnabled(bool enabled) {
+  ui_->Panel1->setEnabled(enabled);
+  ui_->Panel2->setEnabled(enabled);
+}
+
+TallyPeriod MainWindow::Period() const { return {ui_->DatePicker2->dateTime(), ui_->DatePicker1->dateTime()}; }
+
+void MainWindow::SetPeriod(const TallyPeriod &period) {
+  ui_->DatePicker1->setDateTime(period.end);
+  ui_->DatePicker2->setDateTime(period.start);
+}
+
+TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
+  Ui::MainWindow &u = *ui_;
+  Ui::ExtractPage &extract = *extractPage->ui();
+  Ui::OtherPage &other = *otherPage->ui();
+  TallyRequest request;
+  request.conditions = extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
+  request.notOperated.byList = other.CheckBox1->isChecked();
+  request.notOperated.selection = PrefectureSelection;
+  request.notOperated.byEdit = u.CheckBox50->isChecked();
+  request.notOperated.edit24 = Cp932Encode(u.Edit24->text());
+  request.notOperated.roadStations = extract.CheckBox37->isChecked();
+  request.prefecturesChosen = other.StaticText3->text() != QStringLiteral("選択数= 0");
+  request.remarks1 = extract.RadioButton1->isChecked();
+  request.awardSymbol = Cp932Encode(filesPage->ui()->Edit_PK_0->text());
+  request.contestMode = extract.CheckBox41->isChecked();
+  request.jclusterMode = u.CheckBox48->isChecked();
+  request.sheetWithTally = other.CheckBox56->isChecked();
+  request.store = TheQsoList;
+  request.logTable = &FDMemTable1;
+  request.masterTable = &FDMemTable2;
+  request.definitions = &definitions;
+  request.jclusterPageLines = &jClusterPage->State().JClusterPageLines;
+  return request;
+}
+
+void MainWindow::ShowRecordRange(const QString &start, const QString &end) { extractPage->SetRecordRange(start, end); }
+
+void MainWindow::ShowQueryError(const QString &text) { ui_->StatusBar1->showMessage(text); }
+
+void MainWindow::ShowChosenList() {
+  if (N110->isChecked())
+    ui_->PageControl1->setCurrentWidget(tallyByPlacePage);
+  else if (N22->isChecked())
+    ui_->PageControl1->setCurrentWidget(dailyTallyPage);
+}
+
+void MainWindow::PrepareForRun() {
+  colourBrowsePage->SetCallList({});
+  colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
+  QTabWidget *pages = ui_->PageControl1;
+  if (pages->currentWidget() == static_cast<QWidget *>(colourBrowsePage) && ReturnTab)
+    pages->setCurrentWidget(ReturnTab);
+  else
+    ReturnTab = pages->currentWidget();
+}
+
+void MainWindow::ClearReplaceFields() { qsoDataPage->Button9Click(); }
+
+void MainWindow::ClearLists() {
+  dailyTallyPage->Clear();
+  tallyByPlacePage->Clear();
+}
+
+void MainWindow::DefinitionsChanged() { filesPage->RefreshDefinitionLists(); }
+
+void MainWindow::ShowLists(std::vector<QStringList> daily, std::vector<QStringList> places) {
+  dailyTallyPage->SetRows(std::move(daily));
+  tallyByPlacePage->SetRows(std::move(places));
+}
+
+void MainWindow::QsoListChanged() {
+  if (!TheQsoList) return;
+  if (QsoListView *view = TheQsoList->View()) view->SetItemCount(TheQsoList->Count());
+}
+
+void MainWindow::ResultsShown(bool selectFirst) {
+  qsoDataPage->Edit2Change();
+  PageControl1Change();
+  if (selectFirst) {
+    QTableView *qsoList = qsoDataPage->ui()->ListView2;
+    qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  }
+}
+
+void MainWindow::KeepFocus() { keptFocus_ = QApplication::focusWidget(); }
+void MainWindow::RestoreFocus() {
+  if (keptFocus_) keptFocus_->setFocus();
+}
+
+void MainWindow::ShowQsoControls(bool hasRows) {
+  qsoDataPage->ui()->Button3->setEnabled(hasRows);
+  qsoDataPage->EnableReplaceControls(hasRows);
+  dailyTallyPage->ShowGrid();
+  qsoDataPage->ui()->ListView2->setShowGrid(true);
+  tallyByPlacePage->ShowGrid();
+}
+
+void MainWindow::ShowQsoPage() { ui_->PageControl1->setCurrentWidget(qsoDataPage); }
+
+void MainWindow::SheetsBeginTally() {
+  if (Sheets()) Sheets()->BeginTally();
+}
+void MainWindow::SheetsFinishTally(bool show) {
+  if (Sheets()) Sheets()->FinishTally(show);
+}
+void MainWindow::SetSheetButtonEnabled(bool enabled) { ui_->Button29->setEnabled(enabled); }
