@@ -303,9 +303,9 @@ class ResultListsTest : public QObject {
     auto open = [menu](int row) {
       Pick("ListView3", row);
       menu->close();
-      emit List("ListView3")
-          ->customContextMenuRequested(
-              List("ListView3")->visualRect(List("ListView3")->model()->index(row, 1)).center());
+      QTableView *list = List("ListView3");
+      list->scrollTo(list->model()->index(row, 1));
+      RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
       const bool shown = menu->isVisible();
       menu->close();
       return shown;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "Cp932.h"
 #include "TallyListPage.h"
@@ -42,6 +43,29 @@ int CountDialog(const QString &text, MsgDlgType, MsgDlgButtons) {
 // A key release with no modifier: the keyboard state the window system reports goes back
 // to "nothing held" after a test held SHIFT.
 void ReleaseModifiers() { QTest::keyRelease(C<QPushButton>("Button1"), Qt::Key_Shift, Qt::NoModifier); }
+
+// Runs `then` once, at the first moment the window handles input after `button` went off.
+class ButtonDisabledWatch : public QObject {
+ public:
+  bool ran = false;
+  ButtonDisabledWatch(QPushButton *button, std::function<void()> then) : then_(std::move(then)) {
+    button->installEventFilter(this);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled() && !armed_) {
+      armed_ = true;
+      QTimer::singleShot(0, this, [this] {
+        ran = true;
+        then_();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+  bool armed_ = false;
+};
 
 }  // namespace
 
@@ -168,7 +192,7 @@ class TallyRunTest : public QObject {
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
-    Main()->qsoDataPage->PopupMenu3Popup(cell.center());
+    RightClickAt(list->viewport(), cell.center());
     QVERIFY(Main()->qsoDataPage->F1->isEnabled());
     Main()->qsoDataPage->PopupMenu3->close();
     Main()->qsoDataPage->F1->trigger();
@@ -178,15 +202,31 @@ class TallyRunTest : public QObject {
     QVERIFY(Main()->tally().StartRecNo.empty());
   }
 
+  // A run in progress disables the button; the QSO list's menu item picked while it runs
+  // (the run lets the window handle input between its steps) starts nothing.
   void disabledButtonRefusesTheRun() {
-    C<QPushButton>("Button1")->setEnabled(false);
-    const QString before = Status();
-    const int rows = Main()->dailyTallyPage->RowCount();
-    Main()->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
-    QCOMPARE(Status(), before);
-    QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
-    QVERIFY(Main()->tally().StartRecNo.empty());
-    C<QPushButton>("Button1")->setEnabled(true);
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTableView *list = C<QTableView>("ListView2");
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+    RightClickAt(list->viewport(), list->visualRect(list->model()->index(5, 1)).center());
+    Main()->qsoDataPage->PopupMenu3->close();
+    QVERIFY(Main()->qsoDataPage->F1->isEnabled());
+    QPushButton *button = C<QPushButton>("Button1");
+    ButtonDisabledWatch watch(button, [this] {
+      const QString before = Status();
+      const int rows = Main()->dailyTallyPage->RowCount();
+      Main()->qsoDataPage->F1->trigger();
+      QCOMPARE(Status(), before);
+      QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
+      QVERIFY(Main()->tally().StartRecNo.empty());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(watch.ran);
+    const int all = TheQsoList->Count();
+    QVERIFY(all > 10);
+    QCOMPARE(QString::fromLatin1(TheQsoList->GetRow(0).GetNo()), QStringLiteral("      1"));  // the whole run, once
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+    QVERIFY(button->isEnabled());
   }
 
   // J-Cluster mode without a result page: the run says so, keeps "集計開始" off until a

@@ -145,7 +145,7 @@ void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::
 }
 void HeaderRightClick(const char *name, int column) {
   QHeaderView *header = List(name)->horizontalHeader();
-  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  RightClickAt(header->viewport(), QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
 void DoubleClick(const char *name, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   QTableView *list = List(name);
@@ -153,7 +153,8 @@ void DoubleClick(const char *name, int row, Qt::KeyboardModifiers keys = Qt::NoM
 }
 void RightClick(const char *name, int row) {
   QTableView *list = List(name);
-  emit list->customContextMenuRequested(list->visualRect(list->model()->index(row, 1)).center());
+  list->scrollTo(list->model()->index(row, 1));
+  RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
 }
 // Closes a menu that a right click opened and says whether it was open.
 bool Shown(QMenu *menu) {
@@ -188,6 +189,12 @@ QString LocalPage(const char *name, const char *body) {
   if (f.open(QIODevice::WriteOnly)) f.write(body);
   return QUrl::fromLocalFile(path).toString();
 }
+// A one-page PDF with nothing on it.
+const char kSmallPdf[] =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
 // Records the browser the look-ups would start.
 class RecordingLauncher : public BrowserLauncher {
  public:
@@ -525,8 +532,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button1", "right click",
       [] {
-        QPushButton *b = C<QPushButton>("Button1");
-        emit b->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5));
       },
       [] {
         const bool shown = C<QMenu>("PopupMenu8")->isVisible();
@@ -589,10 +595,7 @@ std::vector<WiringRow> Rows() {
       [] { return C<QDateTimeEdit>("DatePicker1")->date() == QDate(2025, 6, 5); });
   add(
       "Button29", "click",
-      [] {
-        C<QPushButton>("Button29")->setEnabled(true);
-        Click("Button29");
-      },
+      [] { Click("Button29"); },  // the tally above made the sheets, which enables it
       [] {
         const bool shown = Sheet()->isVisible();
         Sheet()->hide();
@@ -703,7 +706,8 @@ std::vector<WiringRow> Rows() {
         QTableView *list = C<QTableView>("ListView2");
         int row = 0;  // a QSO with Remarks
         while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
-        Main()->qsoDataPage->PopupMenu3Popup(list->visualRect(list->model()->index(row, 1)).center());
+        list->scrollTo(list->model()->index(row, 1));
+        RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
         Main()->qsoDataPage->PopupMenu3->close();
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
@@ -1002,15 +1006,13 @@ std::vector<WiringRow> Rows() {
   add(
       "DatePicker2", "right click: PopupMenu5",
       [] {
-        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker2");
-        emit picker->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QDateTimeEdit>("DatePicker2"), QPoint(5, 5));
       },
       [] { return Shown(C<QMenu>("PopupMenu5")); });
   add(
       "DatePicker1", "right click: PopupMenu7",
       [] {
-        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
-        emit picker->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QDateTimeEdit>("DatePicker1"), QPoint(5, 5));
       },
       [] { return Shown(C<QMenu>("PopupMenu7")) && !C<QAction>("N552")->isEnabled(); });
   add(
@@ -1112,10 +1114,12 @@ std::vector<WiringRow> Rows() {
       },
       [] { return ColourPageLoaded("search.html?q="); });
   add(
-      "Button52", "click on a page that is no PDF",
+      "Button52", "click on a PDF that is not on the web",
       [] {
+        // A PDF page enables the button; only one fetched over the web can be taken.
+        Enter("Edit35", LocalPage("local.pdf", kSmallPdf));
+        (void)ColourPageLoaded("local.pdf");  // the click below shows whether it took
         dialogTexts.clear();
-        C<QPushButton>("Button52")->setEnabled(true);
         Click("Button52");
       },
       [] { return dialogTexts == QStringList{"PDF以外のファイルは対象外です"}; });
@@ -1318,13 +1322,15 @@ std::vector<WiringRow> Rows() {
   add(
       "Edit1", "right click",
       [] {
+        Click("CheckBox36");  // not all kinds: the kind's edit takes input again
         QLineEdit *edit = C<QLineEdit>("Edit1");
-        emit edit->customContextMenuRequested(QPoint(3, 3));
+        RightClickAt(edit, QPoint(3, 3));
       },
       [] {
         QMenu *menu = Main()->editMenu()->PopupMenu4;
         const bool shown = menu->isVisible();
         menu->close();
+        Click("CheckBox36");
         return shown;
       });
   // ---- その他 ----
