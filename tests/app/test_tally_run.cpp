@@ -16,6 +16,10 @@
 #include <functional>
 
 #include "Cp932.h"
+#include "EdgeBrowser.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
+#include "LocalHttpServer.h"
 #include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -31,6 +35,8 @@
 #include "WindowTestUtil.h"
 
 namespace {
+
+constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
 
 int dialogs = 0;
 QString lastDialog;
@@ -74,6 +80,7 @@ class TallyRunTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+  LocalHttpServer server_;
 
   QString Status() const { return C<QStatusBar>("StatusBar1")->currentMessage(); }
   void SetPeriod(QDate from, QDate to) {
@@ -84,6 +91,14 @@ class TallyRunTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    QVERIFY(server_.Start());
+    // A result page whose list lacks its end ("... 時点での情報").
+    ResultPageParts cut;
+    cut.tail = false;
+    RouteJClusterSite(server_,
+                      ResultPage(std::vector<TestReport>{{"2024/05/04", "10:00", "JA2AAA", "7,025.5", "3101",
+                                                          QStringLiteral("岡山市"), "CW", "35km", "QRV", ""}},
+                                 cut));
     SetProgramFolder(dir_.path());
     const QString data = dir_.path() + "/KESTOVA_DATA";
     QDir().mkpath(data);
@@ -108,6 +123,7 @@ class TallyRunTest : public QObject {
     SetClockSource(nullptr);
     SetMessageDlgHook(nullptr);
     Windows().DestroyAll();
+    server_.Stop();
   }
 
   void init() {
@@ -229,13 +245,21 @@ class TallyRunTest : public QObject {
     QVERIFY(button->isEnabled());
   }
 
-  // J-Cluster mode without a result page: the run says so, keeps "集計開始" off until a
-  // result page arrives, and switching the mode off gives it back at once.
+  // J-Cluster mode with a result page cut short: the run says so, keeps "集計開始" off
+  // until a result page arrives, and switching the mode off gives it back at once.
   void jClusterModeWithoutAPageNeverTrapsTheUser() {
-    C<QCheckBox>("CheckBox48")->setChecked(true);  // as if the search page were open
+    C<QLineEdit>("Edit_JClusterURL")->setText(server_.Url(QStringLiteral("/search")));
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QVERIFY(!C<QPushButton>("Button1")->isEnabled());  // until a result page arrives
+    // The search page comes pre-filled; the user sends the search inside it.
+    EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
+    QVERIFY(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
+    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
     dialogs = 0;
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(dialogs, 1);  // "no result page" told
+    QCOMPARE(dialogs, 1);  // the missing end of the list told
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY(C<QWidget>("Panel1")->isEnabled());
@@ -258,7 +282,7 @@ class TallyRunTest : public QObject {
     const QByteArray logbookBefore = copy.readAll();
     copy.close();
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
-    C<QWidget>("Panel4")->show();
+    QVERIFY(!C<QWidget>("Panel4")->isHidden());  // J-Cluster mode was switched off above
     QTableView *list = C<QTableView>("ListView2");
     list->setCurrentIndex(list->model()->index(3, 0));
     const QByteArray old = QByteArray(TheQsoList->GetRow(3).GetColumn(RMK2));
@@ -285,7 +309,6 @@ class TallyRunTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
     QCOMPARE(Main()->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
-    C<QWidget>("Panel4")->hide();
   }
 
   void failingQueryLeavesTheWindowUsable() {
@@ -304,5 +327,11 @@ class TallyRunTest : public QObject {
   }
 };
 
-QTEST_MAIN(TallyRunTest)
+int main(int argc, char **argv) {
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  TallyRunTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_tally_run.moc"
