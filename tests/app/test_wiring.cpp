@@ -218,6 +218,18 @@ struct WiringRow {
   std::function<bool()> expect;
 };
 
+// Adds the rows of one page to the table.
+class RowTable {
+ public:
+  explicit RowTable(std::vector<WiringRow> &rows) : rows_(rows) {}
+  void operator()(const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
+    rows_.push_back({control, action, std::move(act), std::move(expect)});
+  }
+
+ private:
+  std::vector<WiringRow> &rows_;
+};
+
 // ---- the sheet window (Sheet()) and its search dialog --------------------------------
 
 // A control of the sheet window or of a dialog it made, by its name.
@@ -259,9 +271,7 @@ bool *OnNextModal(std::function<void(QDialog *)> then) {
 QString SheetSelection() { return Sheet()->AwardSheetView()->textCursor().selectedText(); }
 
 void AddSheetWindowRows(std::vector<WiringRow> &rows) {
-  auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
-    rows.push_back({control, action, std::move(act), std::move(expect)});
-  };
+  RowTable add(rows);
   static bool *seen = nullptr;
   add(
       "RichEdit1", "right click",
@@ -518,12 +528,10 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] { return S<QWidget>("PanelControls")->isHidden() && !Sheet()->AwardSheetView()->isHidden(); });
 }
 
-std::vector<WiringRow> Rows() {
-  std::vector<WiringRow> rows;
-  auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
-    rows.push_back({control, action, std::move(act), std::move(expect)});
-  };
-  // ---- top bar ----
+// The bar above the pages: the start button and its menu, saving the settings, the
+// period, the sheet window, the page tabs.
+void AddTopBarRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button1", "click", [] { Click("Button1"); },
       [] {
@@ -629,7 +637,11 @@ std::vector<WiringRow> Rows() {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       },
       [] { return Main()->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
-  // ---- the result lists (filled by the click on Button1 above) ----
+}
+
+// "運用地別集計" (filled by the click on Button1 above) and its menu.
+void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "ListView3", "header click: 交信数 ascending",
       [] {
@@ -700,33 +712,6 @@ std::vector<WiringRow> Rows() {
                !C<QAction>("N5")->isEnabled() && C<QAction>("N1")->isEnabled() && C<QAction>("F2")->isEnabled();
       });
   add(
-      "GRemarks1", "menu item, OK in the search dialog",
-      [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
-        QTableView *list = C<QTableView>("ListView2");
-        int row = 0;  // a QSO with Remarks
-        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
-        list->scrollTo(list->model()->index(row, 1));
-        RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
-        Main()->qsoDataPage->PopupMenu3->close();
-        auto *poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-          if (Search()->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
-          }
-        });
-        poll->start(20);
-        Main()->qsoDataPage->GRemarks1->trigger();
-      },
-      [] {
-        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
-                           !Main()->colourBrowsePage->CallList().isEmpty();
-        Sheet()->hide();
-        return shown;
-      });
-  add(
       "N1", "menu item: area sheet of the place",
       [] {
         Pick("ListView3", OperatedPlace());
@@ -765,6 +750,11 @@ std::vector<WiringRow> Rows() {
         C<QAction>("S2")->trigger();
         return day.isValid() && Picker("DatePicker2") == day && Picker("DatePicker1") == day;
       });
+}
+
+// "運用地日計" and its menu.
+void AddDailyTallyRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "ListView1", "header click: 運用時間 ascending",
       [] {
@@ -841,6 +831,38 @@ std::vector<WiringRow> Rows() {
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
         C<QAction>("W1")->trigger();
         return day.isValid() && each && Picker("DatePicker2") == day;
+      });
+}
+
+// "交信ﾃﾞｰﾀｰ" and its menu.
+void AddQsoDataRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
+  add(
+      "GRemarks1", "menu item, OK in the search dialog",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+        QTableView *list = C<QTableView>("ListView2");
+        int row = 0;  // a QSO with Remarks
+        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
+        list->scrollTo(list->model()->index(row, 1));
+        RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
+        Main()->qsoDataPage->PopupMenu3->close();
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+          if (Search()->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
+          }
+        });
+        poll->start(20);
+        Main()->qsoDataPage->GRemarks1->trigger();
+      },
+      [] {
+        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
+                           !Main()->colourBrowsePage->CallList().isEmpty();
+        Sheet()->hide();
+        return shown;
       });
   add(
       "ListView2", "header click: Call ascending",
@@ -971,6 +993,11 @@ std::vector<WiringRow> Rows() {
         Main()->qsoDataPage->W2->trigger();
         return day.isValid() && each && Picker("DatePicker1") == day;
       });
+}
+
+// "ｺﾋﾟｰ" below the lists, on each page, and the hidden column-width button.
+void AddListCopyRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button8", "click on 運用地別集計",
       [] {
@@ -1003,6 +1030,11 @@ std::vector<WiringRow> Rows() {
         C<QPushButton>("Button30")->click();
       },
       [] { return List("ListView2")->columnWidth(3) < 900 && List("ListView2")->columnWidth(3) > 10; });
+}
+
+// The menus of the period's two ends.
+void AddPeriodMenuRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "DatePicker2", "right click: PopupMenu5",
       [] {
@@ -1062,6 +1094,11 @@ std::vector<WiringRow> Rows() {
         C<QAction>("N551")->trigger();
       },
       [] { return Picker("DatePicker2") == QDate(2021, 7, 8); });
+}
+
+// "設定": its own page tabs.
+void AddSettingsPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "PageControl2", "show 抽出条件: the pick-up strip",
       [] {
@@ -1075,7 +1112,11 @@ std::vector<WiringRow> Rows() {
         C<QTabWidget>("PageControl2")->setCurrentIndex(1);
         return shown && !C<QWidget>("Panel19")->isVisible();
       });
-  // ---- 色分けﾌﾞﾗｳｽﾞ ----
+}
+
+// "色分けﾌﾞﾗｳｽﾞ" and its settings.
+void AddColourBrowseRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Edit35", "type an address, Enter", [] { Enter("Edit35", LocalPage("one.html", "<p>JA1ABC one</p>")); },
       [] { return ColourPageLoaded("one.html") && C<QPushButton>("Button36")->isEnabled(); });
@@ -1206,7 +1247,11 @@ std::vector<WiringRow> Rows() {
         return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
                C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
       });
-  // ---- ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする ----
+}
+
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする".
+void AddCallPickupRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button47", "click with a cluster text",
       [] {
@@ -1231,7 +1276,11 @@ std::vector<WiringRow> Rows() {
         dialogAnswer = mrOk;
       },
       [] { return QApplication::clipboard()->text() == "JA1ABC,JA1ABC\r\n"; });
-  // ---- 使用ﾌﾞﾗｳｻﾞ, links ----
+}
+
+// "使用ﾌﾞﾗｳｻﾞ" and the links it opens.
+void AddBrowserChoiceRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "RadioButton27", "click, then BitBtn1",
       [] {
@@ -1259,7 +1308,11 @@ std::vector<WiringRow> Rows() {
         InstallBrowserLauncher(nullptr);
       },
       [] { return launcher.calls == QStringList{"default https://www.example.com/kestova/download/"}; });
-  // ---- ﾍﾙﾌﾟ ----
+}
+
+// "ﾍﾙﾌﾟ".
+void AddHelpRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
       [] {
@@ -1267,7 +1320,11 @@ std::vector<WiringRow> Rows() {
         if (Help()) Help()->hide();
         return shown;
       });
-  // ---- 抽出条件 ----
+}
+
+// "抽出条件".
+void AddExtractPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "CheckBox36", "untick all kinds",
       [] {
@@ -1333,7 +1390,11 @@ std::vector<WiringRow> Rows() {
         Click("CheckBox36");
         return shown;
       });
-  // ---- その他 ----
+}
+
+// "その他".
+void AddOtherPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Edit_MyCALL", "type in lower case", [] { Type("Edit_MyCALL", "jh1xyz"); },
       [] { return C<QLineEdit>("Edit_MyCALL")->text() == "JH1XYZ"; });
@@ -1360,7 +1421,11 @@ std::vector<WiringRow> Rows() {
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
       [] { return PrefListCheckedFirst && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
-  // ---- DBﾓﾆﾀｰ ----
+}
+
+// "DBﾓﾆﾀｰ".
+void AddDbMonitorRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
       [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount(); });
@@ -1393,7 +1458,11 @@ std::vector<WiringRow> Rows() {
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
       [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
-  // ---- ﾌｧｲﾙ設定 ----
+}
+
+// "ﾌｧｲﾙ設定".
+void AddFilesPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button32", "click",
       [] {
@@ -1451,6 +1520,27 @@ std::vector<WiringRow> Rows() {
         delete seen;
       },
       [] { return C<QPushButton>("Button16")->property("dialogSeen").toBool(); });
+}
+
+// Every row, page by page, in the order they run: a row may rely on the state the rows
+// before it left (the tally of the first row fills the lists).
+std::vector<WiringRow> Rows() {
+  std::vector<WiringRow> rows;
+  AddTopBarRows(rows);
+  AddTallyByPlaceRows(rows);
+  AddDailyTallyRows(rows);
+  AddQsoDataRows(rows);
+  AddListCopyRows(rows);
+  AddPeriodMenuRows(rows);
+  AddSettingsPageRows(rows);
+  AddColourBrowseRows(rows);
+  AddCallPickupRows(rows);
+  AddBrowserChoiceRows(rows);
+  AddHelpRows(rows);
+  AddExtractPageRows(rows);
+  AddOtherPageRows(rows);
+  AddDbMonitorRows(rows);
+  AddFilesPageRows(rows);
   AddSheetWindowRows(rows);
   return rows;
 }
