@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -255,6 +256,8 @@ class TallyRunTest : public QObject {
     EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
+    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 || browser->LocationUrl().isEmpty(), kLoad);
     browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
     QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
     dialogs = 0;
