@@ -114,10 +114,15 @@ class TallyRunTest : public QObject {
     QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
     QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
     Main()->otherPage->BuildPrefectureList();
-    C<QLineEdit>("Edit24")->setText("31*");
-    C<QCheckBox>("CheckBox50")->setChecked(true);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    // The places of prefecture 31 not operated yet join the lists, chosen as a user does.
+    QLineEdit *prefectures = C<QLineEdit>("Edit24");
+    prefectures->setFocus();
+    prefectures->selectAll();
+    QTest::keyClicks(prefectures, QStringLiteral("31*"));
+    if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+    QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
   }
 
   void cleanupTestCase() {

@@ -100,6 +100,10 @@ void Click(const char *name) {
   ShowControl(button);
   QTest::mouseClick(button, Qt::LeftButton);
 }
+// Ticks or unticks a check box with a click, as a user does, when it is not so already.
+void SetBox(const char *name, bool on) {
+  if (C<QCheckBox>(name)->isChecked() != on) Click(name);
+}
 void Type(const char *name, const QString &text) {
   QLineEdit *edit = C<QLineEdit>(name);
   ShowControl(edit);
@@ -247,9 +251,12 @@ void SelectSheet(int start, int end) {
   c.setPosition(end, QTextCursor::KeepAnchor);
   Sheet()->AwardSheetView()->setTextCursor(c);
 }
-// Opens the context menu on the award sheet as a right click does, then runs an item.
+// Opens the context menu on the award sheet with the event a right click makes, then
+// runs an item.
 void SheetItem(const char *item) {
-  emit Sheet()->AwardSheetView()->contextPopup(Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
+  QWidget *view = Sheet()->AwardSheetView()->viewport();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), view->mapToGlobal(QPoint(30, 30)));
+  QApplication::sendEvent(view, &click);
   S<QMenu>("PopupMenu4")->close();
   S<QAction>(item)->trigger();
 }
@@ -481,7 +488,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "N1HamlogRemarks1", "menu item",
       [] {
         Main()->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
-        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(true);
+        SetBox("CheckBox90", true);
         ShowSheet();
         SelectSheet(30, 30);
         SheetItem("N1HamlogRemarks1");
@@ -492,7 +499,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "N21", "menu item", [] { SheetItem("N21"); },
       [] {
-        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(false);
+        SetBox("CheckBox90", false);
         return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
       });
   add(
@@ -951,7 +958,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
   add(
       "N31", "menu item: record-number range on",
       [] {
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
         Main()->qsoDataPage->PopupMenu3->close();
@@ -980,7 +987,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
   add(
       "U3 / V2 / W2", "period from the row",
       [] {
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
         Main()->qsoDataPage->U3->trigger();
@@ -1328,7 +1335,7 @@ void AddExtractPageRows(std::vector<WiringRow> &rows) {
   add(
       "CheckBox36", "untick all kinds",
       [] {
-        C<QCheckBox>("CheckBox36")->setChecked(true);
+        SetBox("CheckBox36", true);
         Click("CheckBox36");
       },
       [] { return C<QCheckBox>("CheckBox10")->isEnabled() && C<QLineEdit>("Edit1")->isEnabled(); });
@@ -1338,14 +1345,14 @@ void AddExtractPageRows(std::vector<WiringRow> &rows) {
   add(
       "CheckBox28", "untick all bands",
       [] {
-        C<QCheckBox>("CheckBox28")->setChecked(true);
+        SetBox("CheckBox28", true);
         Click("CheckBox28");
       },
       [] { return C<QCheckBox>("CheckBox12")->isEnabled(); });
   add(
       "CheckBox7", "untick all modes",
       [] {
-        C<QCheckBox>("CheckBox7")->setChecked(true);
+        SetBox("CheckBox7", true);
         Click("CheckBox7");
       },
       [] { return C<QCheckBox>("CheckBox3")->isEnabled() && C<QLineEdit>("Edit3")->isEnabled(); });
@@ -1366,7 +1373,7 @@ void AddExtractPageRows(std::vector<WiringRow> &rows) {
       [] {
         C<QLineEdit>("Edit13")->clear();
         C<QLineEdit>("Edit14")->clear();
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Click("CheckBox40");
       },
       [] { return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999"; });
