@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <stdexcept>
@@ -55,4 +56,11 @@ T *C(const char *name) {
 template <typename T = QObject>
 T *S(const char *name) {
   return Find<T>(Sheet(), name);
+}
+
+// A right click as the window system delivers it: the press reaches the control under
+// the point, and the window makes the context-menu event of it. `at` is in `w`.
+inline void RightClickAt(QWidget *w, QPoint at) {
+  QWidget *top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
 }

@@ -16,9 +16,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QTest>
 
 #include "Cp932.h"
+#include "EdgeBrowser.h"
 #include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -175,10 +177,15 @@ class ResultListsTest : public QObject {
     QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
     QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
     Main()->otherPage->BuildPrefectureList();
-    C<QLineEdit>("Edit24")->setText("31*");
-    C<QCheckBox>("CheckBox50")->setChecked(true);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    // The places of prefecture 31 not operated yet join the lists, chosen as a user does.
+    QLineEdit *prefectures = C<QLineEdit>("Edit24");
+    prefectures->setFocus();
+    prefectures->selectAll();
+    QTest::keyClicks(prefectures, QStringLiteral("31*"));
+    if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+    QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
     RunTally();
     QCOMPARE(TheQsoList->Count(), 9);
     QVERIFY(TallyRow("ListView3", "3102") >= 0);  // a place not operated yet
@@ -303,9 +310,9 @@ class ResultListsTest : public QObject {
     auto open = [menu](int row) {
       Pick("ListView3", row);
       menu->close();
-      emit List("ListView3")
-          ->customContextMenuRequested(
-              List("ListView3")->visualRect(List("ListView3")->model()->index(row, 1)).center());
+      QTableView *list = List("ListView3");
+      list->scrollTo(list->model()->index(row, 1));
+      RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
       const bool shown = menu->isVisible();
       menu->close();
       return shown;
@@ -374,34 +381,53 @@ class ResultListsTest : public QObject {
 
   void displayCacheFollowsChangedRows() {
     QsoListModel *model = Main()->qsoDataPage->ListView2Data;
-    Pages()->setCurrentWidget(Main()->qsoDataPage);
-    const QString before = model->data(model->index(0, 6)).toString();
+    auto shown = [model](int column) { return model->data(model->index(0, column)).toString().trimmed(); };
+    auto stored = [](QsoColumn column) {
+      return QString::fromLatin1(std::string(TrimBytes(TheQsoList->GetRow(0).ColumnView(column))));
+    };
+    Pick("ListView2", 0);
+    HeaderClick("ListView2", 1);  // RecNo ascending
+    const QString before = shown(1);
     QVERIFY(model->CachedCount() > 0);
-    // A row changed and the store says so: the list shows the new text.
-    TheQsoList->GetRow(0).SetColumn(CALLS, "JA9ZZZ");
-    TheQsoList->View()->Invalidate();
-    QCOMPARE(model->data(model->index(0, 6)).toString(), QStringLiteral("JA9ZZZ"));
-    TheQsoList->GetRow(0).SetColumn(CALLS, Cp932Encode(before));
-    model->RowsChanged(0, 0);
-    QCOMPARE(model->data(model->index(0, 6)).toString(), before);
+    // The store's rows change under the cache (CTRL: RecNo descending): the list shows
+    // the new first row.
+    HeaderClick("ListView2", 1, Qt::ControlModifier);
+    QVERIFY(shown(1) != before);
+    QCOMPARE(shown(1), stored(NUM));
+    QCOMPARE(shown(6), stored(CALLS));
+    HeaderClick("ListView2", 1);
+    QCOMPARE(shown(1), before);
   }
 
   void markedRowCountIsKeptAsANumber() {
     QsoListModel *model = Main()->qsoDataPage->ListView2Data;
     for (int r = 0; r < TheQsoList->Count(); ++r) model->SetRowChecked(r, false);
     QCOMPARE(model->ReplaceTargetCount(), 0);
-    C<QStatusBar>("StatusBar1")->showMessage(QStringLiteral(" 集計完了 置換対象件数 0"));
+    // The replace panel is there once J-Cluster mode has been switched off (its page
+    // need not load); a search text shows the count with the tally's status.
+    C<QLineEdit>("Edit_JClusterURL")->setText(QStringLiteral("http://127.0.0.1:9/search"));
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    Pages()->setCurrentWidget(Main()->qsoDataPage);
+    QLineEdit *search = C<QLineEdit>("Edit2");
+    QVERIFY(search->isVisible());
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("no such remarks"));
+    const QString none = C<QStatusBar>("StatusBar1")->currentMessage();
+    QVERIFY2(none.startsWith(QStringLiteral(" すべて完了")) && none.endsWith(QStringLiteral(" 置換対象件数 0")),
+             qPrintable(none));
     model->SetRowChecked(2, true);
     model->SetRowChecked(4, true);
     model->SetRowChecked(4, true);  // already marked
     QCOMPARE(model->ReplaceTargetCount(), 2);
-    QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QStringLiteral(" 集計完了 置換対象件数 2"));
+    QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), none.chopped(1) + u'2');
     model->SetRowChecked(2, false);
     QCOMPARE(model->ReplaceTargetCount(), 1);
     // A refill counts the marks of the new rows once.
     TheQsoList->View()->SetItemCount(TheQsoList->Count());
     QCOMPARE(model->ReplaceTargetCount(), 1);
     model->SetRowChecked(4, false);
+    QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);  // "ｸﾘｱ"
   }
 
   // ---- period transfers ----
@@ -424,5 +450,11 @@ class ResultListsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ResultListsTest)
+int main(int argc, char **argv) {
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  ResultListsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_result_lists.moc"

@@ -8,13 +8,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "Cp932.h"
+#include "EdgeBrowser.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
+#include "LocalHttpServer.h"
 #include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -31,6 +37,8 @@
 
 namespace {
 
+constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+
 int dialogs = 0;
 QString lastDialog;
 int CountDialog(const QString &text, MsgDlgType, MsgDlgButtons) {
@@ -43,6 +51,29 @@ int CountDialog(const QString &text, MsgDlgType, MsgDlgButtons) {
 // to "nothing held" after a test held SHIFT.
 void ReleaseModifiers() { QTest::keyRelease(C<QPushButton>("Button1"), Qt::Key_Shift, Qt::NoModifier); }
 
+// Runs `then` once, at the first moment the window handles input after `button` went off.
+class ButtonDisabledWatch : public QObject {
+ public:
+  bool ran = false;
+  ButtonDisabledWatch(QPushButton *button, std::function<void()> then) : then_(std::move(then)) {
+    button->installEventFilter(this);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled() && !armed_) {
+      armed_ = true;
+      QTimer::singleShot(0, this, [this] {
+        ran = true;
+        then_();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+  bool armed_ = false;
+};
+
 }  // namespace
 
 class TallyRunTest : public QObject {
@@ -50,6 +81,7 @@ class TallyRunTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+  LocalHttpServer server_;
 
   QString Status() const { return C<QStatusBar>("StatusBar1")->currentMessage(); }
   void SetPeriod(QDate from, QDate to) {
@@ -60,6 +92,14 @@ class TallyRunTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    QVERIFY(server_.Start());
+    // A result page whose list lacks its end ("... 時点での情報").
+    ResultPageParts cut;
+    cut.tail = false;
+    RouteJClusterSite(server_,
+                      ResultPage(std::vector<TestReport>{{"2024/05/04", "10:00", "JA2AAA", "7,025.5", "3101",
+                                                          QStringLiteral("岡山市"), "CW", "35km", "QRV", ""}},
+                                 cut));
     SetProgramFolder(dir_.path());
     const QString data = dir_.path() + "/KESTOVA_DATA";
     QDir().mkpath(data);
@@ -74,16 +114,22 @@ class TallyRunTest : public QObject {
     QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
     QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
     Main()->otherPage->BuildPrefectureList();
-    C<QLineEdit>("Edit24")->setText("31*");
-    C<QCheckBox>("CheckBox50")->setChecked(true);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    // The places of prefecture 31 not operated yet join the lists, chosen as a user does.
+    QLineEdit *prefectures = C<QLineEdit>("Edit24");
+    prefectures->setFocus();
+    prefectures->selectAll();
+    QTest::keyClicks(prefectures, QStringLiteral("31*"));
+    if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+    QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
   }
 
   void cleanupTestCase() {
     SetClockSource(nullptr);
     SetMessageDlgHook(nullptr);
     Windows().DestroyAll();
+    server_.Stop();
   }
 
   void init() {
@@ -168,7 +214,7 @@ class TallyRunTest : public QObject {
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
-    Main()->qsoDataPage->PopupMenu3Popup(cell.center());
+    RightClickAt(list->viewport(), cell.center());
     QVERIFY(Main()->qsoDataPage->F1->isEnabled());
     Main()->qsoDataPage->PopupMenu3->close();
     Main()->qsoDataPage->F1->trigger();
@@ -178,24 +224,50 @@ class TallyRunTest : public QObject {
     QVERIFY(Main()->tally().StartRecNo.empty());
   }
 
+  // A run in progress disables the button; the QSO list's menu item picked while it runs
+  // (the run lets the window handle input between its steps) starts nothing.
   void disabledButtonRefusesTheRun() {
-    C<QPushButton>("Button1")->setEnabled(false);
-    const QString before = Status();
-    const int rows = Main()->dailyTallyPage->RowCount();
-    Main()->tally().F1Click(std::string(1, '5'));  // not a literal: GCC 12 warns falsely (-Wrestrict) on that
-    QCOMPARE(Status(), before);
-    QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
-    QVERIFY(Main()->tally().StartRecNo.empty());
-    C<QPushButton>("Button1")->setEnabled(true);
+    SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    QTableView *list = C<QTableView>("ListView2");
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+    RightClickAt(list->viewport(), list->visualRect(list->model()->index(5, 1)).center());
+    Main()->qsoDataPage->PopupMenu3->close();
+    QVERIFY(Main()->qsoDataPage->F1->isEnabled());
+    QPushButton *button = C<QPushButton>("Button1");
+    ButtonDisabledWatch watch(button, [this] {
+      const QString before = Status();
+      const int rows = Main()->dailyTallyPage->RowCount();
+      Main()->qsoDataPage->F1->trigger();
+      QCOMPARE(Status(), before);
+      QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
+      QVERIFY(Main()->tally().StartRecNo.empty());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(watch.ran);
+    const int all = TheQsoList->Count();
+    QVERIFY(all > 10);
+    QCOMPARE(QString::fromLatin1(TheQsoList->GetRow(0).GetNo()), QStringLiteral("      1"));  // the whole run, once
+    QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
+    QVERIFY(button->isEnabled());
   }
 
-  // J-Cluster mode without a result page: the run says so, keeps "集計開始" off until a
-  // result page arrives, and switching the mode off gives it back at once.
+  // J-Cluster mode with a result page cut short: the run says so, keeps "集計開始" off
+  // until a result page arrives, and switching the mode off gives it back at once.
   void jClusterModeWithoutAPageNeverTrapsTheUser() {
-    C<QCheckBox>("CheckBox48")->setChecked(true);  // as if the search page were open
+    C<QLineEdit>("Edit_JClusterURL")->setText(server_.Url(QStringLiteral("/search")));
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    QVERIFY(!C<QPushButton>("Button1")->isEnabled());  // until a result page arrives
+    // The search page comes pre-filled; the user sends the search inside it.
+    EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
+    QVERIFY(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
+    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 || browser->LocationUrl().isEmpty(), kLoad);
+    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
     dialogs = 0;
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(dialogs, 1);  // "no result page" told
+    QCOMPARE(dialogs, 1);  // the missing end of the list told
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY(C<QWidget>("Panel1")->isEnabled());
@@ -218,7 +290,7 @@ class TallyRunTest : public QObject {
     const QByteArray logbookBefore = copy.readAll();
     copy.close();
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
-    C<QWidget>("Panel4")->show();
+    QVERIFY(!C<QWidget>("Panel4")->isHidden());  // J-Cluster mode was switched off above
     QTableView *list = C<QTableView>("ListView2");
     list->setCurrentIndex(list->model()->index(3, 0));
     const QByteArray old = QByteArray(TheQsoList->GetRow(3).GetColumn(RMK2));
@@ -245,7 +317,6 @@ class TallyRunTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
     QCOMPARE(Main()->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
-    C<QWidget>("Panel4")->hide();
   }
 
   void failingQueryLeavesTheWindowUsable() {
@@ -264,5 +335,11 @@ class TallyRunTest : public QObject {
   }
 };
 
-QTEST_MAIN(TallyRunTest)
+int main(int argc, char **argv) {
+  PrepareEdgeBrowserEngine();
+  QApplication app(argc, argv);
+  TallyRunTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_tally_run.moc"

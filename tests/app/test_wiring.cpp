@@ -100,6 +100,10 @@ void Click(const char *name) {
   ShowControl(button);
   QTest::mouseClick(button, Qt::LeftButton);
 }
+// Ticks or unticks a check box with a click, as a user does, when it is not so already.
+void SetBox(const char *name, bool on) {
+  if (C<QCheckBox>(name)->isChecked() != on) Click(name);
+}
 void Type(const char *name, const QString &text) {
   QLineEdit *edit = C<QLineEdit>(name);
   ShowControl(edit);
@@ -145,7 +149,7 @@ void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::
 }
 void HeaderRightClick(const char *name, int column) {
   QHeaderView *header = List(name)->horizontalHeader();
-  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  RightClickAt(header->viewport(), QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
 void DoubleClick(const char *name, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   QTableView *list = List(name);
@@ -153,7 +157,8 @@ void DoubleClick(const char *name, int row, Qt::KeyboardModifiers keys = Qt::NoM
 }
 void RightClick(const char *name, int row) {
   QTableView *list = List(name);
-  emit list->customContextMenuRequested(list->visualRect(list->model()->index(row, 1)).center());
+  list->scrollTo(list->model()->index(row, 1));
+  RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
 }
 // Closes a menu that a right click opened and says whether it was open.
 bool Shown(QMenu *menu) {
@@ -188,6 +193,12 @@ QString LocalPage(const char *name, const char *body) {
   if (f.open(QIODevice::WriteOnly)) f.write(body);
   return QUrl::fromLocalFile(path).toString();
 }
+// A one-page PDF with nothing on it.
+const char kSmallPdf[] =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
 // Records the browser the look-ups would start.
 class RecordingLauncher : public BrowserLauncher {
  public:
@@ -211,6 +222,18 @@ struct WiringRow {
   std::function<bool()> expect;
 };
 
+// Adds the rows of one page to the table.
+class RowTable {
+ public:
+  explicit RowTable(std::vector<WiringRow> &rows) : rows_(rows) {}
+  void operator()(const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
+    rows_.push_back({control, action, std::move(act), std::move(expect)});
+  }
+
+ private:
+  std::vector<WiringRow> &rows_;
+};
+
 // ---- the sheet window (Sheet()) and its search dialog --------------------------------
 
 // A control of the sheet window or of a dialog it made, by its name.
@@ -228,9 +251,12 @@ void SelectSheet(int start, int end) {
   c.setPosition(end, QTextCursor::KeepAnchor);
   Sheet()->AwardSheetView()->setTextCursor(c);
 }
-// Opens the context menu on the award sheet as a right click does, then runs an item.
+// Opens the context menu on the award sheet with the event a right click makes, then
+// runs an item.
 void SheetItem(const char *item) {
-  emit Sheet()->AwardSheetView()->contextPopup(Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
+  QWidget *view = Sheet()->AwardSheetView()->viewport();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), view->mapToGlobal(QPoint(30, 30)));
+  QApplication::sendEvent(view, &click);
   S<QMenu>("PopupMenu4")->close();
   S<QAction>(item)->trigger();
 }
@@ -252,9 +278,7 @@ bool *OnNextModal(std::function<void(QDialog *)> then) {
 QString SheetSelection() { return Sheet()->AwardSheetView()->textCursor().selectedText(); }
 
 void AddSheetWindowRows(std::vector<WiringRow> &rows) {
-  auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
-    rows.push_back({control, action, std::move(act), std::move(expect)});
-  };
+  RowTable add(rows);
   static bool *seen = nullptr;
   add(
       "RichEdit1", "right click",
@@ -464,7 +488,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "N1HamlogRemarks1", "menu item",
       [] {
         Main()->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
-        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(true);
+        SetBox("CheckBox90", true);
         ShowSheet();
         SelectSheet(30, 30);
         SheetItem("N1HamlogRemarks1");
@@ -475,7 +499,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "N21", "menu item", [] { SheetItem("N21"); },
       [] {
-        Main()->findChild<QCheckBox *>("CheckBox90")->setChecked(false);
+        SetBox("CheckBox90", false);
         return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
       });
   add(
@@ -511,12 +535,10 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] { return S<QWidget>("PanelControls")->isHidden() && !Sheet()->AwardSheetView()->isHidden(); });
 }
 
-std::vector<WiringRow> Rows() {
-  std::vector<WiringRow> rows;
-  auto add = [&rows](const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
-    rows.push_back({control, action, std::move(act), std::move(expect)});
-  };
-  // ---- top bar ----
+// The bar above the pages: the start button and its menu, saving the settings, the
+// period, the sheet window, the page tabs.
+void AddTopBarRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button1", "click", [] { Click("Button1"); },
       [] {
@@ -525,8 +547,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button1", "right click",
       [] {
-        QPushButton *b = C<QPushButton>("Button1");
-        emit b->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5));
       },
       [] {
         const bool shown = C<QMenu>("PopupMenu8")->isVisible();
@@ -589,10 +610,7 @@ std::vector<WiringRow> Rows() {
       [] { return C<QDateTimeEdit>("DatePicker1")->date() == QDate(2025, 6, 5); });
   add(
       "Button29", "click",
-      [] {
-        C<QPushButton>("Button29")->setEnabled(true);
-        Click("Button29");
-      },
+      [] { Click("Button29"); },  // the tally above made the sheets, which enables it
       [] {
         const bool shown = Sheet()->isVisible();
         Sheet()->hide();
@@ -626,7 +644,11 @@ std::vector<WiringRow> Rows() {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       },
       [] { return Main()->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
-  // ---- the result lists (filled by the click on Button1 above) ----
+}
+
+// "運用地別集計" (filled by the click on Button1 above) and its menu.
+void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "ListView3", "header click: 交信数 ascending",
       [] {
@@ -697,32 +719,6 @@ std::vector<WiringRow> Rows() {
                !C<QAction>("N5")->isEnabled() && C<QAction>("N1")->isEnabled() && C<QAction>("F2")->isEnabled();
       });
   add(
-      "GRemarks1", "menu item, OK in the search dialog",
-      [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
-        QTableView *list = C<QTableView>("ListView2");
-        int row = 0;  // a QSO with Remarks
-        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
-        Main()->qsoDataPage->PopupMenu3Popup(list->visualRect(list->model()->index(row, 1)).center());
-        Main()->qsoDataPage->PopupMenu3->close();
-        auto *poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-          if (Search()->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
-          }
-        });
-        poll->start(20);
-        Main()->qsoDataPage->GRemarks1->trigger();
-      },
-      [] {
-        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
-                           !Main()->colourBrowsePage->CallList().isEmpty();
-        Sheet()->hide();
-        return shown;
-      });
-  add(
       "N1", "menu item: area sheet of the place",
       [] {
         Pick("ListView3", OperatedPlace());
@@ -761,6 +757,11 @@ std::vector<WiringRow> Rows() {
         C<QAction>("S2")->trigger();
         return day.isValid() && Picker("DatePicker2") == day && Picker("DatePicker1") == day;
       });
+}
+
+// "運用地日計" and its menu.
+void AddDailyTallyRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "ListView1", "header click: 運用時間 ascending",
       [] {
@@ -837,6 +838,38 @@ std::vector<WiringRow> Rows() {
         C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
         C<QAction>("W1")->trigger();
         return day.isValid() && each && Picker("DatePicker2") == day;
+      });
+}
+
+// "交信ﾃﾞｰﾀｰ" and its menu.
+void AddQsoDataRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
+  add(
+      "GRemarks1", "menu item, OK in the search dialog",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+        QTableView *list = C<QTableView>("ListView2");
+        int row = 0;  // a QSO with Remarks
+        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
+        list->scrollTo(list->model()->index(row, 1));
+        RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
+        Main()->qsoDataPage->PopupMenu3->close();
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+          if (Search()->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
+          }
+        });
+        poll->start(20);
+        Main()->qsoDataPage->GRemarks1->trigger();
+      },
+      [] {
+        const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
+                           !Main()->colourBrowsePage->CallList().isEmpty();
+        Sheet()->hide();
+        return shown;
       });
   add(
       "ListView2", "header click: Call ascending",
@@ -925,7 +958,7 @@ std::vector<WiringRow> Rows() {
   add(
       "N31", "menu item: record-number range on",
       [] {
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
         Main()->qsoDataPage->PopupMenu3->close();
@@ -954,7 +987,7 @@ std::vector<WiringRow> Rows() {
   add(
       "U3 / V2 / W2", "period from the row",
       [] {
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
         Main()->qsoDataPage->U3->trigger();
@@ -967,6 +1000,11 @@ std::vector<WiringRow> Rows() {
         Main()->qsoDataPage->W2->trigger();
         return day.isValid() && each && Picker("DatePicker1") == day;
       });
+}
+
+// "ｺﾋﾟｰ" below the lists, on each page, and the hidden column-width button.
+void AddListCopyRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button8", "click on 運用地別集計",
       [] {
@@ -999,18 +1037,21 @@ std::vector<WiringRow> Rows() {
         C<QPushButton>("Button30")->click();
       },
       [] { return List("ListView2")->columnWidth(3) < 900 && List("ListView2")->columnWidth(3) > 10; });
+}
+
+// The menus of the period's two ends.
+void AddPeriodMenuRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "DatePicker2", "right click: PopupMenu5",
       [] {
-        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker2");
-        emit picker->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QDateTimeEdit>("DatePicker2"), QPoint(5, 5));
       },
       [] { return Shown(C<QMenu>("PopupMenu5")); });
   add(
       "DatePicker1", "right click: PopupMenu7",
       [] {
-        QDateTimeEdit *picker = C<QDateTimeEdit>("DatePicker1");
-        emit picker->customContextMenuRequested(QPoint(5, 5));
+        RightClickAt(C<QDateTimeEdit>("DatePicker1"), QPoint(5, 5));
       },
       [] { return Shown(C<QMenu>("PopupMenu7")) && !C<QAction>("N552")->isEnabled(); });
   add(
@@ -1060,6 +1101,11 @@ std::vector<WiringRow> Rows() {
         C<QAction>("N551")->trigger();
       },
       [] { return Picker("DatePicker2") == QDate(2021, 7, 8); });
+}
+
+// "設定": its own page tabs.
+void AddSettingsPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "PageControl2", "show 抽出条件: the pick-up strip",
       [] {
@@ -1073,7 +1119,11 @@ std::vector<WiringRow> Rows() {
         C<QTabWidget>("PageControl2")->setCurrentIndex(1);
         return shown && !C<QWidget>("Panel19")->isVisible();
       });
-  // ---- 色分けﾌﾞﾗｳｽﾞ ----
+}
+
+// "色分けﾌﾞﾗｳｽﾞ" and its settings.
+void AddColourBrowseRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Edit35", "type an address, Enter", [] { Enter("Edit35", LocalPage("one.html", "<p>JA1ABC one</p>")); },
       [] { return ColourPageLoaded("one.html") && C<QPushButton>("Button36")->isEnabled(); });
@@ -1112,10 +1162,12 @@ std::vector<WiringRow> Rows() {
       },
       [] { return ColourPageLoaded("search.html?q="); });
   add(
-      "Button52", "click on a page that is no PDF",
+      "Button52", "click on a PDF that is not on the web",
       [] {
+        // A PDF page enables the button; only one fetched over the web can be taken.
+        Enter("Edit35", LocalPage("local.pdf", kSmallPdf));
+        (void)ColourPageLoaded("local.pdf");  // the click below shows whether it took
         dialogTexts.clear();
-        C<QPushButton>("Button52")->setEnabled(true);
         Click("Button52");
       },
       [] { return dialogTexts == QStringList{"PDF以外のファイルは対象外です"}; });
@@ -1202,7 +1254,11 @@ std::vector<WiringRow> Rows() {
         return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
                C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
       });
-  // ---- ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする ----
+}
+
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする".
+void AddCallPickupRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button47", "click with a cluster text",
       [] {
@@ -1227,7 +1283,11 @@ std::vector<WiringRow> Rows() {
         dialogAnswer = mrOk;
       },
       [] { return QApplication::clipboard()->text() == "JA1ABC,JA1ABC\r\n"; });
-  // ---- 使用ﾌﾞﾗｳｻﾞ, links ----
+}
+
+// "使用ﾌﾞﾗｳｻﾞ" and the links it opens.
+void AddBrowserChoiceRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "RadioButton27", "click, then BitBtn1",
       [] {
@@ -1255,7 +1315,11 @@ std::vector<WiringRow> Rows() {
         InstallBrowserLauncher(nullptr);
       },
       [] { return launcher.calls == QStringList{"default https://www.example.com/kestova/download/"}; });
-  // ---- ﾍﾙﾌﾟ ----
+}
+
+// "ﾍﾙﾌﾟ".
+void AddHelpRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
       [] {
@@ -1263,11 +1327,15 @@ std::vector<WiringRow> Rows() {
         if (Help()) Help()->hide();
         return shown;
       });
-  // ---- 抽出条件 ----
+}
+
+// "抽出条件".
+void AddExtractPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "CheckBox36", "untick all kinds",
       [] {
-        C<QCheckBox>("CheckBox36")->setChecked(true);
+        SetBox("CheckBox36", true);
         Click("CheckBox36");
       },
       [] { return C<QCheckBox>("CheckBox10")->isEnabled() && C<QLineEdit>("Edit1")->isEnabled(); });
@@ -1277,14 +1345,14 @@ std::vector<WiringRow> Rows() {
   add(
       "CheckBox28", "untick all bands",
       [] {
-        C<QCheckBox>("CheckBox28")->setChecked(true);
+        SetBox("CheckBox28", true);
         Click("CheckBox28");
       },
       [] { return C<QCheckBox>("CheckBox12")->isEnabled(); });
   add(
       "CheckBox7", "untick all modes",
       [] {
-        C<QCheckBox>("CheckBox7")->setChecked(true);
+        SetBox("CheckBox7", true);
         Click("CheckBox7");
       },
       [] { return C<QCheckBox>("CheckBox3")->isEnabled() && C<QLineEdit>("Edit3")->isEnabled(); });
@@ -1305,7 +1373,7 @@ std::vector<WiringRow> Rows() {
       [] {
         C<QLineEdit>("Edit13")->clear();
         C<QLineEdit>("Edit14")->clear();
-        C<QCheckBox>("CheckBox40")->setChecked(false);
+        SetBox("CheckBox40", false);
         Click("CheckBox40");
       },
       [] { return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999"; });
@@ -1318,16 +1386,22 @@ std::vector<WiringRow> Rows() {
   add(
       "Edit1", "right click",
       [] {
+        Click("CheckBox36");  // not all kinds: the kind's edit takes input again
         QLineEdit *edit = C<QLineEdit>("Edit1");
-        emit edit->customContextMenuRequested(QPoint(3, 3));
+        RightClickAt(edit, QPoint(3, 3));
       },
       [] {
         QMenu *menu = Main()->editMenu()->PopupMenu4;
         const bool shown = menu->isVisible();
         menu->close();
+        Click("CheckBox36");
         return shown;
       });
-  // ---- その他 ----
+}
+
+// "その他".
+void AddOtherPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Edit_MyCALL", "type in lower case", [] { Type("Edit_MyCALL", "jh1xyz"); },
       [] { return C<QLineEdit>("Edit_MyCALL")->text() == "JH1XYZ"; });
@@ -1354,7 +1428,11 @@ std::vector<WiringRow> Rows() {
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
       [] { return PrefListCheckedFirst && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
-  // ---- DBﾓﾆﾀｰ ----
+}
+
+// "DBﾓﾆﾀｰ".
+void AddDbMonitorRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
       [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount(); });
@@ -1387,7 +1465,11 @@ std::vector<WiringRow> Rows() {
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
       [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
-  // ---- ﾌｧｲﾙ設定 ----
+}
+
+// "ﾌｧｲﾙ設定".
+void AddFilesPageRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
   add(
       "Button32", "click",
       [] {
@@ -1445,6 +1527,27 @@ std::vector<WiringRow> Rows() {
         delete seen;
       },
       [] { return C<QPushButton>("Button16")->property("dialogSeen").toBool(); });
+}
+
+// Every row, page by page, in the order they run: a row may rely on the state the rows
+// before it left (the tally of the first row fills the lists).
+std::vector<WiringRow> Rows() {
+  std::vector<WiringRow> rows;
+  AddTopBarRows(rows);
+  AddTallyByPlaceRows(rows);
+  AddDailyTallyRows(rows);
+  AddQsoDataRows(rows);
+  AddListCopyRows(rows);
+  AddPeriodMenuRows(rows);
+  AddSettingsPageRows(rows);
+  AddColourBrowseRows(rows);
+  AddCallPickupRows(rows);
+  AddBrowserChoiceRows(rows);
+  AddHelpRows(rows);
+  AddExtractPageRows(rows);
+  AddOtherPageRows(rows);
+  AddDbMonitorRows(rows);
+  AddFilesPageRows(rows);
   AddSheetWindowRows(rows);
   return rows;
 }
