@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "McsvFile.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "TallyRunState.h"
 
@@ -52,7 +53,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
       paths.bootFolder, paths.settingsFile, content, extras,
       [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
-        if (file == 0 && !done) reports_.ShowProgress(0, 0, 0, 0, 200);
+        if (file == 0 && !done) reports_.ShowProgress(0, 0, 0, 0, kPhaseCacheDailyTally);
         reports_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
       },
       &cacheState_);
@@ -88,7 +89,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
-  reports_.ShowProgress(0, 0, 0, 0, 101);
+  reports_.ShowProgress(0, 0, 0, 0, kPhaseLogbookImport);
   reports_.ShowBusyCursor();
 
   HandleBootCache(CacheAction::Load);
@@ -107,18 +108,18 @@ void StartupLoad::LoadAndRefresh() {
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, 4, false, hooks);
   } else {
-    reports_.ShowProgress(70, 65, 5, 100, 303);
+    reports_.ShowProgress(70, 65, 5, 100, kPhaseRoadStationFile);
     const DefinitionLoadResult loaded =
         LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
-    reports_.ShowProgress(70, 70, 100, 100, 303);
+    reports_.ShowProgress(70, 70, 100, 100, kPhaseRoadStationFile);
   }
   if (!definitions.AwardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       host_.ShowAwardFile();
       IndexDefinitions(definitions, 1, false, hooks);
     } else {
-      reports_.ShowProgress(72, 75, 5, 100, 304);
+      reports_.ShowProgress(72, 75, 5, 100, kPhaseAwardFile);
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(host_.AwardSymbol().trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
@@ -129,16 +130,16 @@ void StartupLoad::LoadAndRefresh() {
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }
-      reports_.ShowProgress(82, 95, 100, 100, 304);
+      reports_.ShowProgress(82, 95, 100, 100, kPhaseAwardFile);
     }
     definitions.AwardDefinitionsLoaded = true;
   }
   host_.ShowDefinitionLists();
   host_.ShowDefinitionLines();
 
-  reports_.ShowProgress(83, 100, 5, 100, 103);
+  reports_.ShowProgress(83, 100, 5, 100, kPhaseStartupFinishing);
   host_.BuildPrefectureList();
-  reports_.ShowProgress(83, 100, 100, 100, 103);
+  reports_.ShowProgress(83, 100, 100, 100, kPhaseStartupFinishing);
   host_.RefreshPages();
 
   TallyState.BackupDone = false;

@@ -3,6 +3,7 @@
 #include "AwardState.h"
 #include "Cp932.h"
 #include "JClusterTally.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "RoadStationDirectory.h"
 #include "TallyRun.h"
@@ -11,14 +12,6 @@
 #include "WinApi.h"
 
 namespace {
-
-// The progress phases of the run's own steps.
-enum TallyPhase {
-  kPhaseStart = 1,
-  kPhaseRoadStations = 2,
-
-  kPhaseDone = 14,
-};
 
 void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -42,7 +35,7 @@ class TallyRunGuard {
         --cursors_;
       }
       host_.SetInputsEnabled(true);
-      if (reports_.ProgressShown()) reports_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (reports_.ProgressShown()) reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
       if (todayOnly_) host_.SetPeriod(kept_);
       // A J-Cluster run keeps "集計開始" off until the next result page arrives.
       if (!waitForNextPage_) host_.SetStartEnabled(true);
@@ -139,15 +132,15 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   host_.ShowLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
   host_.ResultsShown(result.rowCount > 0);
-  reports_.ShowProgress(6, 90, 0, 1, 6);
+  reports_.ShowProgress(6, 90, 0, 1, kPhaseDataTally);
   host_.ShowQsoPage();
   guard.RestoreCursor();
   if (host_.RunAwardSheet()) host_.SheetsFinishTally(sheetAtEnd);
   host_.SetSheetButtonEnabled(true);
-  reports_.ShowProgress(7, 100, 0, 1, 7);
+  reports_.ShowProgress(7, 100, 0, 1, kPhaseTallyFinished);
   host_.ShowChosenList();
-  reports_.ShowProgress(7, 100, 1, 1, 7);
-  reports_.ShowProgress(7, -999, 0, 1, 7);
+  reports_.ShowProgress(7, 100, 1, 1, kPhaseTallyFinished);
+  reports_.ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
 }
 
 void TallyOperation::Button1Click(QObject *) {
@@ -169,7 +162,7 @@ void TallyOperation::Button1Click(QObject *) {
   const TallyRequest request = host_.ReadRequest(StartRecNo);
   if (!request.store || !request.definitions) return;
 
-  reports_.ShowProgress(0, 0, 0, 0, kPhaseStart);
+  reports_.ShowProgress(0, 0, 0, 0, kPhaseTallyStart);
   host_.ShowChosenList();
   host_.PrepareForRun();
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
@@ -180,8 +173,8 @@ void TallyOperation::Button1Click(QObject *) {
   const bool sheetAtEnd = request.sheetWithTally != (now.shift && now.ctrl);
   reports_.ProcessEvents();
 
-  reports_.ShowProgress(1, 1, 0, 1, kPhaseStart);
-  reports_.ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+  reports_.ShowProgress(1, 1, 0, 1, kPhaseTallyStart);
+  reports_.ShowProgress(2, 2, 0, 1, kPhaseTallyRoadStations);
   host_.SheetsBeginTally();
 
   TallyListInputs inputs;
@@ -266,7 +259,7 @@ void TallyOperation::Button1Click(QObject *) {
 
   host_.ShowChosenList();
   reports_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  reports_.ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+  reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
   reports_.ShowStatus(Cp932Decode(LastTallyStatus), true);
   // The guard puts the period back.
