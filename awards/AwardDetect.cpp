@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "LargeMemory.h"
 #include "Prefectures.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "SideBySide.h"
 #include "TallyHooks.h"
@@ -252,7 +253,7 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   const bool roadStation = options.symbol == "RS";
   const unsigned bit = roadStation ? 0x01u : 0x10u;
   const bool counted = roadStation ? options.referenceCount != 0 : options.referenceCount > 0;
-  const int stage = roadStation ? 12 : 11, end = roadStation ? 92 : 85;
+  const int stage = roadStation ? kPhaseRoadStationSheetFirst : kPhaseAwardSheetFirst, end = roadStation ? 92 : 85;
   const int passColumn = PassColumn(options), codeColumn = PrefectureCodeColumn(options);
   static const std::string statusFormat =
       ShiftJisText(" 検索中...  %8d／%-8d   レコード番号 %-8s    %s対象件数 %d／%d");

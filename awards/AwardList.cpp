@@ -3,6 +3,7 @@
 #include "AwardText.h"
 #include "BandTable.h"
 #include "Cp932.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "TallyItem.h"  // Format
 #include "TallyRunState.h"
@@ -164,7 +165,8 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
   // becomes one line.
   for (int r = 0; r <= m; ++r) {
     if ((r + 1) % stride == 0 || r == m) {
-      hooks.Progress(award ? 111 : 121, award ? 90 : 95, r + 1, n, award ? 111 : 121);
+      hooks.Progress(award ? kPhaseAwardSheetSecond : kPhaseRoadStationSheetSecond, award ? 90 : 95, r + 1, n,
+                     award ? kPhaseAwardSheetSecond : kPhaseRoadStationSheetSecond);
       hooks.Status(Format(statusFormat.c_str(), r, n));
     }
     if (r < m) {

@@ -1,4 +1,5 @@
 #include "AwardState.h"
+#include "ProgressPhase.h"
 
 #include "TallyTexts.h"  // ShiftJisText
 
@@ -42,13 +43,13 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
   };
   if (choice.byEdit) {
     if (const int p = Edit24Prefecture(choice.edit24, false)) {
-      reset(state.awards, p, hooks, 3, 5, 3);
-      reset(state.roadStations, p, hooks, 4, 10, 4);
+      reset(state.awards, p, hooks, 3, 5, kPhaseAwardTally);
+      reset(state.roadStations, p, hooks, 4, 10, kPhaseRoadStationTally);
     }
   }
   if (choice.byList) {
     for (int p = 1; p <= 47; ++p) {
-      hooks.Progress(5, 15, p, 47, 5);
+      hooks.Progress(5, 15, p, 47, kPhaseNotOperated);
       if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
         reset(state.awards, p, hooks, 0, 0, 0);
         reset(state.roadStations, p, hooks, 0, 0, 0);
@@ -62,10 +63,10 @@ void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedCh
   state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
   state.awards.sortColumn = 4;
   state.roadStations.sortColumn = 4;
-  hooks.Progress(1, 1, 0, 1, 1);
+  hooks.Progress(1, 1, 0, 1, kPhaseTallyStart);
   ResortStore(state.awards);
   RestoreRowOrder(state.awards);
-  hooks.Progress(2, 2, 0, 1, 2);
+  hooks.Progress(2, 2, 0, 1, kPhaseTallyRoadStations);
   ResortStore(state.roadStations);
   RestoreRowOrder(state.roadStations);
   ResetWorkedFlags(state, choice, hooks);

@@ -2,6 +2,7 @@
 
 #include "AwardText.h"
 #include "Collate.h"
+#include "ProgressPhase.h"
 
 #include <algorithm>
 #include <numeric>
@@ -149,9 +150,9 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
     }
     if (withProgress) {
       if (award)
-        hooks.Progress(81, awardReload ? 100 : 90, p + 1, 48, 304);
+        hooks.Progress(81, awardReload ? 100 : 90, p + 1, 48, kPhaseAwardFile);
       else
-        hooks.Progress(73, 67, p + 1, 48, 303);
+        hooks.Progress(73, 67, p + 1, 48, kPhaseRoadStationFile);
     }
   }
 

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "Prefectures.h"
+#include "ProgressPhase.h"
 #include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
@@ -228,7 +229,7 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   const int stride = ProgressStride(n);
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
-    if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(71, 66, i + 1, n, 303);
+    if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(71, 66, i + 1, n, kPhaseRoadStationFile);
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);
@@ -275,7 +276,7 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
     return result;
   }
   std::vector<std::string> lines = SelectAwardLines(file.bytes, result.symbol);
-  hooks.Progress(79, reloadActive ? 10 : 82, 1, 1, 0);
+  hooks.Progress(79, reloadActive ? 10 : 82, 1, 1, kPhaseAwardFileAtStart);
   if (lines.empty()) {
     result.status = DefinitionLoadResult::NoDefinitions;
     return result;
@@ -286,7 +287,8 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   const int stride = ProgressStride(n);
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
-    if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(80, reloadActive ? 88 : 84, i + 1, n, 0);
+    if ((i + 1) % stride == 0 || i + 1 == n)
+      hooks.Progress(80, reloadActive ? 88 : 84, i + 1, n, kPhaseAwardFileAtStart);
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);

@@ -5,6 +5,7 @@
 #include "BandTable.h"
 #include "Cp932.h"
 #include "PlaceOrder.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "TallyTexts.h"
 #include "WidthConvert.h"
@@ -100,7 +101,7 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
   long long total = 0;
   const int rows = static_cast<int>(places.size()) - 2;
   for (int r = 0; r < rows; ++r) {
-    hooks.Progress(13, 98, r + 1, rows, 13);
+    hooks.Progress(kPhasePlaceSheet, 98, r + 1, rows, kPhasePlaceSheet);
     const TallyItem &item = places[static_cast<size_t>(r)];
     const NormalizedCode code = NormalizeCode(item.Text(TcCode));
     if (code.code == previous) continue;

@@ -3,6 +3,7 @@
 #include "FileUtil.h"
 #include "IniFile.h"
 #include "MemTable.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 
 #include <QCryptographicHash>
@@ -18,17 +19,17 @@
 #include <vector>
 
 const std::array<BootCacheFile, 11> BootCacheFiles = {{
-    {"LV001.dat", BootCacheKind::ListCsv, 200, 2},
-    {"LV002.dat", BootCacheKind::QsoRows, 201, 10},
-    {"LV003.dat", BootCacheKind::ListCsv, 202, 22},
-    {"LV004.dat", BootCacheKind::ListCsv, 203, 30},
-    {"LV005.dat", BootCacheKind::ListCsv, 204, 32},
-    {"LV006.dat", BootCacheKind::MemoText, 205, 34},
-    {"LV007.dat", BootCacheKind::MemoText, 206, 36},
-    {"LV008.dat", BootCacheKind::SheetText, 207, 38},
-    {"LV009.dat", BootCacheKind::SheetText, 208, 40},
-    {"LV010.dat", BootCacheKind::LogTable, 209, 42},
-    {"LV011.dat", BootCacheKind::MasterTable, 210, 44},
+    {"LV001.dat", BootCacheKind::ListCsv, kPhaseCacheDailyTally, 2},
+    {"LV002.dat", BootCacheKind::QsoRows, kPhaseCacheQsoRows, 10},
+    {"LV003.dat", BootCacheKind::ListCsv, kPhaseCachePlaceTally, 22},
+    {"LV004.dat", BootCacheKind::ListCsv, kPhaseCacheRoadStations, 30},
+    {"LV005.dat", BootCacheKind::ListCsv, kPhaseCacheAwards, 32},
+    {"LV006.dat", BootCacheKind::MemoText, kPhaseCacheRoadStationLines, 34},
+    {"LV007.dat", BootCacheKind::MemoText, kPhaseCacheAwardLines, 36},
+    {"LV008.dat", BootCacheKind::SheetText, kPhaseCacheAwardSheet, 38},
+    {"LV009.dat", BootCacheKind::SheetText, kPhaseCacheAreaSheet, 40},
+    {"LV010.dat", BootCacheKind::LogTable, kPhaseCacheLogTable, 42},
+    {"LV011.dat", BootCacheKind::MasterTable, kPhaseCacheMasterTable, 44},
 }};
 
 namespace {

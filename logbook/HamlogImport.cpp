@@ -5,6 +5,7 @@
 #include "FileUtil.h"
 #include "HamlogFields.h"
 #include "KernelFileCopy.h"
+#include "ProgressPhase.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +172,7 @@ bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files) {
 bool HamlogImportNeeded(int mode, const MemTable &table) { return HamlogImportNeeded(table, HamlogImportPaths(mode)); }
 
 HamlogProgressStage HamlogImportProgressStage(int mode) {
-  return mode == 0 ? HamlogProgressStage{50, 30, 101} : HamlogProgressStage{60, 50, 102};
+  return mode == 0 ? HamlogProgressStage{50, 30, kPhaseLogbookImport} : HamlogProgressStage{60, 50, kPhaseMasterImport};
 }
 
 namespace {

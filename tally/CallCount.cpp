@@ -8,6 +8,7 @@
 #include "TallyTexts.h"
 
 #include "LargeMemory.h"
+#include "ProgressPhase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -150,19 +151,19 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
   CallGroups groups(static_cast<size_t>(n) / 2);
   char number[16];
   for (int i = 0; i < n; ++i) {
-    report(91, 60, i, 1);
+    report(kPhaseCallGroups, 60, i, 1);
     QsoRow &row = store.GetRow(i);
     row.SetNo(FormatRecordNumber(i + 1, number));
     groupOfRow[static_cast<size_t>(i)] = groups.GroupOf(CountingCallView(row.ColumnView(CALLS)));
   }
   std::vector<int, LargeAllocator<int>> counts(groups.Count());
   for (int i = 0; i < n; ++i) {
-    if (i > 0) report(92, 65, i, 2);
+    if (i > 0) report(kPhaseCallSequence, 65, i, 2);
     seqOfRow[static_cast<size_t>(i)] = ++counts[static_cast<size_t>(groupOfRow[static_cast<size_t>(i)])];
   }
   char text[64];  // the counts take at most 11 bytes each, the call 16
   for (int i = 0; i < n; ++i) {
-    report(93, 70, i, 3);
+    report(kPhaseCallCountTexts, 70, i, 3);
     const int g = groupOfRow[static_cast<size_t>(i)];
     const std::string_view call = groups.Call(g).substr(0, 16);
     // "%5d %-8s %5d", as FormatCallCount writes it

@@ -3,6 +3,7 @@
 #include "BandTable.h"
 #include "Cp932.h"
 #include "MemTable.h"
+#include "ProgressPhase.h"
 #include "QsoList.h"
 #include "TallyRunState.h"
 #include "TallyTexts.h"
@@ -87,7 +88,7 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
 
   for (int i = 0; i < n; ++i) {
     if (hooks.Reports() && (i % stride == 0 || i == n - 1)) {
-      hooks.Progress(10, 80, i + 1, n, 10);
+      hooks.Progress(kPhaseSheets, 80, i + 1, n, kPhaseSheets);
       hooks.Status(TallyProgressStatus(i, n, 4));
     }
     QsoRow &row = store.GetRow(i);

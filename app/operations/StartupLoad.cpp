@@ -89,7 +89,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
       BootFolder(), SettingsFilePath(), content, extras,
       [](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
-        if (file == 0 && !done) ShowProgress(0, 0, 0, 0, 200);
+        if (file == 0 && !done) ShowProgress(0, 0, 0, 0, kPhaseCacheDailyTally);
         ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
       },
       &cacheState_);
@@ -130,7 +130,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 
 void StartupLoad::LoadAndRefresh() {
   MainWindow &f = form_;
-  ShowProgress(0, 0, 0, 0, 101);
+  ShowProgress(0, 0, 0, 0, kPhaseLogbookImport);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
   HandleBootCache(CacheAction::Load);
@@ -149,11 +149,11 @@ void StartupLoad::LoadAndRefresh() {
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, 4, false, hooks);
   } else {
-    ShowProgress(70, 65, 5, 100, 303);
+    ShowProgress(70, 65, 5, 100, kPhaseRoadStationFile);
     const DefinitionLoadResult loaded =
         LoadRoadStationDefinitions(definitions.roadStations, Cp932Decode(AppPaths.RoadStationFile), hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
-    ShowProgress(70, 70, 100, 100, 303);
+    ShowProgress(70, 70, 100, 100, kPhaseRoadStationFile);
   }
   if (!definitions.AwardDefinitionsLoaded) {
     const QString awardPath = Cp932Decode(AppPaths.AwardFile);
@@ -161,7 +161,7 @@ void StartupLoad::LoadAndRefresh() {
       f.filesPage->ShowAwardFile();
       IndexDefinitions(definitions, 1, false, hooks);
     } else {
-      ShowProgress(72, 75, 5, 100, 304);
+      ShowProgress(72, 75, 5, 100, kPhaseAwardFile);
       Ui::FilesPage &files = *f.filesPage->ui();
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, awardPath, Cp932Encode(files.Edit_PK_0->text().trimmed()), hooks);
@@ -173,16 +173,16 @@ void StartupLoad::LoadAndRefresh() {
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }
-      ShowProgress(82, 95, 100, 100, 304);
+      ShowProgress(82, 95, 100, 100, kPhaseAwardFile);
     }
     definitions.AwardDefinitionsLoaded = true;
   }
   f.filesPage->RefreshDefinitionLists();
   f.mcsvSourcePage->ShowDefinitionLines(definitions);
 
-  ShowProgress(83, 100, 5, 100, 103);
+  ShowProgress(83, 100, 5, 100, kPhaseStartupFinishing);
   f.otherPage->BuildPrefectureList();
-  ShowProgress(83, 100, 100, 100, 103);
+  ShowProgress(83, 100, 100, 100, kPhaseStartupFinishing);
 
   f.extractPage->CheckBox36Click();
   f.qsoDataPage->UpdateReformatTargetLabel();

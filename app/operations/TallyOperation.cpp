@@ -38,14 +38,6 @@
 
 namespace {
 
-// The progress phases of the run's own steps.
-enum TallyPhase {
-  kPhaseStart = 1,
-  kPhaseRoadStations = 2,
-
-  kPhaseDone = 14,
-};
-
 void ShowChosenPage(MainWindow &form) {
   if (form.N110->isChecked())
     form.ui()->PageControl1->setCurrentWidget(form.tallyByPlacePage);
@@ -93,7 +85,7 @@ class TallyRunGuard {
       }
       ui_.Panel1->setEnabled(true);
       ui_.Panel2->setEnabled(true);
-      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+      if (!ui_.Panel6->isHidden()) ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
       if (todayOnly_) {
         ui_.DatePicker1->setDateTime(keptEnd_);
         ui_.DatePicker2->setDateTime(keptStart_);
@@ -207,15 +199,15 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
     QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
     qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
   }
-  ShowProgress(6, 90, 0, 1, 6);
+  ShowProgress(6, 90, 0, 1, kPhaseDataTally);
   u.PageControl1->setCurrentWidget(f.qsoDataPage);
   guard.RestoreCursor();
   if (f.awardSheetRun().ELAYUPARS1Click(sender) && f.Sheets()) f.Sheets()->FinishTally(sheetAtEnd);
   u.Button29->setEnabled(true);
-  ShowProgress(7, 100, 0, 1, 7);
+  ShowProgress(7, 100, 0, 1, kPhaseTallyFinished);
   ShowChosenPage(f);
-  ShowProgress(7, 100, 1, 1, 7);
-  ShowProgress(7, -999, 0, 1, 7);
+  ShowProgress(7, 100, 1, 1, kPhaseTallyFinished);
+  ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
 }
 
 void TallyOperation::Button1Click(QObject *sender) {
@@ -237,7 +229,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   }
   TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = false;
 
-  ShowProgress(0, 0, 0, 0, kPhaseStart);
+  ShowProgress(0, 0, 0, 0, kPhaseTallyStart);
   ShowChosenPage(f);
   f.colourBrowsePage->SetCallList({});
   f.colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
@@ -254,8 +246,8 @@ void TallyOperation::Button1Click(QObject *sender) {
   const bool sheetAtEnd = other.CheckBox56->isChecked() != (now.shift && now.ctrl);
   QCoreApplication::processEvents();
 
-  ShowProgress(1, 1, 0, 1, kPhaseStart);
-  ShowProgress(2, 2, 0, 1, kPhaseRoadStations);
+  ShowProgress(1, 1, 0, 1, kPhaseTallyStart);
+  ShowProgress(2, 2, 0, 1, kPhaseTallyRoadStations);
   if (f.Sheets()) f.Sheets()->BeginTally();
 
   TallyListInputs inputs;
@@ -356,7 +348,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   ShowChosenPage(f);
   ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  ShowProgress(kPhaseDone, -999, 1, 1, kPhaseDone);
+  ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
   ShowStatusDirectly(LastTallyStatus);
   // The guard puts the period back.

@@ -109,7 +109,7 @@ void FilesPage::Button16Click() {
 }
 
 void FilesPage::Button20Click() {
-  ShowProgress(0, 0, 0, 0, 304);
+  ShowProgress(0, 0, 0, 0, kPhaseAwardFile);
   definitions_->AwardReloadActive = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
@@ -130,7 +130,7 @@ void FilesPage::Button20Click() {
   ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
                      .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
                  true);
-  ShowProgress(0, -999, 0, 0, 304);
+  ShowProgress(0, kProgressHidePanel, 0, 0, kPhaseAwardFile);
   definitions_->AwardReloadActive = false;
   if (result.status == DefinitionLoadResult::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());

@@ -57,77 +57,77 @@ ProgressPhaseTexts ProgressTextsForPhase(int phase) {
   const QString empty = QStringLiteral("");
   auto step = [&](const char *text) { return ProgressPhaseTexts{same, same, same, QString::fromUtf8(text)}; };
   switch (phase) {
-    case 0:
+    case kPhaseAwardFileAtStart:
       return {kProgramLine, QStringLiteral("アワード定義ファイルの件数が多いとき読み取りに長時間を要しますので"),
               kWaitLine, QStringLiteral("アワードファイル　読み取り ...")};
-    case 1:
-    case 2:
+    case kPhaseTallyStart:
+    case kPhaseTallyRoadStations:
       return {same, empty, same, QStringLiteral("集計開始...")};
-    case 3:
+    case kPhaseAwardTally:
       return step("アワード 集計 ...");
-    case 4:
+    case kPhaseRoadStationTally:
       return step("道の駅 集計 ...");
-    case 5:
+    case kPhaseNotOperated:
       return step("未運用地の処理 ...");
-    case 6:
+    case kPhaseDataTally:
       return step("データー集計 ...");
-    case 7:
+    case kPhaseTallyFinished:
       return step("集計を完了しました");
-    case 8:
-    case 9:
+    case kPhaseLogRead:
+    case kPhaseLogReadMore:
       return step("ログデーター読み取り ...");
-    case 10:
+    case kPhaseSheets:
       return step("集計表作成 ...");
-    case 11:
+    case kPhaseAwardSheetFirst:
       return step("集計表作成 ( アワード 1/2 ) ...");
-    case 12:
+    case kPhaseRoadStationSheetFirst:
       return step("集計表作成 ( 道の駅 1/2 ) ...");
-    case 13:
+    case kPhasePlaceSheet:
       return step("集計表作成 ( 運用地別 ) ...");
-    case 14:
+    case kPhaseDone:
       return step("集計を完了しました");
-    case 91:
-    case 92:
-    case 93:
+    case kPhaseCallGroups:
+    case kPhaseCallSequence:
+    case kPhaseCallCountTexts:
       return step("データー集計 ...");
-    case 101:
+    case kPhaseLogbookImport:
       return {kProgramLine, QStringLiteral("交信ログファイルの件数が多いとき読み取りに長時間を要しますので"), kWaitLine,
               QStringLiteral("交信ログファイル　読み取り ...")};
-    case 102:
+    case kPhaseMasterImport:
       return {kProgramLine, QStringLiteral("JCC/G定義ファイルの件数が多いとき読み取りに長時間を要しますので"),
               kWaitLine, QStringLiteral("ＪＣＣＧファイル　読み取り ...")};
-    case 103:
+    case kPhaseStartupFinishing:
       return {kProgramLine, QStringLiteral("まもなく初期設定が完了します。"), kWaitLine,
               QStringLiteral("未運用地の表示リスト作成 ...")};
-    case 111:
+    case kPhaseAwardSheetSecond:
       return step("集計表作成 ( アワード 2/2 ) ...");
-    case 121:
+    case kPhaseRoadStationSheetSecond:
       return step("集計表作成 ( 道の駅 2/2 ) ...");
-    case 200:
+    case kPhaseCacheDailyTally:
       return step("運用地別日計　　　読み取り （キャッシュ) ...");
-    case 201:
+    case kPhaseCacheQsoRows:
       return step("交信データー　　　読み取り （キャッシュ) ...");
-    case 202:
+    case kPhaseCachePlaceTally:
       return {same, empty, same, QStringLiteral("運用地別集計　　　読み取り （キャッシュ) ...")};
-    case 203:
+    case kPhaseCacheRoadStations:
       return step("道の駅データー　　読み取り （キャッシュ) ...");
-    case 204:
+    case kPhaseCacheAwards:
       return step("アワードデーター　読み取り （キャッシュ) ...");
-    case 205:
+    case kPhaseCacheRoadStationLines:
       return step("道の駅　 原本一覧 読み取り （キャッシュ) ...");
-    case 206:
+    case kPhaseCacheAwardLines:
       return step("アワード 原本一覧 読み取り （キャッシュ) ...");
-    case 207:
+    case kPhaseCacheAwardSheet:
       return step("アワード／運用地別集計　　 （キャッシュ) ...");
-    case 208:
+    case kPhaseCacheAreaSheet:
       return step("エリア別集計 読み取り　　  （キャッシュ) ...");
-    case 209:
+    case kPhaseCacheLogTable:
       return step("交信ログデーター 読み取り  （キャッシュ) ...");
-    case 210:
+    case kPhaseCacheMasterTable:
       return step("ＪＣＣＧデーター 読み取り  （キャッシュ) ...");
-    case 303:
+    case kPhaseRoadStationFile:
       return step("道の駅ファイル　　読み取り ...");
-    case 304:
+    case kPhaseAwardFile:
       return step("アワードファイル　読み取り ...");
     default:
       return {kProgramLine, empty, kWaitLine, QStringLiteral("No.%1 の処理中...").arg(phase)};
@@ -164,7 +164,7 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   if (w.showCallValues && w.showCallValues->isChecked())
     w.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
 
-  if (endPercent == -999) {
+  if (endPercent == kProgressHidePanel) {
     HideProgressPanel();
     return bar->value();
   }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ProgressPhase.h"
 #include "TallyHooks.h"
 
 class QAbstractButton;

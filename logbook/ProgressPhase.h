@@ -1,0 +1,45 @@
+// The phases of the long steps as the progress panel knows them: each phase shows its own
+// texts (what is being done, the step line), and every step that reports names its phase.
+#pragma once
+
+enum ProgressPhase : int {
+  kPhaseAwardFileAtStart = 0,          // the award file read at start-up or on request
+  kPhaseTallyStart = 1,                // "集計開始..."
+  kPhaseTallyRoadStations = 2,         // the same texts, once the road stations are reset
+  kPhaseAwardTally = 3,                // "アワード 集計 ..."
+  kPhaseRoadStationTally = 4,          // "道の駅 集計 ..."
+  kPhaseNotOperated = 5,               // "未運用地の処理 ..."
+  kPhaseDataTally = 6,                 // "データー集計 ..."
+  kPhaseTallyFinished = 7,             // "集計を完了しました" (the J-Cluster run)
+  kPhaseLogRead = 8,                   // "ログデーター読み取り ..."
+  kPhaseLogReadMore = 9,               // the same texts
+  kPhaseSheets = 10,                   // "集計表作成 ..."
+  kPhaseAwardSheetFirst = 11,          // "集計表作成 ( アワード 1/2 ) ..."
+  kPhaseRoadStationSheetFirst = 12,    // "集計表作成 ( 道の駅 1/2 ) ..."
+  kPhasePlaceSheet = 13,               // "集計表作成 ( 運用地別 ) ..."
+  kPhaseDone = 14,                     // "集計を完了しました"
+  kPhaseCallGroups = 91,               // "データー集計 ...": equal calls grouped, rows numbered
+  kPhaseCallSequence = 92,             // the same texts: each call's running number
+  kPhaseCallCountTexts = 93,           // the same texts: the count columns written
+  kPhaseLogbookImport = 101,           // the logbook read into its table
+  kPhaseMasterImport = 102,            // the QTH master read into its table
+  kPhaseStartupFinishing = 103,        // "未運用地の表示リスト作成 ..."
+  kPhaseAwardSheetSecond = 111,        // "集計表作成 ( アワード 2/2 ) ..."
+  kPhaseRoadStationSheetSecond = 121,  // "集計表作成 ( 道の駅 2/2 ) ..."
+  kPhaseCacheDailyTally = 200,         // the start-up cache files, one phase each (200-210)
+  kPhaseCacheQsoRows = 201,
+  kPhaseCachePlaceTally = 202,
+  kPhaseCacheRoadStations = 203,
+  kPhaseCacheAwards = 204,
+  kPhaseCacheRoadStationLines = 205,
+  kPhaseCacheAwardLines = 206,
+  kPhaseCacheAwardSheet = 207,
+  kPhaseCacheAreaSheet = 208,
+  kPhaseCacheLogTable = 209,
+  kPhaseCacheMasterTable = 210,
+  kPhaseRoadStationFile = 303,  // "道の駅ファイル　　読み取り ..."
+  kPhaseAwardFile = 304,        // "アワードファイル　読み取り ..."
+};
+
+// As the end percentage of a progress report: hides the panel.
+constexpr int kProgressHidePanel = -999;
