@@ -64,3 +64,14 @@ inline void RightClickAt(QWidget *w, QPoint at) {
   QWidget *top = w->window();
   QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
 }
+
+// Types a prefecture pattern into the top bar (Edit24) and ticks "未運用地を集計に追加"
+// (CheckBox50), which the pattern enables, as a user does: the places of that prefecture
+// not operated yet join the lists.
+inline void AddNotOperatedPlaces(const QString &pattern) {
+  QLineEdit *prefectures = C<QLineEdit>("Edit24");
+  prefectures->setFocus();
+  prefectures->selectAll();
+  QTest::keyClicks(prefectures, pattern);
+  if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+}

@@ -179,12 +179,7 @@ class ResultListsTest : public QObject {
     Main()->otherPage->BuildPrefectureList();
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    // The places of prefecture 31 not operated yet join the lists, chosen as a user does.
-    QLineEdit *prefectures = C<QLineEdit>("Edit24");
-    prefectures->setFocus();
-    prefectures->selectAll();
-    QTest::keyClicks(prefectures, QStringLiteral("31*"));
-    if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+    AddNotOperatedPlaces(QStringLiteral("31*"));
     QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
     RunTally();
     QCOMPARE(TheQsoList->Count(), 9);

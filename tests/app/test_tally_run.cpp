@@ -116,12 +116,7 @@ class TallyRunTest : public QObject {
     Main()->otherPage->BuildPrefectureList();
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    // The places of prefecture 31 not operated yet join the lists, chosen as a user does.
-    QLineEdit *prefectures = C<QLineEdit>("Edit24");
-    prefectures->setFocus();
-    prefectures->selectAll();
-    QTest::keyClicks(prefectures, QStringLiteral("31*"));
-    if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+    AddNotOperatedPlaces(QStringLiteral("31*"));
     QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
   }
 
