@@ -19,7 +19,6 @@
 #include "SheetWindow.h"
 #include "TallyListPage.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
@@ -34,13 +33,12 @@ TallyHooks SheetHooks() { return ProgressHooks(StepReport::EveryStatus); }
 
 AwardSheetOptions AwardSheetRun::Options() const {
   const Ui::MainWindow &m = *form_.ui();
-  const Ui::ExtractPage &x = *form_.extractPage->ui();
   const Ui::OtherPage &o = *form_.otherPage->ui();
   const Ui::FilesPage &f = *form_.filesPage->ui();
   AwardSheetOptions options;
   options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
   options.list.halfWidthNames = o.CheckBox82->isChecked();
-  options.remarks1 = x.RadioButton1->isChecked();
+  options.remarks1 = form_.extractPage->PlaceCodesInRemarks1();
   options.replaceColumn = o.ComboBox2->currentIndex();
   options.section.on = o.CheckBox55->isChecked();
   options.section.zeroAsBlank = o.CheckBox57->isChecked();
@@ -54,7 +52,7 @@ AwardSheetOptions AwardSheetRun::Options() const {
   options.notOperated.selection = PrefectureSelection;
   options.notOperated.byEdit = m.CheckBox50->isChecked();
   options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
-  options.notOperated.roadStations = x.CheckBox37->isChecked();
+  options.notOperated.roadStations = form_.extractPage->RoadStationsApart();
   options.periodFrom = m.DatePicker2->date();
   options.periodTo = m.DatePicker1->date();
   return options;
@@ -82,6 +80,6 @@ void AwardSheetRun::DLAYUPARS1Click(QObject *) {
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
   if (SheetWindow *sheets = form_.Sheets()) sheets->ShowAwardSheet(text);
-  form_.extractPage->ui()->RichEdit1_TMP->setPlainText(text);
+  form_.extractPage->SetAwardSheetCopy(text);
   form_.ui()->Button29->setEnabled(true);
 }

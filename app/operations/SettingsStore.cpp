@@ -26,7 +26,6 @@
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
@@ -48,14 +47,12 @@ struct Controls {
   explicit Controls(MainWindow *f)
       : form(*f),
         main(*f->ui()),
-        x(*f->extractPage->ui()),
         o(*f->otherPage->ui()),
         fl(*f->filesPage->ui()),
         st(*f->settingsPage->ui()),
         db(*f->dbMonitorPage->ui()) {}
   MainWindow &form;
   Ui::MainWindow &main;
-  Ui::ExtractPage &x;
   Ui::OtherPage &o;
   Ui::FilesPage &fl;
   Ui::SettingsPage &st;
@@ -167,12 +164,12 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
     w.dbMonitorSplit = SplitterLeft(c.db.Splitter1);
   t.Global(sheet.paperSize, s.printer.paperSize);
 
-  // [Date]
+  // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
+  if (t.apply)
+    f->extractPage->ApplySettings(s);
+  else
+    f->extractPage->CollectSettings(s);
   DateSettings &d = s.date;
-  if (t.apply) c.x.DatePicker3->setDateTime(d.startUpStart);
-  t.Box(c.x.CheckBox87, d.startUpSetsStart);
-  t.Box(c.x.CheckBox88, d.startUpEndsToday);
-  t.Box(c.x.CheckBox97, d.startUpStartsToday);
   if (t.apply) {
     DateSettings shown = d;
     ApplyStartUpPeriod(shown, now);
@@ -181,12 +178,7 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   } else {
     d.periodEnd = m.DatePicker1->dateTime();
     d.periodStart = m.DatePicker2->dateTime();
-    d.startUpStart = c.x.DatePicker3->dateTime();
   }
-
-  // [Item], [Find]
-  t.Radios({{c.x.RadioButton1, RemarksColumn::Remarks1}, {c.x.RadioButton2, RemarksColumn::Remarks2}},
-           s.item.placeCodeColumn, RemarksColumn::None);
   FindSettings &fd = s.find;
   if (t.apply) {
     // Checking one item unchecks the other; with neither chosen both stay as they are.
@@ -197,54 +189,6 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
                           : f->N22->isChecked() ? StartButtonShows::DailyTally
                                                 : StartButtonShows::Neither;
   }
-  t.Box(c.x.CheckBox36, fd.everything);
-  t.Box(c.x.CheckBox10, fd.jccCodes);
-  t.Box(c.x.CheckBox8, fd.roadStations);
-  t.Box(c.x.CheckBox42, fd.contests);
-  const std::array<QAbstractButton *, 3> freeWordBoxes = {c.x.CheckBox34, c.x.CheckBox9, c.x.CheckBox35};
-  for (size_t i = 0; i < 3; ++i) t.Box(freeWordBoxes[i], fd.freeWordOn[i]);
-  t.Box(c.x.CheckBox37, fd.roadStationsApart);
-  t.Box(c.x.CheckBox41, fd.contestsApart);
-  // "含む", "必ず含む", "含まない" of each free word.
-  const std::array<std::array<QAbstractButton *, 3>, 3> wordOptions = {
-      {{c.x.RadioButton3, c.x.RadioButton4, c.x.RadioButton9},
-       {c.x.RadioButton5, c.x.RadioButton6, c.x.RadioButton10},
-       {c.x.RadioButton7, c.x.RadioButton8, c.x.RadioButton11}}};
-  for (size_t i = 0; i < 3; ++i)
-    t.Radios({{wordOptions[i][0], FreeWordMatch::Any},
-              {wordOptions[i][1], FreeWordMatch::All},
-              {wordOptions[i][2], FreeWordMatch::Excluded}},
-             fd.freeWordMatch[i], FreeWordMatch::Excluded);
-  const std::array<QLineEdit *, 3> freeWordEdits = {c.x.Edit1, c.x.Edit5, c.x.Edit10};
-  for (size_t i = 0; i < 3; ++i) t.Edit(freeWordEdits[i], fd.freeWords[i]);
-  t.Box(c.x.CheckBox38, fd.callSignOn);
-  t.Edit(c.x.Edit12, fd.callSign);
-  t.Box(c.x.CheckBox44, fd.noLicenseOnly);
-  t.Box(c.x.CheckBox45, fd.qslNotSent);
-  t.Edit(c.x.Edit21, fd.qslExcludeMark);
-  t.Edit(c.x.Edit22, fd.qslOtherMark);
-  t.Box(c.x.CheckBox40, fd.recordRangeOn);
-  t.Edit(c.x.Edit13, fd.firstRecord);
-  t.Edit(c.x.Edit14, fd.lastRecord);
-
-  // [Band], [Mode]
-  t.Box(c.x.CheckBox28, s.band.all);
-  const std::array<QAbstractButton *, BandCount> bandBoxes = {
-      c.x.CheckBox12, c.x.CheckBox13, c.x.CheckBox14, c.x.CheckBox15, c.x.CheckBox16, c.x.CheckBox17,
-      c.x.CheckBox18, c.x.CheckBox25, c.x.CheckBox19, c.x.CheckBox20, c.x.CheckBox21, c.x.CheckBox22,
-      c.x.CheckBox23, c.x.CheckBox27, c.x.CheckBox24, c.x.CheckBox26};
-  for (size_t i = 0; i < bandBoxes.size(); ++i) t.Box(bandBoxes[i], s.band.bands[i]);
-  ModeSettings &md = s.mode;
-  t.Box(c.x.CheckBox11, md.cw);
-  t.Box(c.x.CheckBox3, md.ssb);
-  t.Box(c.x.CheckBox4, md.fm);
-  t.Box(c.x.CheckBox29, md.am);
-  t.Box(c.x.CheckBox6, md.rtty);
-  t.Box(c.x.CheckBox5, md.psk);
-  t.Box(c.x.CheckBox30, md.sstv);
-  t.Box(c.x.CheckBox2, md.userModesOn);
-  const std::array<QLineEdit *, 6> modeEdits = {c.x.Edit3, c.x.Edit6, c.x.Edit7, c.x.Edit8, c.x.Edit9, c.x.Edit11};
-  for (size_t i = 0; i < modeEdits.size(); ++i) t.Edit(modeEdits[i], md.userModes[i]);
 
   // [Replace]: the "再集計" box is unchecked by every load (its key is never read).
   t.Box(c.o.CheckBox31, s.replace.inhibit);
@@ -276,7 +220,6 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   t.Edit(c.o.Edit17, ot.urlMap);
   t.Edit(c.o.Edit19, ot.colourStyle);
   t.Edit(c.o.Edit39, ot.colourStartUrl);
-  t.Combo(c.x.ComboBox3, ot.colourTabWidth);
   t.Edit(c.o.Edit_JClusterURL, ot.jclusterSearchUrl);
   t.Edit(c.o.Edit40, ot.pdfMarginStyle);
   t.Box(c.o.CheckBox84, ot.pdfMarginOn);

@@ -26,7 +26,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
@@ -47,7 +46,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   if (action == CacheAction::Save && !resultsLoaded_) return;
   MainWindow &f = form_;
   QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
-  Ui::ExtractPage &extract = *f.extractPage->ui();
+  ExtractPage &extract = *f.extractPage;
   Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
   TallyListPage *daily = f.dailyTallyPage;
   TallyListPage *places = f.tallyByPlacePage;
@@ -74,8 +73,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
     content.roadStationText = RawLinesText(definitions.roadStations.lines);
     content.awardText = RawLinesText(definitions.awards.lines);
-    content.awardSheetText = SheetTextForCache(extract.RichEdit1_TMP->toPlainText());
-    content.areaSheetText = SheetTextForCache(extract.RichEdit2_TMP->toPlainText());
+    content.awardSheetText = SheetTextForCache(extract.AwardSheetCopy());
+    content.areaSheetText = SheetTextForCache(extract.AreaSheetCopy());
     content.sources = sources_;
     QString failed;
     if (!SaveBootCache(BootFolder(), SettingsFilePath(), content, extras, &cacheState_, &failed))
@@ -108,8 +107,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     definitions.awards.lines = RawLinesFromText(content.awardText);
     f.filesPage->RefreshDefinitionLists();
     f.mcsvSourcePage->ShowDefinitionLines(definitions);
-    extract.RichEdit1_TMP->setPlainText(SheetTextFromCache(content.awardSheetText));
-    extract.RichEdit2_TMP->setPlainText(SheetTextFromCache(content.areaSheetText));
+    extract.SetAwardSheetCopy(SheetTextFromCache(content.awardSheetText));
+    extract.SetAreaSheetCopy(SheetTextFromCache(content.areaSheetText));
     return;
   }
 
@@ -121,8 +120,8 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   definitions.roadStations.lines.clear();
   f.filesPage->RefreshDefinitionLists();
   memos.Memo1->clear();
-  extract.RichEdit1_TMP->clear();
-  extract.RichEdit2_TMP->clear();
+  extract.SetAwardSheetCopy(QString());
+  extract.SetAreaSheetCopy(QString());
   ClearMemTable(&f.FDMemTable1);
   ClearMemTable(&f.FDMemTable2);
   TheQsoList->Clear();
@@ -195,13 +194,12 @@ void StartupLoad::LoadAndRefresh() {
   f.ui()->StatusBar1->clearMessage();
   QApplication::restoreOverrideCursor();
 
-  Ui::ExtractPage &extract = *f.extractPage->ui();
-  const bool sheets =
-      !extract.RichEdit1_TMP->toPlainText().isEmpty() || !extract.RichEdit2_TMP->toPlainText().isEmpty();
+  const ExtractPage &extract = *f.extractPage;
+  const bool sheets = !extract.AwardSheetCopy().isEmpty() || !extract.AreaSheetCopy().isEmpty();
   f.ui()->Button29->setEnabled(sheets);
   if (sheets && f.Sheets()) {
-    f.Sheets()->AwardSheetView()->setPlainText(extract.RichEdit1_TMP->toPlainText());
-    f.Sheets()->AreaSheetView()->setPlainText(extract.RichEdit2_TMP->toPlainText());
+    f.Sheets()->AwardSheetView()->setPlainText(extract.AwardSheetCopy());
+    f.Sheets()->AreaSheetView()->setPlainText(extract.AreaSheetCopy());
   }
 
   // A definition file that cannot be read leaves the definitions as they were.

@@ -29,7 +29,6 @@
 #include "TallyTexts.h"
 #include "WinApi.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
@@ -162,7 +161,7 @@ LogQueryRun TallyOperation::RunLogQuery(const LogQuery &query) {
 void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs inputs, QObject *sender, bool sheetAtEnd) {
   MainWindow &f = form_;
   Ui::MainWindow &u = *f.ui();
-  Ui::ExtractPage &extract = *f.extractPage->ui();
+  const ExtractPage &extract = *f.extractPage;
   TallyState.JClusterMode = true;
   guard.WaitForNextPage();
   guard.Hourglass();
@@ -172,10 +171,10 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
 
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
-  road.lists.daily.remarks1 = extract.RadioButton1->isChecked();
+  road.lists.daily.remarks1 = extract.PlaceCodesInRemarks1();
   road.lists.daily.code.roadStations = road.lists.notOperated.roadStations;
   road.lists.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
-  road.lists.daily.code.contestMode = extract.CheckBox41->isChecked();
+  road.lists.daily.code.contestMode = extract.ContestsApart();
   road.lists.daily.code.jclusterMode = true;
   road.lists.qthMaster = &f.FDMemTable2;
   road.lists.roadStationLines = f.definitions.roadStations.lines;
@@ -221,7 +220,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
 void TallyOperation::Button1Click(QObject *sender) {
   MainWindow &f = form_;
   Ui::MainWindow &u = *f.ui();
-  Ui::ExtractPage &extract = *f.extractPage->ui();
+  const ExtractPage &extract = *f.extractPage;
   Ui::OtherPage &other = *f.otherPage->ui();
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
   if (!u.Button1->isEnabled()) return;
@@ -263,7 +262,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   inputs.notOperated.selection = PrefectureSelection;
   inputs.notOperated.byEdit = u.CheckBox50->isChecked();
   inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
-  inputs.notOperated.roadStations = extract.CheckBox37->isChecked();
+  inputs.notOperated.roadStations = extract.RoadStationsApart();
   const TallyHooks hooks = ProgressHooks(StepReport::EveryTenthStatus);
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
@@ -288,7 +287,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   f.tallyByPlacePage->Clear();
   TallyState.ContestCodesSeen = false;
   TallyState.CodeOrderNext.fill(false);
-  TallyState.ContestMode = extract.CheckBox41->isChecked();
+  TallyState.ContestMode = extract.ContestsApart();
   guard.Hourglass();
   TallyState.TallyRowCount = TallyState.TallyRowIndex = 0;
   u.Panel1->setEnabled(false);
@@ -308,7 +307,7 @@ void TallyOperation::Button1Click(QObject *sender) {
     return;  // the guard hides the panel and enables the button again
   }
 
-  inputs.daily.remarks1 = extract.RadioButton1->isChecked();
+  inputs.daily.remarks1 = extract.PlaceCodesInRemarks1();
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
   inputs.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
   inputs.daily.code.contestMode = TallyState.ContestMode;

@@ -21,7 +21,6 @@
 #include "MessageDlg.h"
 #include "SettingsPage.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_ExtractPage.h"
 #include "ui_MainWindow.h"
 #include "ui_SettingsPage.h"
 
@@ -46,24 +45,18 @@ const char kCopySteps[] =
 }  // namespace
 
 ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
-    : QObject(page), form_(form), page_(page), memo_(form->extractPage->ui()->Memo_rich) {
-  Ui::ExtractPage &x = *form->extractPage->ui();
-  QWidget *strip = x.GroupBox6;
-  Button44 = new QPushButton(QStringLiteral("HTML書き出し"), strip);
+    : QObject(page), form_(form), page_(page), memo_(form->extractPage->ColourPageEditor()) {
+  Button44 = new QPushButton(QStringLiteral("HTML書き出し"));
   Button44->setObjectName("Button44");
   Button44->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
-  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"), strip);
+  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"));
   Button45->setObjectName("Button45");
   Button45->setToolTip(QStringLiteral("何もしないで戻る"));
-  StaticText92 = new QLabel(QStringLiteral("検索"), strip);
+  StaticText92 = new QLabel(QStringLiteral("検索"));
   StaticText92->setObjectName("StaticText92");
-  Edit41 = new QLineEdit(strip);
+  Edit41 = new QLineEdit;
   Edit41->setObjectName("Edit41");
-  // After ComboBox3, before the stretch: the buttons, then the search box at the right.
-  x.layout42->insertWidget(1, Button44);
-  x.layout42->insertWidget(2, Button45);
-  x.layout42->addWidget(StaticText92);
-  x.layout42->addWidget(Edit41);
+  form->extractPage->AddColourEditorControls(Button44, Button45, StaticText92, Edit41);
 
   const Ui::ColourBrowsePage &b = *page->ui();
   connect(b.Button42, &QPushButton::clicked, this, &ColourEditor::Button42Click);
@@ -72,7 +65,7 @@ ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
   connect(Button44, &QPushButton::clicked, this, &ColourEditor::Button44Click);
   connect(Button45, &QPushButton::clicked, page, &ColourBrowsePage::Button45Click);
   // A change the user makes; the settings load sets the index without applying it.
-  connect(x.ComboBox3, &QComboBox::activated, this, &ColourEditor::ComboBox3Change);
+  connect(form->extractPage, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::ComboBox3Change);
   connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::Memo_richChange);
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo_, &QWidget::customContextMenuRequested, this,
@@ -82,7 +75,7 @@ ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
 }
 
 int ColourEditor::CurrentTabWidth() const {
-  return EditorTabWidth(form_->extractPage->ui()->ComboBox3->currentIndex());
+  return EditorTabWidth(form_->extractPage->ColourTabWidthIndex());
 }
 
 void ColourEditor::ApplyEditorTabStops() {

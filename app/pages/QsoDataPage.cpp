@@ -222,7 +222,7 @@ void QsoDataPage::SetMenuStates(int row) {
   GRemarks1->setEnabled(false);
   popupRecNo_.clear();
   remarksSearchText_.clear();
-  if (links_.rangeOn) N31->setChecked(links_.rangeOn->isChecked());
+  if (links_.rangeOn) N31->setChecked(links_.rangeOn());
   const bool canTally = links_.startButton && links_.startButton->isEnabled() && !TallyState.JClusterMode;
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
@@ -231,7 +231,7 @@ void QsoDataPage::SetMenuStates(int row) {
     F1->setEnabled(true);
   }
   GRemarks1->setEnabled(remarksSearchAvailable_);
-  const bool remarks1 = links_.remarks1 && links_.remarks1->isChecked();
+  const bool remarks1 = links_.placeCodesInRemarks1 && links_.placeCodesInRemarks1();
   remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
 }
 
@@ -263,20 +263,20 @@ void QsoDataPage::GRemarks1Click() {
 
 void QsoDataPage::N31Click() {
   // The item toggles its own mark (a checkable item already has); the box follows it.
-  if (links_.rangeOn) links_.rangeOn->setChecked(N31->isChecked());
+  emit recordRangeSwitched(N31->isChecked());
 }
 
 void QsoDataPage::H2Click() {
-  if (links_.rangeStart) links_.rangeStart->setText(QString::fromStdString(popupRecNo_));
+  emit recordRangeStartChosen(QString::fromStdString(popupRecNo_));
 }
 
 void QsoDataPage::N30Click() {
-  if (links_.rangeEnd) links_.rangeEnd->setText(QString::fromStdString(popupRecNo_));
+  emit recordRangeEndChosen(QString::fromStdString(popupRecNo_));
 }
 
 void QsoDataPage::J1Click() {
-  if (links_.rangeStart) links_.rangeStart->setText(QStringLiteral("1"));
-  if (links_.rangeEnd) links_.rangeEnd->setText(QStringLiteral("9999999"));
+  emit recordRangeStartChosen(QStringLiteral("1"));
+  emit recordRangeEndChosen(QStringLiteral("9999999"));
 }
 
 void QsoDataPage::TransferSelectedDate(PeriodTarget target) {

@@ -65,10 +65,9 @@ class QsoDataPage : public QWidget {
   struct Links {
     ResultListLinks *jumps = nullptr;
     QAbstractButton *startButton = nullptr;   // Button1 "集計開始"
-    QCheckBox *rangeOn = nullptr;             // CheckBox40 "ﾚｺｰﾄﾞNo"
-    QLineEdit *rangeStart = nullptr;          // Edit13
-    QLineEdit *rangeEnd = nullptr;            // Edit14
-    QAbstractButton *remarks1 = nullptr;      // RadioButton1 "Remarks１"
+    // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
+    std::function<bool()> rangeOn;
+    std::function<bool()> placeCodesInRemarks1;
     QStatusBar *status = nullptr;             // StatusBar1
     QAbstractButton *jclusterMode = nullptr;  // CheckBox48 "J-ｸﾗｽﾀ集計"
     // The replace options of the settings pages and the closing status of the last
@@ -138,6 +137,11 @@ class QsoDataPage : public QWidget {
   void lookupRequested(ListLookup kind, int row);
   // A row's date text for the extraction period; the main window reads and checks it.
   void periodDateRequested(PeriodTarget target, const QString &dateText);
+  // The record-number range of the extraction conditions: switched on or off, a new
+  // start or end.
+  void recordRangeSwitched(bool on);
+  void recordRangeStartChosen(const QString &start);
+  void recordRangeEndChosen(const QString &end);
 
  private:
   void SetMenuStates(int row);

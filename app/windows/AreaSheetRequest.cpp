@@ -17,15 +17,12 @@
 #include "SheetWindow.h"
 #include "TallyItem.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
 
 AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
-  const Ui::ExtractPage &x = *main.extractPage->ui();
-  input.SetUserModes(
-      {x.Edit3->text(), x.Edit6->text(), x.Edit7->text(), x.Edit8->text(), x.Edit9->text(), x.Edit11->text()});
+  input.SetUserModes(main.extractPage->UserModes());
   input.rankingLimit = RankingLimit(main.otherPage->ui()->ComboBox1->currentText());
   input.jclusterMode = TallyState.JClusterMode;
   return input;
@@ -58,7 +55,7 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
   input.remarks.active = true;
   input.remarks.text = choice.text;
   input.remarks.substring = choice.substring;
-  input.remarks.remarks1 = main.extractPage->ui()->RadioButton1->isChecked();
+  input.remarks.remarks1 = main.extractPage->PlaceCodesInRemarks1();
   input.remarks.popupRecNo = popupRecNo;
   input.remarks.collectColourCalls = true;
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);

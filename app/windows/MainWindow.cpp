@@ -51,7 +51,6 @@
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
@@ -161,8 +160,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   tallyByPlacePage->SetAreaSheetAvailable(true);
   qsoDataPage->SetRemarksSearchAvailable(true);
   tally_->BindPeriodDoubleClick();
-  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
-    MakeDatePickerTypable(picker);
+  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
   u.Button11->setEnabled(false);  // until a result page is shown
   u.Button52->setEnabled(false);
@@ -244,10 +242,11 @@ void MainWindow::BuildPages() {
 }
 
 std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
-  const Ui::ExtractPage &x = *extractPage->ui();
+  const auto range = extractPage->RecordRangeEdits();
+  const auto modes = extractPage->ModeEdits();
   const Ui::OtherPage &o = *otherPage->ui();
-  return {x.Edit13, x.Edit14, o.Edit16, o.Edit17, o.Edit15, o.Edit19, o.Edit34, o.Edit39,
-          o.Edit40, x.Edit3,  x.Edit6,  x.Edit7,  x.Edit8,  x.Edit9,  x.Edit11, ui_->Edit24};
+  return {range[0], range[1], o.Edit16, o.Edit17, o.Edit15, o.Edit19, o.Edit34, o.Edit39,
+          o.Edit40, modes[0], modes[1], modes[2], modes[3], modes[4], modes[5], ui_->Edit24};
 }
 
 void MainWindow::AttachEditMenus() {
@@ -258,27 +257,31 @@ void MainWindow::AttachEditMenus() {
       if (designed[i] == w) return static_cast<int>(i);
     return -1;
   };
-  const Ui::ExtractPage &x = *extractPage->ui();
+  const auto words = extractPage->FreeWordEdits();
+  const auto range = extractPage->RecordRangeEdits();
+  const auto modes = extractPage->ModeEdits();
+  QLineEdit *call = extractPage->CallSignEdit();
   const Ui::OtherPage &o = *otherPage->ui();
   const Ui::FilesPage &f = *filesPage->ui();
   const Ui::QsoDataPage &q = *qsoDataPage->ui();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
-  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5, x.Edit10,
-                                x.Edit12,    x.Edit13, x.Edit14, f.Edit26, f.Edit37};
-  const QWidget *noConversion[] = {x.Edit12, x.Edit13, x.Edit14, ui_->Edit24};
+  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,   q.Edit4,  words[0], words[1], words[2],
+                                call,        range[0], range[1], f.Edit26, f.Edit37};
+  const QWidget *noConversion[] = {call, range[0], range[1], ui_->Edit24};
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
   };
-  QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5,     x.Edit10,       x.Edit12,
-                      x.Edit13,    x.Edit14, x.Edit3,  x.Edit6,  x.Edit7,     x.Edit8,        x.Edit9,
-                      x.Edit11,    o.Edit15, o.Edit16, o.Edit17, o.Edit19,    o.Edit34,       o.Edit39,
-                      o.Edit40,    f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV, x.RichEdit1};
+  QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  words[0], words[1],    words[2],       call,
+                      range[0],    range[1], modes[0], modes[1], modes[2],    modes[3],       modes[4],
+                      modes[5],    o.Edit15, o.Edit16, o.Edit17, o.Edit19,    o.Edit34,       o.Edit39,
+                      o.Edit40,    f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV,
+                      extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);
     role.noConversion = in(noConversion, w);
-    role.digitsOnly = w == x.Edit13 || w == x.Edit14;
+    role.digitsOnly = w == range[0] || w == range[1];
     role.designIndex = designIndex(w);
     editMenu_->Attach(w, role);
   }
@@ -345,7 +348,7 @@ void MainWindow::BuildListColumns() {
 void MainWindow::ScaleDatePickers() {
   // Qt scales widgets with the screen's device pixel ratio by itself; the pickers only
   // need their size hints refreshed after a display change.
-  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->ui()->DatePicker3}) d->updateGeometry();
+  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->StartUpStartPicker()}) d->updateGeometry();
 }
 
 void MainWindow::PageControl1Change() {
@@ -511,7 +514,7 @@ void MainWindow::BuildPeriodMenus() {
   }
   // The start's initial value: the date of the start-up option on the extraction page.
   connect(startMenu_, &PeriodMenu::initialDateChosen, this,
-          [this] { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); });
+          [this] { ui_->DatePicker2->setDate(extractPage->StartUpStartDate()); });
 }
 
 void MainWindow::SetPeriodToOtherEnd(PeriodTarget end) {
@@ -561,8 +564,8 @@ void MainWindow::FormClose() {
   if (closed_) return;
   closed_ = true;
   if (sheetWindow_) {
-    extractPage->ui()->RichEdit1_TMP->setPlainText(sheetWindow_->AwardSheetView()->toPlainText());
-    extractPage->ui()->RichEdit2_TMP->setPlainText(sheetWindow_->AreaSheetView()->toPlainText());
+    extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
+    extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
   startupLoad_->HandleBootCache(StartupLoad::CacheAction::Save);
   ClearPrefectureIndexes(definitions, 4);

@@ -8,7 +8,6 @@
 #include "OtherPage.h"
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
-#include "ui_ExtractPage.h"
 #include "ui_FilesPage.h"
 #include "ui_OtherPage.h"
 
@@ -28,7 +27,7 @@ SheetTransferTargets MainWindow::TransferTargets() const {
   const Ui::FilesPage &files = *filesPage->ui();
   SheetTransferTargets targets;
   targets.inhibitHamlog = files.CheckBox93->isChecked();
-  targets.remarks1 = extractPage->ui()->RadioButton1->isChecked();
+  targets.remarks1 = extractPage->PlaceCodesInRemarks1();
   targets.hamlogFolder = files.Edit37->text();
   targets.copyToClipboard = files.CheckBox90->isChecked();
   targets.cwToClipboard = files.CheckBox92->isChecked();

@@ -10,7 +10,6 @@
 #include "SettingsPage.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "ui_ExtractPage.h"
 #include "ui_MainWindow.h"
 #include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
@@ -23,24 +22,24 @@ void MainWindow::ConnectResultLists() {
   auto *jumps = new ResultListJumps(u.PageControl1, dailyTallyPage, qsoDataPage, tallyByPlacePage, this);
   dailyTallyPage->SetLinks(jumps);
   tallyByPlacePage->SetLinks(jumps);
-  Ui::ExtractPage &x = *extractPage->ui();
   QsoDataPage::Links links;
   links.jumps = jumps;
   links.startButton = u.Button1;
-  links.rangeOn = x.CheckBox40;
-  links.rangeStart = x.Edit13;
-  links.rangeEnd = x.Edit14;
-  links.remarks1 = x.RadioButton1;
+  links.rangeOn = [this] { return extractPage->RecordRangeOn(); };
+  links.placeCodesInRemarks1 = [this] { return extractPage->PlaceCodesInRemarks1(); };
+  connect(qsoDataPage, &QsoDataPage::recordRangeSwitched, extractPage, &ExtractPage::SetRecordRangeOn);
+  connect(qsoDataPage, &QsoDataPage::recordRangeStartChosen, extractPage, &ExtractPage::SetRecordRangeStart);
+  connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
   links.status = u.StatusBar1;
   links.jclusterMode = u.CheckBox48;
   Ui::OtherPage &o = *otherPage->ui();
-  links.replaceOptions = [&x, &o] {
+  links.replaceOptions = [this, &o] {
     ReplaceOptions options;
     options.inhibit = o.CheckBox31->isChecked();
     options.wholeColumn = o.CheckBox33->isChecked();
     options.anyColumn = o.CheckBox39->isChecked();
     options.columnItem = o.ComboBox2->currentIndex();
-    options.placeRemarks1 = x.RadioButton1->isChecked();
+    options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
     return options;
   };
   links.lastTallyStatus = [this] { return tally().LastTallyStatus; };
