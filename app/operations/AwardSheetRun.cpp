@@ -21,7 +21,6 @@
 #include "TallyRunState.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 
 namespace {
@@ -33,23 +32,21 @@ TallyHooks SheetHooks() { return ProgressHooks(StepReport::EveryStatus); }
 
 AwardSheetOptions AwardSheetRun::Options() const {
   const Ui::MainWindow &m = *form_.ui();
-  const Ui::OtherPage &o = *form_.otherPage->ui();
+  const OtherPage &o = *form_.otherPage;
   const Ui::FilesPage &f = *form_.filesPage->ui();
   AwardSheetOptions options;
   options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
-  options.list.halfWidthNames = o.CheckBox82->isChecked();
+  options.list.halfWidthNames = o.HalfWidthPlaceNames();
   options.remarks1 = form_.extractPage->PlaceCodesInRemarks1();
-  options.replaceColumn = o.ComboBox2->currentIndex();
-  options.section.on = o.CheckBox55->isChecked();
-  options.section.zeroAsBlank = o.CheckBox57->isChecked();
+  options.replaceColumn = o.ReplaceChoices().columnItem;
+  options.section.on = o.ShowPlaceSection();
+  options.section.zeroAsBlank = o.ZeroAsBlank();
   options.section.halfWidthNames = options.list.halfWidthNames;
-  const QCheckBox *bands[BandCount] = {
-      o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63, o.CheckBox64, o.CheckBox65,
-      o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69, o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
-  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i]->isChecked();
-  options.wrap = o.CheckBox51->isChecked();
-  options.notOperated.byList = o.CheckBox1->isChecked();
-  options.notOperated.selection = PrefectureSelection;
+  const std::array<bool, BandCount> bands = o.ShownBands();
+  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i];
+  options.wrap = o.WrapSheetLines();
+  options.notOperated.byList = o.AddChosenPrefectures();
+  options.notOperated.selection = o.PrefectureSelection();
   options.notOperated.byEdit = m.CheckBox50->isChecked();
   options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
   options.notOperated.roadStations = form_.extractPage->RoadStationsApart();

@@ -28,14 +28,10 @@
 #include "ui_DbMonitorPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
-std::string PrefectureSelection = DisplaySettings().prefectureSelection;
-bool PrefListCheckedFirst = false;
-int PrefListScrollPos = 0;
 AppPathValues AppPaths;
 QString CallPickupPatternF = CallPickupSettings().pattern;
 QString CallPickupPatternP = CallPickupSettings().portablePattern;
@@ -47,13 +43,11 @@ struct Controls {
   explicit Controls(MainWindow *f)
       : form(*f),
         main(*f->ui()),
-        o(*f->otherPage->ui()),
         fl(*f->filesPage->ui()),
         st(*f->settingsPage->ui()),
         db(*f->dbMonitorPage->ui()) {}
   MainWindow &form;
   Ui::MainWindow &main;
-  Ui::OtherPage &o;
   Ui::FilesPage &fl;
   Ui::SettingsPage &st;
   Ui::DbMonitorPage &db;
@@ -136,7 +130,6 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   Ui::MainWindow &m = c.main;
   SheetSettings &sheet = f->SheetWindowSettings();
   const SheetWindow *sheetWindow = f->Sheets();
-  t.Edit(c.o.Edit_MyCALL, s.myInfo.myCall);
 
   // [Window]: the main window's bounds (outer position, client size), then the sheet
   // window's. A maximized window stores the bounds it returns to.
@@ -155,8 +148,6 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
     w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
   }
   t.Global(sheet.pngFrame, w.pngFrame);
-  // The frame's radio buttons follow the frame; their handlers set it.
-  if (t.apply) t.Radios<int>({{c.o.RadioButton30, 0}, {c.o.RadioButton31, 1}, {c.o.RadioButton32, 2}}, w.pngFrame, 0);
   t.Global(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
     SetSplitterLeft(c.db.Splitter1, w.dbMonitorSplit);
@@ -190,40 +181,15 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
                                                 : StartButtonShows::Neither;
   }
 
-  // [Replace]: the "再集計" box is unchecked by every load (its key is never read).
-  t.Box(c.o.CheckBox31, s.replace.inhibit);
-  t.Box(c.o.CheckBox32, s.replace.recalcAfterReplace);
-  t.Box(c.o.CheckBox33, s.replace.wholeMatchesOnly);
-  t.Box(c.o.CheckBox39, s.replace.chosenColumnOn);
-  t.Combo(c.o.ComboBox2, s.replace.chosenColumn);
-  if (t.apply) {
-    c.o.CheckBox39->setEnabled(c.o.CheckBox33->isChecked());
-    c.o.ComboBox2->setEnabled(c.o.CheckBox39->isChecked() && c.o.CheckBox39->isEnabled());
-  }
-
-  // [Display]
-  t.Box(c.o.CheckBox1, s.display.addChosenPrefectures);
-  t.Global(PrefectureSelection, s.display.prefectureSelection);
-  t.Global(PrefListCheckedFirst, s.display.checkedPrefecturesFirst);
+  // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
+  // part of [Other], [DispFreq].
+  if (t.apply)
+    f->otherPage->ApplySettings(s);
+  else
+    f->otherPage->CollectSettings(s);
 
   // [Other]
   OtherSettings &ot = s.other;
-  t.Combo(c.o.ComboBox1, ot.rankingDepth);
-  t.Box(c.o.CheckBox51, ot.wrapSheetLines);
-  t.Box(c.o.CheckBox78, ot.wrapAtWindowWidth);
-  t.Box(c.o.CheckBox82, ot.halfWidthKatakana);
-  t.Box(c.o.CheckBox55, ot.showPlaceSection);
-  t.Box(c.o.CheckBox56, ot.sheetsWithTally);
-  t.Edit(c.o.Edit15, ot.urlMyBlog);
-  t.Edit(c.o.Edit16, ot.urlSearch);
-  t.Edit(c.o.Edit34, ot.urlSoumu);
-  t.Edit(c.o.Edit17, ot.urlMap);
-  t.Edit(c.o.Edit19, ot.colourStyle);
-  t.Edit(c.o.Edit39, ot.colourStartUrl);
-  t.Edit(c.o.Edit_JClusterURL, ot.jclusterSearchUrl);
-  t.Edit(c.o.Edit40, ot.pdfMarginStyle);
-  t.Box(c.o.CheckBox84, ot.pdfMarginOn);
-  t.Box(c.o.CheckBox46, ot.encodeLookupWord);
   t.Box(c.fl.CheckBox49, ot.colourByCode);
   t.Global(AppPaths.HamlogFolder, ot.hamlogFolder);
   t.Global(AppPaths.RoadStationFile, ot.roadStationFile);
@@ -235,19 +201,10 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   }
   t.Edit(c.fl.Edit_PK_0, ot.awardSymbol);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
-  t.Global(PrefListScrollPos, ot.prefectureListScroll);
 
   t.Global(sheet.fonts, s.fonts);
   t.Global(sheet.caseSensitiveFind, fd.caseSensitiveFind);
   t.Global(sheet.searchHistory, fd.searchHistory);
-
-  // [DispFreq]: the band columns of the tally lists, in band-table order.
-  const std::array<QAbstractButton *, BandCount> shownBands = {
-      c.o.CheckBox58, c.o.CheckBox59, c.o.CheckBox60, c.o.CheckBox61, c.o.CheckBox62, c.o.CheckBox63,
-      c.o.CheckBox64, c.o.CheckBox65, c.o.CheckBox66, c.o.CheckBox67, c.o.CheckBox68, c.o.CheckBox69,
-      c.o.CheckBox70, c.o.CheckBox71, c.o.CheckBox72, c.o.CheckBox73};
-  for (size_t i = 0; i < shownBands.size(); ++i) t.Box(shownBands[i], s.dispFreq.shown[i]);
-  t.Box(c.o.CheckBox57, s.dispFreq.zeroAsBlank);
 
   // [CallPickup]
   CallPickupSettings &cp = s.callPickup;
@@ -307,7 +264,7 @@ void LoadSettings(MainWindow *form) {
 }
 
 bool SaveSettings(MainWindow *form) {
-  PrefListScrollPos = form->otherPage->ui()->ListView4->verticalScrollBar()->value();
+  form->otherPage->KeepListScrollPosition();
   IniFile ini(SettingsFilePath());
   if (WriteSettingsFile(ini, CollectSettings(form))) return true;
   ShowMessageDlg(ini.WriteErrorText(), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);

@@ -17,9 +17,6 @@
 
 class MainWindow;
 
-extern std::string PrefectureSelection;  // 47 '0' / '1'
-extern bool PrefListCheckedFirst;
-extern int PrefListScrollPos;
 
 struct AppPathValues {
   QString ProgramFolder;        // with a trailing separator

@@ -32,7 +32,6 @@
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
-#include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 
 namespace {
@@ -221,7 +220,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   MainWindow &f = form_;
   Ui::MainWindow &u = *f.ui();
   const ExtractPage &extract = *f.extractPage;
-  Ui::OtherPage &other = *f.otherPage->ui();
+  const OtherPage &other = *f.otherPage;
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
   if (!u.Button1->isEnabled()) return;
   TallyRunGuard guard(u);
@@ -250,7 +249,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   // Whether the sheet window opens at the end is fixed now: SHIFT and CTRL together
   // invert "集計表を同時出力する".
   const ModifierKeys now = CurrentModifierKeys();
-  const bool sheetAtEnd = other.CheckBox56->isChecked() != (now.shift && now.ctrl);
+  const bool sheetAtEnd = other.SheetsWithTally() != (now.shift && now.ctrl);
   QCoreApplication::processEvents();
 
   ShowProgress(1, 1, 0, 1, kPhaseStart);
@@ -258,8 +257,8 @@ void TallyOperation::Button1Click(QObject *sender) {
   if (f.Sheets()) f.Sheets()->BeginTally();
 
   TallyListInputs inputs;
-  inputs.notOperated.byList = other.CheckBox1->isChecked();
-  inputs.notOperated.selection = PrefectureSelection;
+  inputs.notOperated.byList = other.AddChosenPrefectures();
+  inputs.notOperated.selection = other.PrefectureSelection();
   inputs.notOperated.byEdit = u.CheckBox50->isChecked();
   inputs.notOperated.edit24 = Cp932Encode(u.Edit24->text());
   inputs.notOperated.roadStations = extract.RoadStationsApart();
@@ -344,7 +343,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
   // option is in force.
   const bool sheet = hasRows || inputs.notOperated.byEdit ||
-                     (inputs.notOperated.byList && other.StaticText3->text() != QStringLiteral("選択数= 0"));
+                     (inputs.notOperated.byList && other.ChosenPrefectureCount() != 0);
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);

@@ -27,7 +27,6 @@
 #include "WaitCursor.h"
 #include "ui_ColourBrowsePage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
 
 namespace {
@@ -87,15 +86,13 @@ ColourBrowsePage::~ColourBrowsePage() = default;
 
 void ColourBrowsePage::Attach(MainWindow *form) {
   form_ = form;
-  Ui::OtherPage &o = *form->otherPage->ui();
   // "現在URLを設定" beside the home address.
-  Button41 = new QPushButton(QStringLiteral("現在URLを設定"), o.GroupBox10);
-  Button41->setObjectName("Button41");
-  o.layout69->addWidget(Button41, 6, 2);
-  connect(Button41, &QPushButton::clicked, this, &ColourBrowsePage::Button41Click);
-  connect(MenuItem10, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit16); });
-  connect(MenuItem12, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit19); });
-  connect(MenuItem13, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit39); });
+  connect(form->otherPage, &OtherPage::useCurrentColourAddressClicked, this, &ColourBrowsePage::Button41Click);
+  connect(MenuItem10, &QAction::triggered, this,
+          [this] { ShowOtherSettings(OtherPage::Setting::WebSearchTemplate); });
+  connect(MenuItem12, &QAction::triggered, this, [this] { ShowOtherSettings(OtherPage::Setting::ColourStyle); });
+  connect(MenuItem13, &QAction::triggered, this,
+          [this] { ShowOtherSettings(OtherPage::Setting::ColourStartAddress); });
 
   Ui::MainWindow &m = *form->ui();
   // Enabled until a completed navigation says whether the page is a PDF.
@@ -119,13 +116,13 @@ EdgeBrowser *ColourBrowsePage::Browser() {
   return browser_;
 }
 
-QString ColourBrowsePage::SearchTemplate() const { return form_ ? form_->otherPage->ui()->Edit16->text() : QString(); }
+QString ColourBrowsePage::SearchTemplate() const { return form_ ? form_->otherPage->WebSearchTemplate() : QString(); }
 
-void ColourBrowsePage::ShowOtherSettings(QWidget *focus) {
+void ColourBrowsePage::ShowOtherSettings(OtherPage::Setting setting) {
   if (!form_) return;
   form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
   form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->otherPage);
-  focus->setFocus(Qt::OtherFocusReason);
+  form_->otherPage->FocusSetting(setting);
 }
 
 void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRow) {
@@ -155,7 +152,7 @@ void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRo
 
 void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   Ui::ColourBrowsePage &u = *ui_;
-  if (fromHome && form_) u.Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  if (fromHome && form_) u.Edit35->setText(form_->otherPage->ColourStartAddress());
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
   PageLoaded = false;
   Button45Click();
@@ -186,21 +183,21 @@ void ColourBrowsePage::Button36Click() {
     return;
   }
   if (!PageLoaded || !browser_) return;
-  const QString style = form_ ? form_->otherPage->ui()->Edit19->text() : QString();
+  const QString style = form_ ? form_->otherPage->ColourStyle() : QString();
   for (const QString &script : ColourScripts(calls, style)) browser_->ExecuteScript(script);
 }
 
 void ColourBrowsePage::Button37Click() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
 
 void ColourBrowsePage::Button39Click() {
-  if (form_) ui_->Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  if (form_) ui_->Edit35->setText(form_->otherPage->ColourStartAddress());
   NavigateColourBrowser(false);
 }
 
 void ColourBrowsePage::Button40Click() { NavigateColourBrowser(false); }
 
 void ColourBrowsePage::Button41Click() {
-  if (form_) form_->otherPage->ui()->Edit39->setText(ui_->Edit35->text());
+  if (form_) form_->otherPage->SetColourStartAddress(ui_->Edit35->text());
 }
 
 void ColourBrowsePage::Button45Click() {
@@ -292,8 +289,8 @@ void ColourBrowsePage::Button52Click() {
   QByteArray bytes;
   if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
   page.close();
-  const Ui::OtherPage &o = *form_->otherPage->ui();
-  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, o.CheckBox84->isChecked(), o.Edit40->text()))) {
+  const OtherPage &o = *form_->otherPage;
+  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, o.PdfMarginOn(), o.PdfMarginStyle()))) {
     ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pagePath)),
                    MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
     return;

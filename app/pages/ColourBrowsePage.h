@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "OtherPage.h"
+
 namespace Ui {
 class ColourBrowsePage;
 }
@@ -68,12 +70,11 @@ class ColourBrowsePage : public QWidget {
   void EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus);
   void EdgeBrowser1ZoomFactorChanged(double factor);
 
-  QPushButton *Button41 = nullptr;
   QMenu *PopupMenu6 = nullptr;  // of the bar and of the editor Memo_rich
   QAction *MenuItem10 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr, *N28 = nullptr;
 
  private:
-  void ShowOtherSettings(QWidget *focus);
+  void ShowOtherSettings(OtherPage::Setting setting);
   QString SearchTemplate() const;
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;

@@ -20,7 +20,6 @@
 #include "SpcFile.h"
 #include "WebLookups.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
 
 namespace {
@@ -73,7 +72,7 @@ void SettingsPage::Label13Click() { OpenUrlInBrowser(QString::fromLatin1(MakerBl
 void SettingsPage::Label19Click() { OpenUrlInBrowser(QString::fromLatin1(MakerDownloadAddress)); }
 
 void SettingsPage::BitBtn1Click() {
-  if (form_) OpenUrlInBrowser(form_->otherPage->ui()->Edit39->text());
+  if (form_) OpenUrlInBrowser(form_->otherPage->ColourStartAddress());
 }
 
 void SettingsPage::Button47Click() {

@@ -1,8 +1,8 @@
 #include "WebLookups.h"
 
-#include <QPointer>
-#include <QRadioButton>
 #include <QTableView>
+#include <functional>
+#include <utility>
 
 #include "BrowserLauncher.h"
 #include "Cp932.h"
@@ -12,12 +12,15 @@
 #include "QsoList.h"
 #include "TallyListPage.h"
 #include "WebLookup.h"
-#include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 
 namespace {
 
-QPointer<QRadioButton> chrome, edge, byDefault;
+// The browser choice of the settings, as the main window gave it.
+std::function<BrowserChoice()> &BrowserChoiceSource() {
+  static std::function<BrowserChoice()> source;
+  return source;
+}
 
 int SelectedRow(const QTableView *view) {
   if (!view || !view->model() || !view->selectionModel()) return -1;
@@ -26,25 +29,14 @@ int SelectedRow(const QTableView *view) {
 }
 
 BrowserChoice ChosenBrowser() {
-  if (chrome && chrome->isChecked()) return BrowserChoice::Chrome;
-  if (edge && edge->isChecked()) return BrowserChoice::Edge;
-  if (byDefault && byDefault->isChecked()) return BrowserChoice::Default;
-  // Without the radio group (no main window) the desktop's browser opens.
-  return chrome || edge || byDefault ? BrowserChoice::None : BrowserChoice::Default;
+  // Without the settings (no main window) the desktop's browser opens.
+  const std::function<BrowserChoice()> &source = BrowserChoiceSource();
+  return source ? source() : BrowserChoice::Default;
 }
 
 }  // namespace
 
-void BindBrowserChoice(MainWindow &form) {
-  Ui::OtherPage &o = *form.otherPage->ui();
-  chrome = o.RadioButton27;
-  edge = o.RadioButton28;
-  byDefault = o.RadioButton29;
-}
-
-QRadioButton *RadioButton27() { return chrome; }
-QRadioButton *RadioButton28() { return edge; }
-QRadioButton *RadioButton29() { return byDefault; }
+void SetBrowserChoiceSource(std::function<BrowserChoice()> source) { BrowserChoiceSource() = std::move(source); }
 
 bool OpenUrlInBrowser(const QUrl &url) { return OpenUrlWithBrowser(ChosenBrowser(), url); }
 
@@ -54,8 +46,9 @@ bool OpenUrlInBrowser(const QString &address) {
 }
 
 void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
-  const Ui::OtherPage &o = *form.otherPage->ui();
-  const WebLookupTemplates templates{o.Edit34->text(), o.Edit16->text(), o.Edit17->text(), o.Edit15->text()};
+  const OtherPage &o = *form.otherPage;
+  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
+                                     o.MyBlogAddress()};
   WebLookupRow row;
   const TallyListPage &daily = *form.dailyTallyPage;
   const TallyListPage &places = *form.tallyByPlacePage;

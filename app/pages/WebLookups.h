@@ -6,17 +6,15 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 
-class QRadioButton;
+#include "BrowserLauncher.h"
+
 class MainWindow;
 
-// Takes the radio group "使用ﾌﾞﾗｳｻﾞ" of the page "その他" (RadioButton27 "Chrome",
-// RadioButton28 "Edge", RadioButton29 "既定", the last chosen at every start) as the
-// choice that OpenUrlInBrowser follows.
-void BindBrowserChoice(MainWindow &form);
-QRadioButton *RadioButton27();
-QRadioButton *RadioButton28();
-QRadioButton *RadioButton29();
+// The browser choice OpenUrlInBrowser follows: "使用ﾌﾞﾗｳｻﾞ" of the page "その他", as
+// the main window gives it (an empty source: the desktop's browser).
+void SetBrowserChoiceSource(std::function<BrowserChoice()> source);
 
 // Opens an address in the chosen browser. Only an http(s) address that parses is
 // opened, as one argument of the browser; anything else opens nothing (false).

@@ -6,6 +6,7 @@
 #include "ColourBrowsePage.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "OtherPage.h"
 #include "SettingsPage.h"
 #include "WebLookups.h"
 #include "ui_MainWindow.h"
@@ -19,7 +20,8 @@ QPointer<QPushButton> helpButton;
 void AttachWebTools(MainWindow &form) {
   form.colourBrowsePage->Attach(&form);
   form.settingsPage->Attach(&form);
-  BindBrowserChoice(form);
+  OtherPage *other = form.otherPage;
+  SetBrowserChoiceSource([other] { return other->ChosenBrowser(); });
 
   Ui::MainWindow &u = *form.ui();
   helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);

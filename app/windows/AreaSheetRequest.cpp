@@ -18,12 +18,11 @@
 #include "TallyItem.h"
 #include "TallyRunState.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 
 AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
   input.SetUserModes(main.extractPage->UserModes());
-  input.rankingLimit = RankingLimit(main.otherPage->ui()->ComboBox1->currentText());
+  input.rankingLimit = RankingLimit(main.otherPage->RankingDepthText());
   input.jclusterMode = TallyState.JClusterMode;
   return input;
 }
@@ -50,7 +49,7 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
   if (!choice.run) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
   SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text,
-                            Cp932Encode(main.otherPage->ui()->Edit_MyCALL->text().trimmed()), input.jclusterMode,
+                            Cp932Encode(main.otherPage->MyCall().trimmed()), input.jclusterMode,
                             input);
   input.remarks.active = true;
   input.remarks.text = choice.text;

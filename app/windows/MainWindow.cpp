@@ -53,7 +53,6 @@
 #include "ui_DbMonitorPage.h"
 #include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
 
@@ -105,7 +104,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     c.start = ui_->DatePicker2->date();
     c.end = ui_->DatePicker1->date();
     c.pattern = ui_->Edit24->text();
-    c.searchAddress = otherPage->ui()->Edit_JClusterURL->text().trimmed();
+    c.searchAddress = otherPage->JClusterSearchAddress().trimmed();
     return c;
   });
   connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
@@ -173,7 +172,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   progress.line3 = u.StaticText5;
   progress.step = u.StaticText8;
   progress.callValues = u.StaticText9;
-  progress.showCallValues = otherPage->ui()->CheckBox89;
+  progress.showCallValues = [this] { return otherPage->ShowCallValues(); };
   progress.blocked = {u.Panel1, u.Panel2, u.Panel3};
   progress.status = u.StatusBar1;
   progress.idleChanged = [this](bool idle) {
@@ -244,9 +243,10 @@ void MainWindow::BuildPages() {
 std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
   const auto range = extractPage->RecordRangeEdits();
   const auto modes = extractPage->ModeEdits();
-  const Ui::OtherPage &o = *otherPage->ui();
-  return {range[0], range[1], o.Edit16, o.Edit17, o.Edit15, o.Edit19, o.Edit34, o.Edit39,
-          o.Edit40, modes[0], modes[1], modes[2], modes[3], modes[4], modes[5], ui_->Edit24};
+  const auto addresses = otherPage->AddressEdits();
+  return {range[0],     range[1],     addresses[0], addresses[1], addresses[2], addresses[3],
+          addresses[4], addresses[5], addresses[6], modes[0],     modes[1],     modes[2],
+          modes[3],     modes[4],     modes[5],     ui_->Edit24};
 }
 
 void MainWindow::AttachEditMenus() {
@@ -261,7 +261,8 @@ void MainWindow::AttachEditMenus() {
   const auto range = extractPage->RecordRangeEdits();
   const auto modes = extractPage->ModeEdits();
   QLineEdit *call = extractPage->CallSignEdit();
-  const Ui::OtherPage &o = *otherPage->ui();
+  // Edit16, Edit17, Edit15, Edit19, Edit34, Edit39, Edit40
+  const auto o = otherPage->AddressEdits();
   const Ui::FilesPage &f = *filesPage->ui();
   const Ui::QsoDataPage &q = *qsoDataPage->ui();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
@@ -274,8 +275,8 @@ void MainWindow::AttachEditMenus() {
   };
   QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  words[0], words[1],    words[2],       call,
                       range[0],    range[1], modes[0], modes[1], modes[2],    modes[3],       modes[4],
-                      modes[5],    o.Edit15, o.Edit16, o.Edit17, o.Edit19,    o.Edit34,       o.Edit39,
-                      o.Edit40,    f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV,
+                      modes[5],    o[2],     o[0],     o[1],     o[3],        o[4],           o[5],
+                      o[6],        f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV,
                       extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
@@ -293,9 +294,6 @@ void MainWindow::FormCreate() {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
     AppPaths.WebView2LoaderFolder = ExtractWebView2Loader();
     PrependToPath(AppPaths.WebView2LoaderFolder);
-    otherPage->ui()->StaticText7->setText(QStringLiteral(
-        "本ｱﾌﾟﾘを配置するﾌｫﾙﾀﾞを変更するときは以下のﾌｧｲﾙとﾌｫﾙﾀﾞｰを移動してください。\n\n"
-        "　　1) KESTOVA.exe\n　　2) 直下ﾌｫﾙﾀﾞ KESTOVA_DATA\n\n　　※本アプリの終了後に移動を行なってください。"));
     EditDesignTexts.clear();
     for (QLineEdit *e : SettingsEdits()) EditDesignTexts << e->text();
     move(60, 60);
@@ -423,7 +421,7 @@ void MainWindow::CheckBox48Click() {
     pages->setTabVisible(pages->indexOf(jClusterPage), true);
     pages->setCurrentWidget(jClusterPage);
     u.CheckBox48->setEnabled(false);
-    jClusterPage->OpenSearchPage(otherPage->ui()->Edit_JClusterURL->text());
+    jClusterPage->OpenSearchPage(otherPage->JClusterSearchAddress());
     u.CheckBox48->setEnabled(true);
   } else {
     ShowStatusText(QString(), true);

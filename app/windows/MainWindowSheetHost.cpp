@@ -9,7 +9,6 @@
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
 #include "ui_FilesPage.h"
-#include "ui_OtherPage.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
@@ -33,7 +32,7 @@ SheetTransferTargets MainWindow::TransferTargets() const {
   targets.cwToClipboard = files.CheckBox92->isChecked();
   targets.toDralo = files.CheckBox95->isChecked();
   targets.draloTitle = files.Edit45->text();
-  targets.myCall = otherPage->ui()->Edit_MyCALL->text();
+  targets.myCall = otherPage->MyCall();
 #ifdef _WIN32
   targets.mainWindow = static_cast<std::uintptr_t>(winId());
 #endif
@@ -45,6 +44,6 @@ void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std:
   if (cwText) filesPage->ui()->Edit44->setText(*cwText);
 }
 
-QString MainWindow::WebSearchTemplate() const { return otherPage->ui()->Edit16->text(); }
-QString MainWindow::MapSearchTemplate() const { return otherPage->ui()->Edit17->text(); }
+QString MainWindow::WebSearchTemplate() const { return otherPage->WebSearchTemplate(); }
+QString MainWindow::MapSearchTemplate() const { return otherPage->MapSearchTemplate(); }
 QString MainWindow::CallSignPattern() const { return CallPickupPatternF; }

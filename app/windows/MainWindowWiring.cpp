@@ -11,7 +11,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
 
 // The result lists with each other and with the window: the jumps, the record-number
@@ -32,13 +31,8 @@ void MainWindow::ConnectResultLists() {
   connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
   links.status = u.StatusBar1;
   links.jclusterMode = u.CheckBox48;
-  Ui::OtherPage &o = *otherPage->ui();
-  links.replaceOptions = [this, &o] {
-    ReplaceOptions options;
-    options.inhibit = o.CheckBox31->isChecked();
-    options.wholeColumn = o.CheckBox33->isChecked();
-    options.anyColumn = o.CheckBox39->isChecked();
-    options.columnItem = o.ComboBox2->currentIndex();
+  links.replaceOptions = [this] {
+    ReplaceOptions options = otherPage->ReplaceChoices();
     options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
     return options;
   };

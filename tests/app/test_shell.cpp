@@ -32,6 +32,7 @@
 #include "ListModels.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "OtherPage.h"
 #include "Progress.h"
 #include "QtTranslations.h"
 #include "SearchDialog.h"
@@ -204,10 +205,14 @@ QString Probe(const QString &name) {
   }
   if (n == "StartBtnMenu") return C<QAction>("N110")->isChecked() ? "1" : C<QAction>("N22")->isChecked() ? "2" : "0";
   if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
-  if (n == "Sel") return QString::fromStdString(PrefectureSelection);
-  if (n == "ListSort") return PrefListCheckedFirst ? "1" : "0";
+  if (n == "Sel") return QString::fromStdString(Main()->otherPage->PrefectureSelection());
+  if (n == "ListSort") return Main()->otherPage->CheckedPrefecturesFirst() ? "1" : "0";
   if (n == "RoadStationFile") return Cp932Decode(AppPaths.RoadStationFile);
-  if (n == "PrefScrollPos") return QString::number(PrefListScrollPos);
+  if (n == "PrefScrollPos") {
+    Settings kept;
+    Main()->otherPage->CollectSettings(kept);
+    return QString::number(kept.other.prefectureListScroll);
+  }
   if (n.startsWith("Font_")) {
     const SheetFontRecord &r = font(n.mid(5, 1).toInt());
     const QString field = n.mid(6);

@@ -335,7 +335,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   QVERIFY(dynamic_cast<SystemBrowserLauncher *>(&InstalledBrowserLauncher()) != nullptr);
   RecordingLauncher rec;
   InstallBrowserLauncher(&rec);
-  QVERIFY(RadioButton29()->isChecked());
+  QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
   OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎"));
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);

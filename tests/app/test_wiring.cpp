@@ -1346,14 +1346,14 @@ std::vector<WiringRow> Rows() {
   add(
       "ListView4", "header click",
       [] {
-        PrefectureSelection = std::string(46, '0') + "1";
+        Main()->otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
         Main()->otherPage->BuildPrefectureList();
-        PrefListCheckedFirst = false;
+        Main()->otherPage->SetCheckedPrefecturesFirst(false);
         QHeaderView *header = C<QTableView>("ListView4")->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
-      [] { return PrefListCheckedFirst && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
+      [] { return Main()->otherPage->CheckedPrefecturesFirst() && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
   // ---- DBﾓﾆﾀｰ ----
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
