@@ -19,7 +19,6 @@
 #include "SheetWindow.h"
 #include "TallyListPage.h"
 #include "TallyRunState.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_QsoDataPage.h"
 
@@ -33,9 +32,8 @@ TallyHooks SheetHooks() { return ProgressHooks(StepReport::EveryStatus); }
 AwardSheetOptions AwardSheetRun::Options() const {
   const Ui::MainWindow &m = *form_.ui();
   const OtherPage &o = *form_.otherPage;
-  const Ui::FilesPage &f = *form_.filesPage->ui();
   AwardSheetOptions options;
-  options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
+  options.list.awardSymbol = Cp932Encode(form_.filesPage->AwardSymbol().trimmed());
   options.list.halfWidthNames = o.HalfWidthPlaceNames();
   options.remarks1 = form_.extractPage->PlaceCodesInRemarks1();
   options.replaceColumn = o.ReplaceChoices().columnItem;

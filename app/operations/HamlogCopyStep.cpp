@@ -14,7 +14,6 @@
 #include "SettingsStore.h"
 #include "StartupLoad.h"
 #include "TallyRunState.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_SettingsPage.h"
 
@@ -90,9 +89,6 @@ bool HamlogCopyStep::SelectHamlogFolder() {
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
   AppPaths.HamlogFolder = Cp932Encode(folder);
-  QLineEdit *edit = form_.filesPage->ui()->Edit37;
-  edit->setText(folder);
-  edit->setCursorPosition(static_cast<int>(folder.size()));
-  edit->deselect();
+  form_.filesPage->ShowHamlogFolder(folder);
   return true;
 }

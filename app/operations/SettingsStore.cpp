@@ -26,7 +26,6 @@
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_SettingsPage.h"
 
@@ -43,12 +42,10 @@ struct Controls {
   explicit Controls(MainWindow *f)
       : form(*f),
         main(*f->ui()),
-        fl(*f->filesPage->ui()),
         st(*f->settingsPage->ui()),
         db(*f->dbMonitorPage->ui()) {}
   MainWindow &form;
   Ui::MainWindow &main;
-  Ui::FilesPage &fl;
   Ui::SettingsPage &st;
   Ui::DbMonitorPage &db;
 };
@@ -188,18 +185,16 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   else
     f->otherPage->CollectSettings(s);
 
-  // [Other]
+  // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
+  // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Box(c.fl.CheckBox49, ot.colourByCode);
   t.Global(AppPaths.HamlogFolder, ot.hamlogFolder);
   t.Global(AppPaths.RoadStationFile, ot.roadStationFile);
   t.Global(AppPaths.AwardFile, ot.awardFile);
-  if (t.apply) {
-    c.fl.Edit37->setText(Cp932Decode(ot.hamlogFolder));
-    c.fl.Edit26->setText(FileNamePart(Cp932Decode(ot.awardFile)));
-    c.fl.Button23->setEnabled(false);
-  }
-  t.Edit(c.fl.Edit_PK_0, ot.awardSymbol);
+  if (t.apply)
+    f->filesPage->ApplySettings(s);
+  else
+    f->filesPage->CollectSettings(s);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
   t.Global(sheet.fonts, s.fonts);
@@ -221,20 +216,10 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   t.Global(CallPickupPatternF, cp.pattern);
   t.Global(CallPickupPatternP, cp.portablePattern);
 
-  // [SendRmks]
+  // [SendRmks]: the sheet window's part.
   SendRemarksSettings &sr = s.sendRemarks;
-  t.Edit(c.fl.Edit42, sr.remarksTemplate);
-  t.Box(c.fl.CheckBox91, sr.hashAsJcc);
-  t.Box(c.fl.CheckBox90, sr.alsoClipboard);
-  t.Box(c.fl.CheckBox92, sr.cwText);
-  t.Box(c.fl.CheckBox94, sr.cwPortable);
-  t.Box(c.fl.CheckBox93, sr.noHamlog);
   t.Global(sheet.halfWidthKana, sr.halfWidthKana);
   t.Global(sheet.removeBarAndSpace, sr.removeBarAndSpace);
-  t.Edit(c.fl.Edit43, sr.lastRemarks);
-  t.Edit(c.fl.Edit44, sr.lastCwText);
-  t.Box(c.fl.CheckBox95, sr.toDralo);
-  t.Edit(c.fl.Edit45, sr.draloTitle);
 
   // Last: the held not-yet-operated switch (its handler runs at most once, here).
   t.Box(m.CheckBox50, ot.addUnoperatedPlaces);

@@ -26,7 +26,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
 
@@ -45,7 +44,6 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   }
   if (action == CacheAction::Save && !resultsLoaded_) return;
   MainWindow &f = form_;
-  QCheckBox *appendMode = f.filesPage->ui()->Chk_TuikiMode;
   ExtractPage &extract = *f.extractPage;
   Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
   TallyListPage *daily = f.dailyTallyPage;
@@ -54,7 +52,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 
   BootCacheExtras extras;
   extras.lastRecNum = LastRecNum;
-  extras.appendMode = appendMode->isChecked();
+  extras.appendMode = f.filesPage->AppendMode();
 
   BootCacheContent content;
   content.qsoStore = TheQsoList;
@@ -93,7 +91,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
       },
       &cacheState_);
   LastRecNum = extras.lastRecNum;
-  appendMode->setChecked(extras.appendMode);
+  f.filesPage->SetAppendMode(extras.appendMode);
 
   if (result == BootCacheLoadResult::Loaded) {
     daily->SetRows(std::move(content.dailyTally));
@@ -161,14 +159,14 @@ void StartupLoad::LoadAndRefresh() {
       IndexDefinitions(definitions, 1, false, hooks);
     } else {
       ShowProgress(72, 75, 5, 100, 304);
-      Ui::FilesPage &files = *f.filesPage->ui();
+      FilesPage &files = *f.filesPage;
       const AwardLoadResult loaded =
-          LoadAwardDefinitions(definitions.awards, awardPath, Cp932Encode(files.Edit_PK_0->text().trimmed()), hooks);
+          LoadAwardDefinitions(definitions.awards, awardPath, Cp932Encode(files.AwardSymbol().trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
-        files.Edit_PK_0->setText(Cp932Decode(loaded.symbol));
-        files.Button23->setEnabled(loaded.singleAwardAllowed);
+        files.SetAwardSymbol(Cp932Decode(loaded.symbol));
+        files.SetSingleAwardAllowed(loaded.singleAwardAllowed);
       } else if (loaded.status == DefinitionLoadResult::NoDefinitions) {
-        files.Button23->setEnabled(false);
+        files.SetSingleAwardAllowed(false);
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }

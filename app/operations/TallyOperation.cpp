@@ -29,7 +29,6 @@
 #include "TallyTexts.h"
 #include "WinApi.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
 #include "ui_QsoDataPage.h"
@@ -172,7 +171,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   road.lists = std::move(inputs);
   road.lists.daily.remarks1 = extract.PlaceCodesInRemarks1();
   road.lists.daily.code.roadStations = road.lists.notOperated.roadStations;
-  road.lists.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
+  road.lists.daily.code.awardSymbol = Cp932Encode(f.filesPage->AwardSymbol());
   road.lists.daily.code.contestMode = extract.ContestsApart();
   road.lists.daily.code.jclusterMode = true;
   road.lists.qthMaster = &f.FDMemTable2;
@@ -308,7 +307,7 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   inputs.daily.remarks1 = extract.PlaceCodesInRemarks1();
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
-  inputs.daily.code.awardSymbol = Cp932Encode(f.filesPage->ui()->Edit_PK_0->text());
+  inputs.daily.code.awardSymbol = Cp932Encode(f.filesPage->AwardSymbol());
   inputs.daily.code.contestMode = TallyState.ContestMode;
   inputs.daily.code.jclusterMode = false;
   inputs.qthMaster = &f.FDMemTable2;

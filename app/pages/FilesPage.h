@@ -4,15 +4,23 @@
 // settings of the sheet-line transfer.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "AwardState.h"
+#include "SheetTransfer.h"
+#include "TransferTargets.h"
 
 namespace Ui {
 class FilesPage;
 }
 class HamlogCopyStep;
+class QLineEdit;
+struct Settings;
+struct SettingsTransfer;
 class VirtualListModel;
 
 class FilesPage : public QWidget {
@@ -20,7 +28,35 @@ class FilesPage : public QWidget {
  public:
   explicit FilesPage(DefinitionSheetState *definitions, QWidget *parent = nullptr);
   ~FilesPage() override;
-  Ui::FilesPage *ui() const { return ui_.get(); }
+
+  // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
+  // and award file shown, the award symbol and the sheet-line transfer. Applying goes in
+  // the order of the keys in the file.
+  void ApplySettings(const Settings &s);
+  void CollectSettings(Settings &s) const;
+
+  // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
+  QString AwardSymbol() const;
+  void SetAwardSymbol(const QString &symbol);
+  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be used.
+  void SetSingleAwardAllowed(bool allowed);
+  // The Turbo HAMLOG folder as shown (Edit37), its end in view.
+  void ShowHamlogFolder(const QString &folder);
+  // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.
+  bool AppendMode() const;
+  void SetAppendMode(bool on);
+
+  // The sheet-line transfer: its settings, the targets this page holds (the rest of
+  // the targets unset), and the texts the last transfer sent (Edit43, Edit44).
+  SheetTransferSettings TransferSettings() const;
+  SheetTransferTargets TransferTargets() const;
+  void SetLastTransferTexts(const std::optional<QString> &remarks, const std::optional<QString> &cwText);
+
+  // The column widths of the two definition lists, scaled to the screen.
+  void ApplyListColumns(const std::function<int(int)> &scale);
+  // The edits of this page for the edit menus: Edit26 (award file), Edit37 (Turbo
+  // HAMLOG folder), Edit38, Edit_PK_0, Edit_PK_MCSV.
+  std::array<QLineEdit *, 5> MenuEdits() const;
 
   // The copy step behind "更新" and "参照" (set once by the main window).
   void SetCopyStep(HamlogCopyStep *step) { copyStep_ = step; }
@@ -51,6 +87,7 @@ class FilesPage : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  void MoveSettings(Settings &s, const SettingsTransfer &t);
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
   HamlogCopyStep *copyStep_ = nullptr;

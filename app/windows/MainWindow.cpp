@@ -51,7 +51,6 @@
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
 #include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
@@ -263,12 +262,13 @@ void MainWindow::AttachEditMenus() {
   QLineEdit *call = extractPage->CallSignEdit();
   // Edit16, Edit17, Edit15, Edit19, Edit34, Edit39, Edit40
   const auto o = otherPage->AddressEdits();
-  const Ui::FilesPage &f = *filesPage->ui();
+  // Edit26, Edit37, Edit38, Edit_PK_0, Edit_PK_MCSV
+  const auto f = filesPage->MenuEdits();
   const Ui::QsoDataPage &q = *qsoDataPage->ui();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
   const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,   q.Edit4,  words[0], words[1], words[2],
-                                call,        range[0], range[1], f.Edit26, f.Edit37};
+                                call,        range[0], range[1], f[0],     f[1]};
   const QWidget *noConversion[] = {call, range[0], range[1], ui_->Edit24};
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
@@ -276,7 +276,7 @@ void MainWindow::AttachEditMenus() {
   QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  words[0], words[1],    words[2],       call,
                       range[0],    range[1], modes[0], modes[1], modes[2],    modes[3],       modes[4],
                       modes[5],    o[2],     o[0],     o[1],     o[3],        o[4],           o[5],
-                      o[6],        f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV,
+                      o[6],        f[0],     f[1],     f[2],     f[3],        f[4],
                       extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
@@ -339,8 +339,7 @@ void MainWindow::BuildListColumns() {
   ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::LogMonitor, scale);
   ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::MasterMonitor, scale);
   tallyByPlacePage->ApplyColumns(scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV_RS, ReportList::RoadStationDefinitions, scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV, ReportList::AwardDefinitions, scale);
+  filesPage->ApplyListColumns(scale);
 }
 
 void MainWindow::ScaleDatePickers() {

@@ -8,30 +8,16 @@
 #include "OtherPage.h"
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
-#include "ui_FilesPage.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
 SheetTransferSettings MainWindow::TransferSettings() const {
-  const Ui::FilesPage &files = *filesPage->ui();
-  SheetTransferSettings settings;
-  settings.remarksTemplate = files.Edit42->text();
-  settings.awardSymbol = files.Edit_PK_0->text();
-  settings.jccPrefix = files.CheckBox91->isChecked();
-  settings.cwSuffix = files.CheckBox94->isChecked();
-  return settings;
+  return filesPage->TransferSettings();
 }
 
 SheetTransferTargets MainWindow::TransferTargets() const {
-  const Ui::FilesPage &files = *filesPage->ui();
-  SheetTransferTargets targets;
-  targets.inhibitHamlog = files.CheckBox93->isChecked();
+  SheetTransferTargets targets = filesPage->TransferTargets();
   targets.remarks1 = extractPage->PlaceCodesInRemarks1();
-  targets.hamlogFolder = files.Edit37->text();
-  targets.copyToClipboard = files.CheckBox90->isChecked();
-  targets.cwToClipboard = files.CheckBox92->isChecked();
-  targets.toDralo = files.CheckBox95->isChecked();
-  targets.draloTitle = files.Edit45->text();
   targets.myCall = otherPage->MyCall();
 #ifdef _WIN32
   targets.mainWindow = static_cast<std::uintptr_t>(winId());
@@ -40,8 +26,7 @@ SheetTransferTargets MainWindow::TransferTargets() const {
 }
 
 void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) {
-  if (remarks) filesPage->ui()->Edit43->setText(*remarks);
-  if (cwText) filesPage->ui()->Edit44->setText(*cwText);
+  filesPage->SetLastTransferTexts(remarks, cwText);
 }
 
 QString MainWindow::WebSearchTemplate() const { return otherPage->WebSearchTemplate(); }
