@@ -20,7 +20,6 @@
 #include "TallyListPage.h"
 #include "TallyRunState.h"
 #include "ui_MainWindow.h"
-#include "ui_QsoDataPage.h"
 
 namespace {
 
@@ -60,8 +59,7 @@ bool AwardSheetRun::ELAYUPARS1Click(QObject *sender) {
   RunAwardPasses(*TheQsoList, form_.definitions, TallyState, options, SheetHooks());
   TallyState.QuietDetect = false;
   form_.filesPage->RefreshDefinitionLists();
-  QTableView *qsoList = form_.qsoDataPage->ui()->ListView2;
-  if (TheQsoList->Count() > 0) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  if (TheQsoList->Count() > 0) form_.qsoDataPage->SelectFirstRow();
   DLAYUPARS1Click(sender);
   return true;
 }

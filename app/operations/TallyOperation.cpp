@@ -31,7 +31,6 @@
 #include "ui_ColourBrowsePage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
-#include "ui_QsoDataPage.h"
 
 namespace {
 
@@ -201,8 +200,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, TallyListInputs input
   f.qsoDataPage->Edit2Change();
   f.PageControl1Change();
   if (result.rowCount > 0) {
-    QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
-    qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+    f.qsoDataPage->SelectFirstRow();
   }
   ShowProgress(6, 90, 0, 1, 6);
   u.PageControl1->setCurrentWidget(f.qsoDataPage);
@@ -327,15 +325,14 @@ void TallyOperation::Button1Click(QObject *sender) {
   u.Button1->setEnabled(true);
   f.PageControl1Change();
   const bool hasRows = store.Count() > 0;
-  QTableView *qsoList = f.qsoDataPage->ui()->ListView2;
-  if (hasRows) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  if (hasRows) f.qsoDataPage->SelectFirstRow();
   if (focus) focus->setFocus();
   TallyState.CheckedFirst = false;
   CheckedFirst = false;
-  f.qsoDataPage->ui()->Button3->setEnabled(hasRows);
+  f.qsoDataPage->EnableReplaceTextSet(hasRows);
   f.qsoDataPage->EnableReplaceControls(hasRows);
   f.dailyTallyPage->ShowGrid();
-  qsoList->setShowGrid(true);
+  f.qsoDataPage->ShowGrid();
   f.tallyByPlacePage->ShowGrid();
   guard.RestoreCursor();
 

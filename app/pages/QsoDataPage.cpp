@@ -17,6 +17,7 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "ReplaceCountText.h"
+#include "TableCopy.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
@@ -427,3 +428,15 @@ void QsoDataPage::LayoutReplacePanel() {
     u.CheckBox47->hide();
   }
 }
+
+void QsoDataPage::SelectFirstRow() { ui_->ListView2->setCurrentIndex(ui_->ListView2->model()->index(0, 0)); }
+void QsoDataPage::ShowGrid() { ui_->ListView2->setShowGrid(true); }
+
+void QsoDataPage::ApplyListColumns(const std::function<int(int)> &scale) {
+  ApplyReportColumns(ui_->ListView2, ReportList::Qso, scale);
+}
+
+void QsoDataPage::FitColumnsToCells() { ::FitColumnsToCells(ui_->ListView2); }
+void QsoDataPage::SetReplacePanelShown(bool shown) { ui_->Panel4->setVisible(shown); }
+void QsoDataPage::EnableReplaceTextSet(bool enable) { ui_->Button3->setEnabled(enable); }
+std::array<QLineEdit *, 2> QsoDataPage::ReplaceEdits() const { return {ui_->Edit2, ui_->Edit4}; }

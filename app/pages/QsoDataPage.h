@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,19 @@ class QsoDataPage : public QWidget {
  public:
   explicit QsoDataPage(QWidget *parent = nullptr);
   ~QsoDataPage() override;
-  Ui::QsoDataPage *ui() const { return ui_.get(); }
+
+  // The list after a tally: its first row current, the grid shown.
+  void SelectFirstRow();
+  void ShowGrid();
+  // Column widths: scaled to the screen from the design, or fitted to the cells.
+  void ApplyListColumns(const std::function<int(int)> &scale);
+  void FitColumnsToCells();
+  // The replace panel Panel4; "置換文字列ｾｯﾄ" (Button3) follows whether there are rows.
+  void SetReplacePanelShown(bool shown);
+  void EnableReplaceTextSet(bool enable);
+  // The edits of the replace panel for the edit menus: the old text (Edit2) and the new
+  // text (Edit4).
+  std::array<QLineEdit *, 2> ReplaceEdits() const;
 
   QsoListModel *ListView2Data = nullptr;
 

@@ -12,7 +12,6 @@
 #include "QsoList.h"
 #include "TallyListPage.h"
 #include "WebLookup.h"
-#include "ui_QsoDataPage.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ namespace {
 std::function<BrowserChoice()> &BrowserChoiceSource() {
   static std::function<BrowserChoice()> source;
   return source;
-}
-
-int SelectedRow(const QTableView *view) {
-  if (!view || !view->model() || !view->selectionModel()) return -1;
-  const QModelIndexList rows = view->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 BrowserChoice ChosenBrowser() {
@@ -52,8 +45,7 @@ void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetW
   WebLookupRow row;
   const TallyListPage &daily = *form.dailyTallyPage;
   const TallyListPage &places = *form.tallyByPlacePage;
-  const QTableView *qsos = form.qsoDataPage->ui()->ListView2;
-  const int qsoRow = SelectedRow(qsos);
+  const int qsoRow = form.qsoDataPage->SelectedRow();
   const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
   if (haveQso) {
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);

@@ -52,7 +52,6 @@
 #include "WindowPlacement.h"
 #include "ui_DbMonitorPage.h"
 #include "ui_MainWindow.h"
-#include "ui_QsoDataPage.h"
 #include "ui_SettingsPage.h"
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
@@ -264,16 +263,17 @@ void MainWindow::AttachEditMenus() {
   const auto o = otherPage->AddressEdits();
   // Edit26, Edit37, Edit38, Edit_PK_0, Edit_PK_MCSV
   const auto f = filesPage->MenuEdits();
-  const Ui::QsoDataPage &q = *qsoDataPage->ui();
+  // the old text Edit2, the new text Edit4
+  const auto q = qsoDataPage->ReplaceEdits();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
-  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,   q.Edit4,  words[0], words[1], words[2],
+  const QWidget *popupStep[] = {ui_->Edit24, q[0],      q[1],  words[0], words[1], words[2],
                                 call,        range[0], range[1], f[0],     f[1]};
   const QWidget *noConversion[] = {call, range[0], range[1], ui_->Edit24};
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
   };
-  QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  words[0], words[1],    words[2],       call,
+  QWidget *edits[] = {ui_->Edit24, q[0],     q[1],  words[0], words[1],    words[2],       call,
                       range[0],    range[1], modes[0], modes[1], modes[2],    modes[3],       modes[4],
                       modes[5],    o[2],     o[0],     o[1],     o[3],        o[4],           o[5],
                       o[6],        f[0],     f[1],     f[2],     f[3],        f[4],
@@ -335,7 +335,7 @@ void MainWindow::FormCreate() {
 void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
   dailyTallyPage->ApplyColumns(scale);
-  ApplyReportColumns(qsoDataPage->ui()->ListView2, ReportList::Qso, scale);
+  qsoDataPage->ApplyListColumns(scale);
   ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::LogMonitor, scale);
   ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::MasterMonitor, scale);
   tallyByPlacePage->ApplyColumns(scale);
@@ -412,11 +412,10 @@ void MainWindow::CheckBox48Click() {
   QTabWidget *pages = u.PageControl1;
   qsoDataPage->Button9Click();
   qsoDataPage->UpdateReformatTargetLabel();
-  QWidget *replacePanel = qsoDataPage->ui()->Panel4;
   if (u.CheckBox48->isChecked()) {
     u.Button1->setEnabled(false);
     extractPage->SetJClusterMode(true);
-    replacePanel->hide();
+    qsoDataPage->SetReplacePanelShown(false);
     pages->setTabVisible(pages->indexOf(jClusterPage), true);
     pages->setCurrentWidget(jClusterPage);
     u.CheckBox48->setEnabled(false);
@@ -426,7 +425,7 @@ void MainWindow::CheckBox48Click() {
     ShowStatusText(QString(), true);
     extractPage->SetJClusterMode(false);
     // Leaving the mode shows every control it hid, the replace panel included.
-    replacePanel->show();
+    qsoDataPage->SetReplacePanelShown(true);
     pages->setTabVisible(pages->indexOf(jClusterPage), false);
     u.Button11->setEnabled(false);
     u.Button1->setEnabled(true);
@@ -493,7 +492,7 @@ void MainWindow::CopyListToClipboard(int table) {
 
 void MainWindow::Button30Click() {
   dailyTallyPage->FitColumnsToCells();
-  FitColumnsToCells(qsoDataPage->ui()->ListView2);
+  qsoDataPage->FitColumnsToCells();
   tallyByPlacePage->FitColumnsToCells();
 }
 
