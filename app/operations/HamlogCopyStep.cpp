@@ -15,7 +15,6 @@
 #include "StartupLoad.h"
 #include "TallyRunState.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
   HamlogCopyPaths paths;
@@ -60,7 +59,7 @@ void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
       return;
     case HamlogCopyOutcome::ShowFileSettings:
       form_.ui()->PageControl1->setCurrentWidget(form_.settingsPage);
-      form_.settingsPage->ui()->PageControl2->setCurrentWidget(form_.filesPage);
+      form_.settingsPage->ShowPage(form_.filesPage);
       return;
     case HamlogCopyOutcome::Load:
       break;

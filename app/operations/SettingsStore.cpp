@@ -2,16 +2,8 @@
 #include "BandTable.h"
 #include "Prefectures.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QDateTimeEdit>
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QSplitter>
-#include <QTableView>
-#include <initializer_list>
-#include <utility>
 
 #include "Cp932.h"
 #include "DbMonitorPage.h"
@@ -22,109 +14,25 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
+#include "SettingsTransfer.h"
 #include "SheetWindow.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
-#include "ui_DbMonitorPage.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
 AppPathValues AppPaths;
-QString CallPickupPatternF = CallPickupSettings().pattern;
-QString CallPickupPatternP = CallPickupSettings().portablePattern;
 
 namespace {
-
-// The controls of the settings, reached through the pages that own them.
-struct Controls {
-  explicit Controls(MainWindow *f)
-      : form(*f),
-        main(*f->ui()),
-        st(*f->settingsPage->ui()),
-        db(*f->dbMonitorPage->ui()) {}
-  MainWindow &form;
-  Ui::MainWindow &main;
-  Ui::SettingsPage &st;
-  Ui::DbMonitorPage &db;
-};
-
-// One way of moving the settings: into the controls and globals (apply, with the side
-// effects of a user's change: a check box that changes runs its handler) or out of
-// them into the value (collect).
-struct Transfer {
-  bool apply;
-  void Box(QAbstractButton *box, bool &v) const {
-    if (apply)
-      box->setChecked(v);
-    else
-      v = box->isChecked();
-  }
-  void Edit(QLineEdit *edit, QString &v) const {
-    if (apply)
-      edit->setText(v);
-    else
-      v = edit->text();
-  }
-  // The value is an index inside the list or -1 (no selection).
-  void Combo(QComboBox *combo, int &v) const {
-    if (apply)
-      combo->setCurrentIndex(v);
-    else
-      v = combo->currentIndex();
-  }
-  template <class T>
-  void Global(T &global, T &v) const {
-    if (apply)
-      global = v;
-    else
-      v = global;
-  }
-  // Radio buttons of one choice. Applying checks the button of the value, or the last
-  // one for a value without a button; collecting gives the value of the checked one,
-  // or `unchecked` when none is.
-  template <class T>
-  void Radios(std::initializer_list<std::pair<QAbstractButton *, T>> buttons, T &v, T unchecked) const {
-    if (apply) {
-      QAbstractButton *chosen = (buttons.end() - 1)->first;
-      for (const auto &[button, value] : buttons)
-        if (value == v) chosen = button;
-      chosen->setChecked(true);
-      return;
-    }
-    v = unchecked;
-    for (const auto &[button, value] : buttons)
-      if (button->isChecked()) {
-        v = value;
-        return;
-      }
-  }
-};
-
-// The left edge of the monitor page's divider. A splitter that was never laid out (the
-// page not shown yet) reports no sizes, so the last position set is kept beside it.
-int SplitterLeft(QSplitter *s) {
-  QList<int> sizes = s->sizes();
-  if (s->isVisible() && !sizes.isEmpty() && sizes[0] > 0) return sizes[0];
-  QVariant kept = s->property("leftEdge");
-  return kept.isValid() ? kept.toInt() : WindowLayoutSettings().dbMonitorSplit;
-}
-
-void SetSplitterLeft(QSplitter *s, int left) {
-  s->setProperty("leftEdge", left);
-  int total = std::max(s->width(), left + 100);
-  s->setSizes({left, std::max(0, total - left)});
-}
 
 WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 // Moves every setting between the value and the controls and globals; applying goes in
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
-void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime &now = QDateTime()) {
-  const Controls c(f);
-  Ui::MainWindow &m = c.main;
+void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const QDateTime &now = QDateTime()) {
+  Ui::MainWindow &m = *f->ui();
   SheetSettings &sheet = f->SheetWindowSettings();
   const SheetWindow *sheetWindow = f->Sheets();
 
@@ -144,13 +52,13 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
     w.mainMaximized = IsKeptMaximized(f);
     w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
   }
-  t.Global(sheet.pngFrame, w.pngFrame);
-  t.Global(sheet.lastPngFolder, w.lastPngFolder);
+  t.Value(sheet.pngFrame, w.pngFrame);
+  t.Value(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
-    SetSplitterLeft(c.db.Splitter1, w.dbMonitorSplit);
+    f->dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
   else
-    w.dbMonitorSplit = SplitterLeft(c.db.Splitter1);
-  t.Global(sheet.paperSize, s.printer.paperSize);
+    w.dbMonitorSplit = f->dbMonitorPage->DividerLeft();
+  t.Value(sheet.paperSize, s.printer.paperSize);
 
   // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
   if (t.apply)
@@ -188,38 +96,29 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
   // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Global(AppPaths.HamlogFolder, ot.hamlogFolder);
-  t.Global(AppPaths.RoadStationFile, ot.roadStationFile);
-  t.Global(AppPaths.AwardFile, ot.awardFile);
+  t.Value(AppPaths.HamlogFolder, ot.hamlogFolder);
+  t.Value(AppPaths.RoadStationFile, ot.roadStationFile);
+  t.Value(AppPaths.AwardFile, ot.awardFile);
   if (t.apply)
     f->filesPage->ApplySettings(s);
   else
     f->filesPage->CollectSettings(s);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
-  t.Global(sheet.fonts, s.fonts);
-  t.Global(sheet.caseSensitiveFind, fd.caseSensitiveFind);
-  t.Global(sheet.searchHistory, fd.searchHistory);
+  t.Value(sheet.fonts, s.fonts);
+  t.Value(sheet.caseSensitiveFind, fd.caseSensitiveFind);
+  t.Value(sheet.searchHistory, fd.searchHistory);
 
   // [CallPickup]
-  CallPickupSettings &cp = s.callPickup;
-  t.Radios({{c.st.RadioButton24, CallListLayout::Lines},
-            {c.st.RadioButton25, CallListLayout::Comma5},
-            {c.st.RadioButton26, CallListLayout::Tab5}},
-           cp.layout, CallListLayout::Lines);
-  t.Box(c.st.CheckBox85, cp.keepPortableSuffix);
   if (t.apply)
-    c.st.CheckBox85->setText(cp.portableCaption);
+    f->settingsPage->ApplySettings(s);
   else
-    cp.portableCaption = c.st.CheckBox85->text();
-  t.Box(c.st.CheckBox86, cp.removeDuplicates);
-  t.Global(CallPickupPatternF, cp.pattern);
-  t.Global(CallPickupPatternP, cp.portablePattern);
+    f->settingsPage->CollectSettings(s);
 
   // [SendRmks]: the sheet window's part.
   SendRemarksSettings &sr = s.sendRemarks;
-  t.Global(sheet.halfWidthKana, sr.halfWidthKana);
-  t.Global(sheet.removeBarAndSpace, sr.removeBarAndSpace);
+  t.Value(sheet.halfWidthKana, sr.halfWidthKana);
+  t.Value(sheet.removeBarAndSpace, sr.removeBarAndSpace);
 
   // Last: the held not-yet-operated switch (its handler runs at most once, here).
   t.Box(m.CheckBox50, ot.addUnoperatedPlaces);
@@ -231,7 +130,7 @@ QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
 Settings CollectSettings(MainWindow *form) {
   Settings s;
-  MoveSettings(form, s, Transfer{false});
+  MoveSettings(form, s, SettingsTransfer{false});
   return s;
 }
 
@@ -245,7 +144,7 @@ void LoadSettings(MainWindow *form) {
   current.date.periodEnd = current.date.periodStart = now;
   current.other.hamlogFolder = Cp932Encode(AppPaths.ProgramFolder);
   Settings s = ReadSettings(IniFile(SettingsFilePath()), current);
-  MoveSettings(form, s, Transfer{true}, now);
+  MoveSettings(form, s, SettingsTransfer{true}, now);
 }
 
 bool SaveSettings(MainWindow *form) {

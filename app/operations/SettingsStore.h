@@ -29,8 +29,6 @@ struct AppPathValues {
 };
 extern AppPathValues AppPaths;
 
-extern QString CallPickupPatternF;
-extern QString CallPickupPatternP;
 
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();

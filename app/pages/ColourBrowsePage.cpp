@@ -27,7 +27,6 @@
 #include "WaitCursor.h"
 #include "ui_ColourBrowsePage.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ QString ColourBrowsePage::SearchTemplate() const { return form_ ? form_->otherPa
 void ColourBrowsePage::ShowOtherSettings(OtherPage::Setting setting) {
   if (!form_) return;
   form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
-  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->otherPage);
+  form_->settingsPage->ShowPage(form_->otherPage);
   form_->otherPage->FocusSetting(setting);
 }
 

@@ -22,7 +22,6 @@
 #include "SettingsPage.h"
 #include "ui_ColourBrowsePage.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 namespace {
 
@@ -141,7 +140,7 @@ void ColourEditor::Button43Click() {
     memo_->setPlainText(RewriteUtf8Charset(*text));
   }
   form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
-  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->extractPage);
+  form_->settingsPage->ShowPage(form_->extractPage);
   memo_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ColourBrowsePage.h"
 #include "HelpWindow.h"
+#include "ExtractPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
@@ -18,9 +19,14 @@ QPointer<QPushButton> helpButton;
 }  // namespace
 
 void AttachWebTools(MainWindow &form) {
-  form.colourBrowsePage->Attach(&form);
-  form.settingsPage->Attach(&form);
   OtherPage *other = form.otherPage;
+  form.colourBrowsePage->Attach(&form);
+  SettingsPage *settings = form.settingsPage;
+  settings->SetPickUpStripPage(form.extractPage);
+  QObject::connect(settings, &SettingsPage::statusText, &form,
+                   [&form](const QString &text) { form.ui()->StatusBar1->showMessage(text); });
+  QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
+                   [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
   SetBrowserChoiceSource([other] { return other->ChosenBrowser(); });
 
   Ui::MainWindow &u = *form.ui();

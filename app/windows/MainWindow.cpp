@@ -50,9 +50,7 @@
 #include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
-#include "ui_DbMonitorPage.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
@@ -229,7 +227,7 @@ void MainWindow::BuildPages() {
                                                              {mcsvSourcePage, "MCSV原本"},
                                                              {dbMonitorPage, "DBﾓﾆﾀｰ"}};
   for (const auto &[page, title] : settingsTabs)
-    settingsPage->ui()->PageControl2->addTab(page, QString::fromUtf8(title));
+    settingsPage->AddPage(page, QString::fromUtf8(title));
 
   // The list buttons sit beside the page tabs.
   u.PageControl1->setCornerWidget(u.Panel2Buttons, Qt::TopRightCorner);
@@ -305,7 +303,7 @@ void MainWindow::FormCreate() {
       TheQsoList->SetView(qsoDataPage->ListView2Data);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(dailyTallyPage);
-    settingsPage->ui()->PageControl2->setCurrentWidget(extractPage);
+    settingsPage->ShowPage(extractPage);
     pc1->setTabVisible(pc1->indexOf(jClusterPage), false);
     ScaleDatePickers();
     AppPaths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
@@ -336,8 +334,7 @@ void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
   dailyTallyPage->ApplyColumns(scale);
   qsoDataPage->ApplyListColumns(scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::LogMonitor, scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::MasterMonitor, scale);
+  dbMonitorPage->ApplyListColumns(scale);
   tallyByPlacePage->ApplyColumns(scale);
   filesPage->ApplyListColumns(scale);
 }

@@ -6,6 +6,7 @@
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
 
@@ -31,4 +32,4 @@ void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std:
 
 QString MainWindow::WebSearchTemplate() const { return otherPage->WebSearchTemplate(); }
 QString MainWindow::MapSearchTemplate() const { return otherPage->MapSearchTemplate(); }
-QString MainWindow::CallSignPattern() const { return CallPickupPatternF; }
+QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }

@@ -11,7 +11,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 // The result lists with each other and with the window: the jumps, the record-number
 // range and period controls the list menus write, the "ｺﾋﾟｰ" button's enabled state (the
@@ -74,12 +73,10 @@ void MainWindow::ConnectResultLists() {
   updateCopyButton();
 
   // The call-sign pick-up strip above the settings pages shows with the extraction page.
-  QTabWidget *settingsPages = settingsPage->ui()->PageControl2;
-  auto pickUpStrip = [this, settingsPages] {
-    const bool shown =
-        ui_->PageControl1->currentWidget() == settingsPage && settingsPages->currentWidget() == extractPage;
-    settingsPage->ui()->Panel19->setVisible(shown);
+  auto pickUpStrip = [this] {
+    const bool shown = ui_->PageControl1->currentWidget() == settingsPage && settingsPage->ShownPage() == extractPage;
+    settingsPage->SetPickUpStripShown(shown);
   };
-  connect(settingsPages, &QTabWidget::currentChanged, this, pickUpStrip);
+  connect(settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, pickUpStrip);
 }

@@ -225,8 +225,8 @@ QString Probe(const QString &name) {
     if (field == "TateYoko") return QString::number(r.TateYoko);
   }
   if (n == "Portable_Caption") return C<QCheckBox>("CheckBox85")->text();
-  if (n == "MatchScript_F") return CallPickupPatternF;
-  if (n == "MatchScript_P") return CallPickupPatternP;
+  if (n == "MatchScript_F") return Main()->settingsPage->CallSignPattern();
+  if (n == "MatchScript_P") return Main()->settingsPage->PortableCallSignPattern();
   if (n == "ConvHankaku") return SheetOptions().halfWidthKana ? "1" : "0";
   if (n == "NoneSpace") return SheetOptions().removeBarAndSpace ? "1" : "0";
   return "<no probe " + n + ">";

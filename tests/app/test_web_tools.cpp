@@ -320,12 +320,13 @@ void WebToolsTest::callPickup() {
   QVERIFY(dialogTexts[0].contains(U("SPCファイルを作成しますか？")));
 
   // An invalid pattern is refused and the clipboard keeps its text.
-  const QString saved = CallPickupPatternP;
-  CallPickupPatternP = U("(JA");
+  SettingsPage *settings = Main()->settingsPage;
+  const QString saved = settings->PortableCallSignPattern();
+  settings->SetCallSignPatterns(settings->CallSignPattern(), U("(JA"));
   dialogTexts.clear();
   QApplication::clipboard()->setText(U("JA1ABC"));
   QTest::mouseClick(C<QPushButton>("Button47"), Qt::LeftButton);
-  CallPickupPatternP = saved;
+  settings->SetCallSignPatterns(settings->CallSignPattern(), saved);
   QCOMPARE(dialogTexts.size(), 1);
   QCOMPARE(QApplication::clipboard()->text(), U("JA1ABC"));
 }
