@@ -27,7 +27,6 @@
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "ui_MainWindow.h"
-#include "ui_McsvSourcePage.h"
 
 namespace {
 
@@ -45,7 +44,6 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   if (action == CacheAction::Save && !resultsLoaded_) return;
   MainWindow &f = form_;
   ExtractPage &extract = *f.extractPage;
-  Ui::McsvSourcePage &memos = *f.mcsvSourcePage->ui();
   TallyListPage *daily = f.dailyTallyPage;
   TallyListPage *places = f.tallyByPlacePage;
   DefinitionSheetState &definitions = f.definitions;
@@ -117,7 +115,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   definitions.roadStations.rows.clear();
   definitions.roadStations.lines.clear();
   f.filesPage->RefreshDefinitionLists();
-  memos.Memo1->clear();
+  f.mcsvSourcePage->ClearRoadStationLines();
   extract.SetAwardSheetCopy(QString());
   extract.SetAreaSheetCopy(QString());
   ClearMemTable(&f.FDMemTable1);

@@ -28,7 +28,6 @@
 #include "TallyRunState.h"
 #include "TallyTexts.h"
 #include "WinApi.h"
-#include "ui_ColourBrowsePage.h"
 #include "ui_MainWindow.h"
 #include "ui_McsvSourcePage.h"
 
@@ -235,7 +234,7 @@ void TallyOperation::Button1Click(QObject *sender) {
   ShowProgress(0, 0, 0, 0, kPhaseStart);
   ShowChosenPage(f);
   f.colourBrowsePage->SetCallList({});
-  f.colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
+  f.colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
   QTabWidget *pages = u.PageControl1;
   if (pages->currentWidget() == static_cast<QWidget *>(f.colourBrowsePage) && f.ReturnTab)

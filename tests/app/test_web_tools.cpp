@@ -351,7 +351,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
 }
 
 void WebToolsTest::helpWindow() {
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QVERIFY(Help()->isVisible());
   EdgeBrowser *first = Help()->Browser();
   QVERIFY(first);
@@ -367,12 +367,12 @@ void WebToolsTest::helpWindow() {
   // While it is open, "ﾍﾙﾌﾟ" only raises it.
   Help()->Browser()->StepZoom(1);
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QCOMPARE(Help()->Browser(), first);
   // Closed and opened again: a new browser loads the page afresh.
   Help()->close();
   QVERIFY(!Help()->isVisible());
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QVERIFY(Help()->isVisible());
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
   QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },

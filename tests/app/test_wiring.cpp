@@ -1257,7 +1257,7 @@ std::vector<WiringRow> Rows() {
       [] { return launcher.calls == QStringList{"default https://www.example.com/kestova/download/"}; });
   // ---- ﾍﾙﾌﾟ ----
   add(
-      "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
+      "Button49", "click", [] { QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton); },
       [] {
         const bool shown = Help() && Help()->isVisible() && Help()->Browser();
         if (Help()) Help()->hide();

@@ -12,16 +12,13 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <utility>
 
 #include "ColourBrowsePage.h"
 #include "ColourPage.h"
 #include "EdgeBrowser.h"
 #include "ExtractPage.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
-#include "SettingsPage.h"
-#include "ui_ColourBrowsePage.h"
-#include "ui_MainWindow.h"
 
 namespace {
 
@@ -43,8 +40,14 @@ const char kCopySteps[] =
 
 }  // namespace
 
-ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
-    : QObject(page), form_(form), page_(page), memo_(form->extractPage->ColourPageEditor()) {
+ColourEditor::ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent,
+                           std::function<void()> showEditor)
+    : QObject(page),
+      extract_(extract),
+      page_(page),
+      dialogParent_(dialogParent),
+      showEditor_(std::move(showEditor)),
+      memo_(extract->ColourPageEditor()) {
   Button44 = new QPushButton(QStringLiteral("HTML書き出し"));
   Button44->setObjectName("Button44");
   Button44->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
@@ -55,16 +58,15 @@ ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
   StaticText92->setObjectName("StaticText92");
   Edit41 = new QLineEdit;
   Edit41->setObjectName("Edit41");
-  form->extractPage->AddColourEditorControls(Button44, Button45, StaticText92, Edit41);
+  extract->AddColourEditorControls(Button44, Button45, StaticText92, Edit41);
 
-  const Ui::ColourBrowsePage &b = *page->ui();
-  connect(b.Button42, &QPushButton::clicked, this, &ColourEditor::Button42Click);
-  connect(b.Button43, &QPushButton::clicked, this, &ColourEditor::Button43Click);
-  connect(b.Button46, &QPushButton::clicked, this, &ColourEditor::Button46Click);
+  connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::Button42Click);
+  connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::Button43Click);
+  connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::Button46Click);
   connect(Button44, &QPushButton::clicked, this, &ColourEditor::Button44Click);
   connect(Button45, &QPushButton::clicked, page, &ColourBrowsePage::Button45Click);
   // A change the user makes; the settings load sets the index without applying it.
-  connect(form->extractPage, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::ComboBox3Change);
+  connect(extract, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::ComboBox3Change);
   connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::Memo_richChange);
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo_, &QWidget::customContextMenuRequested, this,
@@ -74,7 +76,7 @@ ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
 }
 
 int ColourEditor::CurrentTabWidth() const {
-  return EditorTabWidth(form_->extractPage->ColourTabWidthIndex());
+  return EditorTabWidth(extract_->ColourTabWidthIndex());
 }
 
 void ColourEditor::ApplyEditorTabStops() {
@@ -91,25 +93,25 @@ void ColourEditor::Memo_richChange() {
 }
 
 void ColourEditor::ShowPageInBrowser() {
-  page_->ui()->Edit35->setText(QUrl::fromLocalFile(ColourPagePath()).toString());
+  page_->SetAddressText(QUrl::fromLocalFile(ColourPagePath()).toString());
   page_->NavigateColourBrowser(false);
 }
 
 void ColourEditor::Button42Click() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
-    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
     return;
   }
   if (ShowMessageDlg(QString::fromUtf8(kSaveQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
-                     form_) != mrOk)
+                     dialogParent_) != mrOk)
     return;
   const QString page = ColourPageFromClipboard(clipboard);
   memo_->setPlainText(page);
   ApplyEditorTabStops();
   const QString error = WriteColourPageFile(ColourPagePath(), ColourPageBytes(page, CurrentTabWidth(), false));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
     return;
   }
   ShowPageInBrowser();
@@ -118,42 +120,41 @@ void ColourEditor::Button42Click() {
 void ColourEditor::Button44Click() {
   if (QFileInfo::exists(ColourPagePath()) &&
       ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
-                     mbOKCancel, QPoint(-1, -1), mbOK, form_) != mrOk)
+                     mbOKCancel, QPoint(-1, -1), mbOK, dialogParent_) != mrOk)
     return;
   const QString error =
       WriteColourPageFile(ColourPagePath(), ColourPageBytes(memo_->toPlainText(), CurrentTabWidth(), true));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
     return;
   }
   ShowPageInBrowser();
 }
 
 void ColourEditor::Button43Click() {
-  if (const std::optional<QString> path = LocalPathOfAddress(page_->ui()->Edit35->text())) {
+  if (const std::optional<QString> path = LocalPathOfAddress(page_->AddressText())) {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);
     if (!text) {
-      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
       return;
     }
     memo_->setPlainText(RewriteUtf8Charset(*text));
   }
-  form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
-  form_->settingsPage->ShowPage(form_->extractPage);
+  if (showEditor_) showEditor_();
   memo_->setFocus(Qt::OtherFocusReason);
 }
 
 void ColourEditor::Button46Click() {
-  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, form_);
-  page_->ui()->Button42->setFocus(Qt::OtherFocusReason);
+  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+  page_->FocusClipboardButton();
   if (page_->BrowserMade()) page_->Browser()->FocusContent();
 }
 
 void ColourEditor::FindInEdit(bool forward, const QString &word) {
   if (word.isEmpty()) {
     ShowMessageDlg(QStringLiteral("検索する文字列を入力してください。"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1),
-                   mbOK, form_);
+                   mbOK, dialogParent_);
     return;
   }
   const std::vector<qsizetype> hits = FindWordPositions(memo_->toPlainText(), word);
