@@ -29,7 +29,6 @@
 #include "TallyTexts.h"
 #include "WinApi.h"
 #include "ui_MainWindow.h"
-#include "ui_McsvSourcePage.h"
 
 namespace {
 

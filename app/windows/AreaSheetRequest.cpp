@@ -17,7 +17,6 @@
 #include "SheetWindow.h"
 #include "TallyItem.h"
 #include "TallyRunState.h"
-#include "ui_MainWindow.h"
 
 AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
@@ -32,8 +31,7 @@ void OpenAreaSheet(MainWindow &main, const TallyItem &row, bool tallyByPlace) {
   AreaSheetInput input = AreaSheetInputFromControls(main);
   SetAreaKeysFromTallyRow(row, tallyByPlace, input.jclusterMode, input);
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
-  const QWidget *pages = main.ui()->PageControl1;
-  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, main.PagesFrame());
 }
 
 void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPlace) {
@@ -63,6 +61,5 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
     if (calls.size() > 1) calls.sort();
     main.colourBrowsePage->SetCallList(calls);
   }
-  const QWidget *pages = main.ui()->PageControl1;
-  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, main.PagesFrame());
 }

@@ -180,7 +180,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
-  AttachWebTools(*this);
+  AttachWebTools();
 }
 
 MainWindow::~MainWindow() {
@@ -360,6 +360,11 @@ void MainWindow::PageControl1Change() {
   const bool colourPage = page == colourBrowsePage;
   u.Button52->setVisible(colourPage);
   u.Button8->setVisible(!colourPage);
+}
+
+QRect MainWindow::PagesFrame() const {
+  const QWidget *pages = ui_->PageControl1;
+  return QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size());
 }
 
 void MainWindow::PageControl1Exit() { ReturnTab = ui_->PageControl1->currentWidget(); }

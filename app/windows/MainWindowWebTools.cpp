@@ -18,14 +18,13 @@
 #include "WebLookups.h"
 #include "ui_MainWindow.h"
 
-namespace {
-
 // The colour-browsing page with the settings it reads, the page control that shows it,
 // the top bar's "WordでPDF-HTML変換" (Button52), the status bar and its clipboard editor.
-void ConnectColourBrowsing(MainWindow &form) {
-  Ui::MainWindow &u = *form.ui();
-  ColourBrowsePage *page = form.colourBrowsePage;
-  OtherPage *other = form.otherPage;
+void MainWindow::ConnectColourBrowsing() {
+  MainWindow &form = *this;
+  Ui::MainWindow &u = *ui_;
+  ColourBrowsePage *page = colourBrowsePage;
+  OtherPage *other = otherPage;
   QTabWidget *pages = u.PageControl1;
   ColourBrowsePage::Links links;
   links.webSearchTemplate = [other] { return other->WebSearchTemplate(); };
@@ -68,20 +67,19 @@ void ConnectColourBrowsing(MainWindow &form) {
   });
 }
 
-}  // namespace
-
-void AttachWebTools(MainWindow &form) {
-  OtherPage *other = form.otherPage;
-  ConnectColourBrowsing(form);
-  SettingsPage *settings = form.settingsPage;
-  settings->SetPickUpStripPage(form.extractPage);
-  QObject::connect(settings, &SettingsPage::statusText, &form,
-                   [&form](const QString &text) { form.ui()->StatusBar1->showMessage(text); });
+void MainWindow::AttachWebTools() {
+  MainWindow &form = *this;
+  OtherPage *other = otherPage;
+  ConnectColourBrowsing();
+  SettingsPage *settings = settingsPage;
+  settings->SetPickUpStripPage(extractPage);
+  QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
+                   [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
                    [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
   SetBrowserChoiceSource([other] { return other->ChosenBrowser(); });
 
-  Ui::MainWindow &u = *form.ui();
+  Ui::MainWindow &u = *ui_;
   auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
   helpButton->setObjectName("Button49");
   helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));

@@ -1,15 +1,10 @@
-// The web tools of the main window, connected in one place: the colour-browsing page
-// and its clipboard editor, "WordでPDF-HTML変換" (Button52), the call-sign pick-up and
-// the links of the settings page, the browser choice of the look-ups and the help
-// button "ﾍﾙﾌﾟ" (Button49) of the top bar.
+// The web tools of the main window (connected by MainWindow::AttachWebTools): the help
+// button's action and the look-ups of a result-list row.
 #pragma once
 
 #include <QString>
 
 class MainWindow;
-
-// Called once at the end of the main window's constructor.
-void AttachWebTools(MainWindow &form);
 
 // MainWindow.Button49Click: opens or raises the help window Form5.
 void Button49Click(MainWindow &form);
