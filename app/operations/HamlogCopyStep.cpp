@@ -19,8 +19,8 @@
 void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
   HamlogCopyPaths paths;
   paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  paths.hamlogFolder = Cp932Decode(AppPaths.HamlogFolder);
-  paths.roadStationFile = Cp932Decode(AppPaths.RoadStationFile);
+  paths.hamlogFolder = Cp932Decode(form_.paths.HamlogFolder);
+  paths.roadStationFile = Cp932Decode(form_.paths.RoadStationFile);
   if (paths.roadStationFile.trimmed().isEmpty()) paths.roadStationFile = QStringLiteral("道の駅.mcsv");
 
   HamlogCopyHooks hooks;
@@ -41,7 +41,7 @@ void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
   };
   hooks.selectFolder = [this]() -> std::optional<QString> {
     if (!SelectHamlogFolder()) return std::nullopt;
-    return Cp932Decode(AppPaths.HamlogFolder);
+    return Cp932Decode(form_.paths.HamlogFolder);
   };
   // The keys held as the prompt is answered: the real keyboard, read by the copy core.
 
@@ -73,7 +73,7 @@ void HamlogCopyStep::CopyHamlogFiles(Mode mode) {
 }
 
 bool HamlogCopyStep::SelectHamlogFolder() {
-  QString current = Cp932Decode(AppPaths.HamlogFolder);
+  QString current = Cp932Decode(form_.paths.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
@@ -87,7 +87,7 @@ bool HamlogCopyStep::SelectHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
-  AppPaths.HamlogFolder = Cp932Encode(folder);
+  form_.paths.HamlogFolder = Cp932Encode(folder);
   form_.filesPage->ShowHamlogFolder(folder);
   return true;
 }

@@ -22,7 +22,6 @@
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
-AppPathValues AppPaths;
 
 namespace {
 
@@ -96,9 +95,9 @@ void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const Q
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
   // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Value(AppPaths.HamlogFolder, ot.hamlogFolder);
-  t.Value(AppPaths.RoadStationFile, ot.roadStationFile);
-  t.Value(AppPaths.AwardFile, ot.awardFile);
+  t.Value(f->paths.HamlogFolder, ot.hamlogFolder);
+  t.Value(f->paths.RoadStationFile, ot.roadStationFile);
+  t.Value(f->paths.AwardFile, ot.awardFile);
   if (t.apply)
     f->filesPage->ApplySettings(s);
   else
@@ -142,7 +141,7 @@ void LoadSettings(MainWindow *form) {
   current.window.sheet = form->SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(AppPaths.ProgramFolder);
+  current.other.hamlogFolder = Cp932Encode(form->paths.ProgramFolder);
   Settings s = ReadSettings(IniFile(SettingsFilePath()), current);
   MoveSettings(form, s, SettingsTransfer{true}, now);
 }

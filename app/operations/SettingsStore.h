@@ -18,16 +18,6 @@
 class MainWindow;
 
 
-struct AppPathValues {
-  QString ProgramFolder;        // with a trailing separator
-  std::string HamlogFolder;     // Shift-JIS
-  std::string AwardFile;        // Shift-JIS full path
-  std::string RoadStationFile;  // Shift-JIS file name only
-  QString WebView2LoaderFolder;
-  // The four paths of the copy step.
-  std::string HdbCopy, MstCopy, HdbSource, MstSource;
-};
-extern AppPathValues AppPaths;
 
 
 // KESTOVA_DATA/KESTOVA.ini below the program folder.

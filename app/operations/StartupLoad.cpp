@@ -146,12 +146,12 @@ void StartupLoad::LoadAndRefresh() {
   } else {
     ShowProgress(70, 65, 5, 100, 303);
     const DefinitionLoadResult loaded =
-        LoadRoadStationDefinitions(definitions.roadStations, Cp932Decode(AppPaths.RoadStationFile), hooks);
+        LoadRoadStationDefinitions(definitions.roadStations, Cp932Decode(f.paths.RoadStationFile), hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
     ShowProgress(70, 70, 100, 100, 303);
   }
   if (!definitions.AwardDefinitionsLoaded) {
-    const QString awardPath = Cp932Decode(AppPaths.AwardFile);
+    const QString awardPath = Cp932Decode(f.paths.AwardFile);
     if (!definitions.awards.rows.empty()) {
       f.filesPage->ShowAwardFile();
       IndexDefinitions(definitions, 1, false, hooks);

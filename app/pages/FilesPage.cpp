@@ -14,7 +14,6 @@
 #include "MessageDlg.h"
 #include "Progress.h"
 #include "Settings.h"
-#include "SettingsStore.h"
 #include "SettingsTransfer.h"
 #include "SingleAwardFile.h"
 #include "ui_FilesPage.h"
@@ -27,17 +26,17 @@ std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
       [&store](int, int column) { return column > 0 && column == store.sortColumn ? QColor(255, 255, 127) : QColor(); };
 }
 
-QString AwardPath() { return Cp932Decode(AppPaths.AwardFile); }
-
 }  // namespace
+
+QString FilesPage::AwardPath() const { return Cp932Decode(paths_->AwardFile); }
 
 bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName) {
   return QFileInfo(awardPath).isFile() && shownName.left(7).toUpper() != QLatin1String("KESTOVA") &&
          !awardPath.trimmed().isEmpty();
 }
 
-FilesPage::FilesPage(DefinitionSheetState *definitions, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
+FilesPage::FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions), paths_(paths) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
   ListViewMcsvData = new VirtualListModel(ReportList::AwardDefinitions, this);
@@ -104,7 +103,7 @@ void FilesPage::Button16Click() {
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
-    AppPaths.AwardFile = Cp932Encode(chosen);
+    paths_->AwardFile = Cp932Encode(chosen);
   }
   // The file is read by "更新"; the single-award button follows the choice (also a cancel).
   ShowAwardFile();
@@ -153,7 +152,7 @@ void FilesPage::Button23Click() {
     ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
-  AppPaths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  paths_->AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
   ui_->Edit26->setText(QFileInfo(written.path).fileName());
   ui_->Button23->setEnabled(false);
 }

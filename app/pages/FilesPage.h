@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "AppPaths.h"
 #include "AwardState.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
@@ -26,7 +27,8 @@ class VirtualListModel;
 class FilesPage : public QWidget {
   Q_OBJECT
  public:
-  explicit FilesPage(DefinitionSheetState *definitions, QWidget *parent = nullptr);
+  // definitions, paths: held by the main window; "参照" changes the award file's path.
+  FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent = nullptr);
   ~FilesPage() override;
 
   // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
@@ -87,9 +89,11 @@ class FilesPage : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  QString AwardPath() const;
   void MoveSettings(Settings &s, const SettingsTransfer &t);
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
+  AppPathValues *paths_;
   HamlogCopyStep *copyStep_ = nullptr;
 };
 

@@ -218,7 +218,7 @@ void MainWindow::BuildPages() {
 
   extractPage = new ExtractPage;
   otherPage = new OtherPage;
-  filesPage = new FilesPage(&definitions);
+  filesPage = new FilesPage(&definitions, &paths);
   mcsvSourcePage = new McsvSourcePage;
   dbMonitorPage = new DbMonitorPage(&FDMemTable1, &FDMemTable2);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
@@ -290,8 +290,8 @@ void MainWindow::FormCreate() {
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
-    AppPaths.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(AppPaths.WebView2LoaderFolder);
+    paths.WebView2LoaderFolder = ExtractWebView2Loader();
+    PrependToPath(paths.WebView2LoaderFolder);
     EditDesignTexts.clear();
     for (QLineEdit *e : SettingsEdits()) EditDesignTexts << e->text();
     move(60, 60);
@@ -306,7 +306,7 @@ void MainWindow::FormCreate() {
     settingsPage->ShowPage(extractPage);
     pc1->setTabVisible(pc1->indexOf(jClusterPage), false);
     ScaleDatePickers();
-    AppPaths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
+    paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings(this);
     FitToScreen(this);
     KeepFittedToScreen(this);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "AppPaths.h"
 #include "FilesPage.h"
 #include "MemTable.h"
 #include "ResultListUi.h"
@@ -99,6 +100,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost {
   // The award and road-station definitions with their indexes and the texts of the last
   // award / road-station sheet.
   DefinitionSheetState definitions;
+  // The program folder and the paths the settings name.
+  AppPathValues paths;
   // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
   // order of SettingsEdits().
   QStringList EditDesignTexts;

@@ -207,7 +207,7 @@ QString Probe(const QString &name) {
   if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
   if (n == "Sel") return QString::fromStdString(Main()->otherPage->PrefectureSelection());
   if (n == "ListSort") return Main()->otherPage->CheckedPrefecturesFirst() ? "1" : "0";
-  if (n == "RoadStationFile") return Cp932Decode(AppPaths.RoadStationFile);
+  if (n == "RoadStationFile") return Cp932Decode(Main()->paths.RoadStationFile);
   if (n == "PrefScrollPos") {
     Settings kept;
     Main()->otherPage->CollectSettings(kept);

@@ -1412,7 +1412,7 @@ std::vector<WiringRow> Rows() {
   add(
       "Button20", "read the award file again",
       [] {
-        AppPaths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+        Main()->paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
         Click("Button20");
       },
       [] {
