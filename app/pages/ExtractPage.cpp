@@ -223,16 +223,6 @@ void ExtractPage::AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afte
   ui_->layout42->addWidget(atEnd2);
 }
 
-void ExtractPage::ApplySettings(const Settings &s) {
-  Settings value = s;
-  MoveSettings(value, SettingsTransfer{true});
-}
-
-void ExtractPage::CollectSettings(Settings &s) const {
-  // Collecting only reads the controls.
-  const_cast<ExtractPage *>(this)->MoveSettings(s, SettingsTransfer{false});
-}
-
 void ExtractPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::ExtractPage &u = *ui_;
   // [Date]

@@ -12,6 +12,7 @@
 
 #include "BandTable.h"
 #include "Extraction.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class ExtractPage;
@@ -22,20 +23,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 struct Settings;
-struct SettingsTransfer;
 
-class ExtractPage : public QWidget {
+class ExtractPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   explicit ExtractPage(QWidget *parent = nullptr);
   ~ExtractPage() override;
-
-  // This page's part of the settings: the start-up dates, the column of the place
-  // codes, the conditions, the bands and modes and the editor's tab width. Applying
-  // goes in the order of the keys in the file; a check box that changes runs its
-  // handler.
-  void ApplySettings(const Settings &s);
-  void CollectSettings(Settings &s) const;
 
   // The conditions as the controls hold them now, with the period and the start record
   // that the main window gives.
@@ -105,6 +98,8 @@ class ExtractPage : public QWidget {
   void colourTabWidthChosen(int index);
 
  private:
-  void MoveSettings(Settings &s, const SettingsTransfer &t);
+  // This page's part of the settings: the start-up dates, the column of the place
+  // codes, the conditions, the bands and modes and the editor's tab width.
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::ExtractPage> ui_;
 };

@@ -236,16 +236,6 @@ std::array<QLineEdit *, 5> FilesPage::MenuEdits() const {
   return {u.Edit26, u.Edit37, u.Edit38, u.Edit_PK_0, u.Edit_PK_MCSV};
 }
 
-void FilesPage::ApplySettings(const Settings &s) {
-  Settings value = s;
-  MoveSettings(value, SettingsTransfer{true});
-}
-
-void FilesPage::CollectSettings(Settings &s) const {
-  // Collecting only reads the controls.
-  const_cast<FilesPage *>(this)->MoveSettings(s, SettingsTransfer{false});
-}
-
 void FilesPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::FilesPage &u = *ui_;
   // [Other]

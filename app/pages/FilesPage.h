@@ -14,6 +14,7 @@
 #include "AwardState.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class FilesPage;
@@ -21,21 +22,14 @@ class FilesPage;
 class HamlogCopyStep;
 class QLineEdit;
 struct Settings;
-struct SettingsTransfer;
 class VirtualListModel;
 
-class FilesPage : public QWidget {
+class FilesPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   // definitions, paths: held by the main window; "参照" changes the award file's path.
   FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent = nullptr);
   ~FilesPage() override;
-
-  // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
-  // and award file shown, the award symbol and the sheet-line transfer. Applying goes in
-  // the order of the keys in the file.
-  void ApplySettings(const Settings &s);
-  void CollectSettings(Settings &s) const;
 
   // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
   QString AwardSymbol() const;
@@ -90,7 +84,9 @@ class FilesPage : public QWidget {
 
  private:
   QString AwardPath() const;
-  void MoveSettings(Settings &s, const SettingsTransfer &t);
+  // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
+  // and award file shown (applied only), the award symbol and the sheet-line transfer.
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
   AppPathValues *paths_;

@@ -160,16 +160,6 @@ std::array<QLineEdit *, 7> OtherPage::AddressEdits() const {
   return {u.Edit16, u.Edit17, u.Edit15, u.Edit19, u.Edit34, u.Edit39, u.Edit40};
 }
 
-void OtherPage::ApplySettings(const Settings &s) {
-  Settings value = s;
-  MoveSettings(value, SettingsTransfer{true});
-}
-
-void OtherPage::CollectSettings(Settings &s) const {
-  // Collecting only reads the controls.
-  const_cast<OtherPage *>(this)->MoveSettings(s, SettingsTransfer{false});
-}
-
 void OtherPage::KeepListScrollPosition() { listScroll_ = ui_->ListView4->verticalScrollBar()->value();
 }
 

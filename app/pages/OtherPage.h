@@ -12,6 +12,7 @@
 #include "BandTable.h"
 #include "BrowserLauncher.h"
 #include "QsoReplace.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class OtherPage;
@@ -19,20 +20,13 @@ class OtherPage;
 class PrefectureListModel;
 class QLineEdit;
 struct Settings;
-struct SettingsTransfer;
 
-class OtherPage : public QWidget {
+class OtherPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   explicit OtherPage(QWidget *parent = nullptr);
   ~OtherPage() override;
 
-  // This page's part of the settings: the call sign, the PNG frame, the replace options,
-  // the prefectures chosen, the options of the sheets and look-ups, the band columns
-  // shown. Applying goes in the order of the keys in the file; a check box that changes
-  // runs its handler.
-  void ApplySettings(const Settings &s);
-  void CollectSettings(Settings &s) const;
   // The prefecture list's scroll position as shown becomes the one the settings keep.
   void KeepListScrollPosition();
 
@@ -107,7 +101,10 @@ class OtherPage : public QWidget {
   void useCurrentColourAddressClicked();
 
  private:
-  void MoveSettings(Settings &s, const SettingsTransfer &t);
+  // This page's part of the settings: the call sign, the PNG frame (applied only), the
+  // replace options, the prefectures chosen, the options of the sheets and look-ups,
+  // the band columns shown.
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::OtherPage> ui_;
   std::string prefectureSelection_;
   bool checkedFirst_ = false;

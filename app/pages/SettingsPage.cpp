@@ -75,16 +75,6 @@ void SettingsPage::SetCallSignPatterns(const QString &pattern, const QString &po
   callPatterns_.portablePattern = portablePattern;
 }
 
-void SettingsPage::ApplySettings(const Settings &s) {
-  Settings value = s;
-  MoveSettings(value, SettingsTransfer{true});
-}
-
-void SettingsPage::CollectSettings(Settings &s) const {
-  // Collecting only reads the controls.
-  const_cast<SettingsPage *>(this)->MoveSettings(s, SettingsTransfer{false});
-}
-
 void SettingsPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::SettingsPage &u = *ui_;
   CallPickupSettings &cp = s.callPickup;

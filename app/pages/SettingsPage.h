@@ -8,23 +8,20 @@
 #include <memory>
 
 #include "Settings.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class SettingsPage;
 }
 class QLabel;
 class QToolButton;
-struct SettingsTransfer;
 
-class SettingsPage : public QWidget {
+class SettingsPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   explicit SettingsPage(QWidget *parent = nullptr);
   ~SettingsPage() override;
 
-  // The call-sign pick-up's part of the settings ([CallPickup]).
-  void ApplySettings(const Settings &s);
-  void CollectSettings(Settings &s) const;
   // The call-sign patterns of the pick-up: the plain one (also the sheet window's) and
   // the one that keeps a portable suffix.
   QString CallSignPattern() const { return callPatterns_.pattern; }
@@ -59,7 +56,8 @@ class SettingsPage : public QWidget {
   void homeAddressRequested();
 
  private:
-  void MoveSettings(Settings &s, const SettingsTransfer &t);
+  // The call-sign pick-up's part of the settings ([CallPickup]).
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::SettingsPage> ui_;
   QWidget *stripPage_ = nullptr;
   CallPickupSettings callPatterns_;  // only its two patterns are used

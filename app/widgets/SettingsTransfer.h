@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Settings.h"
+
 struct SettingsTransfer {
   bool apply;
   void Box(QAbstractButton *box, bool &v) const {
@@ -56,4 +58,21 @@ struct SettingsTransfer {
         return;
       }
   }
+};
+
+// A page that holds a part of the settings and moves it with one transfer both ways.
+class SettingsPart {
+ public:
+  virtual ~SettingsPart() = default;
+  // Applying goes in the order the part moves its keys (the order of the file); a check
+  // box that changes runs its handler.
+  void ApplySettings(const Settings &s) {
+    Settings value = s;
+    MoveSettings(value, SettingsTransfer{true});
+  }
+  // Collecting only reads the controls into the part's keys of `s`.
+  void CollectSettings(Settings &s) const { const_cast<SettingsPart *>(this)->MoveSettings(s, SettingsTransfer{false}); }
+
+ protected:
+  virtual void MoveSettings(Settings &s, const SettingsTransfer &t) = 0;
 };

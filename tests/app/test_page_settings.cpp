@@ -3,39 +3,17 @@
 // applying runs the handlers a user's change would.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <map>
 
 #include "AppPaths.h"
 #include "AwardState.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
-#include "IniFile.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
 #include "SettingsSamples.h"
 
 namespace {
-
-// "Section/Key" -> value of every key a save of `s` writes.
-std::map<QString, QString> StoredKeys(const Settings &s) {
-  QTemporaryDir dir;
-  IniFile ini(dir.filePath("KESTOVA.ini"));
-  std::map<QString, QString> keys;
-  if (!WriteSettingsFile(ini, s)) return keys;
-  QFile f(ini.FileName());
-  if (!f.open(QIODevice::ReadOnly)) return keys;
-  QString section;
-  for (const QString &line : Cp932Decode(f.readAll().toStdString()).split(QStringLiteral("\r\n"))) {
-    if (line.startsWith(QLatin1Char('[')))
-      section = line.mid(1, line.size() - 2);
-    else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
-      keys[section + QLatin1Char('/') + line.left(eq)] = line.mid(eq + 1);
-  }
-  return keys;
-}
 
 // The keys that differ between two values, with both stored texts.
 QStringList Drift(const Settings &got, const Settings &want) {

@@ -1,11 +1,15 @@
 // Sample settings values shared by the tests of the settings file and of the pages
-// that apply and collect them.
+// that apply and collect them, and the keys a value stores.
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <map>
 #include <string>
 
 #include "Cp932.h"
+#include "IniFile.h"
 #include "Settings.h"
 
 // Every key with a value other than its default, Shift-JIS text included.
@@ -68,4 +72,22 @@ inline Settings EveryKeyChanged() {
   s.callPickup = {CallListLayout::Tab5, false, S("/P 含む"), false, "\\bJA\\d\\b", "\\bJR\\d\\b"};
   s.sendRemarks = {" %%Q%% ", true, true, true, true, true, true, true, S("#1234 東京都 ｱｲｳ"), "CW", true, "Contest"};
   return s;
+}
+
+// "Section/Key" -> value of every key a save of `s` writes.
+inline std::map<QString, QString> StoredKeys(const Settings &s) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("KESTOVA.ini"));
+  std::map<QString, QString> keys;
+  if (!WriteSettingsFile(ini, s)) return keys;
+  QFile f(ini.FileName());
+  if (!f.open(QIODevice::ReadOnly)) return keys;
+  QString section;
+  for (const QString &line : Cp932Decode(f.readAll().toStdString()).split(QStringLiteral("\r\n"))) {
+    if (line.startsWith(QLatin1Char('[')))
+      section = line.mid(1, line.size() - 2);
+    else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
+      keys[section + QLatin1Char('/') + line.left(eq)] = line.mid(eq + 1);
+  }
+  return keys;
 }
