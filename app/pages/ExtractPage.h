@@ -75,9 +75,7 @@ class ExtractPage : public QWidget, public SettingsPart {
   int ColourTabWidthIndex() const;
   void AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afterTabWidth2, QWidget *atEnd1, QWidget *atEnd2);
 
-  // The band boxes in the order of the band table, the mode boxes in list order.
-  std::array<QAbstractButton *, BandCount> BandBoxes() const;
-  std::array<QAbstractButton *, 7> ModeBoxes() const;
+  // The edits of the six user modes (Edit3, Edit6 ... Edit11), for the edit menus.
   std::array<QLineEdit *, 6> ModeEdits() const;
 
   // J-Cluster mode reads reports, not the logbook: the conditions on the logbook's
@@ -98,6 +96,9 @@ class ExtractPage : public QWidget, public SettingsPart {
   void colourTabWidthChosen(int index);
 
  private:
+  // The band boxes in the order of the band table, the mode boxes in list order.
+  std::array<QAbstractButton *, BandCount> BandBoxes() const;
+  std::array<QAbstractButton *, 7> ModeBoxes() const;
   // This page's part of the settings: the start-up dates, the column of the place
   // codes, the conditions, the bands and modes and the editor's tab width.
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;

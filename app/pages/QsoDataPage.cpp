@@ -133,8 +133,8 @@ void QsoDataPage::ListView2DataHint(int first, int last) { ListView2Data->DataHi
 
 void QsoDataPage::ListView2Change() {
   // The count is kept as a number; the status text follows it when it shows one.
-  if (!links_.status) return;
-  const QString text = links_.status->currentMessage();
+  if (!links_.statusText) return;
+  const QString text = links_.statusText();
   const QString updated = WithReplaceTargetCount(text, ListView2Data->ReplaceTargetCount());
   if (updated != text) ShowStatusText(updated, true);
 }
@@ -224,7 +224,7 @@ void QsoDataPage::SetMenuStates(int row) {
   popupRecNo_.clear();
   remarksSearchText_.clear();
   if (links_.rangeOn) N31->setChecked(links_.rangeOn());
-  const bool canTally = links_.startButton && links_.startButton->isEnabled() && !TallyState.JClusterMode;
+  const bool canTally = links_.startEnabled && links_.startEnabled() && !TallyState.JClusterMode;
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
   if (Strtol32(num) > 0) {
@@ -410,7 +410,7 @@ void QsoDataPage::EnableReplaceControls(bool enable) {
 void QsoDataPage::UpdateReformatTargetLabel() {
   if (!links_.replaceOptions) return;
   const ReplaceOptions options = links_.replaceOptions();
-  const bool jcluster = links_.jclusterMode && links_.jclusterMode->isChecked();
+  const bool jcluster = links_.jclusterMode && links_.jclusterMode();
   ui_->StaticText4->setText(ReformatTargetLabel(jcluster, options.placeRemarks1, options.columnItem));
 }
 

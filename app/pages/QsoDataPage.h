@@ -17,12 +17,9 @@
 namespace Ui {
 class QsoDataPage;
 }
-class QAbstractButton;
 class QAction;
-class QCheckBox;
 class QLineEdit;
 class QMenu;
-class QStatusBar;
 class QTabWidget;
 class QsoList;
 class QsoListModel;
@@ -77,12 +74,14 @@ class QsoDataPage : public QWidget {
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
     ResultListLinks *jumps = nullptr;
-    QAbstractButton *startButton = nullptr;   // Button1 "集計開始"
+    // "集計開始" (Button1) is enabled; the text the status bar shows; "J-ｸﾗｽﾀ集計"
+    // (CheckBox48) is on.
+    std::function<bool()> startEnabled;
+    std::function<QString()> statusText;
+    std::function<bool()> jclusterMode;
     // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
     std::function<bool()> rangeOn;
     std::function<bool()> placeCodesInRemarks1;
-    QStatusBar *status = nullptr;             // StatusBar1
-    QAbstractButton *jclusterMode = nullptr;  // CheckBox48 "J-ｸﾗｽﾀ集計"
     // The replace options of the settings pages and the closing status of the last
     // tally (Shift-JIS); the logbook's field lengths.
     std::function<ReplaceOptions()> replaceOptions;

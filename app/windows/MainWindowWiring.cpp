@@ -22,14 +22,14 @@ void MainWindow::ConnectResultLists() {
   tallyByPlacePage->SetLinks(jumps);
   QsoDataPage::Links links;
   links.jumps = jumps;
-  links.startButton = u.Button1;
+  links.startEnabled = [this] { return ui_->Button1->isEnabled(); };
   links.rangeOn = [this] { return extractPage->RecordRangeOn(); };
   links.placeCodesInRemarks1 = [this] { return extractPage->PlaceCodesInRemarks1(); };
   connect(qsoDataPage, &QsoDataPage::recordRangeSwitched, extractPage, &ExtractPage::SetRecordRangeOn);
   connect(qsoDataPage, &QsoDataPage::recordRangeStartChosen, extractPage, &ExtractPage::SetRecordRangeStart);
   connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
-  links.status = u.StatusBar1;
-  links.jclusterMode = u.CheckBox48;
+  links.statusText = [this] { return ui_->StatusBar1->currentMessage(); };
+  links.jclusterMode = [this] { return ui_->CheckBox48->isChecked(); };
   links.replaceOptions = [this] {
     ReplaceOptions options = otherPage->ReplaceChoices();
     options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
