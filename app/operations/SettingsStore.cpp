@@ -27,7 +27,7 @@ namespace {
 
 WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-// Moves every setting between the value and the controls and globals; applying goes in
+// Moves every setting between the value and the main window with its pages; applying goes in
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
 void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const QDateTime &now = QDateTime()) {
