@@ -22,7 +22,6 @@
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
-
 namespace {
 
 WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }

@@ -336,8 +336,8 @@ void TallyOperation::Button1Click(QObject *sender) {
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
   // option is in force.
-  const bool sheet = hasRows || inputs.notOperated.byEdit ||
-                     (inputs.notOperated.byList && other.ChosenPrefectureCount() != 0);
+  const bool sheet =
+      hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && other.ChosenPrefectureCount() != 0);
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     ShowStatusDirectly(LastTallyStatus);

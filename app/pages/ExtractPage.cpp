@@ -246,9 +246,10 @@ void ExtractPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   t.Box(u.CheckBox37, fd.roadStationsApart);
   t.Box(u.CheckBox41, fd.contestsApart);
   // "含む", "必ず含む", "含まない" of each free word.
-  const std::array<std::array<QAbstractButton *, 3>, 3> wordOptions = {{{u.RadioButton3, u.RadioButton4, u.RadioButton9},
-                                                                        {u.RadioButton5, u.RadioButton6, u.RadioButton10},
-                                                                        {u.RadioButton7, u.RadioButton8, u.RadioButton11}}};
+  const std::array<std::array<QAbstractButton *, 3>, 3> wordOptions = {
+      {{u.RadioButton3, u.RadioButton4, u.RadioButton9},
+       {u.RadioButton5, u.RadioButton6, u.RadioButton10},
+       {u.RadioButton7, u.RadioButton8, u.RadioButton11}}};
   for (size_t i = 0; i < 3; ++i)
     t.Radios({{wordOptions[i][0], FreeWordMatch::Any},
               {wordOptions[i][1], FreeWordMatch::All},

@@ -12,9 +12,9 @@
 
 #include "AppPaths.h"
 #include "AwardState.h"
+#include "SettingsTransfer.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
-#include "SettingsTransfer.h"
 
 namespace Ui {
 class FilesPage;

@@ -160,15 +160,13 @@ std::array<QLineEdit *, 7> OtherPage::AddressEdits() const {
   return {u.Edit16, u.Edit17, u.Edit15, u.Edit19, u.Edit34, u.Edit39, u.Edit40};
 }
 
-void OtherPage::KeepListScrollPosition() { listScroll_ = ui_->ListView4->verticalScrollBar()->value();
-}
+void OtherPage::KeepListScrollPosition() { listScroll_ = ui_->ListView4->verticalScrollBar()->value(); }
 
 void OtherPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::OtherPage &u = *ui_;
   t.Edit(u.Edit_MyCALL, s.myInfo.myCall);
   // The frame's radio buttons follow the frame; their handlers set it.
-  if (t.apply)
-    t.Radios<int>({{u.RadioButton30, 0}, {u.RadioButton31, 1}, {u.RadioButton32, 2}}, s.window.pngFrame, 0);
+  if (t.apply) t.Radios<int>({{u.RadioButton30, 0}, {u.RadioButton31, 1}, {u.RadioButton32, 2}}, s.window.pngFrame, 0);
 
   // [Replace]: the "再集計" box is unchecked by every load (its key is never read).
   t.Box(u.CheckBox31, s.replace.inhibit);

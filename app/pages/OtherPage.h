@@ -54,8 +54,8 @@ class OtherPage : public QWidget, public SettingsPart {
   QString JClusterSearchAddress() const;  // Edit_JClusterURL, as typed
   // "使用ﾌﾞﾗｳｻﾞ": RadioButton27 "Chrome", RadioButton28 "Edge", RadioButton29 "既定".
   BrowserChoice ChosenBrowser() const;
-  QString PdfMarginStyle() const;         // Edit40
-  bool PdfMarginOn() const;               // CheckBox84
+  QString PdfMarginStyle() const;  // Edit40
+  bool PdfMarginOn() const;        // CheckBox84
   // Settings a user may be sent to from elsewhere: the page shows them with the focus.
   enum class Setting { WebSearchTemplate, ColourStyle, ColourStartAddress };
   void FocusSetting(Setting setting);

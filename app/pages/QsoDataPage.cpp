@@ -267,13 +267,9 @@ void QsoDataPage::N31Click() {
   emit recordRangeSwitched(N31->isChecked());
 }
 
-void QsoDataPage::H2Click() {
-  emit recordRangeStartChosen(QString::fromStdString(popupRecNo_));
-}
+void QsoDataPage::H2Click() { emit recordRangeStartChosen(QString::fromStdString(popupRecNo_)); }
 
-void QsoDataPage::N30Click() {
-  emit recordRangeEndChosen(QString::fromStdString(popupRecNo_));
-}
+void QsoDataPage::N30Click() { emit recordRangeEndChosen(QString::fromStdString(popupRecNo_)); }
 
 void QsoDataPage::J1Click() {
   emit recordRangeStartChosen(QStringLiteral("1"));

@@ -115,8 +115,8 @@ void SettingsPage::Button47Click() {
   clipboard->setText(result.text);
   emit statusText(CallPickupStatusText(result));
   if (result.calls.isEmpty()) return;
-  if (ShowMessageDlg(CallPickupSpcQuestion(result.count), MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo, window()) !=
-      mrYes)
+  if (ShowMessageDlg(CallPickupSpcQuestion(result.count), MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo,
+                     window()) != mrYes)
     return;
   // The SPC writer in pick-up mode: the list is written whether or not the store has rows.
   static QsoList emptyStore(nullptr);

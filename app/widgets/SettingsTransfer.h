@@ -71,7 +71,9 @@ class SettingsPart {
     MoveSettings(value, SettingsTransfer{true});
   }
   // Collecting only reads the controls into the part's keys of `s`.
-  void CollectSettings(Settings &s) const { const_cast<SettingsPart *>(this)->MoveSettings(s, SettingsTransfer{false}); }
+  void CollectSettings(Settings &s) const {
+    const_cast<SettingsPart *>(this)->MoveSettings(s, SettingsTransfer{false});
+  }
 
  protected:
   virtual void MoveSettings(Settings &s, const SettingsTransfer &t) = 0;

@@ -46,9 +46,8 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
   const RemarksSearchChoice choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
   if (!choice.run) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
-  SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text,
-                            Cp932Encode(main.otherPage->MyCall().trimmed()), input.jclusterMode,
-                            input);
+  SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text, Cp932Encode(main.otherPage->MyCall().trimmed()),
+                            input.jclusterMode, input);
   input.remarks.active = true;
   input.remarks.text = choice.text;
   input.remarks.substring = choice.substring;

@@ -75,9 +75,7 @@ ColourEditor::ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget
   Edit41->installEventFilter(this);
 }
 
-int ColourEditor::CurrentTabWidth() const {
-  return EditorTabWidth(extract_->ColourTabWidthIndex());
-}
+int ColourEditor::CurrentTabWidth() const { return EditorTabWidth(extract_->ColourTabWidthIndex()); }
 
 void ColourEditor::ApplyEditorTabStops() {
   memo_->setTabStopDistance(CurrentTabWidth() * memo_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
@@ -100,7 +98,8 @@ void ColourEditor::ShowPageInBrowser() {
 void ColourEditor::Button42Click() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
-    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
+                   dialogParent_);
     return;
   }
   if (ShowMessageDlg(QString::fromUtf8(kSaveQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
@@ -146,7 +145,8 @@ void ColourEditor::Button43Click() {
 }
 
 void ColourEditor::Button46Click() {
-  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
+                 dialogParent_);
   page_->FocusClipboardButton();
   if (page_->BrowserMade()) page_->Browser()->FocusContent();
 }

@@ -226,8 +226,7 @@ void MainWindow::BuildPages() {
                                                              {filesPage, "ﾌｧｲﾙ設定"},
                                                              {mcsvSourcePage, "MCSV原本"},
                                                              {dbMonitorPage, "DBﾓﾆﾀｰ"}};
-  for (const auto &[page, title] : settingsTabs)
-    settingsPage->AddPage(page, QString::fromUtf8(title));
+  for (const auto &[page, title] : settingsTabs) settingsPage->AddPage(page, QString::fromUtf8(title));
 
   // The list buttons sit beside the page tabs.
   u.PageControl1->setCornerWidget(u.Panel2Buttons, Qt::TopRightCorner);
@@ -240,9 +239,8 @@ std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
   const auto range = extractPage->RecordRangeEdits();
   const auto modes = extractPage->ModeEdits();
   const auto addresses = otherPage->AddressEdits();
-  return {range[0],     range[1],     addresses[0], addresses[1], addresses[2], addresses[3],
-          addresses[4], addresses[5], addresses[6], modes[0],     modes[1],     modes[2],
-          modes[3],     modes[4],     modes[5],     ui_->Edit24};
+  return {range[0],     range[1], addresses[0], addresses[1], addresses[2], addresses[3], addresses[4], addresses[5],
+          addresses[6], modes[0], modes[1],     modes[2],     modes[3],     modes[4],     modes[5],     ui_->Edit24};
 }
 
 void MainWindow::AttachEditMenus() {
@@ -265,17 +263,16 @@ void MainWindow::AttachEditMenus() {
   const auto q = qsoDataPage->ReplaceEdits();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
-  const QWidget *popupStep[] = {ui_->Edit24, q[0],      q[1],  words[0], words[1], words[2],
+  const QWidget *popupStep[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2],
                                 call,        range[0], range[1], f[0],     f[1]};
   const QWidget *noConversion[] = {call, range[0], range[1], ui_->Edit24};
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
   };
-  QWidget *edits[] = {ui_->Edit24, q[0],     q[1],  words[0], words[1],    words[2],       call,
-                      range[0],    range[1], modes[0], modes[1], modes[2],    modes[3],       modes[4],
-                      modes[5],    o[2],     o[0],     o[1],     o[3],        o[4],           o[5],
-                      o[6],        f[0],     f[1],     f[2],     f[3],        f[4],
-                      extractPage->SheetTextEditor()};
+  QWidget *edits[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2], call,
+                      range[0],    range[1], modes[0], modes[1], modes[2], modes[3], modes[4],
+                      modes[5],    o[2],     o[0],     o[1],     o[3],     o[4],     o[5],
+                      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);

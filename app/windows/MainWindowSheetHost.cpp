@@ -12,9 +12,7 @@
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
-SheetTransferSettings MainWindow::TransferSettings() const {
-  return filesPage->TransferSettings();
-}
+SheetTransferSettings MainWindow::TransferSettings() const { return filesPage->TransferSettings(); }
 
 SheetTransferTargets MainWindow::TransferTargets() const {
   SheetTransferTargets targets = filesPage->TransferTargets();

@@ -49,9 +49,8 @@ void MainWindow::ConnectColourBrowsing() {
                      form.settingsPage->ShowPage(other);
                      other->FocusSetting(setting);
                    });
-  QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1, [&u](const QString &text) {
-    u.StatusBar1->showMessage(text);
-  });
+  QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
+                   [&u](const QString &text) { u.StatusBar1->showMessage(text); });
   // "現在URLを設定" on "その他": the address shown becomes the start address.
   QObject::connect(other, &OtherPage::useCurrentColourAddressClicked, page,
                    [other, page] { other->SetColourStartAddress(page->AddressText()); });
@@ -88,9 +87,7 @@ void MainWindow::AttachWebTools() {
   QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { Button49Click(form); });
 }
 
-void Button49Click(MainWindow &form) {
-  form.ShowHelp();
-}
+void Button49Click(MainWindow &form) { form.ShowHelp(); }
 
 void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
   const OtherPage &o = *form.otherPage;

@@ -21,7 +21,8 @@ QStringList Drift(const Settings &got, const Settings &want) {
   QStringList drift;
   for (const auto &[key, value] : w)
     if (!g.count(key) || g.at(key) != value)
-      drift << QStringLiteral("%1: the pages give \"%2\", expected \"%3\"").arg(key, g.count(key) ? g.at(key) : "-", value);
+      drift << QStringLiteral("%1: the pages give \"%2\", expected \"%3\"")
+                   .arg(key, g.count(key) ? g.at(key) : "-", value);
   return drift;
 }
 
@@ -105,8 +106,7 @@ class PageSettingsTest : public QObject {
       other.ApplySettings(s);
       for (const auto &c : cases) {
         QCOMPARE(Find<QCheckBox>(c.page, c.box)->isChecked(), on);
-        QVERIFY2(Find<QWidget>(c.page, c.governed)->isEnabled() == (on == c.governedEnabledWhenOn),
-                 c.governed);
+        QVERIFY2(Find<QWidget>(c.page, c.governed)->isEnabled() == (on == c.governedEnabledWhenOn), c.governed);
       }
     }
   }

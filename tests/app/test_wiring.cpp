@@ -1353,7 +1353,9 @@ std::vector<WiringRow> Rows() {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
-      [] { return Main()->otherPage->CheckedPrefecturesFirst() && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
+      [] {
+        return Main()->otherPage->CheckedPrefecturesFirst() && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47;
+      });
   // ---- DBﾓﾆﾀｰ ----
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
