@@ -278,7 +278,7 @@ bool CloseWindow(const QString &folder, int version) {
 
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  AppPaths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  windows.main->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
   reported.clear();
   // Room for the backup of the copy, not for the larger new copy.
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());

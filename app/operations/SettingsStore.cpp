@@ -2,16 +2,8 @@
 #include "BandTable.h"
 #include "Prefectures.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QDateTimeEdit>
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QSplitter>
-#include <QTableView>
-#include <initializer_list>
-#include <utility>
 
 #include "Cp932.h"
 #include "DbMonitorPage.h"
@@ -22,124 +14,25 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
+#include "SettingsTransfer.h"
 #include "SheetWindow.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
-#include "ui_DbMonitorPage.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_SettingsPage.h"
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
 
-std::string PrefectureSelection = DisplaySettings().prefectureSelection;
-bool PrefListCheckedFirst = false;
-int PrefListScrollPos = 0;
-AppPathValues AppPaths;
-QString CallPickupPatternF = CallPickupSettings().pattern;
-QString CallPickupPatternP = CallPickupSettings().portablePattern;
-
 namespace {
-
-// The controls of the settings, reached through the pages that own them.
-struct Controls {
-  explicit Controls(MainWindow *f)
-      : form(*f),
-        main(*f->ui()),
-        x(*f->extractPage->ui()),
-        o(*f->otherPage->ui()),
-        fl(*f->filesPage->ui()),
-        st(*f->settingsPage->ui()),
-        db(*f->dbMonitorPage->ui()) {}
-  MainWindow &form;
-  Ui::MainWindow &main;
-  Ui::ExtractPage &x;
-  Ui::OtherPage &o;
-  Ui::FilesPage &fl;
-  Ui::SettingsPage &st;
-  Ui::DbMonitorPage &db;
-};
-
-// One way of moving the settings: into the controls and globals (apply, with the side
-// effects of a user's change: a check box that changes runs its handler) or out of
-// them into the value (collect).
-struct Transfer {
-  bool apply;
-  void Box(QAbstractButton *box, bool &v) const {
-    if (apply)
-      box->setChecked(v);
-    else
-      v = box->isChecked();
-  }
-  void Edit(QLineEdit *edit, QString &v) const {
-    if (apply)
-      edit->setText(v);
-    else
-      v = edit->text();
-  }
-  // The value is an index inside the list or -1 (no selection).
-  void Combo(QComboBox *combo, int &v) const {
-    if (apply)
-      combo->setCurrentIndex(v);
-    else
-      v = combo->currentIndex();
-  }
-  template <class T>
-  void Global(T &global, T &v) const {
-    if (apply)
-      global = v;
-    else
-      v = global;
-  }
-  // Radio buttons of one choice. Applying checks the button of the value, or the last
-  // one for a value without a button; collecting gives the value of the checked one,
-  // or `unchecked` when none is.
-  template <class T>
-  void Radios(std::initializer_list<std::pair<QAbstractButton *, T>> buttons, T &v, T unchecked) const {
-    if (apply) {
-      QAbstractButton *chosen = (buttons.end() - 1)->first;
-      for (const auto &[button, value] : buttons)
-        if (value == v) chosen = button;
-      chosen->setChecked(true);
-      return;
-    }
-    v = unchecked;
-    for (const auto &[button, value] : buttons)
-      if (button->isChecked()) {
-        v = value;
-        return;
-      }
-  }
-};
-
-// The left edge of the monitor page's divider. A splitter that was never laid out (the
-// page not shown yet) reports no sizes, so the last position set is kept beside it.
-int SplitterLeft(QSplitter *s) {
-  QList<int> sizes = s->sizes();
-  if (s->isVisible() && !sizes.isEmpty() && sizes[0] > 0) return sizes[0];
-  QVariant kept = s->property("leftEdge");
-  return kept.isValid() ? kept.toInt() : WindowLayoutSettings().dbMonitorSplit;
-}
-
-void SetSplitterLeft(QSplitter *s, int left) {
-  s->setProperty("leftEdge", left);
-  int total = std::max(s->width(), left + 100);
-  s->setSizes({left, std::max(0, total - left)});
-}
 
 WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-// Moves every setting between the value and the controls and globals; applying goes in
+// Moves every setting between the value and the main window with its pages; applying goes in
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
-void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime &now = QDateTime()) {
-  const Controls c(f);
-  Ui::MainWindow &m = c.main;
+void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const QDateTime &now = QDateTime()) {
+  Ui::MainWindow &m = *f->ui();
   SheetSettings &sheet = f->SheetWindowSettings();
   const SheetWindow *sheetWindow = f->Sheets();
-  t.Edit(c.o.Edit_MyCALL, s.myInfo.myCall);
 
   // [Window]: the main window's bounds (outer position, client size), then the sheet
   // window's. A maximized window stores the bounds it returns to.
@@ -157,22 +50,20 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
     w.mainMaximized = IsKeptMaximized(f);
     w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
   }
-  t.Global(sheet.pngFrame, w.pngFrame);
-  // The frame's radio buttons follow the frame; their handlers set it.
-  if (t.apply) t.Radios<int>({{c.o.RadioButton30, 0}, {c.o.RadioButton31, 1}, {c.o.RadioButton32, 2}}, w.pngFrame, 0);
-  t.Global(sheet.lastPngFolder, w.lastPngFolder);
+  t.Value(sheet.pngFrame, w.pngFrame);
+  t.Value(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
-    SetSplitterLeft(c.db.Splitter1, w.dbMonitorSplit);
+    f->dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
   else
-    w.dbMonitorSplit = SplitterLeft(c.db.Splitter1);
-  t.Global(sheet.paperSize, s.printer.paperSize);
+    w.dbMonitorSplit = f->dbMonitorPage->DividerLeft();
+  t.Value(sheet.paperSize, s.printer.paperSize);
 
-  // [Date]
+  // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
+  if (t.apply)
+    f->extractPage->ApplySettings(s);
+  else
+    f->extractPage->CollectSettings(s);
   DateSettings &d = s.date;
-  if (t.apply) c.x.DatePicker3->setDateTime(d.startUpStart);
-  t.Box(c.x.CheckBox87, d.startUpSetsStart);
-  t.Box(c.x.CheckBox88, d.startUpEndsToday);
-  t.Box(c.x.CheckBox97, d.startUpStartsToday);
   if (t.apply) {
     DateSettings shown = d;
     ApplyStartUpPeriod(shown, now);
@@ -181,12 +72,7 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
   } else {
     d.periodEnd = m.DatePicker1->dateTime();
     d.periodStart = m.DatePicker2->dateTime();
-    d.startUpStart = c.x.DatePicker3->dateTime();
   }
-
-  // [Item], [Find]
-  t.Radios({{c.x.RadioButton1, RemarksColumn::Remarks1}, {c.x.RadioButton2, RemarksColumn::Remarks2}},
-           s.item.placeCodeColumn, RemarksColumn::None);
   FindSettings &fd = s.find;
   if (t.apply) {
     // Checking one item unchecks the other; with neither chosen both stay as they are.
@@ -197,144 +83,40 @@ void MoveSettings(MainWindow *f, Settings &s, const Transfer &t, const QDateTime
                           : f->N22->isChecked() ? StartButtonShows::DailyTally
                                                 : StartButtonShows::Neither;
   }
-  t.Box(c.x.CheckBox36, fd.everything);
-  t.Box(c.x.CheckBox10, fd.jccCodes);
-  t.Box(c.x.CheckBox8, fd.roadStations);
-  t.Box(c.x.CheckBox42, fd.contests);
-  const std::array<QAbstractButton *, 3> freeWordBoxes = {c.x.CheckBox34, c.x.CheckBox9, c.x.CheckBox35};
-  for (size_t i = 0; i < 3; ++i) t.Box(freeWordBoxes[i], fd.freeWordOn[i]);
-  t.Box(c.x.CheckBox37, fd.roadStationsApart);
-  t.Box(c.x.CheckBox41, fd.contestsApart);
-  // "含む", "必ず含む", "含まない" of each free word.
-  const std::array<std::array<QAbstractButton *, 3>, 3> wordOptions = {
-      {{c.x.RadioButton3, c.x.RadioButton4, c.x.RadioButton9},
-       {c.x.RadioButton5, c.x.RadioButton6, c.x.RadioButton10},
-       {c.x.RadioButton7, c.x.RadioButton8, c.x.RadioButton11}}};
-  for (size_t i = 0; i < 3; ++i)
-    t.Radios({{wordOptions[i][0], FreeWordMatch::Any},
-              {wordOptions[i][1], FreeWordMatch::All},
-              {wordOptions[i][2], FreeWordMatch::Excluded}},
-             fd.freeWordMatch[i], FreeWordMatch::Excluded);
-  const std::array<QLineEdit *, 3> freeWordEdits = {c.x.Edit1, c.x.Edit5, c.x.Edit10};
-  for (size_t i = 0; i < 3; ++i) t.Edit(freeWordEdits[i], fd.freeWords[i]);
-  t.Box(c.x.CheckBox38, fd.callSignOn);
-  t.Edit(c.x.Edit12, fd.callSign);
-  t.Box(c.x.CheckBox44, fd.noLicenseOnly);
-  t.Box(c.x.CheckBox45, fd.qslNotSent);
-  t.Edit(c.x.Edit21, fd.qslExcludeMark);
-  t.Edit(c.x.Edit22, fd.qslOtherMark);
-  t.Box(c.x.CheckBox40, fd.recordRangeOn);
-  t.Edit(c.x.Edit13, fd.firstRecord);
-  t.Edit(c.x.Edit14, fd.lastRecord);
 
-  // [Band], [Mode]
-  t.Box(c.x.CheckBox28, s.band.all);
-  const std::array<QAbstractButton *, BandCount> bandBoxes = {
-      c.x.CheckBox12, c.x.CheckBox13, c.x.CheckBox14, c.x.CheckBox15, c.x.CheckBox16, c.x.CheckBox17,
-      c.x.CheckBox18, c.x.CheckBox25, c.x.CheckBox19, c.x.CheckBox20, c.x.CheckBox21, c.x.CheckBox22,
-      c.x.CheckBox23, c.x.CheckBox27, c.x.CheckBox24, c.x.CheckBox26};
-  for (size_t i = 0; i < bandBoxes.size(); ++i) t.Box(bandBoxes[i], s.band.bands[i]);
-  ModeSettings &md = s.mode;
-  t.Box(c.x.CheckBox11, md.cw);
-  t.Box(c.x.CheckBox3, md.ssb);
-  t.Box(c.x.CheckBox4, md.fm);
-  t.Box(c.x.CheckBox29, md.am);
-  t.Box(c.x.CheckBox6, md.rtty);
-  t.Box(c.x.CheckBox5, md.psk);
-  t.Box(c.x.CheckBox30, md.sstv);
-  t.Box(c.x.CheckBox2, md.userModesOn);
-  const std::array<QLineEdit *, 6> modeEdits = {c.x.Edit3, c.x.Edit6, c.x.Edit7, c.x.Edit8, c.x.Edit9, c.x.Edit11};
-  for (size_t i = 0; i < modeEdits.size(); ++i) t.Edit(modeEdits[i], md.userModes[i]);
+  // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
+  // part of [Other], [DispFreq].
+  if (t.apply)
+    f->otherPage->ApplySettings(s);
+  else
+    f->otherPage->CollectSettings(s);
 
-  // [Replace]: the "再集計" box is unchecked by every load (its key is never read).
-  t.Box(c.o.CheckBox31, s.replace.inhibit);
-  t.Box(c.o.CheckBox32, s.replace.recalcAfterReplace);
-  t.Box(c.o.CheckBox33, s.replace.wholeMatchesOnly);
-  t.Box(c.o.CheckBox39, s.replace.chosenColumnOn);
-  t.Combo(c.o.ComboBox2, s.replace.chosenColumn);
-  if (t.apply) {
-    c.o.CheckBox39->setEnabled(c.o.CheckBox33->isChecked());
-    c.o.ComboBox2->setEnabled(c.o.CheckBox39->isChecked() && c.o.CheckBox39->isEnabled());
-  }
-
-  // [Display]
-  t.Box(c.o.CheckBox1, s.display.addChosenPrefectures);
-  t.Global(PrefectureSelection, s.display.prefectureSelection);
-  t.Global(PrefListCheckedFirst, s.display.checkedPrefecturesFirst);
-
-  // [Other]
+  // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
+  // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Combo(c.o.ComboBox1, ot.rankingDepth);
-  t.Box(c.o.CheckBox51, ot.wrapSheetLines);
-  t.Box(c.o.CheckBox78, ot.wrapAtWindowWidth);
-  t.Box(c.o.CheckBox82, ot.halfWidthKatakana);
-  t.Box(c.o.CheckBox55, ot.showPlaceSection);
-  t.Box(c.o.CheckBox56, ot.sheetsWithTally);
-  t.Edit(c.o.Edit15, ot.urlMyBlog);
-  t.Edit(c.o.Edit16, ot.urlSearch);
-  t.Edit(c.o.Edit34, ot.urlSoumu);
-  t.Edit(c.o.Edit17, ot.urlMap);
-  t.Edit(c.o.Edit19, ot.colourStyle);
-  t.Edit(c.o.Edit39, ot.colourStartUrl);
-  t.Combo(c.x.ComboBox3, ot.colourTabWidth);
-  t.Edit(c.o.Edit_JClusterURL, ot.jclusterSearchUrl);
-  t.Edit(c.o.Edit40, ot.pdfMarginStyle);
-  t.Box(c.o.CheckBox84, ot.pdfMarginOn);
-  t.Box(c.o.CheckBox46, ot.encodeLookupWord);
-  t.Box(c.fl.CheckBox49, ot.colourByCode);
-  t.Global(AppPaths.HamlogFolder, ot.hamlogFolder);
-  t.Global(AppPaths.RoadStationFile, ot.roadStationFile);
-  t.Global(AppPaths.AwardFile, ot.awardFile);
-  if (t.apply) {
-    c.fl.Edit37->setText(Cp932Decode(ot.hamlogFolder));
-    c.fl.Edit26->setText(FileNamePart(Cp932Decode(ot.awardFile)));
-    c.fl.Button23->setEnabled(false);
-  }
-  t.Edit(c.fl.Edit_PK_0, ot.awardSymbol);
+  t.Value(f->paths.HamlogFolder, ot.hamlogFolder);
+  t.Value(f->paths.RoadStationFile, ot.roadStationFile);
+  t.Value(f->paths.AwardFile, ot.awardFile);
+  if (t.apply)
+    f->filesPage->ApplySettings(s);
+  else
+    f->filesPage->CollectSettings(s);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
-  t.Global(PrefListScrollPos, ot.prefectureListScroll);
 
-  t.Global(sheet.fonts, s.fonts);
-  t.Global(sheet.caseSensitiveFind, fd.caseSensitiveFind);
-  t.Global(sheet.searchHistory, fd.searchHistory);
-
-  // [DispFreq]: the band columns of the tally lists, in band-table order.
-  const std::array<QAbstractButton *, BandCount> shownBands = {
-      c.o.CheckBox58, c.o.CheckBox59, c.o.CheckBox60, c.o.CheckBox61, c.o.CheckBox62, c.o.CheckBox63,
-      c.o.CheckBox64, c.o.CheckBox65, c.o.CheckBox66, c.o.CheckBox67, c.o.CheckBox68, c.o.CheckBox69,
-      c.o.CheckBox70, c.o.CheckBox71, c.o.CheckBox72, c.o.CheckBox73};
-  for (size_t i = 0; i < shownBands.size(); ++i) t.Box(shownBands[i], s.dispFreq.shown[i]);
-  t.Box(c.o.CheckBox57, s.dispFreq.zeroAsBlank);
+  t.Value(sheet.fonts, s.fonts);
+  t.Value(sheet.caseSensitiveFind, fd.caseSensitiveFind);
+  t.Value(sheet.searchHistory, fd.searchHistory);
 
   // [CallPickup]
-  CallPickupSettings &cp = s.callPickup;
-  t.Radios({{c.st.RadioButton24, CallListLayout::Lines},
-            {c.st.RadioButton25, CallListLayout::Comma5},
-            {c.st.RadioButton26, CallListLayout::Tab5}},
-           cp.layout, CallListLayout::Lines);
-  t.Box(c.st.CheckBox85, cp.keepPortableSuffix);
   if (t.apply)
-    c.st.CheckBox85->setText(cp.portableCaption);
+    f->settingsPage->ApplySettings(s);
   else
-    cp.portableCaption = c.st.CheckBox85->text();
-  t.Box(c.st.CheckBox86, cp.removeDuplicates);
-  t.Global(CallPickupPatternF, cp.pattern);
-  t.Global(CallPickupPatternP, cp.portablePattern);
+    f->settingsPage->CollectSettings(s);
 
-  // [SendRmks]
+  // [SendRmks]: the sheet window's part.
   SendRemarksSettings &sr = s.sendRemarks;
-  t.Edit(c.fl.Edit42, sr.remarksTemplate);
-  t.Box(c.fl.CheckBox91, sr.hashAsJcc);
-  t.Box(c.fl.CheckBox90, sr.alsoClipboard);
-  t.Box(c.fl.CheckBox92, sr.cwText);
-  t.Box(c.fl.CheckBox94, sr.cwPortable);
-  t.Box(c.fl.CheckBox93, sr.noHamlog);
-  t.Global(sheet.halfWidthKana, sr.halfWidthKana);
-  t.Global(sheet.removeBarAndSpace, sr.removeBarAndSpace);
-  t.Edit(c.fl.Edit43, sr.lastRemarks);
-  t.Edit(c.fl.Edit44, sr.lastCwText);
-  t.Box(c.fl.CheckBox95, sr.toDralo);
-  t.Edit(c.fl.Edit45, sr.draloTitle);
+  t.Value(sheet.halfWidthKana, sr.halfWidthKana);
+  t.Value(sheet.removeBarAndSpace, sr.removeBarAndSpace);
 
   // Last: the held not-yet-operated switch (its handler runs at most once, here).
   t.Box(m.CheckBox50, ot.addUnoperatedPlaces);
@@ -346,7 +128,7 @@ QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
 Settings CollectSettings(MainWindow *form) {
   Settings s;
-  MoveSettings(form, s, Transfer{false});
+  MoveSettings(form, s, SettingsTransfer{false});
   return s;
 }
 
@@ -358,13 +140,13 @@ void LoadSettings(MainWindow *form) {
   current.window.sheet = form->SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(AppPaths.ProgramFolder);
+  current.other.hamlogFolder = Cp932Encode(form->paths.ProgramFolder);
   Settings s = ReadSettings(IniFile(SettingsFilePath()), current);
-  MoveSettings(form, s, Transfer{true}, now);
+  MoveSettings(form, s, SettingsTransfer{true}, now);
 }
 
 bool SaveSettings(MainWindow *form) {
-  PrefListScrollPos = form->otherPage->ui()->ListView4->verticalScrollBar()->value();
+  form->otherPage->KeepListScrollPosition();
   IniFile ini(SettingsFilePath());
   if (WriteSettingsFile(ini, CollectSettings(form))) return true;
   ShowMessageDlg(ini.WriteErrorText(), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);

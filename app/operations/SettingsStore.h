@@ -1,45 +1,27 @@
-// The settings file KESTOVA_DATA/KESTOVA.ini and the settings kept in globals.
+// The settings file KESTOVA_DATA/KESTOVA.ini, moved between the file and the windows.
 //
 // The controls of the settings pages hold most settings; their design-time values are the
-// defaults (Settings{} of the settings library holds the same values). LoadSettings reads
-// the file into one Settings value and puts it into the controls and globals once inside
-// MainWindow::FormCreate (check boxes fire their click handlers as they change, so the order
-// in which the value is applied is start-up behaviour); SaveSettings collects the value
-// from them and writes it at close and on "設定を保存". The section [DumpFiles] of the
-// same file belongs to the start-up cache and is left untouched here.
+// defaults (Settings{} of the settings library holds the same values). Each page applies
+// and collects its own part; the main window keeps its bounds, the period, the paths and
+// the sheet window's part. LoadSettings reads the file into one Settings value and hands
+// it to the main window and the pages in the order of the keys in the file, once inside
+// MainWindow::FormCreate (check boxes fire their click handlers as they change, so that
+// order is start-up behaviour); SaveSettings collects the value from them and writes it
+// at close and on "設定を保存". The section [DumpFiles] of the same file belongs to the
+// start-up cache and is left untouched here.
 #pragma once
 
 #include <QString>
-#include <array>
-#include <string>
 
 #include "Settings.h"
 
 class MainWindow;
 
-extern std::string PrefectureSelection;  // 47 '0' / '1'
-extern bool PrefListCheckedFirst;
-extern int PrefListScrollPos;
-
-struct AppPathValues {
-  QString ProgramFolder;        // with a trailing separator
-  std::string HamlogFolder;     // Shift-JIS
-  std::string AwardFile;        // Shift-JIS full path
-  std::string RoadStationFile;  // Shift-JIS file name only
-  QString WebView2LoaderFolder;
-  // The four paths of the copy step.
-  std::string HdbCopy, MstCopy, HdbSource, MstSource;
-};
-extern AppPathValues AppPaths;
-
-extern QString CallPickupPatternF;
-extern QString CallPickupPatternP;
-
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();
 
 void LoadSettings(MainWindow *form);
-// The settings as the controls and globals hold them now.
+// The settings as the main window and its pages hold them now.
 Settings CollectSettings(MainWindow *form);
 // Writes every key; the previous file stays whole when any write fails, and then the
 // user is told which file could not be written. Returns false on failure.

@@ -12,23 +12,16 @@
 #include "AdRequestFilter.h"
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
-#include "ColourEditor.h"
 #include "ColourPage.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
-#include "OtherPage.h"
 #include "PdfToPage.h"
 #include "ProgramMenu.h"
 #include "QsoList.h"
-#include "SettingsPage.h"
 #include "WaitCursor.h"
 #include "ui_ColourBrowsePage.h"
-#include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_SettingsPage.h"
 
 namespace {
 
@@ -70,6 +63,9 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
   connect(u.Button39, &QPushButton::clicked, this, &ColourBrowsePage::Button39Click);
   connect(u.Button40, &QPushButton::clicked, this, &ColourBrowsePage::Button40Click);
   connect(u.Edit35, &QLineEdit::returnPressed, this, &ColourBrowsePage::Edit35KeyDown);
+  connect(u.Button42, &QPushButton::clicked, this, &ColourBrowsePage::clipboardBrowseClicked);
+  connect(u.Button43, &QPushButton::clicked, this, &ColourBrowsePage::editClicked);
+  connect(u.Button46, &QPushButton::clicked, this, &ColourBrowsePage::copyStepsClicked);
 
   PopupMenu6 = new ProgramMenu(this);
   PopupMenu6->setObjectName("PopupMenu6");
@@ -79,31 +75,22 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
   PopupMenu6->addSeparator();
   N28 = PopupMenu6->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
   connect(N28, &QAction::triggered, this, &ColourBrowsePage::Button45Click);
+  connect(MenuItem10, &QAction::triggered, this,
+          [this] { emit otherSettingRequested(OtherPage::Setting::WebSearchTemplate); });
+  connect(MenuItem12, &QAction::triggered, this,
+          [this] { emit otherSettingRequested(OtherPage::Setting::ColourStyle); });
+  connect(MenuItem13, &QAction::triggered, this,
+          [this] { emit otherSettingRequested(OtherPage::Setting::ColourStartAddress); });
   connect(u.Panel20, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { PopupMenu6->popup(ui_->Panel20->mapToGlobal(p)); });
 }
 
 ColourBrowsePage::~ColourBrowsePage() = default;
 
-void ColourBrowsePage::Attach(MainWindow *form) {
-  form_ = form;
-  Ui::OtherPage &o = *form->otherPage->ui();
-  // "現在URLを設定" beside the home address.
-  Button41 = new QPushButton(QStringLiteral("現在URLを設定"), o.GroupBox10);
-  Button41->setObjectName("Button41");
-  o.layout69->addWidget(Button41, 6, 2);
-  connect(Button41, &QPushButton::clicked, this, &ColourBrowsePage::Button41Click);
-  connect(MenuItem10, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit16); });
-  connect(MenuItem12, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit19); });
-  connect(MenuItem13, &QAction::triggered, this, [this] { ShowOtherSettings(form_->otherPage->ui()->Edit39); });
-
-  Ui::MainWindow &m = *form->ui();
-  // Enabled until a completed navigation says whether the page is a PDF.
-  m.Button52->setEnabled(true);
-  connect(m.Button52, &QPushButton::clicked, this, &ColourBrowsePage::Button52Click);
-
-  editor_ = std::make_unique<ColourEditor>(form, this);
-}
+QString ColourBrowsePage::AddressText() const { return ui_->Edit35->text(); }
+void ColourBrowsePage::SetAddressText(const QString &address) { ui_->Edit35->setText(address); }
+void ColourBrowsePage::SetColourEnabled(bool enabled) { ui_->Button36->setEnabled(enabled); }
+void ColourBrowsePage::FocusClipboardButton() { ui_->Button42->setFocus(Qt::OtherFocusReason); }
 
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;
@@ -119,23 +106,15 @@ EdgeBrowser *ColourBrowsePage::Browser() {
   return browser_;
 }
 
-QString ColourBrowsePage::SearchTemplate() const { return form_ ? form_->otherPage->ui()->Edit16->text() : QString(); }
-
-void ColourBrowsePage::ShowOtherSettings(QWidget *focus) {
-  if (!form_) return;
-  form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
-  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->otherPage);
-  focus->setFocus(Qt::OtherFocusReason);
+QString ColourBrowsePage::SearchTemplate() const {
+  return links_.webSearchTemplate ? links_.webSearchTemplate() : QString();
 }
 
 void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRow) {
-  if (!form_) return;
-  QTabWidget *pages = form_->ui()->PageControl1;
-  if (pages->currentWidget() == this) return;
-  pages->setTabVisible(pages->indexOf(this), true);
-  pages->setCurrentWidget(this);
+  if (!links_.shown || links_.shown()) return;
+  emit showRequested();
   if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
-                     form_) != mrOk) {
+                     window()) != mrOk) {
     Button34Click();
     return;
   }
@@ -155,7 +134,7 @@ void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRo
 
 void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   Ui::ColourBrowsePage &u = *ui_;
-  if (fromHome && form_) u.Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  if (fromHome && links_.startAddress) u.Edit35->setText(links_.startAddress());
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
   PageLoaded = false;
   Button45Click();
@@ -165,16 +144,14 @@ void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
 void ColourBrowsePage::Button33Click() { Browser()->GoBack(); }
 void ColourBrowsePage::Button35Click() { Browser()->GoForward(); }
 
-void ColourBrowsePage::Button34Click() {
-  if (form_ && form_->ReturnTab) form_->ui()->PageControl1->setCurrentWidget(form_->ReturnTab);
-}
+void ColourBrowsePage::Button34Click() { emit returnRequested(); }
 
 void ColourBrowsePage::Button36Click() {
   bool checkList = true;
   if (PageLoaded && IsPdfPage) {
     if (CurrentUrl == ui_->Edit35->text()) {
       ShowMessageDlg(QString::fromUtf8(kPdfColourMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
-                     form_);
+                     window());
       return;
     }
     checkList = false;
@@ -182,34 +159,25 @@ void ColourBrowsePage::Button36Click() {
   const QStringList calls = callList_;
   if (checkList && calls.isEmpty()) {
     ShowMessageDlg(QString::fromUtf8(kEmptyListMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
-                   form_);
+                   window());
     return;
   }
   if (!PageLoaded || !browser_) return;
-  const QString style = form_ ? form_->otherPage->ui()->Edit19->text() : QString();
+  const QString style = links_.colourStyle ? links_.colourStyle() : QString();
   for (const QString &script : ColourScripts(calls, style)) browser_->ExecuteScript(script);
 }
 
 void ColourBrowsePage::Button37Click() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
 
 void ColourBrowsePage::Button39Click() {
-  if (form_) ui_->Edit35->setText(form_->otherPage->ui()->Edit39->text());
+  if (links_.startAddress) ui_->Edit35->setText(links_.startAddress());
   NavigateColourBrowser(false);
 }
 
 void ColourBrowsePage::Button40Click() { NavigateColourBrowser(false); }
 
-void ColourBrowsePage::Button41Click() {
-  if (form_) form_->otherPage->ui()->Edit39->setText(ui_->Edit35->text());
-}
-
 void ColourBrowsePage::Button45Click() {
-  if (form_) {
-    QTabWidget *pages = form_->ui()->PageControl1;
-    pages->setTabVisible(pages->indexOf(this), true);
-    pages->setCurrentWidget(this);
-    form_->ui()->Button52->setVisible(true);
-  }
+  emit showRequested();
   if (browser_)
     browser_->FocusContent();
   else
@@ -234,9 +202,9 @@ void ColourBrowsePage::EdgeBrowser1NavigationCompleted(bool success, int webErro
     u.Button36->setEnabled(false);
     PageLoaded = false;
     IsPdfPage = false;
-    if (form_) form_->ui()->StatusBar1->showMessage(ColourBrowserErrorText(webErrorStatus));
+    emit statusText(ColourBrowserErrorText(webErrorStatus));
   }
-  if (form_) form_->ui()->Button52->setEnabled(IsPdfPage);
+  emit pdfConversionEnabled(IsPdfPage);
   u.Button33->setEnabled(browser_->CanGoBack());
   u.Button35->setEnabled(browser_->CanGoForward());
 }
@@ -244,34 +212,33 @@ void ColourBrowsePage::EdgeBrowser1NavigationCompleted(bool success, int webErro
 void ColourBrowsePage::EdgeBrowser1ZoomFactorChanged(double factor) {
   const QString text = ZoomPercentText(factor);
   ui_->StaticText19->setText(text);
-  if (form_) form_->ui()->StatusBar1->showMessage(text);
+  emit statusText(text);
 }
 
 void ColourBrowsePage::Button52Click() {
   if (!IsPdfPage ||
       !(CurrentUrl.contains(QLatin1String("https://")) || CurrentUrl.contains(QLatin1String("http://")))) {
     ShowMessageDlg(QStringLiteral("PDF以外のファイルは対象外です"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
-                   form_);
+                   window());
     return;
   }
-  QPushButton *button = form_ ? form_->ui()->Button52 : nullptr;
-  if (button) button->setEnabled(false);
+  emit pdfConversionEnabled(false);
   DownloadResult download;
   {
     WaitCursor wait;
     download = DownloadWithTimeout(currentAddress_);
   }
-  if (button) button->setEnabled(IsPdfPage);
+  emit pdfConversionEnabled(IsPdfPage);
   if (!download.ok) {
     ShowMessageDlg(QStringLiteral("PDFダウンロードエラー\n\n") + download.error, MsgDlgType::Error, mbOKOnly,
-                   QPoint(-1, -1), mbOK, form_);
+                   QPoint(-1, -1), mbOK, window());
     return;
   }
   const QString pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(CurrentUrl));
   const QString pagePath = ConvertedPagePath(pdfPath, ColourPagePath());
   if (!WriteFileAtomically(pdfPath, download.body)) {
     ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pdfPath)),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   PdfToHtmlResult run;
@@ -281,21 +248,22 @@ void ColourBrowsePage::Button52Click() {
   }
   if (run.toolMissing) {
     ShowMessageDlg(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   if (!run.ok) {
-    ShowMessageDlg(run.errorOutput, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(run.errorOutput, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   QFile page(pagePath);
   QByteArray bytes;
   if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
   page.close();
-  const Ui::OtherPage &o = *form_->otherPage->ui();
-  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, o.CheckBox84->isChecked(), o.Edit40->text()))) {
+  const bool marginOn = links_.pdfMarginOn && links_.pdfMarginOn();
+  const QString marginStyle = links_.pdfMarginStyle ? links_.pdfMarginStyle() : QString();
+  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, marginOn, marginStyle))) {
     ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pagePath)),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   Browser()->Navigate(QUrl::fromLocalFile(pagePath).toString());

@@ -9,34 +9,49 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "OtherPage.h"
 
 namespace Ui {
 class ColourBrowsePage;
 }
-class ColourEditor;
 class EdgeBrowser;
 class QAction;
 class QMenu;
-class QPushButton;
-class MainWindow;
 
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
  public:
   explicit ColourBrowsePage(QWidget *parent = nullptr);
   ~ColourBrowsePage() override;
-  Ui::ColourBrowsePage *ui() const { return ui_.get(); }
 
-  // Connects the page to the main window's controls it uses (the top bar's Button52,
-  // the status bar, the settings pages) and builds the clipboard editor's controls.
-  void Attach(MainWindow *form);
+  // What the page reads elsewhere, given by the main window: the settings of "その他"
+  // (the search template Edit16, the colour style Edit19, the start address Edit39, the
+  // PDF margin CheckBox84 / Edit40) and whether this page is the one on show.
+  struct Links {
+    std::function<QString()> webSearchTemplate;
+    std::function<QString()> colourStyle;
+    std::function<QString()> startAddress;
+    std::function<bool()> pdfMarginOn;
+    std::function<QString()> pdfMarginStyle;
+    std::function<bool()> shown;
+  };
+  void SetLinks(const Links &links) { links_ = links; }
+
+  // The address box Edit35.
+  QString AddressText() const;
+  void SetAddressText(const QString &address);
+  // "色分け" (Button36) may be used.
+  void SetColourEnabled(bool enabled);
+  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42) takes the focus.
+  void FocusClipboardButton();
 
   // The browser, made at its first use with the profile folder the main window set
   // (property "userDataFolder", else KESTOVA_DATA/cache1).
   EdgeBrowser *Browser();
   bool BrowserMade() const { return browser_ != nullptr; }
-  ColourEditor *Editor() const { return editor_.get(); }
 
   // The call signs "色分け" colours: those of a list row, or of the last Remarks search.
   const QStringList &CallList() const { return callList_; }
@@ -61,24 +76,36 @@ class ColourBrowsePage : public QWidget {
   void Button37Click();  // "検索"
   void Button39Click();  // "ﾎｰﾑ"
   void Button40Click();  // "更新"
-  void Button41Click();  // "現在URLを設定" (settings page "その他")
   void Button45Click();  // "色分けﾌﾞﾗｳｻﾞへ戻る"
   void Button52Click();  // "WordでPDF-HTML変換"
   void Edit35KeyDown();  // Enter in the address box
   void EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus);
   void EdgeBrowser1ZoomFactorChanged(double factor);
 
-  QPushButton *Button41 = nullptr;
   QMenu *PopupMenu6 = nullptr;  // of the bar and of the editor Memo_rich
   QAction *MenuItem10 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr, *N28 = nullptr;
 
+ signals:
+  // This page is to be shown (its tab made visible), or the page it came from again.
+  void showRequested();
+  void returnRequested();
+  // A setting of "その他" is to be shown with the focus.
+  void otherSettingRequested(OtherPage::Setting setting);
+  // A text for the main window's status bar.
+  void statusText(const QString &text);
+  // "WordでPDF-HTML変換" (Button52 of the top bar) may be used.
+  void pdfConversionEnabled(bool enabled);
+  // The bar's buttons of the clipboard editor: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42), "編集"
+  // (Button43), "全選択ｺﾋﾟｰ" (Button46).
+  void clipboardBrowseClicked();
+  void editClicked();
+  void copyStepsClicked();
+
  private:
-  void ShowOtherSettings(QWidget *focus);
   QString SearchTemplate() const;
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
-  std::unique_ptr<ColourEditor> editor_;
-  MainWindow *form_ = nullptr;
+  Links links_;
   EdgeBrowser *browser_ = nullptr;
   QUrl currentAddress_;
   QStringList callList_;  // the address as the browser holds it (encoded), for the download

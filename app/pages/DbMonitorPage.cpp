@@ -7,6 +7,7 @@
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "Progress.h"
+#include "Settings.h"
 #include "TableLookup.h"
 #include "ui_DbMonitorPage.h"
 
@@ -159,4 +160,24 @@ void DbMonitorPage::Button60Click() {
   masterCount_ = FDMemTable6.RecordCount();
   masterShown_ = &FDMemTable6;
   ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+}
+
+int DbMonitorPage::DividerLeft() const {
+  QSplitter *s = ui_->Splitter1;
+  QList<int> sizes = s->sizes();
+  if (s->isVisible() && !sizes.isEmpty() && sizes[0] > 0) return sizes[0];
+  QVariant kept = s->property("leftEdge");
+  return kept.isValid() ? kept.toInt() : WindowLayoutSettings().dbMonitorSplit;
+}
+
+void DbMonitorPage::SetDividerLeft(int left) {
+  QSplitter *s = ui_->Splitter1;
+  s->setProperty("leftEdge", left);
+  int total = std::max(s->width(), left + 100);
+  s->setSizes({left, std::max(0, total - left)});
+}
+
+void DbMonitorPage::ApplyListColumns(const std::function<int(int)> &scale) {
+  ApplyReportColumns(ui_->ListView7, ReportList::LogMonitor, scale);
+  ApplyReportColumns(ui_->ListView8, ReportList::MasterMonitor, scale);
 }

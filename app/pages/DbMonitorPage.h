@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "MemTable.h"
@@ -20,7 +21,13 @@ class DbMonitorPage : public QWidget {
   // logTable, masterTable: FDMemTable1 and FDMemTable2, owned by the main window.
   DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent = nullptr);
   ~DbMonitorPage() override;
-  Ui::DbMonitorPage *ui() const { return ui_.get(); }
+
+  // The left edge of the divider between the two lists (Splitter1), which the settings
+  // keep. A divider never laid out (the page not shown yet) keeps the edge last set.
+  int DividerLeft() const;
+  void SetDividerLeft(int left);
+  // The column widths of both lists, scaled to the screen from the design.
+  void ApplyListColumns(const std::function<int(int)> &scale);
 
   // Imports the logbook copy (mode 0) or the QTH-master copy (mode 1) when it changed,
   // behind the progress panel; shows a failure; shows the whole table again.

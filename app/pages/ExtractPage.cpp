@@ -4,6 +4,8 @@
 #include <QRegularExpressionValidator>
 
 #include "InputRules.h"
+#include "Settings.h"
+#include "SettingsTransfer.h"
 #include "ui_ExtractPage.h"
 
 namespace {
@@ -33,6 +35,9 @@ ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   for (QLineEdit *edit : {u.Edit13, u.Edit14, u.Edit22})
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   MakeUpperCaseEdit(u.Edit12);
+  MakeDatePickerTypable(u.DatePicker3);
+  // A change the user makes; the settings load sets the index without applying it.
+  connect(u.ComboBox3, &QComboBox::activated, this, &ExtractPage::colourTabWidthChosen);
 }
 
 ExtractPage::~ExtractPage() = default;
@@ -175,4 +180,109 @@ void ExtractPage::Button7Click() {
 void ExtractPage::CheckBox40Click() {
   if (ui_->Edit13->text().isEmpty()) ui_->Edit13->setText(QStringLiteral("1"));
   if (ui_->Edit14->text().isEmpty()) ui_->Edit14->setText(QStringLiteral("9999999"));
+}
+
+bool ExtractPage::RecordRangeOn() const { return ui_->CheckBox40->isChecked(); }
+void ExtractPage::SetRecordRangeOn(bool on) { ui_->CheckBox40->setChecked(on); }
+void ExtractPage::SetRecordRangeStart(const QString &start) { ui_->Edit13->setText(start); }
+void ExtractPage::SetRecordRangeEnd(const QString &end) { ui_->Edit14->setText(end); }
+
+bool ExtractPage::PlaceCodesInRemarks1() const { return ui_->RadioButton1->isChecked(); }
+bool ExtractPage::RoadStationsApart() const { return ui_->CheckBox37->isChecked(); }
+bool ExtractPage::ContestsApart() const { return ui_->CheckBox41->isChecked(); }
+
+std::array<QString, 6> ExtractPage::UserModes() const {
+  std::array<QString, 6> modes;
+  const auto edits = ModeEdits();
+  for (size_t i = 0; i < modes.size(); ++i) modes[i] = edits[i]->text();
+  return modes;
+}
+
+QDate ExtractPage::StartUpStartDate() const { return ui_->DatePicker3->date(); }
+QDateTimeEdit *ExtractPage::StartUpStartPicker() const { return ui_->DatePicker3; }
+
+QString ExtractPage::AwardSheetCopy() const { return ui_->RichEdit1_TMP->toPlainText(); }
+QString ExtractPage::AreaSheetCopy() const { return ui_->RichEdit2_TMP->toPlainText(); }
+void ExtractPage::SetAwardSheetCopy(const QString &text) { ui_->RichEdit1_TMP->setPlainText(text); }
+void ExtractPage::SetAreaSheetCopy(const QString &text) { ui_->RichEdit2_TMP->setPlainText(text); }
+
+std::array<QLineEdit *, 3> ExtractPage::FreeWordEdits() const { return {ui_->Edit1, ui_->Edit5, ui_->Edit10}; }
+QLineEdit *ExtractPage::CallSignEdit() const { return ui_->Edit12; }
+std::array<QLineEdit *, 2> ExtractPage::RecordRangeEdits() const { return {ui_->Edit13, ui_->Edit14}; }
+QWidget *ExtractPage::SheetTextEditor() const { return ui_->RichEdit1; }
+
+QPlainTextEdit *ExtractPage::ColourPageEditor() const { return ui_->Memo_rich; }
+int ExtractPage::ColourTabWidthIndex() const { return ui_->ComboBox3->currentIndex(); }
+
+void ExtractPage::AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afterTabWidth2, QWidget *atEnd1,
+                                          QWidget *atEnd2) {
+  // After ComboBox3, before the stretch: the buttons, then the search box at the right.
+  ui_->layout42->insertWidget(1, afterTabWidth1);
+  ui_->layout42->insertWidget(2, afterTabWidth2);
+  ui_->layout42->addWidget(atEnd1);
+  ui_->layout42->addWidget(atEnd2);
+}
+
+void ExtractPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
+  Ui::ExtractPage &u = *ui_;
+  // [Date]
+  DateSettings &d = s.date;
+  if (t.apply) u.DatePicker3->setDateTime(d.startUpStart);
+  t.Box(u.CheckBox87, d.startUpSetsStart);
+  t.Box(u.CheckBox88, d.startUpEndsToday);
+  t.Box(u.CheckBox97, d.startUpStartsToday);
+  if (!t.apply) d.startUpStart = u.DatePicker3->dateTime();
+
+  // [Item], [Find]
+  t.Radios({{u.RadioButton1, RemarksColumn::Remarks1}, {u.RadioButton2, RemarksColumn::Remarks2}},
+           s.item.placeCodeColumn, RemarksColumn::None);
+  FindSettings &fd = s.find;
+  t.Box(u.CheckBox36, fd.everything);
+  t.Box(u.CheckBox10, fd.jccCodes);
+  t.Box(u.CheckBox8, fd.roadStations);
+  t.Box(u.CheckBox42, fd.contests);
+  const std::array<QAbstractButton *, 3> freeWordBoxes = {u.CheckBox34, u.CheckBox9, u.CheckBox35};
+  for (size_t i = 0; i < 3; ++i) t.Box(freeWordBoxes[i], fd.freeWordOn[i]);
+  t.Box(u.CheckBox37, fd.roadStationsApart);
+  t.Box(u.CheckBox41, fd.contestsApart);
+  // "含む", "必ず含む", "含まない" of each free word.
+  const std::array<std::array<QAbstractButton *, 3>, 3> wordOptions = {
+      {{u.RadioButton3, u.RadioButton4, u.RadioButton9},
+       {u.RadioButton5, u.RadioButton6, u.RadioButton10},
+       {u.RadioButton7, u.RadioButton8, u.RadioButton11}}};
+  for (size_t i = 0; i < 3; ++i)
+    t.Radios({{wordOptions[i][0], FreeWordMatch::Any},
+              {wordOptions[i][1], FreeWordMatch::All},
+              {wordOptions[i][2], FreeWordMatch::Excluded}},
+             fd.freeWordMatch[i], FreeWordMatch::Excluded);
+  const std::array<QLineEdit *, 3> freeWordEdits = FreeWordEdits();
+  for (size_t i = 0; i < 3; ++i) t.Edit(freeWordEdits[i], fd.freeWords[i]);
+  t.Box(u.CheckBox38, fd.callSignOn);
+  t.Edit(u.Edit12, fd.callSign);
+  t.Box(u.CheckBox44, fd.noLicenseOnly);
+  t.Box(u.CheckBox45, fd.qslNotSent);
+  t.Edit(u.Edit21, fd.qslExcludeMark);
+  t.Edit(u.Edit22, fd.qslOtherMark);
+  t.Box(u.CheckBox40, fd.recordRangeOn);
+  t.Edit(u.Edit13, fd.firstRecord);
+  t.Edit(u.Edit14, fd.lastRecord);
+
+  // [Band], [Mode]
+  t.Box(u.CheckBox28, s.band.all);
+  const auto bandBoxes = BandBoxes();
+  for (size_t i = 0; i < bandBoxes.size(); ++i) t.Box(bandBoxes[i], s.band.bands[i]);
+  ModeSettings &md = s.mode;
+  t.Box(u.CheckBox11, md.cw);
+  t.Box(u.CheckBox3, md.ssb);
+  t.Box(u.CheckBox4, md.fm);
+  t.Box(u.CheckBox29, md.am);
+  t.Box(u.CheckBox6, md.rtty);
+  t.Box(u.CheckBox5, md.psk);
+  t.Box(u.CheckBox30, md.sstv);
+  t.Box(u.CheckBox2, md.userModesOn);
+  const auto modeEdits = ModeEdits();
+  for (size_t i = 0; i < modeEdits.size(); ++i) t.Edit(modeEdits[i], md.userModes[i]);
+
+  // [Other] "TAB幅"
+  t.Combo(u.ComboBox3, s.other.colourTabWidth);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -11,19 +12,23 @@
 
 #include "BandTable.h"
 #include "Extraction.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class ExtractPage;
 }
 class QAbstractButton;
+class QDateTimeEdit;
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+struct Settings;
 
-class ExtractPage : public QWidget {
+class ExtractPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   explicit ExtractPage(QWidget *parent = nullptr);
   ~ExtractPage() override;
-  Ui::ExtractPage *ui() const { return ui_.get(); }
 
   // The conditions as the controls hold them now, with the period and the start record
   // that the main window gives.
@@ -31,10 +36,46 @@ class ExtractPage : public QWidget {
                                                 const std::string &startRecNo) const;
   // Writes the range back as the query builder settled it.
   void SetRecordRange(const QString &start, const QString &end);
+  // "ﾚｺｰﾄﾞNo" (CheckBox40) and its range (Edit13 ~ Edit14).
+  bool RecordRangeOn() const;
+  void SetRecordRangeOn(bool on);
+  void SetRecordRangeStart(const QString &start);
+  void SetRecordRangeEnd(const QString &end);
 
-  // The band boxes in the order of the band table, the mode boxes in list order.
-  std::array<QAbstractButton *, BandCount> BandBoxes() const;
-  std::array<QAbstractButton *, 7> ModeBoxes() const;
+  // Place codes are read from "Remarks１" (RadioButton1), else from "Remarks２".
+  bool PlaceCodesInRemarks1() const;
+  // "道の駅を区別して表示を行う" (CheckBox37) and "ｺﾝﾃｽﾄを区別して表示を行う" (CheckBox41).
+  bool RoadStationsApart() const;
+  bool ContestsApart() const;
+  // The texts of the six user modes (Edit3, Edit6 ... Edit11).
+  std::array<QString, 6> UserModes() const;
+  // The start-up start date "起動時の対象期間(自)" (DatePicker3).
+  QDate StartUpStartDate() const;
+  QDateTimeEdit *StartUpStartPicker() const;
+
+  // The hidden copies of the award sheet (RichEdit1_TMP) and the area sheet
+  // (RichEdit2_TMP) that the start-up cache keeps.
+  QString AwardSheetCopy() const;
+  QString AreaSheetCopy() const;
+  void SetAwardSheetCopy(const QString &text);
+  void SetAreaSheetCopy(const QString &text);
+
+  // The edits of this page for the edit menus: the free words (Edit1, Edit5, Edit10),
+  // the call sign (Edit12), the record range (Edit13, Edit14) and the hidden sheet
+  // text RichEdit1.
+  std::array<QLineEdit *, 3> FreeWordEdits() const;
+  QLineEdit *CallSignEdit() const;
+  std::array<QLineEdit *, 2> RecordRangeEdits() const;
+  QWidget *SheetTextEditor() const;
+
+  // The colour page editor Memo_rich, its tab width "TAB幅" (ComboBox3, an index) and the
+  // strip it sits in, where the editor's buttons and search box join after the combo
+  // box (the first two) and at the end (the rest).
+  QPlainTextEdit *ColourPageEditor() const;
+  int ColourTabWidthIndex() const;
+  void AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afterTabWidth2, QWidget *atEnd1, QWidget *atEnd2);
+
+  // The edits of the six user modes (Edit3, Edit6 ... Edit11), for the edit menus.
   std::array<QLineEdit *, 6> ModeEdits() const;
 
   // J-Cluster mode reads reports, not the logbook: the conditions on the logbook's
@@ -50,6 +91,16 @@ class ExtractPage : public QWidget {
   void Button7Click();     // modes "一括ｵﾌ"
   void CheckBox40Click();  // record-number range
 
+ signals:
+  // The user chose another tab width for the colour page editor.
+  void colourTabWidthChosen(int index);
+
  private:
+  // The band boxes in the order of the band table, the mode boxes in list order.
+  std::array<QAbstractButton *, BandCount> BandBoxes() const;
+  std::array<QAbstractButton *, 7> ModeBoxes() const;
+  // This page's part of the settings: the start-up dates, the column of the place
+  // codes, the conditions, the bands and modes and the editor's tab width.
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::ExtractPage> ui_;
 };

@@ -12,7 +12,8 @@
 #include "McsvFile.h"
 #include "MessageDlg.h"
 #include "Progress.h"
-#include "SettingsStore.h"
+#include "Settings.h"
+#include "SettingsTransfer.h"
 #include "SingleAwardFile.h"
 #include "ui_FilesPage.h"
 
@@ -24,17 +25,17 @@ std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
       [&store](int, int column) { return column > 0 && column == store.sortColumn ? QColor(255, 255, 127) : QColor(); };
 }
 
-QString AwardPath() { return Cp932Decode(AppPaths.AwardFile); }
-
 }  // namespace
+
+QString FilesPage::AwardPath() const { return Cp932Decode(paths_->AwardFile); }
 
 bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName) {
   return QFileInfo(awardPath).isFile() && shownName.left(7).toUpper() != QLatin1String("KESTOVA") &&
          !awardPath.trimmed().isEmpty();
 }
 
-FilesPage::FilesPage(DefinitionSheetState *definitions, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions) {
+FilesPage::FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions), paths_(paths) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
   ListViewMcsvData = new VirtualListModel(ReportList::AwardDefinitions, this);
@@ -98,7 +99,7 @@ void FilesPage::Button16Click() {
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
-    AppPaths.AwardFile = Cp932Encode(chosen);
+    paths_->AwardFile = Cp932Encode(chosen);
   }
   // The file is read by "更新"; the single-award button follows the choice (also a cancel).
   ShowAwardFile();
@@ -147,7 +148,7 @@ void FilesPage::Button23Click() {
     ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
-  AppPaths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  paths_->AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
   ui_->Edit26->setText(QFileInfo(written.path).fileName());
   ui_->Button23->setEnabled(false);
 }
@@ -180,4 +181,79 @@ void FilesPage::TabSheet8Show() {
 void FilesPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   TabSheet8Show();
+}
+
+QString FilesPage::AwardSymbol() const { return ui_->Edit_PK_0->text(); }
+void FilesPage::SetAwardSymbol(const QString &symbol) { ui_->Edit_PK_0->setText(symbol); }
+void FilesPage::SetSingleAwardAllowed(bool allowed) { ui_->Button23->setEnabled(allowed); }
+void FilesPage::ShowHamlogFolder(const QString &folder) {
+  // The end of a long path is what tells the folders apart.
+  ui_->Edit37->setText(folder);
+  ui_->Edit37->setCursorPosition(static_cast<int>(folder.size()));
+  ui_->Edit37->deselect();
+}
+bool FilesPage::AppendMode() const { return ui_->Chk_TuikiMode->isChecked(); }
+void FilesPage::SetAppendMode(bool on) { ui_->Chk_TuikiMode->setChecked(on); }
+
+SheetTransferSettings FilesPage::TransferSettings() const {
+  const Ui::FilesPage &u = *ui_;
+  SheetTransferSettings settings;
+  settings.remarksTemplate = u.Edit42->text();
+  settings.awardSymbol = u.Edit_PK_0->text();
+  settings.jccPrefix = u.CheckBox91->isChecked();
+  settings.cwSuffix = u.CheckBox94->isChecked();
+  return settings;
+}
+
+SheetTransferTargets FilesPage::TransferTargets() const {
+  const Ui::FilesPage &u = *ui_;
+  SheetTransferTargets targets;
+  targets.inhibitHamlog = u.CheckBox93->isChecked();
+  targets.hamlogFolder = u.Edit37->text();
+  targets.copyToClipboard = u.CheckBox90->isChecked();
+  targets.cwToClipboard = u.CheckBox92->isChecked();
+  targets.toDralo = u.CheckBox95->isChecked();
+  targets.draloTitle = u.Edit45->text();
+  return targets;
+}
+
+void FilesPage::SetLastTransferTexts(const std::optional<QString> &remarks, const std::optional<QString> &cwText) {
+  if (remarks) ui_->Edit43->setText(*remarks);
+  if (cwText) ui_->Edit44->setText(*cwText);
+}
+
+void FilesPage::ApplyListColumns(const std::function<int(int)> &scale) {
+  ApplyReportColumns(ui_->ListView_MCSV_RS, ReportList::RoadStationDefinitions, scale);
+  ApplyReportColumns(ui_->ListView_MCSV, ReportList::AwardDefinitions, scale);
+}
+
+std::array<QLineEdit *, 5> FilesPage::MenuEdits() const {
+  const Ui::FilesPage &u = *ui_;
+  return {u.Edit26, u.Edit37, u.Edit38, u.Edit_PK_0, u.Edit_PK_MCSV};
+}
+
+void FilesPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
+  Ui::FilesPage &u = *ui_;
+  // [Other]
+  OtherSettings &ot = s.other;
+  t.Box(u.CheckBox49, ot.colourByCode);
+  if (t.apply) {
+    u.Edit37->setText(Cp932Decode(ot.hamlogFolder));
+    u.Edit26->setText(FileNamePart(Cp932Decode(ot.awardFile)));
+    u.Button23->setEnabled(false);
+  }
+  t.Edit(u.Edit_PK_0, ot.awardSymbol);
+
+  // [SendRmks]
+  SendRemarksSettings &sr = s.sendRemarks;
+  t.Edit(u.Edit42, sr.remarksTemplate);
+  t.Box(u.CheckBox91, sr.hashAsJcc);
+  t.Box(u.CheckBox90, sr.alsoClipboard);
+  t.Box(u.CheckBox92, sr.cwText);
+  t.Box(u.CheckBox94, sr.cwPortable);
+  t.Box(u.CheckBox93, sr.noHamlog);
+  t.Edit(u.Edit43, sr.lastRemarks);
+  t.Edit(u.Edit44, sr.lastCwText);
+  t.Box(u.CheckBox95, sr.toDralo);
+  t.Edit(u.Edit45, sr.draloTitle);
 }

@@ -4,22 +4,54 @@
 // settings of the sheet-line transfer.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <memory>
 
+#include "AppPaths.h"
 #include "AwardState.h"
+#include "SettingsTransfer.h"
+#include "SheetTransfer.h"
+#include "TransferTargets.h"
 
 namespace Ui {
 class FilesPage;
 }
+class QLineEdit;
+struct Settings;
 class VirtualListModel;
 
-class FilesPage : public QWidget {
+class FilesPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
-  explicit FilesPage(DefinitionSheetState *definitions, QWidget *parent = nullptr);
+  // definitions, paths: held by the main window; "参照" changes the award file's path.
+  FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent = nullptr);
   ~FilesPage() override;
-  Ui::FilesPage *ui() const { return ui_.get(); }
+
+  // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
+  QString AwardSymbol() const;
+  void SetAwardSymbol(const QString &symbol);
+  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be used.
+  void SetSingleAwardAllowed(bool allowed);
+  // The Turbo HAMLOG folder as shown (Edit37), its end in view.
+  void ShowHamlogFolder(const QString &folder);
+  // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.
+  bool AppendMode() const;
+  void SetAppendMode(bool on);
+
+  // The sheet-line transfer: its settings, the targets this page holds (the rest of
+  // the targets unset), and the texts the last transfer sent (Edit43, Edit44).
+  SheetTransferSettings TransferSettings() const;
+  SheetTransferTargets TransferTargets() const;
+  void SetLastTransferTexts(const std::optional<QString> &remarks, const std::optional<QString> &cwText);
+
+  // The column widths of the two definition lists, scaled to the screen.
+  void ApplyListColumns(const std::function<int(int)> &scale);
+  // The edits of this page for the edit menus: Edit26 (award file), Edit37 (Turbo
+  // HAMLOG folder), Edit38, Edit_PK_0, Edit_PK_MCSV.
+  std::array<QLineEdit *, 5> MenuEdits() const;
 
   // The lists show the rows as they are now.
   void RefreshDefinitionLists();
@@ -53,8 +85,13 @@ class FilesPage : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  QString AwardPath() const;
+  // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
+  // and award file shown (applied only), the award symbol and the sheet-line transfer.
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
+  AppPathValues *paths_;
 };
 
 // Whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" may be used: the award file exists, is set,

@@ -20,7 +20,6 @@ class JClusterPage : public QWidget {
  public:
   explicit JClusterPage(QWidget *parent = nullptr);
   ~JClusterPage() override;
-  Ui::JClusterPage *ui() const { return ui_.get(); }
 
   // The pre-fill reads the period and the prefecture pattern through this.
   void SetConditionsSource(std::function<JClusterPageConditions()> source);

@@ -14,3 +14,5 @@ void McsvSourcePage::ShowDefinitionLines(const DefinitionSheetState &definitions
   ui_->Memo1->setPlainText(RawLinesText(definitions.roadStations.lines));
   ui_->Memo5->setPlainText(RawLinesText(definitions.awards.lines));
 }
+
+void McsvSourcePage::ClearRoadStationLines() { ui_->Memo1->clear(); }

@@ -15,10 +15,11 @@ class McsvSourcePage : public QWidget {
  public:
   explicit McsvSourcePage(QWidget *parent = nullptr);
   ~McsvSourcePage() override;
-  Ui::McsvSourcePage *ui() const { return ui_.get(); }
 
   // Both memos show the lines the definitions were read from.
   void ShowDefinitionLines(const DefinitionSheetState &definitions);
+  // The road-station lines (Memo1) are emptied.
+  void ClearRoadStationLines();
 
  private:
   std::unique_ptr<Ui::McsvSourcePage> ui_;

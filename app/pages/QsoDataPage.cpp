@@ -17,6 +17,7 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "ReplaceCountText.h"
+#include "TableCopy.h"
 #include "TallyRunState.h"
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
@@ -132,8 +133,8 @@ void QsoDataPage::ListView2DataHint(int first, int last) { ListView2Data->DataHi
 
 void QsoDataPage::ListView2Change() {
   // The count is kept as a number; the status text follows it when it shows one.
-  if (!links_.status) return;
-  const QString text = links_.status->currentMessage();
+  if (!links_.statusText) return;
+  const QString text = links_.statusText();
   const QString updated = WithReplaceTargetCount(text, ListView2Data->ReplaceTargetCount());
   if (updated != text) ShowStatusText(updated, true);
 }
@@ -222,8 +223,8 @@ void QsoDataPage::SetMenuStates(int row) {
   GRemarks1->setEnabled(false);
   popupRecNo_.clear();
   remarksSearchText_.clear();
-  if (links_.rangeOn) N31->setChecked(links_.rangeOn->isChecked());
-  const bool canTally = links_.startButton && links_.startButton->isEnabled() && !TallyState.JClusterMode;
+  if (links_.rangeOn) N31->setChecked(links_.rangeOn());
+  const bool canTally = links_.startEnabled && links_.startEnabled() && !TallyState.JClusterMode;
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
   if (Strtol32(num) > 0) {
@@ -231,7 +232,7 @@ void QsoDataPage::SetMenuStates(int row) {
     F1->setEnabled(true);
   }
   GRemarks1->setEnabled(remarksSearchAvailable_);
-  const bool remarks1 = links_.remarks1 && links_.remarks1->isChecked();
+  const bool remarks1 = links_.placeCodesInRemarks1 && links_.placeCodesInRemarks1();
   remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
 }
 
@@ -263,20 +264,16 @@ void QsoDataPage::GRemarks1Click() {
 
 void QsoDataPage::N31Click() {
   // The item toggles its own mark (a checkable item already has); the box follows it.
-  if (links_.rangeOn) links_.rangeOn->setChecked(N31->isChecked());
+  emit recordRangeSwitched(N31->isChecked());
 }
 
-void QsoDataPage::H2Click() {
-  if (links_.rangeStart) links_.rangeStart->setText(QString::fromStdString(popupRecNo_));
-}
+void QsoDataPage::H2Click() { emit recordRangeStartChosen(QString::fromStdString(popupRecNo_)); }
 
-void QsoDataPage::N30Click() {
-  if (links_.rangeEnd) links_.rangeEnd->setText(QString::fromStdString(popupRecNo_));
-}
+void QsoDataPage::N30Click() { emit recordRangeEndChosen(QString::fromStdString(popupRecNo_)); }
 
 void QsoDataPage::J1Click() {
-  if (links_.rangeStart) links_.rangeStart->setText(QStringLiteral("1"));
-  if (links_.rangeEnd) links_.rangeEnd->setText(QStringLiteral("9999999"));
+  emit recordRangeStartChosen(QStringLiteral("1"));
+  emit recordRangeEndChosen(QStringLiteral("9999999"));
 }
 
 void QsoDataPage::TransferSelectedDate(PeriodTarget target) {
@@ -409,7 +406,7 @@ void QsoDataPage::EnableReplaceControls(bool enable) {
 void QsoDataPage::UpdateReformatTargetLabel() {
   if (!links_.replaceOptions) return;
   const ReplaceOptions options = links_.replaceOptions();
-  const bool jcluster = links_.jclusterMode && links_.jclusterMode->isChecked();
+  const bool jcluster = links_.jclusterMode && links_.jclusterMode();
   ui_->StaticText4->setText(ReformatTargetLabel(jcluster, options.placeRemarks1, options.columnItem));
 }
 
@@ -427,3 +424,15 @@ void QsoDataPage::LayoutReplacePanel() {
     u.CheckBox47->hide();
   }
 }
+
+void QsoDataPage::SelectFirstRow() { ui_->ListView2->setCurrentIndex(ui_->ListView2->model()->index(0, 0)); }
+void QsoDataPage::ShowGrid() { ui_->ListView2->setShowGrid(true); }
+
+void QsoDataPage::ApplyListColumns(const std::function<int(int)> &scale) {
+  ApplyReportColumns(ui_->ListView2, ReportList::Qso, scale);
+}
+
+void QsoDataPage::FitColumnsToCells() { ::FitColumnsToCells(ui_->ListView2); }
+void QsoDataPage::SetReplacePanelShown(bool shown) { ui_->Panel4->setVisible(shown); }
+void QsoDataPage::EnableReplaceTextSet(bool enable) { ui_->Button3->setEnabled(enable); }
+std::array<QLineEdit *, 2> QsoDataPage::ReplaceEdits() const { return {ui_->Edit2, ui_->Edit4}; }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,12 +17,9 @@
 namespace Ui {
 class QsoDataPage;
 }
-class QAbstractButton;
 class QAction;
-class QCheckBox;
 class QLineEdit;
 class QMenu;
-class QStatusBar;
 class QTabWidget;
 class QsoList;
 class QsoListModel;
@@ -31,7 +29,19 @@ class QsoDataPage : public QWidget {
  public:
   explicit QsoDataPage(QWidget *parent = nullptr);
   ~QsoDataPage() override;
-  Ui::QsoDataPage *ui() const { return ui_.get(); }
+
+  // The list after a tally: its first row current, the grid shown.
+  void SelectFirstRow();
+  void ShowGrid();
+  // Column widths: scaled to the screen from the design, or fitted to the cells.
+  void ApplyListColumns(const std::function<int(int)> &scale);
+  void FitColumnsToCells();
+  // The replace panel Panel4; "置換文字列ｾｯﾄ" (Button3) follows whether there are rows.
+  void SetReplacePanelShown(bool shown);
+  void EnableReplaceTextSet(bool enable);
+  // The edits of the replace panel for the edit menus: the old text (Edit2) and the new
+  // text (Edit4).
+  std::array<QLineEdit *, 2> ReplaceEdits() const;
 
   QsoListModel *ListView2Data = nullptr;
 
@@ -64,13 +74,14 @@ class QsoDataPage : public QWidget {
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
     ResultListLinks *jumps = nullptr;
-    QAbstractButton *startButton = nullptr;   // Button1 "集計開始"
-    QCheckBox *rangeOn = nullptr;             // CheckBox40 "ﾚｺｰﾄﾞNo"
-    QLineEdit *rangeStart = nullptr;          // Edit13
-    QLineEdit *rangeEnd = nullptr;            // Edit14
-    QAbstractButton *remarks1 = nullptr;      // RadioButton1 "Remarks１"
-    QStatusBar *status = nullptr;             // StatusBar1
-    QAbstractButton *jclusterMode = nullptr;  // CheckBox48 "J-ｸﾗｽﾀ集計"
+    // "集計開始" (Button1) is enabled; the text the status bar shows; "J-ｸﾗｽﾀ集計"
+    // (CheckBox48) is on.
+    std::function<bool()> startEnabled;
+    std::function<QString()> statusText;
+    std::function<bool()> jclusterMode;
+    // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
+    std::function<bool()> rangeOn;
+    std::function<bool()> placeCodesInRemarks1;
     // The replace options of the settings pages and the closing status of the last
     // tally (Shift-JIS); the logbook's field lengths.
     std::function<ReplaceOptions()> replaceOptions;
@@ -138,6 +149,11 @@ class QsoDataPage : public QWidget {
   void lookupRequested(ListLookup kind, int row);
   // A row's date text for the extraction period; the main window reads and checks it.
   void periodDateRequested(PeriodTarget target, const QString &dateText);
+  // The record-number range of the extraction conditions: switched on or off, a new
+  // start or end.
+  void recordRangeSwitched(bool on);
+  void recordRangeStartChosen(const QString &start);
+  void recordRangeEndChosen(const QString &end);
 
  private:
   void SetMenuStates(int row);

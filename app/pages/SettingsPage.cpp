@@ -10,17 +10,12 @@
 #include <QToolButton>
 
 #include "CallPickup.h"
-#include "ExtractPage.h"
 #include "FileUtil.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
-#include "OtherPage.h"
 #include "QsoList.h"
-#include "SettingsStore.h"
+#include "SettingsTransfer.h"
 #include "SpcFile.h"
 #include "WebLookups.h"
-#include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 #include "ui_SettingsPage.h"
 
 namespace {
@@ -55,47 +50,73 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui_(std::make_uni
   connect(StaticText43, &QLabel::linkActivated, this, &SettingsPage::Label13Click);
   connect(StaticText105, &QLabel::linkActivated, this, &SettingsPage::Label19Click);
   connect(BitBtn1, &QToolButton::clicked, this, &SettingsPage::BitBtn1Click);
+  connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::shownPageChanged);
 }
 
 SettingsPage::~SettingsPage() = default;
 
-void SettingsPage::Attach(MainWindow *form) {
-  form_ = form;
+void SettingsPage::AddPage(QWidget *page, const QString &title) { ui_->PageControl2->addTab(page, title); }
+void SettingsPage::ShowPage(QWidget *page) { ui_->PageControl2->setCurrentWidget(page); }
+QWidget *SettingsPage::ShownPage() const { return ui_->PageControl2->currentWidget(); }
+void SettingsPage::SetPickUpStripShown(bool shown) { ui_->Panel19->setVisible(shown); }
+
+void SettingsPage::SetPickUpStripPage(QWidget *page) {
+  stripPage_ = page;
   connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::TabSheet6Show);
   TabSheet6Show();
 }
 
 void SettingsPage::TabSheet6Show() {
-  ui_->Panel19->setVisible(form_ && ui_->PageControl2->currentWidget() == form_->extractPage);
+  ui_->Panel19->setVisible(stripPage_ && ui_->PageControl2->currentWidget() == stripPage_);
+}
+
+void SettingsPage::SetCallSignPatterns(const QString &pattern, const QString &portablePattern) {
+  callPatterns_.pattern = pattern;
+  callPatterns_.portablePattern = portablePattern;
+}
+
+void SettingsPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
+  Ui::SettingsPage &u = *ui_;
+  CallPickupSettings &cp = s.callPickup;
+  t.Radios({{u.RadioButton24, CallListLayout::Lines},
+            {u.RadioButton25, CallListLayout::Comma5},
+            {u.RadioButton26, CallListLayout::Tab5}},
+           cp.layout, CallListLayout::Lines);
+  t.Box(u.CheckBox85, cp.keepPortableSuffix);
+  if (t.apply)
+    u.CheckBox85->setText(cp.portableCaption);
+  else
+    cp.portableCaption = u.CheckBox85->text();
+  t.Box(u.CheckBox86, cp.removeDuplicates);
+  t.Value(callPatterns_.pattern, cp.pattern);
+  t.Value(callPatterns_.portablePattern, cp.portablePattern);
 }
 
 void SettingsPage::Label13Click() { OpenUrlInBrowser(QString::fromLatin1(MakerBlogAddress)); }
 void SettingsPage::Label19Click() { OpenUrlInBrowser(QString::fromLatin1(MakerDownloadAddress)); }
 
-void SettingsPage::BitBtn1Click() {
-  if (form_) OpenUrlInBrowser(form_->otherPage->ui()->Edit39->text());
-}
+void SettingsPage::BitBtn1Click() { emit homeAddressRequested(); }
 
 void SettingsPage::Button47Click() {
   QClipboard *clipboard = QApplication::clipboard();
   const QString text = clipboard->text();
   if (text.isEmpty()) return;
   const Ui::SettingsPage &u = *ui_;
-  const QString pattern = u.CheckBox85->isChecked() ? CallPickupPatternP : CallPickupPatternF;
+  const QString pattern = u.CheckBox85->isChecked() ? callPatterns_.portablePattern : callPatterns_.pattern;
   const PickupForm form = u.RadioButton25->isChecked()   ? PickupForm::Commas
                           : u.RadioButton26->isChecked() ? PickupForm::Tabs
                                                          : PickupForm::Lines;
   const CallPickupResult result = PickUpCalls(text, pattern, u.CheckBox86->isChecked(), form);
   if (!result.ok) {
     // The clipboard keeps its text.
-    ShowMessageDlg(result.error, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(result.error, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   clipboard->setText(result.text);
-  if (form_) form_->ui()->StatusBar1->showMessage(CallPickupStatusText(result));
+  emit statusText(CallPickupStatusText(result));
   if (result.calls.isEmpty()) return;
-  if (ShowMessageDlg(CallPickupSpcQuestion(result.count), MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo, form_) !=
-      mrYes)
+  if (ShowMessageDlg(CallPickupSpcQuestion(result.count), MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo,
+                     window()) != mrYes)
     return;
   // The SPC writer in pick-up mode: the list is written whether or not the store has rows.
   static QsoList emptyStore(nullptr);
@@ -104,7 +125,7 @@ void SettingsPage::Button47Click() {
   request.pickupCalls = result.calls;
   SpcHooks hooks;
   hooks.chooseFile = [this]() -> std::optional<QString> {
-    QFileDialog dialog(form_, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
+    QFileDialog dialog(window(), SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(SpcDefaultSuffix());
     dialog.selectFile(SpcDefaultFileName());
@@ -112,5 +133,6 @@ void SettingsPage::Button47Click() {
     return dialog.selectedFiles().first();
   };
   const SpcResult spc = MakeSpcFile(TheQsoList ? *TheQsoList : emptyStore, request, hooks);
-  if (!spc.message.isEmpty()) ShowMessageDlg(spc.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+  if (!spc.message.isEmpty())
+    ShowMessageDlg(spc.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
 }

@@ -3,25 +3,38 @@
 // and, beside the tabs, the maker's links and the external-browser button BitBtn1.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
+
+#include "Settings.h"
+#include "SettingsTransfer.h"
 
 namespace Ui {
 class SettingsPage;
 }
 class QLabel;
 class QToolButton;
-class MainWindow;
 
-class SettingsPage : public QWidget {
+class SettingsPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
   explicit SettingsPage(QWidget *parent = nullptr);
   ~SettingsPage() override;
-  Ui::SettingsPage *ui() const { return ui_.get(); }
 
-  // Connects the pick-up to the main window's status bar and the tabs to the strip.
-  void Attach(MainWindow *form);
+  // The call-sign patterns of the pick-up: the plain one (also the sheet window's) and
+  // the one that keeps a portable suffix.
+  QString CallSignPattern() const { return callPatterns_.pattern; }
+  QString PortableCallSignPattern() const { return callPatterns_.portablePattern; }
+  void SetCallSignPatterns(const QString &pattern, const QString &portablePattern);
+
+  // The settings tabs PageControl2.
+  void AddPage(QWidget *page, const QString &title);
+  void ShowPage(QWidget *page);
+  QWidget *ShownPage() const;
+  // The pick-up strip Panel19 shows while `page` does (and as the window says).
+  void SetPickUpStripPage(QWidget *page);
+  void SetPickUpStripShown(bool shown);
 
   QLabel *StaticText43 = nullptr;   // "作者ﾌﾞﾛｸﾞ"
   QLabel *StaticText105 = nullptr;  // "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"
@@ -34,9 +47,20 @@ class SettingsPage : public QWidget {
   void Label19Click();
   void BitBtn1Click();
 
+ signals:
+  // Another settings tab is shown.
+  void shownPageChanged();
+  // A text for the main window's status bar.
+  void statusText(const QString &text);
+  // "Web" (BitBtn1): the colour browser's start address in the external browser.
+  void homeAddressRequested();
+
  private:
+  // The call-sign pick-up's part of the settings ([CallPickup]).
+  void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::SettingsPage> ui_;
-  MainWindow *form_ = nullptr;
+  QWidget *stripPage_ = nullptr;
+  CallPickupSettings callPatterns_;  // only its two patterns are used
 };
 
 // The maker's web log and download page.

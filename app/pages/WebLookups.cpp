@@ -1,97 +1,32 @@
 #include "WebLookups.h"
 
-#include <QPointer>
-#include <QRadioButton>
-#include <QTableView>
+#include <functional>
+#include <utility>
 
 #include "BrowserLauncher.h"
-#include "Cp932.h"
-#include "MainWindow.h"
-#include "OtherPage.h"
-#include "QsoDataPage.h"
-#include "QsoList.h"
-#include "TallyListPage.h"
 #include "WebLookup.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
 
 namespace {
 
-QPointer<QRadioButton> chrome, edge, byDefault;
-
-int SelectedRow(const QTableView *view) {
-  if (!view || !view->model() || !view->selectionModel()) return -1;
-  const QModelIndexList rows = view->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+// The browser choice of the settings, as the main window gave it.
+std::function<BrowserChoice()> &BrowserChoiceSource() {
+  static std::function<BrowserChoice()> source;
+  return source;
 }
 
 BrowserChoice ChosenBrowser() {
-  if (chrome && chrome->isChecked()) return BrowserChoice::Chrome;
-  if (edge && edge->isChecked()) return BrowserChoice::Edge;
-  if (byDefault && byDefault->isChecked()) return BrowserChoice::Default;
-  // Without the radio group (no main window) the desktop's browser opens.
-  return chrome || edge || byDefault ? BrowserChoice::None : BrowserChoice::Default;
+  // Without the settings (no main window) the desktop's browser opens.
+  const std::function<BrowserChoice()> &source = BrowserChoiceSource();
+  return source ? source() : BrowserChoice::Default;
 }
 
 }  // namespace
 
-void BindBrowserChoice(MainWindow &form) {
-  Ui::OtherPage &o = *form.otherPage->ui();
-  chrome = o.RadioButton27;
-  edge = o.RadioButton28;
-  byDefault = o.RadioButton29;
-}
-
-QRadioButton *RadioButton27() { return chrome; }
-QRadioButton *RadioButton28() { return edge; }
-QRadioButton *RadioButton29() { return byDefault; }
+void SetBrowserChoiceSource(std::function<BrowserChoice()> source) { BrowserChoiceSource() = std::move(source); }
 
 bool OpenUrlInBrowser(const QUrl &url) { return OpenUrlWithBrowser(ChosenBrowser(), url); }
 
 bool OpenUrlInBrowser(const QString &address) {
   const std::optional<QUrl> url = OpenableAddress(address);
   return url && OpenUrlInBrowser(*url);
-}
-
-void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
-  const Ui::OtherPage &o = *form.otherPage->ui();
-  const WebLookupTemplates templates{o.Edit34->text(), o.Edit16->text(), o.Edit17->text(), o.Edit15->text()};
-  WebLookupRow row;
-  const TallyListPage &daily = *form.dailyTallyPage;
-  const TallyListPage &places = *form.tallyByPlacePage;
-  const QTableView *qsos = form.qsoDataPage->ui()->ListView2;
-  const int qsoRow = SelectedRow(qsos);
-  const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
-  if (haveQso) {
-    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
-    row.call = Cp932Decode(qso.ColumnView(CALLS));
-    row.qth = Cp932Decode(qso.ColumnView(QTH));
-  }
-  // Columns of both tallies: 1 "コード", 2 "運用地", 4 "年月日" / "最終年月日".
-  if (source == 999) {
-    row.place = sheetWord;
-  } else if (source == 1) {
-    const int r = daily.SelectedRow();
-    if (r < 0) return;
-    row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
-    row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
-  } else if (source == 3) {
-    const int r = places.SelectedRow();
-    if (r < 0) return;
-    row.place = places.Rows()[static_cast<size_t>(r)].value(2);
-    row.date = places.Rows()[static_cast<size_t>(r)].value(4);
-  } else if (source == 2) {
-    if (!haveQso) return;
-    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
-    row.date = Cp932Decode(qso.ColumnView(DATE2));
-    // The place name of the row's code in the tally by place, its blank and total rows left out.
-    const std::string code(qso.ColumnView(EXTR));
-    const std::vector<QStringList> &placeRows = places.Rows();
-    for (size_t r = 0; r + 2 < placeRows.size(); ++r)
-      if (Cp932Encode(placeRows[r].value(1)) == code) {
-        row.place = placeRows[r].value(2);
-        break;
-      }
-  }
-  if (const std::optional<QUrl> url = WebLookupUrl(mode, source, templates, row)) OpenUrlInBrowser(*url);
 }

@@ -161,7 +161,7 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   remember(phase, state.phase);
 
   QProgressBar *bar = w.bar;
-  if (w.showCallValues && w.showCallValues->isChecked())
+  if (w.showCallValues && w.showCallValues())
     w.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
 
   if (endPercent == kProgressHidePanel) {

@@ -35,7 +35,7 @@ struct ProgressWidgets {
   QLabel *line1 = nullptr, *line2 = nullptr, *line3 = nullptr;  // StaticText2, 6, 5
   QLabel *step = nullptr;                                       // StaticText8
   QLabel *callValues = nullptr;                                 // StaticText9
-  QAbstractButton *showCallValues = nullptr;                    // CheckBox89
+  std::function<bool()> showCallValues;                         // CheckBox89 is on
   std::vector<QWidget *> blocked;                               // Panel1, Panel2, Panel3: disabled while shown
   QStatusBar *status = nullptr;                                 // StatusBar1
   // Called with true whenever the panel hides (and false when it shows).

@@ -17,16 +17,11 @@
 #include "SheetWindow.h"
 #include "TallyItem.h"
 #include "TallyRunState.h"
-#include "ui_ExtractPage.h"
-#include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
 
 AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
-  const Ui::ExtractPage &x = *main.extractPage->ui();
-  input.SetUserModes(
-      {x.Edit3->text(), x.Edit6->text(), x.Edit7->text(), x.Edit8->text(), x.Edit9->text(), x.Edit11->text()});
-  input.rankingLimit = RankingLimit(main.otherPage->ui()->ComboBox1->currentText());
+  input.SetUserModes(main.extractPage->UserModes());
+  input.rankingLimit = RankingLimit(main.otherPage->RankingDepthText());
   input.jclusterMode = TallyState.JClusterMode;
   return input;
 }
@@ -36,8 +31,7 @@ void OpenAreaSheet(MainWindow &main, const TallyItem &row, bool tallyByPlace) {
   AreaSheetInput input = AreaSheetInputFromControls(main);
   SetAreaKeysFromTallyRow(row, tallyByPlace, input.jclusterMode, input);
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
-  const QWidget *pages = main.ui()->PageControl1;
-  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, main.PagesFrame());
 }
 
 void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPlace) {
@@ -52,13 +46,12 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
   const RemarksSearchChoice choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
   if (!choice.run) return;
   AreaSheetInput input = AreaSheetInputFromControls(main);
-  SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text,
-                            Cp932Encode(main.otherPage->ui()->Edit_MyCALL->text().trimmed()), input.jclusterMode,
-                            input);
+  SetAreaKeysFromRemarksRow(TheQsoList->GetRow(row), choice.text, Cp932Encode(main.otherPage->MyCall().trimmed()),
+                            input.jclusterMode, input);
   input.remarks.active = true;
   input.remarks.text = choice.text;
   input.remarks.substring = choice.substring;
-  input.remarks.remarks1 = main.extractPage->ui()->RadioButton1->isChecked();
+  input.remarks.remarks1 = main.extractPage->PlaceCodesInRemarks1();
   input.remarks.popupRecNo = popupRecNo;
   input.remarks.collectColourCalls = true;
   const AreaSheet sheet = BuildAreaTally(*TheQsoList, input);
@@ -67,6 +60,5 @@ void RunRemarksSearch(MainWindow &main, int row, const QString &rowRemarks, cons
     if (calls.size() > 1) calls.sort();
     main.colourBrowsePage->SetCallList(calls);
   }
-  const QWidget *pages = main.ui()->PageControl1;
-  main.Sheets()->ShowAreaSheet(sheet, QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()));
+  main.Sheets()->ShowAreaSheet(sheet, main.PagesFrame());
 }

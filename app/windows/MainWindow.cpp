@@ -52,13 +52,7 @@
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "WindowReports.h"
-#include "ui_DbMonitorPage.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
-#include "ui_SettingsPage.h"
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
@@ -113,7 +107,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     c.start = ui_->DatePicker2->date();
     c.end = ui_->DatePicker1->date();
     c.pattern = ui_->Edit24->text();
-    c.searchAddress = otherPage->ui()->Edit_JClusterURL->text().trimmed();
+    c.searchAddress = otherPage->JClusterSearchAddress().trimmed();
     return c;
   });
   connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
@@ -168,8 +162,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   tallyByPlacePage->SetAreaSheetAvailable(true);
   qsoDataPage->SetRemarksSearchAvailable(true);
   BindPeriodDoubleClick();
-  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2, extractPage->ui()->DatePicker3})
-    MakeDatePickerTypable(picker);
+  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
   u.Button11->setEnabled(false);  // until a result page is shown
   u.Button52->setEnabled(false);
@@ -182,7 +175,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   progress.line3 = u.StaticText5;
   progress.step = u.StaticText8;
   progress.callValues = u.StaticText9;
-  progress.showCallValues = otherPage->ui()->CheckBox89;
+  progress.showCallValues = [this] { return otherPage->ShowCallValues(); };
   progress.blocked = {u.Panel1, u.Panel2, u.Panel3};
   progress.status = u.StatusBar1;
   progress.idleChanged = [this](bool idle) {
@@ -194,7 +187,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
-  AttachWebTools(*this);
+  AttachWebTools();
 }
 
 MainWindow::~MainWindow() {
@@ -232,7 +225,7 @@ void MainWindow::BuildPages() {
 
   extractPage = new ExtractPage;
   otherPage = new OtherPage;
-  filesPage = new FilesPage(&definitions);
+  filesPage = new FilesPage(&definitions, &paths);
   mcsvSourcePage = new McsvSourcePage;
   dbMonitorPage = new DbMonitorPage(&FDMemTable1, &FDMemTable2);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
@@ -240,8 +233,7 @@ void MainWindow::BuildPages() {
                                                              {filesPage, "ﾌｧｲﾙ設定"},
                                                              {mcsvSourcePage, "MCSV原本"},
                                                              {dbMonitorPage, "DBﾓﾆﾀｰ"}};
-  for (const auto &[page, title] : settingsTabs)
-    settingsPage->ui()->PageControl2->addTab(page, QString::fromUtf8(title));
+  for (const auto &[page, title] : settingsTabs) settingsPage->AddPage(page, QString::fromUtf8(title));
 
   // The list buttons sit beside the page tabs.
   u.PageControl1->setCornerWidget(u.Panel2Buttons, Qt::TopRightCorner);
@@ -251,10 +243,11 @@ void MainWindow::BuildPages() {
 }
 
 std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
-  const Ui::ExtractPage &x = *extractPage->ui();
-  const Ui::OtherPage &o = *otherPage->ui();
-  return {x.Edit13, x.Edit14, o.Edit16, o.Edit17, o.Edit15, o.Edit19, o.Edit34, o.Edit39,
-          o.Edit40, x.Edit3,  x.Edit6,  x.Edit7,  x.Edit8,  x.Edit9,  x.Edit11, ui_->Edit24};
+  const auto range = extractPage->RecordRangeEdits();
+  const auto modes = extractPage->ModeEdits();
+  const auto addresses = otherPage->AddressEdits();
+  return {range[0],     range[1], addresses[0], addresses[1], addresses[2], addresses[3], addresses[4], addresses[5],
+          addresses[6], modes[0], modes[1],     modes[2],     modes[3],     modes[4],     modes[5],     ui_->Edit24};
 }
 
 void MainWindow::AttachEditMenus() {
@@ -265,27 +258,33 @@ void MainWindow::AttachEditMenus() {
       if (designed[i] == w) return static_cast<int>(i);
     return -1;
   };
-  const Ui::ExtractPage &x = *extractPage->ui();
-  const Ui::OtherPage &o = *otherPage->ui();
-  const Ui::FilesPage &f = *filesPage->ui();
-  const Ui::QsoDataPage &q = *qsoDataPage->ui();
+  const auto words = extractPage->FreeWordEdits();
+  const auto range = extractPage->RecordRangeEdits();
+  const auto modes = extractPage->ModeEdits();
+  QLineEdit *call = extractPage->CallSignEdit();
+  // Edit16, Edit17, Edit15, Edit19, Edit34, Edit39, Edit40
+  const auto o = otherPage->AddressEdits();
+  // Edit26, Edit37, Edit38, Edit_PK_0, Edit_PK_MCSV
+  const auto f = filesPage->MenuEdits();
+  // the old text Edit2, the new text Edit4
+  const auto q = qsoDataPage->ReplaceEdits();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
-  const QWidget *popupStep[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5, x.Edit10,
-                                x.Edit12,    x.Edit13, x.Edit14, f.Edit26, f.Edit37};
-  const QWidget *noConversion[] = {x.Edit12, x.Edit13, x.Edit14, ui_->Edit24};
+  const QWidget *popupStep[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2],
+                                call,        range[0], range[1], f[0],     f[1]};
+  const QWidget *noConversion[] = {call, range[0], range[1], ui_->Edit24};
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
   };
-  QWidget *edits[] = {ui_->Edit24, q.Edit2,  q.Edit4,  x.Edit1,  x.Edit5,     x.Edit10,       x.Edit12,
-                      x.Edit13,    x.Edit14, x.Edit3,  x.Edit6,  x.Edit7,     x.Edit8,        x.Edit9,
-                      x.Edit11,    o.Edit15, o.Edit16, o.Edit17, o.Edit19,    o.Edit34,       o.Edit39,
-                      o.Edit40,    f.Edit26, f.Edit37, f.Edit38, f.Edit_PK_0, f.Edit_PK_MCSV, x.RichEdit1};
+  QWidget *edits[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2], call,
+                      range[0],    range[1], modes[0], modes[1], modes[2], modes[3], modes[4],
+                      modes[5],    o[2],     o[0],     o[1],     o[3],     o[4],     o[5],
+                      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);
     role.noConversion = in(noConversion, w);
-    role.digitsOnly = w == x.Edit13 || w == x.Edit14;
+    role.digitsOnly = w == range[0] || w == range[1];
     role.designIndex = designIndex(w);
     editMenu_->Attach(w, role);
   }
@@ -295,11 +294,8 @@ void MainWindow::FormCreate() {
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
-    AppPaths.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(AppPaths.WebView2LoaderFolder);
-    otherPage->ui()->StaticText7->setText(QStringLiteral(
-        "本ｱﾌﾟﾘを配置するﾌｫﾙﾀﾞを変更するときは以下のﾌｧｲﾙとﾌｫﾙﾀﾞｰを移動してください。\n\n"
-        "　　1) KESTOVA.exe\n　　2) 直下ﾌｫﾙﾀﾞ KESTOVA_DATA\n\n　　※本アプリの終了後に移動を行なってください。"));
+    paths.WebView2LoaderFolder = ExtractWebView2Loader();
+    PrependToPath(paths.WebView2LoaderFolder);
     EditDesignTexts.clear();
     for (QLineEdit *e : SettingsEdits()) EditDesignTexts << e->text();
     move(60, 60);
@@ -312,10 +308,10 @@ void MainWindow::FormCreate() {
     startupLoad_->SetStore(TheQsoList);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(dailyTallyPage);
-    settingsPage->ui()->PageControl2->setCurrentWidget(extractPage);
+    settingsPage->ShowPage(extractPage);
     pc1->setTabVisible(pc1->indexOf(jClusterPage), false);
     ScaleDatePickers();
-    AppPaths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
+    paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings(this);
     FitToScreen(this);
     KeepFittedToScreen(this);
@@ -343,18 +339,16 @@ void MainWindow::FormCreate() {
 void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
   dailyTallyPage->ApplyColumns(scale);
-  ApplyReportColumns(qsoDataPage->ui()->ListView2, ReportList::Qso, scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView7, ReportList::LogMonitor, scale);
-  ApplyReportColumns(dbMonitorPage->ui()->ListView8, ReportList::MasterMonitor, scale);
+  qsoDataPage->ApplyListColumns(scale);
+  dbMonitorPage->ApplyListColumns(scale);
   tallyByPlacePage->ApplyColumns(scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV_RS, ReportList::RoadStationDefinitions, scale);
-  ApplyReportColumns(filesPage->ui()->ListView_MCSV, ReportList::AwardDefinitions, scale);
+  filesPage->ApplyListColumns(scale);
 }
 
 void MainWindow::ScaleDatePickers() {
   // Qt scales widgets with the screen's device pixel ratio by itself; the pickers only
   // need their size hints refreshed after a display change.
-  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->ui()->DatePicker3}) d->updateGeometry();
+  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->StartUpStartPicker()}) d->updateGeometry();
 }
 
 void MainWindow::PageControl1Change() {
@@ -372,6 +366,11 @@ void MainWindow::PageControl1Change() {
   const bool colourPage = page == colourBrowsePage;
   u.Button52->setVisible(colourPage);
   u.Button8->setVisible(!colourPage);
+}
+
+QRect MainWindow::PagesFrame() const {
+  const QWidget *pages = ui_->PageControl1;
+  return QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size());
 }
 
 void MainWindow::PageControl1Exit() { ReturnTab = ui_->PageControl1->currentWidget(); }
@@ -421,21 +420,20 @@ void MainWindow::CheckBox48Click() {
   QTabWidget *pages = u.PageControl1;
   qsoDataPage->Button9Click();
   qsoDataPage->UpdateReformatTargetLabel();
-  QWidget *replacePanel = qsoDataPage->ui()->Panel4;
   if (u.CheckBox48->isChecked()) {
     u.Button1->setEnabled(false);
     extractPage->SetJClusterMode(true);
-    replacePanel->hide();
+    qsoDataPage->SetReplacePanelShown(false);
     pages->setTabVisible(pages->indexOf(jClusterPage), true);
     pages->setCurrentWidget(jClusterPage);
     u.CheckBox48->setEnabled(false);
-    jClusterPage->OpenSearchPage(otherPage->ui()->Edit_JClusterURL->text());
+    jClusterPage->OpenSearchPage(otherPage->JClusterSearchAddress());
     u.CheckBox48->setEnabled(true);
   } else {
     ShowStatusText(QString(), true);
     extractPage->SetJClusterMode(false);
     // Leaving the mode shows every control it hid, the replace panel included.
-    replacePanel->show();
+    qsoDataPage->SetReplacePanelShown(true);
     pages->setTabVisible(pages->indexOf(jClusterPage), false);
     u.Button11->setEnabled(false);
     u.Button1->setEnabled(true);
@@ -502,7 +500,7 @@ void MainWindow::CopyListToClipboard(int table) {
 
 void MainWindow::Button30Click() {
   dailyTallyPage->FitColumnsToCells();
-  FitColumnsToCells(qsoDataPage->ui()->ListView2);
+  qsoDataPage->FitColumnsToCells();
   tallyByPlacePage->FitColumnsToCells();
 }
 
@@ -520,7 +518,7 @@ void MainWindow::BuildPeriodMenus() {
   }
   // The start's initial value: the date of the start-up option on the extraction page.
   connect(startMenu_, &PeriodMenu::initialDateChosen, this,
-          [this] { ui_->DatePicker2->setDate(extractPage->ui()->DatePicker3->date()); });
+          [this] { ui_->DatePicker2->setDate(extractPage->StartUpStartDate()); });
 }
 
 void MainWindow::SetPeriodToOtherEnd(PeriodTarget end) {
@@ -570,8 +568,8 @@ void MainWindow::FormClose() {
   if (closed_) return;
   closed_ = true;
   if (sheetWindow_) {
-    extractPage->ui()->RichEdit1_TMP->setPlainText(sheetWindow_->AwardSheetView()->toPlainText());
-    extractPage->ui()->RichEdit2_TMP->setPlainText(sheetWindow_->AreaSheetView()->toPlainText());
+    extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
+    extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
   startupLoad_->HandleBootCache(StartupLoad::CacheAction::Save);
   ClearPrefectureIndexes(definitions, 4);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "AwardSheetRun.h"
+#include "AppPaths.h"
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
@@ -165,6 +166,8 @@ class MainWindow : public QMainWindow,
   // The award and road-station definitions with their indexes and the texts of the last
   // award / road-station sheet.
   DefinitionSheetState definitions;
+  // The program folder and the paths the settings name.
+  AppPathValues paths;
   // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
   // order of SettingsEdits().
   QStringList EditDesignTexts;
@@ -205,6 +208,8 @@ class MainWindow : public QMainWindow,
   // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
   // on the clipboard; any other number leaves the clipboard as it is.
   void CopyListToClipboard(int table);
+  // The page control's frame on the screen, where the sheet window opens an area sheet.
+  QRect PagesFrame() const;
   // A list row's date text into the period pickers; an invalid date is refused with a
   // message and the pickers keep their dates.
   void TransferPeriodDate(PeriodTarget target, const QString &dateText);
@@ -232,6 +237,11 @@ class MainWindow : public QMainWindow,
   void ConnectResultLists();
   // A double click on the period's end "至" starts the run as the button does.
   void BindPeriodDoubleClick();
+  // The web tools: the colour-browsing page and its clipboard editor with the settings
+  // they read, "WordでPDF-HTML変換" (Button52), the pick-up and links of the settings page,
+  // the browser choice of the look-ups, the help button "ﾍﾙﾌﾟ" (Button49).
+  void AttachWebTools();
+  void ConnectColourBrowsing();
   // The period menus: `end` takes the other end's day, today, or today for both ends
   // (the other end then takes its day).
   void SetPeriodToOtherEnd(PeriodTarget end);

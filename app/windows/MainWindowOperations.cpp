@@ -19,12 +19,7 @@
 #include "StartupLoad.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
-#include "ui_SettingsPage.h"
 
 namespace {
 
@@ -64,7 +59,7 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
 }
 
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
-  QString current = Cp932Decode(AppPaths.HamlogFolder);
+  QString current = Cp932Decode(paths.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
@@ -78,11 +73,8 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
-  AppPaths.HamlogFolder = Cp932Encode(folder);
-  QLineEdit *edit = filesPage->ui()->Edit37;
-  edit->setText(folder);
-  edit->setCursorPosition(static_cast<int>(folder.size()));
-  edit->deselect();
+  paths.HamlogFolder = Cp932Encode(folder);
+  filesPage->ShowHamlogFolder(folder);
   return folder;
 }
 
@@ -90,8 +82,8 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
   request.paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  request.paths.hamlogFolder = Cp932Decode(AppPaths.HamlogFolder);
-  request.paths.roadStationFile = Cp932Decode(AppPaths.RoadStationFile);
+  request.paths.hamlogFolder = Cp932Decode(paths.HamlogFolder);
+  request.paths.roadStationFile = Cp932Decode(paths.RoadStationFile);
 
   const HamlogCopyResult result = copyStep_->Run(request);
   switch (result.outcome) {
@@ -103,7 +95,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
       return;
     case HamlogCopyOutcome::ShowFileSettings:
       ui_->PageControl1->setCurrentWidget(settingsPage);
-      settingsPage->ui()->PageControl2->setCurrentWidget(filesPage);
+      settingsPage->ShowPage(filesPage);
       return;
     case HamlogCopyOutcome::Load:
       break;
@@ -118,27 +110,23 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
 
 AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   const Ui::MainWindow &m = *ui_;
-  const Ui::ExtractPage &x = *extractPage->ui();
-  const Ui::OtherPage &o = *otherPage->ui();
-  const Ui::FilesPage &f = *filesPage->ui();
+  const OtherPage &o = *otherPage;
   AwardSheetOptions options;
-  options.list.awardSymbol = Cp932Encode(f.Edit_PK_0->text().trimmed());
-  options.list.halfWidthNames = o.CheckBox82->isChecked();
-  options.remarks1 = x.RadioButton1->isChecked();
-  options.replaceColumn = o.ComboBox2->currentIndex();
-  options.section.on = o.CheckBox55->isChecked();
-  options.section.zeroAsBlank = o.CheckBox57->isChecked();
+  options.list.awardSymbol = Cp932Encode(filesPage->AwardSymbol().trimmed());
+  options.list.halfWidthNames = o.HalfWidthPlaceNames();
+  options.remarks1 = extractPage->PlaceCodesInRemarks1();
+  options.replaceColumn = o.ReplaceChoices().columnItem;
+  options.section.on = o.ShowPlaceSection();
+  options.section.zeroAsBlank = o.ZeroAsBlank();
   options.section.halfWidthNames = options.list.halfWidthNames;
-  const QCheckBox *bands[BandCount] = {
-      o.CheckBox58, o.CheckBox59, o.CheckBox60, o.CheckBox61, o.CheckBox62, o.CheckBox63, o.CheckBox64, o.CheckBox65,
-      o.CheckBox66, o.CheckBox67, o.CheckBox68, o.CheckBox69, o.CheckBox70, o.CheckBox71, o.CheckBox72, o.CheckBox73};
-  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i]->isChecked();
-  options.wrap = o.CheckBox51->isChecked();
-  options.notOperated.byList = o.CheckBox1->isChecked();
-  options.notOperated.selection = PrefectureSelection;
+  const std::array<bool, BandCount> bands = o.ShownBands();
+  for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i];
+  options.wrap = o.WrapSheetLines();
+  options.notOperated.byList = o.AddChosenPrefectures();
+  options.notOperated.selection = o.PrefectureSelection();
   options.notOperated.byEdit = m.CheckBox50->isChecked();
   options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
-  options.notOperated.roadStations = x.CheckBox37->isChecked();
+  options.notOperated.roadStations = extractPage->RoadStationsApart();
   options.periodFrom = m.DatePicker2->date();
   options.periodTo = m.DatePicker1->date();
   return options;
@@ -151,14 +139,13 @@ bool MainWindow::RunAwardSheet() {
   request.options = CurrentAwardSheetOptions();
   if (!awardSheetRun_->DetectReferences(request)) return false;
   filesPage->RefreshDefinitionLists();
-  QTableView *qsoList = qsoDataPage->ui()->ListView2;
-  if (TheQsoList->Count() > 0) qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
+  if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();
 
   request.places = FromReportRows(tallyByPlacePage->Rows());
   request.daily = FromReportRows(dailyTallyPage->Rows());
   const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
-  extractPage->ui()->RichEdit1_TMP->setPlainText(text);
+  extractPage->SetAwardSheetCopy(text);
   ui_->Button29->setEnabled(true);
   return true;
 }

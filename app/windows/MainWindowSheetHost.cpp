@@ -6,35 +6,18 @@
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "WindowPlacement.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
-#include "ui_OtherPage.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
-SheetTransferSettings MainWindow::TransferSettings() const {
-  const Ui::FilesPage &files = *filesPage->ui();
-  SheetTransferSettings settings;
-  settings.remarksTemplate = files.Edit42->text();
-  settings.awardSymbol = files.Edit_PK_0->text();
-  settings.jccPrefix = files.CheckBox91->isChecked();
-  settings.cwSuffix = files.CheckBox94->isChecked();
-  return settings;
-}
+SheetTransferSettings MainWindow::TransferSettings() const { return filesPage->TransferSettings(); }
 
 SheetTransferTargets MainWindow::TransferTargets() const {
-  const Ui::FilesPage &files = *filesPage->ui();
-  SheetTransferTargets targets;
-  targets.inhibitHamlog = files.CheckBox93->isChecked();
-  targets.remarks1 = extractPage->ui()->RadioButton1->isChecked();
-  targets.hamlogFolder = files.Edit37->text();
-  targets.copyToClipboard = files.CheckBox90->isChecked();
-  targets.cwToClipboard = files.CheckBox92->isChecked();
-  targets.toDralo = files.CheckBox95->isChecked();
-  targets.draloTitle = files.Edit45->text();
-  targets.myCall = otherPage->ui()->Edit_MyCALL->text();
+  SheetTransferTargets targets = filesPage->TransferTargets();
+  targets.remarks1 = extractPage->PlaceCodesInRemarks1();
+  targets.myCall = otherPage->MyCall();
 #ifdef _WIN32
   targets.mainWindow = static_cast<std::uintptr_t>(winId());
 #endif
@@ -42,10 +25,9 @@ SheetTransferTargets MainWindow::TransferTargets() const {
 }
 
 void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) {
-  if (remarks) filesPage->ui()->Edit43->setText(*remarks);
-  if (cwText) filesPage->ui()->Edit44->setText(*cwText);
+  filesPage->SetLastTransferTexts(remarks, cwText);
 }
 
-QString MainWindow::WebSearchTemplate() const { return otherPage->ui()->Edit16->text(); }
-QString MainWindow::MapSearchTemplate() const { return otherPage->ui()->Edit17->text(); }
-QString MainWindow::CallSignPattern() const { return CallPickupPatternF; }
+QString MainWindow::WebSearchTemplate() const { return otherPage->WebSearchTemplate(); }
+QString MainWindow::MapSearchTemplate() const { return otherPage->MapSearchTemplate(); }
+QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }

@@ -17,23 +17,20 @@
 #include "SheetWindow.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_McsvSourcePage.h"
 
 StartupPaths MainWindow::Paths() const {
-  StartupPaths paths;
-  paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  paths.bootFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
-  paths.settingsFile = SettingsFilePath();
-  paths.roadStationFile = Cp932Decode(AppPaths.RoadStationFile);
-  paths.awardFile = Cp932Decode(AppPaths.AwardFile);
-  return paths;
+  StartupPaths startup;
+  startup.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
+  startup.bootFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
+  startup.settingsFile = SettingsFilePath();
+  startup.roadStationFile = Cp932Decode(paths.RoadStationFile);
+  startup.awardFile = Cp932Decode(paths.AwardFile);
+  return startup;
 }
 
-bool MainWindow::AppendMode() const { return filesPage->ui()->Chk_TuikiMode->isChecked(); }
-void MainWindow::SetAppendMode(bool on) { filesPage->ui()->Chk_TuikiMode->setChecked(on); }
+bool MainWindow::AppendMode() const { return filesPage->AppendMode(); }
+void MainWindow::SetAppendMode(bool on) { filesPage->SetAppendMode(on); }
 
 std::vector<QStringList> MainWindow::DailyRows() const { return dailyTallyPage->Rows(); }
 std::vector<QStringList> MainWindow::PlaceRows() const { return tallyByPlacePage->Rows(); }
@@ -48,29 +45,22 @@ void MainWindow::ClearTallyLists() {
   tallyByPlacePage->Clear();
 }
 
-QString MainWindow::AwardSheetText() const { return extractPage->ui()->RichEdit1_TMP->toPlainText(); }
-QString MainWindow::AreaSheetText() const { return extractPage->ui()->RichEdit2_TMP->toPlainText(); }
+QString MainWindow::AwardSheetText() const { return extractPage->AwardSheetCopy(); }
+QString MainWindow::AreaSheetText() const { return extractPage->AreaSheetCopy(); }
 
 void MainWindow::SetSheetTexts(const QString &awardSheet, const QString &areaSheet) {
-  Ui::ExtractPage &extract = *extractPage->ui();
-  if (awardSheet.isEmpty())
-    extract.RichEdit1_TMP->clear();
-  else
-    extract.RichEdit1_TMP->setPlainText(awardSheet);
-  if (areaSheet.isEmpty())
-    extract.RichEdit2_TMP->clear();
-  else
-    extract.RichEdit2_TMP->setPlainText(areaSheet);
+  extractPage->SetAwardSheetCopy(awardSheet);
+  extractPage->SetAreaSheetCopy(areaSheet);
 }
 
 void MainWindow::ShowDefinitionLists() { filesPage->RefreshDefinitionLists(); }
 void MainWindow::ShowDefinitionLines() { mcsvSourcePage->ShowDefinitionLines(definitions); }
-void MainWindow::ClearRoadStationLines() { mcsvSourcePage->ui()->Memo1->clear(); }
+void MainWindow::ClearRoadStationLines() { mcsvSourcePage->ClearRoadStationLines(); }
 
 void MainWindow::ShowAwardFile() { filesPage->ShowAwardFile(); }
-QString MainWindow::AwardSymbol() const { return filesPage->ui()->Edit_PK_0->text(); }
-void MainWindow::SetAwardSymbol(const QString &symbol) { filesPage->ui()->Edit_PK_0->setText(symbol); }
-void MainWindow::SetSingleAwardEnabled(bool enabled) { filesPage->ui()->Button23->setEnabled(enabled); }
+QString MainWindow::AwardSymbol() const { return filesPage->AwardSymbol(); }
+void MainWindow::SetAwardSymbol(const QString &symbol) { filesPage->SetAwardSymbol(symbol); }
+void MainWindow::SetSingleAwardEnabled(bool enabled) { filesPage->SetSingleAwardAllowed(enabled); }
 
 void MainWindow::ImportHamlogTables() {
   dbMonitorPage->ImportHamlogTable(0);
@@ -91,9 +81,8 @@ void MainWindow::LoadFinished(bool sheets) {
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(sheets);
   if (sheets && Sheets()) {
-    Ui::ExtractPage &extract = *extractPage->ui();
-    Sheets()->AwardSheetView()->setPlainText(extract.RichEdit1_TMP->toPlainText());
-    Sheets()->AreaSheetView()->setPlainText(extract.RichEdit2_TMP->toPlainText());
+    Sheets()->AwardSheetView()->setPlainText(extractPage->AwardSheetCopy());
+    Sheets()->AreaSheetView()->setPlainText(extractPage->AreaSheetCopy());
   }
 }
 

@@ -17,12 +17,7 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
-#include "ui_ColourBrowsePage.h"
-#include "ui_ExtractPage.h"
-#include "ui_FilesPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_QsoDataPage.h"
 
 bool MainWindow::StartEnabled() const { return ui_->Button1->isEnabled(); }
 void MainWindow::SetStartEnabled(bool enabled) { ui_->Button1->setEnabled(enabled); }
@@ -41,21 +36,21 @@ void MainWindow::SetPeriod(const TallyPeriod &period) {
 
 TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
   Ui::MainWindow &u = *ui_;
-  Ui::ExtractPage &extract = *extractPage->ui();
-  Ui::OtherPage &other = *otherPage->ui();
+  const ExtractPage &extract = *extractPage;
+  const OtherPage &other = *otherPage;
   TallyRequest request;
   request.conditions = extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
-  request.notOperated.byList = other.CheckBox1->isChecked();
-  request.notOperated.selection = PrefectureSelection;
+  request.notOperated.byList = other.AddChosenPrefectures();
+  request.notOperated.selection = other.PrefectureSelection();
   request.notOperated.byEdit = u.CheckBox50->isChecked();
   request.notOperated.edit24 = Cp932Encode(u.Edit24->text());
-  request.notOperated.roadStations = extract.CheckBox37->isChecked();
-  request.prefecturesChosen = other.StaticText3->text() != QStringLiteral("選択数= 0");
-  request.remarks1 = extract.RadioButton1->isChecked();
-  request.awardSymbol = Cp932Encode(filesPage->ui()->Edit_PK_0->text());
-  request.contestMode = extract.CheckBox41->isChecked();
+  request.notOperated.roadStations = extract.RoadStationsApart();
+  request.prefecturesChosen = other.ChosenPrefectureCount() != 0;
+  request.remarks1 = extract.PlaceCodesInRemarks1();
+  request.awardSymbol = Cp932Encode(filesPage->AwardSymbol());
+  request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
-  request.sheetWithTally = other.CheckBox56->isChecked();
+  request.sheetWithTally = other.SheetsWithTally();
   request.store = TheQsoList;
   request.logTable = &FDMemTable1;
   request.masterTable = &FDMemTable2;
@@ -77,7 +72,7 @@ void MainWindow::ShowChosenList() {
 
 void MainWindow::PrepareForRun() {
   colourBrowsePage->SetCallList({});
-  colourBrowsePage->ui()->Button36->setEnabled(false);  // no calls to colour until a list gives them
+  colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
   QTabWidget *pages = ui_->PageControl1;
   if (pages->currentWidget() == static_cast<QWidget *>(colourBrowsePage) && ReturnTab)
     pages->setCurrentWidget(ReturnTab);
@@ -107,10 +102,7 @@ void MainWindow::QsoListChanged() {
 void MainWindow::ResultsShown(bool selectFirst) {
   qsoDataPage->Edit2Change();
   PageControl1Change();
-  if (selectFirst) {
-    QTableView *qsoList = qsoDataPage->ui()->ListView2;
-    qsoList->setCurrentIndex(qsoList->model()->index(0, 0));
-  }
+  if (selectFirst) qsoDataPage->SelectFirstRow();
 }
 
 void MainWindow::KeepFocus() { keptFocus_ = QApplication::focusWidget(); }
@@ -119,10 +111,10 @@ void MainWindow::RestoreFocus() {
 }
 
 void MainWindow::ShowQsoControls(bool hasRows) {
-  qsoDataPage->ui()->Button3->setEnabled(hasRows);
+  qsoDataPage->EnableReplaceTextSet(hasRows);
   qsoDataPage->EnableReplaceControls(hasRows);
   dailyTallyPage->ShowGrid();
-  qsoDataPage->ui()->ListView2->setShowGrid(true);
+  qsoDataPage->ShowGrid();
   tallyByPlacePage->ShowGrid();
 }
 

@@ -10,10 +10,7 @@
 #include "SettingsPage.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "ui_ExtractPage.h"
 #include "ui_MainWindow.h"
-#include "ui_OtherPage.h"
-#include "ui_SettingsPage.h"
 
 // The result lists with each other and with the window: the jumps, the record-number
 // range and period controls the list menus write, the "ｺﾋﾟｰ" button's enabled state (the
@@ -23,24 +20,19 @@ void MainWindow::ConnectResultLists() {
   auto *jumps = new ResultListJumps(u.PageControl1, dailyTallyPage, qsoDataPage, tallyByPlacePage, this);
   dailyTallyPage->SetLinks(jumps);
   tallyByPlacePage->SetLinks(jumps);
-  Ui::ExtractPage &x = *extractPage->ui();
   QsoDataPage::Links links;
   links.jumps = jumps;
-  links.startButton = u.Button1;
-  links.rangeOn = x.CheckBox40;
-  links.rangeStart = x.Edit13;
-  links.rangeEnd = x.Edit14;
-  links.remarks1 = x.RadioButton1;
-  links.status = u.StatusBar1;
-  links.jclusterMode = u.CheckBox48;
-  Ui::OtherPage &o = *otherPage->ui();
-  links.replaceOptions = [&x, &o] {
-    ReplaceOptions options;
-    options.inhibit = o.CheckBox31->isChecked();
-    options.wholeColumn = o.CheckBox33->isChecked();
-    options.anyColumn = o.CheckBox39->isChecked();
-    options.columnItem = o.ComboBox2->currentIndex();
-    options.placeRemarks1 = x.RadioButton1->isChecked();
+  links.startEnabled = [this] { return ui_->Button1->isEnabled(); };
+  links.rangeOn = [this] { return extractPage->RecordRangeOn(); };
+  links.placeCodesInRemarks1 = [this] { return extractPage->PlaceCodesInRemarks1(); };
+  connect(qsoDataPage, &QsoDataPage::recordRangeSwitched, extractPage, &ExtractPage::SetRecordRangeOn);
+  connect(qsoDataPage, &QsoDataPage::recordRangeStartChosen, extractPage, &ExtractPage::SetRecordRangeStart);
+  connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
+  links.statusText = [this] { return ui_->StatusBar1->currentMessage(); };
+  links.jclusterMode = [this] { return ui_->CheckBox48->isChecked(); };
+  links.replaceOptions = [this] {
+    ReplaceOptions options = otherPage->ReplaceChoices();
+    options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
     return options;
   };
   links.lastTallyStatus = [this] { return tally().LastTallyStatus; };
@@ -81,12 +73,10 @@ void MainWindow::ConnectResultLists() {
   updateCopyButton();
 
   // The call-sign pick-up strip above the settings pages shows with the extraction page.
-  QTabWidget *settingsPages = settingsPage->ui()->PageControl2;
-  auto pickUpStrip = [this, settingsPages] {
-    const bool shown =
-        ui_->PageControl1->currentWidget() == settingsPage && settingsPages->currentWidget() == extractPage;
-    settingsPage->ui()->Panel19->setVisible(shown);
+  auto pickUpStrip = [this] {
+    const bool shown = ui_->PageControl1->currentWidget() == settingsPage && settingsPage->ShownPage() == extractPage;
+    settingsPage->SetPickUpStripShown(shown);
   };
-  connect(settingsPages, &QTabWidget::currentChanged, this, pickUpStrip);
+  connect(settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, pickUpStrip);
 }

@@ -14,30 +14,13 @@
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "Progress.h"
+#include "SettingsSamples.h"
 #include "SettingsStore.h"
 #include "WindowTestUtil.h"
 
 namespace {
 
 int AnswerOk(const QString &, MsgDlgType, MsgDlgButtons) { return mrOk; }
-
-// "Section/Key" -> value of every key a save of `s` writes.
-std::map<QString, QString> StoredKeys(const Settings &s) {
-  QTemporaryDir dir;
-  IniFile ini(dir.filePath("KESTOVA.ini"));
-  std::map<QString, QString> keys;
-  if (!WriteSettingsFile(ini, s)) return keys;
-  QFile f(ini.FileName());
-  if (!f.open(QIODevice::ReadOnly)) return keys;
-  QString section;
-  for (const QString &line : Cp932Decode(f.readAll().toStdString()).split(QStringLiteral("\r\n"))) {
-    if (line.startsWith(QLatin1Char('[')))
-      section = line.mid(1, line.size() - 2);
-    else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
-      keys[section + QLatin1Char('/') + line.left(eq)] = line.mid(eq + 1);
-  }
-  return keys;
-}
 
 }  // namespace
 

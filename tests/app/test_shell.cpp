@@ -32,6 +32,7 @@
 #include "ListModels.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "OtherPage.h"
 #include "Progress.h"
 #include "QtTranslations.h"
 #include "SearchDialog.h"
@@ -204,10 +205,14 @@ QString Probe(const QString &name) {
   }
   if (n == "StartBtnMenu") return C<QAction>("N110")->isChecked() ? "1" : C<QAction>("N22")->isChecked() ? "2" : "0";
   if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
-  if (n == "Sel") return QString::fromStdString(PrefectureSelection);
-  if (n == "ListSort") return PrefListCheckedFirst ? "1" : "0";
-  if (n == "RoadStationFile") return Cp932Decode(AppPaths.RoadStationFile);
-  if (n == "PrefScrollPos") return QString::number(PrefListScrollPos);
+  if (n == "Sel") return QString::fromStdString(Main()->otherPage->PrefectureSelection());
+  if (n == "ListSort") return Main()->otherPage->CheckedPrefecturesFirst() ? "1" : "0";
+  if (n == "RoadStationFile") return Cp932Decode(Main()->paths.RoadStationFile);
+  if (n == "PrefScrollPos") {
+    Settings kept;
+    Main()->otherPage->CollectSettings(kept);
+    return QString::number(kept.other.prefectureListScroll);
+  }
   if (n.startsWith("Font_")) {
     const SheetFontRecord &r = font(n.mid(5, 1).toInt());
     const QString field = n.mid(6);
@@ -220,8 +225,8 @@ QString Probe(const QString &name) {
     if (field == "TateYoko") return QString::number(r.TateYoko);
   }
   if (n == "Portable_Caption") return C<QCheckBox>("CheckBox85")->text();
-  if (n == "MatchScript_F") return CallPickupPatternF;
-  if (n == "MatchScript_P") return CallPickupPatternP;
+  if (n == "MatchScript_F") return Main()->settingsPage->CallSignPattern();
+  if (n == "MatchScript_P") return Main()->settingsPage->PortableCallSignPattern();
   if (n == "ConvHankaku") return SheetOptions().halfWidthKana ? "1" : "0";
   if (n == "NoneSpace") return SheetOptions().removeBarAndSpace ? "1" : "0";
   return "<no probe " + n + ">";

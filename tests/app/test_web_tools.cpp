@@ -320,12 +320,13 @@ void WebToolsTest::callPickup() {
   QVERIFY(dialogTexts[0].contains(U("SPCファイルを作成しますか？")));
 
   // An invalid pattern is refused and the clipboard keeps its text.
-  const QString saved = CallPickupPatternP;
-  CallPickupPatternP = U("(JA");
+  SettingsPage *settings = Main()->settingsPage;
+  const QString saved = settings->PortableCallSignPattern();
+  settings->SetCallSignPatterns(settings->CallSignPattern(), U("(JA"));
   dialogTexts.clear();
   QApplication::clipboard()->setText(U("JA1ABC"));
   QTest::mouseClick(C<QPushButton>("Button47"), Qt::LeftButton);
-  CallPickupPatternP = saved;
+  settings->SetCallSignPatterns(settings->CallSignPattern(), saved);
   QCOMPARE(dialogTexts.size(), 1);
   QCOMPARE(QApplication::clipboard()->text(), U("JA1ABC"));
 }
@@ -335,7 +336,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   QVERIFY(dynamic_cast<SystemBrowserLauncher *>(&InstalledBrowserLauncher()) != nullptr);
   RecordingLauncher rec;
   InstallBrowserLauncher(&rec);
-  QVERIFY(RadioButton29()->isChecked());
+  QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
   OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎"));
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
@@ -350,7 +351,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
 }
 
 void WebToolsTest::helpWindow() {
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QVERIFY(Help()->isVisible());
   EdgeBrowser *first = Help()->Browser();
   QVERIFY(first);
@@ -366,12 +367,12 @@ void WebToolsTest::helpWindow() {
   // While it is open, "ﾍﾙﾌﾟ" only raises it.
   Help()->Browser()->StepZoom(1);
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:110%)"));
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QCOMPARE(Help()->Browser(), first);
   // Closed and opened again: a new browser loads the page afresh.
   Help()->close();
   QVERIFY(!Help()->isVisible());
-  QTest::mouseClick(HelpButton(), Qt::LeftButton);
+  QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QVERIFY(Help()->isVisible());
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
   QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },

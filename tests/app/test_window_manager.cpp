@@ -310,7 +310,7 @@ class WindowManagerTest : public QObject {
   // lower (outer sizes).
   void helpShowsAtOneSize() {
     QVERIFY(!Help()->isVisible());
-    QTest::mouseClick(HelpButton(), Qt::LeftButton);
+    QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
     const QRect first = SettledFrame(Help());
     const QRect main = FrameOf(Main());
@@ -322,7 +322,7 @@ class WindowManagerTest : public QObject {
         BusyWindowManager busy(wm_.processId());
         Help()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!Help()->isVisible(), kSettle);
-        QTest::mouseClick(HelpButton(), Qt::LeftButton);
+        QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
       }
       QCOMPARE(SettledFrame(Help()), first);
@@ -337,7 +337,7 @@ class WindowManagerTest : public QObject {
     MainToFront();  // the click on "ﾍﾙﾌﾟ" brings the main window up
     {
       BusyWindowManager busy(wm_.processId());
-      QTest::mouseClick(HelpButton(), Qt::LeftButton);
+      QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
       QTRY_VERIFY_WITH_TIMEOUT(Help()->isVisible() && Framed(Help()), kSettle);
     }
     SettledFrame(Help());

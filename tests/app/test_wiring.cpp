@@ -1321,7 +1321,7 @@ void AddBrowserChoiceRows(std::vector<WiringRow> &rows) {
 void AddHelpRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
   add(
-      "Button49", "click", [] { QTest::mouseClick(HelpButton(), Qt::LeftButton); },
+      "Button49", "click", [] { QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton); },
       [] {
         const bool shown = Help() && Help()->isVisible() && Help()->Browser();
         if (Help()) Help()->hide();
@@ -1420,14 +1420,16 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
   add(
       "ListView4", "header click",
       [] {
-        PrefectureSelection = std::string(46, '0') + "1";
+        Main()->otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
         Main()->otherPage->BuildPrefectureList();
-        PrefListCheckedFirst = false;
+        Main()->otherPage->SetCheckedPrefecturesFirst(false);
         QHeaderView *header = C<QTableView>("ListView4")->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
-      [] { return PrefListCheckedFirst && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47; });
+      [] {
+        return Main()->otherPage->CheckedPrefecturesFirst() && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47;
+      });
 }
 
 // "DBﾓﾆﾀｰ".
@@ -1494,7 +1496,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
   add(
       "Button20", "read the award file again",
       [] {
-        AppPaths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+        Main()->paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
         Click("Button20");
       },
       [] {

@@ -7,20 +7,23 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class ColourBrowsePage;
+class ExtractPage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class MainWindow;
+class QWidget;
 
 class ColourEditor : public QObject {
   Q_OBJECT
  public:
   // Builds the strip's buttons and search box beside ComboBox3 and connects the bar's
-  // buttons of the colour page.
-  ColourEditor(MainWindow *form, ColourBrowsePage *page);
+  // buttons of the colour page. `showEditor` brings the extraction page with the editor
+  // to the front; the messages open over `dialogParent`.
+  ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent, std::function<void()> showEditor);
 
   QPushButton *Button44 = nullptr;  // "HTML書き出し"
   QPushButton *Button45 = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
@@ -46,8 +49,10 @@ class ColourEditor : public QObject {
   void ShowPageInBrowser();
   bool Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-  MainWindow *form_;
+  ExtractPage *extract_;
   ColourBrowsePage *page_;
+  QWidget *dialogParent_;
+  std::function<void()> showEditor_;
   QPlainTextEdit *memo_;
   bool MemoRichPasted = false;
 };

@@ -12,18 +12,13 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <utility>
 
 #include "ColourBrowsePage.h"
 #include "ColourPage.h"
 #include "EdgeBrowser.h"
 #include "ExtractPage.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
-#include "SettingsPage.h"
-#include "ui_ColourBrowsePage.h"
-#include "ui_ExtractPage.h"
-#include "ui_MainWindow.h"
-#include "ui_SettingsPage.h"
 
 namespace {
 
@@ -45,34 +40,33 @@ const char kCopySteps[] =
 
 }  // namespace
 
-ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
-    : QObject(page), form_(form), page_(page), memo_(form->extractPage->ui()->Memo_rich) {
-  Ui::ExtractPage &x = *form->extractPage->ui();
-  QWidget *strip = x.GroupBox6;
-  Button44 = new QPushButton(QStringLiteral("HTML書き出し"), strip);
+ColourEditor::ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent,
+                           std::function<void()> showEditor)
+    : QObject(page),
+      extract_(extract),
+      page_(page),
+      dialogParent_(dialogParent),
+      showEditor_(std::move(showEditor)),
+      memo_(extract->ColourPageEditor()) {
+  Button44 = new QPushButton(QStringLiteral("HTML書き出し"));
   Button44->setObjectName("Button44");
   Button44->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
-  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"), strip);
+  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"));
   Button45->setObjectName("Button45");
   Button45->setToolTip(QStringLiteral("何もしないで戻る"));
-  StaticText92 = new QLabel(QStringLiteral("検索"), strip);
+  StaticText92 = new QLabel(QStringLiteral("検索"));
   StaticText92->setObjectName("StaticText92");
-  Edit41 = new QLineEdit(strip);
+  Edit41 = new QLineEdit;
   Edit41->setObjectName("Edit41");
-  // After ComboBox3, before the stretch: the buttons, then the search box at the right.
-  x.layout42->insertWidget(1, Button44);
-  x.layout42->insertWidget(2, Button45);
-  x.layout42->addWidget(StaticText92);
-  x.layout42->addWidget(Edit41);
+  extract->AddColourEditorControls(Button44, Button45, StaticText92, Edit41);
 
-  const Ui::ColourBrowsePage &b = *page->ui();
-  connect(b.Button42, &QPushButton::clicked, this, &ColourEditor::Button42Click);
-  connect(b.Button43, &QPushButton::clicked, this, &ColourEditor::Button43Click);
-  connect(b.Button46, &QPushButton::clicked, this, &ColourEditor::Button46Click);
+  connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::Button42Click);
+  connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::Button43Click);
+  connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::Button46Click);
   connect(Button44, &QPushButton::clicked, this, &ColourEditor::Button44Click);
   connect(Button45, &QPushButton::clicked, page, &ColourBrowsePage::Button45Click);
   // A change the user makes; the settings load sets the index without applying it.
-  connect(x.ComboBox3, &QComboBox::activated, this, &ColourEditor::ComboBox3Change);
+  connect(extract, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::ComboBox3Change);
   connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::Memo_richChange);
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo_, &QWidget::customContextMenuRequested, this,
@@ -81,9 +75,7 @@ ColourEditor::ColourEditor(MainWindow *form, ColourBrowsePage *page)
   Edit41->installEventFilter(this);
 }
 
-int ColourEditor::CurrentTabWidth() const {
-  return EditorTabWidth(form_->extractPage->ui()->ComboBox3->currentIndex());
-}
+int ColourEditor::CurrentTabWidth() const { return EditorTabWidth(extract_->ColourTabWidthIndex()); }
 
 void ColourEditor::ApplyEditorTabStops() {
   memo_->setTabStopDistance(CurrentTabWidth() * memo_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
@@ -99,25 +91,26 @@ void ColourEditor::Memo_richChange() {
 }
 
 void ColourEditor::ShowPageInBrowser() {
-  page_->ui()->Edit35->setText(QUrl::fromLocalFile(ColourPagePath()).toString());
+  page_->SetAddressText(QUrl::fromLocalFile(ColourPagePath()).toString());
   page_->NavigateColourBrowser(false);
 }
 
 void ColourEditor::Button42Click() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
-    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
+                   dialogParent_);
     return;
   }
   if (ShowMessageDlg(QString::fromUtf8(kSaveQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
-                     form_) != mrOk)
+                     dialogParent_) != mrOk)
     return;
   const QString page = ColourPageFromClipboard(clipboard);
   memo_->setPlainText(page);
   ApplyEditorTabStops();
   const QString error = WriteColourPageFile(ColourPagePath(), ColourPageBytes(page, CurrentTabWidth(), false));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
     return;
   }
   ShowPageInBrowser();
@@ -126,42 +119,42 @@ void ColourEditor::Button42Click() {
 void ColourEditor::Button44Click() {
   if (QFileInfo::exists(ColourPagePath()) &&
       ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
-                     mbOKCancel, QPoint(-1, -1), mbOK, form_) != mrOk)
+                     mbOKCancel, QPoint(-1, -1), mbOK, dialogParent_) != mrOk)
     return;
   const QString error =
       WriteColourPageFile(ColourPagePath(), ColourPageBytes(memo_->toPlainText(), CurrentTabWidth(), true));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
     return;
   }
   ShowPageInBrowser();
 }
 
 void ColourEditor::Button43Click() {
-  if (const std::optional<QString> path = LocalPathOfAddress(page_->ui()->Edit35->text())) {
+  if (const std::optional<QString> path = LocalPathOfAddress(page_->AddressText())) {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);
     if (!text) {
-      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form_);
+      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
       return;
     }
     memo_->setPlainText(RewriteUtf8Charset(*text));
   }
-  form_->ui()->PageControl1->setCurrentWidget(form_->settingsPage);
-  form_->settingsPage->ui()->PageControl2->setCurrentWidget(form_->extractPage);
+  if (showEditor_) showEditor_();
   memo_->setFocus(Qt::OtherFocusReason);
 }
 
 void ColourEditor::Button46Click() {
-  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, form_);
-  page_->ui()->Button42->setFocus(Qt::OtherFocusReason);
+  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
+                 dialogParent_);
+  page_->FocusClipboardButton();
   if (page_->BrowserMade()) page_->Browser()->FocusContent();
 }
 
 void ColourEditor::FindInEdit(bool forward, const QString &word) {
   if (word.isEmpty()) {
     ShowMessageDlg(QStringLiteral("検索する文字列を入力してください。"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1),
-                   mbOK, form_);
+                   mbOK, dialogParent_);
     return;
   }
   const std::vector<qsizetype> hits = FindWordPositions(memo_->toPlainText(), word);

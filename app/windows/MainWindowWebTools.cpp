@@ -1,0 +1,133 @@
+#include "WebTools.h"
+
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "ColourBrowsePage.h"
+#include "ColourEditor.h"
+#include "Cp932.h"
+#include "ExtractPage.h"
+#include "MainWindow.h"
+#include "OtherPage.h"
+#include "QsoDataPage.h"
+#include "QsoList.h"
+#include "SettingsPage.h"
+#include "TallyListPage.h"
+#include "WebLookup.h"
+#include "WebLookups.h"
+#include "ui_MainWindow.h"
+
+// The colour-browsing page with the settings it reads, the page control that shows it,
+// the top bar's "WordでPDF-HTML変換" (Button52), the status bar and its clipboard editor.
+void MainWindow::ConnectColourBrowsing() {
+  MainWindow &form = *this;
+  Ui::MainWindow &u = *ui_;
+  ColourBrowsePage *page = colourBrowsePage;
+  OtherPage *other = otherPage;
+  QTabWidget *pages = u.PageControl1;
+  ColourBrowsePage::Links links;
+  links.webSearchTemplate = [other] { return other->WebSearchTemplate(); };
+  links.colourStyle = [other] { return other->ColourStyle(); };
+  links.startAddress = [other] { return other->ColourStartAddress(); };
+  links.pdfMarginOn = [other] { return other->PdfMarginOn(); };
+  links.pdfMarginStyle = [other] { return other->PdfMarginStyle(); };
+  links.shown = [pages, page] { return pages->currentWidget() == page; };
+  page->SetLinks(links);
+
+  QObject::connect(page, &ColourBrowsePage::showRequested, &form, [&u, pages, page] {
+    pages->setTabVisible(pages->indexOf(page), true);
+    pages->setCurrentWidget(page);
+    u.Button52->setVisible(true);
+  });
+  QObject::connect(page, &ColourBrowsePage::returnRequested, &form, [&form, pages] {
+    if (form.ReturnTab) pages->setCurrentWidget(form.ReturnTab);
+  });
+  QObject::connect(page, &ColourBrowsePage::otherSettingRequested, &form,
+                   [&form, pages, other](OtherPage::Setting setting) {
+                     pages->setCurrentWidget(form.settingsPage);
+                     form.settingsPage->ShowPage(other);
+                     other->FocusSetting(setting);
+                   });
+  QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
+                   [&u](const QString &text) { u.StatusBar1->showMessage(text); });
+  // "現在URLを設定" on "その他": the address shown becomes the start address.
+  QObject::connect(other, &OtherPage::useCurrentColourAddressClicked, page,
+                   [other, page] { other->SetColourStartAddress(page->AddressText()); });
+
+  // Enabled until a completed navigation says whether the page is a PDF.
+  u.Button52->setEnabled(true);
+  QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
+  QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::Button52Click);
+
+  new ColourEditor(form.extractPage, page, &form, [&form, pages] {
+    pages->setCurrentWidget(form.settingsPage);
+    form.settingsPage->ShowPage(form.extractPage);
+  });
+}
+
+void MainWindow::AttachWebTools() {
+  MainWindow &form = *this;
+  OtherPage *other = otherPage;
+  ConnectColourBrowsing();
+  SettingsPage *settings = settingsPage;
+  settings->SetPickUpStripPage(extractPage);
+  QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
+                   [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
+  QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
+                   [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
+  SetBrowserChoiceSource([other] { return other->ChosenBrowser(); });
+
+  Ui::MainWindow &u = *ui_;
+  auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
+  helpButton->setObjectName("Button49");
+  helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
+  helpButton->setMinimumSize(60, 40);
+  u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
+  QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { Button49Click(form); });
+}
+
+void Button49Click(MainWindow &form) { form.ShowHelp(); }
+
+void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
+  const OtherPage &o = *form.otherPage;
+  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
+                                     o.MyBlogAddress()};
+  WebLookupRow row;
+  const TallyListPage &daily = *form.dailyTallyPage;
+  const TallyListPage &places = *form.tallyByPlacePage;
+  const int qsoRow = form.qsoDataPage->SelectedRow();
+  const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
+  if (haveQso) {
+    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    row.call = Cp932Decode(qso.ColumnView(CALLS));
+    row.qth = Cp932Decode(qso.ColumnView(QTH));
+  }
+  // Columns of both tallies: 1 "コード", 2 "運用地", 4 "年月日" / "最終年月日".
+  if (source == 999) {
+    row.place = sheetWord;
+  } else if (source == 1) {
+    const int r = daily.SelectedRow();
+    if (r < 0) return;
+    row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
+    row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
+  } else if (source == 3) {
+    const int r = places.SelectedRow();
+    if (r < 0) return;
+    row.place = places.Rows()[static_cast<size_t>(r)].value(2);
+    row.date = places.Rows()[static_cast<size_t>(r)].value(4);
+  } else if (source == 2) {
+    if (!haveQso) return;
+    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    row.date = Cp932Decode(qso.ColumnView(DATE2));
+    // The place name of the row's code in the tally by place, its blank and total rows left out.
+    const std::string code(qso.ColumnView(EXTR));
+    const std::vector<QStringList> &placeRows = places.Rows();
+    for (size_t r = 0; r + 2 < placeRows.size(); ++r)
+      if (Cp932Encode(placeRows[r].value(1)) == code) {
+        row.place = placeRows[r].value(2);
+        break;
+      }
+  }
+  if (const std::optional<QUrl> url = WebLookupUrl(mode, source, templates, row)) OpenUrlInBrowser(*url);
+}
