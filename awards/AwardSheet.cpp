@@ -147,7 +147,7 @@ AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions 
   int unworkedAwards = 0, unworkedRoadStations = 0;
   const NotOperatedChoice &choice = options.notOperated;
   if (choice.byList || choice.byEdit) {
-    const int n = LeadingDigits(std::string_view(choice.edit24).substr(0, 2));
+    const int n = LeadingDigits(std::string_view(choice.prefecturePattern).substr(0, 2));
     for (int p = 1; p <= 47; ++p) {
       const bool listed = choice.byList && static_cast<size_t>(p) <= choice.selection.size() &&
                           choice.selection[static_cast<size_t>(p) - 1] != '0';

@@ -42,7 +42,7 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
     }
   };
   if (choice.byEdit) {
-    if (const int p = Edit24Prefecture(choice.edit24, false)) {
+    if (const int p = PrefectureOfPattern(choice.prefecturePattern, false)) {
       reset(state.awards, p, hooks, 3, 5, kPhaseAwardTally);
       reset(state.roadStations, p, hooks, 4, 10, kPhaseRoadStationTally);
     }

@@ -200,7 +200,7 @@ void RunSize(const QString &root, int count) {
   inputs.daily.code.roadStations = true;
   inputs.daily.code.contestMode = true;
   inputs.notOperated.byEdit = true;
-  inputs.notOperated.edit24 = "31*";
+  inputs.notOperated.prefecturePattern = "31*";
   inputs.qthMaster = &master;
   inputs.today = QDate(2030, 1, 1);
   TallyLists lists;

@@ -105,7 +105,7 @@ void RunSize(const QString &root, int count) {
   daily.code.awardSymbol = "PK";
   NotOperatedChoice choice;
   choice.byEdit = true;
-  choice.edit24 = "31*";
+  choice.prefecturePattern = "31*";
   choice.roadStations = true;
   TallyItems dailyRows, placeRows;
   std::vector<QStringList> shown1, shown3;

@@ -5,14 +5,15 @@
 #include "PlaceCode.h"
 #include "WinApi.h"
 
-int Edit24Prefecture(std::string_view edit24, bool firstTwoOnly) {
-  const int p = Strtol32(firstTwoOnly ? edit24.substr(0, Cp932CutLength(edit24, 2)) : edit24);
+int PrefectureOfPattern(std::string_view prefecturePattern, bool firstTwoOnly) {
+  const int p =
+      Strtol32(firstTwoOnly ? prefecturePattern.substr(0, Cp932CutLength(prefecturePattern, 2)) : prefecturePattern);
   return p >= 1 && p <= 47 ? p : 0;
 }
 
 std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool firstTwoOfEdit24) {
   std::vector<int> out;
-  const int edit = choice.byEdit ? Edit24Prefecture(choice.edit24, firstTwoOfEdit24) : 0;
+  const int edit = choice.byEdit ? PrefectureOfPattern(choice.prefecturePattern, firstTwoOfEdit24) : 0;
   for (int p = 1; p <= 47; ++p) {
     const bool listed = choice.byList && static_cast<size_t>(p) <= choice.selection.size() &&
                         choice.selection[static_cast<size_t>(p) - 1] != '0';

@@ -16,13 +16,13 @@ struct NotOperatedChoice {
   bool byList = false;        // CheckBox1 "運用地別集計" with PrefectureSelection
   std::string selection;      // PrefectureSelection: 47 characters, '0' = not chosen
   bool byEdit = false;        // CheckBox50 "未運用地を集計に追加" with Edit24
-  std::string edit24;         // e.g. "31*"
-  bool roadStations = false;  // CheckBox37 "道の駅を区別して表示を行う"
+  std::string prefecturePattern;  // e.g. "31*"
+  bool roadStations = false;      // CheckBox37 "道の駅を区別して表示を行う"
 };
 
 // The prefecture number at the start of Edit24 (strtol of the whole text, or of its
 // first two characters); 0 when it is not 1-47.
-int Edit24Prefecture(std::string_view edit24, bool firstTwoOnly);
+int PrefectureOfPattern(std::string_view prefecturePattern, bool firstTwoOnly);
 
 // The chosen prefectures 1-47, in order, each once.
 std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool firstTwoOfEdit24);

@@ -83,8 +83,9 @@ int PrefectureListModel::CheckedCount() const {
 
 QString PrefectureCountText(int count) { return QString::asprintf("選択数=%2d", count); }
 
-bool Edit24EnablesNotOperated(std::string_view edit24) {
-  const std::string_view number = TrimBytes(edit24.substr(0, std::min<size_t>(2, edit24.size())));
-  const std::string_view mark = TrimBytes(edit24.size() > 2 ? edit24.substr(2, 1) : std::string_view());
+bool PatternEnablesNotOperated(std::string_view prefecturePattern) {
+  const std::string_view number = TrimBytes(prefecturePattern.substr(0, std::min<size_t>(2, prefecturePattern.size())));
+  const std::string_view mark =
+      TrimBytes(prefecturePattern.size() > 2 ? prefecturePattern.substr(2, 1) : std::string_view());
   return number >= "01" && number <= "47" && mark == "*";
 }

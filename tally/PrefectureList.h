@@ -45,4 +45,4 @@ QString PrefectureCountText(int count);
 
 // CheckBox50 "未運用地を集計に追加" is enabled only while Edit24 names a prefecture
 // "01"-"47" followed by "*" (further characters do not matter).
-bool Edit24EnablesNotOperated(std::string_view edit24);
+bool PatternEnablesNotOperated(std::string_view prefecturePattern);

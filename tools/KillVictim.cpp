@@ -282,7 +282,7 @@ bool RefreshCopies(const QString &folder, int version) {
   reported.clear();
   // Room for the backup of the copy, not for the larger new copy.
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
-  windows.main->filesPage->Button31Click();
+  windows.main->filesPage->copyAndLoadAgainClicked();
   EndWindows();  // without the close: only the copy step writes
   return reported.isEmpty();
 }
@@ -321,7 +321,7 @@ bool ImportAndTally(const QString &folder, int version) {
       .WriteString(QStringLiteral("Other"), QStringLiteral("hamlog_dir"), Demo(version) + QLatin1Char('/'));
   promptAnswer = mrNo;
   if (!StartWindows(folder)) return false;
-  windows.main->Button1Click();
+  windows.main->startTallyClicked();
   windows.main->close();
   EndWindows();
   return true;
@@ -341,7 +341,7 @@ int DbfRecords(const QString &path) {
 int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
-  std::printf("table %d store %d copy %d\n", windows.main->FDMemTable1.Active() ? windows.main->FDMemTable1.RecordCount() : 0,
+  std::printf("table %d store %d copy %d\n", windows.main->logTable.Active() ? windows.main->logTable.RecordCount() : 0,
               TheQsoList->Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved

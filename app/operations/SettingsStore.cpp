@@ -76,12 +76,12 @@ void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const Q
   FindSettings &fd = s.find;
   if (t.apply) {
     // Checking one item unchecks the other; with neither chosen both stay as they are.
-    if (fd.startButtonShows == StartButtonShows::PlaceTally) f->N110->setChecked(true);
-    if (fd.startButtonShows == StartButtonShows::DailyTally) f->N22->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::PlaceTally) f->showPlaceTallyAfterRun->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::DailyTally) f->showDailyTallyAfterRun->setChecked(true);
   } else {
-    fd.startButtonShows = f->N110->isChecked()  ? StartButtonShows::PlaceTally
-                          : f->N22->isChecked() ? StartButtonShows::DailyTally
-                                                : StartButtonShows::Neither;
+    fd.startButtonShows = f->showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
+                          : f->showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
+                                                                   : StartButtonShows::Neither;
   }
 
   // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its

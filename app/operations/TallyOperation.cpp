@@ -68,9 +68,9 @@ class TallyRunGuard {
   int cursors_ = 0;
 };
 
-void TallyOperation::F1Click(const std::string &recNo) {
+void TallyOperation::tallyFromRecord(const std::string &recNo) {
   StartRecNo = recNo;
-  Button1Click(nullptr);
+  startTallyClicked(nullptr);
   StartRecNo.clear();
 }
 
@@ -143,7 +143,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   reports_.ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
 }
 
-void TallyOperation::Button1Click(QObject *) {
+void TallyOperation::startTallyClicked(QObject *) {
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
   if (!host_.StartEnabled()) return;
   TallyRunGuard guard(host_, reports_);

@@ -97,9 +97,9 @@ class TallyOperation : public QObject {
 
   // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
   // mode waiting for its page). sender: the object that started it, or none.
-  void Button1Click(QObject *sender);
+  void startTallyClicked(QObject *sender);
   // One run from the record number `recNo` on.
-  void F1Click(const std::string &recNo);
+  void tallyFromRecord(const std::string &recNo);
 
   std::string StartRecNo;       // record number from which the next run starts (one run)
   std::string LastTallyStatus;  // the closing status text of the last run (Shift-JIS)

@@ -55,34 +55,34 @@ QString ColourPagePath() { return DataPath(QString::fromLatin1(ColorPageRelative
 ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ColourBrowsePage>()) {
   ui_->setupUi(this);
   Ui::ColourBrowsePage &u = *ui_;
-  connect(u.Button33, &QPushButton::clicked, this, &ColourBrowsePage::Button33Click);
-  connect(u.Button34, &QPushButton::clicked, this, &ColourBrowsePage::Button34Click);
-  connect(u.Button35, &QPushButton::clicked, this, &ColourBrowsePage::Button35Click);
-  connect(u.Button36, &QPushButton::clicked, this, &ColourBrowsePage::Button36Click);
-  connect(u.Button37, &QPushButton::clicked, this, &ColourBrowsePage::Button37Click);
-  connect(u.Button39, &QPushButton::clicked, this, &ColourBrowsePage::Button39Click);
-  connect(u.Button40, &QPushButton::clicked, this, &ColourBrowsePage::Button40Click);
-  connect(u.Edit35, &QLineEdit::returnPressed, this, &ColourBrowsePage::Edit35KeyDown);
+  connect(u.Button33, &QPushButton::clicked, this, &ColourBrowsePage::browserBackClicked);
+  connect(u.Button34, &QPushButton::clicked, this, &ColourBrowsePage::closeColourPageClicked);
+  connect(u.Button35, &QPushButton::clicked, this, &ColourBrowsePage::browserForwardClicked);
+  connect(u.Button36, &QPushButton::clicked, this, &ColourBrowsePage::colourCallsClicked);
+  connect(u.Button37, &QPushButton::clicked, this, &ColourBrowsePage::searchSiteClicked);
+  connect(u.Button39, &QPushButton::clicked, this, &ColourBrowsePage::browserHomeClicked);
+  connect(u.Button40, &QPushButton::clicked, this, &ColourBrowsePage::browserReloadClicked);
+  connect(u.Edit35, &QLineEdit::returnPressed, this, &ColourBrowsePage::addressEntered);
   connect(u.Button42, &QPushButton::clicked, this, &ColourBrowsePage::clipboardBrowseClicked);
   connect(u.Button43, &QPushButton::clicked, this, &ColourBrowsePage::editClicked);
   connect(u.Button46, &QPushButton::clicked, this, &ColourBrowsePage::copyStepsClicked);
 
-  PopupMenu6 = new ProgramMenu(this);
-  PopupMenu6->setObjectName("PopupMenu6");
-  MenuItem10 = PopupMenu6->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
-  MenuItem12 = PopupMenu6->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));
-  MenuItem13 = PopupMenu6->addAction(QStringLiteral("( &H ) 設定画面へ 　ﾎｰﾑ"));
-  PopupMenu6->addSeparator();
-  N28 = PopupMenu6->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
-  connect(N28, &QAction::triggered, this, &ColourBrowsePage::Button45Click);
-  connect(MenuItem10, &QAction::triggered, this,
+  colourMenu = new ProgramMenu(this);
+  colourMenu->setObjectName("PopupMenu6");
+  searchSiteSettingsAction = colourMenu->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
+  colourSettingsAction = colourMenu->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));
+  homeSettingsAction = colourMenu->addAction(QStringLiteral("( &H ) 設定画面へ 　ﾎｰﾑ"));
+  colourMenu->addSeparator();
+  backToColourBrowserAction = colourMenu->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
+  connect(backToColourBrowserAction, &QAction::triggered, this, &ColourBrowsePage::backToColourBrowserClicked);
+  connect(searchSiteSettingsAction, &QAction::triggered, this,
           [this] { emit otherSettingRequested(OtherPage::Setting::WebSearchTemplate); });
-  connect(MenuItem12, &QAction::triggered, this,
+  connect(colourSettingsAction, &QAction::triggered, this,
           [this] { emit otherSettingRequested(OtherPage::Setting::ColourStyle); });
-  connect(MenuItem13, &QAction::triggered, this,
+  connect(homeSettingsAction, &QAction::triggered, this,
           [this] { emit otherSettingRequested(OtherPage::Setting::ColourStartAddress); });
   connect(u.Panel20, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { PopupMenu6->popup(ui_->Panel20->mapToGlobal(p)); });
+          [this](const QPoint &p) { colourMenu->popup(ui_->Panel20->mapToGlobal(p)); });
 }
 
 ColourBrowsePage::~ColourBrowsePage() = default;
@@ -101,8 +101,8 @@ EdgeBrowser *ColourBrowsePage::Browser() {
   browser_->setObjectName("EdgeBrowser1View");
   ui_->layout111->addWidget(browser_);
   browser_->SetRequestFilter([](const QUrl &url) { return IsAdRequest(url); });
-  connect(browser_, &EdgeBrowser::NavigationCompleted, this, &ColourBrowsePage::EdgeBrowser1NavigationCompleted);
-  connect(browser_, &EdgeBrowser::ZoomFactorChanged, this, &ColourBrowsePage::EdgeBrowser1ZoomFactorChanged);
+  connect(browser_, &EdgeBrowser::NavigationCompleted, this, &ColourBrowsePage::browserNavigationCompleted);
+  connect(browser_, &EdgeBrowser::ZoomFactorChanged, this, &ColourBrowsePage::browserZoomChanged);
   return browser_;
 }
 
@@ -115,7 +115,7 @@ void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRo
   emit showRequested();
   if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
                      window()) != mrOk) {
-    Button34Click();
+    closeColourPageClicked();
     return;
   }
   callList_.clear();
@@ -137,16 +137,16 @@ void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   if (fromHome && links_.startAddress) u.Edit35->setText(links_.startAddress());
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
   PageLoaded = false;
-  Button45Click();
+  backToColourBrowserClicked();
   Browser()->Navigate(target);
 }
 
-void ColourBrowsePage::Button33Click() { Browser()->GoBack(); }
-void ColourBrowsePage::Button35Click() { Browser()->GoForward(); }
+void ColourBrowsePage::browserBackClicked() { Browser()->GoBack(); }
+void ColourBrowsePage::browserForwardClicked() { Browser()->GoForward(); }
 
-void ColourBrowsePage::Button34Click() { emit returnRequested(); }
+void ColourBrowsePage::closeColourPageClicked() { emit returnRequested(); }
 
-void ColourBrowsePage::Button36Click() {
+void ColourBrowsePage::colourCallsClicked() {
   bool checkList = true;
   if (PageLoaded && IsPdfPage) {
     if (CurrentUrl == ui_->Edit35->text()) {
@@ -167,16 +167,16 @@ void ColourBrowsePage::Button36Click() {
   for (const QString &script : ColourScripts(calls, style)) browser_->ExecuteScript(script);
 }
 
-void ColourBrowsePage::Button37Click() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
+void ColourBrowsePage::searchSiteClicked() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
 
-void ColourBrowsePage::Button39Click() {
+void ColourBrowsePage::browserHomeClicked() {
   if (links_.startAddress) ui_->Edit35->setText(links_.startAddress());
   NavigateColourBrowser(false);
 }
 
-void ColourBrowsePage::Button40Click() { NavigateColourBrowser(false); }
+void ColourBrowsePage::browserReloadClicked() { NavigateColourBrowser(false); }
 
-void ColourBrowsePage::Button45Click() {
+void ColourBrowsePage::backToColourBrowserClicked() {
   emit showRequested();
   if (browser_)
     browser_->FocusContent();
@@ -184,12 +184,12 @@ void ColourBrowsePage::Button45Click() {
     ui_->EdgeBrowser1->setFocus(Qt::OtherFocusReason);
 }
 
-void ColourBrowsePage::Edit35KeyDown() {
+void ColourBrowsePage::addressEntered() {
   // Enter reaches the edit only while it has the focus.
   NavigateColourBrowser(false);
 }
 
-void ColourBrowsePage::EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus) {
+void ColourBrowsePage::browserNavigationCompleted(bool success, int webErrorStatus) {
   Ui::ColourBrowsePage &u = *ui_;
   if (success) {
     u.Button36->setEnabled(true);
@@ -209,13 +209,13 @@ void ColourBrowsePage::EdgeBrowser1NavigationCompleted(bool success, int webErro
   u.Button35->setEnabled(browser_->CanGoForward());
 }
 
-void ColourBrowsePage::EdgeBrowser1ZoomFactorChanged(double factor) {
+void ColourBrowsePage::browserZoomChanged(double factor) {
   const QString text = ZoomPercentText(factor);
   ui_->StaticText19->setText(text);
   emit statusText(text);
 }
 
-void ColourBrowsePage::Button52Click() {
+void ColourBrowsePage::pdfToHtmlClicked() {
   if (!IsPdfPage ||
       !(CurrentUrl.contains(QLatin1String("https://")) || CurrentUrl.contains(QLatin1String("http://")))) {
     ShowMessageDlg(QStringLiteral("PDF以外のファイルは対象外です"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,

@@ -69,21 +69,22 @@ class ColourBrowsePage : public QWidget {
   // Opens the address box's text (the home address first when fromHome is set).
   void NavigateColourBrowser(bool fromHome);
 
-  void Button33Click();  // "▲"
-  void Button34Click();  // "閉じる"
-  void Button35Click();  // "▼"
-  void Button36Click();  // "色分け"
-  void Button37Click();  // "検索"
-  void Button39Click();  // "ﾎｰﾑ"
-  void Button40Click();  // "更新"
-  void Button45Click();  // "色分けﾌﾞﾗｳｻﾞへ戻る"
-  void Button52Click();  // "WordでPDF-HTML変換"
-  void Edit35KeyDown();  // Enter in the address box
-  void EdgeBrowser1NavigationCompleted(bool success, int webErrorStatus);
-  void EdgeBrowser1ZoomFactorChanged(double factor);
+  void browserBackClicked();          // "▲"
+  void closeColourPageClicked();      // "閉じる"
+  void browserForwardClicked();       // "▼"
+  void colourCallsClicked();          // "色分け"
+  void searchSiteClicked();           // "検索"
+  void browserHomeClicked();          // "ﾎｰﾑ"
+  void browserReloadClicked();        // "更新"
+  void backToColourBrowserClicked();  // "色分けﾌﾞﾗｳｻﾞへ戻る"
+  void pdfToHtmlClicked();            // "WordでPDF-HTML変換"
+  void addressEntered();              // Enter in the address box
+  void browserNavigationCompleted(bool success, int webErrorStatus);
+  void browserZoomChanged(double factor);
 
-  QMenu *PopupMenu6 = nullptr;  // of the bar and of the editor Memo_rich
-  QAction *MenuItem10 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr, *N28 = nullptr;
+  QMenu *colourMenu = nullptr;  // of the bar and of the editor Memo_rich
+  QAction *searchSiteSettingsAction = nullptr, *colourSettingsAction = nullptr, *homeSettingsAction = nullptr,
+          *backToColourBrowserAction = nullptr;
 
  signals:
   // This page is to be shown (its tab made visible), or the page it came from again.

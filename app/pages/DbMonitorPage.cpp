@@ -62,19 +62,19 @@ DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget 
     : QWidget(parent), ui_(std::make_unique<Ui::DbMonitorPage>()), log_(logTable), master_(masterTable) {
   ui_->setupUi(this);
   Ui::DbMonitorPage &u = *ui_;
-  ListView7Data = new VirtualListModel(ReportList::LogMonitor, this);
-  ListView8Data = new VirtualListModel(ReportList::MasterMonitor, this);
-  u.ListView7->setModel(ListView7Data);
-  u.ListView8->setModel(ListView8Data);
-  ListView7Data->CellText = MonitorCells(logShown_, &LogMonitorCell);
-  ListView8Data->CellText = MonitorCells(masterShown_, &MasterMonitorCell);
+  logModel = new VirtualListModel(ReportList::LogMonitor, this);
+  masterModel = new VirtualListModel(ReportList::MasterMonitor, this);
+  u.ListView7->setModel(logModel);
+  u.ListView8->setModel(masterModel);
+  logModel->CellText = MonitorCells(logShown_, &LogMonitorCell);
+  masterModel->CellText = MonitorCells(masterShown_, &MasterMonitorCell);
 
-  connect(u.Button55, &QPushButton::clicked, this, &DbMonitorPage::Button55Click);
-  connect(u.Button56, &QPushButton::clicked, this, &DbMonitorPage::Button56Click);
-  connect(u.Button57, &QPushButton::clicked, this, &DbMonitorPage::Button57Click);
-  connect(u.Button58, &QPushButton::clicked, this, &DbMonitorPage::Button58Click);
-  connect(u.Button59, &QPushButton::clicked, this, &DbMonitorPage::Button59Click);
-  connect(u.Button60, &QPushButton::clicked, this, &DbMonitorPage::Button60Click);
+  connect(u.Button55, &QPushButton::clicked, this, &DbMonitorPage::importLogbookClicked);
+  connect(u.Button56, &QPushButton::clicked, this, &DbMonitorPage::importMasterClicked);
+  connect(u.Button57, &QPushButton::clicked, this, &DbMonitorPage::filterLogbookClicked);
+  connect(u.Button58, &QPushButton::clicked, this, &DbMonitorPage::wholeLogbookClicked);
+  connect(u.Button59, &QPushButton::clicked, this, &DbMonitorPage::wholeMasterClicked);
+  connect(u.Button60, &QPushButton::clicked, this, &DbMonitorPage::filterMasterClicked);
 
   // The QTH master keeps its width on the left; the logbook list takes what the window
   // gains or loses. The divider remembers where the user left it.
@@ -86,8 +86,8 @@ DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget 
 
 DbMonitorPage::~DbMonitorPage() = default;
 
-void DbMonitorPage::Button55Click() { ImportHamlogTable(0); }
-void DbMonitorPage::Button56Click() { ImportHamlogTable(1); }
+void DbMonitorPage::importLogbookClicked() { ImportHamlogTable(0); }
+void DbMonitorPage::importMasterClicked() { ImportHamlogTable(1); }
 
 void DbMonitorPage::ImportHamlogTable(int mode) {
   if (mode != 0 && mode != 1) return;
@@ -101,11 +101,11 @@ void DbMonitorPage::ImportHamlogTable(int mode) {
   if (mode == 0) {
     logShown_ = &table;
     logCount_ = table.RecordCount();
-    ListView7Data->SetItemCount(static_cast<int>(logCount_));
+    logModel->SetItemCount(static_cast<int>(logCount_));
   } else {
     masterShown_ = &table;
     masterCount_ = table.RecordCount();
-    ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+    masterModel->SetItemCount(static_cast<int>(masterCount_));
   }
 }
 
@@ -114,52 +114,52 @@ void DbMonitorPage::ShowWholeTables() {
   masterShown_ = master_;
   logCount_ = log_->Active() ? log_->RecordCount() : 0;
   masterCount_ = master_->Active() ? master_->RecordCount() : 0;
-  ListView7Data->SetItemCount(static_cast<int>(logCount_));
-  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+  logModel->SetItemCount(static_cast<int>(logCount_));
+  masterModel->SetItemCount(static_cast<int>(masterCount_));
 }
 
-void DbMonitorPage::Button57Click() {
+void DbMonitorPage::filterLogbookClicked() {
   if (!log_->Active()) return;
   QString error;
-  if (!FilterRecordsInto(*log_, FDMemTable3, FDMemTable4, ui_->Edit46->text(), &error)) {
+  if (!FilterRecordsInto(*log_, logFilterWork, logFiltered, ui_->Edit46->text(), &error)) {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  logCount_ = FDMemTable4.RecordCount();
-  logShown_ = &FDMemTable4;
-  ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  logCount_ = logFiltered.RecordCount();
+  logShown_ = &logFiltered;
+  logModel->SetItemCount(static_cast<int>(logCount_));
   emit startButtonEnabled(true);
 }
 
-void DbMonitorPage::Button58Click() {
+void DbMonitorPage::wholeLogbookClicked() {
   if (!log_->Active()) return;
-  FDMemTable3.Close();
-  FDMemTable4.Close();
+  logFilterWork.Close();
+  logFiltered.Close();
   logCount_ = log_->RecordCount();
   logShown_ = log_;
-  ListView7Data->SetItemCount(static_cast<int>(logCount_));
+  logModel->SetItemCount(static_cast<int>(logCount_));
   emit startButtonEnabled(false);
 }
 
-void DbMonitorPage::Button59Click() {
+void DbMonitorPage::wholeMasterClicked() {
   if (!master_->Active()) return;
-  FDMemTable5.Close();
-  FDMemTable6.Close();
+  masterFilterWork.Close();
+  masterFiltered.Close();
   masterCount_ = master_->RecordCount();
   masterShown_ = master_;
-  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+  masterModel->SetItemCount(static_cast<int>(masterCount_));
 }
 
-void DbMonitorPage::Button60Click() {
+void DbMonitorPage::filterMasterClicked() {
   if (!master_->Active()) return;
   QString error;
-  if (!FilterRecordsInto(*master_, FDMemTable5, FDMemTable6, ui_->Edit47->text(), &error)) {
+  if (!FilterRecordsInto(*master_, masterFilterWork, masterFiltered, ui_->Edit47->text(), &error)) {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  masterCount_ = FDMemTable6.RecordCount();
-  masterShown_ = &FDMemTable6;
-  ListView8Data->SetItemCount(static_cast<int>(masterCount_));
+  masterCount_ = masterFiltered.RecordCount();
+  masterShown_ = &masterFiltered;
+  masterModel->SetItemCount(static_cast<int>(masterCount_));
 }
 
 int DbMonitorPage::DividerLeft() const {

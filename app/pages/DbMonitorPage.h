@@ -33,13 +33,13 @@ class DbMonitorPage : public QWidget {
   // behind the progress panel; shows a failure; shows the whole table again.
   void ImportHamlogTable(int mode);
 
-  void Button55Click();  // "hdbてすと": import the logbook copy
-  void Button56Click();  // "mstてすと": import the QTH-master copy
-  void Button57Click();  // record filter of the logbook (Edit46)
-  void Button58Click();  // "全再表示" of the logbook
-  void Button59Click();  // "全再表示" of the QTH master
-  void Button60Click();  // record filter of the QTH master (Edit47)
-  void Edit46Enter() {}  // the design gives it a handler that does nothing
+  void importLogbookClicked();  // "hdbてすと": import the logbook copy
+  void importMasterClicked();   // "mstてすと": import the QTH-master copy
+  void filterLogbookClicked();  // record filter of the logbook (Edit46)
+  void wholeLogbookClicked();   // "全再表示" of the logbook
+  void wholeMasterClicked();    // "全再表示" of the QTH master
+  void filterMasterClicked();   // record filter of the QTH master (Edit47)
+  void logFilterEntered() {}    // the design gives it a handler that does nothing
 
   // What ListView8 shows now (the whole master or the last filter's result).
   const MemTable *MasterMonitorDataSet() const { return masterShown_; }
@@ -49,9 +49,9 @@ class DbMonitorPage : public QWidget {
   void ShowWholeTables();
 
   // Work tables of the record filters.
-  MemTable FDMemTable3, FDMemTable4, FDMemTable5, FDMemTable6;
-  VirtualListModel *ListView7Data = nullptr;
-  VirtualListModel *ListView8Data = nullptr;
+  MemTable logFilterWork, logFiltered, masterFilterWork, masterFiltered;
+  VirtualListModel *logModel = nullptr;
+  VirtualListModel *masterModel = nullptr;
 
  signals:
   // A logbook filter enables "集計開始", "全再表示" disables it.

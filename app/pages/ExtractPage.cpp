@@ -23,14 +23,14 @@ void PaintEdit(QLineEdit *edit, bool enabled) {
 ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ExtractPage>()) {
   SetUpScrollablePage(this, *ui_);
   Ui::ExtractPage &u = *ui_;
-  connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::CheckBox36Click);
-  connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::CheckBox28Click);
-  connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::CheckBox7Click);
-  connect(u.Button4, &QPushButton::clicked, this, &ExtractPage::Button4Click);
-  connect(u.Button5, &QPushButton::clicked, this, &ExtractPage::Button5Click);
-  connect(u.Button6, &QPushButton::clicked, this, &ExtractPage::Button6Click);
-  connect(u.Button7, &QPushButton::clicked, this, &ExtractPage::Button7Click);
-  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::CheckBox40Click);
+  connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::allKindsClicked);
+  connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::allBandsClicked);
+  connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::allModesClicked);
+  connect(u.Button4, &QPushButton::clicked, this, &ExtractPage::bandsOnClicked);
+  connect(u.Button5, &QPushButton::clicked, this, &ExtractPage::bandsOffClicked);
+  connect(u.Button6, &QPushButton::clicked, this, &ExtractPage::modesOnClicked);
+  connect(u.Button7, &QPushButton::clicked, this, &ExtractPage::modesOffClicked);
+  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::recordRangeClicked);
   // The record-number range takes digits only; the call sign is kept in capitals.
   for (QLineEdit *edit : {u.Edit13, u.Edit14, u.Edit22})
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -122,7 +122,7 @@ void ExtractPage::SetJClusterMode(bool on) {
   for (QWidget *w : logbookConditions) w->setVisible(!on);
 }
 
-void ExtractPage::CheckBox36Click() {
+void ExtractPage::allKindsClicked() {
   Ui::ExtractPage &u = *ui_;
   const bool enabled = !u.CheckBox36->isChecked();
   for (QWidget *w : {static_cast<QWidget *>(u.CheckBox10), static_cast<QWidget *>(u.CheckBox8),
@@ -138,12 +138,12 @@ void ExtractPage::CheckBox36Click() {
   }
 }
 
-void ExtractPage::CheckBox28Click() {
+void ExtractPage::allBandsClicked() {
   const bool enabled = !ui_->CheckBox28->isChecked();
   for (QAbstractButton *b : BandBoxes()) b->setEnabled(enabled);
 }
 
-void ExtractPage::CheckBox7Click() {
+void ExtractPage::allModesClicked() {
   const bool enabled = !ui_->CheckBox7->isChecked();
   for (QAbstractButton *b : ModeBoxes()) b->setEnabled(enabled);
   ui_->CheckBox2->setEnabled(enabled);
@@ -153,31 +153,31 @@ void ExtractPage::CheckBox7Click() {
   }
 }
 
-void ExtractPage::Button4Click() {
+void ExtractPage::bandsOnClicked() {
   ui_->CheckBox28->setChecked(false);
   for (QAbstractButton *b : BandBoxes()) b->setChecked(true);
 }
 
-void ExtractPage::Button5Click() {
+void ExtractPage::bandsOffClicked() {
   ui_->CheckBox28->setChecked(true);
   for (QAbstractButton *b : BandBoxes()) b->setChecked(false);
 }
 
-void ExtractPage::Button6Click() {
+void ExtractPage::modesOnClicked() {
   ui_->CheckBox7->setChecked(false);
   for (QAbstractButton *b : ModeBoxes()) b->setChecked(true);
   ui_->CheckBox2->setChecked(true);
   for (QLineEdit *edit : ModeEdits()) PaintEdit(edit, true);
 }
 
-void ExtractPage::Button7Click() {
+void ExtractPage::modesOffClicked() {
   ui_->CheckBox7->setChecked(true);
   for (QAbstractButton *b : ModeBoxes()) b->setChecked(false);
   ui_->CheckBox2->setChecked(false);
   for (QLineEdit *edit : ModeEdits()) PaintEdit(edit, false);
 }
 
-void ExtractPage::CheckBox40Click() {
+void ExtractPage::recordRangeClicked() {
   if (ui_->Edit13->text().isEmpty()) ui_->Edit13->setText(QStringLiteral("1"));
   if (ui_->Edit14->text().isEmpty()) ui_->Edit14->setText(QStringLiteral("9999999"));
 }

@@ -82,14 +82,14 @@ class ExtractPage : public QWidget, public SettingsPart {
   // columns are hidden while it is on, and all shown again when it goes off.
   void SetJClusterMode(bool on);
 
-  void CheckBox36Click();  // all code kinds
-  void CheckBox28Click();  // all bands
-  void CheckBox7Click();   // all modes
-  void Button4Click();     // bands "一括ｵﾝ"
-  void Button5Click();     // bands "一括ｵﾌ"
-  void Button6Click();     // modes "一括ｵﾝ"
-  void Button7Click();     // modes "一括ｵﾌ"
-  void CheckBox40Click();  // record-number range
+  void allKindsClicked();     // all code kinds
+  void allBandsClicked();     // all bands
+  void allModesClicked();     // all modes
+  void bandsOnClicked();      // bands "一括ｵﾝ"
+  void bandsOffClicked();     // bands "一括ｵﾌ"
+  void modesOnClicked();      // modes "一括ｵﾝ"
+  void modesOffClicked();     // modes "一括ｵﾌ"
+  void recordRangeClicked();  // record-number range
 
  signals:
   // The user chose another tab width for the colour page editor.

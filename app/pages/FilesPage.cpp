@@ -38,38 +38,37 @@ FilesPage::FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QW
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions), paths_(paths) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
-  ListViewMcsvData = new VirtualListModel(ReportList::AwardDefinitions, this);
-  ListViewMcsvRsData = new VirtualListModel(ReportList::RoadStationDefinitions, this);
-  u.ListView_MCSV->setModel(ListViewMcsvData);
-  u.ListView_MCSV_RS->setModel(ListViewMcsvRsData);
-  ListViewMcsvData->CellText = [this](int row, int col) {
+  awardListModel = new VirtualListModel(ReportList::AwardDefinitions, this);
+  roadStationListModel = new VirtualListModel(ReportList::RoadStationDefinitions, this);
+  u.ListView_MCSV->setModel(awardListModel);
+  u.ListView_MCSV_RS->setModel(roadStationListModel);
+  awardListModel->CellText = [this](int row, int col) {
     const auto &rows = definitions_->awards.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
-  ListViewMcsvRsData->CellText = [this](int row, int col) {
+  roadStationListModel->CellText = [this](int row, int col) {
     const auto &rows = definitions_->roadStations.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
-  ListViewMcsvData->CellBackColor = SortColumnColour(definitions_->awards);
-  ListViewMcsvRsData->CellBackColor = SortColumnColour(definitions_->roadStations);
-  connect(u.Button31, &QPushButton::clicked, this, &FilesPage::Button31Click);
-  connect(u.Button32, &QPushButton::clicked, this, &FilesPage::Button32Click);
-  connect(u.Button16, &QPushButton::clicked, this, &FilesPage::Button16Click);
-  connect(u.Button20, &QPushButton::clicked, this, &FilesPage::Button20Click);
-  connect(u.Button23, &QPushButton::clicked, this, &FilesPage::Button23Click);
-  connect(u.Edit_PK_0, &QLineEdit::textChanged, this, &FilesPage::Edit_PK_0Change);
-  connect(u.ListView_MCSV->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          &FilesPage::ListView_MCSVColumnClick);
+  awardListModel->CellBackColor = SortColumnColour(definitions_->awards);
+  roadStationListModel->CellBackColor = SortColumnColour(definitions_->roadStations);
+  connect(u.Button31, &QPushButton::clicked, this, &FilesPage::copyAndLoadAgainClicked);
+  connect(u.Button32, &QPushButton::clicked, this, &FilesPage::browseHamlogFolderClicked);
+  connect(u.Button16, &QPushButton::clicked, this, &FilesPage::browseAwardFileClicked);
+  connect(u.Button20, &QPushButton::clicked, this, &FilesPage::readAwardFileAgainClicked);
+  connect(u.Button23, &QPushButton::clicked, this, &FilesPage::writeSingleAwardFileClicked);
+  connect(u.Edit_PK_0, &QLineEdit::textChanged, this, &FilesPage::awardSymbolChanged);
+  connect(u.ListView_MCSV->horizontalHeader(), &QHeaderView::sectionClicked, this, &FilesPage::awardListHeaderClicked);
   connect(u.ListView_MCSV_RS->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          &FilesPage::ListView_MCSV_RSColumnClick);
+          &FilesPage::roadStationListHeaderClicked);
   MakeUpperCaseEdit(u.Edit_PK_0);
 }
 
 FilesPage::~FilesPage() = default;
 
 void FilesPage::RefreshDefinitionLists() {
-  ListViewMcsvData->SetItemCount(static_cast<int>(definitions_->awards.rows.size()));
-  ListViewMcsvRsData->SetItemCount(static_cast<int>(definitions_->roadStations.rows.size()));
+  awardListModel->SetItemCount(static_cast<int>(definitions_->awards.rows.size()));
+  roadStationListModel->SetItemCount(static_cast<int>(definitions_->roadStations.rows.size()));
 }
 
 void FilesPage::ShowAwardFile() {
@@ -78,7 +77,7 @@ void FilesPage::ShowAwardFile() {
   ui_->Button23->setEnabled(SingleAwardButtonAllowed(path, ui_->Edit26->text()));
 }
 
-void FilesPage::Button31Click() {
+void FilesPage::copyAndLoadAgainClicked() {
   ui_->Button31->setEnabled(false);
   ui_->Button32->setEnabled(false);
   emit hamlogRefreshRequested();
@@ -89,9 +88,9 @@ void FilesPage::Button31Click() {
   ui_->Button32->setEnabled(true);
 }
 
-void FilesPage::Button32Click() { emit hamlogFolderRequested(); }
+void FilesPage::browseHamlogFolderClicked() { emit hamlogFolderRequested(); }
 
-void FilesPage::Button16Click() {
+void FilesPage::browseAwardFileClicked() {
   const QString current = AwardPath();
   QFileDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"));
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -105,7 +104,7 @@ void FilesPage::Button16Click() {
   ShowAwardFile();
 }
 
-void FilesPage::Button20Click() {
+void FilesPage::readAwardFileAgainClicked() {
   ShowProgress(0, 0, 0, 0, kPhaseAwardFile);
   definitions_->AwardReloadActive = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -133,7 +132,7 @@ void FilesPage::Button20Click() {
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
 }
 
-void FilesPage::Button23Click() {
+void FilesPage::writeSingleAwardFileClicked() {
   const QString awardPath = AwardPath();
   const std::string symbol = Cp932Encode(ui_->Edit_PK_0->text().trimmed());
   const QString target = SingleAwardFilePath(awardPath, symbol);
@@ -153,24 +152,24 @@ void FilesPage::Button23Click() {
   ui_->Button23->setEnabled(false);
 }
 
-void FilesPage::Edit_PK_0Change() {
+void FilesPage::awardSymbolChanged() {
   // Only typing empties the symbol of the definition file, not a change by the program.
   if (ui_->Edit_PK_0->hasFocus()) ui_->Edit_PK_MCSV->clear();
 }
 
-void FilesPage::ListView_MCSVColumnClick(int column) {
+void FilesPage::awardListHeaderClicked(int column) {
   definitions_->awards.sortColumn = column;
   ResortAwardList(*definitions_);
-  ListViewMcsvData->Refresh();
+  awardListModel->Refresh();
 }
 
-void FilesPage::ListView_MCSV_RSColumnClick(int column) {
+void FilesPage::roadStationListHeaderClicked(int column) {
   definitions_->roadStations.sortColumn = column;
   ResortRoadStationList(*definitions_);
-  ListViewMcsvRsData->Refresh();
+  roadStationListModel->Refresh();
 }
 
-void FilesPage::TabSheet8Show() {
+void FilesPage::filesPageShown() {
   // The end of a long path is what tells the files apart.
   for (QLineEdit *edit : {ui_->Edit26, ui_->Edit37, ui_->Edit38}) {
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
@@ -180,7 +179,7 @@ void FilesPage::TabSheet8Show() {
 
 void FilesPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  TabSheet8Show();
+  filesPageShown();
 }
 
 QString FilesPage::AwardSymbol() const { return ui_->Edit_PK_0->text(); }

@@ -59,18 +59,18 @@ class FilesPage : public QWidget, public SettingsPart {
   // changed or the definitions were loaded.
   void ShowAwardFile();
 
-  void Button31Click();  // "更新": copy and load again, without the start prompt
-  void Button32Click();  // "参照": choose the Turbo HAMLOG folder
-  void Button16Click();  // "参照": choose the award definition file
-  void Button20Click();  // "更新": read the award definition file again
-  void Button23Click();  // write the single-award file and use it
-  void Edit_PK_0Change();
-  void ListView_MCSVColumnClick(int column);
-  void ListView_MCSV_RSColumnClick(int column);
-  void TabSheet8Show();
+  void copyAndLoadAgainClicked();      // "更新": copy and load again, without the start prompt
+  void browseHamlogFolderClicked();    // "参照": choose the Turbo HAMLOG folder
+  void browseAwardFileClicked();       // "参照": choose the award definition file
+  void readAwardFileAgainClicked();    // "更新": read the award definition file again
+  void writeSingleAwardFileClicked();  // write the single-award file and use it
+  void awardSymbolChanged();
+  void awardListHeaderClicked(int column);
+  void roadStationListHeaderClicked(int column);
+  void filesPageShown();
 
-  VirtualListModel *ListViewMcsvData = nullptr;
-  VirtualListModel *ListViewMcsvRsData = nullptr;
+  VirtualListModel *awardListModel = nullptr;
+  VirtualListModel *roadStationListModel = nullptr;
 
  signals:
   // The award definitions were read again: their raw lines changed.

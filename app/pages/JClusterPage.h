@@ -27,7 +27,7 @@ class JClusterPage : public QWidget {
   void OpenSearchPage(const QString &searchAddress);
 
   JClusterState &State() { return state_; }
-  EdgeBrowser *EdgeBrowser2() const { return browser_; }
+  EdgeBrowser *SearchBrowser() const { return browser_; }
 
  signals:
   void statusText(const QString &text);

@@ -24,26 +24,26 @@ OtherPage::OtherPage(QWidget *parent)
   useCurrentAddress->setObjectName("Button41");
   u.layout69->addWidget(useCurrentAddress, 6, 2);
   connect(useCurrentAddress, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
-  connect(u.Button13, &QPushButton::clicked, this, &OtherPage::Button13Click);
-  connect(u.Button14, &QPushButton::clicked, this, &OtherPage::Button14Click);
-  connect(u.ListView4->horizontalHeader(), &QHeaderView::sectionClicked, this, &OtherPage::ListView4ColumnClick);
+  connect(u.Button13, &QPushButton::clicked, this, &OtherPage::allPrefecturesOnClicked);
+  connect(u.Button14, &QPushButton::clicked, this, &OtherPage::allPrefecturesOffClicked);
+  connect(u.ListView4->horizontalHeader(), &QHeaderView::sectionClicked, this, &OtherPage::prefectureHeaderClicked);
   // clicked, not toggled: loading the settings checks a button without choosing a frame.
-  connect(u.RadioButton30, &QRadioButton::clicked, this, &OtherPage::RadioButton30Click);
-  connect(u.RadioButton31, &QRadioButton::clicked, this, &OtherPage::RadioButton31Click);
-  connect(u.RadioButton32, &QRadioButton::clicked, this, &OtherPage::RadioButton32Click);
+  connect(u.RadioButton30, &QRadioButton::clicked, this, &OtherPage::pngFrameNoneClicked);
+  connect(u.RadioButton31, &QRadioButton::clicked, this, &OtherPage::pngFrameOneClicked);
+  connect(u.RadioButton32, &QRadioButton::clicked, this, &OtherPage::pngFrameTwoClicked);
   MakeUpperCaseEdit(u.Edit_MyCALL);
-  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::CheckBox31Click);
-  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::CheckBox33Click);
-  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::CheckBox39Click);
+  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::inhibitReplaceClicked);
+  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::skipPartialMatchClicked);
+  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::anyColumnReplaceClicked);
   connect(u.ComboBox2, &QComboBox::currentIndexChanged, this, &OtherPage::replaceOptionsChanged);
 
   QTableView *list = u.ListView4;
-  ListView4Items = new PrefectureListModel(&prefectureSelection_, this);
-  ListView4Items->SelectionChanged = [this](int count) {
+  prefectureModel = new PrefectureListModel(&prefectureSelection_, this);
+  prefectureModel->SelectionChanged = [this](int count) {
     chosenCount_ = count;
     ui_->StaticText3->setText(PrefectureCountText(count));
   };
-  list->setModel(ListView4Items);
+  list->setModel(prefectureModel);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,40 +57,40 @@ void OtherPage::BuildPrefectureList() {
   QTableView *list = ui_->ListView4;
   list->setColumnWidth(0, ScaleColumnWidth(this, 70));
   list->setColumnWidth(1, ScaleColumnWidth(this, 90));
-  ListView4Items->Build();
-  if (checkedFirst_) ListView4Items->Sort(true);
-  chosenCount_ = ListView4Items->CheckedCount();
+  prefectureModel->Build();
+  if (checkedFirst_) prefectureModel->Sort(true);
+  chosenCount_ = prefectureModel->CheckedCount();
   ui_->StaticText3->setText(PrefectureCountText(chosenCount_));
-  if (ListView4Items->rowCount() > 0) {
-    list->setCurrentIndex(ListView4Items->index(0, 0));
+  if (prefectureModel->rowCount() > 0) {
+    list->setCurrentIndex(prefectureModel->index(0, 0));
     list->verticalScrollBar()->setValue(listScroll_);
   }
 }
 
-void OtherPage::ListView4ColumnClick(int column) {
-  if (ListView4Items->rowCount() == 0 || column > 0) return;
+void OtherPage::prefectureHeaderClicked(int column) {
+  if (prefectureModel->rowCount() == 0 || column > 0) return;
   checkedFirst_ = !checkedFirst_;
-  ListView4Items->Sort(checkedFirst_);
-  ui_->ListView4->setCurrentIndex(ListView4Items->index(0, 0));
+  prefectureModel->Sort(checkedFirst_);
+  ui_->ListView4->setCurrentIndex(prefectureModel->index(0, 0));
 }
 
 // The two buttons change the selection and the count at once.
-void OtherPage::Button13Click() { ListView4Items->SetAll(true); }
-void OtherPage::Button14Click() { ListView4Items->SetAll(false); }
+void OtherPage::allPrefecturesOnClicked() { prefectureModel->SetAll(true); }
+void OtherPage::allPrefecturesOffClicked() { prefectureModel->SetAll(false); }
 
-void OtherPage::RadioButton30Click() { emit pngFrameChosen(0); }
-void OtherPage::RadioButton31Click() { emit pngFrameChosen(1); }
-void OtherPage::RadioButton32Click() { emit pngFrameChosen(2); }
+void OtherPage::pngFrameNoneClicked() { emit pngFrameChosen(0); }
+void OtherPage::pngFrameOneClicked() { emit pngFrameChosen(1); }
+void OtherPage::pngFrameTwoClicked() { emit pngFrameChosen(2); }
 
-void OtherPage::CheckBox31Click() { emit replaceOptionsChanged(); }
+void OtherPage::inhibitReplaceClicked() { emit replaceOptionsChanged(); }
 
-void OtherPage::CheckBox33Click() {
+void OtherPage::skipPartialMatchClicked() {
   ui_->CheckBox39->setEnabled(ui_->CheckBox33->isChecked());
   ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
   emit replaceOptionsChanged();
 }
 
-void OtherPage::CheckBox39Click() {
+void OtherPage::anyColumnReplaceClicked() {
   ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
   emit replaceOptionsChanged();
 }

@@ -30,7 +30,7 @@ class OtherPage : public QWidget, public SettingsPart {
   // The prefecture list's scroll position as shown becomes the one the settings keep.
   void KeepListScrollPosition();
 
-  PrefectureListModel *ListView4Items = nullptr;
+  PrefectureListModel *prefectureModel = nullptr;
 
   // The prefectures of the not-yet-operated places, 47 '0' / '1' in prefecture order,
   // and whether the list shows the chosen ones first.
@@ -81,17 +81,17 @@ class OtherPage : public QWidget, public SettingsPart {
 
   // Fills ListView4 from the selection, in the order the user last chose.
   void BuildPrefectureList();
-  void ListView4ColumnClick(int column);
-  void Button13Click();  // "全ｵﾝ"
-  void Button14Click();  // "全ｵﾌ"
+  void prefectureHeaderClicked(int column);
+  void allPrefecturesOnClicked();   // "全ｵﾝ"
+  void allPrefecturesOffClicked();  // "全ｵﾌ"
   // The PNG frame width 0, 1 or 2 (WindowSettings[6]); only a user's click changes it.
-  void RadioButton30Click();
-  void RadioButton31Click();
-  void RadioButton32Click();
+  void pngFrameNoneClicked();
+  void pngFrameOneClicked();
+  void pngFrameTwoClicked();
   // The replace options (on the hidden panel Panel13; the settings load sets them).
-  void CheckBox31Click();  // "置換更新を禁止する"
-  void CheckBox33Click();  // "部分一致は置換しない"
-  void CheckBox39Click();  // "任意列を置換"
+  void inhibitReplaceClicked();    // "置換更新を禁止する"
+  void skipPartialMatchClicked();  // "部分一致は置換しない"
+  void anyColumnReplaceClicked();  // "任意列を置換"
 
  signals:
   void replaceOptionsChanged();

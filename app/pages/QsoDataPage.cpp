@@ -24,100 +24,104 @@
 
 QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()) {
   ui_->setupUi(this);
-  ListView2Data = new QsoListModel(this);
+  qsoModel = new QsoListModel(this);
   QTableView *list = ui_->ListView2;
-  list->setModel(ListView2Data);
+  list->setModel(qsoModel);
   MakeSingleRowSelection(list);
 
-  PopupMenu3 = new ProgramMenu(this);
-  PopupMenu3->setObjectName("PopupMenu3");
-  QMenu *m = PopupMenu3;
-  MenuItem5 = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));
-  MenuItem6 = AddMenuItem(m, "MenuItem6", QStringLiteral("( &2 ) 運用地別日計へ"));
-  MenuItem7 = AddMenuItem(m, "MenuItem7", QStringLiteral("( &3 ) 交信データへ"));
+  qsoMenu = new ProgramMenu(this);
+  qsoMenu->setObjectName("PopupMenu3");
+  QMenu *m = qsoMenu;
+  toPlaceTallyAction = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));
+  toDailyTallyAction = AddMenuItem(m, "MenuItem6", QStringLiteral("( &2 ) 運用地別日計へ"));
+  toQsoDataAction = AddMenuItem(m, "MenuItem7", QStringLiteral("( &3 ) 交信データへ"));
   AddMenuItem(m, "MenuItem8", QStringLiteral("-"));
-  MenuItem9 = AddMenuItem(m, "MenuItem9", QStringLiteral("( &4 ) ｴﾘｱ別集計"));
+  areaSheetAction = AddMenuItem(m, "MenuItem9", QStringLiteral("( &4 ) ｴﾘｱ別集計"));
   AddMenuItem(m, "N13", QStringLiteral("-"));
-  N14 = AddMenuItem(m, "N14", QStringLiteral("( &5 ) 無線局免許情報検索"));
-  Web3 = AddMenuItem(m, "Web3", QStringLiteral("( &6 ) ｺｰﾙｻｲﾝでWeb検索"));
-  QTHWeb3 = AddMenuItem(m, "QTHWeb3", QStringLiteral("( &7 ) QTHでWeb検索"));
-  Web6 = AddMenuItem(m, "Web6", QStringLiteral("( &8 ) 運用地名でWeb検索"));
+  licenceLookupAction = AddMenuItem(m, "N14", QStringLiteral("( &5 ) 無線局免許情報検索"));
+  callWebAction = AddMenuItem(m, "Web3", QStringLiteral("( &6 ) ｺｰﾙｻｲﾝでWeb検索"));
+  qthWebAction = AddMenuItem(m, "QTHWeb3", QStringLiteral("( &7 ) QTHでWeb検索"));
+  placeWebAction = AddMenuItem(m, "Web6", QStringLiteral("( &8 ) 運用地名でWeb検索"));
   AddMenuItem(m, "N18", QStringLiteral("-"));
-  N15 = AddMenuItem(m, "N15", QStringLiteral("( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"));
+  blogAction = AddMenuItem(m, "N15", QStringLiteral("( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"));
   AddMenuItem(m, "N21", QStringLiteral("-"));
-  AQTHMAP3 = AddMenuItem(m, "AQTHMAP3", QStringLiteral("( &A ) QTHでﾏｯﾌﾟ検索"));
-  BMAP3 = AddMenuItem(m, "BMAP3", QStringLiteral("( &B ) 運用地名でﾏｯﾌﾟ検索"));
-  CQSO2 = AddMenuItem(m, "CQSO2", QStringLiteral("( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ   -->  ( G ) に統合"));
-  DLAYUPARS1 = AddMenuItem(m, "DLAYUPARS1", QStringLiteral("( &D ) ｱﾜｰﾄﾞ/RS 集計"));
-  ELAYUPARS1 = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
+  qthMapAction = AddMenuItem(m, "AQTHMAP3", QStringLiteral("( &A ) QTHでﾏｯﾌﾟ検索"));
+  placeMapAction = AddMenuItem(m, "BMAP3", QStringLiteral("( &B ) 運用地名でﾏｯﾌﾟ検索"));
+  colourBrowseAction = AddMenuItem(m, "CQSO2", QStringLiteral("( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ   -->  ( G ) に統合"));
+  awardSheetAction = AddMenuItem(m, "DLAYUPARS1", QStringLiteral("( &D ) ｱﾜｰﾄﾞ/RS 集計"));
+  awardSheetAutoAction = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
   AddMenuItem(m, "N26", QStringLiteral("-"));
-  F1 = AddMenuItem(m, "F1", QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
-  GRemarks1 =
+  tallyFromRowAction = AddMenuItem(m, "F1", QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
+  sameRemarksAreaSheetAction =
       AddMenuItem(m, "GRemarks1", QStringLiteral("( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"));
   AddMenuItem(m, "N29", QStringLiteral("-"));
-  N31 = AddMenuItem(m, "N31", QStringLiteral("( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"));
-  H2 = AddMenuItem(m, "H2", QStringLiteral("(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"));
-  N30 = AddMenuItem(m, "N30", QStringLiteral("(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"));
+  recordRangeOnAction = AddMenuItem(m, "N31", QStringLiteral("( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"));
+  rangeStartFromRowAction = AddMenuItem(m, "H2", QStringLiteral("(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"));
+  rangeEndFromRowAction = AddMenuItem(m, "N30", QStringLiteral("(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"));
   // The full range the query builder also uses: seven nines (every record number of a
   // logbook fits), so caption and value agree.
-  J1 = AddMenuItem(m, "J1", QStringLiteral("(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"));
+  wholeRangeAction = AddMenuItem(m, "J1", QStringLiteral("(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"));
   AddMenuItem(m, "N36", QStringLiteral("-"));
-  U3 = AddMenuItem(m, "U3", QStringLiteral("( &U ) 期間(自) へ転記"));
-  V2 = AddMenuItem(m, "V2", QStringLiteral("( &V ) 期間(至) へ転記"));
-  W2 = AddMenuItem(m, "W2", QStringLiteral("( &W ) 期間(自)(至)へ転記"));
-  N31->setCheckable(true);
-  for (QAction *hidden : {DLAYUPARS1, ELAYUPARS1}) {
+  periodStartFromRowAction = AddMenuItem(m, "U3", QStringLiteral("( &U ) 期間(自) へ転記"));
+  periodEndFromRowAction = AddMenuItem(m, "V2", QStringLiteral("( &V ) 期間(至) へ転記"));
+  periodBothFromRowAction = AddMenuItem(m, "W2", QStringLiteral("( &W ) 期間(自)(至)へ転記"));
+  recordRangeOnAction->setCheckable(true);
+  for (QAction *hidden : {awardSheetAction, awardSheetAutoAction}) {
     hidden->setVisible(false);
     hidden->setEnabled(false);
   }
-  for (QAction *off : {MenuItem7, MenuItem9, CQSO2, GRemarks1}) off->setEnabled(false);
+  for (QAction *off : {toQsoDataAction, areaSheetAction, colourBrowseAction, sameRemarksAreaSheetAction})
+    off->setEnabled(false);
 
-  connect(MenuItem5, &QAction::triggered, this, &QsoDataPage::MenuItem5Click);
-  connect(MenuItem6, &QAction::triggered, this, &QsoDataPage::MenuItem6Click);
-  connect(F1, &QAction::triggered, this, &QsoDataPage::F1Click);
-  connect(GRemarks1, &QAction::triggered, this, &QsoDataPage::GRemarks1Click);
-  connect(N31, &QAction::triggered, this, &QsoDataPage::N31Click);
-  connect(H2, &QAction::triggered, this, &QsoDataPage::H2Click);
-  connect(N30, &QAction::triggered, this, &QsoDataPage::N30Click);
-  connect(J1, &QAction::triggered, this, &QsoDataPage::J1Click);
-  connect(U3, &QAction::triggered, this, &QsoDataPage::U3Click);
-  connect(V2, &QAction::triggered, this, &QsoDataPage::V2Click);
-  connect(W2, &QAction::triggered, this, &QsoDataPage::W2Click);
-  const std::pair<QAction *, ListLookup> lookups[] = {{N14, ListLookup::Licence},    {Web3, ListLookup::CallWeb},
-                                                      {QTHWeb3, ListLookup::QthWeb}, {Web6, ListLookup::PlaceWeb},
-                                                      {N15, ListLookup::Blog},       {AQTHMAP3, ListLookup::QthMap},
-                                                      {BMAP3, ListLookup::PlaceMap}};
+  connect(toPlaceTallyAction, &QAction::triggered, this, &QsoDataPage::toPlaceTallyClicked);
+  connect(toDailyTallyAction, &QAction::triggered, this, &QsoDataPage::toDailyTallyClicked);
+  connect(tallyFromRowAction, &QAction::triggered, this, &QsoDataPage::tallyFromRecord);
+  connect(sameRemarksAreaSheetAction, &QAction::triggered, this, &QsoDataPage::sameRemarksAreaSheetClicked);
+  connect(recordRangeOnAction, &QAction::triggered, this, &QsoDataPage::recordRangeOnClicked);
+  connect(rangeStartFromRowAction, &QAction::triggered, this, &QsoDataPage::rangeStartFromRowClicked);
+  connect(rangeEndFromRowAction, &QAction::triggered, this, &QsoDataPage::rangeEndFromRowClicked);
+  connect(wholeRangeAction, &QAction::triggered, this, &QsoDataPage::wholeRangeClicked);
+  connect(periodStartFromRowAction, &QAction::triggered, this, &QsoDataPage::periodStartFromRowClicked);
+  connect(periodEndFromRowAction, &QAction::triggered, this, &QsoDataPage::periodEndFromRowClicked);
+  connect(periodBothFromRowAction, &QAction::triggered, this, &QsoDataPage::periodBothFromRowClicked);
+  const std::pair<QAction *, ListLookup> lookups[] = {{licenceLookupAction, ListLookup::Licence},
+                                                      {callWebAction, ListLookup::CallWeb},
+                                                      {qthWebAction, ListLookup::QthWeb},
+                                                      {placeWebAction, ListLookup::PlaceWeb},
+                                                      {blogAction, ListLookup::Blog},
+                                                      {qthMapAction, ListLookup::QthMap},
+                                                      {placeMapAction, ListLookup::PlaceMap}};
   for (const auto &[item, kind] : lookups) {
     item->setEnabled(false);
     connect(item, &QAction::triggered, this, [this, kind = kind] { emit lookupRequested(kind, SelectedRow()); });
   }
 
   ConnectHeaderClicks(
-      list, this, [this](int column) { ListView2ColumnClick(column); },
+      list, this, [this](int column) { qsoHeaderClicked(column); },
       [list](int column) { CopyCurrentCellOfColumn(list, column); });
   connect(list, &QAbstractItemView::doubleClicked, this, [this, list](const QModelIndex &at) {
     if (at.isValid() && SelectedRow() != at.row()) SelectListRow(list, at.row());
-    ListView2DblClick();
+    qsoDoubleClicked();
   });
-  OnEnterKey(list, [this](int key) { ListView2KeyDown(key); });
+  OnEnterKey(list, [this](int key) { qsoKeyPressed(key); });
   list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list, &QWidget::customContextMenuRequested, this, &QsoDataPage::PopupMenu3Popup);
+  connect(list, &QWidget::customContextMenuRequested, this, &QsoDataPage::openQsoMenu);
   // The rows about to be drawn are converted into the display cache when the list scrolls.
   connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, list] {
     const int first = list->rowAt(0);
     const int last = list->rowAt(list->viewport()->height() - 1);
-    if (first >= 0) ListView2DataHint(first, last < 0 ? first + 64 : last);
+    if (first >= 0) qsoRowsNeeded(first, last < 0 ? first + 64 : last);
   });
-  connect(ListView2Data, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::ListView2Change);
+  connect(qsoModel, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::qsoMarksChanged);
 
   Ui::QsoDataPage &u = *ui_;
-  connect(u.Edit2, &QLineEdit::textChanged, this, &QsoDataPage::Edit2Change);
-  connect(u.Edit4, &QLineEdit::textChanged, this, &QsoDataPage::Edit4Change);
-  connect(u.Button3, &QPushButton::clicked, this, &QsoDataPage::Button3Click);
-  connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::Button2Click);
-  connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::Button9Click);
-  connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::Button17Click);
-  connect(u.CheckBox47, &QCheckBox::clicked, this, &QsoDataPage::CheckBox47Click);
+  connect(u.Edit2, &QLineEdit::textChanged, this, &QsoDataPage::replaceOldTextChanged);
+  connect(u.Edit4, &QLineEdit::textChanged, this, &QsoDataPage::replaceNewTextChanged);
+  connect(u.Button3, &QPushButton::clicked, this, &QsoDataPage::setReplaceTextClicked);
+  connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::replaceClicked);
+  connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::clearReplaceClicked);
+  connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::unmarkAllClicked);
+  connect(u.CheckBox47, &QCheckBox::clicked, this, &QsoDataPage::cutTailClicked);
   u.Edit2->setMaxLength(54);
   u.Edit4->setMaxLength(54);
 }
@@ -125,29 +129,29 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
 QsoDataPage::~QsoDataPage() = default;
 
 int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
-QsoList *QsoDataPage::Store() const { return ListView2Data->Store(); }
-int QsoDataPage::ItemCount() const { return ListView2Data->ItemCount(); }
+QsoList *QsoDataPage::Store() const { return qsoModel->Store(); }
+int QsoDataPage::ItemCount() const { return qsoModel->ItemCount(); }
 void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row); }
 
-void QsoDataPage::ListView2DataHint(int first, int last) { ListView2Data->DataHint(first, last); }
+void QsoDataPage::qsoRowsNeeded(int first, int last) { qsoModel->DataHint(first, last); }
 
-void QsoDataPage::ListView2Change() {
+void QsoDataPage::qsoMarksChanged() {
   // The count is kept as a number; the status text follows it when it shows one.
   if (!links_.statusText) return;
   const QString text = links_.statusText();
-  const QString updated = WithReplaceTargetCount(text, ListView2Data->ReplaceTargetCount());
+  const QString updated = WithReplaceTargetCount(text, qsoModel->ReplaceTargetCount());
   if (updated != text) ShowStatusText(updated, true);
 }
 
-void QsoDataPage::ListView2ColumnClick(int column) {
-  QsoList *store = ListView2Data->Store();
+void QsoDataPage::qsoHeaderClicked(int column) {
+  QsoList *store = qsoModel->Store();
   QTableView *list = ui_->ListView2;
   if (!store || column < 0) return;
   const ModifierKeys keys = CurrentModifierKeys();
   const int selected = SelectedRow();
-  const int count = ListView2Data->ItemCount();
+  const int count = qsoModel->ItemCount();
   if (keys.shift && !keys.ctrl) {
-    const QString text = selected >= 0 && count > 0 ? ListView2Data->RowText(selected, column) : QString();
+    const QString text = selected >= 0 && count > 0 ? qsoModel->RowText(selected, column) : QString();
     SetClipboardCellText(text, CellTrim::Both);
     return;
   }
@@ -180,112 +184,115 @@ void QsoDataPage::ListView2ColumnClick(int column) {
   }
 }
 
-void QsoDataPage::ListView2DblClick() {
+void QsoDataPage::qsoDoubleClicked() {
   const int row = SelectedRow();
   if (row < 0 || !links_.jumps || !links_.jumps->JumpsReady()) return;
   const ModifierKeys keys = CurrentModifierKeys();
   switch (JumpOfDoubleClick(ResultList::Qso, keys.shift, keys.ctrl)) {
     case ListJump::ToDaily:
-      MenuItem6Click();
+      toDailyTallyClicked();
       break;
     case ListJump::ToPlace:
-      MenuItem5Click();
+      toPlaceTallyClicked();
       break;
     default:
       break;
   }
 }
 
-void QsoDataPage::ListView2KeyDown(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) ListView2DblClick();
+void QsoDataPage::qsoKeyPressed(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) qsoDoubleClicked();
 }
 
 void QsoDataPage::SetMenuStates(int row) {
-  const QsoList *store = ListView2Data->Store();
+  const QsoList *store = qsoModel->Store();
   const QsoRow &qso = store->GetRow(row);
   // Items of the list's own: jumps, range and period.
-  for (QAction *on : {F1, N31, H2, N30, J1}) on->setEnabled(true);
+  for (QAction *on :
+       {tallyFromRowAction, recordRangeOnAction, rangeStartFromRowAction, rangeEndFromRowAction, wholeRangeAction})
+    on->setEnabled(true);
   const bool hasDate = !TrimBytes(qso.ColumnView(DATE2)).empty();
-  for (QAction *transfer : {U3, V2, W2}) transfer->setEnabled(hasDate);
+  for (QAction *transfer : {periodStartFromRowAction, periodEndFromRowAction, periodBothFromRowAction})
+    transfer->setEnabled(hasDate);
   // Look-ups built elsewhere.
   const bool qth = !TrimBytes(qso.ColumnView(QTH)).empty();
   const bool place = !TrimBytes(qso.ColumnView(EXTR)).empty();
-  N14->setEnabled(lookupsAvailable_);
-  Web3->setEnabled(lookupsAvailable_);
-  QTHWeb3->setEnabled(lookupsAvailable_ && qth);
-  AQTHMAP3->setEnabled(lookupsAvailable_ && qth);
-  Web6->setEnabled(lookupsAvailable_ && place);
-  BMAP3->setEnabled(lookupsAvailable_ && place);
-  N15->setEnabled(false);
+  licenceLookupAction->setEnabled(lookupsAvailable_);
+  callWebAction->setEnabled(lookupsAvailable_);
+  qthWebAction->setEnabled(lookupsAvailable_ && qth);
+  qthMapAction->setEnabled(lookupsAvailable_ && qth);
+  placeWebAction->setEnabled(lookupsAvailable_ && place);
+  placeMapAction->setEnabled(lookupsAvailable_ && place);
+  blogAction->setEnabled(false);
 
   // What the menu's opening settles: the tally from this record and the Remarks search.
-  F1->setEnabled(false);
-  GRemarks1->setEnabled(false);
+  tallyFromRowAction->setEnabled(false);
+  sameRemarksAreaSheetAction->setEnabled(false);
   popupRecNo_.clear();
   remarksSearchText_.clear();
-  if (links_.rangeOn) N31->setChecked(links_.rangeOn());
+  if (links_.rangeOn) recordRangeOnAction->setChecked(links_.rangeOn());
   const bool canTally = links_.startEnabled && links_.startEnabled() && !TallyState.JClusterMode;
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
   if (Strtol32(num) > 0) {
     popupRecNo_ = std::string(num);
-    F1->setEnabled(true);
+    tallyFromRowAction->setEnabled(true);
   }
-  GRemarks1->setEnabled(remarksSearchAvailable_);
+  sameRemarksAreaSheetAction->setEnabled(remarksSearchAvailable_);
   const bool remarks1 = links_.placeCodesInRemarks1 && links_.placeCodesInRemarks1();
   remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
 }
 
-void QsoDataPage::PopupMenu3Popup(const QPoint &pos) {
+void QsoDataPage::openQsoMenu(const QPoint &pos) {
   QTableView *list = ui_->ListView2;
-  const QsoList *store = ListView2Data->Store();
+  const QsoList *store = qsoModel->Store();
   // The row under the mouse becomes the selected row, as a right click selects.
   const QModelIndex at = list->indexAt(pos);
   if (at.isValid()) SelectListRow(list, at.row());
   const int row = SelectedRow();
-  if (!store || ListView2Data->ItemCount() == 0 || row < 0 || row >= store->Count()) return;
+  if (!store || qsoModel->ItemCount() == 0 || row < 0 || row >= store->Count()) return;
   SetMenuStates(row);
-  PopupMenu3->popup(list->viewport()->mapToGlobal(pos));
+  qsoMenu->popup(list->viewport()->mapToGlobal(pos));
 }
 
-void QsoDataPage::MenuItem5Click() {
+void QsoDataPage::toPlaceTallyClicked() {
   if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Place, SelectedRow());
 }
 
-void QsoDataPage::MenuItem6Click() {
+void QsoDataPage::toDailyTallyClicked() {
   if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Daily, SelectedRow());
 }
 
-void QsoDataPage::F1Click() { emit tallyFromRecordRequested(popupRecNo_); }
+void QsoDataPage::tallyFromRecord() { emit tallyFromRecordRequested(popupRecNo_); }
 
-void QsoDataPage::GRemarks1Click() {
+void QsoDataPage::sameRemarksAreaSheetClicked() {
   if (remarksSearchAvailable_) emit remarksSearchRequested(remarksSearchText_);
 }
 
-void QsoDataPage::N31Click() {
+void QsoDataPage::recordRangeOnClicked() {
   // The item toggles its own mark (a checkable item already has); the box follows it.
-  emit recordRangeSwitched(N31->isChecked());
+  emit recordRangeSwitched(recordRangeOnAction->isChecked());
 }
 
-void QsoDataPage::H2Click() { emit recordRangeStartChosen(QString::fromStdString(popupRecNo_)); }
+void QsoDataPage::rangeStartFromRowClicked() { emit recordRangeStartChosen(QString::fromStdString(popupRecNo_)); }
 
-void QsoDataPage::N30Click() { emit recordRangeEndChosen(QString::fromStdString(popupRecNo_)); }
+void QsoDataPage::rangeEndFromRowClicked() { emit recordRangeEndChosen(QString::fromStdString(popupRecNo_)); }
 
-void QsoDataPage::J1Click() {
+void QsoDataPage::wholeRangeClicked() {
   emit recordRangeStartChosen(QStringLiteral("1"));
   emit recordRangeEndChosen(QStringLiteral("9999999"));
 }
 
 void QsoDataPage::TransferSelectedDate(PeriodTarget target) {
-  const QsoList *store = ListView2Data->Store();
+  const QsoList *store = qsoModel->Store();
   const int row = SelectedRow();
   if (!links_.jumps || !links_.jumps->IsShownPage(this) || !store || row < 0 || row >= store->Count()) return;
   emit periodDateRequested(target, Cp932Decode(TrimBytes(store->GetRow(row).ColumnView(DATE2))));
 }
 
-void QsoDataPage::U3Click() { TransferSelectedDate(PeriodTarget::Start); }
-void QsoDataPage::V2Click() { TransferSelectedDate(PeriodTarget::End); }
-void QsoDataPage::W2Click() { TransferSelectedDate(PeriodTarget::Both); }
+void QsoDataPage::periodStartFromRowClicked() { TransferSelectedDate(PeriodTarget::Start); }
+void QsoDataPage::periodEndFromRowClicked() { TransferSelectedDate(PeriodTarget::End); }
+void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget::Both); }
 
 // ---- the replace panel ----
 
@@ -295,7 +302,7 @@ void ShowStatusNow(const QString &text) { ShowStatusText(text, true); }
 
 }  // namespace
 
-void QsoDataPage::Edit2Change() {
+void QsoDataPage::replaceOldTextChanged() {
   Ui::QsoDataPage &u = *ui_;
   if (u.Panel4->isHidden() || !links_.replaceOptions || !TheQsoList) return;
   const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
@@ -303,22 +310,22 @@ void QsoDataPage::Edit2Change() {
   ReplaceOptions options = links_.replaceOptions();
   options.cutTail = cutTail;
   const int count = MarkReplaceTargets(*TheQsoList, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
-  ListView2Data->SetReplaceTargetCount(count);
-  ListView2Data->Invalidate();
+  qsoModel->SetReplaceTargetCount(count);
+  qsoModel->Invalidate();
   u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
   ShowStatusNow(ReplaceTargetStatus(links_.lastTallyStatus ? links_.lastTallyStatus() : std::string(), count, options));
 }
 
-void QsoDataPage::Edit4Change() {
+void QsoDataPage::replaceNewTextChanged() {
   Ui::QsoDataPage &u = *ui_;
   if (!links_.replaceOptions) return;
   ReplaceOptions options = links_.replaceOptions();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   u.Button2->setEnabled(
-      ReplaceButtonEnabled(ListView2Data->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
+      ReplaceButtonEnabled(qsoModel->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
 }
 
-void QsoDataPage::Button3Click() {
+void QsoDataPage::setReplaceTextClicked() {
   Ui::QsoDataPage &u = *ui_;
   const int row = SelectedRow();
   if (row < 0 || TallyState.JClusterMode || !TheQsoList || row >= TheQsoList->Count() || !links_.replaceOptions) return;
@@ -328,11 +335,11 @@ void QsoDataPage::Button3Click() {
   const QString text = Cp932Decode(ReplaceSourceText(TheQsoList->GetRow(row), options));
   u.Edit2->setText(text);
   u.Edit4->setText(u.Edit2->text());
-  if (before.isEmpty() && text.isEmpty()) Edit2Change();  // no change ran the marking
+  if (before.isEmpty() && text.isEmpty()) replaceOldTextChanged();  // no change ran the marking
   matchEmptyText_ = false;
 }
 
-void QsoDataPage::Button2Click() {
+void QsoDataPage::replaceClicked() {
   Ui::QsoDataPage &u = *ui_;
   if (!u.Button2->isEnabled() || !links_.replaceOptions || !TheQsoList) return;
   ReplaceOptions options = links_.replaceOptions();
@@ -349,13 +356,13 @@ void QsoDataPage::Button2Click() {
       *TheQsoList, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), TallyState.JClusterMode,
       TallyState.BackupDone, links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
-  ListView2Data->Invalidate();
+  qsoModel->Invalidate();
   if (!result.warning.isEmpty())
     ShowMessageDlg(QStringLiteral("\n") + result.warning, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
                    window());
 }
 
-void QsoDataPage::Button9Click() {
+void QsoDataPage::clearReplaceClicked() {
   Ui::QsoDataPage &u = *ui_;
   u.Edit4->clear();
   u.Edit2->clear();
@@ -363,8 +370,8 @@ void QsoDataPage::Button9Click() {
   u.Button18->setEnabled(true);
   if (!u.Button3->isEnabled() && TheQsoList) {
     ClearMarksAndAwardKeys(*TheQsoList);
-    ListView2Data->RecountMarks();
-    ListView2Data->Invalidate();
+    qsoModel->RecountMarks();
+    qsoModel->Invalidate();
     if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
   }
   u.Button3->setEnabled(TheQsoList && TheQsoList->Count() > 0);
@@ -373,20 +380,20 @@ void QsoDataPage::Button9Click() {
   EnableReplaceControls(u.Button3->isEnabled());
 }
 
-void QsoDataPage::Button17Click() {
+void QsoDataPage::unmarkAllClicked() {
   if (!TheQsoList) return;
   UncheckAllRows(*TheQsoList);
-  ListView2Data->Invalidate();
+  qsoModel->Invalidate();
 }
 
-void QsoDataPage::CheckBox47Click() {
+void QsoDataPage::cutTailClicked() {
   Ui::QsoDataPage &u = *ui_;
   const bool cut = u.CheckBox47->isChecked();
   u.Edit4->setReadOnly(cut);
   QPalette palette = u.Edit4->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(cut ? QPalette::Button : QPalette::Base));
   u.Edit4->setPalette(palette);
-  Edit2Change();
+  replaceOldTextChanged();
 }
 
 void QsoDataPage::EnableReplaceControls(bool enable) {
@@ -419,7 +426,7 @@ void QsoDataPage::LayoutReplacePanel() {
   } else {
     if (u.CheckBox47->isChecked()) {
       u.CheckBox47->setChecked(false);
-      CheckBox47Click();
+      cutTailClicked();
     }
     u.CheckBox47->hide();
   }

@@ -43,33 +43,33 @@ class QsoDataPage : public QWidget {
   // text (Edit4).
   std::array<QLineEdit *, 2> ReplaceEdits() const;
 
-  QsoListModel *ListView2Data = nullptr;
+  QsoListModel *qsoModel = nullptr;
 
   // PopupMenu3, in menu order (separators unnamed).
-  QMenu *PopupMenu3 = nullptr;
-  QAction *MenuItem5 = nullptr;   // "( &1 ) 運用地別集計へ"
-  QAction *MenuItem6 = nullptr;   // "( &2 ) 運用地別日計へ"
-  QAction *MenuItem7 = nullptr;   // "( &3 ) 交信データへ" (no action)
-  QAction *MenuItem9 = nullptr;   // "( &4 ) ｴﾘｱ別集計" (no action)
-  QAction *N14 = nullptr;         // "( &5 ) 無線局免許情報検索"
-  QAction *Web3 = nullptr;        // "( &6 ) ｺｰﾙｻｲﾝでWeb検索"
-  QAction *QTHWeb3 = nullptr;     // "( &7 ) QTHでWeb検索"
-  QAction *Web6 = nullptr;        // "( &8 ) 運用地名でWeb検索"
-  QAction *N15 = nullptr;         // "( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"
-  QAction *AQTHMAP3 = nullptr;    // "( &A ) QTHでﾏｯﾌﾟ検索"
-  QAction *BMAP3 = nullptr;       // "( &B ) 運用地名でﾏｯﾌﾟ検索"
-  QAction *CQSO2 = nullptr;       // "( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ -->  ( G ) に統合" (no action)
-  QAction *DLAYUPARS1 = nullptr;  // "( &D ) ｱﾜｰﾄﾞ/RS 集計" (hidden)
-  QAction *ELAYUPARS1 = nullptr;  // "( &E ) 〃 ｵｰﾄ" (hidden)
-  QAction *F1 = nullptr;          // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
-  QAction *GRemarks1 = nullptr;  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
-  QAction *N31 = nullptr;  // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
-  QAction *H2 = nullptr;   // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"
-  QAction *N30 = nullptr;  // "(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"
-  QAction *J1 = nullptr;   // "(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"
-  QAction *U3 = nullptr;   // "( &U ) 期間(自) へ転記"
-  QAction *V2 = nullptr;   // "( &V ) 期間(至) へ転記"
-  QAction *W2 = nullptr;   // "( &W ) 期間(自)(至)へ転記"
+  QMenu *qsoMenu = nullptr;
+  QAction *toPlaceTallyAction = nullptr;   // "( &1 ) 運用地別集計へ"
+  QAction *toDailyTallyAction = nullptr;   // "( &2 ) 運用地別日計へ"
+  QAction *toQsoDataAction = nullptr;      // "( &3 ) 交信データへ" (no action)
+  QAction *areaSheetAction = nullptr;      // "( &4 ) ｴﾘｱ別集計" (no action)
+  QAction *licenceLookupAction = nullptr;  // "( &5 ) 無線局免許情報検索"
+  QAction *callWebAction = nullptr;        // "( &6 ) ｺｰﾙｻｲﾝでWeb検索"
+  QAction *qthWebAction = nullptr;         // "( &7 ) QTHでWeb検索"
+  QAction *placeWebAction = nullptr;       // "( &8 ) 運用地名でWeb検索"
+  QAction *blogAction = nullptr;           // "( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"
+  QAction *qthMapAction = nullptr;         // "( &A ) QTHでﾏｯﾌﾟ検索"
+  QAction *placeMapAction = nullptr;       // "( &B ) 運用地名でﾏｯﾌﾟ検索"
+  QAction *colourBrowseAction = nullptr;  // "( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ -->  ( G ) に統合" (no action)
+  QAction *awardSheetAction = nullptr;      // "( &D ) ｱﾜｰﾄﾞ/RS 集計" (hidden)
+  QAction *awardSheetAutoAction = nullptr;  // "( &E ) 〃 ｵｰﾄ" (hidden)
+  QAction *tallyFromRowAction = nullptr;    // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
+  QAction *sameRemarksAreaSheetAction = nullptr;  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
+  QAction *recordRangeOnAction = nullptr;  // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
+  QAction *rangeStartFromRowAction = nullptr;   // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"
+  QAction *rangeEndFromRowAction = nullptr;     // "(  &J  ) 現在行のﾚｺｰﾄﾞ番号を終了点にする"
+  QAction *wholeRangeAction = nullptr;          // "(  &K ) ﾚｺｰﾄﾞ番号の範囲を 1～9999999 にする"
+  QAction *periodStartFromRowAction = nullptr;  // "( &U ) 期間(自) へ転記"
+  QAction *periodEndFromRowAction = nullptr;    // "( &V ) 期間(至) へ転記"
+  QAction *periodBothFromRowAction = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
@@ -110,34 +110,34 @@ class QsoDataPage : public QWidget {
   // while this page is shown.
   void TransferSelectedDate(PeriodTarget target);
 
-  void ListView2ColumnClick(int column);
-  void ListView2DataHint(int first, int last);
-  void ListView2Change();
-  void ListView2DblClick();
-  void ListView2KeyDown(int key);
+  void qsoHeaderClicked(int column);
+  void qsoRowsNeeded(int first, int last);
+  void qsoMarksChanged();
+  void qsoDoubleClicked();
+  void qsoKeyPressed(int key);
   // Right click on the list at `pos` (viewport coordinates): the row there becomes the
   // selected row, the item states are set and PopupMenu3 opens.
-  void PopupMenu3Popup(const QPoint &pos);
-  void MenuItem5Click();
-  void MenuItem6Click();
-  void F1Click();
-  void GRemarks1Click();
-  void N31Click();
-  void H2Click();
-  void N30Click();
-  void J1Click();
-  void U3Click();
-  void V2Click();
-  void W2Click();
+  void openQsoMenu(const QPoint &pos);
+  void toPlaceTallyClicked();
+  void toDailyTallyClicked();
+  void tallyFromRecord();
+  void sameRemarksAreaSheetClicked();
+  void recordRangeOnClicked();
+  void rangeStartFromRowClicked();
+  void rangeEndFromRowClicked();
+  void wholeRangeClicked();
+  void periodStartFromRowClicked();
+  void periodEndFromRowClicked();
+  void periodBothFromRowClicked();
 
   // The replace panel Panel4 (hidden until J-Cluster mode has been switched off once).
-  void Edit2Change();    // marks the rows whose target column holds the old text
-  void Edit4Change();    // "置換" follows the new text
-  void Button3Click();   // "置換文字列ｾｯﾄ": the selected row's text into both edits
-  void Button2Click();   // "置換": the marked rows get the new text (this list only)
-  void Button9Click();   // "ｸﾘｱ"
-  void Button17Click();  // "全選択解除"
-  void CheckBox47Click();
+  void replaceOldTextChanged();  // marks the rows whose target column holds the old text
+  void replaceNewTextChanged();  // "置換" follows the new text
+  void setReplaceTextClicked();  // "置換文字列ｾｯﾄ": the selected row's text into both edits
+  void replaceClicked();         // "置換": the marked rows get the new text (this list only)
+  void clearReplaceClicked();    // "ｸﾘｱ"
+  void unmarkAllClicked();       // "全選択解除"
+  void cutTailClicked();
   void EnableReplaceControls(bool enable);
   void UpdateReformatTargetLabel();
   void LayoutReplacePanel();

@@ -32,24 +32,24 @@ QLabel *LinkLabel(const QString &text, const char *name, QWidget *parent) {
 
 SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::SettingsPage>()) {
   ui_->setupUi(this);
-  connect(ui_->Button47, &QPushButton::clicked, this, &SettingsPage::Button47Click);
+  connect(ui_->Button47, &QPushButton::clicked, this, &SettingsPage::callsFromClipboardClicked);
 
   auto *corner = new QWidget(this);
   auto *layout = new QHBoxLayout(corner);
   layout->setContentsMargins(0, 0, 4, 0);
-  StaticText43 = LinkLabel(QStringLiteral("作者ﾌﾞﾛｸﾞ"), "StaticText43", corner);
-  StaticText105 = LinkLabel(QStringLiteral("ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"), "StaticText105", corner);
-  BitBtn1 = new QToolButton(corner);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setText(QStringLiteral("Web"));
-  BitBtn1->setToolTip(QStringLiteral("外部のﾌﾞﾗｳｻﾞ起動（ 設定・その他・[5] ﾎｰﾑ ）"));
-  layout->addWidget(StaticText43);
-  layout->addWidget(StaticText105);
-  layout->addWidget(BitBtn1);
+  blogLink = LinkLabel(QStringLiteral("作者ﾌﾞﾛｸﾞ"), "StaticText43", corner);
+  downloadLink = LinkLabel(QStringLiteral("ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"), "StaticText105", corner);
+  homeInBrowserButton = new QToolButton(corner);
+  homeInBrowserButton->setObjectName("BitBtn1");
+  homeInBrowserButton->setText(QStringLiteral("Web"));
+  homeInBrowserButton->setToolTip(QStringLiteral("外部のﾌﾞﾗｳｻﾞ起動（ 設定・その他・[5] ﾎｰﾑ ）"));
+  layout->addWidget(blogLink);
+  layout->addWidget(downloadLink);
+  layout->addWidget(homeInBrowserButton);
   ui_->PageControl2->setCornerWidget(corner, Qt::TopRightCorner);
-  connect(StaticText43, &QLabel::linkActivated, this, &SettingsPage::Label13Click);
-  connect(StaticText105, &QLabel::linkActivated, this, &SettingsPage::Label19Click);
-  connect(BitBtn1, &QToolButton::clicked, this, &SettingsPage::BitBtn1Click);
+  connect(blogLink, &QLabel::linkActivated, this, &SettingsPage::blogLinkClicked);
+  connect(downloadLink, &QLabel::linkActivated, this, &SettingsPage::downloadLinkClicked);
+  connect(homeInBrowserButton, &QToolButton::clicked, this, &SettingsPage::homeInBrowserClicked);
   connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::shownPageChanged);
 }
 
@@ -62,11 +62,11 @@ void SettingsPage::SetPickUpStripShown(bool shown) { ui_->Panel19->setVisible(sh
 
 void SettingsPage::SetPickUpStripPage(QWidget *page) {
   stripPage_ = page;
-  connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::TabSheet6Show);
-  TabSheet6Show();
+  connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::settingsTabChanged);
+  settingsTabChanged();
 }
 
-void SettingsPage::TabSheet6Show() {
+void SettingsPage::settingsTabChanged() {
   ui_->Panel19->setVisible(stripPage_ && ui_->PageControl2->currentWidget() == stripPage_);
 }
 
@@ -92,12 +92,12 @@ void SettingsPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   t.Value(callPatterns_.portablePattern, cp.portablePattern);
 }
 
-void SettingsPage::Label13Click() { OpenUrlInBrowser(QString::fromLatin1(MakerBlogAddress)); }
-void SettingsPage::Label19Click() { OpenUrlInBrowser(QString::fromLatin1(MakerDownloadAddress)); }
+void SettingsPage::blogLinkClicked() { OpenUrlInBrowser(QString::fromLatin1(MakerBlogAddress)); }
+void SettingsPage::downloadLinkClicked() { OpenUrlInBrowser(QString::fromLatin1(MakerDownloadAddress)); }
 
-void SettingsPage::BitBtn1Click() { emit homeAddressRequested(); }
+void SettingsPage::homeInBrowserClicked() { emit homeAddressRequested(); }
 
-void SettingsPage::Button47Click() {
+void SettingsPage::callsFromClipboardClicked() {
   QClipboard *clipboard = QApplication::clipboard();
   const QString text = clipboard->text();
   if (text.isEmpty()) return;

@@ -36,16 +36,16 @@ class SettingsPage : public QWidget, public SettingsPart {
   void SetPickUpStripPage(QWidget *page);
   void SetPickUpStripShown(bool shown);
 
-  QLabel *StaticText43 = nullptr;   // "作者ﾌﾞﾛｸﾞ"
-  QLabel *StaticText105 = nullptr;  // "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"
-  QToolButton *BitBtn1 = nullptr;   // the home address in the external browser
+  QLabel *blogLink = nullptr;                  // "作者ﾌﾞﾛｸﾞ"
+  QLabel *downloadLink = nullptr;              // "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ"
+  QToolButton *homeInBrowserButton = nullptr;  // the home address in the external browser
 
   // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする": the clipboard text becomes its call signs.
-  void Button47Click();
-  void TabSheet6Show();  // the strip follows the page "抽出条件"
-  void Label13Click();
-  void Label19Click();
-  void BitBtn1Click();
+  void callsFromClipboardClicked();
+  void settingsTabChanged();  // the strip follows the page "抽出条件"
+  void blogLinkClicked();
+  void downloadLinkClicked();
+  void homeInBrowserClicked();
 
  signals:
   // Another settings tab is shown.

@@ -74,28 +74,28 @@ QString ConvertSelection(const QString &text, SelectionConversion kind) {
 }
 
 EditMenu::EditMenu(QWidget *owner, const QStringList *designTexts) : QObject(owner), designTexts_(designTexts) {
-  PopupMenu4 = new ProgramMenu(owner);
-  PopupMenu4->setObjectName("PopupMenu4");
+  contextMenu = new ProgramMenu(owner);
+  contextMenu->setObjectName("PopupMenu4");
   auto add = [this](QAction *&a, const char *name, const char *caption) {
-    a = PopupMenu4->addAction(QString::fromUtf8(caption));
+    a = contextMenu->addAction(QString::fromUtf8(caption));
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, [this, a] { Run(a, component_); });
   };
-  add(U1, "U1", "( &U ) 元に戻す");
-  PopupMenu4->addSeparator()->setObjectName("MenuItem18");
-  add(T1, "T1", "( &T ) 切り取り");
-  add(C2, "C2", "( &C ) コピー");
-  add(P1, "P1", "( &P ) 貼り付け");
-  add(D1, "D1", "( &D ) 削除");
-  PopupMenu4->addSeparator()->setObjectName("MenuItem23");
-  add(A1, "A1", "( &A ) すべて選択");
-  PopupMenu4->addSeparator()->setObjectName("MenuItem25");
-  add(Z1, "Z1", "( &Z ) 半角→全角");
-  add(H1, "H1", "( &H ) 全角→半角");
-  add(N25, "N25", "小文字→大文字(&B)");
-  add(S1, "S1", "大文字→小文字(&S)");
-  PopupMenu4->addSeparator()->setObjectName("MenuItem30");
-  add(I1, "I1", "初期値に戻す(&R)");
+  add(undoAction, "U1", "( &U ) 元に戻す");
+  contextMenu->addSeparator()->setObjectName("MenuItem18");
+  add(cutAction, "T1", "( &T ) 切り取り");
+  add(copyAction, "C2", "( &C ) コピー");
+  add(pasteAction, "P1", "( &P ) 貼り付け");
+  add(deleteAction, "D1", "( &D ) 削除");
+  contextMenu->addSeparator()->setObjectName("MenuItem23");
+  add(selectAllAction, "A1", "( &A ) すべて選択");
+  contextMenu->addSeparator()->setObjectName("MenuItem25");
+  add(fullWidthAction, "Z1", "( &Z ) 半角→全角");
+  add(halfWidthAction, "H1", "( &H ) 全角→半角");
+  add(upperCaseAction, "N25", "小文字→大文字(&B)");
+  add(lowerCaseAction, "S1", "大文字→小文字(&S)");
+  contextMenu->addSeparator()->setObjectName("MenuItem30");
+  add(resetAction, "I1", "初期値に戻す(&R)");
 }
 
 void EditMenu::Attach(QWidget *edit, EditMenuRole role) {
@@ -120,18 +120,18 @@ QString EditMenu::DesignText(const EditMenuRole &role) const {
 EditMenuState EditMenu::StateFor(QWidget *w, const QString &clip, bool clipHasText) const {
   EditMenuState s;
   // Keep the items as they were for a control that is no text control.
-  s.undo = U1->isEnabled();
-  s.cut = T1->isEnabled();
-  s.copy = C2->isEnabled();
-  s.paste = P1->isEnabled();
-  s.del = D1->isEnabled();
-  s.selectAll = A1->isEnabled();
-  s.fullWidth = Z1->isEnabled();
-  s.halfWidth = H1->isEnabled();
-  s.upper = N25->isEnabled();
-  s.lower = S1->isEnabled();
-  s.resetVisible = I1->isVisible();
-  s.resetEnabled = I1->isEnabled();
+  s.undo = undoAction->isEnabled();
+  s.cut = cutAction->isEnabled();
+  s.copy = copyAction->isEnabled();
+  s.paste = pasteAction->isEnabled();
+  s.del = deleteAction->isEnabled();
+  s.selectAll = selectAllAction->isEnabled();
+  s.fullWidth = fullWidthAction->isEnabled();
+  s.halfWidth = halfWidthAction->isEnabled();
+  s.upper = upperCaseAction->isEnabled();
+  s.lower = lowerCaseAction->isEnabled();
+  s.resetVisible = resetAction->isVisible();
+  s.resetEnabled = resetAction->isEnabled();
   if (!w || !IsTextControl(w)) return s;
   const EditMenuRole role = RoleOf(w);
   const bool selection = !SelectedText(w).isEmpty();
@@ -163,18 +163,18 @@ EditMenuState EditMenu::StateFor(QWidget *w, const QString &clip, bool clipHasTe
 }
 
 void EditMenu::Apply(const EditMenuState &s) {
-  U1->setEnabled(s.undo);
-  T1->setEnabled(s.cut);
-  C2->setEnabled(s.copy);
-  P1->setEnabled(s.paste);
-  D1->setEnabled(s.del);
-  A1->setEnabled(s.selectAll);
-  Z1->setEnabled(s.fullWidth);
-  H1->setEnabled(s.halfWidth);
-  N25->setEnabled(s.upper);
-  S1->setEnabled(s.lower);
-  I1->setVisible(s.resetVisible);
-  I1->setEnabled(s.resetEnabled);
+  undoAction->setEnabled(s.undo);
+  cutAction->setEnabled(s.cut);
+  copyAction->setEnabled(s.copy);
+  pasteAction->setEnabled(s.paste);
+  deleteAction->setEnabled(s.del);
+  selectAllAction->setEnabled(s.selectAll);
+  fullWidthAction->setEnabled(s.fullWidth);
+  halfWidthAction->setEnabled(s.halfWidth);
+  upperCaseAction->setEnabled(s.upper);
+  lowerCaseAction->setEnabled(s.lower);
+  resetAction->setVisible(s.resetVisible);
+  resetAction->setEnabled(s.resetEnabled);
 }
 
 void EditMenu::Popup(QWidget *component, const QPoint &globalPos) {
@@ -182,7 +182,7 @@ void EditMenu::Popup(QWidget *component, const QPoint &globalPos) {
   const QMimeData *mime = QApplication::clipboard()->mimeData();
   bool hasText = mime && mime->hasText();
   Apply(StateFor(component, hasText ? mime->text() : QString(), hasText));
-  PopupMenu4->popup(globalPos);
+  contextMenu->popup(globalPos);
 }
 
 void EditMenu::Run(QAction *item, QWidget *w) {
@@ -201,27 +201,27 @@ void EditMenu::Run(QAction *item, QWidget *w) {
     else
       rich(r);
   };
-  if (item == U1)
+  if (item == undoAction)
     each([](QLineEdit *x) { x->undo(); }, [](QPlainTextEdit *x) { x->undo(); }, [](QTextEdit *x) { x->undo(); });
-  else if (item == T1)
+  else if (item == cutAction)
     each([](QLineEdit *x) { x->cut(); }, [](QPlainTextEdit *x) { x->cut(); }, [](QTextEdit *x) { x->cut(); });
-  else if (item == C2)
+  else if (item == copyAction)
     each([](QLineEdit *x) { x->copy(); }, [](QPlainTextEdit *x) { x->copy(); }, [](QTextEdit *x) { x->copy(); });
-  else if (item == P1)
+  else if (item == pasteAction)
     each([](QLineEdit *x) { x->paste(); }, [](QPlainTextEdit *x) { x->paste(); }, [](QTextEdit *x) { x->paste(); });
-  else if (item == D1)
+  else if (item == deleteAction)
     each([](QLineEdit *x) { x->del(); }, [](QPlainTextEdit *x) { x->textCursor().removeSelectedText(); },
          [](QTextEdit *x) { x->textCursor().removeSelectedText(); });
-  else if (item == A1)
+  else if (item == selectAllAction)
     each([](QLineEdit *x) { x->selectAll(); }, [](QPlainTextEdit *x) { x->selectAll(); },
          [](QTextEdit *x) { x->selectAll(); });
-  else if (item == Z1 || item == H1 || item == N25 || item == S1) {
-    SelectionConversion kind = item == Z1    ? SelectionConversion::FullWidth
-                               : item == H1  ? SelectionConversion::HalfWidth
-                               : item == N25 ? SelectionConversion::Upper
-                                             : SelectionConversion::Lower;
+  else if (item == fullWidthAction || item == halfWidthAction || item == upperCaseAction || item == lowerCaseAction) {
+    SelectionConversion kind = item == fullWidthAction   ? SelectionConversion::FullWidth
+                               : item == halfWidthAction ? SelectionConversion::HalfWidth
+                               : item == upperCaseAction ? SelectionConversion::Upper
+                                                         : SelectionConversion::Lower;
     ReplaceSelection(w, ConvertSelection(SelectedText(w), kind));
-  } else if (item == I1) {
+  } else if (item == resetAction) {
     const EditMenuRole role = RoleOf(w);
     if (!e || role.designIndex < 0 || !designTexts_ || role.designIndex >= designTexts_->size()) {
       QApplication::beep();

@@ -41,9 +41,11 @@ class EditMenu : public QObject {
   // window and read when the menu opens.
   EditMenu(QWidget *owner, const QStringList *designTexts);
 
-  QMenu *PopupMenu4 = nullptr;
-  QAction *U1 = nullptr, *T1 = nullptr, *C2 = nullptr, *P1 = nullptr, *D1 = nullptr, *A1 = nullptr;
-  QAction *Z1 = nullptr, *H1 = nullptr, *N25 = nullptr, *S1 = nullptr, *I1 = nullptr;
+  QMenu *contextMenu = nullptr;
+  QAction *undoAction = nullptr, *cutAction = nullptr, *copyAction = nullptr, *pasteAction = nullptr,
+          *deleteAction = nullptr, *selectAllAction = nullptr;
+  QAction *fullWidthAction = nullptr, *halfWidthAction = nullptr, *upperCaseAction = nullptr,
+          *lowerCaseAction = nullptr, *resetAction = nullptr;
 
   // Gives a line edit, plain-text or rich-text edit the menu on right click.
   void Attach(QWidget *edit, EditMenuRole role = {});

@@ -48,31 +48,31 @@ ColourEditor::ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget
       dialogParent_(dialogParent),
       showEditor_(std::move(showEditor)),
       memo_(extract->ColourPageEditor()) {
-  Button44 = new QPushButton(QStringLiteral("HTML書き出し"));
-  Button44->setObjectName("Button44");
-  Button44->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
-  Button45 = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"));
-  Button45->setObjectName("Button45");
-  Button45->setToolTip(QStringLiteral("何もしないで戻る"));
-  StaticText92 = new QLabel(QStringLiteral("検索"));
-  StaticText92->setObjectName("StaticText92");
-  Edit41 = new QLineEdit;
-  Edit41->setObjectName("Edit41");
-  extract->AddColourEditorControls(Button44, Button45, StaticText92, Edit41);
+  writeHtmlButton = new QPushButton(QStringLiteral("HTML書き出し"));
+  writeHtmlButton->setObjectName("Button44");
+  writeHtmlButton->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
+  backToBrowserButton = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"));
+  backToBrowserButton->setObjectName("Button45");
+  backToBrowserButton->setToolTip(QStringLiteral("何もしないで戻る"));
+  searchLabel = new QLabel(QStringLiteral("検索"));
+  searchLabel->setObjectName("StaticText92");
+  searchEdit = new QLineEdit;
+  searchEdit->setObjectName("Edit41");
+  extract->AddColourEditorControls(writeHtmlButton, backToBrowserButton, searchLabel, searchEdit);
 
-  connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::Button42Click);
-  connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::Button43Click);
-  connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::Button46Click);
-  connect(Button44, &QPushButton::clicked, this, &ColourEditor::Button44Click);
-  connect(Button45, &QPushButton::clicked, page, &ColourBrowsePage::Button45Click);
+  connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::browseClipboardClicked);
+  connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::editColourPageClicked);
+  connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::copyAllClicked);
+  connect(writeHtmlButton, &QPushButton::clicked, this, &ColourEditor::writeHtmlClicked);
+  connect(backToBrowserButton, &QPushButton::clicked, page, &ColourBrowsePage::backToColourBrowserClicked);
   // A change the user makes; the settings load sets the index without applying it.
-  connect(extract, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::ComboBox3Change);
-  connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::Memo_richChange);
+  connect(extract, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::tabWidthChanged);
+  connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::editorTextChanged);
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(memo_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { page_->PopupMenu6->popup(memo_->mapToGlobal(p)); });
+          [this](const QPoint &p) { page_->colourMenu->popup(memo_->mapToGlobal(p)); });
   memo_->installEventFilter(this);
-  Edit41->installEventFilter(this);
+  searchEdit->installEventFilter(this);
 }
 
 int ColourEditor::CurrentTabWidth() const { return EditorTabWidth(extract_->ColourTabWidthIndex()); }
@@ -82,9 +82,9 @@ void ColourEditor::ApplyEditorTabStops() {
   memo_->viewport()->update();
 }
 
-void ColourEditor::ComboBox3Change() { ApplyEditorTabStops(); }
+void ColourEditor::tabWidthChanged() { ApplyEditorTabStops(); }
 
-void ColourEditor::Memo_richChange() {
+void ColourEditor::editorTextChanged() {
   if (!MemoRichPasted) return;
   MemoRichPasted = false;
   ApplyEditorTabStops();
@@ -95,7 +95,7 @@ void ColourEditor::ShowPageInBrowser() {
   page_->NavigateColourBrowser(false);
 }
 
-void ColourEditor::Button42Click() {
+void ColourEditor::browseClipboardClicked() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
     ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
@@ -116,7 +116,7 @@ void ColourEditor::Button42Click() {
   ShowPageInBrowser();
 }
 
-void ColourEditor::Button44Click() {
+void ColourEditor::writeHtmlClicked() {
   if (QFileInfo::exists(ColourPagePath()) &&
       ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
                      mbOKCancel, QPoint(-1, -1), mbOK, dialogParent_) != mrOk)
@@ -130,7 +130,7 @@ void ColourEditor::Button44Click() {
   ShowPageInBrowser();
 }
 
-void ColourEditor::Button43Click() {
+void ColourEditor::editColourPageClicked() {
   if (const std::optional<QString> path = LocalPathOfAddress(page_->AddressText())) {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);
@@ -144,7 +144,7 @@ void ColourEditor::Button43Click() {
   memo_->setFocus(Qt::OtherFocusReason);
 }
 
-void ColourEditor::Button46Click() {
+void ColourEditor::copyAllClicked() {
   ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
                  dialogParent_);
   page_->FocusClipboardButton();
@@ -168,25 +168,25 @@ void ColourEditor::FindInEdit(bool forward, const QString &word) {
   memo_->setFocus(Qt::OtherFocusReason);
 }
 
-bool ColourEditor::Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+bool ColourEditor::searchKeyPressed(int key, Qt::KeyboardModifiers modifiers) {
   const bool shift = modifiers & Qt::ShiftModifier;
   if (key == Qt::Key_F3) {
-    FindInEdit(!shift, Edit41->text());
+    FindInEdit(!shift, searchEdit->text());
     return true;
   }
   if (key == Qt::Key_F && (modifiers & Qt::ControlModifier)) {
     const QString selected = memo_->textCursor().selectedText();
     if (!selected.isEmpty()) {
-      Edit41->setText(selected);
+      searchEdit->setText(selected);
     } else {
-      Edit41->setFocus(Qt::OtherFocusReason);
+      searchEdit->setFocus(Qt::OtherFocusReason);
     }
-    FindInEdit(!shift, Edit41->text());
+    FindInEdit(!shift, searchEdit->text());
     return true;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    FindInEdit(shift, Edit41->text());
-    Edit41->setFocus(Qt::OtherFocusReason);
+    FindInEdit(shift, searchEdit->text());
+    searchEdit->setFocus(Qt::OtherFocusReason);
     return true;
   }
   return false;
@@ -200,7 +200,7 @@ bool ColourEditor::eventFilter(QObject *watched, QEvent *event) {
     if (watched == memo_ &&
         (key->matches(QKeySequence::Paste) || (key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier))))
       MemoRichPasted = true;
-    if (watched == Edit41 && Edit41KeyDown(key->key(), key->modifiers())) return true;
+    if (watched == searchEdit && searchKeyPressed(key->key(), key->modifiers())) return true;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -25,17 +25,17 @@ class ColourEditor : public QObject {
   // to the front; the messages open over `dialogParent`.
   ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent, std::function<void()> showEditor);
 
-  QPushButton *Button44 = nullptr;  // "HTML書き出し"
-  QPushButton *Button45 = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
-  QLabel *StaticText92 = nullptr;   // "検索"
-  QLineEdit *Edit41 = nullptr;      // the search word
+  QPushButton *writeHtmlButton = nullptr;      // "HTML書き出し"
+  QPushButton *backToBrowserButton = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
+  QLabel *searchLabel = nullptr;               // "検索"
+  QLineEdit *searchEdit = nullptr;             // the search word
 
-  void Button42Click();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
-  void Button43Click();  // "編集"
-  void Button44Click();  // "HTML書き出し"
-  void Button46Click();  // "全選択ｺﾋﾟｰ"
-  void ComboBox3Change();
-  void Memo_richChange();
+  void browseClipboardClicked();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
+  void editColourPageClicked();   // "編集"
+  void writeHtmlClicked();        // "HTML書き出し"
+  void copyAllClicked();          // "全選択ｺﾋﾟｰ"
+  void tabWidthChanged();
+  void editorTextChanged();
   // The editor's tab stops at EditorTabWidth columns.
   void ApplyEditorTabStops();
   int CurrentTabWidth() const;
@@ -47,7 +47,7 @@ class ColourEditor : public QObject {
 
  private:
   void ShowPageInBrowser();
-  bool Edit41KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  bool searchKeyPressed(int key, Qt::KeyboardModifiers modifiers);
 
   ExtractPage *extract_;
   ColourBrowsePage *page_;

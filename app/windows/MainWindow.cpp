@@ -59,30 +59,30 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
 
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(10);
-  Timer1->setSingleShot(true);
-  Timer3 = new QTimer(this);
-  Timer3->setInterval(1);
-  Timer3->setSingleShot(true);
+  firstTallyTimer = new QTimer(this);
+  firstTallyTimer->setInterval(10);
+  firstTallyTimer->setSingleShot(true);
+  startupCopyTimer = new QTimer(this);
+  startupCopyTimer->setInterval(1);
+  startupCopyTimer->setSingleShot(true);
 
-  PopupMenu8 = new ProgramMenu(this);
-  PopupMenu8->setObjectName("PopupMenu8");
-  N110 = PopupMenu8->addAction(QStringLiteral(" □  集計開始で運用地別集計画面を表示する"));
-  N110->setObjectName("N110");
-  N22 = PopupMenu8->addAction(QStringLiteral(" □  集計開始で運用地別日計画面を表示する"));
-  N22->setObjectName("N22");
+  startButtonMenu = new ProgramMenu(this);
+  startButtonMenu->setObjectName("PopupMenu8");
+  showPlaceTallyAfterRun = startButtonMenu->addAction(QStringLiteral(" □  集計開始で運用地別集計画面を表示する"));
+  showPlaceTallyAfterRun->setObjectName("N110");
+  showDailyTallyAfterRun = startButtonMenu->addAction(QStringLiteral(" □  集計開始で運用地別日計画面を表示する"));
+  showDailyTallyAfterRun->setObjectName("N22");
   // One choice at most: checking one item unchecks the other.
   auto *startChoice = new QActionGroup(this);
   startChoice->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (QAction *a : {N110, N22}) {
+  for (QAction *a : {showPlaceTallyAfterRun, showDailyTallyAfterRun}) {
     a->setCheckable(true);
     startChoice->addAction(a);
   }
 
   reports_ = std::make_unique<WindowReports>(this, ui_->Panel6);
   startupLoad_ = std::make_unique<StartupLoad>(static_cast<StartupLoadHost &>(*this), *reports_,
-                                               StartupData{TheQsoList, &FDMemTable1, &FDMemTable2, &definitions});
+                                               StartupData{TheQsoList, &logTable, &masterTable, &definitions});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
@@ -92,16 +92,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
 
   Ui::MainWindow &u = *ui_;
-  connect(u.Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+  connect(u.Button1, &QPushButton::clicked, this, &MainWindow::startTallyClicked);
   u.Button1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(u.Button1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { PopupMenu8->popup(ui_->Button1->mapToGlobal(p)); });
-  connect(u.Button10, &QPushButton::clicked, this, &MainWindow::Button10Click);
-  connect(u.Button29, &QPushButton::clicked, this, &MainWindow::Button29Click);
-  connect(u.Button38, &QPushButton::clicked, this, &MainWindow::Button38Click);
-  connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::CheckBox50Click);
-  connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::CheckBox48Click);
-  connect(u.Button11, &QPushButton::clicked, this, &MainWindow::Button11Click);
+          [this](const QPoint &p) { startButtonMenu->popup(ui_->Button1->mapToGlobal(p)); });
+  connect(u.Button10, &QPushButton::clicked, this, &MainWindow::writeSpcFileClicked);
+  connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
+  connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
+  connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
+  connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::jClusterModeClicked);
+  connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
   jClusterPage->SetConditionsSource([this] {
     JClusterPageConditions c;
     c.start = ui_->DatePicker2->date();
@@ -113,21 +113,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
   connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
   connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
-  connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::Edit24Change);
-  connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
-  connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::PageControl1Exit);
-  connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-  connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
-  connect(N110, &QAction::triggered, this, &MainWindow::N110Click);
-  connect(N22, &QAction::triggered, this, &MainWindow::N22Click);
-  connect(u.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
-  connect(u.Button30, &QPushButton::clicked, this, &MainWindow::Button30Click);
+  connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
+  connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::shownPageChanged);
+  connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::rememberReturnPage);
+  connect(firstTallyTimer, &QTimer::timeout, this, &MainWindow::firstTallyTimerFired);
+  connect(startupCopyTimer, &QTimer::timeout, this, &MainWindow::startupCopyTimerFired);
+  connect(showPlaceTallyAfterRun, &QAction::triggered, this, &MainWindow::showPlaceTallyAfterRunClicked);
+  connect(showDailyTallyAfterRun, &QAction::triggered, this, &MainWindow::showDailyTallyAfterRunClicked);
+  connect(u.Button8, &QPushButton::clicked, this, &MainWindow::copyListClicked);
+  connect(u.Button30, &QPushButton::clicked, this, &MainWindow::fitColumnsClicked);
   BuildPeriodMenus();
   ConnectResultLists();
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
   connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
           [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
-  connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::F1Click);
+  connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::tallyFromRecord);
   // The area sheet of a tally row and the Remarks search of a QSO row.
   connect(dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
     const auto &rows = dailyTallyPage->Rows();
@@ -193,7 +193,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 MainWindow::~MainWindow() {
   InstallProgressWidgets({});
   // The store lives for the process; it must not drive the list of a window that is gone.
-  if (TheQsoList && TheQsoList->View() == qsoDataPage->ListView2Data) TheQsoList->SetView(nullptr);
+  if (TheQsoList && TheQsoList->View() == qsoDataPage->qsoModel) TheQsoList->SetView(nullptr);
 }
 
 void MainWindow::SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help) {
@@ -227,7 +227,7 @@ void MainWindow::BuildPages() {
   otherPage = new OtherPage;
   filesPage = new FilesPage(&definitions, &paths);
   mcsvSourcePage = new McsvSourcePage;
-  dbMonitorPage = new DbMonitorPage(&FDMemTable1, &FDMemTable2);
+  dbMonitorPage = new DbMonitorPage(&logTable, &masterTable);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
                                                              {otherPage, "その他"},
                                                              {filesPage, "ﾌｧｲﾙ設定"},
@@ -302,9 +302,9 @@ void MainWindow::FormCreate() {
     setWindowTitle(ProgramCaption());
     ui_->lbl_Version->setText(ProgramCaption());
     if (!TheQsoList)
-      TheQsoList = new QsoList(qsoDataPage->ListView2Data);
+      TheQsoList = new QsoList(qsoDataPage->qsoModel);
     else
-      TheQsoList->SetView(qsoDataPage->ListView2Data);
+      TheQsoList->SetView(qsoDataPage->qsoModel);
     startupLoad_->SetStore(TheQsoList);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(dailyTallyPage);
@@ -317,7 +317,7 @@ void MainWindow::FormCreate() {
     KeepFittedToScreen(this);
     ReturnTab = tallyByPlacePage;
     pc1->setCurrentWidget(tallyByPlacePage);
-    PageControl1Change();
+    shownPageChanged();
     BuildListColumns();
     ui_->Panel6->setAutoFillBackground(true);
     ui_->Panel6->setStyleSheet("QFrame#Panel6 { background: rgb(255, 255, 0); }");
@@ -327,10 +327,10 @@ void MainWindow::FormCreate() {
     QDir().mkpath(cache1);
     colourBrowsePage->setProperty("userDataFolder", cache1);
     ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
-    Timer3->start();
+    startupCopyTimer->start();
   } catch (...) {
     // The window still comes up, with its QSO store, and the failure is reported.
-    if (!TheQsoList) TheQsoList = new QsoList(qsoDataPage->ListView2Data);
+    if (!TheQsoList) TheQsoList = new QsoList(qsoDataPage->qsoModel);
     startupLoad_->SetStore(TheQsoList);
     ReportStartupException(std::current_exception());
   }
@@ -351,7 +351,7 @@ void MainWindow::ScaleDatePickers() {
   for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->StartUpStartPicker()}) d->updateGeometry();
 }
 
-void MainWindow::PageControl1Change() {
+void MainWindow::shownPageChanged() {
   Ui::MainWindow &u = *ui_;
   QWidget *page = u.PageControl1->currentWidget();
   const bool qsoPage = page == qsoDataPage;
@@ -373,7 +373,7 @@ QRect MainWindow::PagesFrame() const {
   return QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size());
 }
 
-void MainWindow::PageControl1Exit() { ReturnTab = ui_->PageControl1->currentWidget(); }
+void MainWindow::rememberReturnPage() { ReturnTab = ui_->PageControl1->currentWidget(); }
 
 void MainWindow::FormResize() {
   QWidget *p = ui_->Panel6;
@@ -383,9 +383,9 @@ void MainWindow::FormResize() {
   if (p->x() != left || p->y() != top) p->move(left, top);
 }
 
-void MainWindow::Button1Click() { tally_->Button1Click(sender()); }
+void MainWindow::startTallyClicked() { tally_->startTallyClicked(sender()); }
 
-void MainWindow::Button10Click() {
+void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
   SpcHooks hooks;
@@ -405,20 +405,20 @@ void MainWindow::Button10Click() {
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
-void MainWindow::Button29Click() {
+void MainWindow::showSheetsClicked() {
   if (sheetWindow_) sheetWindow_->ToggleSheetWindow();
 }
 
-void MainWindow::Button38Click() {
+void MainWindow::saveSettingsClicked() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)
     SaveSettings(this);
 }
 
-void MainWindow::CheckBox48Click() {
+void MainWindow::jClusterModeClicked() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
-  qsoDataPage->Button9Click();
+  qsoDataPage->clearReplaceClicked();
   qsoDataPage->UpdateReformatTargetLabel();
   if (u.CheckBox48->isChecked()) {
     u.Button1->setEnabled(false);
@@ -440,21 +440,21 @@ void MainWindow::CheckBox48Click() {
   }
 }
 
-void MainWindow::Button11Click() { CheckBox48Click(); }
+void MainWindow::searchPageAgainClicked() { jClusterModeClicked(); }
 
-void MainWindow::CheckBox50Click() {
-  ui_->CheckBox50->setEnabled(Edit24EnablesNotOperated(Cp932Encode(ui_->Edit24->text())));
+void MainWindow::enableNotOperatedByPrefecture() {
+  ui_->CheckBox50->setEnabled(PatternEnablesNotOperated(Cp932Encode(ui_->Edit24->text())));
 }
 
-void MainWindow::Edit24Change() { CheckBox50Click(); }
+void MainWindow::prefecturePatternChanged() { enableNotOperatedByPrefecture(); }
 
-void MainWindow::Timer1Timer() {
-  Timer1->stop();
-  tally_->Button1Click(nullptr);
+void MainWindow::firstTallyTimerFired() {
+  firstTallyTimer->stop();
+  tally_->startTallyClicked(nullptr);
 }
 
-void MainWindow::Timer3Timer() {
-  Timer3->stop();
+void MainWindow::startupCopyTimerFired() {
+  startupCopyTimer->stop();
   CopyHamlogFiles(HamlogCopyRequest::Mode::Startup);
 }
 
@@ -469,10 +469,14 @@ void ToggleStartMenuItem(QAction *item, QAction *other) {
 }
 }  // namespace
 
-void MainWindow::N110Click() { ToggleStartMenuItem(N110, N22); }
-void MainWindow::N22Click() { ToggleStartMenuItem(N22, N110); }
+void MainWindow::showPlaceTallyAfterRunClicked() {
+  ToggleStartMenuItem(showPlaceTallyAfterRun, showDailyTallyAfterRun);
+}
+void MainWindow::showDailyTallyAfterRunClicked() {
+  ToggleStartMenuItem(showDailyTallyAfterRun, showPlaceTallyAfterRun);
+}
 
-void MainWindow::Button8Click() {
+void MainWindow::copyListClicked() {
   QWidget *page = ui_->PageControl1->currentWidget();
   if (page == dailyTallyPage && dailyTallyPage->RowCount() > 0)
     CopyListToClipboard(1);
@@ -488,7 +492,7 @@ void MainWindow::CopyListToClipboard(int table) {
       QGuiApplication::clipboard()->setText(ListClipboardText(dailyTallyPage->Model()));
       break;
     case 2:
-      QGuiApplication::clipboard()->setText(ListClipboardText(*qsoDataPage->ListView2Data));
+      QGuiApplication::clipboard()->setText(ListClipboardText(*qsoDataPage->qsoModel));
       break;
     case 3:
       QGuiApplication::clipboard()->setText(ListClipboardText(tallyByPlacePage->Model()));
@@ -498,7 +502,7 @@ void MainWindow::CopyListToClipboard(int table) {
   }
 }
 
-void MainWindow::Button30Click() {
+void MainWindow::fitColumnsClicked() {
   dailyTallyPage->FitColumnsToCells();
   qsoDataPage->FitColumnsToCells();
   tallyByPlacePage->FitColumnsToCells();

@@ -161,8 +161,8 @@ class MainWindow : public QMainWindow,
   EditMenu *editMenu() const { return editMenu_; }
 
   // ---- data kept for the program's life ----
-  MemTable FDMemTable1;  // the imported logbook
-  MemTable FDMemTable2;  // the imported QTH master
+  MemTable logTable;     // the imported logbook
+  MemTable masterTable;  // the imported QTH master
   // The award and road-station definitions with their indexes and the texts of the last
   // award / road-station sheet.
   DefinitionSheetState definitions;
@@ -174,12 +174,12 @@ class MainWindow : public QMainWindow,
   std::vector<QLineEdit *> SettingsEdits() const;
 
   // One-shot timers: Timer1 10 ms (first tally), Timer3 1 ms (start-up copy and load).
-  QTimer *Timer1 = nullptr;
-  QTimer *Timer3 = nullptr;
+  QTimer *firstTallyTimer = nullptr;
+  QTimer *startupCopyTimer = nullptr;
   // Context menu of "集計開始": which list a tally shows at its end.
-  QMenu *PopupMenu8 = nullptr;
-  QAction *N110 = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
-  QAction *N22 = nullptr;   // " □  集計開始で運用地別日計画面を表示する"
+  QMenu *startButtonMenu = nullptr;
+  QAction *showPlaceTallyAfterRun = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
+  QAction *showDailyTallyAfterRun = nullptr;  // " □  集計開始で運用地別日計画面を表示する"
   // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
   QWidget *ReturnTab = nullptr;
 
@@ -189,22 +189,22 @@ class MainWindow : public QMainWindow,
   void ScaleDatePickers();
 
   // ---- handlers of the window's own controls ----
-  void Button1Click();     // "集計開始"
-  void Button10Click();    // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
-  void Button29Click();    // "集計表表示": the sheet window with the last sheets
-  void Button38Click();    // "設定を保存"
-  void CheckBox48Click();  // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
-  void Button11Click();    // "▲": the search page again
-  void CheckBox50Click();
-  void Edit24Change();
-  void PageControl1Change();
-  void PageControl1Exit();
-  void Timer1Timer();
-  void Timer3Timer();
-  void N110Click();
-  void N22Click();
-  void Button8Click();   // "ｺﾋﾟｰ"
-  void Button30Click();  // "列幅調整" (hidden)
+  void startTallyClicked();       // "集計開始"
+  void writeSpcFileClicked();     // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
+  void showSheetsClicked();       // "集計表表示": the sheet window with the last sheets
+  void saveSettingsClicked();     // "設定を保存"
+  void jClusterModeClicked();     // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
+  void searchPageAgainClicked();  // "▲": the search page again
+  void enableNotOperatedByPrefecture();
+  void prefecturePatternChanged();
+  void shownPageChanged();
+  void rememberReturnPage();
+  void firstTallyTimerFired();
+  void startupCopyTimerFired();
+  void showPlaceTallyAfterRunClicked();
+  void showDailyTallyAfterRunClicked();
+  void copyListClicked();    // "ｺﾋﾟｰ"
+  void fitColumnsClicked();  // "列幅調整" (hidden)
   // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
   // on the clipboard; any other number leaves the clipboard as it is.
   void CopyListToClipboard(int table);

@@ -41,7 +41,7 @@ class DoubleClickFilter : public QObject {
 }  // namespace
 
 void MainWindow::BindPeriodDoubleClick() {
-  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->Button1Click(ui_->DatePicker1); });
+  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->startTallyClicked(ui_->DatePicker1); });
   ui_->DatePicker1->installEventFilter(filter);
   for (QWidget *child : ui_->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
 }
@@ -102,8 +102,8 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   }
   if (result.copied) {
     startupLoad_->HandleBootCache(StartupLoad::CacheAction::Remove);
-    ClearMemTable(&FDMemTable1);
-    ClearMemTable(&FDMemTable2);
+    ClearMemTable(&logTable);
+    ClearMemTable(&masterTable);
   }
   startupLoad_->LoadAndRefresh();
 }
@@ -125,7 +125,7 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   options.notOperated.byList = o.AddChosenPrefectures();
   options.notOperated.selection = o.PrefectureSelection();
   options.notOperated.byEdit = m.CheckBox50->isChecked();
-  options.notOperated.edit24 = Cp932Encode(m.Edit24->text());
+  options.notOperated.prefecturePattern = Cp932Encode(m.Edit24->text());
   options.notOperated.roadStations = extractPage->RoadStationsApart();
   options.periodFrom = m.DatePicker2->date();
   options.periodTo = m.DatePicker1->date();

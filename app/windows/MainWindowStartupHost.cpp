@@ -70,7 +70,7 @@ void MainWindow::ImportHamlogTables() {
 void MainWindow::BuildPrefectureList() { otherPage->BuildPrefectureList(); }
 
 void MainWindow::RefreshPages() {
-  extractPage->CheckBox36Click();
+  extractPage->allKindsClicked();
   qsoDataPage->UpdateReformatTargetLabel();
   qsoDataPage->LayoutReplacePanel();
 }
@@ -86,4 +86,4 @@ void MainWindow::LoadFinished(bool sheets) {
   }
 }
 
-void MainWindow::StartFirstTally() { Timer1->start(); }
+void MainWindow::StartFirstTally() { firstTallyTimer->start(); }

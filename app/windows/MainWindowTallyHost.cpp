@@ -43,7 +43,7 @@ TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
   request.notOperated.byList = other.AddChosenPrefectures();
   request.notOperated.selection = other.PrefectureSelection();
   request.notOperated.byEdit = u.CheckBox50->isChecked();
-  request.notOperated.edit24 = Cp932Encode(u.Edit24->text());
+  request.notOperated.prefecturePattern = Cp932Encode(u.Edit24->text());
   request.notOperated.roadStations = extract.RoadStationsApart();
   request.prefecturesChosen = other.ChosenPrefectureCount() != 0;
   request.remarks1 = extract.PlaceCodesInRemarks1();
@@ -52,8 +52,8 @@ TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
   request.store = TheQsoList;
-  request.logTable = &FDMemTable1;
-  request.masterTable = &FDMemTable2;
+  request.logTable = &logTable;
+  request.masterTable = &masterTable;
   request.definitions = &definitions;
   request.jclusterPageLines = &jClusterPage->State().JClusterPageLines;
   return request;
@@ -64,9 +64,9 @@ void MainWindow::ShowRecordRange(const QString &start, const QString &end) { ext
 void MainWindow::ShowQueryError(const QString &text) { ui_->StatusBar1->showMessage(text); }
 
 void MainWindow::ShowChosenList() {
-  if (N110->isChecked())
+  if (showPlaceTallyAfterRun->isChecked())
     ui_->PageControl1->setCurrentWidget(tallyByPlacePage);
-  else if (N22->isChecked())
+  else if (showDailyTallyAfterRun->isChecked())
     ui_->PageControl1->setCurrentWidget(dailyTallyPage);
 }
 
@@ -80,7 +80,7 @@ void MainWindow::PrepareForRun() {
     ReturnTab = pages->currentWidget();
 }
 
-void MainWindow::ClearReplaceFields() { qsoDataPage->Button9Click(); }
+void MainWindow::ClearReplaceFields() { qsoDataPage->clearReplaceClicked(); }
 
 void MainWindow::ClearLists() {
   dailyTallyPage->Clear();
@@ -100,8 +100,8 @@ void MainWindow::QsoListChanged() {
 }
 
 void MainWindow::ResultsShown(bool selectFirst) {
-  qsoDataPage->Edit2Change();
-  PageControl1Change();
+  qsoDataPage->replaceOldTextChanged();
+  shownPageChanged();
   if (selectFirst) qsoDataPage->SelectFirstRow();
 }
 

@@ -58,7 +58,7 @@ void MainWindow::ConnectColourBrowsing() {
   // Enabled until a completed navigation says whether the page is a PDF.
   u.Button52->setEnabled(true);
   QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
-  QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::Button52Click);
+  QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
   new ColourEditor(form.extractPage, page, &form, [&form, pages] {
     pages->setCurrentWidget(form.settingsPage);
@@ -84,10 +84,10 @@ void MainWindow::AttachWebTools() {
   helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
   helpButton->setMinimumSize(60, 40);
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
-  QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { Button49Click(form); });
+  QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { showHelpClicked(form); });
 }
 
-void Button49Click(MainWindow &form) { form.ShowHelp(); }
+void showHelpClicked(MainWindow &form) { form.ShowHelp(); }
 
 void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
   const OtherPage &o = *form.otherPage;

@@ -36,12 +36,12 @@ void MainWindow::ConnectResultLists() {
     return options;
   };
   links.lastTallyStatus = [this] { return tally().LastTallyStatus; };
-  links.fieldLimits = [this] { return ReplaceLimitsFromFields(FDMemTable1.FieldDefs()); };
+  links.fieldLimits = [this] { return ReplaceLimitsFromFields(logTable.FieldDefs()); };
   qsoDataPage->SetLinks(links);
   // The replace options of the settings page keep the panel in step.
   connect(otherPage, &OtherPage::replaceOptionsChanged, qsoDataPage, [this] {
     qsoDataPage->UpdateReformatTargetLabel();
-    qsoDataPage->Edit2Change();
+    qsoDataPage->replaceOldTextChanged();
     qsoDataPage->LayoutReplacePanel();
   });
 
@@ -66,7 +66,7 @@ void MainWindow::ConnectResultLists() {
   connect(u.PageControl1, &QTabWidget::currentChanged, this, updateCopyButton);
   connect(dailyTallyPage, &TallyListPage::rowsChanged, this, updateCopyButton);
   connect(tallyByPlacePage, &TallyListPage::rowsChanged, this, updateCopyButton);
-  QAbstractItemModel *qsoModel = qsoDataPage->ListView2Data;
+  QAbstractItemModel *qsoModel = qsoDataPage->qsoModel;
   connect(qsoModel, &QAbstractItemModel::modelReset, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsInserted, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsRemoved, this, updateCopyButton);

@@ -7,7 +7,7 @@
 class MainWindow;
 
 // MainWindow.Button49Click: opens or raises the help window Form5.
-void Button49Click(MainWindow &form);
+void showHelpClicked(MainWindow &form);
 
 // The look-up of the selected row: mode 0 licence information, 1 call sign, 2 QTH,
 // 3 place name, 4 own web log, 5 QTH map, 6 place map; source 1 the daily tally, 2 the

@@ -65,7 +65,7 @@ inline QStringList SheetLines(const QTextEdit *sheet) {
 // (without the start-up copy prompt), then the sheet window and the search dialog.
 inline void MakeWindows() {
   Windows().MakeMainWindow();
-  Main()->Timer3->stop();
+  Main()->startupCopyTimer->stop();
   Windows().MakeSheetWindow();
   Windows().MakeSearchDialog();
 }
@@ -83,8 +83,8 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
   MakeWindows();
-  if (ImportHamlogTable(0, Main()->FDMemTable1).status != HamlogImportStatus::Imported) return false;
-  if (ImportHamlogTable(1, Main()->FDMemTable2).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(0, Main()->logTable).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(1, Main()->masterTable).status != HamlogImportStatus::Imported) return false;
   Main()->otherPage->BuildPrefectureList();
   Main()->show();
   if (!QTest::qWaitForWindowExposed(Main(), 60000)) return false;  // slow on a busy machine

@@ -102,7 +102,7 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     request_.options.notOperated.byEdit = c.notOperatedEdit != nullptr;
-    request_.options.notOperated.edit24 = c.notOperatedEdit ? c.notOperatedEdit : "";
+    request_.options.notOperated.prefecturePattern = c.notOperatedEdit ? c.notOperatedEdit : "";
     Tally(!c.rows);
     AwardSheetRequest request = request_;
     if (!c.withStore) request.store = nullptr;

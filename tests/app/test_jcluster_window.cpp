@@ -62,9 +62,9 @@ class JClusterWindowTest : public QObject {
     SetMessageDlgHook(AnswerOk);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->Timer3->stop();
-    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->startupCopyTimer->stop();
+    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
     Main()->resize(1100, 700);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
@@ -89,7 +89,7 @@ class JClusterWindowTest : public QObject {
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QCheckBox>("CheckBox10")->isHidden());  // conditions on the logbook are hidden
     QCOMPARE(C<QLineEdit>("Edit23")->text(), server_.Url(QStringLiteral("/search")));
-    EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
+    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
     QVERIFY(browser);
 
     // The search page comes pre-filled; the user sends the search inside it.

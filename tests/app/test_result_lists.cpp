@@ -173,9 +173,9 @@ class ResultListsTest : public QObject {
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->Timer3->stop();
-    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->startupCopyTimer->stop();
+    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
     Main()->otherPage->BuildPrefectureList();
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
@@ -375,7 +375,7 @@ class ResultListsTest : public QObject {
   // ---- the virtual QSO list ----
 
   void displayCacheFollowsChangedRows() {
-    QsoListModel *model = Main()->qsoDataPage->ListView2Data;
+    QsoListModel *model = Main()->qsoDataPage->qsoModel;
     auto shown = [model](int column) { return model->data(model->index(0, column)).toString().trimmed(); };
     auto stored = [](QsoColumn column) {
       return QString::fromLatin1(std::string(TrimBytes(TheQsoList->GetRow(0).ColumnView(column))));
@@ -395,7 +395,7 @@ class ResultListsTest : public QObject {
   }
 
   void markedRowCountIsKeptAsANumber() {
-    QsoListModel *model = Main()->qsoDataPage->ListView2Data;
+    QsoListModel *model = Main()->qsoDataPage->qsoModel;
     for (int r = 0; r < TheQsoList->Count(); ++r) model->SetRowChecked(r, false);
     QCOMPARE(model->ReplaceTargetCount(), 0);
     // The replace panel is there once J-Cluster mode has been switched off (its page

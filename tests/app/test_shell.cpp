@@ -137,7 +137,7 @@ void ShellTest::initTestCase() {
                "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
   SetUpAppearance(*qApp);  // as the program does
   Windows().MakeMainWindow();
-  Main()->Timer3->stop();  // the start-up copy step is not part of these tests
+  Main()->startupCopyTimer->stop();  // the start-up copy step is not part of these tests
   Windows().MakeSheetWindow();
   Windows().MakeSearchDialog();
   Windows().MakeHelpWindow();
@@ -563,14 +563,14 @@ void ShellTest::editMenuEnabling() {
   QVERIFY(s.resetVisible && !s.resetEnabled);
   e3->setText("A2");
   QVERIFY(menu->StateFor(e3, "", false).resetEnabled);
-  menu->Run(menu->I1, e3);
+  menu->Run(menu->resetAction, e3);
   QCOMPARE(e3->text(), QString("A1"));
   QVERIFY(!menu->StateFor(C<QLineEdit>("Edit2"), "", false).resetVisible);
   // The conversion replaces the selection.
   QLineEdit *e5 = C<QLineEdit>("Edit5");
   e5->setText("abc");
   e5->setSelection(0, 2);
-  menu->Run(menu->Z1, e5);
+  menu->Run(menu->fullWidthAction, e5);
   QCOMPARE(e5->text(), QString("ａｂc"));
   // The call-sign edit keeps capitals whatever arrives.
   e12->setText("ja1abc");

@@ -186,11 +186,11 @@ class StartupTest : public QObject {
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->FDMemTable1.RecordCount() == 600, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->logTable.RecordCount() == 600, 15000);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     QVERIFY(!TallyState.PromptCtrlHeld);
     // The prefectures come back with the chosen ones first, as the user left the list.
-    QCOMPARE(Main()->otherPage->ListView4Items->PrefectureAt(0), 31);
+    QCOMPARE(Main()->otherPage->prefectureModel->PrefectureAt(0), 31);
     // The definitions are loaded: the park award and the road stations, with their lines.
     QVERIFY(!Main()->definitions.awards.rows.empty());
     QVERIFY(!Main()->definitions.roadStations.rows.empty());
@@ -340,7 +340,7 @@ class StartupTest : public QObject {
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
       QVERIFY2(TheQsoList->Count() == 600, name);
-      QCOMPARE(Main()->FDMemTable1.RecordCount(), 600);
+      QCOMPARE(Main()->logTable.RecordCount(), 600);
       Main()->close();
       EndWindow();
     }
@@ -355,7 +355,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->FDMemTable1.RecordCount(), 300);
+    QCOMPARE(Main()->logTable.RecordCount(), 300);
     QCOMPARE(TheQsoList->Count(), 0);
     QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
     QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
@@ -373,7 +373,7 @@ class StartupTest : public QObject {
   void windowStaysOnTheScreen() {
     WriteBytes(data_ + "/KESTOVA.ini", "[Window]\r\nLeft=3000\r\nTop=2500\r\nWidth=600\r\nHeight=400\r\n");
     Windows().MakeMainWindow();
-    Main()->Timer3->stop();
+    Main()->startupCopyTimer->stop();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(Main()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
                                                                 .arg(Main()->x())
@@ -399,7 +399,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->FDMemTable1.RecordCount(), 600);
+    QCOMPARE(Main()->logTable.RecordCount(), 600);
 
     QTest::qWait(1100);  // the new logbook must differ in its time as well
     WriteBytes(hamlog + "/HAMLOG.hdb", FileBytes(dir_.filePath("DemoHamlog300/HAMLOG.hdb")));
@@ -407,7 +407,7 @@ class StartupTest : public QObject {
     auto *refresh = C<QPushButton>("Button31");
     refresh->click();
     QCOMPARE(FileBytes(data_ + "/HAMLOG.hdb"), FileBytes(hamlog + "/HAMLOG.hdb"));
-    QCOMPARE(Main()->FDMemTable1.RecordCount(), 300);
+    QCOMPARE(Main()->logTable.RecordCount(), 300);
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
     QVERIFY(C<QPushButton>("Button32")->isEnabled());

@@ -110,9 +110,9 @@ class TallyRunTest : public QObject {
     SetMessageDlgHook(CountDialog);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->Timer3->stop();  // no start-up copy prompt
-    QCOMPARE(ImportHamlogTable(0, Main()->FDMemTable1).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->FDMemTable2).status, HamlogImportStatus::Imported);
+    Main()->startupCopyTimer->stop();  // no start-up copy prompt
+    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
     Main()->otherPage->BuildPrefectureList();
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
@@ -210,9 +210,9 @@ class TallyRunTest : public QObject {
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
     RightClickAt(list->viewport(), cell.center());
-    QVERIFY(Main()->qsoDataPage->F1->isEnabled());
-    Main()->qsoDataPage->PopupMenu3->close();
-    Main()->qsoDataPage->F1->trigger();
+    QVERIFY(Main()->qsoDataPage->tallyFromRowAction->isEnabled());
+    Main()->qsoDataPage->qsoMenu->close();
+    Main()->qsoDataPage->tallyFromRowAction->trigger();
     QVERIFY(TheQsoList->Count() > 0);
     QCOMPARE(TheQsoList->Count(), all - 5);
     QCOMPARE(num(0), startNum);
@@ -226,13 +226,13 @@ class TallyRunTest : public QObject {
     QTableView *list = C<QTableView>("ListView2");
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     RightClickAt(list->viewport(), list->visualRect(list->model()->index(5, 1)).center());
-    Main()->qsoDataPage->PopupMenu3->close();
-    QVERIFY(Main()->qsoDataPage->F1->isEnabled());
+    Main()->qsoDataPage->qsoMenu->close();
+    QVERIFY(Main()->qsoDataPage->tallyFromRowAction->isEnabled());
     QPushButton *button = C<QPushButton>("Button1");
     ButtonDisabledWatch watch(button, [this] {
       const QString before = Status();
       const int rows = Main()->dailyTallyPage->RowCount();
-      Main()->qsoDataPage->F1->trigger();
+      Main()->qsoDataPage->tallyFromRowAction->trigger();
       QCOMPARE(Status(), before);
       QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
       QVERIFY(Main()->tally().StartRecNo.empty());
@@ -253,7 +253,7 @@ class TallyRunTest : public QObject {
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());  // until a result page arrives
     // The search page comes pre-filled; the user sends the search inside it.
-    EdgeBrowser *browser = Main()->jClusterPage->EdgeBrowser2();
+    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
     QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
@@ -311,13 +311,13 @@ class TallyRunTest : public QObject {
     // "ｸﾘｱ" empties both texts and every mark.
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
-    QCOMPARE(Main()->qsoDataPage->ListView2Data->ReplaceTargetCount(), 0);
+    QCOMPARE(Main()->qsoDataPage->qsoModel->ReplaceTargetCount(), 0);
   }
 
   void failingQueryLeavesTheWindowUsable() {
     // A logbook table without the period's column: the query cannot run.
-    Main()->FDMemTable1.SetFieldDefs({{"CALLS", 'C', 6}});
-    Main()->FDMemTable1.CreateDataSet();
+    Main()->logTable.SetFieldDefs({{"CALLS", 'C', 6}});
+    Main()->logTable.CreateDataSet();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(dialogs, 1);
     // The message gives the engine's own reason, not a memory fault.

@@ -131,7 +131,7 @@ void WebToolsTest::initTestCase() {
   });
   SetMessageDlgHook(RecordDialog);
   Windows().MakeMainWindow();
-  Main()->Timer3->stop();
+  Main()->startupCopyTimer->stop();
   Windows().MakeHelpWindow();
   Main()->show();
   QVERIFY(QTest::qWaitForWindowExposed(Main()));

@@ -853,7 +853,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
         list->scrollTo(list->model()->index(row, 1));
         RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
-        Main()->qsoDataPage->PopupMenu3->close();
+        Main()->qsoDataPage->qsoMenu->close();
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
           if (Search()->isVisible()) {
@@ -863,7 +863,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
           }
         });
         poll->start(20);
-        Main()->qsoDataPage->GRemarks1->trigger();
+        Main()->qsoDataPage->sameRemarksAreaSheetAction->trigger();
       },
       [] {
         const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
@@ -937,22 +937,22 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       },
       [] {
         QsoDataPage *p = Main()->qsoDataPage;
-        return Shown(p->PopupMenu3) && p->MenuItem5->isEnabled() && p->F1->isEnabled() && p->U3->isEnabled() &&
-               !p->MenuItem7->isEnabled() &&
+        return Shown(p->qsoMenu) && p->toPlaceTallyAction->isEnabled() && p->tallyFromRowAction->isEnabled() &&
+               p->periodStartFromRowAction->isEnabled() && !p->toQsoDataAction->isEnabled() &&
                QString::fromStdString(p->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
       });
   add(
       "MenuItem5", "menu item: to the tally by place",
       [] {
         Pick("ListView2", 4);
-        Main()->qsoDataPage->MenuItem5->trigger();
+        Main()->qsoDataPage->toPlaceTallyAction->trigger();
       },
       [] { return Pages()->currentWidget() == Main()->tallyByPlacePage && Selected("ListView3") >= 0; });
   add(
       "MenuItem6", "menu item: to the daily tally",
       [] {
         Pick("ListView2", 4);
-        Main()->qsoDataPage->MenuItem6->trigger();
+        Main()->qsoDataPage->toDailyTallyAction->trigger();
       },
       [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
   add(
@@ -961,28 +961,28 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
-        Main()->qsoDataPage->PopupMenu3->close();
-        Main()->qsoDataPage->N31->trigger();
+        Main()->qsoDataPage->qsoMenu->close();
+        Main()->qsoDataPage->recordRangeOnAction->trigger();
       },
-      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Main()->qsoDataPage->N31->isChecked(); });
+      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Main()->qsoDataPage->recordRangeOnAction->isChecked(); });
   add(
       "H2 / N30", "menu items: range from the row",
       [] {
         Pick("ListView2", 4);
         RightClick("ListView2", 4);
-        Main()->qsoDataPage->PopupMenu3->close();
-        Main()->qsoDataPage->H2->trigger();
-        Main()->qsoDataPage->N30->trigger();
+        Main()->qsoDataPage->qsoMenu->close();
+        Main()->qsoDataPage->rangeStartFromRowAction->trigger();
+        Main()->qsoDataPage->rangeEndFromRowAction->trigger();
       },
       [] {
         const QString num = Cell("ListView2", 4, 1).trimmed();
         return C<QLineEdit>("Edit13")->text() == num && C<QLineEdit>("Edit14")->text() == num;
       });
   add(
-      "J1", "menu item: the whole range", [] { Main()->qsoDataPage->J1->trigger(); },
+      "J1", "menu item: the whole range", [] { Main()->qsoDataPage->wholeRangeAction->trigger(); },
       [] {
         return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999" &&
-               Main()->qsoDataPage->J1->text().contains("1～9999999 ");
+               Main()->qsoDataPage->wholeRangeAction->text().contains("1～9999999 ");
       });
   add(
       "U3 / V2 / W2", "period from the row",
@@ -990,14 +990,14 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         SetBox("CheckBox40", false);
         Pick("ListView2", 4);
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Main()->qsoDataPage->U3->trigger();
-        Main()->qsoDataPage->V2->trigger();
+        Main()->qsoDataPage->periodStartFromRowAction->trigger();
+        Main()->qsoDataPage->periodEndFromRowAction->trigger();
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView2", 4, 4), "yyyy/MM/dd");
         const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Main()->qsoDataPage->W2->trigger();
+        Main()->qsoDataPage->periodBothFromRowAction->trigger();
         return day.isValid() && each && Picker("DatePicker1") == day;
       });
 }
@@ -1249,7 +1249,7 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
       },
       [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
   add(
-      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Main()->colourBrowsePage->MenuItem12->trigger(); },
+      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Main()->colourBrowsePage->colourSettingsAction->trigger(); },
       [] {
         return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
                C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
@@ -1391,7 +1391,7 @@ void AddExtractPageRows(std::vector<WiringRow> &rows) {
         RightClickAt(edit, QPoint(3, 3));
       },
       [] {
-        QMenu *menu = Main()->editMenu()->PopupMenu4;
+        QMenu *menu = Main()->editMenu()->contextMenu;
         const bool shown = menu->isVisible();
         menu->close();
         Click("CheckBox36");
@@ -1428,7 +1428,8 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
       },
       [] {
-        return Main()->otherPage->CheckedPrefecturesFirst() && Main()->otherPage->ListView4Items->PrefectureAt(0) == 47;
+        return Main()->otherPage->CheckedPrefecturesFirst() &&
+               Main()->otherPage->prefectureModel->PrefectureAt(0) == 47;
       });
 }
 
@@ -1437,7 +1438,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
-      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount(); });
+      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount(); });
   add(
       "Button57", "filter the logbook",
       [] {
@@ -1449,7 +1450,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   add(
       "Button58", "whole logbook", [] { Click("Button58"); },
       [] {
-        const bool ok = C<QTableView>("ListView7")->model()->rowCount() == Main()->FDMemTable1.RecordCount() &&
+        const bool ok = C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount() &&
                         !C<QPushButton>("Button1")->isEnabled();
         C<QPushButton>("Button1")->setEnabled(true);
         return ok;
@@ -1463,10 +1464,10 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
       [] { return C<QTableView>("ListView8")->model()->rowCount() == 1; });
   add(
       "Button59", "whole QTH master", [] { Click("Button59"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->masterTable.RecordCount(); });
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->FDMemTable2.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->masterTable.RecordCount(); });
 }
 
 // "ﾌｧｲﾙ設定".
@@ -1490,7 +1491,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       },
       [] {
         // Copied and imported again; no award file set, so the user is told what comes next.
-        return Main()->FDMemTable1.RecordCount() > 0 && dialogTexts.size() == 1 &&
+        return Main()->logTable.RecordCount() > 0 && dialogTexts.size() == 1 &&
                dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
       });
   add(
@@ -1588,7 +1589,7 @@ class WiringTest : public QObject {
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->Timer3->stop();
+    Main()->startupCopyTimer->stop();
     Windows().MakeSheetWindow();
     Windows().MakeSearchDialog();
     Windows().MakeHelpWindow();
@@ -1628,7 +1629,7 @@ class WiringTest : public QObject {
     C<QMenu>("PopupMenu2")->close();
     Pick("ListView2", 0);
     RightClick("ListView2", 0);
-    Main()->qsoDataPage->PopupMenu3->close();
+    Main()->qsoDataPage->qsoMenu->close();
     for (const char *name : kNotBuiltItems) {
       QAction *item = Main()->findChild<QAction *>(QString::fromLatin1(name));
       QVERIFY2(item != nullptr, name);

@@ -42,7 +42,7 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
 
   AwardSheetOptions options;
   options.notOperated.byEdit = true;  // the settings' defaults: "31*"
-  options.notOperated.edit24 = "31*";
+  options.notOperated.prefecturePattern = "31*";
   options.notOperated.roadStations = true;
   options.periodFrom = QDate(2024, 1, 1);
   options.periodTo = QDate(2024, 12, 31);

@@ -73,7 +73,7 @@ std::unique_ptr<Tallied> TallyGeneratedLogbook(const QTemporaryDir &dir, int qso
   LoadRoadStationDefinitions(t->state.roadStations, QStringLiteral("道の駅.mcsv"));
   LoadAwardDefinitions(t->state.awards, data + "/" + QString::fromLatin1(kDemoAwardFileName), "PK");
   t->options.notOperated.byEdit = true;
-  t->options.notOperated.edit24 = "31*";
+  t->options.notOperated.prefecturePattern = "31*";
   t->options.notOperated.roadStations = true;
   t->options.periodFrom = QDate(1990, 1, 1);
   t->options.periodTo = QDate(2099, 12, 31);

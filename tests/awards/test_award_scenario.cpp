@@ -118,7 +118,7 @@ class AwardScenario : public ::testing::Test {
 
     options.list.awardSymbol = "PK";
     options.notOperated.byEdit = true;
-    options.notOperated.edit24 = "31*";
+    options.notOperated.prefecturePattern = "31*";
     options.notOperated.roadStations = true;
     options.periodFrom = QDate(2024, 1, 1);
     options.periodTo = QDate(2024, 12, 31);

@@ -98,7 +98,7 @@ TEST(AwardSheetSymbol, OneCharacterSymbolCounts) {
   options.list.awardSymbol = "P";
   options.section.on = false;
   options.notOperated.byEdit = true;
-  options.notOperated.edit24 = "31*";
+  options.notOperated.prefecturePattern = "31*";
   options.periodFrom = options.periodTo = QDate(2024, 5, 1);
   TallyRunState tally;
   tally.TallyTime = QDateTime(QDate(2024, 5, 2), QTime(0, 0));

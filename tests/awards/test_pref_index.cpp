@@ -99,7 +99,7 @@ TEST(PrefIndex, ReadersAreRightAfterTheListWasSortedByAnotherColumn) {
   ResortAwardList(state);
   NotOperatedChoice choice;
   choice.byEdit = true;
-  choice.edit24 = "31*";
+  choice.prefecturePattern = "31*";
   ResetWorkedFlags(state, choice);
   for (const McsvRow &r : state.awards.rows) EXPECT_EQ(r.worked, r.name == "z" ? 1 : 0) << r.name.toStdString();
 }

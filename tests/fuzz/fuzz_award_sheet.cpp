@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   sheetOptions.replaceColumn = options.Range(-1, 2);
   sheetOptions.wrap = options.Flag();
   sheetOptions.notOperated.byEdit = options.Flag();
-  sheetOptions.notOperated.edit24 = QString::number(options.Range(0, 48)).toStdString() + "*";
+  sheetOptions.notOperated.prefecturePattern = QString::number(options.Range(0, 48)).toStdString() + "*";
   sheetOptions.notOperated.byList = options.Flag();
   sheetOptions.notOperated.selection.assign(47, '0');
   sheetOptions.notOperated.selection[static_cast<size_t>(options.Range(0, 46))] = '1';

@@ -17,7 +17,7 @@ std::vector<std::string> CodesOf(const TallyItems &items) {
 TEST(NotOperated, ChosenPrefectures) {
   NotOperatedChoice choice;
   choice.byEdit = true;
-  choice.edit24 = "31*";
+  choice.prefecturePattern = "31*";
   EXPECT_EQ(ChosenPrefectures(choice, true), (std::vector<int>{31}));
   choice.byList = true;
   choice.selection = std::string(47, '0');
@@ -26,12 +26,12 @@ TEST(NotOperated, ChosenPrefectures) {
   EXPECT_EQ(ChosenPrefectures(choice, true), (std::vector<int>{13, 31}));
   choice.byList = false;
   for (const char *bad : {"00*", "48*", "", "abc"}) {
-    choice.edit24 = bad;
+    choice.prefecturePattern = bad;
     EXPECT_TRUE(ChosenPrefectures(choice, true).empty()) << bad;
   }
-  EXPECT_EQ(Edit24Prefecture("7*", false), 7);
-  EXPECT_EQ(Edit24Prefecture("123", true), 12);
-  EXPECT_EQ(Edit24Prefecture("123", false), 0);
+  EXPECT_EQ(PrefectureOfPattern("7*", false), 7);
+  EXPECT_EQ(PrefectureOfPattern("123", true), 12);
+  EXPECT_EQ(PrefectureOfPattern("123", false), 0);
 }
 
 TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
@@ -68,7 +68,7 @@ TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
 
   NotOperatedChoice choice;
   choice.byEdit = true;
-  choice.edit24 = "31*";
+  choice.prefecturePattern = "31*";
   TallyItems daily(1);
   daily[0].SetText(TcNo, "     1");
   daily[0].SetText(TcCode, "3101");

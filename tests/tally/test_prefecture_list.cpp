@@ -42,9 +42,9 @@ TEST(PrefectureList, BuildNormalisesTheSelectionAndSortsCheckedFirst) {
   EXPECT_EQ(PrefectureCountText(3), QStringLiteral("選択数= 3"));
 }
 
-TEST(PrefectureList, Edit24Rule) {
-  for (const char *on : {"01*", "31*", "47*", "31*abc"}) EXPECT_TRUE(Edit24EnablesNotOperated(on)) << on;
-  for (const char *off : {"00*", "48*", "31", "1*", ""}) EXPECT_FALSE(Edit24EnablesNotOperated(off)) << off;
+TEST(PrefectureList, PrefecturePatternRule) {
+  for (const char *on : {"01*", "31*", "47*", "31*abc"}) EXPECT_TRUE(PatternEnablesNotOperated(on)) << on;
+  for (const char *off : {"00*", "48*", "31", "1*", ""}) EXPECT_FALSE(PatternEnablesNotOperated(off)) << off;
 }
 
 }  // namespace

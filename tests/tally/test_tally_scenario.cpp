@@ -267,7 +267,7 @@ TEST_F(TallyScenario, FillsStoreAndBothLists) {
 
 TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
   inputs.notOperated.byEdit = true;
-  inputs.notOperated.edit24 = "31*";
+  inputs.notOperated.prefecturePattern = "31*";
   inputs.notOperated.roadStations = true;
   RunTallyLists(store, inputs, state, lists);
 

@@ -172,7 +172,7 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   inputs.roadStations = &stations;
   inputs.lists.daily.code.roadStations = true;
   inputs.lists.notOperated.byEdit = true;
-  inputs.lists.notOperated.edit24 = "20*";
+  inputs.lists.notOperated.prefecturePattern = "20*";
   inputs.lists.notOperated.roadStations = true;
   inputs.lists.roadStationLines = {S("□20愛知県-012,道の駅 十二,2312,岡崎市12"),
                                    S("□20愛知県-013,道の駅 十三,2314,岡崎市13")};

@@ -77,7 +77,7 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
   t.inputs.lists.qthMaster = &qth;
   t.inputs.lists.daily.code.roadStations = true;
   t.inputs.lists.notOperated.byEdit = true;
-  t.inputs.lists.notOperated.edit24 = "31*";
+  t.inputs.lists.notOperated.prefecturePattern = "31*";
   t.inputs.lists.notOperated.byList = true;
   t.inputs.lists.notOperated.selection = std::string(47, '0');
   t.inputs.lists.notOperated.selection[0] = '1';  // Hokkaido
@@ -112,7 +112,7 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
 TEST(JClusterTail, RoadStationsOnlyWhenTheyAreDistinguished) {
   Tail t;
   t.inputs.lists.notOperated.byEdit = true;
-  t.inputs.lists.notOperated.edit24 = "31*";
+  t.inputs.lists.notOperated.prefecturePattern = "31*";
   t.inputs.lists.roadStationLines = {S("□31岡山県-05,道の駅 五,3101,岡山市2")};
   t.Finish();
   EXPECT_EQ(t.lists.places.size(), 2u);  // blank and total rows
