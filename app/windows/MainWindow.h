@@ -23,6 +23,7 @@
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
 #include "ResultListUi.h"
+#include "Settings.h"
 #include "SheetSettings.h"
 #include "SheetWindow.h"
 #include "StartupLoad.h"
@@ -35,6 +36,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QTimer;
+struct SettingsTransfer;
 class ColourBrowsePage;
 class DbMonitorPage;
 class EditMenu;
@@ -135,7 +137,11 @@ class MainWindow : public QMainWindow,
   void RefreshPages() override;
   void LoadFinished(bool sheets) override;
   void StartFirstTally() override;
-  Ui::MainWindow *ui() const { return ui_.get(); }
+  // The settings as the main window and its pages hold them: applying moves a value in
+  // (in the order of the keys in the file, the held "未運用地を集計に追加" last; `now` is
+  // the start-up period's today), collecting gives them back.
+  void ApplySettings(Settings s, const QDateTime &now);
+  Settings CollectSettings();
 
   // ---- pages, in the order of their tabs ----
   TallyListPage *tallyByPlacePage = nullptr;     // TabSheet3 "運用地別集計"
@@ -230,6 +236,7 @@ class MainWindow : public QMainWindow,
   bool event(QEvent *event) override;
 
  private:
+  void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
   void BuildPages();
   void BuildListColumns();
   void AttachEditMenus();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDateTimeEdit>
+#include <utility>
 
 #include "Cp932.h"
 #include "DbMonitorPage.h"
@@ -26,11 +27,14 @@ namespace {
 
 WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
+}  // namespace
+
 // Moves every setting between the value and the main window with its pages; applying goes in
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
-void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const QDateTime &now = QDateTime()) {
-  Ui::MainWindow &m = *f->ui();
+void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now) {
+  MainWindow *f = this;
+  Ui::MainWindow &m = *ui_;
   SheetSettings &sheet = f->SheetWindowSettings();
   const SheetWindow *sheetWindow = f->Sheets();
 
@@ -122,15 +126,17 @@ void MoveSettings(MainWindow *f, Settings &s, const SettingsTransfer &t, const Q
   t.Box(m.CheckBox50, ot.addUnoperatedPlaces);
 }
 
-}  // namespace
+void MainWindow::ApplySettings(Settings s, const QDateTime &now) { MoveSettings(s, SettingsTransfer{true}, now); }
+
+Settings MainWindow::CollectSettings() {
+  Settings s;
+  MoveSettings(s, SettingsTransfer{false}, QDateTime());
+  return s;
+}
 
 QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
-Settings CollectSettings(MainWindow *form) {
-  Settings s;
-  MoveSettings(form, s, SettingsTransfer{false});
-  return s;
-}
+Settings CollectSettings(MainWindow *form) { return form->CollectSettings(); }
 
 void LoadSettings(MainWindow *form) {
   // A missing key keeps what the program holds now; where it holds nothing yet, the
@@ -142,7 +148,7 @@ void LoadSettings(MainWindow *form) {
   current.date.periodEnd = current.date.periodStart = now;
   current.other.hamlogFolder = Cp932Encode(form->paths.ProgramFolder);
   Settings s = ReadSettings(IniFile(SettingsFilePath()), current);
-  MoveSettings(form, s, SettingsTransfer{true}, now);
+  form->ApplySettings(std::move(s), now);
 }
 
 bool SaveSettings(MainWindow *form) {
