@@ -76,26 +76,39 @@ QString ConvertSelection(const QString &text, SelectionConversion kind) {
 EditMenu::EditMenu(QWidget *owner, const QStringList *designTexts) : QObject(owner), designTexts_(designTexts) {
   contextMenu = new ProgramMenu(owner);
   contextMenu->setObjectName("PopupMenu4");
-  auto add = [this](QAction *&a, const char *name, const char *caption) {
-    a = contextMenu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, a] { Run(a, component_); });
+  // The items in their order; a null member is a separator.
+  struct Item {
+    QAction *EditMenu::*action;
+    const char *name;
+    const char *caption;
   };
-  add(undoAction, "U1", "( &U ) 元に戻す");
-  contextMenu->addSeparator()->setObjectName("MenuItem18");
-  add(cutAction, "T1", "( &T ) 切り取り");
-  add(copyAction, "C2", "( &C ) コピー");
-  add(pasteAction, "P1", "( &P ) 貼り付け");
-  add(deleteAction, "D1", "( &D ) 削除");
-  contextMenu->addSeparator()->setObjectName("MenuItem23");
-  add(selectAllAction, "A1", "( &A ) すべて選択");
-  contextMenu->addSeparator()->setObjectName("MenuItem25");
-  add(fullWidthAction, "Z1", "( &Z ) 半角→全角");
-  add(halfWidthAction, "H1", "( &H ) 全角→半角");
-  add(upperCaseAction, "N25", "小文字→大文字(&B)");
-  add(lowerCaseAction, "S1", "大文字→小文字(&S)");
-  contextMenu->addSeparator()->setObjectName("MenuItem30");
-  add(resetAction, "I1", "初期値に戻す(&R)");
+  static const Item kItems[] = {
+      {&EditMenu::undoAction, "U1", "( &U ) 元に戻す"},
+      {nullptr, "MenuItem18", nullptr},
+      {&EditMenu::cutAction, "T1", "( &T ) 切り取り"},
+      {&EditMenu::copyAction, "C2", "( &C ) コピー"},
+      {&EditMenu::pasteAction, "P1", "( &P ) 貼り付け"},
+      {&EditMenu::deleteAction, "D1", "( &D ) 削除"},
+      {nullptr, "MenuItem23", nullptr},
+      {&EditMenu::selectAllAction, "A1", "( &A ) すべて選択"},
+      {nullptr, "MenuItem25", nullptr},
+      {&EditMenu::fullWidthAction, "Z1", "( &Z ) 半角→全角"},
+      {&EditMenu::halfWidthAction, "H1", "( &H ) 全角→半角"},
+      {&EditMenu::upperCaseAction, "N25", "小文字→大文字(&B)"},
+      {&EditMenu::lowerCaseAction, "S1", "大文字→小文字(&S)"},
+      {nullptr, "MenuItem30", nullptr},
+      {&EditMenu::resetAction, "I1", "初期値に戻す(&R)"},
+  };
+  for (const Item &item : kItems) {
+    if (!item.action) {
+      contextMenu->addSeparator()->setObjectName(item.name);
+      continue;
+    }
+    QAction *a = contextMenu->addAction(QString::fromUtf8(item.caption));
+    a->setObjectName(item.name);
+    connect(a, &QAction::triggered, this, [this, a] { Run(a, component_); });
+    this->*item.action = a;
+  }
 }
 
 void EditMenu::Attach(QWidget *edit, EditMenuRole role) {

@@ -23,8 +23,10 @@
 #include <string>
 
 #include "AppWindows.h"
+#include "HamlogImport.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "OtherPage.h"
 #include "SearchDialog.h"
 #include "SheetWindow.h"
 
@@ -74,4 +76,19 @@ inline void AddNotOperatedPlaces(const QString &pattern) {
   prefectures->selectAll();
   QTest::keyClicks(prefectures, pattern);
   if (!C<QCheckBox>("CheckBox50")->isChecked()) QTest::mouseClick(C<QCheckBox>("CheckBox50"), Qt::LeftButton);
+}
+
+// The main window on the copies already in its data folder: imported without the
+// start-up prompt, shown, with the places of `notOperated` not operated yet added as a
+// user adds them. Callers check QTest::currentTestFailed() afterwards.
+inline void OpenMainWindowOnCopies(const QString &notOperated) {
+  Windows().MakeMainWindow();
+  Main()->startupCopyTimer->stop();  // no start-up copy prompt
+  QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
+  Main()->otherPage->BuildPrefectureList();
+  Main()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Main()));
+  AddNotOperatedPlaces(notOperated);
+  QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
 }

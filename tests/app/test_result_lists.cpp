@@ -172,15 +172,8 @@ class ResultListsTest : public QObject {
     SetClockSource([] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); });
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
-    Windows().MakeMainWindow();
-    Main()->startupCopyTimer->stop();
-    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
-    Main()->otherPage->BuildPrefectureList();
-    Main()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    AddNotOperatedPlaces(QStringLiteral("31*"));
-    QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
+    OpenMainWindowOnCopies(QStringLiteral("31*"));
+    if (QTest::currentTestFailed()) return;
     RunTally();
     QCOMPARE(TheQsoList->Count(), 9);
     QVERIFY(TallyRow("ListView3", "3102") >= 0);  // a place not operated yet

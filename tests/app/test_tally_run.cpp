@@ -109,15 +109,8 @@ class TallyRunTest : public QObject {
     QVERIFY2(WriteDemoFolder(data, options, &error), qPrintable(error));
     SetMessageDlgHook(CountDialog);
     SetProgressFullPauseMs(0);
-    Windows().MakeMainWindow();
-    Main()->startupCopyTimer->stop();  // no start-up copy prompt
-    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
-    Main()->otherPage->BuildPrefectureList();
-    Main()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    AddNotOperatedPlaces(QStringLiteral("31*"));
-    QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
+    OpenMainWindowOnCopies(QStringLiteral("31*"));
+    if (QTest::currentTestFailed()) return;
   }
 
   void cleanupTestCase() {
