@@ -158,8 +158,8 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
     if (!answered || !windows.main) return;
     const QStatusBar *bar = windows.main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
     const QString now = bar ? bar->currentMessage() : QString();
-    if (CurrentProgressState().phase == phase) return;
-    phase = CurrentProgressState().phase;
+    if (windows.main->Progress().State().phase == phase) return;
+    phase = windows.main->Progress().State().phase;
     text = now;
     std::printf("    %8.3f s  phase %4d  peak %7.1f MiB  %s\n", double(clock.wall.nsecsElapsed()) / 1e9, phase,
                 PeakRssMiB(), qPrintable(text.left(60)));

@@ -10,6 +10,7 @@
 
 #include "MemTable.h"
 
+class ProgressPanel;
 namespace Ui {
 class DbMonitorPage;
 }
@@ -21,6 +22,8 @@ class DbMonitorPage : public QWidget {
   // logTable, masterTable: FDMemTable1 and FDMemTable2, owned by the main window.
   DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent = nullptr);
   ~DbMonitorPage() override;
+  // The progress panel and status bar that reading a file reports to (none: silent).
+  void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
 
   // The left edge of the divider between the two lists (Splitter1), which the settings
   // keep. A divider never laid out (the page not shown yet) keeps the edge last set.
@@ -65,4 +68,5 @@ class DbMonitorPage : public QWidget {
   const MemTable *masterShown_ = nullptr;
   qint64 logCount_ = 0;
   qint64 masterCount_ = 0;
+  ProgressPanel *progress_ = nullptr;
 };

@@ -105,12 +105,12 @@ void FilesPage::browseAwardFileClicked() {
 }
 
 void FilesPage::readAwardFileAgainClicked() {
-  ShowProgress(0, 0, 0, 0, kPhaseAwardFile);
+  if (progress_) progress_->Show(0, 0, 0, 0, kPhaseAwardFile);
   definitions_->AwardReloadActive = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
+  if (progress_) progress_->ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
   definitions_->AwardDefinitionsLoaded = false;
-  const TallyHooks hooks = ProgressHooks(StepReport::ProgressOnly);
+  const TallyHooks hooks = progress_ ? progress_->Hooks(StepReport::ProgressOnly) : TallyHooks();
   const AwardLoadResult result =
       LoadAwardDefinitions(definitions_->awards, AwardPath(), Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
   definitions_->AwardDefinitionsLoaded = true;
@@ -123,10 +123,11 @@ void FilesPage::readAwardFileAgainClicked() {
   RefreshDefinitionLists();
   emit awardDefinitionsReloaded();
   QApplication::restoreOverrideCursor();
-  ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
-                     .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
-                 true);
-  ShowProgress(0, kProgressHidePanel, 0, 0, kPhaseAwardFile);
+  if (progress_)
+    progress_->ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
+                                  .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
+                              true);
+  if (progress_) progress_->Show(0, kProgressHidePanel, 0, 0, kPhaseAwardFile);
   definitions_->AwardReloadActive = false;
   if (result.status == DefinitionLoadResult::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());

@@ -16,6 +16,7 @@
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
 
+class ProgressPanel;
 namespace Ui {
 class FilesPage;
 }
@@ -29,6 +30,8 @@ class FilesPage : public QWidget, public SettingsPart {
   // definitions, paths: held by the main window; "参照" changes the award file's path.
   FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent = nullptr);
   ~FilesPage() override;
+  // The progress panel and status bar that reading a file reports to (none: silent).
+  void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
 
   // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
   QString AwardSymbol() const;
@@ -92,6 +95,7 @@ class FilesPage : public QWidget, public SettingsPart {
   std::unique_ptr<Ui::FilesPage> ui_;
   DefinitionSheetState *definitions_;
   AppPathValues *paths_;
+  ProgressPanel *progress_ = nullptr;
 };
 
 // Whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" may be used: the award file exists, is set,

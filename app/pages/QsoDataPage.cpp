@@ -140,7 +140,7 @@ void QsoDataPage::qsoMarksChanged() {
   if (!links_.statusText) return;
   const QString text = links_.statusText();
   const QString updated = WithReplaceTargetCount(text, qsoModel->ReplaceTargetCount());
-  if (updated != text) ShowStatusText(updated, true);
+  if (updated != text && links_.showStatus) links_.showStatus(updated);
 }
 
 void QsoDataPage::qsoHeaderClicked(int column) {
@@ -296,11 +296,6 @@ void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget
 
 // ---- the replace panel ----
 
-namespace {
-
-void ShowStatusNow(const QString &text) { ShowStatusText(text, true); }
-
-}  // namespace
 
 void QsoDataPage::replaceOldTextChanged() {
   Ui::QsoDataPage &u = *ui_;

@@ -78,6 +78,7 @@ class QsoDataPage : public QWidget {
     // (CheckBox48) is on.
     std::function<bool()> startEnabled;
     std::function<QString()> statusText;
+    std::function<void(const QString &)> showStatus;  // at once
     std::function<bool()> jclusterMode;
     // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
     std::function<bool()> rangeOn;
@@ -157,6 +158,10 @@ class QsoDataPage : public QWidget {
 
  private:
   void SetMenuStates(int row);
+  // A status text shown at once.
+  void ShowStatusNow(const QString &text) {
+    if (links_.showStatus) links_.showStatus(text);
+  }
   std::unique_ptr<Ui::QsoDataPage> ui_;
   Links links_;
   bool lookupsAvailable_ = false;

@@ -13,44 +13,38 @@
 
 namespace {
 
-ProgressPanelState state;
 int fullPauseMs = 500;
 
 const QString kProgramLine = QStringLiteral("KESTOVAはturboHAMLOG/Winのログ等から運用地別集計等を行うソフトです。");
 const QString kWaitLine = QStringLiteral("しばらくお待ちください。");
-
-ProgressWidgets w;
 
 // Letting pending events run repaints what changed. On a large tally the bar and the
 // status bar change thousands of times a second, and each repaint costs more than the
 // work between two changes: so events run at most every kEventIntervalMs, and at once
 // when the panel shows, changes its texts, starts a stage or is full.
 constexpr qint64 kEventIntervalMs = 40;
-QElapsedTimer lastEvents;
-
-void LetEventsRun(bool now) {
-  if (!now && lastEvents.isValid() && lastEvents.elapsed() < kEventIntervalMs) return;
-  QCoreApplication::processEvents();
-  lastEvents.start();
-}
-
-void ApplyPhaseTexts(int phase) {
-  ProgressPhaseTexts t = ProgressTextsForPhase(phase);
-  if (!t.line1.isNull()) w.line1->setText(t.line1);
-  if (!t.line2.isNull()) w.line2->setText(t.line2);
-  if (!t.line3.isNull()) w.line3->setText(t.line3);
-  if (!t.step.isNull()) w.step->setText(t.step);
-}
-
-void SetPanelsEnabled() {
-  const bool idle = w.panel->isHidden();
-  for (QWidget *p : w.blocked) p->setEnabled(idle);
-  if (w.idleChanged) w.idleChanged(idle);
-}
-
-bool Installed() { return w.panel != nullptr; }
 
 }  // namespace
+
+void ProgressPanel::LetEventsRun(bool now) {
+  if (!now && lastEvents_.isValid() && lastEvents_.elapsed() < kEventIntervalMs) return;
+  QCoreApplication::processEvents();
+  lastEvents_.start();
+}
+
+void ProgressPanel::ApplyPhaseTexts(int phase) {
+  ProgressPhaseTexts t = ProgressTextsForPhase(phase);
+  if (!t.line1.isNull()) w_.line1->setText(t.line1);
+  if (!t.line2.isNull()) w_.line2->setText(t.line2);
+  if (!t.line3.isNull()) w_.line3->setText(t.line3);
+  if (!t.step.isNull()) w_.step->setText(t.step);
+}
+
+void ProgressPanel::SetPanelsEnabled() {
+  const bool idle = w_.panel->isHidden();
+  for (QWidget *p : w_.blocked) p->setEnabled(idle);
+  if (w_.idleChanged) w_.idleChanged(idle);
+}
 
 ProgressPhaseTexts ProgressTextsForPhase(int phase) {
   const QString same;  // null: unchanged
@@ -134,18 +128,15 @@ ProgressPhaseTexts ProgressTextsForPhase(int phase) {
   }
 }
 
-void InstallProgressWidgets(const ProgressWidgets &widgets) { w = widgets; }
-
-const ProgressPanelState &CurrentProgressState() { return state; }
 void SetProgressFullPauseMs(int ms) { fullPauseMs = ms; }
 
-void HideProgressPanel() {
+void ProgressPanel::Hide() {
   if (!Installed()) return;
-  w.panel->hide();
+  w_.panel->hide();
   SetPanelsEnabled();
 }
 
-int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std::string_view) {
+int ProgressPanel::Show(int stage, int endPercent, int step, int steps, int phase) {
   if (!Installed()) return 0;
   auto remember = [](int &value, int &kept) {
     if (value == -999) return;
@@ -154,61 +145,61 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
     else
       kept = value;
   };
-  remember(stage, state.stage);
-  remember(endPercent, state.endPercent);
-  remember(step, state.step);
-  remember(steps, state.steps);
-  remember(phase, state.phase);
+  remember(stage, state_.stage);
+  remember(endPercent, state_.endPercent);
+  remember(step, state_.step);
+  remember(steps, state_.steps);
+  remember(phase, state_.phase);
 
-  QProgressBar *bar = w.bar;
-  if (w.showCallValues && w.showCallValues())
-    w.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
+  QProgressBar *bar = w_.bar;
+  if (w_.showCallValues && w_.showCallValues())
+    w_.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
 
   if (endPercent == kProgressHidePanel) {
-    HideProgressPanel();
+    Hide();
     return bar->value();
   }
 
   const int before = bar->value();
   bool changed = false;
   bool newTexts = false;  // a new phase, stage or panel: shown at once
-  if (phase != state.shownPhase) {
-    state.shownPhase = phase;
+  if (phase != state_.shownPhase) {
+    state_.shownPhase = phase;
     ApplyPhaseTexts(phase);
     changed = newTexts = true;
   }
-  if (stage != state.currentStage) {
-    if (state.highest < state.previousEnd) {
-      bar->setValue(std::clamp(state.previousEnd, 0, 100));
-      state.highest = state.previousEnd;
+  if (stage != state_.currentStage) {
+    if (state_.highest < state_.previousEnd) {
+      bar->setValue(std::clamp(state_.previousEnd, 0, 100));
+      state_.highest = state_.previousEnd;
     }
-    state.base = state.previousEnd;
-    state.currentStage = stage;
+    state_.base = state_.previousEnd;
+    state_.currentStage = stage;
     changed = newTexts = true;
   }
   if (endPercent == 0) {
-    state.base = 0;
+    state_.base = 0;
     bar->setValue(0);
-    state.highest = 0;
-    state.currentStage = 0;
-    w.panel->show();
-    w.panel->raise();
+    state_.highest = 0;
+    state_.currentStage = 0;
+    w_.panel->show();
+    w_.panel->raise();
     SetPanelsEnabled();
-    w.callValues->clear();
+    w_.callValues->clear();
     changed = newTexts = true;
   } else if (steps != 0) {
     // The product first, then the division truncating toward zero (64-bit so that huge
     // row counts cannot overflow).
-    long long pos = state.base + static_cast<long long>(endPercent - state.base) * step / steps;
+    long long pos = state_.base + static_cast<long long>(endPercent - state_.base) * step / steps;
     int p = static_cast<int>(std::clamp<long long>(pos, 0, 100));
-    if (p != bar->value() && p > state.highest) {
+    if (p != bar->value() && p > state_.highest) {
       bar->setValue(p);
-      state.highest = p;
+      state_.highest = p;
       changed = true;
     }
   }
-  if (endPercent != state.previousEnd) changed = true;
-  state.previousEnd = endPercent;
+  if (endPercent != state_.previousEnd) changed = true;
+  state_.previousEnd = endPercent;
 
   if (changed) LetEventsRun(newTexts);
   // The full bar stays visible for a moment, once, when it reaches 100 (not on every
@@ -220,27 +211,23 @@ int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std:
   return bar->value();
 }
 
-QString CurrentStatusText() { return w.status ? w.status->currentMessage() : QString(); }
+QString ProgressPanel::CurrentStatusText() const { return w_.status ? w_.status->currentMessage() : QString(); }
 
-void ShowStatusText(const QString &text, bool force) {
-  ++state.statusCalls;
-  if (state.statusCalls < 10 && !force) return;
-  state.statusCalls = 0;
-  if (w.status) w.status->showMessage(text);
+void ProgressPanel::ShowStatusText(const QString &text, bool force) {
+  ++state_.statusCalls;
+  if (state_.statusCalls < 10 && !force) return;
+  state_.statusCalls = 0;
+  if (w_.status) w_.status->showMessage(text);
   LetEventsRun(false);
 }
 
-void ProcessPendingEvents() { LetEventsRun(false); }
-
-TallyHooks ProgressHooks(StepReport report) {
+TallyHooks ProgressPanel::Hooks(StepReport report) {
   TallyHooks hooks;
-  hooks.progress = [](int stage, int end, int step, int steps, int phase) {
-    ShowProgress(stage, end, step, steps, phase);
-  };
+  hooks.progress = [this](int stage, int end, int step, int steps, int phase) { Show(stage, end, step, steps, phase); };
   if (report == StepReport::ProgressOnly) return hooks;
   const bool force = report == StepReport::EveryStatus;
-  hooks.status = [force](const std::string &text) { ShowStatusText(Cp932Decode(text), force); };
-  hooks.processMessages = [] { ProcessPendingEvents(); };
-  if (force) hooks.currentStatus = [] { return Cp932Encode(CurrentStatusText()); };
+  hooks.status = [this, force](const std::string &text) { ShowStatusText(Cp932Decode(text), force); };
+  hooks.processMessages = [this] { ProcessPendingEvents(); };
+  if (force) hooks.currentStatus = [this] { return Cp932Encode(CurrentStatusText()); };
   return hooks;
 }

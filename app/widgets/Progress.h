@@ -1,6 +1,7 @@
-// The progress panel Panel6 and the status bar of the main window (Form1).
+// The progress panel Panel6 and the status bar of the main window (Form1): one
+// ProgressPanel, which the main window owns and hands to what reports to it.
 //
-// ShowProgress(stage, endPercent, step, steps, phase, text):
+// Show(stage, endPercent, step, steps, phase, text):
 //   -1 in any number keeps the last value given for it; -999 is used for this call only.
 //   endPercent 0 resets the bar and shows the panel (Panel1-Panel3 disabled),
 //   endPercent -999 hides it again. A new stage starts where the previous end percentage
@@ -13,6 +14,7 @@
 //   most every 40 ms, as the two above do.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -27,8 +29,8 @@ class QProgressBar;
 class QStatusBar;
 class QWidget;
 
-// The controls of the main window that the panel drives. The main window installs them
-// once; until then ShowProgress and ShowStatusText do nothing.
+// The controls of the main window that the panel drives. Until they are installed the
+// panel does nothing.
 struct ProgressWidgets {
   QWidget *panel = nullptr;                                     // Panel6
   QProgressBar *bar = nullptr;                                  // ProgressBar1
@@ -41,13 +43,6 @@ struct ProgressWidgets {
   // Called with true whenever the panel hides (and false when it shows).
   std::function<void(bool idle)> idleChanged;
 };
-void InstallProgressWidgets(const ProgressWidgets &widgets);
-
-int ShowProgress(int stage, int endPercent, int step, int steps, int phase, std::string_view text = {});
-void ShowStatusText(const QString &text, bool force = false);
-// The text the status bar shows now.
-QString CurrentStatusText();
-void ProcessPendingEvents();
 
 // How a long step of the logic reports to the panel and the status bar.
 enum class StepReport {
@@ -55,9 +50,6 @@ enum class StepReport {
   EveryTenthStatus,  // the bar, every tenth status text, pending events between rows
   EveryStatus,       // the bar, every status text at once, pending events, the text shown now
 };
-// The hooks of the logic's long steps over ShowProgress, ShowStatusText and
-// ProcessPendingEvents: one set, made the same way wherever a step reports.
-TallyHooks ProgressHooks(StepReport report);
 
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,
 // StaticText5, StaticText8; a null QString means "unchanged".
@@ -66,7 +58,7 @@ struct ProgressPhaseTexts {
 };
 ProgressPhaseTexts ProgressTextsForPhase(int phase);
 
-// ProgressPanelState, readable for tests and diagnostics.
+// The panel's remembered arguments and position, readable for tests and diagnostics.
 struct ProgressPanelState {
   int stage = 0, endPercent = 0, step = 0, steps = 0, phase = 0;  // remembered arguments
   int base = 0;
@@ -76,11 +68,35 @@ struct ProgressPanelState {
   int statusCalls = 0;
   int shownPhase = -1;  // the phase whose texts the panel shows
 };
-const ProgressPanelState &CurrentProgressState();
-// How long the panel stays when the bar reaches 100 (tests set 0).
+
+// How long the panel stays when the bar reaches 100, for every panel (tests set 0).
 void SetProgressFullPauseMs(int ms);
 
-// Hides Panel6 and enables Panel1-Panel3 again (ShowProgress with -999 without its
-// argument handling). Use this rather than hiding the panel directly: a close request
-// that came in while the panel showed is carried out here.
-void HideProgressPanel();
+class ProgressPanel {
+ public:
+  void Install(const ProgressWidgets &widgets) { w_ = widgets; }
+
+  int Show(int stage, int endPercent, int step, int steps, int phase);
+  // Hides Panel6 and enables Panel1-Panel3 again (Show with -999 without its argument
+  // handling). Use this rather than hiding the panel directly: a close request that
+  // came in while the panel showed is carried out here.
+  void Hide();
+  void ShowStatusText(const QString &text, bool force = false);
+  // The text the status bar shows now.
+  QString CurrentStatusText() const;
+  void ProcessPendingEvents() { LetEventsRun(false); }
+  // The hooks of the logic's long steps over Show, ShowStatusText and
+  // ProcessPendingEvents: one set, made the same way wherever a step reports.
+  TallyHooks Hooks(StepReport report);
+  const ProgressPanelState &State() const { return state_; }
+
+ private:
+  bool Installed() const { return w_.panel != nullptr; }
+  void LetEventsRun(bool now);
+  void ApplyPhaseTexts(int phase);
+  void SetPanelsEnabled();
+
+  ProgressWidgets w_;
+  ProgressPanelState state_;
+  QElapsedTimer lastEvents_;
+};

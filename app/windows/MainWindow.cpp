@@ -80,13 +80,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     startChoice->addAction(a);
   }
 
-  reports_ = std::make_unique<WindowReports>(this, ui_->Panel6);
+  reports_ = std::make_unique<WindowReports>(this, progress_, ui_->Panel6);
   startupLoad_ = std::make_unique<StartupLoad>(static_cast<StartupLoadHost &>(*this), *reports_,
                                                StartupData{TheQsoList, &logTable, &masterTable, &definitions});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
-  awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, ProgressHooks(StepReport::EveryStatus));
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, progress_.Hooks(StepReport::EveryStatus));
   connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
@@ -110,7 +110,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     c.searchAddress = otherPage->JClusterSearchAddress().trimmed();
     return c;
   });
-  connect(jClusterPage, &JClusterPage::statusText, this, [](const QString &text) { ShowStatusText(text, true); });
+  connect(jClusterPage, &JClusterPage::statusText, this, [this](const QString &text) { progress_.ShowStatusText(text, true); });
   connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
   connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
   connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
@@ -183,7 +183,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     tallyByPlacePage->SetHintsShown(idle);
     if (idle) CloseIfPending();
   };
-  InstallProgressWidgets(progress);
+  progress_.Install(progress);
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
@@ -191,7 +191,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 }
 
 MainWindow::~MainWindow() {
-  InstallProgressWidgets({});
   // The store lives for the process; it must not drive the list of a window that is gone.
   if (TheQsoList && TheQsoList->View() == qsoDataPage->qsoModel) TheQsoList->SetView(nullptr);
 }
@@ -228,6 +227,8 @@ void MainWindow::BuildPages() {
   filesPage = new FilesPage(&definitions, &paths);
   mcsvSourcePage = new McsvSourcePage;
   dbMonitorPage = new DbMonitorPage(&logTable, &masterTable);
+  filesPage->SetProgressPanel(&progress_);
+  dbMonitorPage->SetProgressPanel(&progress_);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
                                                              {otherPage, "その他"},
                                                              {filesPage, "ﾌｧｲﾙ設定"},
@@ -326,7 +327,7 @@ void MainWindow::FormCreate() {
     if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
     QDir().mkpath(cache1);
     colourBrowsePage->setProperty("userDataFolder", cache1);
-    ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
+    progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer->start();
   } catch (...) {
     // The window still comes up, with its QSO store, and the failure is reported.
@@ -430,7 +431,7 @@ void MainWindow::jClusterModeClicked() {
     jClusterPage->OpenSearchPage(otherPage->JClusterSearchAddress());
     u.CheckBox48->setEnabled(true);
   } else {
-    ShowStatusText(QString(), true);
+    progress_.ShowStatusText(QString(), true);
     extractPage->SetJClusterMode(false);
     // Leaving the mode shows every control it hid, the replace panel included.
     qsoDataPage->SetReplacePanelShown(true);

@@ -22,6 +22,7 @@
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
+#include "Progress.h"
 #include "ResultListUi.h"
 #include "Settings.h"
 #include "SheetSettings.h"
@@ -71,6 +72,8 @@ class MainWindow : public QMainWindow,
   // The sheet window's part of the settings: read with the others before the sheet
   // window exists, handed to it and to the search dialog.
   SheetSettings &SheetWindowSettings() { return sheetSettings_; }
+  // The progress panel and the status bar, which the long steps report to.
+  ProgressPanel &Progress() { return progress_; }
 
   // SheetWindowHost
   QRect MainWindowFrame() const override;
@@ -259,6 +262,7 @@ class MainWindow : public QMainWindow,
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
+  ProgressPanel progress_;                  // the panel Panel6 and the status bar
   std::unique_ptr<WindowReports> reports_;  // how the operations report while they run
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyOperation> tally_;

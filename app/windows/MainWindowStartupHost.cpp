@@ -77,7 +77,7 @@ void MainWindow::RefreshPages() {
 
 void MainWindow::LoadFinished(bool sheets) {
   tally().LastTallyStatus.clear();
-  HideProgressPanel();
+  progress_.Hide();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(sheets);
   if (sheets && Sheets()) {

@@ -7,25 +7,25 @@
 #include "Progress.h"
 
 void WindowReports::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
-  ::ShowProgress(stage, endPercent, step, steps, phase);
+  progress_.Show(stage, endPercent, step, steps, phase);
 }
 
 bool WindowReports::ProgressShown() const { return progressPanel_ && !progressPanel_->isHidden(); }
 
-void WindowReports::ShowStatus(const QString &text, bool force) { ShowStatusText(text, force); }
+void WindowReports::ShowStatus(const QString &text, bool force) { progress_.ShowStatusText(text, force); }
 
 void WindowReports::ProcessEvents() { QCoreApplication::processEvents(); }
 
 TallyHooks WindowReports::StepHooks(Steps steps) {
   switch (steps) {
     case Steps::ProgressOnly:
-      return ProgressHooks(StepReport::ProgressOnly);
+      return progress_.Hooks(StepReport::ProgressOnly);
     case Steps::EveryTenthStatus:
-      return ProgressHooks(StepReport::EveryTenthStatus);
+      return progress_.Hooks(StepReport::EveryTenthStatus);
     case Steps::EveryStatus:
       break;
   }
-  return ProgressHooks(StepReport::EveryStatus);
+  return progress_.Hooks(StepReport::EveryStatus);
 }
 
 void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -4,13 +4,15 @@
 
 #include "OperationReports.h"
 
+class ProgressPanel;
 class QWidget;
 
 class WindowReports : public OperationReports {
  public:
-  // `owner`: the window the message boxes stand over; `progressPanel`: the panel the
-  // progress shows on.
-  WindowReports(QWidget *owner, QWidget *progressPanel) : owner_(owner), progressPanel_(progressPanel) {}
+  // `owner`: the window the message boxes stand over; `progress`: the panel and status
+  // bar the progress shows on; `panel`: that panel's widget.
+  WindowReports(QWidget *owner, ProgressPanel &progress, QWidget *panel)
+      : owner_(owner), progress_(progress), progressPanel_(panel) {}
 
   void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
   bool ProgressShown() const override;
@@ -25,5 +27,6 @@ class WindowReports : public OperationReports {
 
  private:
   QWidget *owner_;
+  ProgressPanel &progress_;
   QWidget *progressPanel_;
 };

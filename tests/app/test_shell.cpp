@@ -452,51 +452,51 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
 
 void ShellTest::progressRules() {
   QProgressBar *bar = C<QProgressBar>("ProgressBar1");
-  QCOMPARE(ShowProgress(0, 0, 0, 0, 1), 0);
+  QCOMPARE(Main()->Progress().Show(0, 0, 0, 0, 1), 0);
   QVERIFY(!C<QFrame>("Panel6")->isHidden());
   QVERIFY(!C<QFrame>("Panel1")->isEnabled() && !C<QFrame>("Panel2")->isEnabled() && !C<QFrame>("Panel3")->isEnabled());
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("集計開始..."));
   QCOMPARE(C<QLabel>("StaticText6")->text(), QString(""));
   // Stage 1 to 20 %, then a new stage starts from 20: 3 of 4 toward 30 gives 27.
-  QCOMPARE(ShowProgress(1, 20, 1, 1, -1), 20);
-  QCOMPARE(ShowProgress(2, 30, 3, 4, -1), 27);
+  QCOMPARE(Main()->Progress().Show(1, 20, 1, 1, -1), 20);
+  QCOMPARE(Main()->Progress().Show(2, 30, 3, 4, -1), 27);
   // Never backwards.
-  QCOMPARE(ShowProgress(2, 30, 1, 4, -1), 27);
+  QCOMPARE(Main()->Progress().Show(2, 30, 1, 4, -1), 27);
   // A new stage jumps to the previous end percentage when the bar is below it.
-  QCOMPARE(ShowProgress(2, 60, 1, 100, -1), 27);
-  QCOMPARE(ShowProgress(3, 80, 0, 10, -1), 60);
+  QCOMPARE(Main()->Progress().Show(2, 60, 1, 100, -1), 27);
+  QCOMPARE(Main()->Progress().Show(3, 80, 0, 10, -1), 60);
   // -1 keeps the previous arguments (stage 3, end 80, steps 10): 5 of 10 gives 70.
-  QCOMPARE(ShowProgress(-1, -1, 5, -1, -1), 70);
+  QCOMPARE(Main()->Progress().Show(-1, -1, 5, -1, -1), 70);
   // Clamped at 100.
-  QCOMPARE(ShowProgress(4, 300, 1, 1, -1), 100);
+  QCOMPARE(Main()->Progress().Show(4, 300, 1, 1, -1), 100);
   // -999 as the phase code: used for this call only, texts of an unknown phase.
-  ShowProgress(4, 100, 1, 1, -999);
+  Main()->Progress().Show(4, 100, 1, 1, -999);
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
-  QCOMPARE(CurrentProgressState().phase, 1);
+  QCOMPARE(Main()->Progress().State().phase, 1);
   // Hiding: no texts, no bar change; the panels come back.
-  QCOMPARE(ShowProgress(7, -999, 0, 1, 7), 100);
+  QCOMPARE(Main()->Progress().Show(7, -999, 0, 1, 7), 100);
   QVERIFY(C<QFrame>("Panel6")->isHidden());
   QVERIFY(C<QFrame>("Panel1")->isEnabled() && C<QFrame>("Panel2")->isEnabled() && C<QFrame>("Panel3")->isEnabled());
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
   // A reset starts again from 0; the debug box shows the call values.
   C<QCheckBox>("CheckBox89")->setChecked(true);
-  QCOMPARE(ShowProgress(0, 0, 0, 0, 101), 0);
+  QCOMPARE(Main()->Progress().Show(0, 0, 0, 0, 101), 0);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("交信ログファイル　読み取り ..."));
-  ShowProgress(1, 50, 1, 2, 101);
+  Main()->Progress().Show(1, 50, 1, 2, 101);
   QCOMPARE(C<QLabel>("StaticText9")->text(), QString("01 050      1      2"));
   C<QCheckBox>("CheckBox89")->setChecked(false);
-  ShowProgress(1, -999, 0, 0, -1);
+  Main()->Progress().Show(1, -999, 0, 0, -1);
   QVERIFY(C<QFrame>("Panel6")->isHidden());
 }
 
 void ShellTest::statusTextEveryTenth() {
-  ShowStatusText("forced", true);
-  for (int i = 1; i <= 9; ++i) ShowStatusText(QString("t%1").arg(i));
+  Main()->Progress().ShowStatusText("forced", true);
+  for (int i = 1; i <= 9; ++i) Main()->Progress().ShowStatusText(QString("t%1").arg(i));
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("forced"));
-  ShowStatusText("t10");
+  Main()->Progress().ShowStatusText("t10");
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("t10"));
-  ShowStatusText("again", true);
+  Main()->Progress().ShowStatusText("again", true);
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString("again"));
 }
 
@@ -694,19 +694,19 @@ void ShellTest::screenshot() {
       Main()->grab().save(QString("%1/page%2.png").arg(out).arg(i));
     }
   }
-  ShowProgress(0, 0, 0, 0, 101);
-  ShowProgress(1, 60, 1, 2, 101);
+  Main()->Progress().Show(0, 0, 0, 0, 101);
+  Main()->Progress().Show(1, 60, 1, 2, 101);
   QTest::qWait(50);
   Main()->grab().save(out + "/progress.png");
-  ShowProgress(1, -999, 0, 0, -1);
+  Main()->Progress().Show(1, -999, 0, 0, -1);
   pc1->setCurrentWidget(Main()->tallyByPlacePage);
 }
 
 void ShellTest::closeWaitsForProgressPanel() {
-  ShowProgress(0, 0, 0, 0, 1);
+  Main()->Progress().Show(0, 0, 0, 0, 1);
   QVERIFY(!Main()->close());
   QVERIFY(!Main()->Closed());
-  ShowProgress(1, -999, 0, 0, -1);
+  Main()->Progress().Show(1, -999, 0, 0, -1);
   QTRY_VERIFY(Main()->Closed());
   QVERIFY(QFile::exists(SettingsFilePath()));
 }
