@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
   qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libicu-dev libgtest-dev libgmock-dev googletest
-  fonts-noto-cjk xvfb xauth openbox xdotool qt6-translations-l10n
+  fonts-noto-cjk xvfb xauth openbox xdotool libxcb1-dev qt6-translations-l10n
   poppler-utils poppler-data
   wine wine64 g++-mingw-w64-x86-64
   clang libclang-rt-14-dev
