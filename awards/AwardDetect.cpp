@@ -320,7 +320,7 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
     for (const CandidateRow &c : part) {
       const int i = static_cast<int>(c.row);
       reportRows(i + 1);
-      QsoRow &row = store.GetRow(i);
+      QsoRow &row = store.EditRow(i);
       ++result.candidates;
       if (result.candidates % stride == 0) {
         hooks.Status(Format(statusFormat.c_str(), result.candidates, options.referenceCount,

@@ -60,7 +60,7 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, c
     BuildAwardListText(qsos, state.Store(kind), options.list, tally, list, hooks);
   // The replace panel is cleared: the keys and checks served the list only.
   for (int i = 0; i < qsos.Count(); ++i) {
-    QsoRow &row = qsos.GetRow(i);
+    QsoRow &row = qsos.EditRow(i);
     row.SetCheckedFlag(false);
     row.SetAwardKey(0);
   }

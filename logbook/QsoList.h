@@ -52,15 +52,16 @@ class QsoList {
 
   int Count() const { return static_cast<int>(rows_.size()); }
   // A number that changes with every operation that may change the rows or their order
-  // (GetRow for writing included) and never repeats, in this store or any other: the
+  // (EditRow included) and never repeats, in this store or any other: the
   // start-up cache tells by it whether the store changed since it was saved or loaded.
   uint64_t Revision() const { return revision_; }
   // Removes all rows, sets the view's item count to 0 and invalidates it.
   void Clear();
   // No bounds check: 0 <= index < Count(). A reference lasts until the next
   // operation that adds, removes, loads or sorts rows.
-  QsoRow &GetRow(int index) {
-    Touch();  // the row may be written through the reference
+  // A row to write: the store counts as changed. Readers use GetRow, which does not.
+  QsoRow &EditRow(int index) {
+    Touch();
     return rows_[static_cast<size_t>(index)];
   }
   const QsoRow &GetRow(int index) const { return rows_[static_cast<size_t>(index)]; }

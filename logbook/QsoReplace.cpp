@@ -163,7 +163,7 @@ void UncheckAllRows(QsoList &store) {
 void ClearMarksAndAwardKeys(QsoList &store) {
   for (int i = 0; i < store.Count(); ++i) {
     store.Uncheck(i);
-    store.GetRow(i).SetAwardKey(0);
+    store.EditRow(i).SetAwardKey(0);
   }
 }
 
@@ -202,7 +202,7 @@ ReplaceRunResult ReplaceMarkedRows(QsoList &store, const ReplaceOptions &options
   std::string fullText;
   QString error;
   for (const int index : marked) {
-    QsoRow &row = store.GetRow(index);
+    QsoRow &row = store.EditRow(index);
     const std::string_view text = row.ColumnView(column);
     const int p = ReplaceOldTextPosition(text, oldText);
     const bool bothEmpty = oldText.empty() && text.empty();

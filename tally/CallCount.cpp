@@ -152,7 +152,7 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
   char number[16];
   for (int i = 0; i < n; ++i) {
     report(kPhaseCallGroups, 60, i, 1);
-    QsoRow &row = store.GetRow(i);
+    QsoRow &row = store.EditRow(i);
     row.SetNo(FormatRecordNumber(i + 1, number));
     groupOfRow[static_cast<size_t>(i)] = groups.GroupOf(CountingCallView(row.ColumnView(CALLS)));
   }
@@ -173,6 +173,6 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
     for (size_t pad = call.size(); pad < 8; ++pad) *out++ = ' ';
     *out++ = ' ';
     out = PutInteger(out, seqOfRow[static_cast<size_t>(i)], 5);
-    store.GetRow(i).SetColumn(QSOS, std::string_view(text, static_cast<size_t>(out - text)));
+    store.EditRow(i).SetColumn(QSOS, std::string_view(text, static_cast<size_t>(out - text)));
   }
 }

@@ -91,7 +91,7 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
       hooks.Progress(kPhaseSheets, 80, i + 1, n, kPhaseSheets);
       hooks.Status(TallyProgressStatus(i, n, 4));
     }
-    QsoRow &row = store.GetRow(i);
+    QsoRow &row = store.EditRow(i);
     const std::string_view parsed = row.ColumnView(parsedColumn);
     const std::string_view other = options.code.jclusterMode ? row.ColumnView(otherColumn) : std::string_view();
     if (!parsedOnce || parsed != lastParsed || other != lastOther) {

@@ -378,12 +378,12 @@ void SortAndNumberJClusterRows(QsoList &store) {
     const QsoRow &before = store.GetRow(i - 1);
     bool same = true;
     for (int c = RMK1; same && c <= QTH; ++c) same = row.ColumnView(c) == before.ColumnView(c);
-    if (same) store.GetRow(i).SetDeleted(true);
+    if (same) store.EditRow(i).SetDeleted(true);
   }
   store.RemoveDeletedRows();
   for (int i = 0; i < store.Count(); ++i) {
     const std::string no = Format("%7d", i + 1);
-    QsoRow &row = store.GetRow(i);
+    QsoRow &row = store.EditRow(i);
     row.SetColumn(NUM, no);
     row.SetNo(no);
   }

@@ -37,8 +37,8 @@ void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, TallyRunState &
     tally.CheckedFirst = CheckedFirst = true;
     BuildAwardListText(qsos, state.Store(kind), options.list, tally, award ? state.AwardList : state.RoadStationList);
     for (int i = 0; i < qsos.Count(); ++i) {
-      qsos.GetRow(i).SetCheckedFlag(false);
-      qsos.GetRow(i).SetAwardKey(0);
+      qsos.EditRow(i).SetCheckedFlag(false);
+      qsos.EditRow(i).SetAwardKey(0);
     }
   }
   tally.QuietDetect = false;
@@ -122,11 +122,11 @@ void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options,
       break;
     case Bend::CheckedFirst:
       CheckedFirst = true;
-      for (int i = 0; i < store.Count(); i += 3) store.GetRow(i).SetCheckedFlag(true);
+      for (int i = 0; i < store.Count(); i += 3) store.EditRow(i).SetCheckedFlag(true);
       break;
     case Bend::EqualRecordNumbers:
       for (int i = 0; i < store.Count(); ++i) {
-        QsoRow &row = store.GetRow(i);
+        QsoRow &row = store.EditRow(i);
         row.SetColumn(NUM, Format("%7d", i % 7));
         row.SetCheckedFlag(random() % 2 == 0);
         // A canonical reference keys its row but makes it no target: unchecked.
@@ -140,7 +140,7 @@ void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options,
       CheckedFirst = true;
       break;
     case Bend::OtherRecordNumbers:
-      for (int i = 0; i < store.Count(); ++i) store.GetRow(i).SetColumn(NUM, Format("R%d", (i * 7919) % 1000));
+      for (int i = 0; i < store.Count(); ++i) store.EditRow(i).SetColumn(NUM, Format("R%d", (i * 7919) % 1000));
       break;
     case Bend::RowsShuffled: {
       std::vector<QsoRow> rows(store.Rows().begin(), store.Rows().end());

@@ -444,9 +444,16 @@ TEST_F(BootCacheTest, ASaveWritesOnlyWhatChanged) {
     std::vector<const char *> written;
   };
   const Change changes[] = {
+      // Reading the rows of a store that may be written (the window's lists and look-ups
+      // do) is no change.
+      {"QSO rows read",
+       [](Sample &s) {
+         for (int i = 0; i < s.store.Count(); ++i) (void)s.store.GetRow(i).ColumnView(CALLS);
+       },
+       {}},
       {"daily tally", [](Sample &s) { s.content.dailyTally.push_back({"new"}); }, {"LV001.dat"}},
       {"award sheet", [](Sample &s) { s.content.awardSheetText += "x"; }, {"LV008.dat"}},
-      {"QSO row", [](Sample &s) { s.store.GetRow(0).SetColumn(RMK1, "edited"); }, {"LV002.dat"}},
+      {"QSO row", [](Sample &s) { s.store.EditRow(0).SetColumn(RMK1, "edited"); }, {"LV002.dat"}},
       {"QSO order", [](Sample &s) { s.store.SortByHeaderColumn(10000 + 6); }, {"LV002.dat"}},
       {"log table", [](Sample &s) { s.log.AppendRecord({"new"}); }, {"LV010.dat"}},
       {"master emptied", [](Sample &s) { s.master.EmptyDataSet(); }, {"LV011.dat"}},

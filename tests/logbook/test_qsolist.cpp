@@ -469,9 +469,9 @@ TEST_F(QsoListTest, RowsWithTextsInTheArenaStayWholeThroughEveryOperation) {
 
   QsoRow copy = list.GetRow(5);  // a copy owns its texts and outlives the store's
   EXPECT_TRUE(copy.OwnsTexts());
-  list.GetRow(1).SetColumn(CALLS, "JA1ABC/1 LONGER");  // record 2 grows: own block
+  list.EditRow(1).SetColumn(CALLS, "JA1ABC/1 LONGER");  // record 2 grows: own block
   EXPECT_TRUE(list.GetRow(1).OwnsTexts());
-  list.GetRow(3).SetColumn(CALLS, "JA1X");  // record 4 fits where it is
+  list.EditRow(3).SetColumn(CALLS, "JA1X");  // record 4 fits where it is
   list.SortByColumnText(RMK1);
   list.RemoveDeletedRows();
   list.SortByColumnText(NUM);
@@ -633,13 +633,13 @@ TEST(QsoListOrderTest, AwardKeyOrderIsTheOrderOfTheSorts) {
   std::vector<uint32_t> order;
   AwardOrderBuffers buffers;
   EXPECT_TRUE(store.NumberedInRowOrder());
-  store.GetRow(1).SetAwardKey(2560000);  // prefecture 256
+  store.EditRow(1).SetAwardKey(2560000);  // prefecture 256
   EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
   EXPECT_TRUE(order.empty());
-  store.GetRow(1).SetAwardKey(-5);
+  store.EditRow(1).SetAwardKey(-5);
   EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
-  store.GetRow(1).SetAwardKey(310012);
-  store.GetRow(2).SetNo("      2");  // two rows numbered 2
+  store.EditRow(1).SetAwardKey(310012);
+  store.EditRow(2).SetNo("      2");  // two rows numbered 2
   EXPECT_FALSE(store.NumberedInRowOrder());
   EXPECT_FALSE(store.AwardKeyOrder(false, order, buffers));
 }

@@ -376,8 +376,8 @@ TEST(QsoReplace, ButtonStatusAndLabelTexts) {
 TEST(QsoReplace, SourceTextAndClearing) {
   QsoList store(nullptr);
   Fill(store, RMK2, {"JCC1001"});
-  store.GetRow(0).SetColumn(RMK1, "R1");
-  store.GetRow(0).SetAwardKey(330001);
+  store.EditRow(0).SetColumn(RMK1, "R1");
+  store.EditRow(0).SetAwardKey(330001);
   store.Check(0);
   EXPECT_EQ(ReplaceSourceText(store.GetRow(0), PlaceRemarks(false)), "JCC1001");
   EXPECT_EQ(ReplaceSourceText(store.GetRow(0), PlaceRemarks(true)), "R1");

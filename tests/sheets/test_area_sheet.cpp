@@ -307,7 +307,7 @@ TEST_F(RemarksSearch, SubstringAndLimit) {
 }
 
 TEST_F(RemarksSearch, UnreadableTimeIsReportedAndCounted) {
-  store.GetRow(1).SetColumn(TIME2, "xx:30U");  // row 2
+  store.EditRow(1).SetColumn(TIME2, "xx:30U");  // row 2
   SetAreaKeysFromRemarksRow(RowOfNumber(2), QString("QRP"), "", false, sheet);
   sheet.remarks.popupRecNo = "2";
   sheet.remarks.substring = false;

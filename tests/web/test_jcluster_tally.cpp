@@ -135,8 +135,8 @@ TEST(JClusterTail, ClosingStatusCountsTheDailyRows) {
   // The rows as the reading leaves them: in date order.
   t.store.SortByDateTime();
   for (int i = 0; i < t.store.Count(); ++i) {
-    t.store.GetRow(i).SetColumn(NUM, Format("%7d", i + 1));
-    t.store.GetRow(i).SetNo(Format("%7d", i + 1));
+    t.store.EditRow(i).SetColumn(NUM, Format("%7d", i + 1));
+    t.store.EditRow(i).SetNo(Format("%7d", i + 1));
   }
   EXPECT_EQ(t.Finish(), S(" 集計完了        250／0           運用地別日計 12    "));
   EXPECT_FALSE(CheckedFirst);
