@@ -478,6 +478,16 @@ Settings ReadSettings(const IniFile &ini, const Settings &current) {
   return s;
 }
 
+namespace {
+
+// Every close saves the settings: a file that already holds these bytes is left alone.
+bool SameFileBytes(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
+}  // namespace
+
 bool WriteSettingsFile(IniFile &ini, const Settings &s) {
   Writer writer;
   VisitSettings(writer, s);
@@ -501,7 +511,7 @@ bool WriteSettingsFile(IniFile &ini, const Settings &s) {
     QFile in(work);
     ok = in.open(QIODevice::ReadOnly);
     const QByteArray bytes = ok ? in.readAll() : QByteArray();
-    ok = ok && in.error() == QFileDevice::NoError && WriteFileAtomically(path, bytes);
+    ok = ok && in.error() == QFileDevice::NoError && (SameFileBytes(path, bytes) || WriteFileAtomically(path, bytes));
   }
   QFile::remove(work);
   return ok;

@@ -3,8 +3,8 @@
 // Settings holds every key of the file, grouped by INI section; each member says its
 // key and, where a control shows it, the control and its caption. The member
 // initialisers are the defaults: the design-time values of the controls and the
-// program's start values of the globals. The main window only moves the value into
-// and out of its controls (app/operations/SettingsStore.cpp).
+// program's start values. The main window and its pages only move the value into and
+// out of their controls (app/windows/SettingsStore.cpp).
 //
 // Missing keys. Most keys keep what the program holds when the file lacks them: the
 // caller passes that as `current` to ReadSettings (for a fresh start, a value

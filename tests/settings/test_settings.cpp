@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -265,6 +266,30 @@ TEST_F(SettingsFileTest, ExistingFileKeepsItsLayoutAndDumpFiles) {
   EXPECT_EQ(after, ReadBytes(KESTOVA_SETTINGS_GOLDEN "/existing-saved.ini"));
   EXPECT_TRUE(after.startsWith(before.left(before.indexOf("[my_info]"))));
   EXPECT_EQ(IniFile(Path()).ReadInteger("DumpFiles", "LastRecNum", 0), 42);
+}
+
+// A save that would change nothing leaves the file as it is (every close saves); a
+// changed key replaces it.
+TEST_F(SettingsFileTest, ASaveThatChangesNothingWritesNothing) {
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  IniFile ini(Path());
+  Settings s = EveryKeyChanged();
+  ASSERT_TRUE(WriteSettingsFile(ini, s));
+  const QByteArray saved = ReadBytes(Path());
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+
+  ASSERT_TRUE(WriteSettingsFile(ini, s));
+  EXPECT_EQ(inode(), first) << "an unchanged save replaced the file";
+  EXPECT_EQ(ReadBytes(Path()), saved);
+
+  s.myInfo.myCall = "JA1NEW";
+  ASSERT_TRUE(WriteSettingsFile(ini, s));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(ini.ReadString("MY_INFO", "MyCALL", ""), "JA1NEW");
 }
 
 // Writes `s` over the file in a child whose files may not grow past `limit` bytes (a
