@@ -110,7 +110,7 @@ QString ColourBrowsePage::SearchTemplate() const {
   return links_.webSearchTemplate ? links_.webSearchTemplate() : QString();
 }
 
-void ColourBrowsePage::StartColourBrowse(int mode, const QStringList *selectedRow) {
+void ColourBrowsePage::StartColourBrowse(int mode, std::optional<QStringList> selectedRow) {
   if (!links_.shown || links_.shown()) return;
   emit showRequested();
   if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,

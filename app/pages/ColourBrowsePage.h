@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "OtherPage.h"
 
@@ -63,9 +64,9 @@ class ColourBrowsePage : public QWidget {
   bool IsPdfPage = false;   // CurrentUrl ends with ".pdf"
 
   // Collects the call signs of the selected row (its cells; none: no row selected) of
-  // the daily tally (mode 1) or of the tally by place (mode 3) into ColourCallList,
+  // the daily tally (mode 1) or of the tally by place (mode 3) into the call list,
   // after the user's confirmation.
-  void StartColourBrowse(int mode, const QStringList *selectedRow);
+  void StartColourBrowse(int mode, std::optional<QStringList> selectedRow);
   // Opens the address box's text (the home address first when fromHome is set).
   void NavigateColourBrowser(bool fromHome);
 

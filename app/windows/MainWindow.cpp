@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 #include "AppCaption.h"
 #include "AreaSheetRequest.h"
@@ -145,7 +147,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     if (kind == ListLookup::ColourBrowse) {
       const TallyListPage *list = source == 1 ? dailyTallyPage : source == 3 ? tallyByPlacePage : nullptr;
       const int row = list ? list->SelectedRow() : -1;
-      colourBrowsePage->StartColourBrowse(source, row >= 0 ? &list->Rows()[static_cast<size_t>(row)] : nullptr);
+      // The row by value: the question before the collection lets the lists change.
+      std::optional<QStringList> chosen;
+      if (row >= 0) chosen = list->Rows()[static_cast<size_t>(row)];
+      colourBrowsePage->StartColourBrowse(source, std::move(chosen));
       return;
     }
     // Modes of OpenWebLookup, in the order of ListLookup.

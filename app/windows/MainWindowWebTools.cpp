@@ -1,5 +1,6 @@
 #include "WebTools.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,7 +77,11 @@ void MainWindow::AttachWebTools() {
                    [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
                    [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
-  SetBrowserChoiceSource([other] { return other->ChosenBrowser(); });
+  // The look-ups may outlive this window (the settings page's links): then the desktop's
+  // browser opens.
+  SetBrowserChoiceSource([other = QPointer<OtherPage>(other)] {
+    return other ? other->ChosenBrowser() : BrowserChoice::Default;
+  });
 
   Ui::MainWindow &u = *ui_;
   auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
