@@ -135,12 +135,16 @@ void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row);
 
 void QsoDataPage::qsoRowsNeeded(int first, int last) { qsoModel->DataHint(first, last); }
 
+void QsoDataPage::ShowStatusNow(const QString &text) {
+  if (progress_) progress_->ShowStatusText(text, true);
+}
+
 void QsoDataPage::qsoMarksChanged() {
   // The count is kept as a number; the status text follows it when it shows one.
-  if (!links_.statusText) return;
-  const QString text = links_.statusText();
+  if (!progress_) return;
+  const QString text = progress_->CurrentStatusText();
   const QString updated = WithReplaceTargetCount(text, qsoModel->ReplaceTargetCount());
-  if (updated != text && links_.showStatus) links_.showStatus(updated);
+  if (updated != text) ShowStatusNow(updated);
 }
 
 void QsoDataPage::qsoHeaderClicked(int column) {

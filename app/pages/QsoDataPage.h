@@ -20,7 +20,7 @@ class QsoDataPage;
 class QAction;
 class QLineEdit;
 class QMenu;
-class QTabWidget;
+class ProgressPanel;
 class QsoList;
 class QsoListModel;
 
@@ -74,11 +74,8 @@ class QsoDataPage : public QWidget {
   // What the list's menu reads and writes on other pages, given by the main window.
   struct Links {
     ResultListLinks *jumps = nullptr;
-    // "集計開始" (Button1) is enabled; the text the status bar shows; "J-ｸﾗｽﾀ集計"
-    // (CheckBox48) is on.
+    // "集計開始" (Button1) is enabled; "J-ｸﾗｽﾀ集計" (CheckBox48) is on.
     std::function<bool()> startEnabled;
-    std::function<QString()> statusText;
-    std::function<void(const QString &)> showStatus;  // at once
     std::function<bool()> jclusterMode;
     // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
     std::function<bool()> rangeOn;
@@ -90,6 +87,8 @@ class QsoDataPage : public QWidget {
     std::function<ReplaceFieldLimits()> fieldLimits;
   };
   void SetLinks(const Links &links) { links_ = links; }
+  // The status bar the page reads and writes (none: it shows nothing).
+  void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
   // Features built elsewhere: their items stay off until the code that handles the
   // signals makes them available.
   void SetLookupsAvailable(bool available) { lookupsAvailable_ = available; }
@@ -159,11 +158,10 @@ class QsoDataPage : public QWidget {
  private:
   void SetMenuStates(int row);
   // A status text shown at once.
-  void ShowStatusNow(const QString &text) {
-    if (links_.showStatus) links_.showStatus(text);
-  }
+  void ShowStatusNow(const QString &text);
   std::unique_ptr<Ui::QsoDataPage> ui_;
   Links links_;
+  ProgressPanel *progress_ = nullptr;
   bool lookupsAvailable_ = false;
   bool remarksSearchAvailable_ = false;
   std::string popupRecNo_;

@@ -234,6 +234,7 @@ void MainWindow::BuildPages() {
   dbMonitorPage = new DbMonitorPage(&logTable, &masterTable);
   filesPage->SetProgressPanel(&progress_);
   dbMonitorPage->SetProgressPanel(&progress_);
+  qsoDataPage->SetProgressPanel(&progress_);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
                                                              {otherPage, "その他"},
                                                              {filesPage, "ﾌｧｲﾙ設定"},

@@ -28,8 +28,6 @@ void MainWindow::ConnectResultLists() {
   connect(qsoDataPage, &QsoDataPage::recordRangeSwitched, extractPage, &ExtractPage::SetRecordRangeOn);
   connect(qsoDataPage, &QsoDataPage::recordRangeStartChosen, extractPage, &ExtractPage::SetRecordRangeStart);
   connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
-  links.statusText = [this] { return ui_->StatusBar1->currentMessage(); };
-  links.showStatus = [this](const QString &text) { progress_.ShowStatusText(text, true); };
   links.jclusterMode = [this] { return ui_->CheckBox48->isChecked(); };
   links.replaceOptions = [this] {
     ReplaceOptions options = otherPage->ReplaceChoices();
