@@ -70,7 +70,7 @@ class TallyRunGuard {
 
 void TallyOperation::tallyFromRecord(const std::string &recNo) {
   StartRecNo = recNo;
-  startTallyClicked(nullptr);
+  startTallyClicked();
   StartRecNo.clear();
 }
 
@@ -129,7 +129,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   const JClusterTallyResult result =
       RunJClusterTally(request.jclusterPageLines ? *request.jclusterPageLines : noPage, store, road, TallyState, hooks);
   host_.QsoListChanged();
-  host_.ShowLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
+  host_.ShowTallyLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
   host_.ResultsShown(result.rowCount > 0);
   reports_.ShowProgress(6, 90, 0, 1, kPhaseDataTally);
@@ -143,7 +143,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   reports_.ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
 }
 
-void TallyOperation::startTallyClicked(QObject *) {
+void TallyOperation::startTallyClicked() {
   // A run in progress (or J-Cluster mode waiting for a page) disables the button.
   if (!host_.StartEnabled()) return;
   TallyRunGuard guard(host_, reports_);
@@ -183,7 +183,7 @@ void TallyOperation::startTallyClicked(QObject *) {
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
   PrepareDefinitionsForTally(*request.definitions, inputs.notOperated, hooks);
-  host_.DefinitionsChanged();
+  host_.ShowDefinitionLists();
 
   QsoList &store = *request.store;
   TallyState.TallyRowCount = store.Count();
@@ -199,7 +199,7 @@ void TallyOperation::startTallyClicked(QObject *) {
   host_.KeepFocus();
   host_.SetStartEnabled(false);
   store.Clear();
-  host_.ClearLists();
+  host_.ClearTallyLists();
   TallyState.ContestCodesSeen = false;
   TallyState.CodeOrderNext.fill(false);
   TallyState.ContestMode = request.contestMode;
@@ -235,7 +235,7 @@ void TallyOperation::startTallyClicked(QObject *) {
   host_.QsoListChanged();
 
   host_.SetInputsEnabled(true);
-  host_.ShowLists(ToReportRows(lists.daily), ToReportRows(lists.places));
+  host_.ShowTallyLists(ToReportRows(lists.daily), ToReportRows(lists.places));
   reports_.ShowStatus(Cp932Decode(LastTallyStatus), false);
   const bool hasRows = store.Count() > 0;
   host_.SetStartEnabled(true);

@@ -69,11 +69,11 @@ class TallyHost {
   virtual void ShowChosenList() = 0;
   virtual void PrepareForRun() = 0;
   virtual void ClearReplaceFields() = 0;
-  virtual void ClearLists() = 0;
-  virtual void DefinitionsChanged() = 0;
+  virtual void ClearTallyLists() = 0;
+  virtual void ShowDefinitionLists() = 0;
   // The run's lists and store: the lists shown, the QSO list's row count, then the
   // pages brought up to date with the results (the QSO list's first row selected).
-  virtual void ShowLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
+  virtual void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
   virtual void QsoListChanged() = 0;
   virtual void ResultsShown(bool selectFirst) = 0;
   virtual void KeepFocus() = 0;
@@ -96,8 +96,8 @@ class TallyOperation : public QObject {
   TallyOperation(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
   // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
-  // mode waiting for its page). sender: the object that started it, or none.
-  void startTallyClicked(QObject *sender);
+  // mode waiting for its page).
+  void startTallyClicked();
   // One run from the record number `recNo` on.
   void tallyFromRecord(const std::string &recNo);
 

@@ -390,7 +390,7 @@ void MainWindow::FormResize() {
   if (p->x() != left || p->y() != top) p->move(left, top);
 }
 
-void MainWindow::startTallyClicked() { tally_->startTallyClicked(sender()); }
+void MainWindow::startTallyClicked() { tally_->startTallyClicked(); }
 
 void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
@@ -457,7 +457,7 @@ void MainWindow::prefecturePatternChanged() { enableNotOperatedByPrefecture(); }
 
 void MainWindow::firstTallyTimerFired() {
   firstTallyTimer->stop();
-  tally_->startTallyClicked(nullptr);
+  tally_->startTallyClicked();
 }
 
 void MainWindow::startupCopyTimerFired() {

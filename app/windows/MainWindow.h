@@ -101,9 +101,6 @@ class MainWindow : public QMainWindow,
   void ShowChosenList() override;
   void PrepareForRun() override;
   void ClearReplaceFields() override;
-  void ClearLists() override;
-  void DefinitionsChanged() override;
-  void ShowLists(std::vector<QStringList> daily, std::vector<QStringList> places) override;
   void QsoListChanged() override;
   void ResultsShown(bool selectFirst) override;
   void KeepFocus() override;
@@ -117,7 +114,8 @@ class MainWindow : public QMainWindow,
   // the sheet window and kept for the start-up cache. False when it was not due.
   bool RunAwardSheet() override;
 
-  // StartupLoadHost (MainWindowStartupHost.cpp)
+  // StartupLoadHost (MainWindowStartupHost.cpp); the tally lists and the definition
+  // lists are shown the same way for the tally run.
   StartupPaths Paths() const override;
   bool AppendMode() const override;
   void SetAppendMode(bool on) override;
@@ -166,6 +164,9 @@ class MainWindow : public QMainWindow,
   StartupLoad &startupLoad() const { return *startupLoad_; }
   TallyOperation &tally() const { return *tally_; }
   // The settings the award run and its sheet read, as they stand now.
+  // The places never operated that join the lists, as the top bar and the settings choose
+  // them; the tally run and the award sheet read the same.
+  NotOperatedChoice CurrentNotOperatedChoice() const;
   AwardSheetOptions CurrentAwardSheetOptions() const;
   EditMenu *editMenu() const { return editMenu_; }
 

@@ -41,7 +41,7 @@ class DoubleClickFilter : public QObject {
 }  // namespace
 
 void MainWindow::BindPeriodDoubleClick() {
-  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->startTallyClicked(ui_->DatePicker1); });
+  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->startTallyClicked(); });
   ui_->DatePicker1->installEventFilter(filter);
   for (QWidget *child : ui_->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
 }
@@ -108,6 +108,16 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   startupLoad_->LoadAndRefresh();
 }
 
+NotOperatedChoice MainWindow::CurrentNotOperatedChoice() const {
+  NotOperatedChoice choice;
+  choice.byList = otherPage->AddChosenPrefectures();
+  choice.selection = otherPage->PrefectureSelection();
+  choice.byEdit = ui_->CheckBox50->isChecked();
+  choice.prefecturePattern = Cp932Encode(ui_->Edit24->text());
+  choice.roadStations = extractPage->RoadStationsApart();
+  return choice;
+}
+
 AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   const Ui::MainWindow &m = *ui_;
   const OtherPage &o = *otherPage;
@@ -122,11 +132,7 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   const std::array<bool, BandCount> bands = o.ShownBands();
   for (size_t i = 0; i < BandCount; ++i) options.section.bands[i] = bands[i];
   options.wrap = o.WrapSheetLines();
-  options.notOperated.byList = o.AddChosenPrefectures();
-  options.notOperated.selection = o.PrefectureSelection();
-  options.notOperated.byEdit = m.CheckBox50->isChecked();
-  options.notOperated.prefecturePattern = Cp932Encode(m.Edit24->text());
-  options.notOperated.roadStations = extractPage->RoadStationsApart();
+  options.notOperated = CurrentNotOperatedChoice();
   options.periodFrom = m.DatePicker2->date();
   options.periodTo = m.DatePicker1->date();
   return options;
@@ -146,6 +152,5 @@ bool MainWindow::RunAwardSheet() {
   const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   extractPage->SetAwardSheetCopy(text);
-  ui_->Button29->setEnabled(true);
   return true;
 }

@@ -40,11 +40,7 @@ TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
   const OtherPage &other = *otherPage;
   TallyRequest request;
   request.conditions = extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
-  request.notOperated.byList = other.AddChosenPrefectures();
-  request.notOperated.selection = other.PrefectureSelection();
-  request.notOperated.byEdit = u.CheckBox50->isChecked();
-  request.notOperated.prefecturePattern = Cp932Encode(u.Edit24->text());
-  request.notOperated.roadStations = extract.RoadStationsApart();
+  request.notOperated = CurrentNotOperatedChoice();
   request.prefecturesChosen = other.ChosenPrefectureCount() != 0;
   request.remarks1 = extract.PlaceCodesInRemarks1();
   request.awardSymbol = Cp932Encode(filesPage->AwardSymbol());
@@ -81,18 +77,6 @@ void MainWindow::PrepareForRun() {
 }
 
 void MainWindow::ClearReplaceFields() { qsoDataPage->clearReplaceClicked(); }
-
-void MainWindow::ClearLists() {
-  dailyTallyPage->Clear();
-  tallyByPlacePage->Clear();
-}
-
-void MainWindow::DefinitionsChanged() { filesPage->RefreshDefinitionLists(); }
-
-void MainWindow::ShowLists(std::vector<QStringList> daily, std::vector<QStringList> places) {
-  dailyTallyPage->SetRows(std::move(daily));
-  tallyByPlacePage->SetRows(std::move(places));
-}
 
 void MainWindow::QsoListChanged() {
   if (!TheQsoList) return;

@@ -44,12 +44,12 @@ class RecordingTallyHost : public TallyHost {
   void ShowChosenList() override {}
   void PrepareForRun() override { ++prepared; }
   void ClearReplaceFields() override {}
-  void ClearLists() override {
+  void ClearTallyLists() override {
     daily.clear();
     places.clear();
   }
-  void DefinitionsChanged() override {}
-  void ShowLists(std::vector<QStringList> d, std::vector<QStringList> p) override {
+  void ShowDefinitionLists() override {}
+  void ShowTallyLists(std::vector<QStringList> d, std::vector<QStringList> p) override {
     daily = std::move(d);
     places = std::move(p);
   }
@@ -134,7 +134,7 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
     host_.period = {QDateTime(c.from, QTime(0, 0)), QDateTime(c.to, QTime(23, 0))};
     host_.request.sheetWithTally = c.sheetWithTally;
     TallyOperation run(host_, reports_);
-    run.startTallyClicked(nullptr);
+    run.startTallyClicked();
 
     EXPECT_EQ(store_.Count(), c.rows);
     EXPECT_EQ(host_.requestsRead, 1);
@@ -160,7 +160,7 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
 // A disabled "集計開始" (a run in progress) starts nothing: no request is read.
 TEST_F(TallyOperationTest, DisabledStartDoesNothing) {
   host_.startEnabled = false;
-  TallyOperation(host_, reports_).startTallyClicked(nullptr);
+  TallyOperation(host_, reports_).startTallyClicked();
   EXPECT_EQ(host_.requestsRead, 0);
   EXPECT_EQ(host_.prepared, 0);
   EXPECT_FALSE(host_.startEnabled);
@@ -171,7 +171,7 @@ TEST_F(TallyOperationTest, DisabledStartDoesNothing) {
 TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndLeavesTheWindowUsable) {
   host_.request.logTable = nullptr;
   TallyOperation run(host_, reports_);
-  run.startTallyClicked(nullptr);
+  run.startTallyClicked();
   ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("Windowsメモリーシステム異常を検知しました。")));
   EXPECT_EQ(host_.awardRuns, 0);
@@ -185,7 +185,7 @@ TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndLeavesTheWindowUsable) {
 TEST_F(TallyOperationTest, TodayOnlyFromThePromptPutsThePeriodBack) {
   const TallyPeriod before = host_.period;
   TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = true;
-  TallyOperation(host_, reports_).startTallyClicked(nullptr);
+  TallyOperation(host_, reports_).startTallyClicked();
   ASSERT_EQ(host_.periods.size(), 2u);
   EXPECT_EQ(host_.periods[0].start.date(), CurrentDateTime().date());
   EXPECT_EQ(host_.periods[0].end.date(), CurrentDateTime().date());
@@ -214,7 +214,7 @@ TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
   QStringList noPage;
   host_.request.jclusterMode = true;
   host_.request.jclusterPageLines = &noPage;
-  TallyOperation(host_, reports_).startTallyClicked(nullptr);
+  TallyOperation(host_, reports_).startTallyClicked();
   EXPECT_FALSE(reports_.warnings.empty());
   EXPECT_EQ(store_.Count(), 0);
   EXPECT_TRUE(TallyState.JClusterMode);
