@@ -6,6 +6,13 @@
 #include <functional>
 #include <string>
 
+// How a long step reports through its hooks.
+enum class StepReport {
+  ProgressOnly,      // the bar only (the start-up load, reading a definition file)
+  EveryTenthStatus,  // the bar, every tenth status text, pending events between rows
+  EveryStatus,       // the bar, every status text at once, pending events, the text shown now
+};
+
 struct TallyHooks {
   // ShowProgress(stage, end percentage, step, steps, phase).
   std::function<void(int stage, int endPercent, int step, int steps, int phase)> progress;

@@ -19,8 +19,7 @@ class OperationReports {
   virtual void ShowStatus(const QString &text, bool force) = 0;
   virtual void ProcessEvents() = 0;
   // The hooks of the logic's long steps over the three above.
-  enum class Steps { ProgressOnly, EveryTenthStatus, EveryStatus };
-  virtual TallyHooks StepHooks(Steps steps) = 0;
+  virtual TallyHooks StepHooks(StepReport report) = 0;
 
   virtual void ShowBusyCursor() = 0;
   virtual void RestoreCursor() = 0;

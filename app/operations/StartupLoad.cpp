@@ -102,7 +102,7 @@ void StartupLoad::LoadAndRefresh() {
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
-  const TallyHooks hooks = reports_.StepHooks(OperationReports::Steps::ProgressOnly);
+  const TallyHooks hooks = reports_.StepHooks(StepReport::ProgressOnly);
   DefinitionSheetState &definitions = *data_.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {

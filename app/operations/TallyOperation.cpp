@@ -121,7 +121,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   road.contestMode = road.lists.daily.code.contestMode;
 
   JClusterTallyHooks hooks;
-  static_cast<TallyHooks &>(hooks) = reports_.StepHooks(OperationReports::Steps::EveryStatus);
+  static_cast<TallyHooks &>(hooks) = reports_.StepHooks(StepReport::EveryStatus);
   hooks.warn = [this](const QString &text) { reports_.Warn(text); };
   hooks.askYesNo = [this](const QString &text) { return reports_.AskYesNo(text); };
   QsoList &store = *request.store;
@@ -179,7 +179,7 @@ void TallyOperation::startTallyClicked() {
 
   TallyListInputs inputs;
   inputs.notOperated = request.notOperated;
-  const TallyHooks hooks = reports_.StepHooks(OperationReports::Steps::EveryTenthStatus);
+  const TallyHooks hooks = reports_.StepHooks(StepReport::EveryTenthStatus);
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
   PrepareDefinitionsForTally(*request.definitions, inputs.notOperated, hooks);

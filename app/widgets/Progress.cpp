@@ -130,6 +130,8 @@ ProgressPhaseTexts ProgressTextsForPhase(int phase) {
 
 void SetProgressFullPauseMs(int ms) { fullPauseMs = ms; }
 
+bool ProgressPanel::Shown() const { return Installed() && !w_.panel->isHidden(); }
+
 void ProgressPanel::Hide() {
   if (!Installed()) return;
   w_.panel->hide();

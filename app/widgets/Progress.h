@@ -44,13 +44,6 @@ struct ProgressWidgets {
   std::function<void(bool idle)> idleChanged;
 };
 
-// How a long step of the logic reports to the panel and the status bar.
-enum class StepReport {
-  ProgressOnly,      // the bar only (the start-up load, reading a definition file)
-  EveryTenthStatus,  // the bar, every tenth status text, pending events between rows
-  EveryStatus,       // the bar, every status text at once, pending events, the text shown now
-};
-
 // The texts of the panel for a phase code, in the order StaticText2, StaticText6,
 // StaticText5, StaticText8; a null QString means "unchanged".
 struct ProgressPhaseTexts {
@@ -77,6 +70,8 @@ class ProgressPanel {
   void Install(const ProgressWidgets &widgets) { w_ = widgets; }
 
   int Show(int stage, int endPercent, int step, int steps, int phase);
+  // The panel shows now.
+  bool Shown() const;
   // Hides Panel6 and enables Panel1-Panel3 again (Show with -999 without its argument
   // handling). Use this rather than hiding the panel directly: a close request that
   // came in while the panel showed is carried out here.

@@ -82,7 +82,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     startChoice->addAction(a);
   }
 
-  reports_ = std::make_unique<WindowReports>(this, progress_, ui_->Panel6);
+  reports_ = std::make_unique<WindowReports>(this, progress_);
   startupLoad_ = std::make_unique<StartupLoad>(static_cast<StartupLoadHost &>(*this), *reports_,
                                                StartupData{TheQsoList, &logTable, &masterTable, &definitions});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);

@@ -10,23 +10,13 @@ void WindowReports::ShowProgress(int stage, int endPercent, int step, int steps,
   progress_.Show(stage, endPercent, step, steps, phase);
 }
 
-bool WindowReports::ProgressShown() const { return progressPanel_ && !progressPanel_->isHidden(); }
+bool WindowReports::ProgressShown() const { return progress_.Shown(); }
 
 void WindowReports::ShowStatus(const QString &text, bool force) { progress_.ShowStatusText(text, force); }
 
 void WindowReports::ProcessEvents() { QCoreApplication::processEvents(); }
 
-TallyHooks WindowReports::StepHooks(Steps steps) {
-  switch (steps) {
-    case Steps::ProgressOnly:
-      return progress_.Hooks(StepReport::ProgressOnly);
-    case Steps::EveryTenthStatus:
-      return progress_.Hooks(StepReport::EveryTenthStatus);
-    case Steps::EveryStatus:
-      break;
-  }
-  return progress_.Hooks(StepReport::EveryStatus);
-}
+TallyHooks WindowReports::StepHooks(StepReport report) { return progress_.Hooks(report); }
 
 void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 

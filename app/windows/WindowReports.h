@@ -10,15 +10,14 @@ class QWidget;
 class WindowReports : public OperationReports {
  public:
   // `owner`: the window the message boxes stand over; `progress`: the panel and status
-  // bar the progress shows on; `panel`: that panel's widget.
-  WindowReports(QWidget *owner, ProgressPanel &progress, QWidget *panel)
-      : owner_(owner), progress_(progress), progressPanel_(panel) {}
+  // bar the progress shows on.
+  WindowReports(QWidget *owner, ProgressPanel &progress) : owner_(owner), progress_(progress) {}
 
   void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
   bool ProgressShown() const override;
   void ShowStatus(const QString &text, bool force) override;
   void ProcessEvents() override;
-  TallyHooks StepHooks(Steps steps) override;
+  TallyHooks StepHooks(StepReport report) override;
   void ShowBusyCursor() override;
   void RestoreCursor() override;
   void ShowError(const QString &text) override;
@@ -28,5 +27,4 @@ class WindowReports : public OperationReports {
  private:
   QWidget *owner_;
   ProgressPanel &progress_;
-  QWidget *progressPanel_;
 };
