@@ -74,6 +74,13 @@ class SettingsPart {
   void CollectSettings(Settings &s) const {
     const_cast<SettingsPart *>(this)->MoveSettings(s, SettingsTransfer{false});
   }
+  // Either of the two, as `t` says.
+  void MoveSettingsPart(Settings &s, const SettingsTransfer &t) {
+    if (t.apply)
+      ApplySettings(s);
+    else
+      CollectSettings(s);
+  }
 
  protected:
   virtual void MoveSettings(Settings &s, const SettingsTransfer &t) = 0;

@@ -33,40 +33,36 @@ WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.heigh
 // the order of the keys in the file (the start-up behaviour), with the held
 // "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
 void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now) {
-  MainWindow *f = this;
   Ui::MainWindow &m = *ui_;
-  SheetSettings &sheet = f->SheetWindowSettings();
-  const SheetWindow *sheetWindow = f->Sheets();
+  SheetSettings &sheet = SheetWindowSettings();
+  const SheetWindow *sheetWindow = Sheets();
 
   // [Window]: the main window's bounds (outer position, client size), then the sheet
   // window's. A maximized window stores the bounds it returns to.
   WindowLayoutSettings &w = s.window;
   // A window closed maximized opens maximized.
   if (t.apply) {
-    PlaceWindow(f, QPoint(w.main.left, w.main.top), QSize(w.main.width, w.main.height));
-    if (w.mainMaximized) OpenMaximized(f);
-    f->FormResize();
+    PlaceWindow(this, QPoint(w.main.left, w.main.top), QSize(w.main.width, w.main.height));
+    if (w.mainMaximized) OpenMaximized(this);
+    FormResize();
     sheet.bounds = w.sheet;
     sheet.maximized = w.sheetMaximized;
   } else {
-    w.main = BoundsOf(StoredBounds(f));
+    w.main = BoundsOf(StoredBounds(this));
     w.sheet = sheetWindow ? BoundsOf(StoredBounds(sheetWindow)) : sheet.bounds;
-    w.mainMaximized = IsKeptMaximized(f);
+    w.mainMaximized = IsKeptMaximized(this);
     w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
   }
   t.Value(sheet.pngFrame, w.pngFrame);
   t.Value(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
-    f->dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
+    dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
   else
-    w.dbMonitorSplit = f->dbMonitorPage->DividerLeft();
+    w.dbMonitorSplit = dbMonitorPage->DividerLeft();
   t.Value(sheet.paperSize, s.printer.paperSize);
 
   // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
-  if (t.apply)
-    f->extractPage->ApplySettings(s);
-  else
-    f->extractPage->CollectSettings(s);
+  extractPage->MoveSettingsPart(s, t);
   DateSettings &d = s.date;
   if (t.apply) {
     DateSettings shown = d;
@@ -80,31 +76,25 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   FindSettings &fd = s.find;
   if (t.apply) {
     // Checking one item unchecks the other; with neither chosen both stay as they are.
-    if (fd.startButtonShows == StartButtonShows::PlaceTally) f->showPlaceTallyAfterRun->setChecked(true);
-    if (fd.startButtonShows == StartButtonShows::DailyTally) f->showDailyTallyAfterRun->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::PlaceTally) showPlaceTallyAfterRun->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::DailyTally) showDailyTallyAfterRun->setChecked(true);
   } else {
-    fd.startButtonShows = f->showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
-                          : f->showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
+    fd.startButtonShows = showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
+                          : showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
                                                                    : StartButtonShows::Neither;
   }
 
   // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
   // part of [Other], [DispFreq].
-  if (t.apply)
-    f->otherPage->ApplySettings(s);
-  else
-    f->otherPage->CollectSettings(s);
+  otherPage->MoveSettingsPart(s, t);
 
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
   // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Value(f->paths.HamlogFolder, ot.hamlogFolder);
-  t.Value(f->paths.RoadStationFile, ot.roadStationFile);
-  t.Value(f->paths.AwardFile, ot.awardFile);
-  if (t.apply)
-    f->filesPage->ApplySettings(s);
-  else
-    f->filesPage->CollectSettings(s);
+  t.Value(paths.HamlogFolder, ot.hamlogFolder);
+  t.Value(paths.RoadStationFile, ot.roadStationFile);
+  t.Value(paths.AwardFile, ot.awardFile);
+  filesPage->MoveSettingsPart(s, t);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
   t.Value(sheet.fonts, s.fonts);
@@ -112,10 +102,7 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   t.Value(sheet.searchHistory, fd.searchHistory);
 
   // [CallPickup]
-  if (t.apply)
-    f->settingsPage->ApplySettings(s);
-  else
-    f->settingsPage->CollectSettings(s);
+  settingsPage->MoveSettingsPart(s, t);
 
   // [SendRmks]: the sheet window's part.
   SendRemarksSettings &sr = s.sendRemarks;
@@ -136,13 +123,11 @@ Settings MainWindow::CollectSettings() {
 
 QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
-Settings CollectSettings(MainWindow *form) { return form->CollectSettings(); }
-
 void LoadSettings(MainWindow *form) {
   // A missing key keeps what the program holds now; where it holds nothing yet, the
   // sheet window's bounds are those the sheet window will be made with, the period is
   // now and the Turbo HAMLOG folder is the program folder.
-  Settings current = CollectSettings(form);
+  Settings current = form->CollectSettings();
   current.window.sheet = form->SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
@@ -154,7 +139,7 @@ void LoadSettings(MainWindow *form) {
 bool SaveSettings(MainWindow *form) {
   form->otherPage->KeepListScrollPosition();
   IniFile ini(SettingsFilePath());
-  if (WriteSettingsFile(ini, CollectSettings(form))) return true;
+  if (WriteSettingsFile(ini, form->CollectSettings())) return true;
   ShowMessageDlg(ini.WriteErrorText(), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);
   return false;
 }

@@ -21,8 +21,6 @@ class MainWindow;
 QString SettingsFilePath();
 
 void LoadSettings(MainWindow *form);
-// The settings as the main window and its pages hold them now.
-Settings CollectSettings(MainWindow *form);
 // Writes every key; the previous file stays whole when any write fails, and then the
 // user is told which file could not be written. Returns false on failure.
 bool SaveSettings(MainWindow *form);

@@ -42,7 +42,7 @@ class SettingsDefaultsTest : public QObject {
 
   void firstStartShowsTheTypedDefaults() {
     QVERIFY(!QFile::exists(SettingsFilePath()));
-    const Settings shown = CollectSettings(Main());
+    const Settings shown = Main()->CollectSettings();
     Settings expected;
     // Defaults that exist only at run time: the window where it opened, now, and the
     // program folder as the Turbo HAMLOG folder.
