@@ -210,8 +210,7 @@ int RunSession(const QString &program, bool restart) {
     return 1;
   }
   answer.Print("answer -> award sheet shown");
-  std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(),
-              windows.main->tallyByPlacePage->RowCount());
+  std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(), windows.main->tallyByPlacePage->RowCount());
 
   PhaseClock close;
   close.Start();

@@ -13,9 +13,9 @@
 class MemTable;
 
 struct NotOperatedChoice {
-  bool byList = false;        // CheckBox1 "運用地別集計" with PrefectureSelection
-  std::string selection;      // PrefectureSelection: 47 characters, '0' = not chosen
-  bool byEdit = false;        // CheckBox50 "未運用地を集計に追加" with Edit24
+  bool byList = false;            // CheckBox1 "運用地別集計" with PrefectureSelection
+  std::string selection;          // PrefectureSelection: 47 characters, '0' = not chosen
+  bool byEdit = false;            // CheckBox50 "未運用地を集計に追加" with Edit24
   std::string prefecturePattern;  // e.g. "31*"
   bool roadStations = false;      // CheckBox37 "道の駅を区別して表示を行う"
 };

@@ -258,9 +258,7 @@ bool StartWindows(const QString &folder) {
   return windows.main->startupLoad().StartupLoadDone;
 }
 
-void EndWindows() {
-  windows.DestroyAll();
-}
+void EndWindows() { windows.DestroyAll(); }
 
 bool CloseWindow(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;

@@ -93,10 +93,9 @@ void DbMonitorPage::ImportHamlogTable(int mode) {
   if (mode != 0 && mode != 1) return;
   MemTable &table = mode == 0 ? *log_ : *master_;
   const HamlogProgressStage stage = HamlogImportProgressStage(mode);
-  const HamlogImportResult result = ::ImportHamlogTable(
-      mode, table, [&](int step, int steps) {
-        if (progress_) progress_->Show(stage.stage, stage.endPercent, step, steps, stage.phase);
-      });
+  const HamlogImportResult result = ::ImportHamlogTable(mode, table, [&](int step, int steps) {
+    if (progress_) progress_->Show(stage.stage, stage.endPercent, step, steps, stage.phase);
+  });
   if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
   if (!table.Active()) return;

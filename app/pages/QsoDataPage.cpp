@@ -300,7 +300,6 @@ void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget
 
 // ---- the replace panel ----
 
-
 void QsoDataPage::replaceOldTextChanged() {
   Ui::QsoDataPage &u = *ui_;
   if (u.Panel4->isHidden() || !links_.replaceOptions || !TheQsoList) return;

@@ -21,13 +21,13 @@ struct MenuNames {
   const char *toPlace, *toDaily, *toQso, *sep1, *area, *sep2, *licence, *callWeb, *qthWeb, *placeWeb, *sep3, *blog,
       *sep4, *qthMap, *placeMap, *colour, *awardSheet, *awardAuto, *sep5, *start, *end, *both;
 };
-constexpr MenuNames kDailyNames{"PopupMenu2", "MenuItem1", "N6",   "MenuItem2", "MenuItem3", "MenuItem4",
-                                "N11",        "N9",        "Web2", "QTHWeb2",   "Web5",      "N17",
-                                "N10",        "N20",       "AQTHMAP2", "BMAP2", "C1",        "DLAYUPARS2",
-                                "E1",         "N35",       "U2",   "V1",        "W1"};
-constexpr MenuNames kPlaceNames{"PopupMenu1", "N5",  "N2",      "N3",       "N4",    "N1",         "N12", "N7",
-                                "Web1",       "QTHWeb1", "Web4", "N16",      "N8",    "N19",        "AQTHMAP1",
-                                "BMAP1",      "CQSO1",   "DLAYUPARS3", "E2", "N24",   "F2",         "T2",  "S2"};
+constexpr MenuNames kDailyNames{"PopupMenu2", "MenuItem1", "N6",       "MenuItem2", "MenuItem3", "MenuItem4",
+                                "N11",        "N9",        "Web2",     "QTHWeb2",   "Web5",      "N17",
+                                "N10",        "N20",       "AQTHMAP2", "BMAP2",     "C1",        "DLAYUPARS2",
+                                "E1",         "N35",       "U2",       "V1",        "W1"};
+constexpr MenuNames kPlaceNames{"PopupMenu1", "N5",         "N2",   "N3",  "N4", "N1",  "N12",      "N7",
+                                "Web1",       "QTHWeb1",    "Web4", "N16", "N8", "N19", "AQTHMAP1", "BMAP1",
+                                "CQSO1",      "DLAYUPARS3", "E2",   "N24", "F2", "T2",  "S2"};
 
 }  // namespace
 

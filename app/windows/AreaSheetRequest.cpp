@@ -6,8 +6,8 @@
 
 #include "AreaRequest.h"
 #include "AreaSheet.h"
-#include "Cp932.h"
 #include "ColourBrowsePage.h"
+#include "Cp932.h"
 #include "ExtractPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"

@@ -22,9 +22,9 @@
 #include "EditMenu.h"
 #include "ExceptionBox.h"
 #include "ExtractPage.h"
-#include "HelpWindow.h"
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
+#include "HelpWindow.h"
 #include "InputRules.h"
 #include "JClusterPage.h"
 #include "JClusterPageHandling.h"
@@ -33,12 +33,12 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PeriodDate.h"
+#include "PeriodMenu.h"
 #include "PrefectureList.h"
 #include "ProgramMenu.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
-#include "PeriodMenu.h"
 #include "ResultListJumps.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
@@ -112,7 +112,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     c.searchAddress = otherPage->JClusterSearchAddress().trimmed();
     return c;
   });
-  connect(jClusterPage, &JClusterPage::statusText, this, [this](const QString &text) { progress_.ShowStatusText(text, true); });
+  connect(jClusterPage, &JClusterPage::statusText, this,
+          [this](const QString &text) { progress_.ShowStatusText(text, true); });
   connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
   connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
   connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
@@ -158,8 +159,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   };
   connect(dailyTallyPage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
   connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
-  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
-          [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
+  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
   dailyTallyPage->SetLookupsAvailable(true);
   tallyByPlacePage->SetLookupsAvailable(true);
   qsoDataPage->SetLookupsAvailable(true);
@@ -517,9 +517,10 @@ void MainWindow::fitColumnsClicked() {
 
 void MainWindow::BuildPeriodMenus() {
   Ui::MainWindow &u = *ui_;
-  startMenu_ = new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
-  endMenu_ = new PeriodMenu(u.DatePicker1, {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42",
-                                            "N38", "N552"},
+  startMenu_ =
+      new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
+  endMenu_ = new PeriodMenu(u.DatePicker1,
+                            {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42", "N38", "N552"},
                             false, this);
   for (const auto &[menu, end] : {std::pair{startMenu_, PeriodTarget::Start}, std::pair{endMenu_, PeriodTarget::End}}) {
     connect(menu, &PeriodMenu::sameDayChosen, this, [this, end = end] { SetPeriodToOtherEnd(end); });

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "AwardSheetRun.h"
 #include "AppPaths.h"
+#include "AwardSheetRun.h"
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"

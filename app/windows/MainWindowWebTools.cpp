@@ -79,9 +79,8 @@ void MainWindow::AttachWebTools() {
                    [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
   // The look-ups may outlive this window (the settings page's links): then the desktop's
   // browser opens.
-  SetBrowserChoiceSource([other = QPointer<OtherPage>(other)] {
-    return other ? other->ChosenBrowser() : BrowserChoice::Default;
-  });
+  SetBrowserChoiceSource(
+      [other = QPointer<OtherPage>(other)] { return other ? other->ChosenBrowser() : BrowserChoice::Default; });
 
   Ui::MainWindow &u = *ui_;
   auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);

@@ -101,8 +101,8 @@ bool ResultListJumps::QsoToDaily(int qsoRow) {
   const QsoList *store = qso_->Store();
   if (!store || qsoRow < 0 || qsoRow >= store->Count()) return false;
   const QsoRow &qso = store->GetRow(qsoRow);
-  const int found = FindDailyRowByCodeAndDate(daily_->Rows(), Cp932Decode(qso.ColumnView(EXTR)),
-                                              Cp932Decode(qso.ColumnView(DATE2)));
+  const int found =
+      FindDailyRowByCodeAndDate(daily_->Rows(), Cp932Decode(qso.ColumnView(EXTR)), Cp932Decode(qso.ColumnView(DATE2)));
   if (found < 0) return false;
   ShowDailyRow(found);
   return true;

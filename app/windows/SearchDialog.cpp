@@ -9,10 +9,10 @@
 
 #include "AppCaption.h"
 #include "SearchHistory.h"
-#include "SheetSettings.h"
 #include "SheetEdit.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
+#include "SheetSettings.h"
 #include "SheetWindow.h"
 #include "WindowPlacement.h"
 

@@ -81,7 +81,7 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   } else {
     fd.startButtonShows = showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
                           : showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
-                                                                   : StartButtonShows::Neither;
+                                                                : StartButtonShows::Neither;
   }
 
   // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its

@@ -12,11 +12,11 @@
 #include "Settings.h"
 
 struct SheetSettings {
-  WindowBounds bounds;     // [Window] A_Left, A_Top, A_Width, A_Height; -1 = not placed yet
-  bool maximized = false;  // [Window] A_Maximized: the window opens maximized
-  int paperSize = PrinterSettings().paperSize;      // [Printer] PaperSize, the platform's code (9 = A4)
-  int pngFrame = WindowLayoutSettings().pngFrame;   // [Window] A_Frame: 0-2 pixels around a PNG picture
-  QString lastPngFolder;                            // [Window] A_ImageDir
+  WindowBounds bounds;                             // [Window] A_Left, A_Top, A_Width, A_Height; -1 = not placed yet
+  bool maximized = false;                          // [Window] A_Maximized: the window opens maximized
+  int paperSize = PrinterSettings().paperSize;     // [Printer] PaperSize, the platform's code (9 = A4)
+  int pngFrame = WindowLayoutSettings().pngFrame;  // [Window] A_Frame: 0-2 pixels around a PNG picture
+  QString lastPngFolder;                           // [Window] A_ImageDir
   // [Font_0] the area sheet, [Font_1] the award / road-station sheet; empty until the
   // settings are read.
   std::array<SheetFontRecord, 2> fonts{};

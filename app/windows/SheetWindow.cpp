@@ -488,7 +488,8 @@ void SheetWindow::OpenSheetMenu(SheetEdit *sheet, const QPoint &globalPos) {
   const bool trimmed = HasMoreThanBlanks(text);
   const QMimeData *clip = QApplication::clipboard()->mimeData();
   undo_->setEnabled(sheet->document()->isUndoAvailable() && !readOnly);
-  for (QAction *item : {cut_, delete_, fullWidth_, halfWidth_, upper_, lower_}) item->setEnabled(selection && !readOnly);
+  for (QAction *item : {cut_, delete_, fullWidth_, halfWidth_, upper_, lower_})
+    item->setEnabled(selection && !readOnly);
   copy_->setEnabled(selection);
   paste_->setEnabled(clip && clip->hasText() && !readOnly);
   selectAll_->setEnabled(!text.isEmpty());

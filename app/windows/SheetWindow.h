@@ -187,26 +187,26 @@ class SheetWindow : public QMainWindow {
   void OpenSheetMenu(SheetEdit *sheet, const QPoint &globalPos);
   void UpdateMenuChecks();
   void ReopenPopupMenu();
-  void ToggleCaseSensitiveFind();   // "( &D ) 大小文字区別 ( a A )  [設定]"
-  void ToggleEditing();             // "( &E ) 編集を許可する   [設定]"
-  void OpenSearch();                // "( &F ) 検索"
-  void ClearSearchHistory();        // "( &K ) 検索ヒストリ消去"
-  void ZoomIn();                    // "( &+ ) 拡大表示"
-  void ZoomOut();                   // "( &- ) 縮小表示"
-  void ZoomReset();                 // "( &0 ) 100%表示"
-  void PrintSheet();                // "印刷" of the preview
-  void SetUpPrinter();              // "設定" of the preview
-  void PreviousPage();              // "前頁"
-  void NextPage();                  // "次頁"
+  void ToggleCaseSensitiveFind();  // "( &D ) 大小文字区別 ( a A )  [設定]"
+  void ToggleEditing();            // "( &E ) 編集を許可する   [設定]"
+  void OpenSearch();               // "( &F ) 検索"
+  void ClearSearchHistory();       // "( &K ) 検索ヒストリ消去"
+  void ZoomIn();                   // "( &+ ) 拡大表示"
+  void ZoomOut();                  // "( &- ) 縮小表示"
+  void ZoomReset();                // "( &0 ) 100%表示"
+  void PrintSheet();               // "印刷" of the preview
+  void SetUpPrinter();             // "設定" of the preview
+  void PreviousPage();             // "前頁"
+  void NextPage();                 // "次頁"
   void LayoutPreviewPage();
   void UpdatePageButtons();
   void PaginateSheet();
   void StorePrinterChoice();
   void PaintPreview(QPrinter *printer);
   int PageCount() const;
-  void StartPngExport();            // "( &Q ) PNGﾌｧｲﾙを作成する", 100 ms later
+  void StartPngExport();  // "( &Q ) PNGﾌｧｲﾙを作成する", 100 ms later
   void ExportShownSheetAsPng();
-  void CopyTagged();                // "( &T ) タグ付きコピー"
+  void CopyTagged();  // "( &T ) タグ付きコピー"
   // The edit menu on the sheet the menu was opened on.
   SheetEdit *PopupSheet();
   void Undo();
@@ -217,8 +217,8 @@ class SheetWindow : public QMainWindow {
   void SelectAll();
   void ConvertSelection(SheetConversion kind);
   // Sending a sheet line; web and map look-ups.
-  void ToggleHalfWidthKana();       // "( &3 ) カナを半角にして転記  [設定]"
-  void ToggleRemoveBarAndSpace();   // "( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"
+  void ToggleHalfWidthKana();      // "( &3 ) カナを半角にして転記  [設定]"
+  void ToggleRemoveBarAndSpace();  // "( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"
   void TransferSheetLine(bool stationMoves);
   void LookUp(bool mapItem);
 
@@ -228,15 +228,15 @@ class SheetWindow : public QMainWindow {
   SearchDialog *ownSearchDialog_ = nullptr;
   SheetEdit *awardSheet_ = nullptr;
   SheetEdit *areaSheet_ = nullptr;
-  QWidget *sheetArea_ = nullptr;       // Panel2: the sheets and the preview's page
-  QWidget *previewBar_ = nullptr;      // PanelControls
+  QWidget *sheetArea_ = nullptr;   // Panel2: the sheets and the preview's page
+  QWidget *previewBar_ = nullptr;  // PanelControls
   QPushButton *printButton_ = nullptr, *setupButton_ = nullptr, *closeButton_ = nullptr;
   QPushButton *previousButton_ = nullptr, *nextButton_ = nullptr;
-  QLabel *pageLabel_ = nullptr;        // LabelZoomDisp
+  QLabel *pageLabel_ = nullptr;  // LabelZoomDisp
   QPrintPreviewWidget *previewPage_ = nullptr;
-  QStatusBar *statusBar_ = nullptr;    // StatusBar1
-  QLabel *statusText_ = nullptr;       // the simple panel of StatusBar1
-  QMenu *menu_ = nullptr;              // PopupMenu4
+  QStatusBar *statusBar_ = nullptr;  // StatusBar1
+  QLabel *statusText_ = nullptr;     // the simple panel of StatusBar1
+  QMenu *menu_ = nullptr;            // PopupMenu4
   QAction *undo_ = nullptr, *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr;
   QAction *selectAll_ = nullptr, *fullWidth_ = nullptr, *halfWidth_ = nullptr, *upper_ = nullptr, *lower_ = nullptr;
   QAction *taggedCopy_ = nullptr, *find_ = nullptr, *caseSensitive_ = nullptr, *editing_ = nullptr;

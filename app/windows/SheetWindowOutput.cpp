@@ -91,8 +91,7 @@ void SheetWindow::SelectPrinter(const QString &name, int orientation, int copies
 void SheetWindow::StorePrinterChoice() {
   if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
     PrinterName = printer_->printerName();
-  settings_.fonts[SheetMode ? 1 : 0].TateYoko =
-      printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+  settings_.fonts[SheetMode ? 1 : 0].TateYoko = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
   printCopies_ = printer_->copyCount();
 }
 

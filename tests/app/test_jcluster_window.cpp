@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "Cp932.h"
-#include "TallyListPage.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -22,6 +21,7 @@
 #include "MessageDlg.h"
 #include "Progress.h"
 #include "QsoList.h"
+#include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"

@@ -5,6 +5,7 @@
 // rows kept last; "ｺﾋﾟｰ" of all three tables after sorts, against golden texts; the
 // virtual QSO list's display cache and marked-row count.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -16,12 +17,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QCheckBox>
 #include <QTest>
 
 #include "Cp932.h"
 #include "EdgeBrowser.h"
-#include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -32,6 +31,7 @@
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "TableCopy.h"
+#include "TallyListPage.h"
 #include "WinApi.h"
 #include "WindowTestUtil.h"
 

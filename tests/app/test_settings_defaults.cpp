@@ -72,9 +72,7 @@ class SettingsDefaultsTest : public QObject {
     QCOMPARE(C<QComboBox>("ComboBox3")->count(), ColourTabWidthItems);
   }
 
-  void cleanupTestCase() {
-    Windows().DestroyAll();
-  }
+  void cleanupTestCase() { Windows().DestroyAll(); }
 };
 
 QTEST_MAIN(SettingsDefaultsTest)

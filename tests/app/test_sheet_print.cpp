@@ -16,8 +16,8 @@
 #include "SettingsStore.h"
 #include "SheetPages.h"
 #include "SheetWindowFixture.h"
-#include "TallyListPage.h"
 #include "TallyItem.h"
+#include "TallyListPage.h"
 
 namespace {
 

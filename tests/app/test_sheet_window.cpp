@@ -19,17 +19,17 @@
 #include "AreaSheet.h"
 #include "AreaSheetRequest.h"
 #include "Cp932.h"
-#include "TallyListPage.h"
 #include "DrawingSuspended.h"
 #include "ListModels.h"
+#include "ProgramMenu.h"
 #include "RemarksSearch.h"
 #include "SearchHistory.h"
 #include "SettingsStore.h"
 #include "SheetFind.h"
 #include "SheetFont.h"
-#include "ProgramMenu.h"
 #include "SheetWindowFixture.h"
 #include "TallyItem.h"
+#include "TallyListPage.h"
 
 namespace {
 
@@ -469,16 +469,19 @@ class SheetWindowTest : public QObject {
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     SelectRange(sheet, 0, 4);
     RightClick(sheet);
-    for (QAction *on : {S<QAction>("C2"), S<QAction>("A1"), S<QAction>("TTW1"), S<QAction>("popMenu_Find"), S<QAction>("popMenu_Edit"), S<QAction>("AQTH1"),
-                        S<QAction>("B1"), S<QAction>("F1"), S<QAction>("QPNG1"), S<QAction>("N1HamlogRemarks1")})
+    for (QAction *on : {S<QAction>("C2"), S<QAction>("A1"), S<QAction>("TTW1"), S<QAction>("popMenu_Find"),
+                        S<QAction>("popMenu_Edit"), S<QAction>("AQTH1"), S<QAction>("B1"), S<QAction>("F1"),
+                        S<QAction>("QPNG1"), S<QAction>("N1HamlogRemarks1")})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-    for (QAction *off : {S<QAction>("U1"), S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("H1"), S<QAction>("N25"), S<QAction>("S1")})
+    for (QAction *off : {S<QAction>("U1"), S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"),
+                         S<QAction>("H1"), S<QAction>("N25"), S<QAction>("S1")})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     // Editing allowed: the editing items follow the selection and the clipboard.
     S<QAction>("popMenu_Edit")->trigger();
     QVERIFY(!sheet->isReadOnly());
     RightClick(sheet);
-    for (QAction *on : {S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("H1"), S<QAction>("N25"), S<QAction>("S1")})
+    for (QAction *on : {S<QAction>("T1"), S<QAction>("P1"), S<QAction>("D1"), S<QAction>("Z1"), S<QAction>("H1"),
+                        S<QAction>("N25"), S<QAction>("S1")})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
     SelectRange(sheet, 2, 2);
     RightClick(sheet);
@@ -522,8 +525,8 @@ class SheetWindowTest : public QObject {
     QVERIFY(!S<QAction>("D1")->isEnabled() && !S<QAction>("P1")->isEnabled());
     QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_D);  // "( &D ) 大小文字区別 ( a A )  [設定]"
     QVERIFY(SheetOptions().caseSensitiveFind);
-    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());  // the setting reopens the menu
-    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
+    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());       // the setting reopens the menu
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);     // "( &P ) 印刷プレビュー"
     QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());  // the preview with its tool bar
     QVERIFY(!S<QMenu>("PopupMenu4")->isVisible());
     Sheet()->ClosePrintPreview();

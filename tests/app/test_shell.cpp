@@ -8,9 +8,9 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>

@@ -29,8 +29,8 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "StartupLoad.h"
-#include "TallyRunState.h"
 #include "TallyListPage.h"
+#include "TallyRunState.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -142,9 +142,7 @@ class StartupTest : public QObject {
     Windows().MakeSheetWindow();
     Main()->show();
   }
-  void EndWindow() {
-    Windows().DestroyAll();
-  }
+  void EndWindow() { Windows().DestroyAll(); }
   // CTRL held on "はい": the start-up load and the first tally, waited for.
   void StartAndTally() {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
@@ -376,12 +374,12 @@ class StartupTest : public QObject {
     Main()->startupCopyTimer->stop();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(Main()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
-                                                                .arg(Main()->x())
-                                                                .arg(Main()->y())
-                                                                .arg(Main()->width())
-                                                                .arg(Main()->height())
-                                                                .arg(screen.width())
-                                                                .arg(screen.height())));
+                                                                 .arg(Main()->x())
+                                                                 .arg(Main()->y())
+                                                                 .arg(Main()->width())
+                                                                 .arg(Main()->height())
+                                                                 .arg(screen.width())
+                                                                 .arg(screen.height())));
     EndWindow();
   }
 

@@ -18,19 +18,19 @@
 
 #include "Cp932.h"
 #include "EdgeBrowser.h"
-#include "JClusterPage.h"
-#include "JClusterTestPages.h"
-#include "LocalHttpServer.h"
-#include "TallyListPage.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
 #include "ListModels.h"
+#include "LocalHttpServer.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "WinApi.h"
 #include "WindowTestUtil.h"
@@ -96,10 +96,9 @@ class TallyRunTest : public QObject {
     // A result page whose list lacks its end ("... 時点での情報").
     ResultPageParts cut;
     cut.tail = false;
-    RouteJClusterSite(server_,
-                      ResultPage(std::vector<TestReport>{{"2024/05/04", "10:00", "JA2AAA", "7,025.5", "3101",
-                                                          QStringLiteral("岡山市"), "CW", "35km", "QRV", ""}},
-                                 cut));
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{{"2024/05/04", "10:00", "JA2AAA", "7,025.5", "3101",
+                                                                   QStringLiteral("岡山市"), "CW", "35km", "QRV", ""}},
+                                          cut));
     SetProgramFolder(dir_.path());
     const QString data = dir_.path() + "/KESTOVA_DATA";
     QDir().mkpath(data);

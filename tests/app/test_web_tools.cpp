@@ -355,8 +355,8 @@ void WebToolsTest::helpWindow() {
   QVERIFY(Help()->isVisible());
   EdgeBrowser *first = Help()->Browser();
   QVERIFY(first);
-  QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
-                          kLoad));
+  QVERIFY(
+      QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); }, kLoad));
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
   const QPoint placed = Help()->frameGeometry().topLeft();
   // 20 right of and 150 below the main window's corner, 40 narrower and 170 lower (outer
@@ -375,8 +375,8 @@ void WebToolsTest::helpWindow() {
   QTest::mouseClick(C<QPushButton>("Button49"), Qt::LeftButton);
   QVERIFY(Help()->isVisible());
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
-  QVERIFY(QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); },
-                          kLoad));
+  QVERIFY(
+      QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); }, kLoad));
   Help()->close();
 }
 

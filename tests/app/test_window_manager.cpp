@@ -172,7 +172,8 @@ class WindowManagerTest : public QObject {
     const QPoint p = SharedPoint(Main(), Sheet());
     QDeadlineTimer deadline(kSettle);
     while (FrontWindowAt(p) != Main() && !deadline.hasExpired()) {
-      QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(Main()->winId())});
+      QProcess::execute(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowactivate"), QString::number(Main()->winId())});
       QTest::qWait(300);
     }
     QCOMPARE(FrontWindowAt(p), static_cast<QWidget *>(Main()));

@@ -284,7 +284,8 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "RichEdit1", "right click",
       [] {
         ShowSheet();
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30),
+                            Sheet()->AwardSheetView()->mapToGlobal(QPoint(30, 30)));
         QApplication::sendEvent(Sheet()->AwardSheetView()->viewport(), &e);
       },
       [] {
@@ -311,16 +312,17 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "RichEdit1", "double click",
       [] {
         SelectSheet(0, 0);
-        QTest::mouseDClick(Sheet()->AwardSheetView()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           Sheet()->AwardSheetView()->cursorRect(Sheet()->AwardSheetView()->textCursor()).center() + QPoint(2, 0));
+        QTest::mouseDClick(
+            Sheet()->AwardSheetView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+            Sheet()->AwardSheetView()->cursorRect(Sheet()->AwardSheetView()->textCursor()).center() + QPoint(2, 0));
       },
       [] { return SheetSelection() == QStringLiteral("アワード/道の駅"); });
   add(
       "RichEdit1", "CTRL+wheel",
       [] {
         const QPointF at(20, 20);
-        QWheelEvent wheel(at, Sheet()->AwardSheetView()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, Sheet()->AwardSheetView()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Sheet()->AwardSheetView()->viewport(), &wheel);
       },
       [] { return Sheet()->StatusText().startsWith(QStringLiteral(" Zoom:")); });
@@ -372,7 +374,8 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       },
       [] { return SheetOptions().searchHistory.empty(); });
   add(
-      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); }, [] { return !Sheet()->AwardSheetView()->isReadOnly(); });
+      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); },
+      [] { return !Sheet()->AwardSheetView()->isReadOnly(); });
   add(
       "A1", "menu item", [] { SheetItem("A1"); },
       [] { return SheetSelection().size() == Sheet()->AwardSheetView()->document()->characterCount() - 1; });
@@ -463,7 +466,9 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         SheetItem("ZoomIn1");
         SheetItem("ZoomOut1");
       },
-      [] { return Sheet()->AwardSheetView()->ZoomPercent() == 100 || Sheet()->StatusText().contains(QStringLiteral("%")); });
+      [] {
+        return Sheet()->AwardSheetView()->ZoomPercent() == 100 || Sheet()->StatusText().contains(QStringLiteral("%"));
+      });
   add(
       "ZoomReset1", "menu item", [] { SheetItem("ZoomReset1"); },
       [] { return Sheet()->StatusText() == QStringLiteral(" Zoom: 100.0%"); });
@@ -545,10 +550,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
         return TheQsoList->Count() > 0 && C<QStatusBar>("StatusBar1")->currentMessage().startsWith(" すべて完了");
       });
   add(
-      "Button1", "right click",
-      [] {
-        RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5));
-      },
+      "Button1", "right click", [] { RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5)); },
       [] {
         const bool shown = C<QMenu>("PopupMenu8")->isVisible();
         C<QMenu>("PopupMenu8")->close();
@@ -609,8 +611,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
       },
       [] { return C<QDateTimeEdit>("DatePicker1")->date() == QDate(2025, 6, 5); });
   add(
-      "Button29", "click",
-      [] { Click("Button29"); },  // the tally above made the sheets, which enables it
+      "Button29", "click", [] { Click("Button29"); },  // the tally above made the sheets, which enables it
       [] {
         const bool shown = Sheet()->isVisible();
         Sheet()->hide();
@@ -803,8 +804,8 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
         RightClick("ListView1", 0);
       },
       [] {
-        return Shown(C<QMenu>("PopupMenu2")) && C<QAction>("MenuItem1")->isEnabled() && !C<QAction>("N6")->isEnabled() &&
-               C<QAction>("U2")->isEnabled();
+        return Shown(C<QMenu>("PopupMenu2")) && C<QAction>("MenuItem1")->isEnabled() &&
+               !C<QAction>("N6")->isEnabled() && C<QAction>("U2")->isEnabled();
       });
   add(
       "MenuItem1", "menu item: to the tally by place",
@@ -1043,16 +1044,10 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
 void AddPeriodMenuRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
   add(
-      "DatePicker2", "right click: PopupMenu5",
-      [] {
-        RightClickAt(C<QDateTimeEdit>("DatePicker2"), QPoint(5, 5));
-      },
+      "DatePicker2", "right click: PopupMenu5", [] { RightClickAt(C<QDateTimeEdit>("DatePicker2"), QPoint(5, 5)); },
       [] { return Shown(C<QMenu>("PopupMenu5")); });
   add(
-      "DatePicker1", "right click: PopupMenu7",
-      [] {
-        RightClickAt(C<QDateTimeEdit>("DatePicker1"), QPoint(5, 5));
-      },
+      "DatePicker1", "right click: PopupMenu7", [] { RightClickAt(C<QDateTimeEdit>("DatePicker1"), QPoint(5, 5)); },
       [] { return Shown(C<QMenu>("PopupMenu7")) && !C<QAction>("N552")->isEnabled(); });
   add(
       "L1 / MenuItem14", "same day",

@@ -243,10 +243,9 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
     session.OpenSearchPage();
     QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
     QCOMPARE(statuses.last().at(0).toString(), U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        Script(browser, QStringLiteral("document.getElementsByName('ddl_Lines')[0] ? "
-                                       "document.getElementsByName('ddl_Lines')[0].value : ''")),
-        QStringLiteral("\"1000\""), kLoad);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(browser, QStringLiteral("document.getElementsByName('ddl_Lines')[0] ? "
+                                                             "document.getElementsByName('ddl_Lines')[0].value : ''")),
+                              QStringLiteral("\"1000\""), kLoad);
     Script(browser, QStringLiteral("document.forms[0].submit(); true"));
     QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
     const LocalHttpServer::Request *post = nullptr;
