@@ -5,9 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
 
 #include "AdRequestFilter.h"
 #include "BrowserZoom.h"

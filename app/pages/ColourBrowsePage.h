@@ -1,6 +1,6 @@
 // Page "色分けﾌﾞﾗｳｽﾞ" (TabSheet10): colour-coded browsing in EdgeBrowser1 under a bar
 // with the address box and its buttons. The user opens any page and "色分け" colours
-// every call sign of ColourCallList in it; the clipboard editor (ColourEditor) and the
+// every call sign of its call list in it; the clipboard editor (ColourEditor) and the
 // PDF conversion ("WordでPDF-HTML変換", Button52 of the main window's top bar) show
 // their pages here.
 #pragma once
@@ -109,8 +109,8 @@ class ColourBrowsePage : public QWidget {
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
   Links links_;
   EdgeBrowser *browser_ = nullptr;
-  QUrl currentAddress_;
-  QStringList callList_;  // the address as the browser holds it (encoded), for the download
+  QUrl currentAddress_;   // the address as the browser holds it (encoded), for the download
+  QStringList callList_;  // the call signs "色分け" colours
 };
 
 // KESTOVA_DATA/KESTOVA_COLOR.html below the program folder.

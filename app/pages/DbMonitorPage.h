@@ -42,7 +42,6 @@ class DbMonitorPage : public QWidget {
   void wholeLogbookClicked();   // "全再表示" of the logbook
   void wholeMasterClicked();    // "全再表示" of the QTH master
   void filterMasterClicked();   // record filter of the QTH master (Edit47)
-  void logFilterEntered() {}    // the design gives it a handler that does nothing
 
   // What ListView8 shows now (the whole master or the last filter's result).
   const MemTable *MasterMonitorDataSet() const { return masterShown_; }

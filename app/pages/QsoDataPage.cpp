@@ -6,8 +6,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStatusBar>
-#include <QTabWidget>
 
 #include "Cp932.h"
 #include "ListJump.h"

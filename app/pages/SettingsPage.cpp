@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStatusBar>
 #include <QToolButton>
 
 #include "CallPickup.h"

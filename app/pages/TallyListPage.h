@@ -26,8 +26,6 @@ class TallyListPage : public QWidget {
   explicit TallyListPage(ResultList list, QWidget *parent = nullptr);
   ~TallyListPage() override;
 
-  ResultList List() const { return list_; }
-
   // The rows as the list shows them: caption ("%6d") first, then the 24 sub-items.
   const std::vector<QStringList> &Rows() const;
   int RowCount() const;

@@ -1,7 +1,7 @@
 // The progress panel Panel6 and the status bar of the main window (Form1): one
 // ProgressPanel, which the main window owns and hands to what reports to it.
 //
-// Show(stage, endPercent, step, steps, phase, text):
+// Show(stage, endPercent, step, steps, phase):
 //   -1 in any number keeps the last value given for it; -999 is used for this call only.
 //   endPercent 0 resets the bar and shows the panel (Panel1-Panel3 disabled),
 //   endPercent -999 hides it again. A new stage starts where the previous end percentage
@@ -23,7 +23,6 @@
 #include "ProgressPhase.h"
 #include "TallyHooks.h"
 
-class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QStatusBar;

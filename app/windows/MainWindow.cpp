@@ -39,7 +39,6 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
-#include "ResultListJumps.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
@@ -49,7 +48,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "WebLookups.h"
 #include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
@@ -517,19 +515,19 @@ void MainWindow::fitColumnsClicked() {
 
 void MainWindow::BuildPeriodMenus() {
   Ui::MainWindow &u = *ui_;
-  startMenu_ =
+  auto *startMenu =
       new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
-  endMenu_ = new PeriodMenu(u.DatePicker1,
-                            {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42", "N38", "N552"},
-                            false, this);
-  for (const auto &[menu, end] : {std::pair{startMenu_, PeriodTarget::Start}, std::pair{endMenu_, PeriodTarget::End}}) {
+  auto *endMenu = new PeriodMenu(u.DatePicker1,
+                                 {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42", "N38", "N552"},
+                                 false, this);
+  for (const auto &[menu, end] : {std::pair{startMenu, PeriodTarget::Start}, std::pair{endMenu, PeriodTarget::End}}) {
     connect(menu, &PeriodMenu::sameDayChosen, this, [this, end = end] { SetPeriodToOtherEnd(end); });
     connect(menu, &PeriodMenu::todayChosen, this, [this, end = end] { SetPeriodToToday(end); });
     connect(menu, &PeriodMenu::todayToTodayChosen, this, [this, end = end] { SetPeriodTodayOnly(end); });
     connect(menu, &PeriodMenu::rowDateChosen, this, [this, end = end] { SetPeriodFromShownList(end); });
   }
   // The start's initial value: the date of the start-up option on the extraction page.
-  connect(startMenu_, &PeriodMenu::initialDateChosen, this,
+  connect(startMenu, &PeriodMenu::initialDateChosen, this,
           [this] { ui_->DatePicker2->setDate(extractPage->StartUpStartDate()); });
 }
 

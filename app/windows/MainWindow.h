@@ -273,9 +273,7 @@ class MainWindow : public QMainWindow,
   SearchDialog *searchDialog_ = nullptr;
   HelpWindow *helpWindow_ = nullptr;
   EditMenu *editMenu_ = nullptr;
-  PeriodMenu *startMenu_ = nullptr;  // PopupMenu5 of "自" DatePicker2
-  PeriodMenu *endMenu_ = nullptr;    // PopupMenu7 of "至" DatePicker1
-  QPointer<QWidget> keptFocus_;      // the focus when a tally run started
+  QPointer<QWidget> keptFocus_;  // the focus when a tally run started
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

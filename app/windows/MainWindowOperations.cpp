@@ -2,8 +2,6 @@
 // requests from the pages and acts on their results.
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTableView>
 
 #include "BandTable.h"
 #include "Cp932.h"
@@ -15,7 +13,6 @@
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
-#include "SettingsStore.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"

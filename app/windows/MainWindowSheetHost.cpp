@@ -1,13 +1,11 @@
 // What the main window gives the sheet window: its frame, the settings of a sheet-line
 // transfer and of the look-ups, and the history of the last transfer.
-#include <QLineEdit>
 
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
-#include "SettingsStore.h"
 #include "WindowPlacement.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }

@@ -14,7 +14,6 @@
 #include "OtherPage.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
-#include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
 #include "ui_MainWindow.h"

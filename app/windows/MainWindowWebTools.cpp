@@ -88,10 +88,8 @@ void MainWindow::AttachWebTools() {
   helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
   helpButton->setMinimumSize(60, 40);
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
-  QObject::connect(helpButton, &QPushButton::clicked, &form, [&form] { showHelpClicked(form); });
+  QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
 }
-
-void showHelpClicked(MainWindow &form) { form.ShowHelp(); }
 
 void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
   const OtherPage &o = *form.otherPage;

@@ -20,8 +20,6 @@ class PeriodMenu : public QObject {
   // initialDateOffered: "( &R ) 初期値にする" can be chosen (the start only).
   PeriodMenu(QDateTimeEdit *picker, const Names &names, bool initialDateOffered, QWidget *owner);
 
-  QMenu *Menu() const { return menu_; }
-
  signals:
   void sameDayChosen();       // "( &1 ) 同日にする": the other end's day
   void todayChosen();         // "( &2 ) 本日にする"

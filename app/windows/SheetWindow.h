@@ -106,8 +106,6 @@ class SheetWindow : public QMainWindow {
   // The find hits of a sheet ("%20d%20d", start and length): 0 the area sheet, 1 the
   // award sheet.
   QStringList &HitsOf(int sheetMode);
-  const SheetSettings &Settings() const { return settings_; }
-  SheetSettings &Settings() { return settings_; }
 
   // The simple text of StatusBar1.
   QString StatusText() const;

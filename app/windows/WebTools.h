@@ -1,13 +1,10 @@
-// The web tools of the main window (connected by MainWindow::AttachWebTools): the help
-// button's action and the look-ups of a result-list row.
+// The web tools of the main window (connected by MainWindow::AttachWebTools): the
+// look-ups of a result-list row.
 #pragma once
 
 #include <QString>
 
 class MainWindow;
-
-// MainWindow.Button49Click: opens or raises the help window Form5.
-void showHelpClicked(MainWindow &form);
 
 // The look-up of the selected row: mode 0 licence information, 1 call sign, 2 QTH,
 // 3 place name, 4 own web log, 5 QTH map, 6 place map; source 1 the daily tally, 2 the
