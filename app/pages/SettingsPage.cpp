@@ -59,16 +59,6 @@ void SettingsPage::ShowPage(QWidget *page) { ui_->PageControl2->setCurrentWidget
 QWidget *SettingsPage::ShownPage() const { return ui_->PageControl2->currentWidget(); }
 void SettingsPage::SetPickUpStripShown(bool shown) { ui_->Panel19->setVisible(shown); }
 
-void SettingsPage::SetPickUpStripPage(QWidget *page) {
-  stripPage_ = page;
-  connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &SettingsPage::settingsTabChanged);
-  settingsTabChanged();
-}
-
-void SettingsPage::settingsTabChanged() {
-  ui_->Panel19->setVisible(stripPage_ && ui_->PageControl2->currentWidget() == stripPage_);
-}
-
 void SettingsPage::SetCallSignPatterns(const QString &pattern, const QString &portablePattern) {
   callPatterns_.pattern = pattern;
   callPatterns_.portablePattern = portablePattern;

@@ -32,8 +32,7 @@ class SettingsPage : public QWidget, public SettingsPart {
   void AddPage(QWidget *page, const QString &title);
   void ShowPage(QWidget *page);
   QWidget *ShownPage() const;
-  // The pick-up strip Panel19 shows while `page` does (and as the window says).
-  void SetPickUpStripPage(QWidget *page);
+  // The pick-up strip Panel19 (the main window shows it with the extraction page).
   void SetPickUpStripShown(bool shown);
 
   QLabel *blogLink = nullptr;                  // "作者ﾌﾞﾛｸﾞ"
@@ -42,7 +41,6 @@ class SettingsPage : public QWidget, public SettingsPart {
 
   // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする": the clipboard text becomes its call signs.
   void callsFromClipboardClicked();
-  void settingsTabChanged();  // the strip follows the page "抽出条件"
   void blogLinkClicked();
   void downloadLinkClicked();
   void homeInBrowserClicked();
@@ -59,7 +57,6 @@ class SettingsPage : public QWidget, public SettingsPart {
   // The call-sign pick-up's part of the settings ([CallPickup]).
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::SettingsPage> ui_;
-  QWidget *stripPage_ = nullptr;
   CallPickupSettings callPatterns_;  // only its two patterns are used
 };
 

@@ -72,7 +72,6 @@ void MainWindow::AttachWebTools() {
   OtherPage *other = otherPage;
   ConnectColourBrowsing();
   SettingsPage *settings = settingsPage;
-  settings->SetPickUpStripPage(extractPage);
   QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
                    [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,

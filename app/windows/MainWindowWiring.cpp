@@ -78,4 +78,5 @@ void MainWindow::ConnectResultLists() {
   };
   connect(settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, pickUpStrip);
+  pickUpStrip();
 }
