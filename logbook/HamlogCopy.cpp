@@ -101,13 +101,12 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
 
     if (copying && QFileInfo(target).isFile() && !SameFile(source, target)) {
       const QString backup = FindFileNoCase(backupFolder, copyNames[i]);
-      if (!CopyFileKeepTime(target, backup)) {
-        // Overwriting now would lose the only previous copy: keep it, and use it.
-        if (hooks.message)
-          hooks.message(CopyMessageKind::Error,
-                        QString::fromUtf8("%1 のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした").arg(copyNames[i]));
-        continue;
-      }
+      // A backup that fails is reported and the copy still goes on: the copy replaces its
+      // target whole or not at all, and a copy that fails stops the step below, so the
+      // copies are never taken for fresh ones unless all three were made.
+      if (!CopyFileKeepTime(target, backup) && hooks.message)
+        hooks.message(CopyMessageKind::Error,
+                      QString::fromUtf8("%1 のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした").arg(copyNames[i]));
     }
 
     if (SameFile(source, target)) {

@@ -23,8 +23,11 @@
 //   colourpage   the colour editor's page: KESTOVA_DATA/KESTOVA_COLOR.html
 //   close        the real main window started on a copied logbook and closed: the
 //                start-up cache and the settings file of KESTOVA_DATA
-//   refresh      the real main window's "更新" from another Turbo HAMLOG folder: the
-//                copies of the logbook files in KESTOVA_DATA and their backups
+//   refresh      the real main window's "更新" from another Turbo HAMLOG folder and its
+//                close: the copies of the logbook files in KESTOVA_DATA, their backups,
+//                the start-up cache and the settings file
+//   prompt       the real start with "いいえ" at the prompt (copy from another Turbo
+//                HAMLOG folder), a tally and the close: the same files
 //   png          the sheet window's PNG picture of a sheet: sheet.png
 //   import       the real start with "いいえ" (copy the logbook again from another
 //                folder), the import, a tally and the close; no references are written
@@ -274,14 +277,56 @@ bool CloseWindow(const QString &folder, int version) {
   return reported.isEmpty();
 }
 
+// The lists, the QSO store and the imported logbook of the main window, as counts.
+QString ListCounts() {
+  return QStringLiteral("daily %1 places %2 store %3 table %4")
+      .arg(windows.main->DailyRows().size())
+      .arg(windows.main->PlaceRows().size())
+      .arg(TheQsoList->Count())
+      .arg(windows.main->logTable.Active() ? windows.main->logTable.RecordCount() : 0);
+}
+
+// Under test (version 1): "更新" from folder B with room for the backup of the copy but
+// not for the larger new copy ("fsize"), or with no free byte at all ("full": the
+// backups fail too), then the close. Before that the window has restored its lists from
+// the start-up cache of the runs of version 0, which copied folder A, tallied and closed.
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
   windows.main->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  const QString before = ListCounts();
   reported.clear();
-  // Room for the backup of the copy, not for the larger new copy.
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
   windows.main->filesPage->copyAndLoadAgainClicked();
-  EndWindows();  // without the close: only the copy step writes
+  std::printf("lists before %s after %s\n", qPrintable(before), qPrintable(ListCounts()));
+  if (version == 0) windows.main->startTallyClicked();  // lists for the cache of the close
+  windows.main->close();
+  EndWindows();
+  return reported.isEmpty();
+}
+
+// The start prompt answered "いいえ" (copy again) on folder A twice, each start tallied and
+// closed; under test on folder B with no room on the disk: the copy step stops before the
+// load, and the close that follows keeps the start-up cache of the last run.
+bool CopyAtThePrompt(const QString &folder, int version) {
+  if (!PrepareData(folder)) return false;
+  IniFile(folder + QStringLiteral("/KESTOVA_DATA/KESTOVA.ini"))
+      .WriteString(QStringLiteral("Other"), QStringLiteral("hamlog_dir"), Demo(version) + QLatin1Char('/'));
+  promptAnswer = mrNo;
+  beforeWrite(kDefaultLimit);
+  reported.clear();
+  SetProgramFolder(folder);
+  windows.MakeMainWindow();
+  windows.MakeSheetWindow();
+  // The step ends with the load, or with a message and the file settings page.
+  QElapsedTimer timer;
+  timer.start();
+  while (!windows.main->startupLoad().StartupLoadDone && reported.isEmpty() && timer.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  std::printf("load %d lists %s\n", windows.main->startupLoad().StartupLoadDone ? 1 : 0, qPrintable(ListCounts()));
+  if (windows.main->startupLoad().StartupLoadDone) windows.main->startTallyClicked();
+  windows.main->close();
+  EndWindows();
   return reported.isEmpty();
 }
 
@@ -367,9 +412,10 @@ void LimitFileSize(qint64 bytes) {
 
 int main(int argc, char **argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr,
-                 "usage: kill_victim "
-                 "settings|bootcache|spc|singleaward|colourpage|close|refresh|png|import|check FOLDER [full|fsize]\n");
+    std::fprintf(
+        stderr,
+        "usage: kill_victim "
+        "settings|bootcache|spc|singleaward|colourpage|close|refresh|prompt|png|import|check FOLDER [full|fsize]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -384,14 +430,9 @@ int main(int argc, char **argv) {
   // The writers by name; the settings writer needs the main window, the start and
   // import road writes no references.
   const std::map<std::string, Writer> writers = {
-      {"settings", WriteSettings},
-      {"bootcache", WriteCache},
-      {"spc", WriteSpc},
-      {"singleaward", WriteSingleAward},
-      {"colourpage", WriteColourPage},
-      {"close", CloseWindow},
-      {"refresh", RefreshCopies},
-      {"png", WritePng},
+      {"settings", WriteSettings},       {"bootcache", WriteCache},       {"spc", WriteSpc},
+      {"singleaward", WriteSingleAward}, {"colourpage", WriteColourPage}, {"close", CloseWindow},
+      {"refresh", RefreshCopies},        {"prompt", CopyAtThePrompt},     {"png", WritePng},
       {"import", ImportAndTally},
   };
   const auto found = writers.find(name);

@@ -335,6 +335,9 @@ struct FullDiskCase {
   const char *cacheFolder = nullptr;
   const char *cacheStamps = nullptr;
   bool cacheSaved = false;
+  // The copy step that fails: the cache and its stamps stay exactly as they were and still
+  // load, the lists the window showed stay, and the step stops at the failed copy.
+  bool copyStep = false;
 };
 
 void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.writer; }
@@ -354,7 +357,11 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   const Child victim = Spawn({c.writer, dir.path().toStdString(), mode}, true);
   ASSERT_GT(victim.pid, 0);
   KillOnExit guard{victim.pid};
-  ASSERT_EQ(ReadLine(victim.out), "ready") << c.writer;
+  // What the writes of the old content printed comes before "ready".
+  std::string line;
+  do line = ReadLine(victim.out);
+  while (!line.empty() && line != "ready");
+  ASSERT_EQ(line, "ready") << c.writer;
   const std::map<QString, QByteArray> before = FilesBelow(live);
   ASSERT_EQ(write(victim.in, "go\n", 3), 3);
   close(victim.in);
@@ -377,7 +384,7 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
     EXPECT_TRUE(before.count(name)) << name.toStdString() << " was left behind\n" << output;
   for (const auto &[name, bytes] : before) {
     const auto now = after.find(name);
-    if (inCache(name)) continue;  // a cache that could not be written is removed
+    if (inCache(name) && !c.copyStep) continue;  // a cache that could not be written is removed
     if (c.input && name == QLatin1String(c.input)) continue;
     ASSERT_NE(now, after.end()) << name.toStdString() << " is gone";
     if (c.settings && name == QLatin1String(c.settings) && now->second != bytes) {
@@ -392,6 +399,33 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
     }
     EXPECT_TRUE(now->second == bytes) << name.toStdString() << " changed (" << now->second.size() << " bytes, was "
                                       << bytes.size() << ")";
+  }
+
+  if (c.copyStep) {
+    // The copy that failed is named with both paths, and the step went no further: no
+    // load, no cache dropped, the lists as they were.
+    EXPECT_NE(output.find("のﾌｧｲﾙが複製できません。"), std::string::npos) << output;
+    const size_t lists = output.find("lists before ");
+    if (lists != std::string::npos) {
+      const std::string line = output.substr(lists, output.find('\n', lists) - lists);
+      const size_t after = line.find(" after ");
+      ASSERT_NE(after, std::string::npos) << line;
+      EXPECT_EQ(line.substr(13, after - 13), line.substr(after + 7)) << line;
+    } else {
+      EXPECT_NE(output.find("load 0 "), std::string::npos) << output;
+    }
+    const QString ini = live + QLatin1Char('/') + QString::fromLatin1(c.cacheStamps);
+    IniFile oldIni(dir.filePath(QStringLiteral("old-stamps.ini"))), newIni(ini);
+    ASSERT_TRUE(WriteFileAtomically(oldIni.FileName(), before.at(QString::fromLatin1(c.cacheStamps))));
+    ASSERT_FALSE(oldIni.ReadSection(QStringLiteral("DumpFiles")).isEmpty());
+    for (const QString &key : oldIni.ReadSection(QStringLiteral("DumpFiles")))
+      EXPECT_EQ(newIni.ReadString(QStringLiteral("DumpFiles"), key, QString()).toStdString(),
+                oldIni.ReadString(QStringLiteral("DumpFiles"), key, QString()).toStdString())
+          << "[DumpFiles] " << key.toStdString();
+    const QString cache = live + QLatin1Char('/') + QString::fromLatin1(c.cacheFolder);
+    EXPECT_EQ(LoadCache(cache, ini, CurrentBootCacheSources(QFileInfo(cache).path())).result,
+              BootCacheLoadResult::Loaded);
+    return;
   }
 
   // A cache that could not be written is not taken at the next start; one left alone is
@@ -416,9 +450,12 @@ const FullDiskCase kFullDiskCases[] = {
     {"singleaward", "KESTOVA_PK_award.mcsv", nullptr, "award.mcsv"},
     {"colourpage", "KESTOVA_COLOR.html に書き込めませんでした", nullptr},
     {"png", "sheet.png に書き込めませんでした", nullptr},
-    // A copy that fails, or its backup (then nothing is copied): the copies stay, and the
-    // cache, made from them, may be dropped.
-    {"refresh", "HAMLOG.hdb のﾌｧｲﾙが", nullptr, nullptr, "KESTOVA_DATA/KESTOVA_BOOT", "KESTOVA_DATA/KESTOVA.ini"},
+    // A copy that fails after its backup was made ("fsize") or failed too ("full"), from
+    // "更新" and from the start prompt: the copies, the cache and the lists stay.
+    {"refresh", "HAMLOG.hdb のﾌｧｲﾙが", "KESTOVA_DATA/KESTOVA.ini", nullptr, "KESTOVA_DATA/KESTOVA_BOOT",
+     "KESTOVA_DATA/KESTOVA.ini", false, true},
+    {"prompt", "HAMLOG.hdb のﾌｧｲﾙが", "KESTOVA_DATA/KESTOVA.ini", nullptr, "KESTOVA_DATA/KESTOVA_BOOT",
+     "KESTOVA_DATA/KESTOVA.ini", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDiskTest,

@@ -186,19 +186,43 @@ TEST_F(HamlogCopyTest, MissingFolderAsksForOne) {
   EXPECT_EQ(Read(Data("HAMLOG.hdb")), "new hdb");
 }
 
-// A backup that cannot be made must not cost the only previous copy.
-TEST_F(HamlogCopyTest, FailedBackupKeepsThePreviousCopy) {
-  MakeCopies();
-  MakeSources();
-  QDir().mkpath(Bak("HAMLOG.hdb"));  // a folder where the backup file should go
-  const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].kind, CopyMessageKind::Error);
-  EXPECT_EQ(messages_[0].text, QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした"));
-  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "old hdb");
-  EXPECT_EQ(Read(Data("HAMLOG.mst")), "new mst");
-  EXPECT_EQ(Read(Bak("HAMLOG.mst")), "old mst");
-  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+// A backup that cannot be made is reported and the copy goes on; a copy that then fails
+// too stops the step with the copies as they were, and nothing counts as copied (the
+// caller would otherwise drop the start-up cache and load the old copies as new ones).
+TEST_F(HamlogCopyTest, FailedBackupIsReportedAndTheCopyDecides) {
+  struct Case {
+    const char *name;
+    bool copyFails;
+  };
+  for (const Case c : {Case{"copy made", false}, Case{"copy fails too", true}}) {
+    SCOPED_TRACE(c.name);
+    QDir(root_.path()).removeRecursively();
+    SetUp();
+    messages_.clear();
+    MakeCopies();
+    MakeSources();
+    QDir().mkpath(Bak("HAMLOG.hdb"));  // a folder where the backup file should go
+    if (c.copyFails) QFile::setPermissions(Data("HAMLOG.hdb"), QFileDevice::ReadOwner);  // a read-only copy
+    const HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
+    ASSERT_GE(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].kind, CopyMessageKind::Error);
+    EXPECT_EQ(messages_[0].text, QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした"));
+    if (c.copyFails) {
+      ASSERT_EQ(messages_.size(), 2u);
+      EXPECT_TRUE(messages_[1].text.startsWith(QString::fromUtf8("HAMLOG.hdb のﾌｧｲﾙが複製できません。")));
+      EXPECT_EQ(r.outcome, HamlogCopyOutcome::ShowFileSettings);
+      EXPECT_FALSE(r.copied);
+      for (const char *name : {"HAMLOG.hdb", "HAMLOG.mst"}) EXPECT_TRUE(Read(Data(name)).startsWith("old")) << name;
+      EXPECT_EQ(Read(Data(kRoad)), "old mcsv");
+    } else {
+      EXPECT_EQ(messages_.size(), 1u);
+      EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+      EXPECT_TRUE(r.copied);
+      EXPECT_EQ(Read(Data("HAMLOG.hdb")), "new hdb");
+      EXPECT_EQ(Read(Data("HAMLOG.mst")), "new mst");
+      EXPECT_EQ(Read(Bak("HAMLOG.mst")), "old mst");
+    }
+  }
 }
 
 TEST_F(HamlogCopyTest, FailedCopyNamesBothPathsAndStops) {
