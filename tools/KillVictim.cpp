@@ -121,7 +121,7 @@ bool WriteDemos() {
 // The main window whose settings the settings writer saves (made without its first screen).
 MainWindow *settingsWindow = nullptr;
 
-bool WriteSettings(const QString &folder, int version) {
+bool SaveTheSettings(const QString &folder, int version) {
   SetProgramFolder(folder);
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   settingsWindow->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
@@ -430,7 +430,7 @@ int main(int argc, char **argv) {
   // The writers by name; the settings writer needs the main window, the start and
   // import road writes no references.
   const std::map<std::string, Writer> writers = {
-      {"settings", WriteSettings},       {"bootcache", WriteCache},       {"spc", WriteSpc},
+      {"settings", SaveTheSettings},     {"bootcache", WriteCache},       {"spc", WriteSpc},
       {"singleaward", WriteSingleAward}, {"colourpage", WriteColourPage}, {"close", CloseWindow},
       {"refresh", RefreshCopies},        {"prompt", CopyAtThePrompt},     {"png", WritePng},
       {"import", ImportAndTally},

@@ -8,14 +8,9 @@
 #include "QsoList.h"
 #include "TallyRunState.h"
 
-void StartupLoad::HandleBootCache(CacheAction action) {
+QString StartupLoad::SaveCache() {
+  if (!resultsLoaded_) return QString();
   const StartupPaths paths = host_.Paths();
-  if (action == CacheAction::Remove) {
-    DeleteBootCache(paths.bootFolder);
-    cacheState_ = BootCacheState();
-    return;
-  }
-  if (action == CacheAction::Save && !resultsLoaded_) return;
   DefinitionSheetState &definitions = *data_.definitions;
 
   BootCacheExtras extras;
@@ -26,28 +21,39 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   content.qsoStore = data_.store;
   content.logTable = data_.logTable;
   content.masterTable = data_.masterTable;
+  content.dailyTally = host_.DailyRows();
+  content.placeTally = host_.PlaceRows();
+  // The cache keeps the rows in `Key` order; the lists show that order afterwards.
+  definitions.awards.sortColumn = 4;
+  definitions.roadStations.sortColumn = 4;
+  SortRoadStationListByKey(definitions);
+  SortAwardListByKey(definitions);
+  for (const McsvRow &row : definitions.roadStations.rows) content.roadStationRows.push_back(McsvRowFields(row));
+  for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
+  content.roadStationText = RawLinesText(definitions.roadStations.lines);
+  content.awardText = RawLinesText(definitions.awards.lines);
+  content.awardSheetText = SheetTextForCache(host_.AwardSheetText());
+  content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
+  content.sources = sources_;
+  QString failed;
+  if (SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed)) return QString();
+  return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
+}
 
-  if (action == CacheAction::Save) {
-    content.dailyTally = host_.DailyRows();
-    content.placeTally = host_.PlaceRows();
-    // The cache keeps the rows in `Key` order; the lists show that order afterwards.
-    definitions.awards.sortColumn = 4;
-    definitions.roadStations.sortColumn = 4;
-    SortRoadStationListByKey(definitions);
-    SortAwardListByKey(definitions);
-    for (const McsvRow &row : definitions.roadStations.rows) content.roadStationRows.push_back(McsvRowFields(row));
-    for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
-    content.roadStationText = RawLinesText(definitions.roadStations.lines);
-    content.awardText = RawLinesText(definitions.awards.lines);
-    content.awardSheetText = SheetTextForCache(host_.AwardSheetText());
-    content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
-    content.sources = sources_;
-    QString failed;
-    if (!SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed))
-      reports_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
+void StartupLoad::HandleBootCache(CacheAction action) {
+  const StartupPaths paths = host_.Paths();
+  if (action == CacheAction::Remove) {
+    DeleteBootCache(paths.bootFolder);
+    cacheState_ = BootCacheState();
     return;
   }
+  DefinitionSheetState &definitions = *data_.definitions;
 
+  BootCacheExtras extras;
+  BootCacheContent content;
+  content.qsoStore = data_.store;
+  content.logTable = data_.logTable;
+  content.masterTable = data_.masterTable;
   content.sources = CurrentBootCacheSources(paths.dataFolder);
   const BootCacheLoadResult result = LoadBootCache(
       paths.bootFolder, paths.settingsFile, content, extras,

@@ -74,7 +74,7 @@ struct StartupData {
 
 class StartupLoad {
  public:
-  enum class CacheAction { Load, Save, Remove };
+  enum class CacheAction { Load, Remove };
 
   StartupLoad(StartupLoadHost &host, OperationReports &reports, StartupData data)
       : host_(host), reports_(reports), data_(data) {}
@@ -84,10 +84,13 @@ class StartupLoad {
   // Restores the lists from the cache when it is valid, imports the copies that changed,
   // prepares the definitions and the prefecture list, and shows what is there.
   void LoadAndRefresh();
-  // Save writes only after a load of this process (before one the window holds nothing
-  // of the cache's logbook, and a good cache would be overwritten by empty lists), only
-  // what changed since the cache was loaded or saved, and tells the user when it fails.
   void HandleBootCache(CacheAction action);
+  // The close's save: writes only after a load of this process (before one the window
+  // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
+  // lists) and only what changed since the cache was loaded or saved. Returns what could
+  // not be written ("<file> に書き込めません"), empty when all went well: the close tells
+  // the user once, together with the settings file.
+  QString SaveCache();
 
   int LastRecNum = 0;             // [DumpFiles] LastRecNum, kept as read
   bool AwardsLoadedOnce = false;  // award definitions prepared once in this process

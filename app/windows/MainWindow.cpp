@@ -581,10 +581,16 @@ void MainWindow::FormClose() {
     extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
     extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
-  startupLoad_->HandleBootCache(StartupLoad::CacheAction::Save);
+  // The cache's stamps live in the settings file: a file that cannot be written fails
+  // both saves, and the user hears of each file once.
+  QStringList failures;
+  if (const QString failure = startupLoad_->SaveCache(); !failure.isEmpty()) failures << failure;
   ClearPrefectureIndexes(definitions, 4);
   ClearPrefectureIndexes(definitions, 1);
-  SaveSettings(this);
+  if (const QString failure = WriteSettings(this); !failure.isEmpty() && !failures.contains(failure))
+    failures << failure;
+  if (!failures.isEmpty())
+    ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -136,10 +136,15 @@ void LoadSettings(MainWindow *form) {
   form->ApplySettings(std::move(s), now);
 }
 
-bool SaveSettings(MainWindow *form) {
+QString WriteSettings(MainWindow *form) {
   form->otherPage->KeepListScrollPosition();
   IniFile ini(SettingsFilePath());
-  if (WriteSettingsFile(ini, form->CollectSettings())) return true;
-  ShowMessageDlg(ini.WriteErrorText(), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);
+  return WriteSettingsFile(ini, form->CollectSettings()) ? QString() : ini.WriteErrorText();
+}
+
+bool SaveSettings(MainWindow *form) {
+  const QString failure = WriteSettings(form);
+  if (failure.isEmpty()) return true;
+  ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);
   return false;
 }

@@ -21,6 +21,8 @@ class MainWindow;
 QString SettingsFilePath();
 
 void LoadSettings(MainWindow *form);
-// Writes every key; the previous file stays whole when any write fails, and then the
-// user is told which file could not be written. Returns false on failure.
+// Writes every key; the previous file stays whole when any write fails. Returns what
+// could not be written ("<file> に書き込めません"), empty when all went well.
+QString WriteSettings(MainWindow *form);
+// WriteSettings, and a failure told to the user. Returns false on failure.
 bool SaveSettings(MainWindow *form);

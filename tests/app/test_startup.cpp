@@ -95,6 +95,7 @@ void AnswerPromptBy(const std::function<void(QMessageBox *)> &answer) {
 struct LaterDialogs {
   QTimer poll;
   int answered = 0;
+  QStringList texts;  // of the boxes answered
   LaterDialogs() {
     QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
       QWidget *modal = QApplication::activeModalWidget();
@@ -104,6 +105,7 @@ struct LaterDialogs {
       } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
         for (QAbstractButton *b : box->buttons())
           if (b->text() == QStringLiteral("OK")) {
+            texts << box->text();
             b->click();
             ++answered;
           }
@@ -318,6 +320,41 @@ class StartupTest : public QObject {
       Main()->close();
       EndWindow();
     }
+  }
+
+  // A settings file that cannot be written (read-only, as a full disk or a locked file
+  // make it too) fails both the cache's stamps and the settings at the close: the user
+  // is told once, and the next start does not take the cache it could not stamp.
+  void aSettingsFileThatCannotBeWrittenIsNamedOnce() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    // SHIFT on "集計開始": today only, none of the cached results stays.
+    auto *start = C<QPushButton>("Button1");
+    QTest::keyPress(start, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::mouseClick(start, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::keyRelease(start, Qt::Key_Shift, Qt::NoModifier);
+    QCOMPARE(TheQsoList->Count(), 0);
+    // And a setting changed: "集計表を同時出力する".
+    C<QCheckBox>("CheckBox56")->click();
+    const QString ini = data_ + "/KESTOVA.ini";
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    {
+      LaterDialogs dialogs;
+      Main()->close();
+      QVERIFY(Main()->Closed());
+      QCOMPARE(dialogs.texts.size(), 1);
+      QCOMPARE(dialogs.texts[0].count(QStringLiteral("KESTOVA.ini に書き込めません")), 1);
+    }
+    EndWindow();
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    Main()->close();
+    EndWindow();
   }
 
   // Esc at the prompt, or closing the prompt box, keeps the existing copies: nothing is

@@ -106,7 +106,7 @@ class StartupLoadTest : public ::testing::Test {
 // A save before any load writes nothing (it would overwrite a good cache with nothing).
 TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
   StartupLoad load(host_, reports_, Data());
-  load.HandleBootCache(StartupLoad::CacheAction::Save);
+  EXPECT_TRUE(load.SaveCache().isEmpty());
   EXPECT_FALSE(CacheFilesWritten());
 
   host_.awardSymbol = QStringLiteral(" PK ");
@@ -142,7 +142,7 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
     host_.places = {{"3101", "岡山市"}};
     host_.awardSheet = QStringLiteral("sheet\n\n");
     host_.appendMode = true;
-    load.HandleBootCache(StartupLoad::CacheAction::Save);
+    EXPECT_TRUE(load.SaveCache().isEmpty());
     ASSERT_TRUE(reports_.errors.empty()) << reports_.errors[0].toStdString();
     EXPECT_TRUE(CacheFilesWritten());
   }
@@ -182,9 +182,8 @@ TEST_F(StartupLoadTest, FailuresAreSaidThroughTheHost) {
   QDir(host_.paths.bootFolder).removeRecursively();
   ASSERT_TRUE(WriteBytes(host_.paths.bootFolder, "not a folder"));
   host_.daily = {{"2024/05/03", "1"}};
-  load.HandleBootCache(StartupLoad::CacheAction::Save);
-  ASSERT_EQ(reports_.errors.size(), 1u);
-  EXPECT_TRUE(reports_.errors[0].endsWith(QStringLiteral(" に書き込めません"))) << reports_.errors[0].toStdString();
+  const QString failure = load.SaveCache();
+  EXPECT_TRUE(failure.endsWith(QStringLiteral(" に書き込めません"))) << failure.toStdString();
 }
 
 // CTRL held at the start prompt starts the first tally after the first load only.
