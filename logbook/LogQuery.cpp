@@ -462,6 +462,7 @@ int ExtractionParts(int records) {
 }
 
 LogQueryRun RunExtraction(const MemTable &table, const LogQuery &query, QsoList &store, int parts) {
+  if (!table.Active() || table.FieldCount() == 0) return Failure(LogQueryRun::NoLogbook, std::string());
   RowIdPlan plan;
   if (!query.condition.empty() && MakeRowIdPlan(table, query, plan)) {
     const int records = table.RecordCount();

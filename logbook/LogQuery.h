@@ -19,7 +19,9 @@ class QsoList;
 struct sqlite3;
 
 struct LogQueryRun {
-  enum Result { Ok = 0, NoDatabase = 1, QueryFailed = 2 };
+  // NoLogbook: the table holds no imported logbook (its import failed or never ran), so
+  // there is nothing to query; no engine ran.
+  enum Result { Ok = 0, NoDatabase = 1, QueryFailed = 2, NoLogbook = 3 };
   Result result = Ok;
   std::string error;  // the engine's own message (UTF-8) when result != Ok
   int rowsAdded = 0;

@@ -85,7 +85,7 @@ LogQuery TallyOperation::ExtractionQuery(const TallyRequest &request) {
 LogQueryRun TallyOperation::RunLogQuery(const TallyRequest &request, const LogQuery &query) {
   LogQueryRun run;
   if (!request.logTable) {
-    run.result = LogQueryRun::NoDatabase;
+    run.result = LogQueryRun::NoLogbook;
     return run;
   }
   run = RunExtraction(*request.logTable, query, *request.store);
@@ -209,14 +209,28 @@ void TallyOperation::startTallyClicked() {
 
   if (const LogQueryRun run = RunLogQuery(request, ExtractionQuery(request)); run.result != LogQueryRun::Ok) {
     // Only a database that cannot even be opened is a memory fault; a query that fails
-    // says why, so the user can mend the condition instead of restarting Windows.
-    const QString text =
-        run.result == LogQueryRun::QueryFailed
-            ? QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") +
-                  QString::fromStdString(run.error)
-            : QStringLiteral(
-                  "Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
-                  "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
+    // says why, so the user can mend the condition instead of restarting Windows; and a
+    // logbook that was never loaded (its copy missing, damaged or not importable) is
+    // not a query at all: the user is told where to load it.
+    QString text;
+    switch (run.result) {
+      case LogQueryRun::NoLogbook:
+        reports_.ShowStatus(QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていません"), true);
+        text = QStringLiteral(
+            "ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため集計できません。\n本アプリの集計処理を中断します。\n\n"
+            "設定画面「ﾌｧｲﾙ設定」の「[１] turboHAMLOG」でHAMLOGのﾌｫﾙﾀﾞを確認し、\n"
+            "「更新」でﾌｧｲﾙを複製して取り込んでから「集計開始」を行ってください。");
+        break;
+      case LogQueryRun::QueryFailed:
+        text = QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") +
+               QString::fromStdString(run.error);
+        break;
+      default:
+        text = QStringLiteral(
+            "Windowsメモリーシステム異常を検知しました。\n本アプリの集計処理を中断します。\n\n"
+            "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
+        break;
+    }
     reports_.ShowError(text);
     return;  // the guard hides the panel and enables the button again
   }

@@ -357,6 +357,52 @@ class StartupTest : public QObject {
     EndWindow();
   }
 
+  // A load that failed (a damaged copy of the logbook) leaves no logbook to tally: the
+  // first tally after CTRL + "はい" and a click on "集計開始" tell the user so in Japanese,
+  // with what to do, and no text of the database engine reaches the user. "更新" with a
+  // good folder then loads it, and the next tally counts it.
+  void aTallyWithoutALogbookSaysWhatToDo() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    QDir(data_ + "/KESTOVA_BOOT").removeRecursively();
+    WriteBytes(data_ + "/HAMLOG.hdb", QByteArray("not a logbook at all, cut short"));
+    LaterDialogs dialogs;
+    const auto noEngineText = [](const QString &text) {
+      return !text.contains(QStringLiteral("SQL")) && !text.contains(QStringLiteral("table")) &&
+             !text.contains(QStringLiteral("field"));
+    };
+    const auto toldNoLogbook = [&](int boxes) {
+      return dialogs.texts.size() == boxes &&
+             dialogs.texts.last().contains(
+                 QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため集計できません")) &&
+             dialogs.texts.last().contains(QStringLiteral("「更新」"));
+    };
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    ReleaseKeys();
+    QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, 15000);  // the import's, then the tally's
+    const int afterStart = int(dialogs.texts.size());
+    QVERIFY2(toldNoLogbook(afterStart), qPrintable(dialogs.texts.join("\n---\n")));
+    auto *start = C<QPushButton>("Button1");
+    QTRY_VERIFY(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_VERIFY(toldNoLogbook(afterStart + 1));
+    for (const QString &text : dialogs.texts) QVERIFY2(noEngineText(text), qPrintable(text));
+    const QString status = C<QStatusBar>("StatusBar1")->currentMessage();
+    QVERIFY2(noEngineText(status) && status.contains(QStringLiteral("ﾛｸﾞﾌﾞｯｸ")), qPrintable(status));
+    QVERIFY(start->isEnabled());
+
+    // The retry: "更新" copies the good logbook again and the tally counts it.
+    C<QPushButton>("Button31")->click();
+    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QCOMPARE(TheQsoList->Count(), 600);
+    QCOMPARE(int(dialogs.texts.size()), afterStart + 1);
+    Main()->close();
+    EndWindow();
+  }
+
   // Esc at the prompt, or closing the prompt box, keeps the existing copies: nothing is
   // copied over them and the cache comes back.
   void escAtThePromptKeepsTheCopies() {

@@ -1,4 +1,5 @@
 #include "Cp932.h"
+#include "Extraction.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "QsoList.h"
@@ -140,6 +141,25 @@ TEST(RunLogQuery, FailuresReportTheirCauseAndLeaveTheStoreUnchanged) {
     ASSERT_EQ(store.Count(), 1) << k.sql;
     EXPECT_STREQ(store.GetRow(0).GetColumn(CALLS), "KEEP");
   }
+}
+
+// A logbook that was never imported, or whose table an import that failed left closed,
+// is no query failure: nothing is run and there is no engine text
+// to show, whatever the query.
+TEST(RunLogQuery, ATableWithoutALogbookIsNoLogbook) {
+  MemTable never, closed;
+  FillLogTable(closed, {FullRow()});
+  closed.Close();
+  ExtractionConditions all;
+  for (const MemTable *table : {&never, &closed})
+    for (const LogQuery &query : {AllRows(), BuildExtractionQuery(all)}) {
+      QsoList store(nullptr);
+      store.AddRow("      1").SetColumn(CALLS, "KEEP");
+      const LogQueryRun run = RunExtraction(*table, query, store);
+      EXPECT_EQ(run.result, LogQueryRun::NoLogbook) << query.sql;
+      EXPECT_TRUE(run.error.empty()) << run.error;
+      EXPECT_EQ(store.Count(), 1);
+    }
 }
 
 }  // namespace
