@@ -173,7 +173,7 @@ TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndLeavesTheWindowUsable) {
   TallyOperation run(host_, reports_);
   run.startTallyClicked();
   ASSERT_EQ(reports_.errors.size(), 1u);
-  EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("Windowsメモリーシステム異常を検知しました。")));
+  EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため")));
   EXPECT_EQ(host_.awardRuns, 0);
   EXPECT_TRUE(host_.sheetsFinished.empty());
   EXPECT_TRUE(run.LastTallyStatus.empty());
