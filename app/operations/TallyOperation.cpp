@@ -20,6 +20,8 @@ void ReplaceAll(std::string &text, const std::string &from, const std::string &t
 
 }  // namespace
 
+QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていません"); }
+
 // Whatever ends the run (its end, a failed query, an exception from a step), the
 // progress panel goes away, the panels and the cursor come back, the period is put
 // back, and "集計開始" can be pressed again.
@@ -215,7 +217,7 @@ void TallyOperation::startTallyClicked() {
     QString text;
     switch (run.result) {
       case LogQueryRun::NoLogbook:
-        reports_.ShowStatus(QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていません"), true);
+        reports_.ShowStatus(NoLogbookStatus(), true);
         text = QStringLiteral(
             "ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため集計できません。\n本アプリの集計処理を中断します。\n\n"
             "設定画面「ﾌｧｲﾙ設定」の「[１] turboHAMLOG」でHAMLOGのﾌｫﾙﾀﾞを確認し、\n"

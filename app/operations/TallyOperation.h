@@ -24,6 +24,9 @@ class TallyRunGuard;
 struct DefinitionSheetState;
 struct TallyListInputs;
 
+// The status text while no logbook is imported: the tally has nothing to count.
+QString NoLogbookStatus();
+
 // The period of the top bar: "自" and "至".
 struct TallyPeriod {
   QDateTime start, end;

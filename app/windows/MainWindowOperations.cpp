@@ -89,10 +89,14 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
       TerminateWithoutSaving();
       return;
     case HamlogCopyOutcome::Stopped:
-      return;
     case HamlogCopyOutcome::ShowFileSettings:
-      ui_->PageControl1->setCurrentWidget(settingsPage);
-      settingsPage->ShowPage(filesPage);
+      // Nothing runs now: the start's " しばらくお待ちください..." no longer holds, and
+      // without a logbook the tally would count nothing.
+      progress_.ShowStatusText(logTable.Active() ? QString() : NoLogbookStatus(), true);
+      if (result.outcome == HamlogCopyOutcome::ShowFileSettings) {
+        ui_->PageControl1->setCurrentWidget(settingsPage);
+        settingsPage->ShowPage(filesPage);
+      }
       return;
     case HamlogCopyOutcome::Load:
       break;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <QTextEdit>
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "FilesPage.h"
 #include "HamlogGen.h"
 #include "IniFile.h"
 #include "ListModels.h"
@@ -26,10 +28,12 @@
 #include "PrefectureList.h"
 #include "Progress.h"
 #include "QsoList.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
+#include "TallyOperation.h"
 #include "TallyRunState.h"
 #include "WindowTestUtil.h"
 
@@ -96,12 +100,25 @@ struct LaterDialogs {
   QTimer poll;
   int answered = 0;
   QStringList texts;  // of the boxes answered
+  // When set, a folder dialog is taken into this folder and accepted with its own
+  // button, as a user does; else it is cancelled.
+  QString folder;
   LaterDialogs() {
     QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
       QWidget *modal = QApplication::activeModalWidget();
       if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-        dialog->reject();
+        if (!dialog->isVisible()) return;
         ++answered;
+        if (folder.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        texts << dialog->windowTitle();
+        // Into the folder, as a double click on it goes, and its own button with no name.
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->clear();
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+          if (button->text() == QStringLiteral("ﾌｫﾙﾀﾞの選択")) QTest::mouseClick(button, Qt::LeftButton);
       } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
         for (QAbstractButton *b : box->buttons())
           if (b->text() == QStringLiteral("OK")) {
@@ -320,6 +337,129 @@ class StartupTest : public QObject {
       Main()->close();
       EndWindow();
     }
+  }
+
+  // The first start with one's own Turbo HAMLOG folder, as the README tells it: the
+  // Turbo HAMLOG folder is the program folder until one is chosen, so "いいえ" says that
+  // the files are missing there and that no copy of the logbook exists, and shows
+  // "ﾌｧｲﾙ設定" with a status that says so; "参照" takes the folder, "更新" copies and
+  // loads it (a road-station file of its header line alone is enough), and a tally over
+  // the period set first counts the logbook.
+  void firstStartWithOnesOwnFolder() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    SetProgramFolder(program.path());
+    const auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    const QString hamlog = program.filePath("MyHamlog");
+    HamlogDemoOptions options;
+    options.qsoCount = 300;
+    options.year = 2025;
+    QString error;
+    QVERIFY2(WriteDemoFolder(hamlog, options, &error), qPrintable(error));
+    WriteBytes(hamlog + QStringLiteral("/道の駅.mcsv"), "station,name,code,place\r\n");
+
+    LaterDialogs dialogs;
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, 15000);
+    QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("設定ﾌｫﾙﾀﾞで以下の３ﾌｧｲﾙのどれかが不足しています。")) &&
+                 dialogs.texts[0].contains(QStringLiteral("複製済みﾌｧｲﾙも不足している状態で起動します。")),
+             qPrintable(dialogs.texts[0]));
+    QCOMPARE(dialogs.texts[1],
+             QStringLiteral("HAMLOG.hdb のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。"));
+    QTRY_COMPARE(C<QTabWidget>("PageControl2")->currentWidget(), static_cast<QWidget *>(Main()->filesPage));
+    QCOMPARE(C<QTabWidget>("PageControl1")->currentWidget(), static_cast<QWidget *>(Main()->settingsPage));
+    QVERIFY(!Main()->startupLoad().StartupLoadDone);
+    QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), NoLogbookStatus());
+
+    // "参照": the folder chosen in the real dialog.
+    dialogs.folder = hamlog;
+    C<QPushButton>("Button32")->click();
+    QCOMPARE(dialogs.texts.value(2), QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"));
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), QDir::toNativeSeparators(hamlog) + QDir::separator());
+    // "更新": copied and loaded; without award definitions the user is told to choose them.
+    C<QPushButton>("Button31")->click();
+    QCOMPARE(Main()->logTable.RecordCount(), 300);
+    QVERIFY(Main()->definitions.roadStations.rows.empty());
+    QCOMPARE(dialogs.texts.size(), 4);
+    QVERIFY2(dialogs.texts[3].startsWith(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。")),
+             qPrintable(dialogs.texts[3]));
+    QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+    QVERIFY(QFileInfo(program.filePath("KESTOVA_DATA/HAMLOG.hdb")).isFile());
+
+    // The period of a first start is today to today; set to the logbook's year, the tally
+    // counts all of it.
+    QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate::currentDate());
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2025, 1, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2026, 12, 31));
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QCOMPARE(TheQsoList->Count(), 300);
+    QCOMPARE(dialogs.texts.size(), 4);
+    Main()->close();
+  }
+
+  // CTRL and SHIFT held on "はい" at the real prompt: the first tally covers today only,
+  // the period comes back after it, and the next tally covers the period again.
+  void ctrlShiftYesTalliesTodayOnly() {
+    const QString hamlog = dir_.filePath("TodayHamlog");
+    QDir().mkpath(hamlog);
+    for (const char *name : {"HAMLOG.mst", "道の駅.mcsv", "park_award.mcsv"})
+      WriteBytes(hamlog + "/" + QString::fromUtf8(name),
+                 FileBytes(dir_.filePath("DemoHamlog/") + QString::fromUtf8(name)));
+    const QDate today = QDate::currentDate();
+    std::vector<DbfRecordBytes> records;
+    const std::vector<DbfFieldDef> fields = DefaultLogbookFields();
+    for (int i = 0; i < 5; ++i) {
+      HamlogQso qso;
+      qso.calls = "JA1AA" + std::to_string(i);
+      const QDate day = i < 2 ? today : QDate(2025, 6, 1 + i);
+      qso.year = day.year();
+      qso.month = day.month();
+      qso.day = day.day();
+      qso.hour = 0;
+      qso.minute = 5;
+      qso.freq = "7";
+      qso.mode = "CW";
+      qso.rmk2 = "JCC1001";
+      records.push_back(QsoRecord(qso, fields));
+    }
+    const std::string image = BuildDbfImage(fields, records);
+    WriteBytes(hamlog + "/HAMLOG.hdb", QByteArray(image.data(), qsizetype(image.size())));
+    const QDate start(2025, 1, 1), end = today.addDays(1);
+    WriteBytes(data_ + "/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\n[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
+                               .arg(hamlog)
+                               .arg(DateTimeToIniSeconds(QDateTime(end, QTime(0, 0))))
+                               .arg(DateTimeToIniSeconds(QDateTime(start, QTime(0, 0)))))
+                   .c_str());
+    {
+      LaterDialogs dialogs;
+      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      StartWindow();
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, qPrintable(dialogs.texts.join('\n')), 15000);
+      QCOMPARE(Main()->logTable.RecordCount(), 5);
+      Main()->close();
+      EndWindow();
+    }
+
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier | Qt::ShiftModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             15000);
+    ReleaseKeys();
+    QTest::keyRelease(Main(), Qt::Key_Shift, Qt::NoModifier);
+    QCOMPARE(TheQsoList->Count(), 2);
+    QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), start);
+    QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), end);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QCOMPARE(TheQsoList->Count(), 5);
+    Main()->close();
+    EndWindow();
   }
 
   // A settings file that cannot be written (read-only, as a full disk or a locked file
