@@ -3,6 +3,7 @@
 // margins, the paper and orientation per sheet, copies and collation, page ranges, a
 // sheet whose lines fill whole pages, a sheet without pages, and the printer setup.
 #include <QImage>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -317,6 +318,26 @@ class SheetPrintTest : public QObject {
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
       QTRY_VERIFY(Sheet()->isVisible() && Sheet()->SheetMode == 1);
     }
+  }
+
+  // Opening and closing the preview leaves the window its size, also a window narrower
+  // than the preview's tool bar.
+  void previewLeavesTheWindowItsSize() {
+    ShowAward(AwardLines(95));
+    for (const int width : {607, 300}) {
+      Sheet()->resize(width, 416);
+      const QSize before = Sheet()->size();
+      QCOMPARE(before.width(), width);
+      RightClickAt(Sheet()->AwardSheetView()->viewport(), QPoint(40, 40));
+      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
+      QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());
+      QCOMPARE(Sheet()->size(), before);
+      QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+      QVERIFY(S<QWidget>("PanelControls")->isHidden());
+      QCOMPARE(Sheet()->size(), before);
+    }
+    Sheet()->resize(607, 416);
   }
 
   // A sheet without pages: the preview shows none, and printing prints nothing and says so.
