@@ -769,6 +769,27 @@ class SheetWindowTest : public QObject {
     QVERIFY(yellow);
   }
 
+  // The save dialog proposes the time of the export as the file name, under the
+  // program's own filter text.
+  void pngDialogProposesTheTimeAsName() {
+    ShowAward();
+    SetClockSource([] { return QDateTime(QDate(2024, 5, 3), QTime(12, 34, 56, 789)); });
+    QString proposed;
+    QStringList filters;
+    AnswerNextModal([&](QDialog *dialog) {
+      auto *files = qobject_cast<QFileDialog *>(dialog);
+      QVERIFY(files);
+      proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+      filters = files->nameFilters();
+      dialog->reject();
+    });
+    S<QAction>("QPNG1")->trigger();
+    QTRY_VERIFY(!proposed.isEmpty());
+    SetClockSource(nullptr);
+    QCOMPARE(proposed, QStringLiteral("20240503123456789.png"));
+    QCOMPARE(filters, QStringList{QStringLiteral("PNG Image (*.png)")});
+  }
+
   // An existing file is replaced only when the user says so.
   void pngPictureAsksBeforeReplacing() {
     ShowAward();
