@@ -85,8 +85,8 @@ class SheetWindow : public QMainWindow {
   // ---- what the other windows call -------------------------------------------------
   void BeginTally();
   // The award / road-station sheet: RichEdit1 gets the text (CR LF or LF line breaks),
-  // SheetMode 1, its hit list emptied, the highlight of the selection removed, and the
-  // window is shown.
+  // SheetMode 1, its hit list and the status emptied, the highlight of the selection
+  // removed, and the window is shown.
   void ShowAwardSheet(const QString &text);
   void FinishTally(bool showSheet);
   // The area sheet: the window is hidden, its hit list and the status emptied, the lines
