@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -42,6 +44,17 @@ void SheetEdit::ApplyFont() {
 void SheetEdit::SetZoomPercent(int percent) {
   zoomPercent_ = std::clamp(percent, kZoomMin, kZoomMax);
   ApplyFont();
+}
+
+void SheetEdit::ReplaceText(const QString &text, const QColor &colour) {
+  // A new plain text takes the character format at the caret, and after a find the caret
+  // stands on a yellow mark: the caret goes to the start with a plain format first.
+  setTextCursor(QTextCursor(document()));
+  QTextCharFormat plain;
+  plain.setForeground(colour);
+  setCurrentCharFormat(plain);
+  setPlainText(text);
+  document()->clearUndoRedoStacks();
 }
 
 void SheetEdit::SetSheetReadOnly(bool readOnly) {

@@ -4,6 +4,7 @@
 // requests to the window, which owns their handlers.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QTextEdit>
 
@@ -25,6 +26,11 @@ class SheetEdit : public QTextEdit {
   void SetZoomPercent(int percent);
   int ZoomPercent() const { return zoomPercent_ > 0 ? zoomPercent_ : 100; }
   static constexpr int kZoomStep = 10, kZoomMin = 10, kZoomMax = 500;
+
+  // The whole text replaced by `text` (LF line breaks) in plain characters of `colour`:
+  // no format of the old text (a find mark) passes to the new one, the caret stands at
+  // the start and the undo buffer is empty.
+  void ReplaceText(const QString &text, const QColor &colour);
 
   // Read-only as the sheets are by default: the caret and keyboard selection still work
   // (a plain read-only text view would drop them). The undo buffer is cleared.

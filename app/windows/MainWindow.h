@@ -83,6 +83,7 @@ class MainWindow : public QMainWindow,
   QString WebSearchTemplate() const override;
   QString MapSearchTemplate() const override;
   QString CallSignPattern() const override;
+  void RebuildAwardSheet() override;
 
   // HamlogCopyHost
   CopyPromptAnswer AskToCopy(const QString &prompt) override;
@@ -260,6 +261,10 @@ class MainWindow : public QMainWindow,
   void SetPeriodTodayOnly(PeriodTarget clicked);
   // "( &4 ) 一覧選択行の年月日にする": the selected row of the list shown.
   void SetPeriodFromShownList(PeriodTarget end);
+  // The award / road-station sheet of the last detection: what it reads as it stands now,
+  // and the sheet built from it, shown and kept for the start-up cache.
+  AwardSheetRequest CurrentAwardSheetRequest();
+  void ShowBuiltAwardSheet(AwardSheetRequest request);
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;

@@ -16,6 +16,7 @@
 #include "StartupLoad.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
+#include "WaitCursor.h"
 #include "ui_MainWindow.h"
 
 namespace {
@@ -139,19 +140,35 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   return options;
 }
 
-bool MainWindow::RunAwardSheet() {
+AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   AwardSheetRequest request;
   request.store = TheQsoList;
   request.definitions = &definitions;
   request.options = CurrentAwardSheetOptions();
+  return request;
+}
+
+bool MainWindow::RunAwardSheet() {
+  AwardSheetRequest request = CurrentAwardSheetRequest();
   if (!awardSheetRun_->DetectReferences(request)) return false;
   filesPage->RefreshDefinitionLists();
   if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();
+  ShowBuiltAwardSheet(request);
+  return true;
+}
 
+void MainWindow::RebuildAwardSheet() {
+  // The build reads the QSO store and the tally lists, which a running operation (it
+  // lets events in while it works) may be rewriting.
+  if (progress_.Shown()) return;
+  WaitCursor hourglass;
+  ShowBuiltAwardSheet(CurrentAwardSheetRequest());
+}
+
+void MainWindow::ShowBuiltAwardSheet(AwardSheetRequest request) {
   request.places = FromReportRows(tallyByPlacePage->Rows());
   request.daily = FromReportRows(dailyTallyPage->Rows());
   const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   extractPage->SetAwardSheetCopy(text);
-  return true;
 }

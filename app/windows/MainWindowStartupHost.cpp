@@ -80,10 +80,7 @@ void MainWindow::LoadFinished(bool sheets) {
   progress_.Hide();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(sheets);
-  if (sheets && Sheets()) {
-    Sheets()->AwardSheetView()->setPlainText(extractPage->AwardSheetCopy());
-    Sheets()->AreaSheetView()->setPlainText(extractPage->AreaSheetCopy());
-  }
+  if (sheets && Sheets()) Sheets()->RestoreSheets(extractPage->AwardSheetCopy(), extractPage->AreaSheetCopy());
 }
 
 void MainWindow::StartFirstTally() { firstTallyTimer->start(); }

@@ -174,6 +174,8 @@ void SheetWindow::BuildPopupMenu() {
   menu_->addSeparator();
   editing_ = add("popMenu_Edit", QStringLiteral("( &E ) 編集を許可する   [設定]"), &SheetWindow::ToggleEditing);
   menu_->addSeparator();
+  add("menu_Redisp", QStringLiteral("( &R ) 最新の情報に更新"), &SheetWindow::RefreshAwardSheet);
+  menu_->addSeparator();
   add("F1", QStringLiteral("( &J ) フォント"), &SheetWindow::ChooseFont);
   add("ZoomIn1", QStringLiteral("( &+ ) 拡大表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomIn);
   add("ZoomOut1", QStringLiteral("( &- ) 縮小表示  (CTRL+ﾎｲｰﾙ)"), &SheetWindow::ZoomOut);
@@ -209,26 +211,17 @@ void SheetWindow::PlaceAtStart() {
 // ---- what the other windows call ------------------------------------------------------
 
 void SheetWindow::BeginTally() {
-  awardSheet_->clear();
-  areaSheet_->clear();
-  HitsOf(1).clear();
-  HitsOf(0).clear();
+  SetSheetText(1, QString());
+  SetSheetText(0, QString());
   SheetMode = 1;
   SheetTitle = kAwardTitle;
   SetCaption();
 }
 
 void SheetWindow::ShowAwardSheet(const QString &text) {
-  QString lines = text;
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  {
-    DrawingSuspended still(awardSheet_);
-    awardSheet_->setPlainText(lines);
-    awardSheet_->document()->clearUndoRedoStacks();
-  }
+  SetSheetText(1, text);
   SheetMode = 1;
   SheetTitle = kAwardTitle;
-  HitsOf(1).clear();
   if (isVisible()) ShowSheetOfMode();
   SetSheetHighlight(0);
   show();
@@ -247,14 +240,14 @@ void SheetWindow::BringToFront() {
 
 void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen) {
   if (isVisible()) hide();
-  HitsOf(0).clear();
-  SetStatusText(QString());
   if (sheet.built) {
-    DrawingSuspended still(areaSheet_);
     awardSheet_->hide();
     areaSheet_->show();
-    areaSheet_->setPlainText(AreaSheetText(sheet.lines));
-    areaSheet_->document()->clearUndoRedoStacks();
+    SetSheetText(0, AreaSheetText(sheet.lines));
+  } else {
+    // Nothing was built: the sheet keeps its text.
+    HitsOf(0).clear();
+    SetStatusText(QString());
   }
   for (const QString &message : sheet.messages) ShowMessageDlg(message, MsgDlgType::Information, mbOKOnly);
   if (!sheet.error.isEmpty()) ShowMessageDlg(sheet.error, MsgDlgType::Error, mbOKOnly);
@@ -265,10 +258,26 @@ void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControl
   SheetMode = 0;
   SheetTitle = kAreaTitle;
   SetCaption();
-  HitsOf(0).clear();
   SetSheetHighlight(0);
   show();
   BringToFront();
+}
+
+void SheetWindow::RestoreSheets(const QString &awardSheet, const QString &areaSheet) {
+  SetSheetText(1, awardSheet);
+  SetSheetText(0, areaSheet);
+}
+
+void SheetWindow::SetSheetText(int sheetMode, const QString &text) {
+  SheetEdit *sheet = sheetMode ? awardSheet_ : areaSheet_;
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  {
+    DrawingSuspended still(sheet);
+    sheet->ReplaceText(lines, SheetTextColour(settings_.fonts[sheetMode ? 1 : 0].Color));
+  }
+  HitsOf(sheetMode).clear();
+  SetStatusText(QString());
 }
 
 void SheetWindow::ToggleSheetWindow() {
@@ -609,6 +618,10 @@ void SheetWindow::OpenSearch() {
     dialog = ownSearchDialog_;
   }
   dialog->ShowSheetSearch(this);
+}
+
+void SheetWindow::RefreshAwardSheet() {
+  if (host_) host_->RebuildAwardSheet();
 }
 
 void SheetWindow::ClearSearchHistory() {

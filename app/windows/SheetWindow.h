@@ -13,6 +13,7 @@
 //                                at its start ("集計表を同時出力する").
 //   ShowAreaSheet(sheet, rect)   an area sheet made by BuildAreaTally into RichEdit2,
 //                                shown.
+//   RestoreSheets(award, area)   the cached sheets at the end of a load.
 //   ToggleSheetWindow()          "集計表表示": show, switch sheets or hide.
 // The Remarks search of the QSO list uses the search dialog (SearchDialog.h).
 #pragma once
@@ -64,6 +65,9 @@ class SheetWindowHost {
   virtual QString WebSearchTemplate() const = 0;
   virtual QString MapSearchTemplate() const = 0;
   virtual QString CallSignPattern() const = 0;
+  // "( &R ) 最新の情報に更新": the award / road-station sheet built again from the last
+  // tally and shown through ShowAwardSheet.
+  virtual void RebuildAwardSheet() = 0;
 };
 
 class SheetWindow : public QMainWindow {
@@ -81,8 +85,8 @@ class SheetWindow : public QMainWindow {
   // ---- what the other windows call -------------------------------------------------
   void BeginTally();
   // The award / road-station sheet: RichEdit1 gets the text (CR LF or LF line breaks),
-  // SheetMode 1, its hit list emptied, the highlight of the selection removed, and the
-  // window is shown.
+  // SheetMode 1, its hit list and the status emptied, the highlight of the selection
+  // removed, and the window is shown.
   void ShowAwardSheet(const QString &text);
   void FinishTally(bool showSheet);
   // The area sheet: the window is hidden, its hit list and the status emptied, the lines
@@ -91,6 +95,9 @@ class SheetWindow : public QMainWindow {
   // to 40 pixels right of and 60 below the top-left corner of `pageControlOnScreen` (the
   // main window's page control); then SheetMode 0 and the window is shown.
   void ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen);
+  // The sheets of the start-up cache, at the end of a load: RichEdit1 and RichEdit2 get
+  // their texts; the window is neither shown nor hidden.
+  void RestoreSheets(const QString &awardSheet, const QString &areaSheet);
   void ToggleSheetWindow();
   // Raises and activates the window.
   void BringToFront();
@@ -175,6 +182,10 @@ class SheetWindow : public QMainWindow {
   void ShowSheetOfMode();
   void ApplyWindowFont(SheetEdit *sheet);
   void SetCaption();
+  // Every text that a sheet gets from outside comes in here: it replaces the sheet's whole
+  // text in plain characters (no find mark of the old text stays), and the sheet's find
+  // hits and the find status go with the old text.
+  void SetSheetText(int sheetMode, const QString &text);
 
   // ---- handlers ----
   void ChooseFont();  // "( &J ) フォント"
@@ -189,6 +200,7 @@ class SheetWindow : public QMainWindow {
   void ToggleEditing();            // "( &E ) 編集を許可する   [設定]"
   void OpenSearch();               // "( &F ) 検索"
   void ClearSearchHistory();       // "( &K ) 検索ヒストリ消去"
+  void RefreshAwardSheet();        // "( &R ) 最新の情報に更新"
   void ZoomIn();                   // "( &+ ) 拡大表示"
   void ZoomOut();                  // "( &- ) 縮小表示"
   void ZoomReset();                // "( &0 ) 100%表示"

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -26,28 +26,25 @@
 #include "WinApi.h"
 
 void SheetWindow::BuildPreview() {
-  auto *bar = new QHBoxLayout(previewBar_);
-  bar->setContentsMargins(12, 6, 12, 6);
-  bar->setSpacing(8);
-  auto button = [this, bar](QPushButton *&b, const char *name, const QString &caption, void (SheetWindow::*handler)()) {
+  // The tool bar's controls stand where the form puts them, not in a layout: a layout
+  // would make the bar's width the window's minimum, and the window would grow to it when
+  // the preview opens and keep that width after it closes. A window narrower than the
+  // bar shows its left part.
+  auto button = [this](QPushButton *&b, const char *name, const QString &caption, int left, int width,
+                       void (SheetWindow::*handler)()) {
     b = new QPushButton(caption, previewBar_);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFixedSize(70, 25);
-    bar->addWidget(b);
+    b->setGeometry(left, 6, width, 25);
     connect(b, &QPushButton::clicked, this, handler);
   };
-  button(printButton_, "BtnPrint", QStringLiteral("印刷"), &SheetWindow::PrintSheet);
-  button(setupButton_, "BtnSetup", QStringLiteral("設定"), &SheetWindow::SetUpPrinter);
-  button(closeButton_, "BtnClose", QStringLiteral("閉じる"), &SheetWindow::ClosePrintPreview);
-  bar->addSpacing(22);
-  button(previousButton_, "BtnPrev", QStringLiteral("前頁"), &SheetWindow::PreviousPage);
-  button(nextButton_, "BtnNext", QStringLiteral("次頁"), &SheetWindow::NextPage);
+  button(printButton_, "BtnPrint", QStringLiteral("印刷"), 12, 70, &SheetWindow::PrintSheet);
+  button(setupButton_, "BtnSetup", QStringLiteral("設定"), 90, 70, &SheetWindow::SetUpPrinter);
+  button(closeButton_, "BtnClose", QStringLiteral("閉じる"), 167, 69, &SheetWindow::ClosePrintPreview);
+  button(previousButton_, "BtnPrev", QStringLiteral("前頁"), 266, 70, &SheetWindow::PreviousPage);
+  button(nextButton_, "BtnNext", QStringLiteral("次頁"), 343, 70, &SheetWindow::NextPage);
   pageLabel_ = new QLabel(previewBar_);
   pageLabel_->setObjectName("LabelZoomDisp");
-  pageLabel_->setMinimumWidth(192);
-  bar->addSpacing(12);
-  bar->addWidget(pageLabel_);
-  bar->addStretch(1);
+  pageLabel_->setGeometry(433, 11, 192, 15);
   previewBar_->setFixedHeight(38);
   previewBar_->hide();
 

@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -59,6 +60,28 @@ inline QStringList SheetLines(const QTextEdit *sheet) {
   QStringList lines;
   for (QTextBlock b = sheet->document()->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
   return lines;
+}
+
+// Searches the shown sheet as the user does: CTRL+F on the sheet, the word typed over
+// the offered one, ENTER.
+inline void TypeSearch(const QString &word) {
+  AnswerNextModal([word](QDialog *) {
+    QComboBox *box = Find<QComboBox>(Search(), "ComboBox1");
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), word);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  });
+  QTest::keyClick(Sheet()->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+}
+
+// The characters of a sheet that have a background of their own (a find mark, or the
+// white a search puts over the whole text).
+inline int CharactersWithBackground(const QTextEdit *sheet) {
+  int count = 0;
+  for (QTextBlock b = sheet->document()->firstBlock(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().background().style() != Qt::NoBrush) count += it.fragment().length();
+  return count;
 }
 
 // The windows as the program makes them at start: the main window loads the settings

@@ -2,6 +2,8 @@
 // with poppler's pdftotext and pdfinfo: the pages, the first and last line of each, the
 // margins, the paper and orientation per sheet, copies and collation, page ranges, a
 // sheet whose lines fill whole pages, a sheet without pages, and the printer setup.
+#include <QImage>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -70,6 +72,20 @@ QRectF PdfWordBounds(const QString &pdf, int page) {
     bottom = std::max(bottom, m.captured(4).toDouble());
   }
   return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Whether page `page` of a PDF shows the yellow of a find mark anywhere, as poppler
+// draws it.
+bool PdfPageHasYellow(const QString &pdf, int page) {
+  const QString prefix = pdf + QStringLiteral(".page");
+  Run("pdftoppm",
+      {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page), pdf, prefix});
+  const QImage image(prefix + QStringLiteral(".png"));
+  QFile::remove(prefix + QStringLiteral(".png"));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(255, 255, 0)) return true;
+  return false;
 }
 
 // The non-blank sheet lines of page `index` as the page offsets cut them.
@@ -282,6 +298,46 @@ class SheetPrintTest : public QObject {
     QCOMPARE(PdfPages(pdf_), 2);
     QCOMPARE(PdfPageLines(pdf_, 2).size(), perPage);
     QCOMPARE(PdfPageLines(pdf_, 2).last(), Collapsed(AwardLines(2 * perPage).split('\n').at(2 * perPage - 1)));
+  }
+
+  // A find's marks print in their colour; the sheet that the next tally writes prints
+  // without them.
+  void findMarksDoNotPrintOnTheNextSheet() {
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(Sheet()->isVisible() && Sheet()->SheetMode == 1);
+    TypeSearch(QStringLiteral("0"));
+    QVERIFY(!Sheet()->HitsOf(1).isEmpty());
+    for (const bool marked : {true, false}) {
+      PrintToPdf();
+      S<QAction>("P3")->trigger();
+      AnswerPrintDialog(1, 1, 1, true);
+      QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
+      QCOMPARE(PdfPages(pdf_), 1);
+      QCOMPARE(PdfPageHasYellow(pdf_, 1), marked);
+      QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+      QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+      QTRY_VERIFY(Sheet()->isVisible() && Sheet()->SheetMode == 1);
+    }
+  }
+
+  // Opening and closing the preview leaves the window its size, also a window narrower
+  // than the preview's tool bar.
+  void previewLeavesTheWindowItsSize() {
+    ShowAward(AwardLines(95));
+    for (const int width : {607, 300}) {
+      Sheet()->resize(width, 416);
+      const QSize before = Sheet()->size();
+      QCOMPARE(before.width(), width);
+      RightClickAt(Sheet()->AwardSheetView()->viewport(), QPoint(40, 40));
+      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
+      QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());
+      QCOMPARE(Sheet()->size(), before);
+      QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+      QVERIFY(S<QWidget>("PanelControls")->isHidden());
+      QCOMPARE(Sheet()->size(), before);
+    }
+    Sheet()->resize(607, 416);
   }
 
   // A sheet without pages: the preview shows none, and printing prints nothing and says so.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QThread>
 #include <QWheelEvent>
@@ -103,6 +104,19 @@ void SearchByDialog(const QString &word) {
     QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
   });
   QTest::keyClick(Sheet()->VisibleSheet(), Qt::Key_F, Qt::ControlModifier);
+}
+
+// A user's choice from the context menu of a tally list row: the row clicked, the menu
+// opened by a right click on it, the item chosen by its key.
+void ListRowMenuItem(const char *list, int row, Qt::Key key) {
+  QTableView *view = C<QTableView>(list);
+  const QModelIndex cell = view->model()->index(row, 1);
+  view->scrollTo(cell);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+  QMenu *menu = C<QMenu>(list == QByteArray("ListView3") ? "PopupMenu1" : "PopupMenu2");
+  RightClickAt(view->viewport(), view->visualRect(cell).center());
+  QTRY_VERIFY(menu->isVisible());
+  QTest::keyClick(menu, key);
 }
 
 }  // namespace
@@ -375,6 +389,93 @@ class SheetWindowTest : public QObject {
     QVERIFY(Sheet()->HitsOf(1).isEmpty());
     QVERIFY(Sheet()->StatusText().isEmpty());
     for (const SheetHit &hit : expected) QVERIFY(BackgroundAt(sheet, hit.start) != QColor(255, 255, 0));
+  }
+
+  // Marks, hits and the find status belong to the text a find was made on: each road
+  // that puts a new text into the sheet leaves the new text without a mark (in its
+  // character formats, so neither on screen nor in print), with an empty hit list and
+  // status, and F3 then does nothing until a find on the new text, whose hits it steps
+  // through.
+  void newSheetTextHasNoFindMarks_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("集計開始") << QStringLiteral("tally");
+    QTest::newRow("( 4 ) ｴﾘｱ別集計 on another row") << QStringLiteral("area");
+    QTest::newRow("( &R ) 最新の情報に更新") << QStringLiteral("refresh");
+  }
+  void newSheetTextHasNoFindMarks() {
+    QFETCH(QString, road);
+    const int places = static_cast<int>(Main()->tallyByPlacePage->Rows().size()) - 2;
+    QVERIFY(places >= 2);
+    // The sheet the find is made on, as the road makes it.
+    if (road == QStringLiteral("area"))
+      ListRowMenuItem("ListView3", 0, Qt::Key_4);
+    else
+      QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(Sheet()->isVisible());
+    const int mode = road == QStringLiteral("area") ? 0 : 1;
+    QCOMPARE(Sheet()->SheetMode, mode);
+    SheetEdit *sheet = Sheet()->VisibleSheet();
+    // A word of the sheet's last line, so that the caret ends far down the text.
+    const QString lastLine = SheetLines(sheet).filter(QRegularExpression(QStringLiteral("\\S"))).last();
+    const QString word = lastLine.trimmed().left(2);
+    TypeSearch(word);
+    const int hits = static_cast<int>(Sheet()->HitsOf(mode).size());
+    QVERIFY(hits >= 1);
+    QCOMPARE(Sheet()->StatusText(), FindStatusText(hits, word));
+    QVERIFY(CharactersWithBackground(sheet) > 0);
+
+    // The road again: a new text in the same sheet.
+    if (road == QStringLiteral("tally")) {
+      QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    } else if (road == QStringLiteral("area")) {
+      ListRowMenuItem("ListView3", places - 1, Qt::Key_4);
+    } else {
+      RightClickAt(sheet->viewport(), QPoint(40, 40));
+      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_R);
+    }
+    QTRY_VERIFY(Sheet()->isVisible());
+    QCOMPARE(Sheet()->SheetMode, mode);
+    QVERIFY(!sheet->document()->isEmpty());
+    QCOMPARE(CharactersWithBackground(sheet), 0);
+    QVERIFY(Sheet()->HitsOf(mode).isEmpty());
+    QCOMPARE(Sheet()->StatusText(), QString());
+    const QTextCursor before = sheet->textCursor();
+    QTest::keyClick(sheet, Qt::Key_F3);
+    QCOMPARE(sheet->textCursor(), before);
+    QCOMPARE(Sheet()->StatusText(), QString());
+
+    // A find on the new text: F3 steps from its first hit to its second.
+    const QString again = QStringLiteral("0");
+    TypeSearch(again);
+    const std::vector<SheetHit> expected = FindAllInSheet(sheet->toPlainText(), again, false);
+    QVERIFY(expected.size() >= 2);
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(mode)), expected);
+    QTest::keyClick(sheet, Qt::Key_F3);
+    QCOMPARE(sheet->textCursor().selectionStart(), expected[1].start);
+    QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", 2, int(expected.size())));
+    QCOMPARE(BackgroundAt(sheet, expected[1].start), QColor(255, 255, 0));
+  }
+
+  // "( &R ) 最新の情報に更新" chosen while a tally runs (it lets events in) builds
+  // nothing: the sheet keeps its text and its hits until the tally replaces them.
+  void refreshDoesNothingWhileATallyRuns() {
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(Sheet()->isVisible());
+    TypeSearch(QStringLiteral("0"));
+    const qsizetype hits = Sheet()->HitsOf(1).size();
+    QVERIFY(hits > 0);
+    qsizetype hitsAfterRefresh = -1;
+    bool running = false;
+    QTimer::singleShot(0, Sheet(), [&] {
+      running = Main()->Progress().Shown();
+      S<QAction>("menu_Redisp")->trigger();
+      hitsAfterRefresh = Sheet()->HitsOf(1).size();
+    });
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(running);
+    QCOMPARE(hitsAfterRefresh, hits);
+    QVERIFY(Sheet()->HitsOf(1).isEmpty());  // the tally's own sheet
   }
 
   // Hits of a text that has since been cut down never select past its end.
@@ -666,6 +767,27 @@ class SheetWindowTest : public QObject {
     for (int y = 0; y < image.height() && !yellow; ++y)
       for (int x = 0; x < image.width() && !yellow; ++x) yellow = image.pixelColor(x, y) == QColor(255, 255, 0);
     QVERIFY(yellow);
+  }
+
+  // The save dialog proposes the time of the export as the file name, under the
+  // program's own filter text.
+  void pngDialogProposesTheTimeAsName() {
+    ShowAward();
+    SetClockSource([] { return QDateTime(QDate(2024, 5, 3), QTime(12, 34, 56, 789)); });
+    QString proposed;
+    QStringList filters;
+    AnswerNextModal([&](QDialog *dialog) {
+      auto *files = qobject_cast<QFileDialog *>(dialog);
+      QVERIFY(files);
+      proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+      filters = files->nameFilters();
+      dialog->reject();
+    });
+    S<QAction>("QPNG1")->trigger();
+    QTRY_VERIFY(!proposed.isEmpty());
+    SetClockSource(nullptr);
+    QCOMPARE(proposed, QStringLiteral("20240503123456789.png"));
+    QCOMPARE(filters, QStringList{QStringLiteral("PNG Image (*.png)")});
   }
 
   // An existing file is replaced only when the user says so.

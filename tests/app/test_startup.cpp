@@ -30,7 +30,9 @@
 #include "QsoList.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "SheetFind.h"
 #include "SheetWindow.h"
+#include "SheetWindowFixture.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
@@ -159,6 +161,7 @@ class StartupTest : public QObject {
   void StartWindow() {
     Windows().MakeMainWindow();  // starts Timer3: the copy prompt comes up in the event loop
     Windows().MakeSheetWindow();
+    Windows().MakeSearchDialog();
     Main()->show();
   }
   void EndWindow() { Windows().DestroyAll(); }
@@ -632,6 +635,59 @@ class StartupTest : public QObject {
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
     QVERIFY(C<QPushButton>("Button32")->isEnabled());
+    Main()->close();
+    EndWindow();
+  }
+
+  // The sheets of the start-up cache come without a find's marks: at the start, and
+  // again at "更新" after a find on them, where the restored award sheet has no mark in
+  // its character formats, no hits and no find status, and F3 steps only through the
+  // hits of the next find.
+  void cachedSheetsComeWithoutFindMarks() {
+    const QString hamlog = dir_.filePath("CachedHamlog");
+    QDir().mkpath(hamlog);
+    for (const QString &name : QDir(dir_.filePath("DemoHamlog")).entryList(QDir::Files))
+      WriteBytes(hamlog + "/" + name, FileBytes(dir_.filePath("DemoHamlog/") + name));
+    MakeTalliedCache(hamlog);
+    if (QTest::currentTestFailed()) return;
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    SheetEdit *sheet = Sheet()->AwardSheetView();
+    const QString cached = sheet->toPlainText();
+    QVERIFY(cached.startsWith(QStringLiteral("アワード／道の駅 集計表")));
+    QCOMPARE(CharactersWithBackground(sheet), 0);
+    QTest::mouseClick(C<QPushButton>("Button29"), Qt::LeftButton);  // "集計表表示"
+    QTRY_VERIFY(Sheet()->isVisible());
+    QCOMPARE(Sheet()->VisibleSheet(), sheet);
+    TypeSearch(QStringLiteral("0"));
+    QVERIFY(Sheet()->HitsOf(1).size() >= 2);
+    QVERIFY(Sheet()->StatusText().contains(QStringLiteral("検索数")));
+    QVERIFY(CharactersWithBackground(sheet) > 0);
+
+    // Turbo HAMLOG's folder without its logbook: "更新" says so and goes on with the
+    // copies and the cache it has.
+    QVERIFY(QFile::rename(hamlog + "/HAMLOG.hdb", hamlog + "/HAMLOG.hdb.away"));
+    {
+      LaterDialogs dialogs;
+      C<QPushButton>("Button31")->click();
+      QCOMPARE(dialogs.answered, 1);
+    }
+    QCOMPARE(sheet->toPlainText(), cached);
+    QCOMPARE(CharactersWithBackground(sheet), 0);
+    QVERIFY(Sheet()->HitsOf(1).isEmpty());
+    QCOMPARE(Sheet()->StatusText(), QString());
+    const QTextCursor before = sheet->textCursor();
+    QTest::keyClick(sheet, Qt::Key_F3);
+    QCOMPARE(sheet->textCursor(), before);
+
+    TypeSearch(QStringLiteral("/"));
+    const std::vector<SheetHit> hits = FindAllInSheet(cached, QStringLiteral("/"), false);
+    QVERIFY(hits.size() >= 2);
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(1)), hits);
+    QTest::keyClick(sheet, Qt::Key_F3);
+    QCOMPARE(sheet->textCursor().selectionStart(), hits[1].start);
+    QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", 2, int(hits.size())));
     Main()->close();
     EndWindow();
   }

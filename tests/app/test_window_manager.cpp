@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -303,6 +304,25 @@ class WindowManagerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!OnServer(Search()).managed, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(FrontWindowAt(SharedPoint(Main(), Sheet())), static_cast<QWidget *>(Sheet()), kSettle);
     QVERIFY(Sheet()->StatusText().contains(QStringLiteral("検索数")));
+  }
+
+  // The print preview opened from the sheet's menu and closed again leaves the window
+  // its frame, as the window manager shows it, also at the design width, which is
+  // narrower than the preview's tool bar.
+  void previewLeavesTheSheetItsFrame() {
+    Sheet()->resize(607, Sheet()->height());
+    QTRY_COMPARE_WITH_TIMEOUT(Sheet()->width(), 607, kSettle);
+    Sheet()->raise();
+    Sheet()->activateWindow();
+    const QRect before = SettledFrame(Sheet());
+    QCOMPARE(Sheet()->width(), 607);
+    RightClickAt(Sheet()->VisibleSheet()->viewport(), QPoint(40, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QMenu>(Sheet(), "PopupMenu4")->isVisible(), kSettle);
+    QTest::keyClick(Find<QMenu>(Sheet(), "PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QWidget>(Sheet(), "PanelControls")->isVisible(), kSettle);
+    QCOMPARE(SettledFrame(Sheet()), before);
+    QTest::mouseClick(Find<QPushButton>(Sheet(), "BtnClose"), Qt::LeftButton);
+    QCOMPARE(SettledFrame(Sheet()), before);
   }
 
   // Every show of the help window puts it at one place and size, the first one (before

@@ -473,6 +473,16 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "ZoomReset1", "menu item", [] { SheetItem("ZoomReset1"); },
       [] { return Sheet()->StatusText() == QStringLiteral(" Zoom: 100.0%"); });
   add(
+      "menu_Redisp", "menu item",
+      [] {
+        ShowSheet();
+        SheetItem("menu_Redisp");
+      },
+      [] {
+        return Sheet()->isVisible() &&
+               Sheet()->AwardSheetView()->toPlainText().startsWith(QStringLiteral("アワード／道の駅 集計表"));
+      });
+  add(
       "AQTH1", "menu item",
       [] {
         Sheet()->UrlOpener = QStringLiteral("true");
