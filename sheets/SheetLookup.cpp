@@ -1,7 +1,5 @@
 #include "SheetLookup.h"
 
-#include "OpenUrl.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -106,20 +104,4 @@ SheetLookup ChooseSheetLookup(const QString &captured, bool mapItem, const QStri
   if (cleaned.isEmpty()) return {};
   const QString call = FindCallSign(cleaned, callSignPattern);
   return {LookupTemplate::WebSearch, call.isEmpty() ? cleaned : call};
-}
-
-std::optional<QUrl> BuildLookupUrl(const QString &urlTemplate, const QString &word) {
-  const QString templ = urlTemplate.trimmed();
-  if (templ.isEmpty() || word.isEmpty()) return std::nullopt;
-  QString w = word;
-  const qsizetype open = w.indexOf(u'(');
-  const qsizetype close = w.indexOf(u')');
-  if (open >= 0 && close > open) w.remove(open, close - open + 1);
-  w = u'"' + w + u'"';
-  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(w));
-  QString address = templ;
-  address.replace(QStringLiteral("%%word%%"), encoded);
-  const QUrl url(address, QUrl::TolerantMode);
-  if (!IsOpenableWebUrl(url)) return std::nullopt;
-  return url;
 }

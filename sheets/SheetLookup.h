@@ -1,11 +1,10 @@
 // Web and map look-ups of a word of the sheet: the word at the caret, its cleaning into
-// a search phrase, the call-sign test that sends a call sign to the web search even from
-// the map item, and the address built from the user's template.
+// a search phrase, and the call-sign test that sends a call sign to the web search even
+// from the map item. The address is built and opened by the result lists' look-up, with
+// the sheet's word as its word.
 #pragma once
 
 #include <QString>
-#include <QUrl>
-#include <optional>
 
 // The default of MatchScript_F ([CallPickup]).
 QString DefaultCallSignPattern();
@@ -40,9 +39,3 @@ struct SheetLookup {
 // What "( &W ) Web検索" (mapItem false) or "( &M ) ﾏｯﾌﾟ検索" (mapItem true) looks up:
 // `captured` is the selected text, or else the word at the caret.
 SheetLookup ChooseSheetLookup(const QString &captured, bool mapItem, const QString &callSignPattern);
-
-// The look-up address: a "(...)" part of the word is removed, the word is put in double
-// quotes, percent-encoded as UTF-8 (so it can never change the address's structure) and
-// put in place of every "%%word%%" of the template. Nothing when the template or the
-// word is empty or the result is not an http(s) address that parses.
-std::optional<QUrl> BuildLookupUrl(const QString &urlTemplate, const QString &word);

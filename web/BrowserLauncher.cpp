@@ -1,6 +1,7 @@
 #include "BrowserLauncher.h"
 
 #include "OpenUrl.h"
+#include "WebLookup.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,7 +42,7 @@ QStringList BrowserProgramNames(BrowserChoice choice) {
   return {};
 }
 
-bool OpenUrlWithBrowser(BrowserChoice choice, const QUrl &url) {
+bool OpenUrlInBrowser(BrowserChoice choice, const QUrl &url) {
   if (choice == BrowserChoice::None || !IsOpenableWebUrl(url)) return false;
   BrowserLauncher &launcher = InstalledBrowserLauncher();
   if (choice == BrowserChoice::Default) return launcher.OpenDefault(url);
@@ -50,4 +51,9 @@ bool OpenUrlWithBrowser(BrowserChoice choice, const QUrl &url) {
     if (!program.isEmpty()) return launcher.StartBrowser(program, {url.toString(QUrl::FullyEncoded)});
   }
   return false;
+}
+
+bool OpenUrlInBrowser(BrowserChoice choice, const QString &address) {
+  const std::optional<QUrl> url = OpenableAddress(address);
+  return url && OpenUrlInBrowser(choice, *url);
 }

@@ -41,4 +41,6 @@ QStringList BrowserProgramNames(BrowserChoice choice);
 // Opens the address with the chosen browser. False when nothing was chosen, the address
 // is not an http(s) address that parses, no binary of the chosen browser is installed,
 // or it could not be started.
-bool OpenUrlWithBrowser(BrowserChoice choice, const QUrl &url);
+bool OpenUrlInBrowser(BrowserChoice choice, const QUrl &url);
+// An address typed by the user or fixed by the program (blanks at the ends dropped).
+bool OpenUrlInBrowser(BrowserChoice choice, const QString &address);

@@ -53,8 +53,24 @@ QString WithoutParenthesised(const QString &word) {
   return w;
 }
 
+bool IsHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
+
+// QUrl's tolerant parser encodes every "%" of an address again as soon as one "%" starts
+// no escape, which would turn the word's "%22" into "%2522". A stray "%" of the template
+// (an unknown placeholder, a "100%") is escaped alone, so the escapes stay as they are.
+QString WithStrayPercentsEscaped(const QString &address) {
+  QString out;
+  out.reserve(address.size());
+  for (qsizetype i = 0; i < address.size(); ++i) {
+    out += address[i];
+    if (address[i] == u'%' && !(i + 2 < address.size() && IsHexDigit(address[i + 1]) && IsHexDigit(address[i + 2])))
+      out += QLatin1String("25");
+  }
+  return out;
+}
+
 std::optional<QUrl> Openable(const QString &address) {
-  const QUrl url(address, QUrl::TolerantMode);
+  const QUrl url(WithStrayPercentsEscaped(address), QUrl::TolerantMode);
   if (!IsOpenableWebUrl(url)) return std::nullopt;
   return url;
 }
@@ -113,19 +129,19 @@ QString QthLookupWord(const QString &qth) {
 
 QString PlaceLookupWord(const QString &place) { return ReshapeRoadStation(ReshapeStarPart(place)); }
 
-std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &t, const WebLookupRow &row) {
+std::optional<QString> WebLookupAddress(int mode, int source, const WebLookupTemplates &t, const WebLookupRow &row) {
   if (mode == 0) {
     if (source != 2) return std::nullopt;
     QString call = row.call.toUpper();
     const qsizetype slash = call.indexOf(u'/');
     if (slash >= 0) call.truncate(slash);
     if (!IsJapaneseLicenceCall(call)) return std::nullopt;
-    return Openable(ReplaceWordPlaceholder(t.soumu, EncodeLookupWord(call)));
+    return ReplaceWordPlaceholder(t.soumu, EncodeLookupWord(call));
   }
   if (mode == 4) {
     if (t.blog.isEmpty()) return std::nullopt;
     const QString date = source >= 1 && source <= 3 ? row.date : QString();
-    return Openable(FillDateTemplate(t.blog, date));
+    return FillDateTemplate(t.blog, date);
   }
   if (mode < 1 || mode > 6) return std::nullopt;
   const QString templ = mode <= 3 ? t.search : t.map;
@@ -146,7 +162,21 @@ std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates 
   }
   if (word.isEmpty()) return std::nullopt;
   word = QLatin1Char('"') + WithoutParenthesised(word) + QLatin1Char('"');
-  return Openable(ReplaceWordPlaceholder(templ, EncodeLookupWord(word)));
+  return ReplaceWordPlaceholder(templ, EncodeLookupWord(word));
+}
+
+std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &t, const WebLookupRow &row) {
+  const std::optional<QString> address = WebLookupAddress(mode, source, t, row);
+  return address ? Openable(*address) : std::nullopt;
+}
+
+WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, int mode, int source, const WebLookupTemplates &t,
+                                       const WebLookupRow &row) {
+  const std::optional<QString> address = WebLookupAddress(mode, source, t, row);
+  if (!address) return WebLookupResult::NothingToLookUp;
+  const std::optional<QUrl> url = Openable(*address);
+  if (!url) return WebLookupResult::NotAnAddress;
+  return OpenUrlInBrowser(browser, *url) ? WebLookupResult::Opened : WebLookupResult::NotStarted;
 }
 
 std::optional<QUrl> OpenableAddress(const QString &address) { return Openable(TrimLow(address)); }

@@ -1,10 +1,14 @@
-// Web look-ups of a list row: the word a look-up takes from the row, reshaped for its
-// kind, percent-encoded as UTF-8 and put into the user's address template.
+// Web look-ups of a list row or of the sheet's word: the word a look-up takes, reshaped
+// for its kind, percent-encoded as UTF-8 and put into the user's address template, and
+// the address opened in the chosen browser. The result lists and the sheet window share
+// this one road.
 #pragma once
 
 #include <QString>
 #include <QUrl>
 #include <optional>
+
+#include "BrowserLauncher.h"
 
 // The address templates of the settings page "その他".
 struct WebLookupTemplates {
@@ -41,11 +45,28 @@ QString QthLookupWord(const QString &qth);
 // form "place ( station )" made into three phrases joined by «"+"» ending in "道の駅".
 QString PlaceLookupWord(const QString &place);
 
-// The address of a look-up, mode 0 licence, 1 call sign, 2 QTH, 3 place name, 4 own web
-// log, 5 QTH map, 6 place map; source 1 daily tally, 2 QSO list, 3 tally by place, 999
-// the sheet's word. Nothing when the look-up has nothing to look up or the result is not
-// an http(s) address that parses.
+// The filled template of a look-up, mode 0 licence, 1 call sign, 2 QTH, 3 place name,
+// 4 own web log, 5 QTH map, 6 place map; source 1 daily tally, 2 QSO list, 3 tally by
+// place, 999 the sheet's word. Words are always percent-encoded as UTF-8, whatever
+// "代入文のｴﾝｺｰﾄﾞを行う" says: raw Shift-JIS bytes would break the address on its way to
+// the browser. Nothing when the look-up has nothing to look up (no template, no word).
+std::optional<QString> WebLookupAddress(int mode, int source, const WebLookupTemplates &templates,
+                                        const WebLookupRow &row);
+
+// The filled template as an address: nothing also when it is not an http(s) address that
+// parses.
 std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &templates, const WebLookupRow &row);
+
+enum class WebLookupResult {
+  NothingToLookUp,  // no template or no word
+  NotAnAddress,     // the filled template is not an http(s) address that parses
+  NotStarted,       // the chosen browser is missing or could not be started
+  Opened,
+};
+
+// The look-up opened in the chosen browser, the address as the browser's one argument.
+WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, int mode, int source, const WebLookupTemplates &templates,
+                                       const WebLookupRow &row);
 
 // An address typed by the user (the home address, a link): only an http(s) address
 // that parses.

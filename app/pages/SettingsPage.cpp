@@ -14,7 +14,6 @@
 #include "QsoList.h"
 #include "SettingsTransfer.h"
 #include "SpcFile.h"
-#include "WebLookups.h"
 #include "ui_SettingsPage.h"
 
 namespace {
@@ -81,8 +80,8 @@ void SettingsPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   t.Value(callPatterns_.portablePattern, cp.portablePattern);
 }
 
-void SettingsPage::blogLinkClicked() { OpenUrlInBrowser(QString::fromLatin1(MakerBlogAddress)); }
-void SettingsPage::downloadLinkClicked() { OpenUrlInBrowser(QString::fromLatin1(MakerDownloadAddress)); }
+void SettingsPage::blogLinkClicked() { emit addressRequested(QString::fromLatin1(MakerBlogAddress)); }
+void SettingsPage::downloadLinkClicked() { emit addressRequested(QString::fromLatin1(MakerDownloadAddress)); }
 
 void SettingsPage::homeInBrowserClicked() { emit homeAddressRequested(); }
 

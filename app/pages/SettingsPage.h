@@ -52,6 +52,8 @@ class SettingsPage : public QWidget, public SettingsPart {
   void statusText(const QString &text);
   // "Web" (BitBtn1): the colour browser's start address in the external browser.
   void homeAddressRequested();
+  // A link of the page: its address in the external browser.
+  void addressRequested(const QString &address);
 
  private:
   // The call-sign pick-up's part of the settings ([CallPickup]).

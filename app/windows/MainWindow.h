@@ -80,9 +80,8 @@ class MainWindow : public QMainWindow,
   SheetTransferSettings TransferSettings() const override;
   SheetTransferTargets TransferTargets() const override;
   void TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) override;
-  QString WebSearchTemplate() const override;
-  QString MapSearchTemplate() const override;
   QString CallSignPattern() const override;
+  WebLookupResult LookUpSheetWord(LookupTemplate which, const QString &word) override;
   void RebuildAwardSheet() override;
 
   // HamlogCopyHost

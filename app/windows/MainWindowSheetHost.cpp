@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "SettingsPage.h"
+#include "WebTools.h"
 #include "WindowPlacement.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
@@ -26,6 +27,11 @@ void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std:
   filesPage->SetLastTransferTexts(remarks, cwText);
 }
 
-QString MainWindow::WebSearchTemplate() const { return otherPage->WebSearchTemplate(); }
-QString MainWindow::MapSearchTemplate() const { return otherPage->MapSearchTemplate(); }
 QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }
+
+// The sheet's word is the look-ups' source 999: the place-name search (mode 3) or the
+// place-name map (mode 6).
+WebLookupResult MainWindow::LookUpSheetWord(LookupTemplate which, const QString &word) {
+  if (which == LookupTemplate::None) return WebLookupResult::NothingToLookUp;
+  return OpenWebLookup(*this, which == LookupTemplate::Map ? 6 : 3, 999, word);
+}

@@ -1,6 +1,5 @@
 #include "WebTools.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -16,7 +15,6 @@
 #include "SettingsPage.h"
 #include "TallyListPage.h"
 #include "WebLookup.h"
-#include "WebLookups.h"
 #include "ui_MainWindow.h"
 
 // The colour-browsing page with the settings it reads, the page control that shows it,
@@ -75,11 +73,9 @@ void MainWindow::AttachWebTools() {
   QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
                    [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
-                   [other] { OpenUrlInBrowser(other->ColourStartAddress()); });
-  // The look-ups may outlive this window (the settings page's links): then the desktop's
-  // browser opens.
-  SetBrowserChoiceSource(
-      [other = QPointer<OtherPage>(other)] { return other ? other->ChosenBrowser() : BrowserChoice::Default; });
+                   [other] { OpenUrlInBrowser(other->ChosenBrowser(), other->ColourStartAddress()); });
+  QObject::connect(settings, &SettingsPage::addressRequested, &form,
+                   [other](const QString &address) { OpenUrlInBrowser(other->ChosenBrowser(), address); });
 
   Ui::MainWindow &u = *ui_;
   auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
@@ -90,7 +86,7 @@ void MainWindow::AttachWebTools() {
   QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
 }
 
-void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
+WebLookupResult OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
   const OtherPage &o = *form.otherPage;
   const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
                                      o.MyBlogAddress()};
@@ -109,16 +105,16 @@ void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetW
     row.place = sheetWord;
   } else if (source == 1) {
     const int r = daily.SelectedRow();
-    if (r < 0) return;
+    if (r < 0) return WebLookupResult::NothingToLookUp;
     row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
     row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == 3) {
     const int r = places.SelectedRow();
-    if (r < 0) return;
+    if (r < 0) return WebLookupResult::NothingToLookUp;
     row.place = places.Rows()[static_cast<size_t>(r)].value(2);
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == 2) {
-    if (!haveQso) return;
+    if (!haveQso) return WebLookupResult::NothingToLookUp;
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
@@ -130,5 +126,5 @@ void OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetW
         break;
       }
   }
-  if (const std::optional<QUrl> url = WebLookupUrl(mode, source, templates, row)) OpenUrlInBrowser(*url);
+  return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, row);
 }

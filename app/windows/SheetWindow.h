@@ -31,9 +31,11 @@
 
 #include "PeerMessenger.h"
 #include "SheetEdit.h"
+#include "SheetLookup.h"
 #include "SheetSettings.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
+#include "WebLookup.h"
 
 class QAction;
 class QKeyEvent;
@@ -61,10 +63,10 @@ class SheetWindowHost {
   virtual SheetTransferTargets TransferTargets() const = 0;
   // A target took the text: the history edits show it.
   virtual void TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) = 0;
-  // The web-search and map templates, and the call-sign pattern a look-up recognises.
-  virtual QString WebSearchTemplate() const = 0;
-  virtual QString MapSearchTemplate() const = 0;
+  // The call-sign pattern a look-up recognises, and the look-up of a sheet's word with
+  // the web-search or the map template, on the same road as the result lists' look-ups.
   virtual QString CallSignPattern() const = 0;
+  virtual WebLookupResult LookUpSheetWord(LookupTemplate which, const QString &word) = 0;
   // "( &R ) 最新の情報に更新": the award / road-station sheet built again from the last
   // tally and shown through ShowAwardSheet.
   virtual void RebuildAwardSheet() = 0;
@@ -139,10 +141,8 @@ class SheetWindow : public QMainWindow {
   // The word of the last web or map look-up from a sheet (Shift-JIS).
   const std::string &LookupWord() const { return lookupWord_; }
 
-  // How a sheet line reaches Turbo HAMLOG and Dralo (the helper under Wine on Linux),
-  // and the program that opens web addresses (empty: the desktop's own).
+  // How a sheet line reaches Turbo HAMLOG and Dralo (the helper under Wine on Linux).
   PeerMessengerOptions PeerOptions;
-  QString UrlOpener;
   // The helper kept running for the transfers, started when the window shows.
   const std::shared_ptr<PeerHelperSession> &PeerSession() const { return peerSession_; }
 

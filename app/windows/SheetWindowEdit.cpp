@@ -10,7 +10,6 @@
 #include <QTextBlock>
 
 #include "Cp932.h"
-#include "OpenUrl.h"
 #include "SheetConvert.h"
 #include "SheetEdit.h"
 #include "SheetLookup.h"
@@ -139,13 +138,15 @@ void SheetWindow::LookUp(bool mapItem) {
   const SheetLookup lookup = ChooseSheetLookup(captured, mapItem, callSign);
   lookupWord_ = Cp932Encode(lookup.word);
   if (lookup.which == LookupTemplate::None || !host_) return;
-  const QString urlTemplate =
-      lookup.which == LookupTemplate::Map ? host_->MapSearchTemplate() : host_->WebSearchTemplate();
-  if (urlTemplate.trimmed().isEmpty()) return;
-  const auto url = BuildLookupUrl(urlTemplate, lookup.word);
-  if (!url) {
-    SetStatusText(QStringLiteral(" 検索ｻｲﾄのｱﾄﾞﾚｽ (http:// または https://) を確認してください"));
-    return;
+  switch (host_->LookUpSheetWord(lookup.which, lookup.word)) {
+    case WebLookupResult::NotAnAddress:
+      SetStatusText(QStringLiteral(" 検索ｻｲﾄのｱﾄﾞﾚｽ (http:// または https://) を確認してください"));
+      break;
+    case WebLookupResult::NotStarted:
+      SetStatusText(QStringLiteral(" ﾌﾞﾗｳｻﾞを起動できませんでした"));
+      break;
+    case WebLookupResult::NothingToLookUp:
+    case WebLookupResult::Opened:
+      break;
   }
-  if (!OpenWebUrl(*url, UrlOpener)) SetStatusText(QStringLiteral(" ﾌﾞﾗｳｻﾞを起動できませんでした"));
 }

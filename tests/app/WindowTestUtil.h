@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QString>
 #include <QTabWidget>
@@ -58,6 +59,12 @@ T *C(const char *name) {
 template <typename T = QObject>
 T *S(const char *name) {
   return Find<T>(Sheet(), name);
+}
+
+// Shows the pages that hold the control, as a user opens them before using it.
+inline void ShowControl(QWidget *w) {
+  for (QWidget *child = w, *parent = w->parentWidget(); parent; child = parent, parent = parent->parentWidget())
+    if (auto *stack = qobject_cast<QStackedWidget *>(parent)) stack->setCurrentWidget(child);
 }
 
 // A right click as the window system delivers it: the press reaches the control under

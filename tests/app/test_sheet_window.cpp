@@ -820,7 +820,8 @@ class SheetWindowTest : public QObject {
     QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("*.tmp*"), QStringLiteral(".*old*")}, QDir::Files).isEmpty());
   }
 
-  // The look-ups hand one http(s) address to the opener, as one argument.
+  // The look-ups hand one http(s) address to the browser chosen ("既定": the desktop's
+  // opener, here a stand-in on PATH that records its arguments), as one argument.
   void lookUpsOpenTheBuiltAddress_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("selection");  // empty: the caret inside JA1ABC/1
@@ -829,7 +830,7 @@ class SheetWindowTest : public QObject {
         << "B1" << QString() << "https://www.google.com/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja";
     QTest::newRow("place names") << "B1" << QStringLiteral("東京都　千代田区")
                                  << "https://www.google.com/maps/search/"
-                                    "%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22";
+                                    "%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22+%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22";
     QTest::newRow("name in parentheses")
         << "AQTH1" << QStringLiteral("（千代田区）")
         << "https://www.google.com/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"
@@ -839,16 +840,19 @@ class SheetWindowTest : public QObject {
     QFETCH(QString, item);
     QFETCH(QString, selection);
     QFETCH(QString, address);
+    QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
+    const QString bin = dir_.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
     const QString out = dir_.filePath(QStringLiteral("opened.txt"));
-    const QString opener = dir_.filePath(QStringLiteral("opener.sh"));
-    QFile script(opener);
+    QFile script(bin + QStringLiteral("/xdg-open"));
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".part\"\nmv \"" +
                  QFile::encodeName(out) + ".part\" \"" + QFile::encodeName(out) + "\"\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::remove(out);
-    Sheet()->UrlOpener = opener;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
 
     ShowAward(kAwardText + QStringLiteral("東京都　千代田区 （千代田区）\n"));
     SheetEdit *sheet = Sheet()->AwardSheetView();
@@ -862,13 +866,13 @@ class SheetWindowTest : public QObject {
     }
     RightClick(sheet);
     Sheet()->findChild<QAction *>(item)->trigger();
+    qputenv("PATH", path);
     QTRY_VERIFY(QFileInfo::exists(out));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> args = f.readAll().split('\n');
     QCOMPARE(args.value(0), QByteArray("1"));
     QCOMPARE(QString::fromUtf8(args.value(1)), address);
-    Sheet()->UrlOpener.clear();
   }
 
   // Sending a sheet line with the program's own messenger: without the helper nothing

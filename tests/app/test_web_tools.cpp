@@ -1,13 +1,17 @@
 // The web tools as a user drives them in the real main window, with the browsers
 // offscreen against a local site: colour browsing (home, typed words, "色分け", zoom),
 // the clipboard colour editor and its page, a PDF page converted and shown, the
-// call-sign pick-up, the look-ups through the browser launcher, and the help window.
+// call-sign pick-up, the look-ups through the browser launcher (the result lists' and
+// the sheet window's items over one table of templates and words), and the help window.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -33,10 +37,12 @@
 #include "HelpPage.h"
 #include "HelpWindow.h"
 #include "LocalHttpServer.h"
+#include "LookupCases.h"
 #include "MessageDlg.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
-#include "WebLookups.h"
+#include "SheetWindow.h"
+#include "TallyListPage.h"
 #include "WebTools.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
@@ -74,6 +80,43 @@ class RecordingLauncher : public BrowserLauncher {
   }
 };
 
+// Browsers that record how they were started: stand-ins for the desktop's opener, Chrome
+// and Edge, found on PATH by the program's own launcher while the object lives.
+class StandInBrowsers {
+ public:
+  explicit StandInBrowsers(const QString &folder) : out_(folder + U("/argv.txt")) {
+    QDir().mkpath(folder);
+    for (const char *name : {"xdg-open", "google-chrome", "microsoft-edge"}) {
+      QFile script(folder + u'/' + QString::fromLatin1(name));
+      if (!script.open(QIODevice::WriteOnly)) continue;
+      const QByteArray out = QFile::encodeName(out_);
+      script.write("#!/bin/sh\n{ basename \"$0\"; printf '%s\\n' \"$#\" \"$@\"; } > \"" + out + ".part\"\nmv \"" + out +
+                   ".part\" \"" + out + "\"\n");
+      script.close();
+      script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QFile::remove(out_);
+    qputenv("PATH", QFile::encodeName(folder) + ":" + path_);
+  }
+  ~StandInBrowsers() { qputenv("PATH", path_); }
+
+  // The program and the arguments of the browser started last ("program|count|arguments"),
+  // empty when none started; each start is taken once.
+  QString Take() {
+    if (!QTest::qWaitFor([this] { return QFileInfo::exists(out_); }, 10000)) return {};
+    QFile f(out_);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    f.remove();
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text.replace(u'\n', u'|');
+  }
+
+ private:
+  QString out_;
+  QByteArray path_ = qgetenv("PATH");
+};
+
 }  // namespace
 
 class WebToolsTest : public QObject {
@@ -87,6 +130,7 @@ class WebToolsTest : public QObject {
   void pdfToPage();
   void callPickup();
   void lookupsStartOnlyTheBrowserWithOneAddress();
+  void listAndSheetLookupsOverOneTable();
   void helpWindow();
 
  private:
@@ -132,6 +176,7 @@ void WebToolsTest::initTestCase() {
   SetMessageDlgHook(RecordDialog);
   Windows().MakeMainWindow();
   Main()->startupCopyTimer->stop();
+  Windows().MakeSheetWindow();
   Windows().MakeHelpWindow();
   Main()->show();
   QVERIFY(QTest::qWaitForWindowExposed(Main()));
@@ -338,7 +383,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   InstallBrowserLauncher(&rec);
   QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
-  OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎"));
+  QCOMPARE(OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎")), WebLookupResult::Opened);
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
   QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
   C<QLineEdit>("Edit39")->setText(U("file:///etc/passwd"));
@@ -348,6 +393,97 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   QCOMPARE(rec.calls, (QStringList{U("/usr/bin/chromium 1 ") +
                                        server_.Url(U("/search?q=%22A%26B+%22--incognito%22+%E5%B2%A1%E5%B4%8E%22")),
                                    U("default ") + server_.Url(U("/calls"))}));
+}
+
+// Every template with every word, through the daily tally's "( &8 ) 運用地名でWeb検索" or
+// "( &B ) 運用地名でﾏｯﾌﾟ検索" and the sheet window's "( &W ) Web検索" or "( &M ) ﾏｯﾌﾟ検索"
+// (in turn), each look-up with the next of the three browser choices: the browser chosen
+// gets the one address the table says, from the list and from the sheet alike.
+void WebToolsTest::listAndSheetLookupsOverOneTable() {
+  StandInBrowsers browsers(dir_.filePath(U("bin")));
+  std::vector<QStringList> rows;
+  QString sheetText = U("アワード/道の駅 集計表\n");
+  for (const LookupWordCase &w : kLookupWords) {
+    const QString n = QString::number(rows.size() + 1);
+    rows.push_back({n, U("10") + n, U(w.word), QString(), U("2024/05/01")});
+    if (w.fromSheet) sheetText += U(w.word) + u'\n';
+  }
+  Main()->dailyTallyPage->SetRows(rows);
+  Sheet()->ShowAwardSheet(sheetText);
+  QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+  QLineEdit *search = C<QLineEdit>("Edit16");
+  QLineEdit *map = C<QLineEdit>("Edit17");
+  const QString searchBefore = search->text(), mapBefore = map->text();
+
+  const char *const radios[] = {"RadioButton29", "RadioButton27", "RadioButton28"};
+  const QString programs[] = {U("xdg-open|1|"), U("google-chrome|1|"), U("microsoft-edge|1|")};
+  int n = 0;
+  const auto chooseNextBrowser = [&] {
+    QRadioButton *radio = C<QRadioButton>(radios[n++ % 3]);
+    ShowControl(radio);
+    QTest::mouseClick(radio, Qt::LeftButton);
+    return radio->isChecked();
+  };
+  const auto fromList = [](int row, const char *item) {
+    QTableView *list = C<QTableView>("ListView1");
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->dailyTallyPage);
+    const QModelIndex cell = list->model()->index(row, 2);
+    list->scrollTo(cell);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
+    RightClickAt(list->viewport(), list->visualRect(cell).center());
+    C<QMenu>("PopupMenu2")->close();
+    C<QAction>(item)->trigger();
+  };
+  const auto fromSheet = [](const QString &word, const char *item) {
+    SheetEdit *sheet = Sheet()->AwardSheetView();
+    const qsizetype at = sheet->toPlainText().indexOf(u'\n' + word + u'\n') + 1;
+    QTextCursor cursor = sheet->textCursor();
+    cursor.setPosition(static_cast<int>(at));
+    cursor.setPosition(static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
+    sheet->setTextCursor(cursor);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), sheet->viewport()->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(sheet->viewport(), &click);
+    S<QMenu>("PopupMenu4")->close();
+    S<QAction>(item)->trigger();
+  };
+
+  for (size_t i = 0; i < std::size(kLookupTemplates); ++i) {
+    const LookupTemplateCase &t = kLookupTemplates[i];
+    search->setText(U(t.templ));
+    map->setText(U(t.templ));
+    for (size_t k = 0; k < std::size(kLookupWords); ++k) {
+      const LookupWordCase &w = kLookupWords[k];
+      const QString address = LookupAddress(t, w);
+      const bool web = (i + k) % 2 == 0;
+      QVERIFY(chooseNextBrowser());
+      fromList(static_cast<int>(k), web ? "Web5" : "BMAP2");
+      QCOMPARE(browsers.Take(), programs[(n - 1) % 3] + address);
+      if (!w.fromSheet) continue;
+      QVERIFY(chooseNextBrowser());
+      fromSheet(U(w.word), web ? "B1" : "AQTH1");
+      QCOMPARE(browsers.Take(), programs[(n - 1) % 3] + address);
+      QCOMPARE(Sheet()->LookupWord(), Cp932Encode(U(w.word)));
+    }
+  }
+
+  // What opens nothing is told in the sheet's status bar; the retry then opens.
+  search->setText(U("file:///etc/%%word%%"));
+  fromSheet(U("JR1ABC"), "AQTH1");
+  QCOMPARE(Sheet()->StatusText(), U(" 検索ｻｲﾄのｱﾄﾞﾚｽ (http:// または https://) を確認してください"));
+  search->setText(U(kLookupTemplates[0].templ));
+  QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dir_.filePath(U("KESTOVA_DATA"))));  // no browser at all
+  fromSheet(U("JR1ABC"), "AQTH1");
+  qputenv("PATH", path);
+  QCOMPARE(Sheet()->StatusText(), U(" ﾌﾞﾗｳｻﾞを起動できませんでした"));
+  fromSheet(U("JR1ABC"), "AQTH1");
+  QCOMPARE(browsers.Take(), programs[1] + LookupAddress(kLookupTemplates[0], kLookupWords[0]));
+
+  QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
+  search->setText(searchBefore);
+  map->setText(mapBefore);
+  Sheet()->hide();
 }
 
 void WebToolsTest::helpWindow() {

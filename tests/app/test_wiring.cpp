@@ -75,12 +75,6 @@ bool *CloseNextModal() {
   return seen;
 }
 
-// Shows the pages that hold the control, as a user opens them before using it.
-void ShowControl(QWidget *w) {
-  for (QWidget *child = w, *parent = w->parentWidget(); parent; child = parent, parent = parent->parentWidget())
-    if (auto *stack = qobject_cast<QStackedWidget *>(parent)) stack->setCurrentWidget(child);
-}
-
 // Answers the next file dialog with a file name, as a user types it and presses save.
 void AcceptNextFileDialog(const QString &path) {
   auto *poll = new QTimer(qApp);
@@ -204,7 +198,7 @@ class RecordingLauncher : public BrowserLauncher {
  public:
   QStringList calls;
   bool OpenDefault(const QUrl &url) override {
-    calls << QStringLiteral("default ") + url.toString();
+    calls << QStringLiteral("default ") + url.toString(QUrl::FullyEncoded);
     return true;
   }
   bool StartBrowser(const QString &program, const QStringList &arguments) override {
@@ -485,20 +479,35 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "AQTH1", "menu item",
       [] {
-        Sheet()->UrlOpener = QStringLiteral("true");
+        InstallBrowserLauncher(&launcher);
+        launcher.calls.clear();
+        C<QLineEdit>("Edit16")->setText("https://search.example/?q=%%word%%");
+        C<QLineEdit>("Edit17")->setText("https://map.example/%%word%%");
         ShowSheet();
         SelectSheet(0, 8);
         SheetItem("AQTH1");
+        InstallBrowserLauncher(nullptr);
       },
-      [] { return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("アワード\" \"道の駅")); });
+      [] {
+        return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("アワード\" \"道の駅")) &&
+               launcher.calls == QStringList{
+                                     "default https://search.example/"
+                                     "?q=%22%E3%82%A2%E3%83%AF%E3%83%BC%E3%83%89%22+%22%E9%81%93%E3%81%AE%E9%A7%85%22"};
+      });
   add(
       "B1", "menu item",
       [] {
+        InstallBrowserLauncher(&launcher);
+        launcher.calls.clear();
         const int at = static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("東京")));
         SelectSheet(at, at + 2);
         SheetItem("B1");
+        InstallBrowserLauncher(nullptr);
       },
-      [] { return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("東京")); });
+      [] {
+        return Sheet()->LookupWord() == Cp932Encode(QStringLiteral("東京")) &&
+               launcher.calls == QStringList{"default https://map.example/%22%E6%9D%B1%E4%BA%AC%22"};
+      });
   add(
       "N1HamlogRemarks1", "menu item",
       [] {

@@ -1,6 +1,5 @@
-// Web and map look-ups from the sheet: the word at the caret, the cleaning into a phrase,
-// the call-sign precedence, and the addresses built from the templates (words with
-// blanks, quotes and kanji; templates that do not give an http(s) address).
+// Web and map look-ups from the sheet: the word at the caret, the cleaning into a phrase
+// and the call-sign precedence. The address is the result lists' look-up's (web tests).
 #include "SheetLookup.h"
 #include "TransferTestUtil.h"
 
@@ -71,44 +70,6 @@ TEST(SheetLookup, CallSignTakesPrecedence) {
   // A pattern that does not compile finds no call sign.
   EXPECT_EQ(FindCallSign(QStringLiteral("JA1ABC"), QStringLiteral("(")), QString());
   EXPECT_EQ(ChooseSheetLookup(QStringLiteral("JA1ABC 札幌"), true, QStringLiteral("(")).which, LookupTemplate::Map);
-}
-
-TEST(SheetLookup, Addresses) {
-  const char search[] = "https://www.google.com/search?q=%%word%%";
-  const struct {
-    const char *templ;
-    const char *word;
-    const char *url;  // nullptr: nothing is opened
-  } cases[] = {
-      {search, "JA1ABC", "https://www.google.com/search?q=%22JA1ABC%22"},
-      {search, "東京都\" \"千代田区",
-       "https://www.google.com/"
-       "search?q=%22%E6%9D%B1%E4%BA%AC%E9%83%BD%22%20%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22"},
-      {search, "a&b#c?d=e", "https://www.google.com/search?q=%22a%26b%23c%3Fd%3De%22"},
-      {search, "札幌(さっぽろ)市", "https://www.google.com/search?q=%22%E6%9C%AD%E5%B9%8C%E5%B8%82%22"},
-      {search, "100%", "https://www.google.com/search?q=%22100%25%22"},
-      {"https://maps.example.jp/?q=%%word%%&z=%%word%%", "X", "https://maps.example.jp/?q=%22X%22&z=%22X%22"},
-      {"  http://example.com/%%word%%  ", "a b", "http://example.com/%22a%20b%22"},
-      {"https://example.com/fixed", "X", "https://example.com/fixed"},
-      // Not an http(s) address that parses: nothing is opened.
-      {"file:///etc/%%word%%", "passwd", nullptr},
-      {"javascript:alert(%%word%%)", "1", nullptr},
-      {"%%word%%", "https://evil.example/", nullptr},
-      {"https://%%word%%/", "evil.example", nullptr},
-      {"calc.exe %%word%%", "x", nullptr},
-      {"", "JA1ABC", nullptr},
-      {search, "", nullptr},
-  };
-  for (const auto &c : cases) {
-    const auto url = BuildLookupUrl(U(c.templ), U(c.word));
-    if (!c.url) {
-      EXPECT_FALSE(url.has_value()) << c.templ << " / " << c.word << " gave "
-                                    << (url ? url->toString().toStdString() : std::string());
-      continue;
-    }
-    ASSERT_TRUE(url.has_value()) << c.templ << " / " << c.word;
-    EXPECT_EQ(url->toString(QUrl::FullyEncoded), QString::fromLatin1(c.url)) << c.word;
-  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "BrowserLauncher.h"
 #include "CallPickup.h"
 #include "HelpPage.h"
+#include "LookupCases.h"
 #include "WebLookup.h"
 #include "WebTestUtil.h"
 
@@ -174,18 +175,83 @@ TEST(BrowserLauncher, OneHttpAddressAsOneArgument) {
   RecordingLauncher rec;
   InstallBrowserLauncher(&rec);
   const QUrl url = *WebLookupUrl(3, 1, kTemplates, {{}, {}, U("a b\" --x"), {}});
-  EXPECT_TRUE(OpenUrlWithBrowser(BrowserChoice::Chrome, url));
-  EXPECT_TRUE(OpenUrlWithBrowser(BrowserChoice::Default, url));
+  EXPECT_TRUE(OpenUrlInBrowser(BrowserChoice::Chrome, url));
+  EXPECT_TRUE(OpenUrlInBrowser(BrowserChoice::Default, url));
   rec.installed = {U("microsoft-edge"), U("chromium")};
-  EXPECT_TRUE(OpenUrlWithBrowser(BrowserChoice::Edge, url));
-  EXPECT_FALSE(OpenUrlWithBrowser(BrowserChoice::None, url));
-  EXPECT_FALSE(OpenUrlWithBrowser(BrowserChoice::Chrome, QUrl(U("file:///etc/passwd"))));
+  EXPECT_TRUE(OpenUrlInBrowser(BrowserChoice::Edge, url));
+  EXPECT_FALSE(OpenUrlInBrowser(BrowserChoice::None, url));
+  EXPECT_FALSE(OpenUrlInBrowser(BrowserChoice::Chrome, QUrl(U("file:///etc/passwd"))));
   rec.installed.clear();
-  EXPECT_FALSE(OpenUrlWithBrowser(BrowserChoice::Chrome, url));
+  EXPECT_FALSE(OpenUrlInBrowser(BrowserChoice::Chrome, url));
   InstallBrowserLauncher(nullptr);
   const QString address = U("https://search.example/search?hl=ja&q=%22a+b%22+--x%22&lr=lang_ja");
   EXPECT_EQ(rec.calls, (QStringList{U("/usr/bin/chromium | ") + address + U(" | 1"), U("default ") + address,
                                     U("/usr/bin/microsoft-edge | ") + address + U(" | 1")}));
+}
+
+// The look-up of a list's place name (source 1) and of the sheet's word (source 999),
+// web search (mode 3) and map (mode 6), over the table of templates and words: every
+// placeholder filled in any letter case, the word encoded once, the address as the one
+// argument of the browser chosen.
+TEST(WebLookup, EveryTemplateAndWordOpensOneAddress) {
+  RecordingLauncher rec;
+  rec.installed = {U("google-chrome"), U("microsoft-edge")};
+  InstallBrowserLauncher(&rec);
+  const BrowserChoice browsers[] = {BrowserChoice::Default, BrowserChoice::Chrome, BrowserChoice::Edge};
+  const QString programs[] = {U("default "), U("/usr/bin/google-chrome | "), U("/usr/bin/microsoft-edge | ")};
+  int n = 0;
+  for (const LookupTemplateCase &t : kLookupTemplates) {
+    for (const LookupWordCase &w : kLookupWords) {
+      const QString address = LookupAddress(t, w);
+      for (const int mode : {3, 6}) {
+        for (const int source : {1, 999}) {
+          WebLookupTemplates templates;
+          (mode == 3 ? templates.search : templates.map) = U(t.templ);
+          const int b = n++ % 3;
+          rec.calls.clear();
+          EXPECT_EQ(OpenWebLookupInBrowser(browsers[b], mode, source, templates, {{}, {}, U(w.word), {}}),
+                    WebLookupResult::Opened)
+              << t.templ << " / " << w.word;
+          const QString call = programs[b] + address + (b == 0 ? QString() : U(" | 1"));
+          EXPECT_EQ(rec.calls.join(u'\n').toStdString(), call.toStdString()) << t.templ << " / " << w.word;
+        }
+      }
+    }
+  }
+  InstallBrowserLauncher(nullptr);
+}
+
+// What opens nothing, and why: the sheet window tells the user which it was.
+TEST(WebLookup, RefusedTemplatesAndBrowsers) {
+  RecordingLauncher rec;
+  rec.installed = {U("google-chrome")};
+  InstallBrowserLauncher(&rec);
+  const struct {
+    const char *templ, *word;
+    BrowserChoice browser;
+    WebLookupResult result;
+  } cases[] = {
+      {"file:///etc/%%word%%", "passwd", BrowserChoice::Chrome, WebLookupResult::NotAnAddress},
+      {"javascript:alert(%%word%%)", "1", BrowserChoice::Chrome, WebLookupResult::NotAnAddress},
+      {"%%word%%", "https://evil.example/", BrowserChoice::Chrome, WebLookupResult::NotAnAddress},
+      {"https://%%word%%/", "evil.example", BrowserChoice::Chrome, WebLookupResult::NotAnAddress},
+      {"calc.exe %%word%%", "x", BrowserChoice::Default, WebLookupResult::NotAnAddress},
+      {"   ", "x", BrowserChoice::Default, WebLookupResult::NotAnAddress},
+      {"", "JR1ABC", BrowserChoice::Chrome, WebLookupResult::NothingToLookUp},
+      {"https://search.example/?q=%%word%%", "", BrowserChoice::Chrome, WebLookupResult::NothingToLookUp},
+      {"https://search.example/?q=%%word%%", "x", BrowserChoice::Edge, WebLookupResult::NotStarted},
+      {"https://search.example/?q=%%word%%", "x", BrowserChoice::None, WebLookupResult::NotStarted},
+      {"https://search.example/?q=%%word%%", "x", BrowserChoice::Chrome, WebLookupResult::Opened},
+  };
+  for (const auto &c : cases) {
+    WebLookupTemplates templates;
+    templates.search = U(c.templ);
+    rec.calls.clear();
+    EXPECT_EQ(OpenWebLookupInBrowser(c.browser, 3, 999, templates, {{}, {}, U(c.word), {}}), c.result)
+        << c.templ << " / " << c.word;
+    EXPECT_EQ(rec.calls.size(), c.result == WebLookupResult::Opened ? 1 : 0) << c.templ << " / " << c.word;
+  }
+  InstallBrowserLauncher(nullptr);
 }
 
 // The launcher the program uses is the system's, and it starts the browser binary found
@@ -203,7 +269,7 @@ TEST(BrowserLauncher, TheSystemLauncherStartsTheBinaryOnPath) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(dir.path()) + ":" + path);
   const QUrl url(U("https://search.example/search?q=%22a+b%22+--incognito%22;touch%20x"));
-  const bool started = OpenUrlWithBrowser(BrowserChoice::Chrome, url);
+  const bool started = OpenUrlInBrowser(BrowserChoice::Chrome, url);
   qputenv("PATH", path);
   ASSERT_TRUE(started);
   const QDeadlineTimer deadline(10000);
