@@ -135,11 +135,12 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   return options;
 }
 
-bool MainWindow::RunAwardSheet() {
+bool MainWindow::RunAwardSheet(const std::string &tallyStatus) {
   AwardSheetRequest request;
   request.store = TheQsoList;
   request.definitions = &definitions;
   request.options = CurrentAwardSheetOptions();
+  request.tallyStatus = tallyStatus;
   if (!awardSheetRun_->DetectReferences(request)) return false;
   filesPage->RefreshDefinitionLists();
   if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();
