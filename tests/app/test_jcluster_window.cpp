@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
@@ -44,14 +45,17 @@ class JClusterWindowTest : public QObject {
   LocalHttpServer server_;
 
   // With the pre-filled search page shown, sends the search inside it and waits until
-  // the result page gives "集計開始" back.
+  // the result page gives "集計開始" back. The page is asked from inside whether it is the
+  // pre-filled one (shown from a string, not from the site) and loaded, and sends the
+  // search in the same step.
   void SendSearchFromThePage() {
     EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
-    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
-    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 && browser->LocationUrl().isEmpty(), kLoad);
-    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
+    const QString sendWhenShown = QStringLiteral(
+        "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
+        " ? (document.forms[0].submit(), true) : false");
+    QTRY_COMPARE_WITH_TIMEOUT(RunBrowserScript(*browser, sendWhenShown, kLoad), QStringLiteral("true"), kLoad);
     QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
   }
 
