@@ -40,7 +40,8 @@ struct PassBuffers {
 // where they are: only the keyed rows are put in award-key order, for the list. Any
 // other store is sorted as the list needs it, by number and then by award key.
 void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-             DefinitionKind kind, const TallyHooks &hooks, PassBuffers &buffers, bool &rowsMoved) {
+             DefinitionKind kind, const std::string &tallyStatus, const TallyHooks &hooks, PassBuffers &buffers,
+             bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
   DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, hooks);
 
@@ -58,23 +59,25 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, c
     BuildAwardListText(qsos, buffers.keyed, state.Store(kind), options.list, tally, list, hooks);
   else
     BuildAwardListText(qsos, state.Store(kind), options.list, tally, list, hooks);
-  // The replace panel is cleared: the keys and checks served the list only.
+  // The replace panel is cleared: the keys and checks served the list only, and the
+  // detection's texts give way to the tally's, whether or not the pass found anything.
   for (int i = 0; i < qsos.Count(); ++i) {
     QsoRow &row = qsos.EditRow(i);
     row.SetCheckedFlag(false);
     row.SetAwardKey(0);
   }
+  hooks.Status(tallyStatus);
 }
 
 }  // namespace
 
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-                    const TallyHooks &hooks) {
+                    const std::string &tallyStatus, const TallyHooks &hooks) {
   tally.QuietDetect = true;
   PassBuffers buffers;
   bool rowsMoved = false;
-  RunPass(qsos, state, tally, options, DefinitionKind::Award, hooks, buffers, rowsMoved);
-  RunPass(qsos, state, tally, options, DefinitionKind::RoadStation, hooks, buffers, rowsMoved);
+  RunPass(qsos, state, tally, options, DefinitionKind::Award, tallyStatus, hooks, buffers, rowsMoved);
+  RunPass(qsos, state, tally, options, DefinitionKind::RoadStation, tallyStatus, hooks, buffers, rowsMoved);
   tally.QuietDetect = false;
   SetCheckedFirst(tally, false);
   // Rows left in place are still in number order; their checks and keys changed.

@@ -8,6 +8,8 @@
 #include "AwardSheet.h"
 #include "AwardState.h"
 
+#include <string>
+
 class QsoList;
 struct TallyRunState;
 
@@ -25,8 +27,10 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 // order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows
 // in the order of a sort by number and then by award key, turns CheckedFirst on, builds
 // the kind's list text (marking the found definition rows worked) and leaves every row
-// unchecked with award key 0 again. The rows of a store numbered in row order (as a
-// tally leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station
-// pass's entries and the two list texts are ready for BuildAwardSheet.
+// unchecked with award key 0 again, showing `tallyStatus` (the closing status text of
+// the tally the passes follow, Shift-JIS) in place of its own texts: the replace panel
+// is cleared, as after any pass. The rows of a store numbered in row order (as a tally
+// leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station pass's
+// entries and the two list texts are ready for BuildAwardSheet.
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-                    const TallyHooks &hooks = {});
+                    const std::string &tallyStatus, const TallyHooks &hooks = {});

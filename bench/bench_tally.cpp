@@ -149,7 +149,7 @@ void RunSize(const QString &root, int count) {
   state.TallyTime = QDateTime(QDate(2030, 1, 1), QTime(12, 0));
   PrepareDefinitionsForTally(definitions, choice);
   Timed(
-      "award and road-station passes", [&] { RunAwardPasses(store, definitions, state, sheetOptions); },
+      "award and road-station passes", [&] { RunAwardPasses(store, definitions, state, sheetOptions, {}); },
       "(target <= 0.3 s on 1 M)");
   AwardSheet sheet;
   Timed("BuildAwardSheet", [&] {

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,15 +20,80 @@ QString TrimControls(const QString &text) {
 
 // The lines-per-page list of the search form. A page read back from the browser
 // writes its attributes in the browser's own spelling (a bare `selected` comes back as
-// `selected=""`), and a site may write them in any case or quoting, so the options are
-// read as tags rather than matched as fixed text.
+// `selected=""`), and a site may write them in any case or quoting, its options in any
+// order and with texts of its own ("1000件"): the options are read as tags and known by
+// the value they send, never matched as fixed text.
+
+bool IsHtmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+// An attribute of a start tag.
+struct TagAttribute {
+  qsizetype begin = 0, end = 0;  // from the blanks before its name to the end of its value
+  QString name;                  // in lower case
+  QString value;
+};
+
+// Whether a start tag `name` (lower case) begins at `at`: "<", the name in any case, then
+// a blank, "/" or ">" (so "<option" is not "<optgroup").
+bool StartTagAt(const QString &page, qsizetype at, QLatin1String name) {
+  const qsizetype after = at + 1 + name.size();
+  if (at < 0 || after >= page.size() || page.at(at) != u'<') return false;
+  if (QStringView(page).mid(at + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0) return false;
+  const QChar c = page.at(after);
+  return IsHtmlSpace(c) || c == u'/' || c == u'>';
+}
+
+// The next start tag `name` at or after `from`: the position just after its name, or -1.
+qsizetype FindStartTag(const QString &page, qsizetype from, QLatin1String name) {
+  const QString open = QLatin1Char('<') + name;
+  for (qsizetype at = page.indexOf(open, from, Qt::CaseInsensitive); at >= 0;
+       at = page.indexOf(open, at + 1, Qt::CaseInsensitive))
+    if (StartTagAt(page, at, name)) return at + open.size();
+  return -1;
+}
+
+// The attributes of the start tag whose name ends at `from`, as a browser reads them;
+// returns the position after the tag's ">" (the page's end when it has none).
+qsizetype ReadAttributes(const QString &page, qsizetype from, std::vector<TagAttribute> &attributes) {
+  const qsizetype n = page.size();
+  qsizetype i = from;
+  while (i < n) {
+    const qsizetype blanks = i;
+    while (i < n && (IsHtmlSpace(page.at(i)) || page.at(i) == u'/')) ++i;
+    if (i >= n) break;
+    if (page.at(i) == u'>') return i + 1;
+    TagAttribute a;
+    a.begin = blanks;
+    const qsizetype name = i++;
+    while (i < n && !IsHtmlSpace(page.at(i)) && page.at(i) != u'/' && page.at(i) != u'>' && page.at(i) != u'=') ++i;
+    a.name = page.mid(name, i - name).toLower();
+    qsizetype j = i;
+    while (j < n && IsHtmlSpace(page.at(j))) ++j;
+    if (j < n && page.at(j) == u'=') {
+      ++j;
+      while (j < n && IsHtmlSpace(page.at(j))) ++j;
+      if (j < n && (page.at(j) == u'"' || page.at(j) == u'\'')) {
+        const qsizetype close = page.indexOf(page.at(j), j + 1);
+        const qsizetype valueEnd = close < 0 ? n : close;
+        a.value = page.mid(j + 1, valueEnd - j - 1);
+        i = close < 0 ? n : close + 1;
+      } else {
+        const qsizetype value = j;
+        while (j < n && !IsHtmlSpace(page.at(j)) && page.at(j) != u'>') ++j;
+        a.value = page.mid(value, j - value);
+        i = j;
+      }
+    }
+    a.end = i;
+    attributes.push_back(std::move(a));
+  }
+  return n;
+}
+
 struct OptionTag {
-  qsizetype begin = 0, end = 0;  // the whole element, start tag to end tag
-  qsizetype nameEnd = 0;         // just after "<option"
-  bool selected = false;
-  bool quotedValue = false;  // the value attribute is quoted
-  QString value;             // the value attribute, or the text when there is none
-  QString text;              // the option's text, trimmed
+  qsizetype nameEnd = 0;               // just after "<option"
+  std::vector<TagAttribute> selected;  // its selected marks, in whatever spelling
+  QString value;                       // what it sends: its value attribute, else its text
 };
 
 struct LinesList {
@@ -34,100 +101,89 @@ struct LinesList {
   // The option the browser shows: the last one marked selected, else the first.
   size_t Chosen() const {
     for (size_t i = options.size(); i-- > 0;)
-      if (options[i].selected) return i;
+      if (!options[i].selected.empty()) return i;
     return 0;
   }
 };
-
-OptionTag ReadOptionTag(const QRegularExpressionMatch &m) {
-  static const QRegularExpression kSelected(QStringLiteral(R"((?:^|\s)selected(?:\s|=|$))"),
-                                            QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression kValue(QStringLiteral(R"re((?:^|\s)value\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  OptionTag tag;
-  tag.begin = m.capturedStart(0);
-  tag.end = m.capturedEnd(0);
-  tag.nameEnd = m.capturedStart(1);
-  const QString attributes = m.captured(1);
-  tag.selected = kSelected.match(attributes).hasMatch();
-  tag.text = m.captured(2).trimmed();
-  const QRegularExpressionMatch value = kValue.match(attributes);
-  if (!value.hasMatch()) {
-    tag.value = tag.text;
-  } else {
-    tag.quotedValue = value.capturedStart(3) < 0;
-    tag.value = value.captured(1) + value.captured(2) + value.captured(3);
-  }
-  return tag;
-}
-
-const QRegularExpression &OptionPattern() {
-  static const QRegularExpression kOption(QStringLiteral(R"(<option\b([^>]*)>([^<]*)</option\s*>)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  return kOption;
-}
 
 bool IsLineCount(const QString &value) {
   return value == QLatin1String("25") || value == QLatin1String("100") || value == QLatin1String("500") ||
          value == QLatin1String("1000");
 }
 
-// The select elements that offer line counts (two or more options of 25, 100, 500 and
-// 1000), with their options at their places in the page.
-std::vector<LinesList> FindLinesLists(const QString &page) {
-  static const QRegularExpression kSelect(QStringLiteral(R"(<select\b[^>]*>(.*?)</select\s*>)"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-  std::vector<LinesList> lists;
-  for (auto select = kSelect.globalMatch(page); select.hasNext();) {
-    const QRegularExpressionMatch s = select.next();
-    LinesList list;
-    int counts = 0;
-    for (auto option = OptionPattern().globalMatch(page, s.capturedStart(1)); option.hasNext();) {
-      const QRegularExpressionMatch o = option.next();
-      if (o.capturedEnd(0) > s.capturedEnd(1)) break;
-      list.options.push_back(ReadOptionTag(o));
-      counts += IsLineCount(list.options.back().value) ? 1 : 0;
+// The options of a select element whose content runs from `begin` to `end`.
+std::vector<OptionTag> ReadOptions(const QString &page, qsizetype begin, qsizetype end) {
+  std::vector<OptionTag> options;
+  for (qsizetype at = FindStartTag(page, begin, QLatin1String("option")); at >= 0 && at < end;
+       at = FindStartTag(page, at, QLatin1String("option"))) {
+    OptionTag option;
+    option.nameEnd = at;
+    std::vector<TagAttribute> attributes;
+    const qsizetype content = ReadAttributes(page, at, attributes);
+    bool hasValue = false;
+    for (const TagAttribute &a : attributes) {
+      if (a.name == QLatin1String("selected")) {
+        option.selected.push_back(a);
+      } else if (a.name == QLatin1String("value") && !hasValue) {  // the first of a name counts
+        option.value = a.value;
+        hasValue = true;
+      }
     }
+    if (!hasValue) {
+      // Without a value the option sends its text, blanks collapsed; the end tag may be
+      // left out.
+      const qsizetype textEnd = page.indexOf(u'<', content);
+      option.value = page.mid(content, (textEnd < 0 ? page.size() : textEnd) - content).simplified();
+    }
+    options.push_back(std::move(option));
+  }
+  return options;
+}
+
+// The select elements that offer line counts (two or more options sending 25, 100, 500
+// or 1000), with their options at their places in the page.
+std::vector<LinesList> FindLinesLists(const QString &page) {
+  std::vector<LinesList> lists;
+  for (qsizetype at = FindStartTag(page, 0, QLatin1String("select")); at >= 0;
+       at = FindStartTag(page, at, QLatin1String("select"))) {
+    std::vector<TagAttribute> attributes;
+    const qsizetype content = ReadAttributes(page, at, attributes);
+    qsizetype end = page.indexOf(QLatin1String("</select"), content, Qt::CaseInsensitive);
+    if (end < 0) end = page.size();
+    LinesList list;
+    list.options = ReadOptions(page, content, end);
+    const auto counts = std::count_if(list.options.begin(), list.options.end(),
+                                      [](const OptionTag &option) { return IsLineCount(option.value); });
     if (counts >= 2) lists.push_back(std::move(list));
+    at = end;
   }
   return lists;
 }
 
-// A selected 25, 100 or 500 option whose value is quoted -- in any spelling of the
-// selected mark and any letter case -- becomes a selected 1000 option; the page's own
-// 1000 option stays.
-QString SelectThousandInPlaceOfQuotedOption(const QString &page) {
-  static const QString kThousand = QStringLiteral("<option selected=\"selected\" value=\"1000\">1000</option>");
-  QString out;
-  qsizetype copied = 0;
-  for (auto it = OptionPattern().globalMatch(page); it.hasNext();) {
-    const OptionTag tag = ReadOptionTag(it.next());
-    if (!tag.selected || !tag.quotedValue || tag.value == QLatin1String("1000") || !IsLineCount(tag.value) ||
-        tag.text != tag.value)
-      continue;
-    out += QStringView(page).mid(copied, tag.begin - copied);
-    out += kThousand;
-    copied = tag.end;
-  }
-  if (copied == 0) return page;
-  out += QStringView(page).mid(copied);
-  return out;
-}
-
-// A lines list that still shows another count gets its own 1000 option marked selected.
-QString SelectThousandInLineLists(const QString &page) {
-  QString w = page;
-  const std::vector<LinesList> lists = FindLinesLists(page);
-  // From the end, so that the earlier places stay valid.
-  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
-    if (list->options[list->Chosen()].value == QLatin1String("1000")) continue;
-    for (auto option = list->options.rbegin(); option != list->options.rend(); ++option)
-      if (option->value == QLatin1String("1000")) {
-        w.insert(option->nameEnd, QStringLiteral(" selected"));
-        break;
+// Every lines list that offers 1000 gets its (first) 1000 option as its one option
+// marked selected, and every other mark goes: a browser shows the last marked option of
+// a list, so a mark left anywhere else would win or lose by the order of the options.
+// A list without 1000 stays as it is, to be reported.
+QString MarkThousandInLinesLists(const QString &page) {
+  struct Edit {
+    qsizetype at, length;
+    QString text;
+  };
+  std::vector<Edit> edits;  // in page order
+  for (const LinesList &list : FindLinesLists(page)) {
+    const auto thousand = std::find_if(list.options.begin(), list.options.end(),
+                                       [](const OptionTag &option) { return option.value == QLatin1String("1000"); });
+    if (thousand == list.options.end()) continue;
+    for (auto option = list.options.begin(); option != list.options.end(); ++option) {
+      if (option == thousand) {
+        if (option->selected.empty()) edits.push_back({option->nameEnd, 0, QStringLiteral(" selected")});
+      } else {
+        for (const TagAttribute &mark : option->selected) edits.push_back({mark.begin, mark.end - mark.begin, {}});
       }
+    }
   }
+  QString w = page;
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) w.replace(edit->at, edit->length, edit->text);
   return w;
 }
 
@@ -184,13 +240,10 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
           QStringLiteral("<input name=\"txt_StartDate\" value=\"") + s + QStringLiteral("\" "));
   replace(QStringLiteral("<input name=\"txt_EndDate\" "),
           QStringLiteral("<input name=\"txt_EndDate\" value=\"") + e + QStringLiteral("\" "));
-  w = SelectThousandInPlaceOfQuotedOption(w);
   const QString value = p.isEmpty() ? QString() : QStringLiteral("value=\"") + p + QLatin1Char('"');
   replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value);
   replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value);
-  replace(QStringLiteral(">500</OPTION> <OPTION value=1000>1000<"),
-          QStringLiteral(">500</OPTION> <OPTION selected value=1000>1000<"));
-  return SelectThousandInLineLists(w);
+  return MarkThousandInLinesLists(w);
 }
 
 LinesPerPage JClusterLinesPerPage(const QString &page) {
@@ -236,16 +289,18 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
   if (action.resultPage) {
     // A search sent with fewer lines than all gives a result page that is cut short.
     action.status = state.LinesPerPageUnset
-                        ? QStringLiteral(" Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
-                                         "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。")
+                        ? QStringLiteral(
+                              " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+                              "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。")
                         : QStringLiteral(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
     action.enableStartButton = true;
   } else {
     const LinesPerPage lines = JClusterLinesPerPage(w);
     if (lines != LinesPerPage::NoList) state.LinesPerPageUnset = lines == LinesPerPage::NotThousand;
     action.status = lines == LinesPerPage::NotThousand
-                        ? QStringLiteral(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。"
-                                         "1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。")
+                        ? QStringLiteral(
+                              " Web2 ｱｸｾｽ完了      表示行数を1000にできません。"
+                              "1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。")
                         : QStringLiteral(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
   }
   return action;

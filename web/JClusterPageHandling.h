@@ -86,8 +86,9 @@ struct JClusterPageAction {
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions);
 
-// The steps of HandleJClusterPage. The pre-fill selects 1000 lines per page in every
-// spelling of the option list that a site or the browser writes.
+// The steps of HandleJClusterPage. The pre-fill leaves the 1000 option of every
+// lines-per-page list that offers one as its only option marked selected, whatever the
+// order and texts of the options and the spelling of their attributes.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
 // What the page's lines-per-page lists show: none on the page, every one 1000, or one

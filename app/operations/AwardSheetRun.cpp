@@ -8,7 +8,7 @@ bool AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
   const int rows = request.store ? request.store->Count() : 0;
   if (!request.store || !request.definitions || !AwardRunDue(rows, request.options.notOperated)) return false;
   tally_.QuietDetect = true;
-  RunAwardPasses(*request.store, *request.definitions, tally_, request.options, hooks_);
+  RunAwardPasses(*request.store, *request.definitions, tally_, request.options, request.tallyStatus, hooks_);
   tally_.QuietDetect = false;
   return true;
 }

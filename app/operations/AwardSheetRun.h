@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "AwardRun.h"
 #include "TallyHooks.h"
@@ -19,6 +20,7 @@ struct AwardSheetRequest {
   DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
   AwardSheetOptions options;                    // the settings as they stand now
   TallyItems places, daily;                     // the two tally lists as they stand now
+  std::string tallyStatus;                      // the closing status of the tally, Shift-JIS
 };
 
 class AwardSheetRun {
@@ -28,6 +30,7 @@ class AwardSheetRun {
 
   // The quiet detection passes, when the run is due (the QSO list has rows or a
   // not-yet-operated choice is in force); false when it is not, with nothing changed.
+  // The status bar ends with the request's tallyStatus.
   bool DetectReferences(const AwardSheetRequest &request);
   // The sheet of the last detection, one line after another, each ending in "\n".
   QString BuildSheet(const AwardSheetRequest &request);

@@ -137,7 +137,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   reports_.ShowProgress(6, 90, 0, 1, kPhaseDataTally);
   host_.ShowQsoPage();
   guard.RestoreCursor();
-  if (host_.RunAwardSheet()) host_.SheetsFinishTally(sheetAtEnd);
+  if (host_.RunAwardSheet(result.status)) host_.SheetsFinishTally(sheetAtEnd);
   host_.SetSheetButtonEnabled(true);
   reports_.ShowProgress(7, 100, 0, 1, kPhaseTallyFinished);
   host_.ShowChosenList();
@@ -268,7 +268,7 @@ void TallyOperation::startTallyClicked() {
   if (sheet) {
     ReplaceAll(LastTallyStatus, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
     reports_.ShowStatus(Cp932Decode(LastTallyStatus), true);
-    host_.RunAwardSheet();
+    host_.RunAwardSheet(LastTallyStatus);
     host_.SheetsFinishTally(sheetAtEnd);
     host_.SetSheetButtonEnabled(true);
   }

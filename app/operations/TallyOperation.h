@@ -89,8 +89,9 @@ class TallyHost {
   virtual void SheetsBeginTally() = 0;
   virtual void SheetsFinishTally(bool show) = 0;
   virtual void SetSheetButtonEnabled(bool enabled) = 0;
-  // The award / road-station run; false when it was not due.
-  virtual bool RunAwardSheet() = 0;
+  // The award / road-station run after the tally whose closing status text (Shift-JIS)
+  // is `tallyStatus`; false when it was not due.
+  virtual bool RunAwardSheet(const std::string &tallyStatus) = 0;
 };
 
 class TallyOperation : public QObject {

@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow,
   void SetSheetButtonEnabled(bool enabled) override;
   // The award / road-station run after a tally: the detection, then the sheet shown in
   // the sheet window and kept for the start-up cache. False when it was not due.
-  bool RunAwardSheet() override;
+  bool RunAwardSheet(const std::string &tallyStatus) override;
 
   // StartupLoadHost (MainWindowStartupHost.cpp); the tally lists and the definition
   // lists are shown the same way for the tally run.

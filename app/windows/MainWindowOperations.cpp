@@ -148,8 +148,9 @@ AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   return request;
 }
 
-bool MainWindow::RunAwardSheet() {
+bool MainWindow::RunAwardSheet(const std::string &tallyStatus) {
   AwardSheetRequest request = CurrentAwardSheetRequest();
+  request.tallyStatus = tallyStatus;
   if (!awardSheetRun_->DetectReferences(request)) return false;
   filesPage->RefreshDefinitionLists();
   if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();

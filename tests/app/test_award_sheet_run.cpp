@@ -4,9 +4,11 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "AwardFixtures.h"
 #include "AwardSheetRun.h"
+#include "Cp932.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
@@ -135,6 +137,43 @@ TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
       << text.toStdString();
   EXPECT_FALSE(text.contains(QLatin1Char('\r')));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n")));
+}
+
+// The passes show their own texts while they detect; the status bar ends with the
+// tally's closing text, whether the passes had references to report or nothing to
+// look at.
+TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
+  struct Case {
+    const char *name;
+    bool rows;
+    bool detectionTexts;
+  };
+  const Case cases[] = {
+      {"award and road-station references", true, true},
+      {"no rows, not-yet-operated places", false, false},
+  };
+  const std::string closing = Cp932Encode(QStringLiteral(" 集計表作成        2／2           運用地別日計 2     "));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    request_.options.notOperated.byEdit = true;
+    request_.options.notOperated.prefecturePattern = "31*";
+    Tally(!c.rows);
+    // The status bar as the program has it: the tally's text first, every text shown
+    // at once, the text shown readable.
+    std::vector<std::string> shown{closing};
+    TallyHooks hooks = hooks_;
+    hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
+    hooks.currentStatus = [&shown] { return shown.back(); };
+    AwardSheetRequest request = request_;
+    request.tallyStatus = closing;
+    AwardSheetRun run(tally_, hooks);
+    ASSERT_TRUE(run.DetectReferences(request));
+    const auto detecting = std::count_if(shown.begin(), shown.end(), [](const std::string &text) {
+      return Cp932Decode(text).startsWith(QStringLiteral(" 検索中..."));
+    });
+    EXPECT_EQ(detecting > 0, c.detectionTexts);
+    EXPECT_EQ(shown.back(), closing);
+  }
 }
 
 }  // namespace

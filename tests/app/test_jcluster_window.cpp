@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
@@ -42,6 +43,27 @@ class JClusterWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
   LocalHttpServer server_;
+
+  // With the pre-filled search page shown, sends the search inside it and waits until
+  // the result page gives "集計開始" back. The page is asked from inside whether it is the
+  // pre-filled one (shown from a string, not from the site) and loaded, and sends the
+  // search in the same step.
+  void SendSearchFromThePage() {
+    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
+    QVERIFY(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
+    const QString sendWhenShown = QStringLiteral(
+        "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
+        " ? (document.forms[0].submit(), true) : false");
+    QTRY_COMPARE_WITH_TIMEOUT(RunBrowserScript(*browser, sendWhenShown, kLoad), QStringLiteral("true"), kLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
+  }
+
+  // "集計開始" and the run to its end (the progress panel gone).
+  void ClickStartAndWait() {
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(C<QWidget>("Panel6")->isHidden(), kLoad);
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -89,15 +111,9 @@ class JClusterWindowTest : public QObject {
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QCheckBox>("CheckBox10")->isHidden());  // conditions on the logbook are hidden
     QCOMPARE(C<QLineEdit>("Edit23")->text(), server_.Url(QStringLiteral("/search")));
-    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
-    QVERIFY(browser);
 
     // The search page comes pre-filled; the user sends the search inside it.
-    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
-    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
-    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 || browser->LocationUrl().isEmpty(), kLoad);
-    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
-    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
+    SendSearchFromThePage();
     QVERIFY(C<QPushButton>("Button11")->isEnabled());
 
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
@@ -126,6 +142,62 @@ class JClusterWindowTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(!TallyState.JClusterMode);
     QVERIFY(TheQsoList->Count() > 2);
+  }
+
+  // Reports with award ("PK-0012") and road-station ("RS12") references make the
+  // detection passes show their own lines; the status bar still ends with the tally's
+  // closing text. A second J-Cluster tally and a logbook tally after it end with theirs.
+  void referencesLeaveTheClosingText() {
+    const TestReport award{U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"),     U("3101"),
+                           U("岡山市"),     U("CW"),    U("35km"),   U("PK-0012 QRV"), U("移動")};
+    const TestReport road{U("2024/05/04"), U("11:00"), U("JA3BBB"), U("7,030"), U("3101"),
+                          U("岡山市"),     U("CW"),    U("20km"),   U("RS12"),  U("")};
+    const TestReport plain{U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("1001"),
+                           U("千代田区"),   U("CW"),    U("5km"),    U("QRV"),   U("")};
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, road, plain}));
+    QLineEdit *symbol = C<QLineEdit>("Edit_PK_0");
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("PK"));
+    QCOMPARE(symbol->text(), QStringLiteral("PK"));
+    QStatusBar *status = C<QStatusBar>("StatusBar1");
+    QSignalSpy shown(status, &QStatusBar::messageChanged);
+    // Whether a status text holding `word` was shown since the spy was last cleared.
+    const auto wasShown = [&shown](const char *word) {
+      for (const QList<QVariant> &text : shown)
+        if (text.at(0).toString().contains(U(word))) return true;
+      return false;
+    };
+
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    SendSearchFromThePage();
+    shown.clear();
+    ClickStartAndWait();
+    QCOMPARE(TheQsoList->Count(), 3);
+    // Both detection passes had candidates to report.
+    QVERIFY(wasShown("PK対象件数"));
+    QVERIFY(wasShown("RS対象件数"));
+    QCOMPARE(status->currentMessage(), U(" 集計完了          3／0           運用地別日計 3     "));
+
+    // The next result page, with two of the reports, and its tally.
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, plain}));
+    QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
+    SendSearchFromThePage();
+    shown.clear();
+    ClickStartAndWait();
+    QCOMPARE(TheQsoList->Count(), 2);
+    QVERIFY(wasShown("PK対象件数"));
+    QCOMPARE(status->currentMessage(), U(" 集計完了          2／0           運用地別日計 2     "));
+
+    // Out of the mode, a logbook tally ends with its own text (" すべて完了" where
+    // " 集計完了  " stood: eleven bytes each).
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    ClickStartAndWait();
+    QVERIFY(!TallyState.JClusterMode);
+    const int rows = TheQsoList->Count();
+    const int daily = static_cast<int>(Main()->dailyTallyPage->Rows().size()) - 2;
+    QVERIFY(rows > 3);
+    QCOMPARE(status->currentMessage(),
+             QString::asprintf(" すべて完了 %8d／%-8d    運用地別日計 %-6d", rows, rows, daily));
   }
 };
 

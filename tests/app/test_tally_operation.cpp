@@ -63,8 +63,9 @@ class RecordingTallyHost : public TallyHost {
   void SheetsBeginTally() override { ++sheetsBegun; }
   void SheetsFinishTally(bool show) override { sheetsFinished.push_back(show); }
   void SetSheetButtonEnabled(bool enabled) override { sheetButton = enabled; }
-  bool RunAwardSheet() override {
+  bool RunAwardSheet(const std::string &tallyStatus) override {
     ++awardRuns;
+    awardRunStatus = tallyStatus;
     return true;
   }
 
@@ -75,6 +76,7 @@ class RecordingTallyHost : public TallyHost {
   bool firstSelected = false, qsoControls = false, sheetButton = false;
   int requestsRead = 0, prepared = 0, sheetsBegun = 0, awardRuns = 0;
   std::string requestedStartRecNo;
+  std::string awardRunStatus;  // the closing text the award run was given
   std::pair<QString, QString> range;
   std::vector<QString> queryErrors;
   std::vector<bool> sheetsFinished;
@@ -151,6 +153,10 @@ TEST_F(TallyOperationTest, LogbookRunShowsTheListsAndTheSheet) {
     // The closing status says the sheet was made too, when it was.
     const QString closing = c.awardRuns > 0 ? QStringLiteral(" すべて完了") : QStringLiteral(" 集計完了");
     EXPECT_TRUE(reports_.statuses.back().startsWith(closing)) << reports_.statuses.back().toStdString();
+    // The award run is given the text the status bar shows while it runs.
+    if (c.awardRuns > 0) {
+      EXPECT_TRUE(Cp932Decode(host_.awardRunStatus).startsWith(QStringLiteral(" 集計表作成")));
+    }
     EXPECT_TRUE(reports_.errors.empty());
     EXPECT_TRUE(host_.periods.empty());  // the period was never touched
     ExpectWindowBack();
@@ -218,6 +224,9 @@ TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
   EXPECT_FALSE(reports_.warnings.empty());
   EXPECT_EQ(store_.Count(), 0);
   EXPECT_TRUE(TallyState.JClusterMode);
+  // The award run ends with the text the J-Cluster tally left.
+  EXPECT_EQ(Cp932Decode(host_.awardRunStatus),
+            QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
   ExpectWindowBack(false);
 }
 

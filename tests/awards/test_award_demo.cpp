@@ -72,7 +72,7 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
     roadStationName = roadStationName || item.Text(TcName).find(S(" ( 道の駅 ")) != std::string::npos;
   EXPECT_TRUE(roadStationName);
 
-  RunAwardPasses(store, state, tally, options);
+  RunAwardPasses(store, state, tally, options, {});
   const AwardSheet sheet = BuildAwardSheet(state, options, lists.places, lists.daily, store, tally);
   const QString text = Cp932Decode(sheet.Text());
   EXPECT_GT(sheet.counts.awardWorked, 0);

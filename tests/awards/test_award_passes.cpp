@@ -176,7 +176,7 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
     DefinitionSheetState beforeState = now.state;
     TallyRunState beforeTally = now.tally;
 
-    RunAwardPasses(now.store, now.state, now.tally, now.options);
+    RunAwardPasses(now.store, now.state, now.tally, now.options, {});
     CheckedFirst = checkedFirst;
     PassesBySorting(before, beforeState, beforeTally, now.options);
 

@@ -146,7 +146,7 @@ class AwardScenario : public ::testing::Test {
     RunTallyLists(store, inputs, tally, lists);
 
     EXPECT_TRUE(AwardRunDue(store.Count(), options.notOperated));
-    RunAwardPasses(store, state, tally, options);
+    RunAwardPasses(store, state, tally, options, {});
     return BuildAwardSheet(state, options, lists.places, lists.daily, store, tally);
   }
 

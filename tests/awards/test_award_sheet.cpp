@@ -110,7 +110,7 @@ TEST(AwardSheetSymbol, OneCharacterSymbolCounts) {
   row.SetColumn(CLAS, "0010");
   row.SetColumn(DATE2, "2024/05/01");
   PrepareDefinitionsForTally(state, options.notOperated);
-  RunAwardPasses(qsos, state, tally, options);
+  RunAwardPasses(qsos, state, tally, options, {});
   const AwardSheet sheet = BuildAwardSheet(state, options, {}, {}, qsos, tally);
   EXPECT_EQ(sheet.lines[0].substr(sheet.lines[0].size() - 34), "P:1/2(50%)/RS:0/0(0%)/JCCG:0/0(0%)");
 

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     TallyLists lists;
     RunTallyLists(store, inputs, tally, lists);
     if (!AwardRunDue(store.Count(), sheetOptions.notOperated)) continue;
-    RunAwardPasses(store, state, tally, sheetOptions);
+    RunAwardPasses(store, state, tally, sheetOptions, {});
     AwardSheet sheet = BuildAwardSheet(state, sheetOptions, lists.places, lists.daily, store, tally);
     (void)sheet.Text();
     FUZZ_CHECK(sheet.counts.awardWorked <= sheet.counts.awardTotal);

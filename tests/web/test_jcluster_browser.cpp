@@ -221,6 +221,9 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
       "<option value=\"1000\">1000</option>",
       "<OPTION VALUE=100>100</OPTION><OPTION VALUE=500 SELECTED>500</OPTION><OPTION VALUE=1000>1000</OPTION>",
       "<option value=\"25\">25</option><option value=\"100\">100</option><option value=\"1000\">1000</option>",
+      // Largest first, with texts of their own: the mark on 25 comes after the 1000.
+      "<option value=\"1000\">1000件</option><option value=\"500\">500件</option><option value=\"100\">100件</option>"
+      "<option selected value=\"25\">25件</option>",
   };
   for (const char *options : kOptions) {
     EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());

@@ -17,8 +17,11 @@ TEST(JClusterPage, SearchFormIsPrefilled) {
   EXPECT_TRUE(w.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" type=\"text\"")));
   EXPECT_TRUE(w.contains(U("<input name=\"txt_EndDate\" value=\"2024/05/31\" type=\"text\"")));
   EXPECT_TRUE(w.contains(U("<input name=\"txt_QHT\" value=\"31*\" type=\"text\"")));
-  EXPECT_TRUE(w.contains(U("<option selected=\"selected\" value=\"1000\">1000</option><option value=\"500\">")));
-  EXPECT_FALSE(w.contains(U("selected=\"selected\" value=\"100\"")));
+  EXPECT_TRUE(
+      w.contains(U("<select name=\"ddl_Lines\" id=\"ddl_Lines\"><option value=\"25\">25</option>"
+                   "<option value=\"100\">100</option><option value=\"500\">500</option>"
+                   "<option selected value=\"1000\">1000</option></select>")))
+      << w.toStdString();
 }
 
 TEST(JClusterPage, PatternIsOneEscapedAttributeValue) {
@@ -36,32 +39,86 @@ TEST(JClusterPage, FormLayoutsAndLetterCase) {
     const char *page, *want;
   } kCases[] = {
       {"<INPUT NAME=\"TXT_STARTDATE\" value=\"x\">", "<input name=\"txt_StartDate\" value=\"2024/05/01\" value=\"x\">"},
-      {"<option selected=\"selected\" value=\"25\">25</option>",
-       "<option selected=\"selected\" value=\"1000\">1000</option>"},
-      {"<option selected=\"selected\" value=\"500\">500</option>",
-       "<option selected=\"selected\" value=\"1000\">1000</option>"},
       {"<INPUT name=txt_QHT size=10>", "<INPUT name=txt_QHT value=\"31*\" size=10>"},
-      {"<OPTION selected value=500>500</OPTION> <OPTION value=1000>1000</OPTION>",
-       "<OPTION selected value=500>500</OPTION> <OPTION selected value=1000>1000</OPTION>"},
-      {"<option selected=\"selected\" value=\"1000\">1000</option>",
-       "<option selected=\"selected\" value=\"1000\">1000</option>"},
-      // The selected mark as a site or the browser spells it: bare, empty, in capitals,
-      // after the value, with single quotes.
-      {"<option selected=\"\" value=\"25\">25</option>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
-      {"<option selected value=\"100\">100</option>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
-      {"<OPTION VALUE='500' SELECTED>500</OPTION>", "<option selected=\"selected\" value=\"1000\">1000</option>"},
-      // Not a selected line count: left alone.
+      // Options outside a lines list are left alone, whatever they look like.
+      {"<option selected=\"selected\" value=\"25\">25</option>",
+       "<option selected=\"selected\" value=\"25\">25</option>"},
       {"<option value=\"25\" data-selected=\"1\">25</option>", "<option value=\"25\" data-selected=\"1\">25</option>"},
-      {"<option selected=\"\" value=\"25\">25 lines</option>", "<option selected=\"\" value=\"25\">25 lines</option>"},
-      // A lines list that shows another count by its first option, or by an unquoted
-      // mark in another layout, gets its own 1000 option selected.
-      {"<select><option value=\"25\">25</option><option value=\"1000\">1000</option></select>",
-       "<select><option value=\"25\">25</option><option selected value=\"1000\">1000</option></select>"},
-      {"<SELECT><OPTION selected value=100>100</OPTION><OPTION value=1000>1000</OPTION></SELECT>",
-       "<SELECT><OPTION selected value=100>100</OPTION><OPTION selected value=1000>1000</OPTION></SELECT>"},
+      {"<select><option selected value=\"31\">岡山</option><option value=\"1000\">1000</option></select>",
+       "<select><option selected value=\"31\">岡山</option><option value=\"1000\">1000</option></select>"},
   };
   for (const auto &c : kCases)
-    EXPECT_EQ(PrefillJClusterSearchForm(U(c.page), kStart, kEnd, U("31*")), U(c.want)) << c.page;
+    EXPECT_EQ(PrefillJClusterSearchForm(U(c.page), kStart, kEnd, U("31*")).toStdString(), c.want) << c.page;
+}
+
+// A lines list that offers 1000 ends with its 1000 option as the one option marked
+// selected (a browser shows and sends the last marked one), whatever the order and the
+// texts of the options and however the marks and values are written. A list without
+// 1000 stays as it is (it is reported instead).
+TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
+  const struct {
+    const char *name, *list, *want;
+  } kCases[] = {
+      {"descending, texts not values, bare mark on 25",
+       "<select><option value=\"1000\">1000件</option><option value=\"500\">500件</option>"
+       "<option value=\"100\">100件</option><option selected value=\"25\">25件</option></select>",
+       "<select><option selected value=\"1000\">1000件</option><option value=\"500\">500件</option>"
+       "<option value=\"100\">100件</option><option value=\"25\">25件</option></select>"},
+      {"ascending, selected=\"selected\" on 100",
+       "<select><option value=\"25\">25</option><option selected=\"selected\" value=\"100\">100</option>"
+       "<option value=\"500\">500</option><option value=\"1000\">1000</option></select>",
+       "<select><option value=\"25\">25</option><option value=\"100\">100</option>"
+       "<option value=\"500\">500</option><option selected value=\"1000\">1000</option></select>"},
+      {"the browser's selected=\"\", descending",
+       "<select><option value=\"1000\">1000</option><option selected=\"\" value=\"25\">25</option></select>",
+       "<select><option selected value=\"1000\">1000</option><option value=\"25\">25</option></select>"},
+      {"capitals, single quotes, mark after the value",
+       "<SELECT><OPTION VALUE='500' SELECTED>500</OPTION><OPTION VALUE='1000'>1000</OPTION></SELECT>",
+       "<SELECT><OPTION VALUE='500'>500</OPTION><OPTION selected VALUE='1000'>1000</OPTION></SELECT>"},
+      {"unquoted values, selected=selected and selected='selected'",
+       "<select><option value=25 selected=selected>25</option><option selected='selected' value=100>100</option>"
+       "<option value=1000>1000</option></select>",
+       "<select><option value=25>25</option><option value=100>100</option>"
+       "<option selected value=1000>1000</option></select>"},
+      {"upper-case tags with blanks between, 500 marked",
+       "<SELECT><OPTION value=100>100</OPTION> <OPTION selected value=500>500</OPTION> "
+       "<OPTION value=1000>1000</OPTION></SELECT>",
+       "<SELECT><OPTION value=100>100</OPTION> <OPTION value=500>500</OPTION> "
+       "<OPTION selected value=1000>1000</OPTION></SELECT>"},
+      {"1000 marked before a later mark",
+       "<select><option selected value=\"1000\">1000</option><option selected value=\"25\">25</option></select>",
+       "<select><option selected value=\"1000\">1000</option><option value=\"25\">25</option></select>"},
+      {"1000 alone marked: unchanged",
+       "<select><option value=\"25\">25</option><option selected=\"selected\" value=\"1000\">1000</option></select>",
+       "<select><option value=\"25\">25</option><option selected=\"selected\" value=\"1000\">1000</option></select>"},
+      {"no mark: the first shows, 1000 gets the mark",
+       "<select><option value=\"25\">25</option><option value=\"1000\">1000</option></select>",
+       "<select><option value=\"25\">25</option><option selected value=\"1000\">1000</option></select>"},
+      {"no values: the texts are sent",
+       "<select><option>25</option><option selected>100</option><option> 1000 </option></select>",
+       "<select><option>25</option><option>100</option><option selected> 1000 </option></select>"},
+      {"other attributes, a mark word inside a value, a 1000 with a text of its own",
+       "<select><option class=\"a\" data-selected=\"1\"\n  selected\n  title=\"25 selected\" value=\"25\">25</option>"
+       "<option id=\"all\" value=\"1000\" title=\"selected\">すべて</option></select>",
+       "<select><option class=\"a\" data-selected=\"1\"\n  title=\"25 selected\" value=\"25\">25</option>"
+       "<option selected id=\"all\" value=\"1000\" title=\"selected\">すべて</option></select>"},
+      {"end tags left out", "<select name=ddl_Lines><option value=1000>1000<option value=25 selected>25</select>",
+       "<select name=ddl_Lines><option selected value=1000>1000<option value=25>25</select>"},
+      {"a lines list beside another list",
+       "<select><option selected value=\"31\">岡山</option><option value=\"1\">北海道</option></select>"
+       "<select><option selected value=\"100\">100</option><option value=\"1000\">1000</option></select>",
+       "<select><option selected value=\"31\">岡山</option><option value=\"1\">北海道</option></select>"
+       "<select><option value=\"100\">100</option><option selected value=\"1000\">1000</option></select>"},
+      {"no 1000 to offer: unchanged",
+       "<select><option selected value=\"25\">25</option><option value=\"100\">100</option></select>",
+       "<select><option selected value=\"25\">25</option><option value=\"100\">100</option></select>"},
+  };
+  for (const auto &c : kCases) {
+    const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
+    EXPECT_EQ(w.toStdString(), c.want) << c.name;
+    // Prefilling again changes nothing more.
+    EXPECT_EQ(PrefillJClusterSearchForm(w, kStart, kEnd, U("31*")).toStdString(), c.want) << c.name;
+  }
 }
 
 TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
