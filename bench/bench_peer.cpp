@@ -49,10 +49,10 @@ struct OneShotCalls {
     if (windows.startsWith("window ")) {
       const QString handle = QString::fromLatin1(windows.split(' ').value(1));
       Run({QStringLiteral("send"), handle, QStringLiteral("1"), QString::number(0x100000 | kHamlogRemarks1),
-           Hex(remarks), QStringLiteral("5000"), QString::number(kHamlogReplyWaitMs)});
+           Hex(remarks), QStringLiteral("5000")});
     }
     Run({QStringLiteral("sendclass"), QStringLiteral("DraloOperateClass"), QString::number(kDraloCopyDataId),
-         Hex(record), QStringLiteral("5000"), QStringLiteral("0")});
+         Hex(record), QStringLiteral("5000")});
   }
 };
 
