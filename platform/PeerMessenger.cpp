@@ -99,6 +99,9 @@ struct PeerHelperSession::Impl {
   QString helper, wine;  // what the running helper was started with
   QByteArray pending;    // answer bytes read but not yet taken
   bool busy = false;     // a call waits for its answer
+  // The running helper has taken a line: it is past its start. Until then wine may still be
+  // setting up (seconds for a first start of its server), although the process runs.
+  bool started = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
 
@@ -140,6 +143,7 @@ struct PeerHelperSession::Impl {
     if (!WinePrefixExists(env)) return false;
     if (!env.contains(QStringLiteral("WINEDEBUG"))) env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     process = std::make_unique<QProcess>();
+    started = false;
     process->setProcessEnvironment(env);
     process->setProgram(options.wineProgram);
     process->setArguments({path, QStringLiteral("serve")});
@@ -213,8 +217,7 @@ struct PeerHelperSession::Impl {
     for (;;) {
       // A helper that is starting (in the background, from Start, or now) is given its
       // start time; a new helper that does not answer either is not replaced again.
-      const bool fresh = !(process && process->state() == QProcess::Running && helper == HelperPath(options) &&
-                           wine == options.wineProgram);
+      const bool fresh = !(started && Running() && helper == HelperPath(options) && wine == options.wineProgram);
       if (!Start(options)) break;
       const QDeadlineTimer takeDeadline(kPeerHelperAnswerMs + (fresh ? options.startMs : 0));
       WaitFor([this] { return process->state() == QProcess::Running; }, takeDeadline);
@@ -239,6 +242,7 @@ struct PeerHelperSession::Impl {
             },
             QDeadlineTimer(answerMs));
       }
+      started = started || answer.taken;
       if (!answer.complete) {
         Kill();
         Read(answer);

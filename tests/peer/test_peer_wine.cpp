@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -412,6 +413,34 @@ TEST(PeerWine, StoppedHelperIsReplacedAndTheTextGoesOnce) {
 
   EXPECT_EQ(Texts(hamlog), (std::vector<std::string>{first.texts.remarks, next.texts.remarks}));
   EXPECT_EQ(Texts(dralo), (std::vector<std::string>{S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0')}));
+}
+
+// A helper whose process runs but whose wine is still setting up (here a wine that takes
+// two seconds before it runs the helper) is given its start time: the same helper carries
+// the transfer, once, rather than being taken for a stopped one and replaced.
+TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
+  SKIP_WITHOUT_WINE();
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloStarting")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  const QString slowWine = Session().Path(QStringLiteral("slow-wine.sh"));
+  QFile script(slowWine);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nsleep 2\nexec wine \"$@\"\n");
+  script.close();
+  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+  PeerMessengerOptions options = HelperOptions();
+  options.wineProgram = slowWine;
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(options);
+  QEventLoop settle;  // the process is seen to run
+  QTimer::singleShot(300, &settle, &QEventLoop::quit);
+  settle.exec();
+  const std::int64_t helper = session->HelperProcessId();
+  ASSERT_NE(helper, 0);
+
+  EXPECT_EQ(SendToDralo(PeerMessenger(options, session), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
+  EXPECT_EQ(session->HelperProcessId(), helper);
+  EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
 }
 
 // A helper killed while the receiver handles the message had taken the send: the message
