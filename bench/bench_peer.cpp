@@ -1,9 +1,10 @@
 // bench_peer: a sheet line sent to Turbo HAMLOG and Dralo under Wine, as the sheet window
-// sends it (the Remarks to Turbo HAMLOG, the record to Dralo), with our test peers
-// running and with none: through the helper the window keeps running, and, for
-// comparison, with one start of wine per call as the program did before. A fresh Wine
-// prefix under an Xvfb display of its own is set up first. Prints only; it never fails a
-// build, and says so when Wine cannot run here.
+// sends it (the Remarks to Turbo HAMLOG, the record to Dralo), with none of our test peers
+// running, with both (Turbo HAMLOG answering the send with a WM_COPYDATA of its own), and
+// with a Turbo HAMLOG that never answers: through the helper the window keeps running,
+// and, for comparison, with one start of wine per call as the program did before. A fresh
+// Wine prefix under an Xvfb display of its own is set up first. Prints only; it never
+// fails a build, and says so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -48,10 +49,10 @@ struct OneShotCalls {
     if (windows.startsWith("window ")) {
       const QString handle = QString::fromLatin1(windows.split(' ').value(1));
       Run({QStringLiteral("send"), handle, QStringLiteral("1"), QString::number(0x100000 | kHamlogRemarks1),
-           Hex(remarks), QStringLiteral("5000"), QString::number(kHamlogReplyWaitMs)});
+           Hex(remarks), QStringLiteral("5000")});
     }
     Run({QStringLiteral("sendclass"), QStringLiteral("DraloOperateClass"), QString::number(kDraloCopyDataId),
-         Hex(record), QStringLiteral("5000"), QStringLiteral("0")});
+         Hex(record), QStringLiteral("5000")});
   }
 };
 
@@ -106,15 +107,25 @@ int main(int argc, char **argv) {
   PeerMessengerOptions options;
   options.helperPath = kHelper;
 
-  for (const bool peers : {false, true}) {
-    std::printf("\n%s\n", peers ? "Turbo HAMLOG and Dralo running (our test peers)" : "no peer running");
+  const struct {
+    const char *title;
+    const char *hamlogReply;  // nullptr: no peer runs
+  } scenarios[] = {
+      {"no peer running", nullptr},
+      {"Turbo HAMLOG and Dralo running (our test peers), Turbo HAMLOG answering", "late"},
+      {"Turbo HAMLOG and Dralo running, Turbo HAMLOG never answering", "none"},
+  };
+  for (const auto &scenario : scenarios) {
+    const bool peers = scenario.hamlogReply != nullptr;
+    std::printf("\n%s\n", scenario.title);
     std::unique_ptr<TestPeer> hamlog, dralo;
     QString folder = dir.filePath(QStringLiteral("NoHamlog/"));
     QDir().mkpath(folder);
     if (peers) {
-      hamlog = std::make_unique<TestPeer>(
-          QStringLiteral("TThwin"), dir.filePath(QStringLiteral("prefix/drive_c/HAMLOG")),
-          QStringLiteral("Hamlogw.exe"), QStringList{QStringLiteral("--reply"), QStringLiteral("late")});
+      hamlog =
+          std::make_unique<TestPeer>(QStringLiteral("TThwin"), dir.filePath(QStringLiteral("prefix/drive_c/HAMLOG")),
+                                     QStringLiteral("Hamlogw.exe"),
+                                     QStringList{QStringLiteral("--reply"), QString::fromLatin1(scenario.hamlogReply)});
       dralo = std::make_unique<TestPeer>(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("Dralo")),
                                          QStringLiteral("Dralo.exe"));
       if (!hamlog->Ready() || !dralo->Ready()) {

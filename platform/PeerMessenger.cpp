@@ -38,15 +38,34 @@ std::int64_t PeerHelperSession::HelperProcessId() const { return 0; }
 
 namespace {
 
-// The helper's answer to one call, or why there is none.
+// Whether a call may be given to a new helper after the one that took it fell silent.
+enum class CallKind {
+  Query,  // the window list: done twice, it does no harm
+  Send,   // a message: once the helper has taken it, it may have gone
+};
+
+// What became of one call.
+enum class CallEnd {
+  Unreachable,  // no helper, no wine or no Wine prefix: nothing under Wine can be running
+  Answered,     // the helper answered: `lines`
+  NotTaken,     // no helper took the call (the running one nor its replacement): nothing was done
+  Unfinished,   // the helper took the send and gave no answer: the message may have gone
+};
+
 struct HelperRun {
-  bool ran = false;       // the helper answered
-  bool timedOut = false;  // it did not answer in time (and was ended)
+  CallEnd end = CallEnd::Unreachable;
   QList<QByteArray> lines;
 };
 
-// Time for the helper's answer beyond the call's own limit: reading the line, finding
-// the windows, writing the answer.
+// The helper's answer to one call line as far as it has been read.
+struct HelperAnswer {
+  bool taken = false;     // "take": the helper has the line and is about to carry it out
+  bool complete = false;  // "end"
+  QList<QByteArray> lines;
+};
+
+// Time for the answer to a send beyond the send's own limit: writing the result, and a
+// loaded machine.
 constexpr int kAnswerMarginMs = 3000;
 
 // Without a Wine prefix no Windows program can be running, and starting wine would
@@ -80,6 +99,9 @@ struct PeerHelperSession::Impl {
   QString helper, wine;  // what the running helper was started with
   QByteArray pending;    // answer bytes read but not yet taken
   bool busy = false;     // a call waits for its answer
+  // The running helper has taken a line: it is past its start. Until then wine may still be
+  // setting up (seconds for a first start of its server), although the process runs.
+  bool started = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
 
@@ -97,6 +119,20 @@ struct PeerHelperSession::Impl {
     pending.clear();
   }
 
+  // Ends a helper that fell silent at once (a stopped one would never read the end of its
+  // input), keeping what it wrote before it ended: a "take" it wrote is still in the pipe
+  // even when it never reached us before.
+  void Kill() {
+    if (!process) return;
+    process->disconnect();
+    if (process->state() != QProcess::NotRunning) {
+      process->kill();
+      process->waitForFinished(2000);
+    }
+    pending += process->readAllStandardOutput();
+    process.reset();
+  }
+
   // Starts the helper unless it runs with these options; false when wine cannot run it.
   bool Start(const PeerMessengerOptions &options) {
     const QString path = HelperPath(options);
@@ -107,6 +143,7 @@ struct PeerHelperSession::Impl {
     if (!WinePrefixExists(env)) return false;
     if (!env.contains(QStringLiteral("WINEDEBUG"))) env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     process = std::make_unique<QProcess>();
+    started = false;
     process->setProcessEnvironment(env);
     process->setProgram(options.wineProgram);
     process->setArguments({path, QStringLiteral("serve")});
@@ -147,20 +184,28 @@ struct PeerHelperSession::Impl {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
 
-  // The lines of one answer, up to its "end", from what the helper wrote.
-  bool TakeAnswer(QList<QByteArray> &lines) {
-    pending += process->readAllStandardOutput();
-    for (;;) {
+  // Takes the lines the helper wrote, up to the "end" of the answer.
+  void Read(HelperAnswer &answer) {
+    if (process) pending += process->readAllStandardOutput();
+    while (!answer.complete) {
       const qsizetype newline = pending.indexOf('\n');
-      if (newline < 0) return false;
+      if (newline < 0) return;
       const QByteArray line = pending.left(newline).trimmed();  // Wine's console ends lines with CR LF
       pending.remove(0, newline + 1);
-      if (line == "end") return true;
-      if (!line.isEmpty()) lines.append(line);
+      if (line == "take")
+        answer.taken = true;
+      else if (line == "end")
+        answer.complete = true;
+      else if (!line.isEmpty())
+        answer.lines.append(line);
     }
   }
 
-  HelperRun Call(const PeerMessengerOptions &options, const QByteArray &line, int limitMs) {
+  // Gives one line to the helper and waits for its answer: `answerMs` from the moment the
+  // helper took the line. A running helper that does not take the line in time, or ends
+  // before, is replaced and the line given to the new one; so is one that took a query
+  // and fell silent. A send the helper took is never given again.
+  HelperRun Call(const PeerMessengerOptions &options, const QByteArray &line, CallKind kind, int answerMs) {
     HelperRun run;
     if (busy) return run;  // a call from an event handler while one waits reaches nothing
     busy = true;
@@ -168,36 +213,53 @@ struct PeerHelperSession::Impl {
       bool &flag;
       ~Release() { flag = false; }
     } release{busy};
-    // A helper that ended since the last call (or was never started) starts now; one that
-    // ends before it answers is started once more, as long as it said nothing.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      // A helper still starting (in the background, from Start) is given its start time.
-      const bool wasRunning = process && process->state() == QProcess::Running && helper == HelperPath(options) &&
-                              wine == options.wineProgram;
-      if (!Start(options)) return run;
-      const QDeadlineTimer deadline(limitMs + (wasRunning ? 0 : options.startMs));
-      WaitFor([this] { return process->state() == QProcess::Running; }, deadline);
+    bool replaced = false;
+    for (;;) {
+      // A helper that is starting (in the background, from Start, or now) is given its
+      // start time; a new helper that does not answer either is not replaced again.
+      const bool fresh = !(started && Running() && helper == HelperPath(options) && wine == options.wineProgram);
+      if (!Start(options)) break;
+      const QDeadlineTimer takeDeadline(kPeerHelperAnswerMs + (fresh ? options.startMs : 0));
+      WaitFor([this] { return process->state() == QProcess::Running; }, takeDeadline);
       if (process->state() != QProcess::Running) {
         Stop();
-        return run;  // no wine
+        break;  // wine does not run
       }
       pending.clear();
       process->write(line);
-      QList<QByteArray> lines;
-      bool answered = false;
-      WaitFor([&] { return answered || (answered = TakeAnswer(lines)); }, deadline);
-      if (!answered) answered = TakeAnswer(lines);
-      if (answered) {
-        run.ran = !lines.isEmpty() && lines.first() != "usage";
-        run.lines = lines;
+      HelperAnswer answer;
+      WaitFor(
+          [&] {
+            Read(answer);
+            return answer.taken;
+          },
+          takeDeadline);
+      if (answer.taken) {
+        WaitFor(
+            [&] {
+              Read(answer);
+              return answer.complete;
+            },
+            QDeadlineTimer(answerMs));
+      }
+      started = started || answer.taken;
+      if (!answer.complete) {
+        Kill();
+        Read(answer);
+      }
+      if (answer.complete) {
+        run.end = CallEnd::Answered;
+        run.lines = answer.lines;
         return run;
       }
-      const bool ended = process->state() == QProcess::NotRunning;
-      const bool silent = lines.isEmpty() && pending.isEmpty();
-      run.timedOut = !ended && deadline.hasExpired();
-      Stop();  // a helper that is late, or was interrupted, has nothing more to say
-      if (!(ended && silent && wasRunning)) return run;
+      if (answer.taken && kind == CallKind::Send) {
+        run.end = CallEnd::Unfinished;
+        return run;
+      }
+      replaced = true;
+      if (fresh) break;
     }
+    run.end = replaced ? CallEnd::NotTaken : CallEnd::Unreachable;
     return run;
   }
 };
@@ -235,11 +297,22 @@ QString PathField(const QByteArray &field) {
 
 PeerSendResult ReadSendResult(const HelperRun &run) {
   PeerSendResult out;
-  if (run.timedOut) {
-    out.status = PeerSendStatus::Timeout;
+  switch (run.end) {
+    case CallEnd::Unreachable:
+      return out;  // NotRunning
+    case CallEnd::NotTaken:
+      out.status = PeerSendStatus::Failed;
+      return out;
+    case CallEnd::Unfinished:
+      out.status = PeerSendStatus::Unconfirmed;
+      return out;
+    case CallEnd::Answered:
+      break;
+  }
+  if (run.lines.isEmpty()) {
+    out.status = PeerSendStatus::Failed;
     return out;
   }
-  if (!run.ran) return out;  // NotRunning
   const QList<QByteArray> first = run.lines.first().split(' ');
   if (first[0] == "sent" && first.size() == 2) {
     out.status = PeerSendStatus::Sent;
@@ -263,21 +336,20 @@ PeerSendResult ReadSendResult(const HelperRun &run) {
 QByteArray CallLine(const QStringList &words) { return words.join(u' ').toLatin1() + '\n'; }
 
 QStringList MessageWords(const PeerMessengerOptions &options, const PeerCopyData &message) {
-  return {QString::number(message.data), Hex(message.bytes), QString::number(options.timeoutMs),
-          QString::number(message.replyWaitMs)};
+  return {QString::number(message.data), Hex(message.bytes), QString::number(options.timeoutMs)};
 }
 
-int SendLimitMs(const PeerMessengerOptions &options, const PeerCopyData &message) {
-  return options.timeoutMs + std::max(0, message.replyWaitMs) + kAnswerMarginMs;
-}
+int SendLimitMs(const PeerMessengerOptions &options) { return options.timeoutMs + kAnswerMarginMs; }
 
 }  // namespace
 
-std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const {
+std::optional<std::vector<PeerWindow> > PeerMessenger::FindWindows(const std::string &className) const {
   std::vector<PeerWindow> windows;
   if (!PlainWord(className)) return windows;
   const HelperRun run = session_->d->Call(options_, CallLine({QStringLiteral("list"), QString::fromLatin1(className)}),
-                                          options_.timeoutMs + kAnswerMarginMs);
+                                          CallKind::Query, kPeerHelperAnswerMs);
+  if (run.end == CallEnd::Unreachable) return windows;
+  if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") return std::nullopt;
   for (const QByteArray &line : run.lines) {
     const QList<QByteArray> f = line.split(' ');
     if (f.size() != 5 || f[0] != "window") continue;
@@ -300,7 +372,7 @@ PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVis
   QStringList words{QStringLiteral("send"), QString::number(window, 16),
                     requireVisible ? QStringLiteral("1") : QStringLiteral("0")};
   words += MessageWords(options_, message);
-  return ReadSendResult(session_->d->Call(options_, CallLine(words), SendLimitMs(options_, message)));
+  return ReadSendResult(session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_)));
 }
 
 PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const {
@@ -308,7 +380,7 @@ PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, 
   if (!PlainWord(className)) return {};
   QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(className)};
   words += MessageWords(options_, message);
-  return ReadSendResult(session_->d->Call(options_, CallLine(words), SendLimitMs(options_, message)));
+  return ReadSendResult(session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_)));
 }
 
 #endif  // !_WIN32

@@ -7,6 +7,10 @@
 // our small Win32 helper kestova_peer.exe (beside the executable) under `wine`, with an
 // argument vector and a time limit. No wine, no helper, no Wine prefix or no such
 // window all read as "not running".
+//
+// A send is one message at most: a helper that went silent before it took the send
+// command is replaced and the command given to the new one, but once the helper has
+// taken it the message may have gone, and it is never sent again.
 #pragma once
 
 #include <QString>
@@ -28,10 +32,14 @@ enum class PeerSendStatus {
   Sent,        // the receiver handled the message
   NotRunning,  // no such window, a window gone or hidden, or no way to reach it
   Timeout,     // the receiver did not handle the message in time (hung or busy)
-  Failed,      // the message could not be sent (too long, refused by the system)
+  Failed,      // the message could not be sent (too long, refused by the system, or a
+               // helper that did not answer and could not be replaced)
+  // Linux: the helper took the send but ended or fell silent before it said how the send
+  // went; the receiver may or may not have the message.
+  Unconfirmed,
 };
 
-// A WM_COPYDATA the receiver sent back to our window while or after it handled ours.
+// A WM_COPYDATA the receiver sent back to our window while it handled ours.
 struct PeerReply {
   std::uint64_t data = 0;  // its dwData
   std::string bytes;
@@ -49,8 +57,6 @@ struct PeerCopyData {
   // wParam on Windows: our window that may receive the answer (its window procedure
   // must answer a WM_COPYDATA). On Linux the helper's own window stands in for it.
   std::uintptr_t senderWindow = 0;
-  // How long to wait after the send for the receiver's WM_COPYDATA answer (Linux).
-  int replyWaitMs = 0;
 };
 
 struct PeerMessengerOptions {
@@ -68,9 +74,16 @@ QString DefaultPeerHelperPath();
 // The longest message the helper takes (its bytes travel as one hexadecimal argument).
 constexpr size_t kMaxPeerCopyDataBytes = 8192;
 
+// How long a running helper may take to take a call (and to answer a window list): it
+// only reads a line and writes one, so a helper silent for this long has stopped. Well
+// inside the send's own limit, so that a new helper still has time to carry the send.
+constexpr int kPeerHelperAnswerMs = 1500;
+
 // The helper kept running for the calls of a window (Linux; on Windows nothing runs). It
 // is started by Start or by the first call that needs it, again whenever it has ended,
-// and ended with the session. A call that does not get its answer in time ends it too.
+// and ended with the session. A helper that does not take a call within
+// kPeerHelperAnswerMs, or does not answer it in time, is ended; one that had not taken the
+// call yet is replaced at once and the call given to the new helper.
 class PeerHelperSession {
  public:
   PeerHelperSession();
@@ -97,8 +110,10 @@ class PeerMessenger {
   // With the helper of `session`, which outlives the messenger.
   PeerMessenger(PeerMessengerOptions options, std::shared_ptr<PeerHelperSession> session);
 
-  // The top-level windows of a class (exact, case-sensitive), in enumeration order.
-  std::vector<PeerWindow> FindWindows(const std::string &className) const;
+  // The top-level windows of a class (exact, case-sensitive), in enumeration order; none
+  // when nothing can be reached. Nothing (no list) when the helper did not answer, even
+  // after it was replaced.
+  std::optional<std::vector<PeerWindow>> FindWindows(const std::string &className) const;
   // WM_COPYDATA to one window; NotRunning when it is no longer a window, or when
   // `requireVisible` and it is hidden.
   PeerSendResult SendCopyData(std::uint64_t window, bool requireVisible, const PeerCopyData &message) const;

@@ -80,7 +80,7 @@ PeerSendResult Send(HWND target, const PeerCopyData &message, int timeoutMs) {
 
 }  // namespace
 
-std::vector<PeerWindow> PeerMessenger::FindWindows(const std::string &className) const {
+std::optional<std::vector<PeerWindow>> PeerMessenger::FindWindows(const std::string &className) const {
   std::vector<PeerWindow> windows;
   CollectState state{&className, &windows};
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));

@@ -41,7 +41,6 @@ PeerCopyData HamlogCopyData(std::string_view text, int fieldCode, std::uintptr_t
   data.data = 0x100000u | std::uint64_t(fieldCode);
   data.bytes = Cp932Cut(text, kHamlogTextMax);
   data.senderWindow = sheetWindow;
-  data.replyWaitMs = kHamlogReplyWaitMs;
   return data;
 }
 
@@ -60,7 +59,9 @@ PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheet
                             std::string_view text, int fieldCode) {
   const QString folder = TrimControls(hamlogFolder);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
-  const auto window = FindHamlogWindow(messenger.FindWindows(kHamlogWindowClass), folder);
+  const auto windows = messenger.FindWindows(kHamlogWindowClass);
+  if (!windows) return {PeerSendStatus::Failed, 0, std::nullopt};  // the helper did not answer
+  const auto window = FindHamlogWindow(*windows, folder);
   if (!window) return {};
   // Visibility is checked at the send: the window may have been hidden since.
   return messenger.SendCopyData(window->handle, true, HamlogCopyData(text, fieldCode, sheetWindow));

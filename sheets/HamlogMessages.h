@@ -22,8 +22,6 @@ constexpr int kHamlogRemarks2 = 14;
 constexpr std::uint64_t kDraloCopyDataId = 1230;
 // Turbo HAMLOG's text buffer holds 1023 bytes and a NUL.
 constexpr size_t kHamlogTextMax = 1023;
-// How long the send waits for Turbo HAMLOG's WM_COPYDATA answer (taken, not used).
-constexpr int kHamlogReplyWaitMs = 500;
 
 // Whether a program file lies directly in the Turbo HAMLOG folder (the folder as set,
 // blanks and control characters trimmed). A Windows path: the program's folder with
@@ -44,7 +42,8 @@ PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std:
 
 // Sends a Remarks text (Shift-JIS) to Turbo HAMLOG's field 13 or 14. NotRunning when
 // the folder is empty or not a folder, no window of the program in it exists, or that
-// window is hidden. The window is searched anew for every send.
+// window is hidden; Failed when the windows could not be listed. The window is searched
+// anew for every send. Turbo HAMLOG's answer is taken while the send waits, not after.
 PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheetWindow, const QString &hamlogFolder,
                             std::string_view text, int fieldCode);
 // Sends the two texts, one after the other, to Dralo's window.

@@ -6,9 +6,18 @@
 namespace {
 
 QString FailureText(const char *peer, PeerSendStatus status) {
-  if (status == PeerSendStatus::Timeout)
-    return QStringLiteral(" %1が応答しません（タイムアウト）").arg(QLatin1String(peer));
-  if (status == PeerSendStatus::Failed) return QStringLiteral(" %1へ送れませんでした").arg(QLatin1String(peer));
+  switch (status) {
+    case PeerSendStatus::Timeout:
+      return QStringLiteral(" %1が応答しません（タイムアウト）").arg(QLatin1String(peer));
+    case PeerSendStatus::Failed:
+      return QStringLiteral(" %1へ送れませんでした").arg(QLatin1String(peer));
+    case PeerSendStatus::Unconfirmed:
+      // Sent at most once: the user looks whether it came rather than the program sending it again.
+      return QStringLiteral(" %1へ届いていないかもしれません（送信中に中断）").arg(QLatin1String(peer));
+    case PeerSendStatus::Sent:
+    case PeerSendStatus::NotRunning:
+      break;
+  }
   return {};
 }
 

@@ -33,8 +33,9 @@ struct SheetTransferOutcome {
   // text (Turbo HAMLOG or Dralo handled it, or it went to the clipboard).
   std::optional<QString> history1;
   std::optional<QString> history2;
-  // For the sheet window's status bar when a peer did not answer in time or the send
-  // failed; empty otherwise (a peer that is not running is not reported).
+  // For the sheet window's status bar when a peer did not answer in time, the send failed
+  // or it may not have arrived; empty otherwise (a peer that is not running is not
+  // reported).
   QString statusText;
 };
 

@@ -9,16 +9,19 @@
 //     One line per top-level window of that class, in enumeration order:
 //       window <handle> <visible 0|1> <program path> <unix path>
 //     then "end". Handle in hexadecimal; paths as x+hex of UTF-8, "-" when unknown.
-//   kestova_peer.exe send <handle> <require visible 0|1> <dwData> <x+hex> <timeout ms> <reply wait ms>
-//   kestova_peer.exe sendclass <class> <dwData> <x+hex> <timeout ms> <reply wait ms>
+//   kestova_peer.exe send <handle> <require visible 0|1> <dwData> <x+hex> <timeout ms>
+//   kestova_peer.exe sendclass <class> <dwData> <x+hex> <timeout ms>
 //     One result line: "nowindow", "hidden", "timeout", "failed <error>" or
 //     "sent <result>"; after "sent", "reply <dwData> <x+hex>" when the receiver
-//     answered with a WM_COPYDATA of its own within the reply wait.
+//     answered with a WM_COPYDATA of its own while it handled the message. An answer
+//     that comes after the send returned is not waited for.
 //   kestova_peer.exe serve
 //     Reads the commands above, one a line (its words separated by single blanks), from
-//     standard input and answers each with its lines followed by "end" (a usage error:
-//     "usage" then "end"); ends at the end of its input. KESTOVA keeps one such helper
-//     running, so that a send costs no start of wine.
+//     standard input. Each line is first acknowledged with "take", written out before the
+//     command does anything, then answered with the command's lines followed by "end" (a
+//     usage error: "usage" then "end"); ends at the end of its input. KESTOVA keeps one
+//     such helper running, so that a send costs no start of wine; the "take" tells it
+//     whether a helper that went silent could have sent the message yet.
 // Exit code 0 when the command ran (whatever its result), 2 on a usage error.
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
@@ -160,7 +163,7 @@ HWND MakeReplyWindow() {
 }
 
 // The reply window of one send: made for it and gone with it, so that an answer coming
-// after the wait finds no window rather than a helper that no longer listens.
+// after the send returned finds no window rather than a helper that no longer listens.
 struct ReplyWindow {
   HWND handle = MakeReplyWindow();
   ReplyWindow() = default;
@@ -171,28 +174,10 @@ struct ReplyWindow {
   }
 };
 
-// Handles the messages sent to this process until a reply came or the wait is over.
-void WaitForReply(DWORD waitMs) {
-  const ULONGLONG deadline = GetTickCount64() + waitMs;
-  MSG msg;
-  for (;;) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    if (g_reply.received) return;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_ALLINPUT);
-  }
-}
-
-int Send(HWND target, bool requireVisible, const char *dataText, const char *bytesText, const char *timeoutText,
-         const char *waitText) {
-  unsigned long long data = 0, timeoutMs = 0, waitMs = 0;
+int Send(HWND target, bool requireVisible, const char *dataText, const char *bytesText, const char *timeoutText) {
+  unsigned long long data = 0, timeoutMs = 0;
   std::string bytes;
-  if (!ParseUnsigned(dataText, 10, data) || !Unhex(bytesText, bytes) || !ParseUnsigned(timeoutText, 10, timeoutMs) ||
-      !ParseUnsigned(waitText, 10, waitMs))
+  if (!ParseUnsigned(dataText, 10, data) || !Unhex(bytesText, bytes) || !ParseUnsigned(timeoutText, 10, timeoutMs))
     return 2;
   if (!target || !IsWindow(target)) {
     std::printf("nowindow\n");
@@ -213,6 +198,7 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
   SetLastError(0);
   // SMTO_NORMAL: messages sent to this process while it waits (an answer the receiver
   // sends before it returns) are handled; SMTO_BLOCK would deadlock them until the timeout.
+  // Turbo HAMLOG's answer is taken, never used: nothing waits for it after the send.
   const LRESULT ok =
       SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow), reinterpret_cast<LPARAM>(&cds),
                           SMTO_NORMAL | SMTO_ABORTIFHUNG, UINT(timeoutMs), &result);
@@ -225,7 +211,6 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
     return 0;
   }
   std::printf("sent %llu\n", static_cast<unsigned long long>(result));
-  if (replyWindow) WaitForReply(DWORD(waitMs));
   if (g_reply.received)
     std::printf("reply %llu %s\n", static_cast<unsigned long long>(g_reply.data), Hex(g_reply.bytes).c_str());
   return 0;
@@ -239,15 +224,15 @@ int RunCommand(int argc, char **argv) {
     std::printf("end\n");
     return 0;
   }
-  if (argc == 7 && std::strcmp(argv[0], "send") == 0) {
+  if (argc == 6 && std::strcmp(argv[0], "send") == 0) {
     unsigned long long handle = 0;
     if (ParseUnsigned(argv[1], 16, handle) && (argv[2][0] == '0' || argv[2][0] == '1') && argv[2][1] == '\0')
-      return Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[2][0] == '1', argv[3], argv[4], argv[5], argv[6]);
+      return Send(reinterpret_cast<HWND>(ULONG_PTR(handle)), argv[2][0] == '1', argv[3], argv[4], argv[5]);
     return 2;
   }
-  if (argc == 6 && std::strcmp(argv[0], "sendclass") == 0) {
+  if (argc == 5 && std::strcmp(argv[0], "sendclass") == 0) {
     const HWND target = FindWindowA(argv[1], nullptr);
-    return Send(target, false, argv[2], argv[3], argv[4], argv[5]);
+    return Send(target, false, argv[2], argv[3], argv[4]);
   }
   return 2;
 }
@@ -260,6 +245,10 @@ int Serve() {
     line += chunk;
     if (line.empty() || line.back() != '\n') continue;  // the rest of a long line follows
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // Out before anything of the command runs: a helper stopped or killed before this line
+    // reached KESTOVA has sent nothing, and the command may be given to a new helper.
+    std::printf("take\n");
+    std::fflush(stdout);
     std::vector<char *> words;
     for (char *word = std::strtok(line.data(), " "); word; word = std::strtok(nullptr, " ")) words.push_back(word);
     const int rc = words.empty() ? 2 : RunCommand(int(words.size()), words.data());
@@ -280,8 +269,7 @@ int main(int argc, char **argv) {
   if (rc == 2)
     std::fprintf(stderr,
                  "usage: kestova_peer.exe list <class> | send <handle> <0|1> <dwData> <x+hex> "
-                 "<timeout ms> <reply wait ms> | sendclass <class> <dwData> <x+hex> <timeout ms> "
-                 "<reply wait ms> | serve\n");
+                 "<timeout ms> | sendclass <class> <dwData> <x+hex> <timeout ms> | serve\n");
   std::fflush(stdout);
   return rc;
 }

@@ -230,6 +230,7 @@ class SheetWindow : public QMainWindow {
   void ToggleHalfWidthKana();      // "( &3 ) カナを半角にして転記  [設定]"
   void ToggleRemoveBarAndSpace();  // "( &4 ) ーとｽﾍﾟｰｽを除き転記  [設定]"
   void TransferSheetLine(bool stationMoves);
+  void ShowTransferNotice(const QString &notice);
   void LookUp(bool mapItem);
 
   SheetSettings &settings_;
@@ -263,5 +264,7 @@ class SheetWindow : public QMainWindow {
   QStringList hits_[2];  // the find hits of the area sheet and of the award sheet
   std::string lookupWord_;
   bool areaSheetPlaced_ = false;  // the first area sheet since the start placed the window
+  QString transferNotice_;        // the status text the last transfer left, if any
+  QString statusBeforeNotice_;    // the status text it replaced
   std::shared_ptr<PeerHelperSession> peerSession_ = std::make_shared<PeerHelperSession>();
 };

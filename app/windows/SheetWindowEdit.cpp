@@ -115,7 +115,23 @@ void SheetWindow::TransferSheetLine(bool stationMoves) {
   }
   if (outcome.clipboardText) QApplication::clipboard()->setText(*outcome.clipboardText);
   host_->TransferTaken(outcome.history1, outcome.history2);
-  if (!outcome.statusText.isEmpty()) SetStatusText(outcome.statusText);
+  ShowTransferNotice(outcome.statusText);
+}
+
+// A transfer's notice (a peer that did not answer, a text that may not have arrived)
+// speaks of that transfer only: the next transfer with nothing to report puts back what
+// the status bar showed before it, unless something else has taken its place since.
+void SheetWindow::ShowTransferNotice(const QString &notice) {
+  const bool noticeShown = !transferNotice_.isEmpty() && StatusText() == transferNotice_;
+  if (!notice.isEmpty()) {
+    if (!noticeShown) statusBeforeNotice_ = StatusText();
+    transferNotice_ = notice;
+    SetStatusText(notice);
+    return;
+  }
+  if (noticeShown) SetStatusText(statusBeforeNotice_);
+  transferNotice_.clear();
+  statusBeforeNotice_.clear();
 }
 
 // ---- web and map look-ups -------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <csignal>
+
 #include "Cp932.h"
 #include "SheetWindowFixture.h"
 #include "WinePeerFixture.h"
@@ -19,6 +21,10 @@ namespace {
 
 const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
 const QString kTestPeer = QStringLiteral(KESTOVA_TEST_PEER);
+const QString kAwardSheet = QStringLiteral(
+    "アワード/道の駅 集計表\n"
+    "PK-012  名称 (所在地)                  0101   2024/05/01\n");
+const std::string kAwardRemarks = Cp932Encode(QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
 
 // Counts the paint events of the widgets it watches.
 struct PaintCounter : QObject {
@@ -38,6 +44,22 @@ class SheetTransferWineTest : public QObject {
   QTemporaryDir dir_;
   WineSession wine_;
   std::int64_t helper_ = 0;
+
+  // The award sheet with its one line under the caret, ready for "HAMLOGへ転記".
+  static void ShowAwardLine() {
+    Sheet()->ShowAwardSheet(kAwardSheet);
+    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
+    caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
+    Sheet()->AwardSheetView()->setTextCursor(caret);
+  }
+
+  // A Turbo HAMLOG of the test peer in its own folder, the one the settings name.
+  std::unique_ptr<TestPeer> Hamlog(const QString &folder, const QStringList &options = {}) {
+    auto peer = std::make_unique<TestPeer>(QStringLiteral("TThwin"), dir_.filePath(folder),
+                                           QStringLiteral("Hamlogw.exe"), options);
+    if (peer->Ready()) C<QLineEdit>("Edit37")->setText(peer->Folder());
+    return peer;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -79,21 +101,15 @@ class SheetTransferWineTest : public QObject {
     C<QRadioButton>("RadioButton1")->setChecked(false);  // the codes are in Remarks2: field 14
     C<QCheckBox>("CheckBox95")->setChecked(true);
     C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
-    Sheet()->ShowAwardSheet(
-        QStringLiteral("アワード/道の駅 集計表\n"
-                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
+    ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
-    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
-    caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
-    Sheet()->AwardSheetView()->setTextCursor(caret);
     S<QAction>("N1HamlogRemarks1")->trigger();
 
     const std::vector<Received> toHamlog = hamlog.Messages();
     QCOMPARE(toHamlog.size(), size_t(1));
-    const std::string remarks = Cp932Encode(QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QCOMPARE(toHamlog[0].data, std::uint64_t(0x10000E));
-    QCOMPARE(toHamlog[0].bytes, remarks);
-    QCOMPARE(toHamlog[0].cbData, static_cast<unsigned long>(remarks.size()));
+    QCOMPARE(toHamlog[0].bytes, kAwardRemarks);
+    QCOMPARE(toHamlog[0].cbData, static_cast<unsigned long>(kAwardRemarks.size()));
     const std::vector<Received> toDralo = dralo.Messages();
     QCOMPARE(toDralo.size(), size_t(1));
     const std::string record = Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t"));
@@ -107,6 +123,55 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 
+  // A transfer's notice in the status bar speaks of that transfer only: a timeout, then a
+  // transfer that arrives, which puts back what the bar showed; a helper killed during a
+  // send (the text is not sent again, and may not have arrived), then the next transfer.
+  void statusComesBackWhenATransferArrives() {
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    S<QAction>("ZoomReset1")->trigger();
+    const QString shown = Sheet()->StatusText();
+    QVERIFY(!shown.isEmpty());
+
+    Sheet()->PeerOptions.timeoutMs = 1000;  // the hung peer is given up sooner
+    {
+      const auto hung = Hamlog(QStringLiteral("HAMLOG_HUNG"), {QStringLiteral("--hang-ms"), QStringLiteral("3000")});
+      QVERIFY(hung->Ready());
+      S<QAction>("N1HamlogRemarks1")->trigger();
+      QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Turbo HAMLOGが応答しません（タイムアウト）"));
+    }
+    Sheet()->PeerOptions.timeoutMs = 5000;
+    {
+      const auto answering = Hamlog(QStringLiteral("HAMLOG_ANSWERING"));
+      QVERIFY(answering->Ready());
+      S<QAction>("N1HamlogRemarks1")->trigger();
+      QCOMPARE(answering->Messages().size(), size_t(1));
+      QCOMPARE(Sheet()->StatusText(), shown);
+    }
+
+    const auto slow = Hamlog(QStringLiteral("HAMLOG_SLOW"), {QStringLiteral("--hang-ms"), QStringLiteral("1500")});
+    QVERIFY(slow->Ready());
+    std::int64_t killed = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (killed != 0 || slow->Messages().empty()) return;
+      killed = Sheet()->PeerSession()->HelperProcessId();
+      if (killed != 0) ::kill(static_cast<pid_t>(killed), SIGKILL);
+    });
+    watch.start(10);
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    watch.stop();
+    QVERIFY(killed != 0);
+    QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Turbo HAMLOGへ届いていないかもしれません（送信中に中断）"));
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    QCOMPARE(Sheet()->StatusText(), shown);
+    const std::vector<Received> got = slow->Messages();
+    QCOMPARE(got.size(), size_t(2));  // the killed send and the next, nothing twice
+    QCOMPARE(got[0].bytes, kAwardRemarks);
+    QCOMPARE(got[1].bytes, kAwardRemarks);
+    QVERIFY(Sheet()->PeerSession()->HelperProcessId() != killed);
+  }
+
   // While a transfer waits for a peer that takes its time, the windows go on: timers
   // run and the sheet repaints.
   void windowPaintsWhileATransferWaits() {
@@ -115,12 +180,7 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(slow.Ready());
     C<QCheckBox>("CheckBox93")->setChecked(true);  // Turbo HAMLOG barred: Dralo only
     C<QCheckBox>("CheckBox95")->setChecked(true);
-    Sheet()->ShowAwardSheet(
-        QStringLiteral("アワード/道の駅 集計表\n"
-                       "PK-012  名称 (所在地)                  0101   2024/05/01\n"));
-    QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
-    caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
-    Sheet()->AwardSheetView()->setTextCursor(caret);
+    ShowAwardLine();
 
     QWidget *sheet = Sheet()->AwardSheetView()->viewport();
     PaintCounter paints;

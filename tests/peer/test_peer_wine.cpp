@@ -15,9 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <iostream>
@@ -78,6 +80,9 @@ class WineEnvironment : public ::testing::Environment {
   }
 };
 
+// The number of windows listed; -1 when the helper gave no list.
+int Listed(const std::optional<std::vector<PeerWindow>> &windows) { return windows ? int(windows->size()) : -1; }
+
 PeerMessengerOptions HelperOptions() {
   PeerMessengerOptions options;
   options.helperPath = kHelper;
@@ -100,7 +105,7 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   PeerCopyData message;
   message.data = 1230;
   message.bytes = S("移動\t");
-  EXPECT_TRUE(messenger.FindWindows("KestovaNoSuchWindowClass").empty());
+  EXPECT_EQ(Listed(messenger.FindWindows("KestovaNoSuchWindowClass")), 0);
   EXPECT_EQ(messenger.SendCopyDataToClass("KestovaNoSuchWindowClass", message).status, PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToDralo(messenger, 0, S("移動\t"), "JCC0101\t").status, PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToHamlog(messenger, 0, Session().Path(QStringLiteral("prefix/drive_c/")), "x", 13).status,
@@ -112,7 +117,7 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   noWine.wineProgram = Session().Path(QStringLiteral("none/wine"));
   for (const PeerMessengerOptions &options : {noHelper, noWine}) {
     const PeerMessenger m(options);
-    EXPECT_TRUE(m.FindWindows(kHamlogWindowClass).empty());
+    EXPECT_EQ(Listed(m.FindWindows(kHamlogWindowClass)), 0);
     EXPECT_EQ(m.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
   }
 
@@ -129,7 +134,7 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
 TEST(PeerWine, HamlogRemarksArriveWithTheirFieldCodes) {
   SKIP_WITHOUT_WINE();
   TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/HAMLOG")),
-                QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
+                QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("sync")});
   ASSERT_TRUE(peer.Ready());
   const PeerMessenger messenger(HelperOptions());
   std::string kana;
@@ -148,7 +153,7 @@ TEST(PeerWine, HamlogRemarksArriveWithTheirFieldCodes) {
   for (const auto &c : cases) {
     const PeerSendResult r = SendToHamlog(messenger, 0, peer.Folder(), c.text, c.field);
     EXPECT_EQ(r.status, PeerSendStatus::Sent) << c.field;
-    // Turbo HAMLOG's own WM_COPYDATA answer is taken.
+    // Turbo HAMLOG's own WM_COPYDATA answer, sent while it handles ours, is taken.
     ASSERT_TRUE(r.reply.has_value()) << c.field;
     EXPECT_EQ(r.reply->data, c.data);
     EXPECT_EQ(r.reply->bytes, c.text.substr(0, c.cbData));
@@ -173,7 +178,7 @@ TEST(PeerWine, OnlyTheProgramInTheSetFolderGetsTheText) {
   ASSERT_TRUE(a.Ready() && b.Ready() && hidden.Ready());
   const PeerMessenger messenger(HelperOptions());
 
-  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass);
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
   ASSERT_EQ(windows.size(), 3u);
   const QString exe = QStringLiteral("Hamlogw.exe");
   for (const TestPeer *peer : {&a, &b, &hidden}) {
@@ -326,8 +331,152 @@ TEST(PeerWine, HungHamlogIsGivenUpAfterFiveSeconds) {
 
   const std::int64_t helper = session->HelperProcessId();
   EXPECT_NE(helper, 0);
-  EXPECT_TRUE(messenger.FindWindows("KestovaNoSuchWindowClass").empty());
+  EXPECT_EQ(Listed(messenger.FindWindows("KestovaNoSuchWindowClass")), 0);
   EXPECT_EQ(session->HelperProcessId(), helper);
+}
+
+// A transfer to Turbo HAMLOG (its Remarks) and to Dralo, as the sheet window makes it.
+struct Transfer {
+  SheetTransferTexts texts;
+  SheetTransferTargets targets;
+  Transfer(const char *remarks, const QString &hamlogFolder, bool toDralo) {
+    texts.remarks = S(remarks);
+    texts.cw = "JCC0101";
+    texts.suffix = "/8";
+    targets.hamlogFolder = hamlogFolder;
+    targets.toDralo = toDralo;
+    targets.draloTitle = QString::fromUtf8("移動");
+    targets.myCall = QStringLiteral("JA1ZZZ");
+  }
+};
+
+std::vector<std::string> Texts(const TestPeer &peer) {
+  std::vector<std::string> texts;
+  for (const Received &r : peer.Messages()) texts.push_back(r.bytes);
+  return texts;
+}
+
+// A helper stopped between two transfers (SIGSTOP: it neither answers nor ends) has taken
+// nothing: it is ended and a new helper carries the transfer, inside the send's limit and
+// a start of the helper, and Turbo HAMLOG and Dralo each get the text once. The new
+// helper serves the next transfer; a stopped helper that cannot be replaced (its program
+// is gone) fails the transfer, and the status bar says so.
+TEST(PeerWine, StoppedHelperIsReplacedAndTheTextGoesOnce) {
+  SKIP_WITHOUT_WINE();
+  TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_STOPPED")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--reply"), QStringLiteral("sync")});
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloStopped")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(hamlog.Ready() && dralo.Ready());
+  // A copy of the helper, which the last step takes away.
+  const QString helper = Session().Path(QStringLiteral("stopped/kestova_peer.exe"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(helper).path()));
+  ASSERT_TRUE(QFile::copy(kHelper, helper));
+  PeerMessengerOptions options = HelperOptions();
+  options.helperPath = helper;
+  auto session = std::make_shared<PeerHelperSession>();
+  const PeerMessenger messenger(options, session);
+
+  // What a start of the helper and a first call take here.
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_EQ(Listed(messenger.FindWindows("KestovaNoSuchWindowClass")), 0);
+  const qint64 start = clock.elapsed();
+
+  const Transfer first("%/8 札幌市#0101%", hamlog.Folder(), true);
+  const std::int64_t stopped = session->HelperProcessId();
+  ASSERT_NE(stopped, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(stopped), SIGSTOP), 0);
+  clock.restart();
+  const SheetTransferOutcome out = DeliverSheetTransfer(first.texts, first.targets, messenger);
+  const qint64 waited = clock.elapsed();
+  EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
+  EXPECT_EQ(out.dralo, PeerSendStatus::Sent);
+  EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+  EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+  const std::int64_t replacement = session->HelperProcessId();
+  EXPECT_NE(replacement, 0);
+  EXPECT_NE(replacement, stopped);
+  EXPECT_NE(::kill(static_cast<pid_t>(stopped), 0), 0);  // ended, not left stopped
+
+  const Transfer next("%/1 千代田区#100101%", hamlog.Folder(), false);
+  EXPECT_EQ(DeliverSheetTransfer(next.texts, next.targets, messenger).hamlog, PeerSendStatus::Sent);
+  EXPECT_EQ(session->HelperProcessId(), replacement);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(replacement), SIGSTOP), 0);
+  ASSERT_TRUE(QFile::remove(helper));
+  const Transfer lost("%/3 大阪市北区#2702%", hamlog.Folder(), false);
+  const SheetTransferOutcome failed = DeliverSheetTransfer(lost.texts, lost.targets, messenger);
+  EXPECT_EQ(failed.hamlog, PeerSendStatus::Failed);
+  EXPECT_EQ(failed.statusText, QStringLiteral(" Turbo HAMLOGへ送れませんでした"));
+  EXPECT_FALSE(failed.history1.has_value());
+  EXPECT_NE(::kill(static_cast<pid_t>(replacement), 0), 0);
+
+  EXPECT_EQ(Texts(hamlog), (std::vector<std::string>{first.texts.remarks, next.texts.remarks}));
+  EXPECT_EQ(Texts(dralo), (std::vector<std::string>{S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0')}));
+}
+
+// A helper whose process runs but whose wine is still setting up (here a wine that takes
+// two seconds before it runs the helper) is given its start time: the same helper carries
+// the transfer, once, rather than being taken for a stopped one and replaced.
+TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
+  SKIP_WITHOUT_WINE();
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloStarting")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  const QString slowWine = Session().Path(QStringLiteral("slow-wine.sh"));
+  QFile script(slowWine);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nsleep 2\nexec wine \"$@\"\n");
+  script.close();
+  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+  PeerMessengerOptions options = HelperOptions();
+  options.wineProgram = slowWine;
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(options);
+  QEventLoop settle;  // the process is seen to run
+  QTimer::singleShot(300, &settle, &QEventLoop::quit);
+  settle.exec();
+  const std::int64_t helper = session->HelperProcessId();
+  ASSERT_NE(helper, 0);
+
+  EXPECT_EQ(SendToDralo(PeerMessenger(options, session), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
+  EXPECT_EQ(session->HelperProcessId(), helper);
+  EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
+}
+
+// A helper killed while the receiver handles the message had taken the send: the message
+// may have gone (here it has), so it is not sent again, and the transfer says it may not
+// have arrived. The next transfer goes through a new helper, once.
+TEST(PeerWine, HelperKilledDuringASendDoesNotSendAgain) {
+  SKIP_WITHOUT_WINE();
+  TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_KILLED")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--hang-ms"), QStringLiteral("1500")});
+  ASSERT_TRUE(hamlog.Ready());
+  auto session = std::make_shared<PeerHelperSession>();
+  const PeerMessenger messenger(HelperOptions(), session);
+
+  // The helper is killed as soon as the receiver has the message, while it handles it.
+  std::int64_t killed = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (killed != 0 || hamlog.Messages().empty()) return;
+    killed = session->HelperProcessId();
+    if (killed != 0) ::kill(static_cast<pid_t>(killed), SIGKILL);
+  });
+  watch.start(10);
+  const Transfer first("%/8 札幌市#0101%", hamlog.Folder(), false);
+  const SheetTransferOutcome out = DeliverSheetTransfer(first.texts, first.targets, messenger);
+  watch.stop();
+  ASSERT_NE(killed, 0);
+  EXPECT_EQ(out.hamlog, PeerSendStatus::Unconfirmed);
+  EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGへ届いていないかもしれません（送信中に中断）"));
+  EXPECT_FALSE(out.history1.has_value());
+
+  const Transfer next("%/1 千代田区#100101%", hamlog.Folder(), false);
+  const SheetTransferOutcome sent = DeliverSheetTransfer(next.texts, next.targets, messenger);
+  EXPECT_EQ(sent.hamlog, PeerSendStatus::Sent);
+  EXPECT_TRUE(sent.statusText.isEmpty());
+  EXPECT_NE(session->HelperProcessId(), killed);
+  EXPECT_EQ(Texts(hamlog), (std::vector<std::string>{first.texts.remarks, next.texts.remarks}));
 }
 
 // The whole road as the sheet window takes it, with the helper found where the program
