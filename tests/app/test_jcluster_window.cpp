@@ -155,6 +155,9 @@ class JClusterWindowTest : public QObject {
     const TestReport plain{U("2024/05/03"), U("08:00"), U("JA1ABC"), U("7,001"), U("1001"),
                            U("千代田区"),   U("CW"),    U("5km"),    U("QRV"),   U("")};
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, road, plain}));
+    C<QLineEdit>("Edit_JClusterURL")->setText(server_.Url(QStringLiteral("/search")));
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 5, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 5, 31));
     QLineEdit *symbol = C<QLineEdit>("Edit_PK_0");
     symbol->selectAll();
     QTest::keyClicks(symbol, QStringLiteral("PK"));
@@ -180,6 +183,7 @@ class JClusterWindowTest : public QObject {
 
     // The next result page, with two of the reports, and its tally.
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, plain}));
+    QTRY_VERIFY(C<QPushButton>("Button11")->isEnabled());
     QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
     SendSearchFromThePage();
     shown.clear();
@@ -191,6 +195,8 @@ class JClusterWindowTest : public QObject {
     // Out of the mode, a logbook tally ends with its own text (" すべて完了" where
     // " 集計完了  " stood: eleven bytes each).
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     ClickStartAndWait();
     QVERIFY(!TallyState.JClusterMode);
     const int rows = TheQsoList->Count();
