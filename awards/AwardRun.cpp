@@ -25,11 +25,6 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 
 namespace {
 
-void SetCheckedFirst(TallyRunState &tally, bool on) {
-  tally.CheckedFirst = on;
-  CheckedFirst = on;  // the flag QsoList::SortByNo reads
-}
-
 // What the two passes of one run share: the order of the keyed rows and its buffers.
 struct PassBuffers {
   std::vector<uint32_t> keyed;
@@ -39,7 +34,7 @@ struct PassBuffers {
 // One pass. A store numbered in row order (every tally leaves it so) keeps its rows
 // where they are: only the keyed rows are put in award-key order, for the list. Any
 // other store is sorted as the list needs it, by number and then by award key.
-void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
+void RunPass(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally, const AwardSheetOptions &options,
              DefinitionKind kind, const std::string &tallyStatus, const TallyHooks &hooks, PassBuffers &buffers,
              bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
@@ -47,13 +42,13 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, c
 
   buffers.keyed.clear();
   const bool sorts = award || qsos.Count() > 0;
-  const bool inPlace = sorts && qsos.AwardKeyOrder(CheckedFirst, buffers.keyed, buffers.order);
+  const bool inPlace = sorts && qsos.AwardKeyOrder(qsos.CheckedFirst(), buffers.keyed, buffers.order);
   if (sorts && !inPlace) {
     qsos.SortByNo();
     qsos.SortByAwardKey();
     rowsMoved = true;
   }
-  SetCheckedFirst(tally, true);
+  qsos.SetCheckedFirst(true);
   AwardListResult &list = award ? state.AwardList : state.RoadStationList;
   if (inPlace)
     BuildAwardListText(qsos, buffers.keyed, state.Store(kind), options.list, tally, list, hooks);
@@ -71,15 +66,13 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, c
 
 }  // namespace
 
-void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-                    const std::string &tallyStatus, const TallyHooks &hooks) {
-  tally.QuietDetect = true;
+void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
+                    const AwardSheetOptions &options, const std::string &tallyStatus, const TallyHooks &hooks) {
   PassBuffers buffers;
   bool rowsMoved = false;
   RunPass(qsos, state, tally, options, DefinitionKind::Award, tallyStatus, hooks, buffers, rowsMoved);
   RunPass(qsos, state, tally, options, DefinitionKind::RoadStation, tallyStatus, hooks, buffers, rowsMoved);
-  tally.QuietDetect = false;
-  SetCheckedFirst(tally, false);
+  qsos.SetCheckedFirst(false);
   // Rows left in place are still in number order; their checks and keys changed.
   if (qsos.Count() > 0 && rowsMoved)
     qsos.SortByNo();

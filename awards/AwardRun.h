@@ -32,5 +32,5 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 // is cleared, as after any pass. The rows of a store numbered in row order (as a tally
 // leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station pass's
 // entries and the two list texts are ready for BuildAwardSheet.
-void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally, const AwardSheetOptions &options,
-                    const std::string &tallyStatus, const TallyHooks &hooks = {});
+void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
+                    const AwardSheetOptions &options, const std::string &tallyStatus, const TallyHooks &hooks = {});

@@ -58,9 +58,9 @@ void SortTallyList(const char *name, const std::vector<QStringList> &shown, Tall
       TallyRunState state;
       state.ContestMode = true;
       state.ContestCodesSeen = true;
-      bool toggle = false;
-      if (add == 20000 && column == 1 && sorts % 2 == 1) state.CodeOrderNext[static_cast<size_t>(list)] = true;
-      const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, toggle); });
+      CodeOrderState order;
+      if (add == 20000 && column == 1 && sorts % 2 == 1) order.next[static_cast<size_t>(list)] = true;
+      const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, order); });
       ++sorts;
       sum += s;
       if (s > slowest) {
@@ -90,10 +90,10 @@ void SortQsoList(QsoList &store) {
       slowestColumn = column;
     }
   }
-  CheckedFirst = true;
+  store.SetCheckedFirst(true);
   for (int i = 0; i < store.Count(); i += 7) store.Check(i);
   const double no = Seconds([&] { store.SortByNo(); });
-  CheckedFirst = false;
+  store.SetCheckedFirst(false);
   const double plainNo = Seconds([&] { store.SortByNo(); });
   const double area = Seconds([&] { store.SortByCallArea(6); });
   std::printf(

@@ -21,7 +21,6 @@
 #include <thread>
 #include <unordered_map>
 
-bool CheckedFirst = false;
 QsoList *TheQsoList = nullptr;
 
 namespace {
@@ -434,7 +433,7 @@ void QsoList::SortByNo() {
   numbers.reserve(rows_.size());
   for (const QsoRow &row : rows_) numbers.push_back(row.GetNo());
   std::vector<uint32_t> ranks = AnsiRanks(numbers);
-  const bool checkedFirst = CheckedFirst;
+  const bool checkedFirst = checkedFirst_;
   std::vector<uint64_t> keys(rows_.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     uint64_t group = checkedFirst && !rows_[i].Checked() ? 1 : 0;

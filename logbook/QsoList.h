@@ -36,9 +36,6 @@ struct AwardOrderBuffers {
 // The rows of a store: a million of them take huge pages (LargeMemory.h).
 using QsoRowVector = LargeVector<QsoRow>;
 
-// Program-wide: QsoList::SortByNo puts the checked rows first while it is set.
-extern bool CheckedFirst;
-
 class QsoList {
  public:
   // view may be null (tests, benchmarks).
@@ -85,7 +82,12 @@ class QsoList {
   // listColumn is the list column of the call sign (6); it reads QsoRow column
   // listColumn - 1.
   void SortByCallArea(int listColumn);
+  // Puts the checked rows first while CheckedFirst is set.
   void SortByNo();
+  // Whether SortByNo puts the checked rows first: set while the award passes sort, and
+  // by the QSO list's "checked first" menu; a tally turns it off.
+  bool CheckedFirst() const { return checkedFirst_; }
+  void SetCheckedFirst(bool on) { checkedFirst_ = on; }
   // code: list column 0-18, + 10000 (or + 20000) for descending.
   void SortByHeaderColumn(int code);
   void SortByDateTime();
@@ -139,6 +141,7 @@ class QsoList {
 
   QsoListView *view_;
   uint64_t revision_;
+  bool checkedFirst_ = false;
   // Texts of rows filled in bulk; declared before rows_ so the rows die first.
   ChunkArena arena_;
   QsoRowVector rows_;

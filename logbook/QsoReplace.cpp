@@ -103,7 +103,7 @@ int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::strin
     store.SetChecked(i, mark);
     if (mark) ++count;
   }
-  if (CheckedFirst) store.SortByNo();
+  if (store.CheckedFirst()) store.SortByNo();
   return count;
 }
 

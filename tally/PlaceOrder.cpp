@@ -266,28 +266,29 @@ namespace {
 
 // The code-order cycle of the column clicks around one sort.
 template <typename Sort>
-void SortOnClick(int sortCode, int list, TallyRunState &state, bool &codeOrderToggle, const Sort &sort) {
-  bool &next = state.CodeOrderNext[static_cast<size_t>(list)];
-  const bool alternate = sortCode >= 20000 && state.ContestCodesSeen;
+void SortOnClick(int sortCode, int list, const TallyRunState &lastRun, CodeOrderState &order, const Sort &sort) {
+  bool &next = order.next[static_cast<size_t>(list)];
+  const bool alternate = sortCode >= 20000 && lastRun.ContestCodesSeen;
   if (alternate) {
-    codeOrderToggle = next;
+    order.toggle = next;
   } else {
-    codeOrderToggle = false;
+    order.toggle = false;
     next = false;
   }
-  sort(TallySortFlags{state.ContestMode, codeOrderToggle});
+  sort(TallySortFlags{lastRun.ContestMode, order.toggle});
   if (alternate) next = !next;
 }
 
 }  // namespace
 
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
-                          bool &codeOrderToggle) {
-  SortOnClick(sortCode, list, state, codeOrderToggle,
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, const TallyRunState &lastRun,
+                          CodeOrderState &order) {
+  SortOnClick(sortCode, list, lastRun, order,
               [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
 }
 
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle) {
-  SortOnClick(sortCode, list, state, codeOrderToggle,
+void SortTallyListOnClick(TallyItems &items, int sortCode, int list, const TallyRunState &lastRun,
+                          CodeOrderState &order) {
+  SortOnClick(sortCode, list, lastRun, order,
               [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });
 }

@@ -21,11 +21,11 @@
 #include <vector>
 
 // TallySortCode: column (0-24), + 10000 descending, + 20000 descending; 1, 10001 and
-// 20001 are the code orders (20001: road-station order, or contest order when
-// CodeOrderToggle is set).
+// 20001 are the code orders (20001: road-station order, or contest order when the code
+// order's toggle is set).
 struct TallySortFlags {
   bool contestMode = false;      // TallyRunState::ContestMode
-  bool codeOrderToggle = false;  // CodeOrderToggle
+  bool codeOrderToggle = false;  // CodeOrderState::toggle
 };
 
 // The order in which BuildPlaceTally merges its records (ComparePlaceTallyRecords).
@@ -42,6 +42,7 @@ int CompareTallyItems(const TallyItem &a, const TallyItem &b, int sortCode, cons
 void SortTallyItems(TallyItems &items, int sortCode, const TallySortFlags &flags);
 void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySortFlags &flags);
 
+struct CodeOrderState;
 struct TallyRunState;
 
 // The column click of a tally list: the sort code of column `column` with the keys held
@@ -51,9 +52,11 @@ int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 
 // Sorts a tally list for a click: for a CTRL+SHIFT code after a tally with contest codes
 // the code order alternates (road-station order first, then contest order); any other
-// click starts again with the road-station order. `list` indexes CodeOrderNext.
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
-                          bool &codeOrderToggle);
+// click starts again with the road-station order. `lastRun` is the run that made the
+// lists; `list` indexes order.next.
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, const TallyRunState &lastRun,
+                          CodeOrderState &order);
 // The same on the rows as the tally builds them: numbers compare as numbers, no cell is
 // formatted or read back except the text columns that order by their text.
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle);
+void SortTallyListOnClick(TallyItems &items, int sortCode, int list, const TallyRunState &lastRun,
+                          CodeOrderState &order);

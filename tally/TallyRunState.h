@@ -1,35 +1,35 @@
-// The flags and counters one tally leaves behind for the lists, sheets and reports.
-// Program-wide, touched on the GUI thread only. LastTallyStatus lives in TForm1.
+// What one tally run found, kept for the lists, sheets and reports of its results: the
+// run returns it (TallyResult) and the main window keeps the last one, handing it to
+// whatever reads it (the award sheet, the area sheet, the sorts of the tally lists).
 #pragma once
 
 #include <QDateTime>
 #include <array>
 
 struct TallyRunState {
-  bool JClusterMode = false;      // the last tally ran on the J-Cluster road
+  bool JClusterMode = false;      // the run went the J-Cluster road
   bool ContestMode = false;       // contest words make a "-T" code
-  bool ContestCodesSeen = false;  // a code of the last tally got "-T"
-  // Which code order the next CTRL+SHIFT sort uses: ListView1, ListView3, ListView5.
-  std::array<bool, 3> CodeOrderNext{};
-  int AwardRefCount = 0;        // QSO rows carrying the award symbol
-  int RoadStationRefCount = 0;  // QSO rows with a road-station reference
-  QDateTime TallyTime;          // taken once per run
+  bool ContestCodesSeen = false;  // a code of the run got "-T"
+  int AwardRefCount = 0;          // QSO rows carrying the award symbol
+  int RoadStationRefCount = 0;    // QSO rows with a road-station reference
+  QDateTime TallyTime;            // taken once per run
   int TallyRowCount = 0;
   int TallyRowIndex = 0;
-  std::array<int, 16> BandTotals{};  // per band of BandTable, in the last daily tally
-  int TallyTotal = 0;                // QSOs of the last daily tally
-  bool CheckedFirst = false;
-  bool QuietDetect = false;
-  bool BackupDone = false;
-  bool PromptCtrlHeld = false;
-  bool PromptShiftHeld = false;
+  std::array<int, 16> BandTotals{};  // per band of BandTable, in the daily tally
+  int TallyTotal = 0;                // QSOs of the daily tally
 };
 
-extern TallyRunState TallyState;
+// The code order of the tally lists' CTRL+SHIFT column clicks: after a run with contest
+// codes the clicks alternate between the road-station and the contest order, each list
+// on its own; every run starts the cycle again.
+struct CodeOrderState {
+  // Which order the next CTRL+SHIFT click of a list takes: ListView1, ListView3, ListView5.
+  std::array<bool, 3> next{};
+  // The order the last code sort took (sort code 20001): false the road-station order,
+  // true the contest order.
+  bool toggle = false;
+  void NewRun() { next.fill(false); }
+};
 
-// Program-wide flag of CompareTallyItems for the sort code 20001: false = road-station
-// order, true = contest order. Written by the column clicks of the tally lists.
-extern bool CodeOrderToggle;
-
-// Indexes into TallyRunState::CodeOrderNext.
+// Indexes into CodeOrderState::next.
 enum TallyListId { DailyTallyList = 0, PlaceTallyList = 1, HiddenTallyList = 2 };

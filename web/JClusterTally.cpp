@@ -78,8 +78,7 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
   if (reader.LineState() >= 1) status(Format(readingFormat.c_str(), reader.RecordCount()));
   reader.Finish();
   hooks.ProcessMessages();
-  state.CheckedFirst = false;
-  CheckedFirst = false;
+  store.SetCheckedFirst(false);
   status(CountStatus(" ｿｰﾄ中 ...  　Jｸﾗｽﾀ件数 %-8d", reader.RecordCount()));
   hooks.ProcessMessages();
   SortAndNumberJClusterRows(store);
@@ -94,7 +93,6 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
 
 std::string FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, TallyRunState &state,
                                 TallyLists &lists, const TallyHooks &hooks) {
-  state.CodeOrderNext.fill(false);
   state.ContestCodesSeen = false;
   state.TallyRowIndex = 0;
   state.ContestMode = inputs.contestMode;
@@ -120,8 +118,7 @@ std::string FinishJClusterTally(QsoList &store, const JClusterTallyInputs &input
   }
   BuildTallyLists(store, listInputs, state, lists, quiet);
 
-  state.CheckedFirst = false;
-  CheckedFirst = false;
+  store.SetCheckedFirst(false);
   std::string closing =
       Format(ShiftJisText(" 集計完了   %8d／%-8d    運用地別日計 %-6d").c_str(), rows, 0, lists.DailyRowCount());
   hooks.Status(closing);

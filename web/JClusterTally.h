@@ -53,7 +53,7 @@ QString JClusterNoTailQuestion();
 // word is missing, or the end phrase is missing and the user does not go on, the store
 // and the lists stay empty and the lines unchanged. Otherwise the lines become the
 // field lines, the rows are sorted, cleared of repeats and numbered, state.TallyRowCount
-// is set, and FinishJClusterTally runs. Clears CheckedFirst.
+// is set, and FinishJClusterTally runs. Turns the store's CheckedFirst off.
 JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, const JClusterTallyInputs &inputs,
                                      TallyRunState &state, const JClusterTallyHooks &hooks = {});
 

@@ -6,17 +6,16 @@
 
 bool AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
   const int rows = request.store ? request.store->Count() : 0;
-  if (!request.store || !request.definitions || !AwardRunDue(rows, request.options.notOperated)) return false;
-  tally_.QuietDetect = true;
-  RunAwardPasses(*request.store, *request.definitions, tally_, request.options, request.tallyStatus, hooks_);
-  tally_.QuietDetect = false;
+  if (!request.tally || !request.store || !request.definitions || !AwardRunDue(rows, request.options.notOperated))
+    return false;
+  RunAwardPasses(*request.store, *request.definitions, *request.tally, request.options, request.tallyStatus, hooks_);
   return true;
 }
 
 QString AwardSheetRun::BuildSheet(const AwardSheetRequest &request) {
-  if (!request.store || !request.definitions) return {};
+  if (!request.tally || !request.store || !request.definitions) return {};
   const AwardSheet sheet = BuildAwardSheet(*request.definitions, request.options, request.places, request.daily,
-                                           *request.store, tally_, hooks_);
+                                           *request.store, *request.tally, hooks_);
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
   return text;

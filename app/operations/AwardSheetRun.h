@@ -16,6 +16,7 @@ class QsoList;
 struct TallyRunState;
 
 struct AwardSheetRequest {
+  const TallyRunState *tally = nullptr;         // what the tally found
   QsoList *store = nullptr;                     // the QSO rows of the tally
   DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
   AwardSheetOptions options;                    // the settings as they stand now
@@ -26,7 +27,7 @@ struct AwardSheetRequest {
 class AwardSheetRun {
  public:
   // `hooks` report the steps (the progress panel and the status bar in the program).
-  AwardSheetRun(TallyRunState &tally, TallyHooks hooks) : tally_(tally), hooks_(std::move(hooks)) {}
+  explicit AwardSheetRun(TallyHooks hooks) : hooks_(std::move(hooks)) {}
 
   // The quiet detection passes, when the run is due (the QSO list has rows or a
   // not-yet-operated choice is in force); false when it is not, with nothing changed.
@@ -36,6 +37,5 @@ class AwardSheetRun {
   QString BuildSheet(const AwardSheetRequest &request);
 
  private:
-  TallyRunState &tally_;
   TallyHooks hooks_;
 };

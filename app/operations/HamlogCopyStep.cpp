@@ -1,7 +1,5 @@
 #include "HamlogCopyStep.h"
 
-#include "TallyRunState.h"
-
 HamlogCopyResult HamlogCopyStep::Run(const HamlogCopyRequest &request) {
   HamlogCopyPaths paths = request.paths;
   if (paths.roadStationFile.trimmed().isEmpty()) paths.roadStationFile = QStringLiteral("道の駅.mcsv");
@@ -17,10 +15,5 @@ HamlogCopyResult HamlogCopyStep::Run(const HamlogCopyRequest &request) {
   hooks.selectFolder = [this] { return host_.ChooseHamlogFolder(); };
   hooks.keys = request.keys;
 
-  const HamlogCopyResult result = CopyHamlogFilesCore(static_cast<int>(request.mode), paths, hooks);
-  if (result.keysRecorded) {
-    TallyState.PromptCtrlHeld = result.keys.ctrl;
-    TallyState.PromptShiftHeld = result.keys.shift;
-  }
-  return result;
+  return CopyHamlogFilesCore(static_cast<int>(request.mode), paths, hooks);
 }

@@ -36,8 +36,8 @@ class HamlogCopyStep {
  public:
   HamlogCopyStep(HamlogCopyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
-  // Copies as the request says. The keys read at the prompt become the tally's
-  // start-up keys (TallyRunState); the result says what comes next.
+  // Copies as the request says. The result says what comes next, and holds the keys
+  // read as the step passed its prompt (the first tally's keys).
   HamlogCopyResult Run(const HamlogCopyRequest &request);
 
  private:

@@ -6,7 +6,6 @@
 #include "McsvFile.h"
 #include "ProgressPhase.h"
 #include "QsoList.h"
-#include "TallyRunState.h"
 
 QString StartupLoad::SaveCache() {
   if (!resultsLoaded_) return QString();
@@ -148,7 +147,6 @@ void StartupLoad::LoadAndRefresh() {
   reports_.ShowProgress(83, 100, 100, 100, kPhaseStartupFinishing);
   host_.RefreshPages();
 
-  TallyState.BackupDone = false;
   const bool sheets = !host_.AwardSheetText().isEmpty() || !host_.AreaSheetText().isEmpty();
   host_.LoadFinished(sheets);
   reports_.RestoreCursor();
@@ -156,6 +154,5 @@ void StartupLoad::LoadAndRefresh() {
   // A definition file that cannot be read leaves the definitions as they were.
   for (const QString &failure : failures) reports_.ShowError(failure);
 
-  if (!StartupLoadDone && TallyState.PromptCtrlHeld) host_.StartFirstTally();
   StartupLoadDone = true;
 }

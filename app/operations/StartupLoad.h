@@ -60,8 +60,6 @@ class StartupLoadHost {
   // The end of a load: the progress panel and the status bar emptied, "集計表表示" and
   // the sheet window with the kept sheets (when there are any).
   virtual void LoadFinished(bool sheets) = 0;
-  // The first tally after the start prompt (CTRL held at "はい").
-  virtual void StartFirstTally() = 0;
 };
 
 // The data the load fills and the cache keeps.

@@ -1,12 +1,17 @@
-// "集計開始" from the click to the filled lists: takes the period, the extraction
-// conditions and the tally options as a request from its host, runs the query and the
-// list builds of tally/ (TallyRun.h), and hands the lists back to the host to show.
-// Started by the button, by Timer1 after the start prompt, by a double click on the
-// period's end and by the QSO list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
+// "集計開始" from the click to the filled lists: one run takes a request that holds all
+// it reads (the keys held where it was asked for, the keys of the start prompt, the
+// period, the extraction conditions, the options, the data to tally) and returns a result
+// that holds all the window shows after it (the lists, the closing status, what the run
+// found, whether the sheet was made). Started by the button, by the first tally after the
+// start prompt, by a double click on the period's end and by the QSO list's
+// "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
+//
+//   TallyRequest request = window.ReadTallyRequest(keys, promptKeys, startRecNo);
+//   TallyResult result = tally.Run(request);   // progress, message boxes, the sheet build
+//   window.ShowTallyResult(result);             // through host and reports meanwhile
 #pragma once
 
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -17,12 +22,13 @@
 #include "MemTable.h"
 #include "NotOperated.h"
 #include "OperationReports.h"
-#include "TallyHooks.h"
+#include "TallyRun.h"
+#include "TallyRunState.h"
+#include "WinApi.h"
 
 class QsoList;
 class TallyRunGuard;
 struct DefinitionSheetState;
-struct TallyListInputs;
 
 // The status text while no logbook is imported: the tally has nothing to count.
 QString NoLogbookStatus();
@@ -32,8 +38,16 @@ struct TallyPeriod {
   QDateTime start, end;
 };
 
-// What a run reads from the window as it starts (after a today-only run set the period).
+// The page the start button's menu chose to show during and after a run.
+enum class TallyPage { AsItIs, PlaceTally, DailyTally };
+
+// All a run reads, read by the window where the run was asked for.
 struct TallyRequest {
+  ModifierKeys keys;        // held at the click (SHIFT: today only; SHIFT+CTRL: the sheet choice inverted)
+  ModifierKeys promptKeys;  // held at the start prompt's answer and not used by a run yet
+  QDateTime now;            // the run's time, taken once
+  TallyPeriod period;       // the top bar's period as it stands
+  TallyPage page = TallyPage::AsItIs;
   ExtractionConditions conditions;              // the extraction page with the period and the start record
   NotOperatedChoice notOperated;                // the places never operated that join the lists
   bool prefecturesChosen = false;               // the prefecture list has a prefecture chosen
@@ -42,80 +56,61 @@ struct TallyRequest {
   bool contestMode = false;                     // "ｺﾝﾃｽﾄを区別して表示を行う"
   bool jclusterMode = false;                    // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
   bool sheetWithTally = false;                  // "集計表を同時出力する"
-  QsoList *store = nullptr;                     // the QSO store the run fills
+  QsoList *store = nullptr;                     // the QSO store the run fills (the QSO list shows it)
   const MemTable *logTable = nullptr;           // the imported logbook
   MemTable *masterTable = nullptr;              // the imported QTH master
   DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
   QStringList *jclusterPageLines = nullptr;     // the kept result page of J-Cluster mode
 };
 
-// What the run asks of the window it runs under, besides its reports.
+// All the window shows after a run.
+struct TallyResult {
+  bool ran = false;                        // false: the request lacked its data, nothing happened
+  bool failed = false;                     // the query or the page could not be tallied
+  TallyRunState record;                    // what the run found, for the sheets and sorts after it
+  bool todayOnly = false;                  // the run covered today only (the period was shown so)
+  QString rangeStart, rangeEnd;            // the record range as the query builder settled it
+  std::vector<QStringList> daily, places;  // the two tally lists as shown
+  bool hasRows = false;                    // the QSO store has rows
+  std::string status;                      // the closing status text (Shift-JIS)
+  bool sheetsShown = false;                // "集計表表示" can show the sheets of the run
+  bool waitForNextPage = false;            // J-Cluster: "集計開始" stays off until the next result page
+};
+
+// What happens in the window while a run goes on, besides its reports.
 class TallyHost {
  public:
   virtual ~TallyHost() = default;
-  // "集計開始": off while a run is in progress (or J-Cluster mode waits for its page).
-  virtual bool StartEnabled() const = 0;
-  virtual void SetStartEnabled(bool enabled) = 0;
-  // The top bar and the list buttons: off while the query and the list builds run.
-  virtual void SetInputsEnabled(bool enabled) = 0;
-  virtual TallyPeriod Period() const = 0;
-  virtual void SetPeriod(const TallyPeriod &period) = 0;
-  virtual TallyRequest ReadRequest(const std::string &startRecNo) = 0;
-  // The record-number range as the query builder settled it.
-  virtual void ShowRecordRange(const QString &start, const QString &end) = 0;
-
-  // The engine's message of a failed query, in the status bar.
-  virtual void ShowQueryError(const QString &text) = 0;
-
-  // The pages: the list chosen to show at start and end, the state before a run (colour
-  // browse emptied, the page to come back to), the replace fields of the QSO list.
-  virtual void ShowChosenList() = 0;
-  virtual void PrepareForRun() = 0;
-  virtual void ClearReplaceFields() = 0;
-  virtual void ClearTallyLists() = 0;
-  virtual void ShowDefinitionLists() = 0;
-  // The run's lists and store: the lists shown, the QSO list's row count, then the
-  // pages brought up to date with the results (the QSO list's first row selected).
-  virtual void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
-  virtual void QsoListChanged() = 0;
-  virtual void ResultsShown(bool selectFirst) = 0;
-  virtual void KeepFocus() = 0;
-  virtual void RestoreFocus() = 0;
-  // The QSO list's replace controls and the lists' grids after a logbook run.
-  virtual void ShowQsoControls(bool hasRows) = 0;
+  // The page of the request shown as the run starts and ends; the QSO list's page while
+  // a J-Cluster run builds its sheet.
+  virtual void ShowPage(TallyPage page) = 0;
   virtual void ShowQsoPage() = 0;
-
-  // The sheet window and "集計表表示".
-  virtual void SheetsBeginTally() = 0;
-  virtual void SheetsFinishTally(bool show) = 0;
-  virtual void SetSheetButtonEnabled(bool enabled) = 0;
-  // The award / road-station run after the tally whose closing status text (Shift-JIS)
-  // is `tallyStatus`; false when it was not due.
-  virtual bool RunAwardSheet(const std::string &tallyStatus) = 0;
+  // A today-only run shows its period in the top bar, and the kept one again at its end.
+  virtual void ShowPeriod(const TallyPeriod &period) = 0;
+  // The results as soon as the lists are there, before the sheet is built from them.
+  virtual void ShowResults(const TallyResult &result) = 0;
+  // The sheet build: both sheets emptied as the run starts; the award / road-station
+  // sheet of the shown results (false when it was not due), with the result's status in
+  // the status bar when its passes end; the sheet window shown or hidden at the end as
+  // chosen.
+  virtual void BeginSheets() = 0;
+  virtual bool BuildAwardSheet(const TallyResult &result) = 0;
+  virtual void FinishSheets(bool show) = 0;
 };
 
-class TallyOperation : public QObject {
-  Q_OBJECT
+class TallyOperation {
  public:
   TallyOperation(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
-  // The run; does nothing while "集計開始" is disabled (a run in progress, or J-Cluster
-  // mode waiting for its page).
-  void startTallyClicked();
-  // One run from the record number `recNo` on.
-  void tallyFromRecord(const std::string &recNo);
-
-  std::string StartRecNo;       // record number from which the next run starts (one run)
-  std::string LastTallyStatus;  // the closing status text of the last run (Shift-JIS)
+  TallyResult Run(const TallyRequest &request);
 
  private:
-  // The query of the request's conditions; tells the host the settled range and empties
-  // StartRecNo as the conditions say.
-  LogQuery ExtractionQuery(const TallyRequest &request);
-  // Runs the query over the imported logbook into the QSO store.
-  LogQueryRun RunLogQuery(const TallyRequest &request, const LogQuery &query);
+  // The logbook road: the query of the request's conditions over the imported logbook.
+  void RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
+                      TallyResult &result);
   // The J-Cluster road: the reports of the kept result page instead of the logbook.
-  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd);
+  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
+                       TallyResult &result);
   TallyHost &host_;
   OperationReports &reports_;
 };

@@ -16,7 +16,6 @@
 #include "QsoList.h"
 #include "ReplaceCountText.h"
 #include "TableCopy.h"
-#include "TallyRunState.h"
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
 
@@ -163,13 +162,13 @@ void QsoDataPage::qsoHeaderClicked(int column) {
   const bool hadKey = selected >= 0 && selected < store->Count();
   if (keys.shift && keys.ctrl) {
     if (count == 0 || column != 6) return;
-    CheckedFirst = TallyState.CheckedFirst = false;
+    store->SetCheckedFirst(false);
     store->SortByCallArea(6);
   } else if (count > 0 && column == 0 && !keys.ctrl) {
-    CheckedFirst = TallyState.CheckedFirst = !CheckedFirst;
+    store->SetCheckedFirst(!store->CheckedFirst());
     store->SortByNo();
   } else {
-    CheckedFirst = TallyState.CheckedFirst = false;
+    store->SetCheckedFirst(false);
     store->SortByHeaderColumn(column + (keys.ctrl ? 10000 : 0));
   }
   if (!hadKey) {
@@ -233,7 +232,7 @@ void QsoDataPage::SetMenuStates(int row) {
   popupRecNo_.clear();
   remarksSearchText_.clear();
   if (links_.rangeOn) recordRangeOnAction->setChecked(links_.rangeOn());
-  const bool canTally = links_.startEnabled && links_.startEnabled() && !TallyState.JClusterMode;
+  const bool canTally = links_.startEnabled && links_.startEnabled() && !LastTallyWasJCluster();
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
   if (Strtol32(num) > 0) {
@@ -324,7 +323,7 @@ void QsoDataPage::replaceNewTextChanged() {
 void QsoDataPage::setReplaceTextClicked() {
   Ui::QsoDataPage &u = *ui_;
   const int row = SelectedRow();
-  if (row < 0 || TallyState.JClusterMode || !TheQsoList || row >= TheQsoList->Count() || !links_.replaceOptions) return;
+  if (row < 0 || LastTallyWasJCluster() || !TheQsoList || row >= TheQsoList->Count() || !links_.replaceOptions) return;
   const ReplaceOptions options = links_.replaceOptions();
   matchEmptyText_ = true;
   const QString before = u.Edit2->text();
@@ -348,9 +347,9 @@ void QsoDataPage::replaceClicked() {
     return ShowMessageDlg(question, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, window()) == mrOk;
   };
   u.Button2->setEnabled(false);
-  const ReplaceRunResult result = RunReplace(
-      *TheQsoList, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), TallyState.JClusterMode,
-      TallyState.BackupDone, links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
+  const ReplaceRunResult result = RunReplace(*TheQsoList, options, Cp932Encode(u.Edit2->text()),
+                                             Cp932Encode(u.Edit4->text()), LastTallyWasJCluster(), replaceBackupDone_,
+                                             links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
   qsoModel->Invalidate();
   if (!result.warning.isEmpty())

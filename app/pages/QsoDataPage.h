@@ -85,8 +85,12 @@ class QsoDataPage : public QWidget {
     std::function<ReplaceOptions()> replaceOptions;
     std::function<std::string()> lastTallyStatus;
     std::function<ReplaceFieldLimits()> fieldLimits;
+    // The last tally went the J-Cluster road: its rows are reports, not the logbook's.
+    std::function<bool()> lastTallyWasJCluster;
   };
   void SetLinks(const Links &links) { links_ = links; }
+  // A logbook was loaded: the replace backs it up again before its first change.
+  void LogbookLoaded() { replaceBackupDone_ = false; }
   // The status bar the page reads and writes (none: it shows nothing).
   void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
   // Features built elsewhere: their items stay off until the code that handles the
@@ -156,6 +160,8 @@ class QsoDataPage : public QWidget {
   void recordRangeEndChosen(const QString &end);
 
  private:
+  bool LastTallyWasJCluster() const { return links_.lastTallyWasJCluster && links_.lastTallyWasJCluster(); }
+  bool replaceBackupDone_ = false;  // the replace backed up the logbook since it was loaded
   void SetMenuStates(int row);
   // A status text shown at once.
   void ShowStatusNow(const QString &text);

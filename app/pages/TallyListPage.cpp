@@ -134,7 +134,11 @@ void TallyListPage::ShowGrid() { view_->setShowGrid(true); }
 void TallyListPage::SetHintsShown(bool shown) { view_->setProperty("showHint", shown); }
 
 void TallyListPage::HeaderClicked(int column) {
-  TallyListColumnClick(view_, model_, column, list_ == ResultList::Daily ? DailyTallyList : PlaceTallyList);
+  // Without the main window's code order (a page on its own) a click keeps one of its own.
+  static const TallyRunState noRun;
+  CodeOrderState ownOrder;
+  TallyListColumnClick(view_, model_, column, list_ == ResultList::Daily ? DailyTallyList : PlaceTallyList,
+                       lastRun_ ? *lastRun_ : noRun, codeOrder_ ? *codeOrder_ : ownOrder);
 }
 
 void TallyListPage::RowActivated() {

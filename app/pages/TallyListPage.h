@@ -14,6 +14,9 @@
 
 #include "ResultListUi.h"
 
+struct CodeOrderState;
+struct TallyRunState;
+
 class QAction;
 class QMenu;
 class QTableView;
@@ -47,6 +50,12 @@ class TallyListPage : public QWidget {
 
   // The lists around this one, given once by the main window.
   void SetLinks(ResultListLinks *links) { links_ = links; }
+  // What the column clicks' code order reads: the tally that made the lists and the
+  // cycle both tally lists share, held by the main window for as long as the page lives.
+  void SetCodeOrder(const TallyRunState *lastRun, CodeOrderState *order) {
+    lastRun_ = lastRun;
+    codeOrder_ = order;
+  }
   // The area sheet and the look-ups are built elsewhere: their items and SHIFT + double
   // click stay off until the code that handles the signals makes them available.
   void SetAreaSheetAvailable(bool available) { areaSheetAvailable_ = available; }
@@ -90,6 +99,8 @@ class TallyListPage : public QWidget {
   QAction *periodEnd_ = nullptr;     // "( &V ) 期間(至) へ転記"
   QAction *periodBoth_ = nullptr;    // "( &W ) 期間(自)(至)へ転記"
   ResultListLinks *links_ = nullptr;
+  const TallyRunState *lastRun_ = nullptr;
+  CodeOrderState *codeOrder_ = nullptr;
   bool areaSheetAvailable_ = false;
   bool lookupsAvailable_ = false;
 };

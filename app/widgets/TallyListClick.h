@@ -10,4 +10,6 @@
 class QTableView;
 class ReportItemModel;
 
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, TallyListId list);
+// `lastRun` made the lists; `order` is the code-order cycle the lists share.
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, TallyListId list,
+                          const TallyRunState &lastRun, CodeOrderState &order);

@@ -22,7 +22,7 @@ AreaSheetInput AreaSheetInputFromControls(const MainWindow &main) {
   AreaSheetInput input;
   input.SetUserModes(main.extractPage->UserModes());
   input.rankingLimit = RankingLimit(main.otherPage->RankingDepthText());
-  input.jclusterMode = TallyState.JClusterMode;
+  input.jclusterMode = main.LastTally().JClusterMode;
   return input;
 }
 

@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
-  awardSheetRun_ = std::make_unique<AwardSheetRun>(TallyState, progress_.Hooks(StepReport::EveryStatus));
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus));
   connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
@@ -128,7 +128,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
   connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
           [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
-  connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, tally_.get(), &TallyOperation::tallyFromRecord);
+  connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
+          [this](const std::string &recNo) { RunTally(CurrentModifierKeys(), recNo); });
   // The area sheet of a tally row and the Remarks search of a QSO row.
   connect(dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
     const auto &rows = dailyTallyPage->Rows();
@@ -388,8 +389,6 @@ void MainWindow::FormResize() {
   if (p->x() != left || p->y() != top) p->move(left, top);
 }
 
-void MainWindow::startTallyClicked() { tally_->startTallyClicked(); }
-
 void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
@@ -455,7 +454,7 @@ void MainWindow::prefecturePatternChanged() { enableNotOperatedByPrefecture(); }
 
 void MainWindow::firstTallyTimerFired() {
   firstTallyTimer->stop();
-  tally_->startTallyClicked();
+  RunTally(CurrentModifierKeys());
 }
 
 void MainWindow::startupCopyTimerFired() {

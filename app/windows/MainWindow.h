@@ -89,30 +89,16 @@ class MainWindow : public QMainWindow,
   // The folder dialog; the chosen folder goes into the settings and the folder edit.
   std::optional<QString> ChooseHamlogFolder() override;
 
-  // TallyHost (MainWindowTallyHost.cpp)
-  bool StartEnabled() const override;
-  void SetStartEnabled(bool enabled) override;
-  void SetInputsEnabled(bool enabled) override;
-  TallyPeriod Period() const override;
-  void SetPeriod(const TallyPeriod &period) override;
-  TallyRequest ReadRequest(const std::string &startRecNo) override;
-  void ShowRecordRange(const QString &start, const QString &end) override;
-  void ShowQueryError(const QString &text) override;
-  void ShowChosenList() override;
-  void PrepareForRun() override;
-  void ClearReplaceFields() override;
-  void QsoListChanged() override;
-  void ResultsShown(bool selectFirst) override;
-  void KeepFocus() override;
-  void RestoreFocus() override;
-  void ShowQsoControls(bool hasRows) override;
+  // TallyHost (MainWindowTallyHost.cpp): what the window does while a run goes on.
+  void ShowPage(TallyPage page) override;
   void ShowQsoPage() override;
-  void SheetsBeginTally() override;
-  void SheetsFinishTally(bool show) override;
-  void SetSheetButtonEnabled(bool enabled) override;
-  // The award / road-station run after a tally: the detection, then the sheet shown in
-  // the sheet window and kept for the start-up cache. False when it was not due.
-  bool RunAwardSheet(const std::string &tallyStatus) override;
+  void ShowPeriod(const TallyPeriod &period) override;
+  void ShowResults(const TallyResult &result) override;
+  void BeginSheets() override;
+  // The award / road-station run of a tally's results: the detection, then the sheet
+  // shown in the sheet window and kept for the start-up cache. False when not due.
+  bool BuildAwardSheet(const TallyResult &result) override;
+  void FinishSheets(bool show) override;
 
   // StartupLoadHost (MainWindowStartupHost.cpp); the tally lists and the definition
   // lists are shown the same way for the tally run.
@@ -137,7 +123,6 @@ class MainWindow : public QMainWindow,
   void BuildPrefectureList() override;
   void RefreshPages() override;
   void LoadFinished(bool sheets) override;
-  void StartFirstTally() override;
   // The settings as the main window and its pages hold them: applying moves a value in
   // (in the order of the keys in the file, the held "未運用地を集計に追加" last; `now` is
   // the start-up period's today), collecting gives them back.
@@ -199,7 +184,14 @@ class MainWindow : public QMainWindow,
   void ScaleDatePickers();
 
   // ---- handlers of the window's own controls ----
-  void startTallyClicked();       // "集計開始"
+  void startTallyClicked();  // "集計開始"
+  // A tally run as asked for with `keys` held (the button, its timer after the start
+  // prompt, a double click on "至", the QSO list's run from a record): nothing while
+  // "集計開始" is off.
+  void RunTally(const ModifierKeys &keys, const std::string &startRecNo = std::string());
+  // What the last tally found, and its closing status text (Shift-JIS).
+  const TallyRunState &LastTally() const { return lastTally_; }
+  const std::string &LastTallyStatus() const { return lastTallyStatus_; }
   void writeSpcFileClicked();     // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
   void showSheetsClicked();       // "集計表表示": the sheet window with the last sheets
   void saveSettingsClicked();     // "設定を保存"
@@ -264,6 +256,11 @@ class MainWindow : public QMainWindow,
   // and the sheet built from it, shown and kept for the start-up cache.
   AwardSheetRequest CurrentAwardSheetRequest();
   void ShowBuiltAwardSheet(AwardSheetRequest request);
+  // The tally run's request as the window stands, with the keys of the start prompt that
+  // no run has used yet; the window made ready for the run; its result shown.
+  TallyRequest ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo);
+  void PrepareForTally(const TallyRequest &request);
+  void ShowTallyResult(const TallyResult &result);
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;
@@ -278,6 +275,10 @@ class MainWindow : public QMainWindow,
   HelpWindow *helpWindow_ = nullptr;
   EditMenu *editMenu_ = nullptr;
   QPointer<QWidget> keptFocus_;  // the focus when a tally run started
+  ModifierKeys promptKeys_;      // held at the copy step's prompt, until a tally uses them
+  TallyRunState lastTally_;      // what the last tally found
+  std::string lastTallyStatus_;  // the closing status of the last tally, Shift-JIS
+  CodeOrderState codeOrder_;     // the code order of the tally lists' column clicks
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

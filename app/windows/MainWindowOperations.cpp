@@ -2,6 +2,7 @@
 // requests from the pages and acts on their results.
 #include <QDir>
 #include <QFileDialog>
+#include <QTimer>
 
 #include "BandTable.h"
 #include "Cp932.h"
@@ -39,7 +40,7 @@ class DoubleClickFilter : public QObject {
 }  // namespace
 
 void MainWindow::BindPeriodDoubleClick() {
-  auto *filter = new DoubleClickFilter(tally_.get(), [this] { tally_->startTallyClicked(); });
+  auto *filter = new DoubleClickFilter(this, [this] { RunTally(CurrentModifierKeys()); });
   ui_->DatePicker1->installEventFilter(filter);
   for (QWidget *child : ui_->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
 }
@@ -84,6 +85,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   request.paths.roadStationFile = Cp932Decode(paths.RoadStationFile);
 
   const HamlogCopyResult result = copyStep_->Run(request);
+  if (result.keysRecorded) promptKeys_ = result.keys;
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:
       // Ends without the close handling: nothing is loaded and nothing is saved.
@@ -107,7 +109,10 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
     ClearMemTable(&logTable);
     ClearMemTable(&masterTable);
   }
+  const bool firstLoad = !startupLoad_->StartupLoadDone;
   startupLoad_->LoadAndRefresh();
+  // CTRL held at the prompt: the first load of the program's run is followed by a tally.
+  if (firstLoad && promptKeys_.ctrl) firstTallyTimer->start();
 }
 
 NotOperatedChoice MainWindow::CurrentNotOperatedChoice() const {
@@ -142,15 +147,17 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
 
 AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   AwardSheetRequest request;
+  request.tally = &lastTally_;
   request.store = TheQsoList;
   request.definitions = &definitions;
   request.options = CurrentAwardSheetOptions();
   return request;
 }
 
-bool MainWindow::RunAwardSheet(const std::string &tallyStatus) {
+bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   AwardSheetRequest request = CurrentAwardSheetRequest();
-  request.tallyStatus = tallyStatus;
+  request.tally = &result.record;
+  request.tallyStatus = result.status;
   if (!awardSheetRun_->DetectReferences(request)) return false;
   filesPage->RefreshDefinitionLists();
   if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();

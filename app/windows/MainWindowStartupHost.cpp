@@ -76,11 +76,10 @@ void MainWindow::RefreshPages() {
 }
 
 void MainWindow::LoadFinished(bool sheets) {
-  tally().LastTallyStatus.clear();
+  lastTallyStatus_.clear();
+  qsoDataPage->LogbookLoaded();
   progress_.Hide();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(sheets);
   if (sheets && Sheets()) Sheets()->RestoreSheets(extractPage->AwardSheetCopy(), extractPage->AreaSheetCopy());
 }
-
-void MainWindow::StartFirstTally() { firstTallyTimer->start(); }

@@ -1,7 +1,9 @@
-// What the main window gives the tally run: the request read from the pages, the top
-// bar, the lists and pages filled from the run's results, the sheet window.
+// The window's side of the tally run: the request read from the pages and the top bar,
+// the window made ready, what it shows while the run goes on (TallyHost), and the result
+// shown.
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "ColourBrowsePage.h"
@@ -18,27 +20,35 @@
 #include "TallyListPage.h"
 #include "ui_MainWindow.h"
 
-bool MainWindow::StartEnabled() const { return ui_->Button1->isEnabled(); }
-void MainWindow::SetStartEnabled(bool enabled) { ui_->Button1->setEnabled(enabled); }
+void MainWindow::startTallyClicked() { RunTally(CurrentModifierKeys()); }
 
-void MainWindow::SetInputsEnabled(bool enabled) {
-  ui_->Panel1->setEnabled(enabled);
-  ui_->Panel2->setEnabled(enabled);
+void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecNo) {
+  // A run in progress (or J-Cluster mode waiting for its page) keeps "集計開始" off.
+  if (!ui_->Button1->isEnabled()) return;
+  const TallyRequest request = ReadTallyRequest(keys, startRecNo);
+  promptKeys_ = ModifierKeys();  // the prompt's keys serve one run
+  PrepareForTally(request);
+  TallyResult result;
+  // Whatever ends the run, "集計開始" can be pressed again (a J-Cluster run keeps it off
+  // until the next result page arrives).
+  const auto startBack = qScopeGuard([this, &result] { ui_->Button1->setEnabled(!result.waitForNextPage); });
+  result = tally_->Run(request);
+  ShowTallyResult(result);
 }
 
-TallyPeriod MainWindow::Period() const { return {ui_->DatePicker2->dateTime(), ui_->DatePicker1->dateTime()}; }
-
-void MainWindow::SetPeriod(const TallyPeriod &period) {
-  ui_->DatePicker1->setDateTime(period.end);
-  ui_->DatePicker2->setDateTime(period.start);
-}
-
-TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
-  Ui::MainWindow &u = *ui_;
+TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo) {
+  const Ui::MainWindow &u = *ui_;
   const ExtractPage &extract = *extractPage;
   const OtherPage &other = *otherPage;
   TallyRequest request;
-  request.conditions = extractPage->ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
+  request.keys = keys;
+  request.promptKeys = promptKeys_;
+  request.now = CurrentDateTime();
+  request.period = {u.DatePicker2->dateTime(), u.DatePicker1->dateTime()};
+  request.page = showPlaceTallyAfterRun->isChecked()   ? TallyPage::PlaceTally
+                 : showDailyTallyAfterRun->isChecked() ? TallyPage::DailyTally
+                                                       : TallyPage::AsItIs;
+  request.conditions = extract.ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
   request.notOperated = CurrentNotOperatedChoice();
   request.prefecturesChosen = other.ChosenPrefectureCount() != 0;
   request.remarks1 = extract.PlaceCodesInRemarks1();
@@ -54,59 +64,70 @@ TallyRequest MainWindow::ReadRequest(const std::string &startRecNo) {
   return request;
 }
 
-void MainWindow::ShowRecordRange(const QString &start, const QString &end) { extractPage->SetRecordRange(start, end); }
-
-void MainWindow::ShowQueryError(const QString &text) { ui_->StatusBar1->showMessage(text); }
-
-void MainWindow::ShowChosenList() {
-  if (showPlaceTallyAfterRun->isChecked())
-    ui_->PageControl1->setCurrentWidget(tallyByPlacePage);
-  else if (showDailyTallyAfterRun->isChecked())
-    ui_->PageControl1->setCurrentWidget(dailyTallyPage);
-}
-
-void MainWindow::PrepareForRun() {
+void MainWindow::PrepareForTally(const TallyRequest &request) {
+  Ui::MainWindow &u = *ui_;
+  u.Button1->setEnabled(false);
+  ShowPage(request.page);
   colourBrowsePage->SetCallList({});
   colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
-  QTabWidget *pages = ui_->PageControl1;
+  QTabWidget *pages = u.PageControl1;
   if (pages->currentWidget() == static_cast<QWidget *>(colourBrowsePage) && ReturnTab)
     pages->setCurrentWidget(ReturnTab);
   else
     ReturnTab = pages->currentWidget();
+  u.Button29->setEnabled(false);
+  codeOrder_.NewRun();
+  if (request.jclusterMode) return;
+  qsoDataPage->clearReplaceClicked();
+  keptFocus_ = QApplication::focusWidget();
+  ClearTallyLists();
 }
 
-void MainWindow::ClearReplaceFields() { qsoDataPage->clearReplaceClicked(); }
-
-void MainWindow::QsoListChanged() {
-  if (!TheQsoList) return;
-  if (QsoListView *view = TheQsoList->View()) view->SetItemCount(TheQsoList->Count());
+void MainWindow::ShowTallyResult(const TallyResult &result) {
+  if (!result.ran) return;
+  lastTally_ = result.record;
+  lastTallyStatus_ = result.status;
+  if (!result.record.JClusterMode) extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
+  if (result.sheetsShown) ui_->Button29->setEnabled(true);
+  if (!result.status.empty()) progress_.ShowStatusText(Cp932Decode(result.status), true);
+  if (!result.record.JClusterMode && keptFocus_) keptFocus_->setFocus();
 }
 
-void MainWindow::ResultsShown(bool selectFirst) {
+void MainWindow::ShowPage(TallyPage page) {
+  if (page == TallyPage::PlaceTally)
+    ui_->PageControl1->setCurrentWidget(tallyByPlacePage);
+  else if (page == TallyPage::DailyTally)
+    ui_->PageControl1->setCurrentWidget(dailyTallyPage);
+}
+
+void MainWindow::ShowQsoPage() { ui_->PageControl1->setCurrentWidget(qsoDataPage); }
+
+void MainWindow::ShowPeriod(const TallyPeriod &period) {
+  ui_->DatePicker1->setDateTime(period.end);
+  ui_->DatePicker2->setDateTime(period.start);
+}
+
+void MainWindow::ShowResults(const TallyResult &result) {
+  // The sheet build after it reads what the run found.
+  lastTally_ = result.record;
+  lastTallyStatus_ = result.status;
+  ShowTallyLists(result.daily, result.places);
+  ShowDefinitionLists();
   qsoDataPage->replaceOldTextChanged();
   shownPageChanged();
-  if (selectFirst) qsoDataPage->SelectFirstRow();
-}
-
-void MainWindow::KeepFocus() { keptFocus_ = QApplication::focusWidget(); }
-void MainWindow::RestoreFocus() {
-  if (keptFocus_) keptFocus_->setFocus();
-}
-
-void MainWindow::ShowQsoControls(bool hasRows) {
-  qsoDataPage->EnableReplaceTextSet(hasRows);
-  qsoDataPage->EnableReplaceControls(hasRows);
+  if (result.hasRows) qsoDataPage->SelectFirstRow();
+  if (result.record.JClusterMode) return;
+  qsoDataPage->EnableReplaceTextSet(result.hasRows);
+  qsoDataPage->EnableReplaceControls(result.hasRows);
   dailyTallyPage->ShowGrid();
   qsoDataPage->ShowGrid();
   tallyByPlacePage->ShowGrid();
 }
 
-void MainWindow::ShowQsoPage() { ui_->PageControl1->setCurrentWidget(qsoDataPage); }
-
-void MainWindow::SheetsBeginTally() {
+void MainWindow::BeginSheets() {
   if (Sheets()) Sheets()->BeginTally();
 }
-void MainWindow::SheetsFinishTally(bool show) {
+
+void MainWindow::FinishSheets(bool show) {
   if (Sheets()) Sheets()->FinishTally(show);
 }
-void MainWindow::SetSheetButtonEnabled(bool enabled) { ui_->Button29->setEnabled(enabled); }

@@ -20,6 +20,8 @@ void MainWindow::ConnectResultLists() {
   auto *jumps = new ResultListJumps(u.PageControl1, dailyTallyPage, qsoDataPage, tallyByPlacePage, this);
   dailyTallyPage->SetLinks(jumps);
   tallyByPlacePage->SetLinks(jumps);
+  dailyTallyPage->SetCodeOrder(&lastTally_, &codeOrder_);
+  tallyByPlacePage->SetCodeOrder(&lastTally_, &codeOrder_);
   QsoDataPage::Links links;
   links.jumps = jumps;
   links.startEnabled = [this] { return ui_->Button1->isEnabled(); };
@@ -34,7 +36,8 @@ void MainWindow::ConnectResultLists() {
     options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
     return options;
   };
-  links.lastTallyStatus = [this] { return tally().LastTallyStatus; };
+  links.lastTallyStatus = [this] { return lastTallyStatus_; };
+  links.lastTallyWasJCluster = [this] { return lastTally_.JClusterMode; };
   links.fieldLimits = [this] { return ReplaceLimitsFromFields(logTable.FieldDefs()); };
   qsoDataPage->SetLinks(links);
   // The replace options of the settings page keep the panel in step.

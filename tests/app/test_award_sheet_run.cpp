@@ -40,6 +40,7 @@ class AwardSheetRunTest : public ::testing::Test {
     qth_.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
     qth_.CreateDataSet();
     qth_.AppendRecord({QStringLiteral("3101"), QString::fromUtf8("岡山市")});
+    request_.tally = &tally_;
     request_.store = &store_;
     request_.definitions = &definitions_;
     request_.options.list.awardSymbol = "PK";
@@ -47,9 +48,6 @@ class AwardSheetRunTest : public ::testing::Test {
     request_.options.periodFrom = QDate(2024, 1, 1);
     request_.options.periodTo = QDate(2024, 12, 31);
     tally_.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
-    hooks_.progress = [this](int, int, int, int, int) {
-      quietWhileReporting_ = quietWhileReporting_ && tally_.QuietDetect;
-    };
   }
   void TearDown() override { SetProgramFolder(QString()); }
 
@@ -80,7 +78,6 @@ class AwardSheetRunTest : public ::testing::Test {
   QsoList store_{nullptr};
   TallyRunState tally_;
   TallyHooks hooks_;
-  bool quietWhileReporting_ = true;
   AwardSheetRequest request_;
 };
 
@@ -108,22 +105,20 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
     Tally(!c.rows);
     AwardSheetRequest request = request_;
     if (!c.withStore) request.store = nullptr;
-    AwardSheetRun run(tally_, hooks_);
+    AwardSheetRun run(hooks_);
     EXPECT_EQ(run.DetectReferences(request), c.due);
     EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
-    EXPECT_FALSE(tally_.QuietDetect);
     if (!c.withStore) EXPECT_TRUE(run.BuildSheet(request).isEmpty());
   }
 }
 
-// The sheet of a run with QSOs: the detection is quiet while it reports, the worked
-// park and road station are on it, and its text is the sheet's lines each ending in
+// The sheet of a run with QSOs: the worked park and road station are on it, and its text is the sheet's lines each
+// ending in
 // "\n" (the sheet window's line ends, not the file's CR LF).
 TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   Tally(false);
-  AwardSheetRun run(tally_, hooks_);
+  AwardSheetRun run(hooks_);
   ASSERT_TRUE(run.DetectReferences(request_));
-  EXPECT_TRUE(quietWhileReporting_);
   EXPECT_EQ(Worked(definitions_.awards), 1);
   EXPECT_EQ(Worked(definitions_.roadStations), 1);
 
@@ -166,7 +161,7 @@ TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
     hooks.currentStatus = [&shown] { return shown.back(); };
     AwardSheetRequest request = request_;
     request.tallyStatus = closing;
-    AwardSheetRun run(tally_, hooks);
+    AwardSheetRun run(hooks);
     ASSERT_TRUE(run.DetectReferences(request));
     const auto detecting = std::count_if(shown.begin(), shown.end(), [](const std::string &text) {
       return Cp932Decode(text).startsWith(QStringLiteral(" 検索中..."));

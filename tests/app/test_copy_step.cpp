@@ -11,7 +11,6 @@
 
 #include "HamlogCopyStep.h"
 #include "RecordingReports.h"
-#include "TallyRunState.h"
 #include "TestFiles.h"
 
 namespace {
@@ -49,9 +48,7 @@ class CopyStepTest : public ::testing::Test {
     };
     QDir().mkpath(request_.paths.dataFolder);
     QDir().mkpath(request_.paths.hamlogFolder);
-    TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = false;
   }
-  void TearDown() override { TallyState.PromptCtrlHeld = TallyState.PromptShiftHeld = false; }
 
   QString Data(const QString &name) const { return QDir(request_.paths.dataFolder).filePath(name); }
   void MakeSources(const QString &folder, bool withRoadStation = true) {
@@ -68,7 +65,7 @@ class CopyStepTest : public ::testing::Test {
 };
 
 // The start-up prompt through the host: its answer decides; the keys held as it is
-// answered become the tally's start-up keys, except when the program ends.
+// answered come back with the result for the first tally, except when the program ends.
 TEST_F(CopyStepTest, StartupPromptAnswerDecidesAndKeysAreRecorded) {
   struct Case {
     const char *name;
@@ -101,8 +98,8 @@ TEST_F(CopyStepTest, StartupPromptAnswerDecidesAndKeysAreRecorded) {
     EXPECT_EQ(host_.prompts[0], HamlogCopyPromptText());
     EXPECT_TRUE(reports_.warnings.empty() && reports_.errors.empty());
     EXPECT_EQ(Read(Data("HAMLOG.hdb")), c.copied ? QByteArray("new hdb") : QByteArray("old hdb"));
-    EXPECT_EQ(TallyState.PromptCtrlHeld, c.ctrlRecorded);
-    EXPECT_FALSE(TallyState.PromptShiftHeld);
+    EXPECT_EQ(result.keysRecorded && result.keys.ctrl, c.ctrlRecorded);
+    EXPECT_FALSE(result.keys.shift);
   }
 }
 

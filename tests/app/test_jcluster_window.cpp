@@ -118,7 +118,7 @@ class JClusterWindowTest : public QObject {
 
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
-    QVERIFY(TallyState.JClusterMode);
+    QVERIFY(Main()->LastTally().JClusterMode);
     const auto &daily = Main()->dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
     QCOMPARE(daily[0][1], U("3101"));
@@ -127,7 +127,7 @@ class JClusterWindowTest : public QObject {
     // closing text does.
     const QString closing = C<QStatusBar>("StatusBar1")->currentMessage();
     QVERIFY2(closing.startsWith(U(" 集計完了")), qPrintable(closing));
-    QCOMPARE(closing, Cp932Decode(Main()->tally().LastTallyStatus));
+    QCOMPARE(closing, Cp932Decode(Main()->LastTallyStatus()));
     // Until the next result page the run cannot start again.
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
@@ -140,7 +140,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QVERIFY(!TallyState.JClusterMode);
+    QVERIFY(!Main()->LastTally().JClusterMode);
     QVERIFY(TheQsoList->Count() > 2);
   }
 
@@ -198,7 +198,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     ClickStartAndWait();
-    QVERIFY(!TallyState.JClusterMode);
+    QVERIFY(!Main()->LastTally().JClusterMode);
     const int rows = TheQsoList->Count();
     const int daily = static_cast<int>(Main()->dailyTallyPage->Rows().size()) - 2;
     QVERIFY(rows > 3);

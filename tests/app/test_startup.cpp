@@ -208,7 +208,6 @@ class StartupTest : public QObject {
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->logTable.RecordCount() == 600, 15000);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
-    QVERIFY(!TallyState.PromptCtrlHeld);
     // The prefectures come back with the chosen ones first, as the user left the list.
     QCOMPARE(Main()->otherPage->prefectureModel->PrefectureAt(0), 31);
     // The definitions are loaded: the park award and the road stations, with their lines.
@@ -223,7 +222,6 @@ class StartupTest : public QObject {
     StartAndTally();
     if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 600);
-    QVERIFY(!TallyState.PromptCtrlHeld);
     // The tally ends with the award / road-station sheet, and the tally lists name the
     // road stations after their places.
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
@@ -611,7 +609,8 @@ class StartupTest : public QObject {
 
   // "更新" on the file settings page copies Turbo HAMLOG's files again, without the
   // prompt, and loads what it copied: a logbook that grew in the meantime is in the
-  // window afterwards, and the buttons are usable again.
+  // window afterwards, and the buttons are usable again. CTRL held on it starts no
+  // tally: only the first load of a program's run is followed by one.
   void refreshCopiesAndLoadsTheChangedLogbook() {
     const QString hamlog = dir_.filePath("RefreshedHamlog");
     QDir().mkpath(hamlog);
@@ -629,9 +628,14 @@ class StartupTest : public QObject {
     WriteBytes(hamlog + "/HAMLOG.hdb", FileBytes(dir_.filePath("DemoHamlog300/HAMLOG.hdb")));
     LaterDialogs dialogs;
     auto *refresh = C<QPushButton>("Button31");
-    refresh->click();
+    QTest::keyPress(refresh, Qt::Key_Control, Qt::ControlModifier);
+    QTest::mouseClick(refresh, Qt::LeftButton, Qt::ControlModifier);
+    ReleaseKeys();
     QCOMPARE(FileBytes(data_ + "/HAMLOG.hdb"), FileBytes(hamlog + "/HAMLOG.hdb"));
     QCOMPARE(Main()->logTable.RecordCount(), 300);
+    QTest::qWait(100);
+    QVERIFY(!Main()->firstTallyTimer->isActive());
+    QCOMPARE(TheQsoList->Count(), 0);
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
     QVERIFY(C<QPushButton>("Button32")->isEnabled());

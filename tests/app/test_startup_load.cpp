@@ -12,7 +12,6 @@
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "StartupLoad.h"
-#include "TallyRunState.h"
 
 namespace {
 
@@ -53,14 +52,13 @@ class RecordingStartupHost : public StartupLoadHost {
   void BuildPrefectureList() override {}
   void RefreshPages() override {}
   void LoadFinished(bool s) override { sheetsShown = s; }
-  void StartFirstTally() override { ++firstTallies; }
 
   StartupPaths paths;
   std::function<void()> importRows;
   bool appendMode = false, singleAward = false, sheetsShown = false;
   std::vector<QStringList> daily, places;
   QString awardSheet, areaSheet, awardSymbol;
-  int listsRestored = 0, listsCleared = 0, imports = 0, firstTallies = 0;
+  int listsRestored = 0, listsCleared = 0, imports = 0;
 };
 
 class StartupLoadTest : public ::testing::Test {
@@ -68,7 +66,6 @@ class StartupLoadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     SetProgramFolder(dir_.path());
-    TallyState = TallyRunState();
     ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
     host_.paths.dataFolder = DataPath("KESTOVA_DATA");
@@ -84,10 +81,7 @@ class StartupLoadTest : public ::testing::Test {
     };
     QDir().mkpath(host_.paths.bootFolder);
   }
-  void TearDown() override {
-    TallyState = TallyRunState();
-    SetProgramFolder(QString());
-  }
+  void TearDown() override { SetProgramFolder(QString()); }
   StartupData Data() { return {&store_, &logTable_, &masterTable_, &definitions_}; }
   bool CacheFilesWritten() const {
     return !QDir(host_.paths.bootFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
@@ -184,15 +178,6 @@ TEST_F(StartupLoadTest, FailuresAreSaidThroughTheHost) {
   host_.daily = {{"2024/05/03", "1"}};
   const QString failure = load.SaveCache();
   EXPECT_TRUE(failure.endsWith(QStringLiteral(" に書き込めません"))) << failure.toStdString();
-}
-
-// CTRL held at the start prompt starts the first tally after the first load only.
-TEST_F(StartupLoadTest, FirstTallyFollowsOnlyTheFirstLoad) {
-  TallyState.PromptCtrlHeld = true;
-  StartupLoad load(host_, reports_, Data());
-  load.LoadAndRefresh();
-  load.LoadAndRefresh();
-  EXPECT_EQ(host_.firstTallies, 1);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ class TallyRunTest : public QObject {
     QVERIFY(C<QWidget>("Panel2")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
-    QVERIFY(!Main()->tally().LastTallyStatus.empty());
+    QVERIFY(!Main()->LastTallyStatus().empty());
 
     const auto &daily = Main()->dailyTallyPage->Rows();
     const auto &places = Main()->tallyByPlacePage->Rows();
@@ -208,7 +208,9 @@ class TallyRunTest : public QObject {
     QVERIFY(TheQsoList->Count() > 0);
     QCOMPARE(TheQsoList->Count(), all - 5);
     QCOMPARE(num(0), startNum);
-    QVERIFY(Main()->tally().StartRecNo.empty());
+    // The start record served that run only.
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(TheQsoList->Count(), all);
   }
 
   // A run in progress disables the button; the QSO list's menu item picked while it runs
@@ -227,7 +229,6 @@ class TallyRunTest : public QObject {
       Main()->qsoDataPage->tallyFromRowAction->trigger();
       QCOMPARE(Status(), before);
       QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
-      QVERIFY(Main()->tally().StartRecNo.empty());
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(watch.ran);

@@ -24,9 +24,8 @@
 namespace {
 
 // The passes as they were: both sorts over the whole store in every pass.
-void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, TallyRunState &tally,
+void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
                      const AwardSheetOptions &options) {
-  tally.QuietDetect = true;
   for (DefinitionKind kind : {DefinitionKind::Award, DefinitionKind::RoadStation}) {
     const bool award = kind == DefinitionKind::Award;
     DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, {});
@@ -34,15 +33,14 @@ void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, TallyRunState &
       qsos.SortByNo();
       qsos.SortByAwardKey();
     }
-    tally.CheckedFirst = CheckedFirst = true;
+    qsos.SetCheckedFirst(true);
     BuildAwardListText(qsos, state.Store(kind), options.list, tally, award ? state.AwardList : state.RoadStationList);
     for (int i = 0; i < qsos.Count(); ++i) {
       qsos.EditRow(i).SetCheckedFlag(false);
       qsos.EditRow(i).SetAwardKey(0);
     }
   }
-  tally.QuietDetect = false;
-  tally.CheckedFirst = CheckedFirst = false;
+  qsos.SetCheckedFirst(false);
   if (qsos.Count() > 0) qsos.SortByNo();
 }
 
@@ -115,13 +113,13 @@ enum class Bend {
 };
 
 void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options, Bend bend) {
-  CheckedFirst = false;
+  store.SetCheckedFirst(false);
   std::mt19937 random(17);
   switch (bend) {
     case Bend::None:
       break;
     case Bend::CheckedFirst:
-      CheckedFirst = true;
+      store.SetCheckedFirst(true);
       for (int i = 0; i < store.Count(); i += 3) store.EditRow(i).SetCheckedFlag(true);
       break;
     case Bend::EqualRecordNumbers:
@@ -137,7 +135,7 @@ void BendStore(QsoList &store, TallyRunState &tally, AwardSheetOptions &options,
         if (random() % 2 == 0 && (station.recognised || park.recognised))
           row.SetColumn(RMK2, station.recognised ? station.reshaped : park.reshaped);
       }
-      CheckedFirst = true;
+      store.SetCheckedFirst(true);
       break;
     case Bend::OtherRecordNumbers:
       for (int i = 0; i < store.Count(); ++i) store.EditRow(i).SetColumn(NUM, Format("R%d", (i * 7919) % 1000));
@@ -168,16 +166,14 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
     ASSERT_GT(tallied->tally.AwardRefCount, 0);
     ASSERT_NE(tallied->tally.RoadStationRefCount, 0);
     BendStore(tallied->store, tallied->tally, tallied->options, GetParam());
-    const bool checkedFirst = CheckedFirst;
-
     Tallied &now = *tallied;
     QsoList before(nullptr);
     CopyRows(now.store, before);
+    before.SetCheckedFirst(now.store.CheckedFirst());
     DefinitionSheetState beforeState = now.state;
     TallyRunState beforeTally = now.tally;
 
     RunAwardPasses(now.store, now.state, now.tally, now.options, {});
-    CheckedFirst = checkedFirst;
     PassesBySorting(before, beforeState, beforeTally, now.options);
 
     EXPECT_EQ(now.state.AwardList.text, beforeState.AwardList.text);
@@ -207,14 +203,13 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
       ASSERT_EQ(a.AwardKey(), b.AwardKey()) << i;
       ASSERT_EQ(a.Checked(), b.Checked()) << i;
     }
-    EXPECT_EQ(now.tally.CheckedFirst, beforeTally.CheckedFirst);
+    EXPECT_EQ(now.store.CheckedFirst(), before.CheckedFirst());
     const AwardSheet sheet =
         BuildAwardSheet(now.state, now.options, now.lists.places, now.lists.daily, now.store, now.tally);
     const AwardSheet beforeSheet =
         BuildAwardSheet(beforeState, now.options, now.lists.places, now.lists.daily, before, beforeTally);
     EXPECT_EQ(sheet.Text(), beforeSheet.Text());
   }
-  CheckedFirst = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bends, AwardPassesTest,

@@ -190,8 +190,7 @@ TEST_F(AwardScenario, SheetOfATallyWithQsos) {
   std::vector<std::string> reshape2;
   for (size_t i = 0; i < state.ReshapeTexts2.size(); ++i) reshape2.emplace_back(state.ReshapeTexts2[i]);
   EXPECT_EQ(reshape2, (std::vector<std::string>{"", "", "JCC3101 RS-1", "", "", "", ""}));
-  EXPECT_FALSE(tally.CheckedFirst);
-  EXPECT_FALSE(tally.QuietDetect);
+  EXPECT_FALSE(store.CheckedFirst());
 
   // A rebuild ("最新の情報に更新") after the user sorted the lists gives the same sheet.
   state.awards.sortColumn = 2;

@@ -52,8 +52,6 @@ std::vector<int> RecordNumbers(const QsoList &list) {
 
 class QsoListTest : public ::testing::Test {
  protected:
-  void SetUp() override { CheckedFirst = false; }
-  void TearDown() override { CheckedFirst = false; }
   FakeView view;
   QsoList list{&view};
 };
@@ -79,10 +77,10 @@ TEST_F(QsoListTest, SortByColumnTextOrdersRightAlignedRecordNumbers) {
 
 TEST_F(QsoListTest, SortByNoPutsCheckedRowsFirstOnlyWhileTheFlagIsSet) {
   for (int n : {5, 3, 1, 4, 2}) AddNumbered(list, n).SetCheckedFlag(n == 4 || n == 2);
-  CheckedFirst = true;
+  list.SetCheckedFirst(true);
   list.SortByNo();
   EXPECT_EQ(RecordNumbers(list), (std::vector<int>{2, 4, 1, 3, 5}));
-  CheckedFirst = false;
+  list.SetCheckedFirst(false);
   list.SortByNo();
   EXPECT_EQ(RecordNumbers(list), (std::vector<int>{1, 2, 3, 4, 5}));
 }
@@ -617,10 +615,9 @@ TEST(QsoListOrderTest, AwardKeyOrderIsTheOrderOfTheSorts) {
 
       QsoList sorted(nullptr);
       sorted.AppendRows(std::vector<QsoRow>(rows));
-      CheckedFirst = checkedFirst;
+      sorted.SetCheckedFirst(checkedFirst);
       sorted.SortByNo();
       sorted.SortByAwardKey();
-      CheckedFirst = false;
       std::vector<uint32_t> expected;
       for (int i = 0; i < sorted.Count() && sorted.GetRow(i).AwardKey() != 0; ++i)
         expected.push_back(static_cast<uint32_t>(std::stoul(std::string(sorted.GetRow(i).ColumnView(GL)))));

@@ -228,10 +228,7 @@ const ReplaceCase kCases[] = {
      "置換する列が選ばれていません。"},
 };
 
-class ReplaceScenario : public ::testing::TestWithParam<ReplaceCase> {
- protected:
-  void SetUp() override { CheckedFirst = false; }
-};
+class ReplaceScenario : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceScenario, MarksThenReplaces) {
   const ReplaceCase &c = GetParam();
@@ -335,9 +332,8 @@ TEST(QsoReplace, PartialModeCutsAtTheRemarksLimitOnACharacterBoundary) {
 TEST(QsoReplace, MarkingWithCheckedFirstBringsTheMarkedRowsUp) {
   QsoList store(nullptr);
   Fill(store, RMK1, {"a", "X", "b", "X"});
-  CheckedFirst = true;
+  store.SetCheckedFirst(true);
   EXPECT_EQ(MarkReplaceTargets(store, PlaceRemarks(true), "X", false), 2);
-  CheckedFirst = false;
   EXPECT_EQ(Marks(store), "1100");
   EXPECT_EQ(Texts(store, RMK1), Utf8({"X", "X", "a", "b"}));
 }

@@ -151,12 +151,12 @@ TEST(TallyItem, SortingNumbersAndTextsAgree) {
         TallyRunState a, b;
         a.ContestMode = b.ContestMode = true;
         a.ContestCodesSeen = b.ContestCodesSeen = contestCodes;
-        bool toggleA = false, toggleB = false;
+        CodeOrderState orderA, orderB;
         for (int click = 0; click < 2; ++click) {
-          SortTallyListOnClick(sortedItems, code, PlaceTallyList, a, toggleA);
-          SortTallyListOnClick(sortedRows, code, PlaceTallyList, b, toggleB);
+          SortTallyListOnClick(sortedItems, code, PlaceTallyList, a, orderA);
+          SortTallyListOnClick(sortedRows, code, PlaceTallyList, b, orderB);
           ASSERT_EQ(Shown(FromReportRows(sortedRows)), Shown(sortedItems)) << "code " << code;
-          EXPECT_EQ(toggleA, toggleB);
+          EXPECT_EQ(orderA.toggle, orderB.toggle);
         }
       }
     }

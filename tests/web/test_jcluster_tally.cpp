@@ -127,8 +127,7 @@ TEST(JClusterTail, RoadStationsOnlyWhenTheyAreDistinguished) {
 
 TEST(JClusterTail, ClosingStatusCountsTheDailyRows) {
   Tail t;
-  CheckedFirst = true;
-  t.state.CheckedFirst = true;
+  t.store.SetCheckedFirst(true);
   for (int i = 0; i < 250; ++i)
     t.Add(Format("2024/05/%02d", i % 12 + 1).c_str(), Format("%02d:%02d", i / 60 % 24, i % 60).c_str(),
           Format("JA1A%03d", i).c_str(), "#1001");
@@ -139,8 +138,7 @@ TEST(JClusterTail, ClosingStatusCountsTheDailyRows) {
     t.store.EditRow(i).SetNo(Format("%7d", i + 1));
   }
   EXPECT_EQ(t.Finish(), S(" 集計完了        250／0           運用地別日計 12    "));
-  EXPECT_FALSE(CheckedFirst);
-  EXPECT_FALSE(t.state.CheckedFirst);
+  EXPECT_FALSE(t.store.CheckedFirst());
 }
 
 }  // namespace

@@ -1,4 +1,0 @@
-#include "TallyRunState.h"
-
-TallyRunState TallyState;
-bool CodeOrderToggle = false;
