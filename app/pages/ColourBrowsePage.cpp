@@ -91,8 +91,7 @@ void ColourBrowsePage::FocusClipboardButton() { ui_->Button42->setFocus(Qt::Othe
 
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;
-  QString folder = property("userDataFolder").toString();
-  if (folder.isEmpty()) folder = DataPath("KESTOVA_DATA/cache1");
+  const QString folder = userDataFolder_.isEmpty() ? DataPath("KESTOVA_DATA/cache1") : userDataFolder_;
   QDir().mkpath(folder);
   browser_ = new EdgeBrowser(QStringLiteral("KestovaColourBrowser"), folder, ui_->EdgeBrowser1);
   browser_->setObjectName("EdgeBrowser1View");

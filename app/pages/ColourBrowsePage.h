@@ -49,8 +49,10 @@ class ColourBrowsePage : public QWidget {
   // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42) takes the focus.
   void FocusClipboardButton();
 
-  // The browser, made at its first use with the profile folder the main window set
-  // (property "userDataFolder", else KESTOVA_DATA/cache1).
+  // The profile folder of the browser, which the main window empties at every start.
+  void SetUserDataFolder(const QString &folder) { userDataFolder_ = folder; }
+  // The browser, made at its first use with that profile folder (none set:
+  // KESTOVA_DATA/cache1).
   EdgeBrowser *Browser();
   bool BrowserMade() const { return browser_ != nullptr; }
 
@@ -108,6 +110,7 @@ class ColourBrowsePage : public QWidget {
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
   Links links_;
+  QString userDataFolder_;
   EdgeBrowser *browser_ = nullptr;
   QUrl currentAddress_;   // the address as the browser holds it (encoded), for the download
   QStringList callList_;  // the call signs "色分け" colours

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QRegularExpressionValidator>
 
+#include "ColourEditor.h"
 #include "InputRules.h"
 #include "Settings.h"
 #include "SettingsTransfer.h"
@@ -36,8 +37,6 @@ ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   MakeUpperCaseEdit(u.Edit12);
   MakeDatePickerTypable(u.DatePicker3);
-  // A change the user makes; the settings load sets the index without applying it.
-  connect(u.ComboBox3, &QComboBox::activated, this, &ExtractPage::colourTabWidthChosen);
 }
 
 ExtractPage::~ExtractPage() = default;
@@ -211,17 +210,7 @@ QLineEdit *ExtractPage::CallSignEdit() const { return ui_->Edit12; }
 std::array<QLineEdit *, 2> ExtractPage::RecordRangeEdits() const { return {ui_->Edit13, ui_->Edit14}; }
 QWidget *ExtractPage::SheetTextEditor() const { return ui_->RichEdit1; }
 
-QPlainTextEdit *ExtractPage::ColourPageEditor() const { return ui_->Memo_rich; }
-int ExtractPage::ColourTabWidthIndex() const { return ui_->ComboBox3->currentIndex(); }
-
-void ExtractPage::AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afterTabWidth2, QWidget *atEnd1,
-                                          QWidget *atEnd2) {
-  // After ComboBox3, before the stretch: the buttons, then the search box at the right.
-  ui_->layout42->insertWidget(1, afterTabWidth1);
-  ui_->layout42->insertWidget(2, afterTabWidth2);
-  ui_->layout42->addWidget(atEnd1);
-  ui_->layout42->addWidget(atEnd2);
-}
+ColourEditor *ExtractPage::ClipboardColourEditor() const { return ui_->ClipboardEditor; }
 
 void ExtractPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::ExtractPage &u = *ui_;
@@ -283,6 +272,6 @@ void ExtractPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   const auto modeEdits = ModeEdits();
   for (size_t i = 0; i < modeEdits.size(); ++i) t.Edit(modeEdits[i], md.userModes[i]);
 
-  // [Other] "TAB幅"
-  t.Combo(u.ComboBox3, s.other.colourTabWidth);
+  // [Other]
+  u.ClipboardEditor->MoveSettings(s, t);
 }

@@ -1,5 +1,5 @@
 // Page "抽出条件" (TabSheet6, inside " 設定 "): the extraction conditions of a tally, the
-// start-up date options, the colour editor's tab stops, and the hidden copies of the two
+// start-up date options, the clipboard colour editor, and the hidden copies of the two
 // sheet texts (RichEdit1_TMP, RichEdit2_TMP) that the start-up cache keeps.
 #pragma once
 
@@ -17,10 +17,10 @@
 namespace Ui {
 class ExtractPage;
 }
+class ColourEditor;
 class QAbstractButton;
 class QDateTimeEdit;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 struct Settings;
 
@@ -68,12 +68,8 @@ class ExtractPage : public QWidget, public SettingsPart {
   std::array<QLineEdit *, 2> RecordRangeEdits() const;
   QWidget *SheetTextEditor() const;
 
-  // The colour page editor Memo_rich, its tab width "TAB幅" (ComboBox3, an index) and the
-  // strip it sits in, where the editor's buttons and search box join after the combo
-  // box (the first two) and at the end (the rest).
-  QPlainTextEdit *ColourPageEditor() const;
-  int ColourTabWidthIndex() const;
-  void AddColourEditorControls(QWidget *afterTabWidth1, QWidget *afterTabWidth2, QWidget *atEnd1, QWidget *atEnd2);
+  // The clipboard colour editor the form places in "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ".
+  ColourEditor *ClipboardColourEditor() const;
 
   // The edits of the six user modes (Edit3, Edit6 ... Edit11), for the edit menus.
   std::array<QLineEdit *, 6> ModeEdits() const;
@@ -90,10 +86,6 @@ class ExtractPage : public QWidget, public SettingsPart {
   void modesOnClicked();      // modes "一括ｵﾝ"
   void modesOffClicked();     // modes "一括ｵﾌ"
   void recordRangeClicked();  // record-number range
-
- signals:
-  // The user chose another tab width for the colour page editor.
-  void colourTabWidthChosen(int index);
 
  private:
   // The band boxes in the order of the band table, the mode boxes in list order.

@@ -5,20 +5,19 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <utility>
 
 #include "ColourBrowsePage.h"
 #include "ColourPage.h"
 #include "EdgeBrowser.h"
-#include "ExtractPage.h"
 #include "MessageDlg.h"
+#include "Settings.h"
+#include "SettingsTransfer.h"
+#include "ui_ColourEditor.h"
 
 namespace {
 
@@ -40,46 +39,43 @@ const char kCopySteps[] =
 
 }  // namespace
 
-ColourEditor::ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent,
-                           std::function<void()> showEditor)
-    : QObject(page),
-      extract_(extract),
-      page_(page),
-      dialogParent_(dialogParent),
-      showEditor_(std::move(showEditor)),
-      memo_(extract->ColourPageEditor()) {
-  writeHtmlButton = new QPushButton(QStringLiteral("HTML書き出し"));
-  writeHtmlButton->setObjectName("Button44");
-  writeHtmlButton->setToolTip(QStringLiteral("HTMLの保存と同時に色分けﾌﾞﾗｳｻﾞ画面に表示する"));
-  backToBrowserButton = new QPushButton(QStringLiteral("色分けﾌﾞﾗｳｻﾞへ戻る"));
-  backToBrowserButton->setObjectName("Button45");
-  backToBrowserButton->setToolTip(QStringLiteral("何もしないで戻る"));
-  searchLabel = new QLabel(QStringLiteral("検索"));
-  searchLabel->setObjectName("StaticText92");
-  searchEdit = new QLineEdit;
-  searchEdit->setObjectName("Edit41");
-  extract->AddColourEditorControls(writeHtmlButton, backToBrowserButton, searchLabel, searchEdit);
+ColourEditor::ColourEditor(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ColourEditor>()) {
+  ui_->setupUi(this);
+  Ui::ColourEditor &u = *ui_;
+  connect(u.Button44, &QPushButton::clicked, this, &ColourEditor::writeHtmlClicked);
+  // A change the user makes; the settings load sets the index without applying it.
+  connect(u.ComboBox3, &QComboBox::activated, this, &ColourEditor::tabWidthChanged);
+  connect(u.Memo_rich, &QPlainTextEdit::textChanged, this, &ColourEditor::editorTextChanged);
+  u.Memo_rich->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(u.Memo_rich, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    if (page_) page_->colourMenu->popup(ui_->Memo_rich->mapToGlobal(p));
+  });
+  u.Memo_rich->installEventFilter(this);
+  u.Edit41->installEventFilter(this);
+}
 
+ColourEditor::~ColourEditor() = default;
+
+void ColourEditor::SetBrowsePage(ColourBrowsePage *page, std::function<void()> showEditor) {
+  page_ = page;
+  showEditor_ = std::move(showEditor);
   connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::browseClipboardClicked);
   connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::editColourPageClicked);
   connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::copyAllClicked);
-  connect(writeHtmlButton, &QPushButton::clicked, this, &ColourEditor::writeHtmlClicked);
-  connect(backToBrowserButton, &QPushButton::clicked, page, &ColourBrowsePage::backToColourBrowserClicked);
-  // A change the user makes; the settings load sets the index without applying it.
-  connect(extract, &ExtractPage::colourTabWidthChosen, this, &ColourEditor::tabWidthChanged);
-  connect(memo_, &QPlainTextEdit::textChanged, this, &ColourEditor::editorTextChanged);
-  memo_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(memo_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { page_->colourMenu->popup(memo_->mapToGlobal(p)); });
-  memo_->installEventFilter(this);
-  searchEdit->installEventFilter(this);
+  connect(ui_->Button45, &QPushButton::clicked, page, &ColourBrowsePage::backToColourBrowserClicked);
 }
 
-int ColourEditor::CurrentTabWidth() const { return EditorTabWidth(extract_->ColourTabWidthIndex()); }
+void ColourEditor::MoveSettings(Settings &s, const SettingsTransfer &t) {
+  // [Other] "TAB幅"
+  t.Combo(ui_->ComboBox3, s.other.colourTabWidth);
+}
+
+int ColourEditor::CurrentTabWidth() const { return EditorTabWidth(ui_->ComboBox3->currentIndex()); }
 
 void ColourEditor::ApplyEditorTabStops() {
-  memo_->setTabStopDistance(CurrentTabWidth() * memo_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-  memo_->viewport()->update();
+  QPlainTextEdit *memo = ui_->Memo_rich;
+  memo->setTabStopDistance(CurrentTabWidth() * memo->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  memo->viewport()->update();
 }
 
 void ColourEditor::tabWidthChanged() { ApplyEditorTabStops(); }
@@ -91,6 +87,7 @@ void ColourEditor::editorTextChanged() {
 }
 
 void ColourEditor::ShowPageInBrowser() {
+  if (!page_) return;
   page_->SetAddressText(QUrl::fromLocalFile(ColourPagePath()).toString());
   page_->NavigateColourBrowser(false);
 }
@@ -98,19 +95,18 @@ void ColourEditor::ShowPageInBrowser() {
 void ColourEditor::browseClipboardClicked() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
-    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
-                   dialogParent_);
+    ShowMessageDlg(QString::fromUtf8(kEmptyClipboard), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   if (ShowMessageDlg(QString::fromUtf8(kSaveQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
-                     dialogParent_) != mrOk)
+                     window()) != mrOk)
     return;
   const QString page = ColourPageFromClipboard(clipboard);
-  memo_->setPlainText(page);
+  ui_->Memo_rich->setPlainText(page);
   ApplyEditorTabStops();
   const QString error = WriteColourPageFile(ColourPagePath(), ColourPageBytes(page, CurrentTabWidth(), false));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   ShowPageInBrowser();
@@ -119,12 +115,12 @@ void ColourEditor::browseClipboardClicked() {
 void ColourEditor::writeHtmlClicked() {
   if (QFileInfo::exists(ColourPagePath()) &&
       ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
-                     mbOKCancel, QPoint(-1, -1), mbOK, dialogParent_) != mrOk)
+                     mbOKCancel, QPoint(-1, -1), mbOK, window()) != mrOk)
     return;
   const QString error =
-      WriteColourPageFile(ColourPagePath(), ColourPageBytes(memo_->toPlainText(), CurrentTabWidth(), true));
+      WriteColourPageFile(ColourPagePath(), ColourPageBytes(ui_->Memo_rich->toPlainText(), CurrentTabWidth(), true));
   if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
   ShowPageInBrowser();
@@ -135,18 +131,17 @@ void ColourEditor::editColourPageClicked() {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);
     if (!text) {
-      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, dialogParent_);
+      ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
       return;
     }
-    memo_->setPlainText(RewriteUtf8Charset(*text));
+    ui_->Memo_rich->setPlainText(RewriteUtf8Charset(*text));
   }
   if (showEditor_) showEditor_();
-  memo_->setFocus(Qt::OtherFocusReason);
+  ui_->Memo_rich->setFocus(Qt::OtherFocusReason);
 }
 
 void ColourEditor::copyAllClicked() {
-  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
-                 dialogParent_);
+  ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, window());
   page_->FocusClipboardButton();
   if (page_->BrowserMade()) page_->Browser()->FocusContent();
 }
@@ -154,39 +149,39 @@ void ColourEditor::copyAllClicked() {
 void ColourEditor::FindInEdit(bool forward, const QString &word) {
   if (word.isEmpty()) {
     ShowMessageDlg(QStringLiteral("検索する文字列を入力してください。"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1),
-                   mbOK, dialogParent_);
+                   mbOK, window());
     return;
   }
-  const std::vector<qsizetype> hits = FindWordPositions(memo_->toPlainText(), word);
-  QTextCursor cursor = memo_->textCursor();
+  const std::vector<qsizetype> hits = FindWordPositions(ui_->Memo_rich->toPlainText(), word);
+  QTextCursor cursor = ui_->Memo_rich->textCursor();
   const std::optional<qsizetype> hit = NextHit(hits, cursor.selectionStart(), forward);
   if (!hit) return;
   cursor.setPosition(static_cast<int>(*hit));
   cursor.setPosition(static_cast<int>(*hit + word.size()), QTextCursor::KeepAnchor);
-  memo_->setTextCursor(cursor);
-  memo_->ensureCursorVisible();
-  memo_->setFocus(Qt::OtherFocusReason);
+  ui_->Memo_rich->setTextCursor(cursor);
+  ui_->Memo_rich->ensureCursorVisible();
+  ui_->Memo_rich->setFocus(Qt::OtherFocusReason);
 }
 
 bool ColourEditor::searchKeyPressed(int key, Qt::KeyboardModifiers modifiers) {
   const bool shift = modifiers & Qt::ShiftModifier;
   if (key == Qt::Key_F3) {
-    FindInEdit(!shift, searchEdit->text());
+    FindInEdit(!shift, ui_->Edit41->text());
     return true;
   }
   if (key == Qt::Key_F && (modifiers & Qt::ControlModifier)) {
-    const QString selected = memo_->textCursor().selectedText();
+    const QString selected = ui_->Memo_rich->textCursor().selectedText();
     if (!selected.isEmpty()) {
-      searchEdit->setText(selected);
+      ui_->Edit41->setText(selected);
     } else {
-      searchEdit->setFocus(Qt::OtherFocusReason);
+      ui_->Edit41->setFocus(Qt::OtherFocusReason);
     }
-    FindInEdit(!shift, searchEdit->text());
+    FindInEdit(!shift, ui_->Edit41->text());
     return true;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    FindInEdit(shift, searchEdit->text());
-    searchEdit->setFocus(Qt::OtherFocusReason);
+    FindInEdit(shift, ui_->Edit41->text());
+    ui_->Edit41->setFocus(Qt::OtherFocusReason);
     return true;
   }
   return false;
@@ -197,10 +192,10 @@ bool ColourEditor::eventFilter(QObject *watched, QEvent *event) {
     auto *key = static_cast<QKeyEvent *>(event);
     // The paste sets the flag before the editor takes the text, so the change it
     // causes applies the tab stops once.
-    if (watched == memo_ &&
+    if (watched == ui_->Memo_rich &&
         (key->matches(QKeySequence::Paste) || (key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier))))
       MemoRichPasted = true;
-    if (watched == searchEdit && searchKeyPressed(key->key(), key->modifiers())) return true;
+    if (watched == ui_->Edit41 && searchKeyPressed(key->key(), key->modifiers())) return true;
   }
-  return QObject::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }

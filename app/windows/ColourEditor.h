@@ -1,34 +1,35 @@
-// The clipboard colour editor: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ", "編集" and "全選択ｺﾋﾟｰ" on the
-// colour-browsing page's bar, and the editor strip of the settings page "抽出条件"
-// (TAB幅 ComboBox3, "HTML書き出し", "色分けﾌﾞﾗｳｻﾞへ戻る", the search box Edit41) with
-// the editor Memo_rich. Clipboard text becomes the colour page
-// KESTOVA_DATA/KESTOVA_COLOR.html, which the colour browser then shows.
+// The clipboard colour editor, placed by the extraction page's form in its group
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ    TAB幅": the strip (TAB幅 ComboBox3, "HTML書き出し",
+// "色分けﾌﾞﾗｳｻﾞへ戻る", the search box Edit41) above the editor Memo_rich. It also serves
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ", "編集" and "全選択ｺﾋﾟｰ" on the colour-browsing page's bar.
+// Clipboard text becomes the colour page KESTOVA_DATA/KESTOVA_COLOR.html, which the
+// colour browser then shows.
 #pragma once
 
-#include <QObject>
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class ColourEditor;
+}
 class ColourBrowsePage;
-class ExtractPage;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QWidget;
+struct Settings;
+struct SettingsTransfer;
 
-class ColourEditor : public QObject {
+class ColourEditor : public QWidget {
   Q_OBJECT
  public:
-  // Builds the strip's buttons and search box beside ComboBox3 and connects the bar's
-  // buttons of the colour page. `showEditor` brings the extraction page with the editor
-  // to the front; the messages open over `dialogParent`.
-  ColourEditor(ExtractPage *extract, ColourBrowsePage *page, QWidget *dialogParent, std::function<void()> showEditor);
+  explicit ColourEditor(QWidget *parent = nullptr);
+  ~ColourEditor() override;
 
-  QPushButton *writeHtmlButton = nullptr;      // "HTML書き出し"
-  QPushButton *backToBrowserButton = nullptr;  // "色分けﾌﾞﾗｳｻﾞへ戻る"
-  QLabel *searchLabel = nullptr;               // "検索"
-  QLineEdit *searchEdit = nullptr;             // the search word
+  // The colour-browsing page whose bar's buttons this editor answers and whose browser
+  // shows the pages it writes. `showEditor` brings the page with this editor to the front.
+  void SetBrowsePage(ColourBrowsePage *page, std::function<void()> showEditor);
+
+  // This editor's part of the settings: the tab width "TAB幅" (an index of ComboBox3).
+  void MoveSettings(Settings &s, const SettingsTransfer &t);
 
   void browseClipboardClicked();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
   void editColourPageClicked();   // "編集"
@@ -49,10 +50,8 @@ class ColourEditor : public QObject {
   void ShowPageInBrowser();
   bool searchKeyPressed(int key, Qt::KeyboardModifiers modifiers);
 
-  ExtractPage *extract_;
-  ColourBrowsePage *page_;
-  QWidget *dialogParent_;
+  std::unique_ptr<Ui::ColourEditor> ui_;
+  ColourBrowsePage *page_ = nullptr;
   std::function<void()> showEditor_;
-  QPlainTextEdit *memo_;
   bool MemoRichPasted = false;
 };

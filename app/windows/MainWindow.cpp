@@ -331,7 +331,7 @@ void MainWindow::FormCreate() {
     const QString cache1 = DataPath("KESTOVA_DATA/cache1");
     if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
     QDir().mkpath(cache1);
-    colourBrowsePage->setProperty("userDataFolder", cache1);
+    colourBrowsePage->SetUserDataFolder(cache1);
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer->start();
   } catch (...) {

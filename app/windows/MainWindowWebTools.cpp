@@ -59,7 +59,7 @@ void MainWindow::ConnectColourBrowsing() {
   QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
   QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
-  new ColourEditor(form.extractPage, page, &form, [&form, pages] {
+  form.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
     pages->setCurrentWidget(form.settingsPage);
     form.settingsPage->ShowPage(form.extractPage);
   });

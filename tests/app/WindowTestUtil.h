@@ -2,11 +2,13 @@
 // controls by the names the forms give them.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -60,6 +62,10 @@ template <typename T = QObject>
 T *S(const char *name) {
   return Find<T>(Sheet(), name);
 }
+
+// An item of one of the main window's pop-up menus, looked up in its menu: the item
+// names of different windows' menus repeat (the sheet window has an "F1" too).
+inline QAction *MenuItem(const char *menu, const char *item) { return Find<QAction>(C<QMenu>(menu), item); }
 
 // Shows the pages that hold the control, as a user opens them before using it.
 inline void ShowControl(QWidget *w) {

@@ -202,9 +202,9 @@ class TallyRunTest : public QObject {
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
     RightClickAt(list->viewport(), cell.center());
-    QVERIFY(Main()->qsoDataPage->tallyFromRowAction->isEnabled());
-    Main()->qsoDataPage->qsoMenu->close();
-    Main()->qsoDataPage->tallyFromRowAction->trigger();
+    QVERIFY(C<QMenu>("PopupMenu3")->isVisible());
+    QVERIFY(MenuItem("PopupMenu3", "F1")->isEnabled());
+    QTest::keyClick(C<QMenu>("PopupMenu3"), Qt::Key_F);
     QVERIFY(TheQsoList->Count() > 0);
     QCOMPARE(TheQsoList->Count(), all - 5);
     QCOMPARE(num(0), startNum);
@@ -220,13 +220,13 @@ class TallyRunTest : public QObject {
     QTableView *list = C<QTableView>("ListView2");
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
     RightClickAt(list->viewport(), list->visualRect(list->model()->index(5, 1)).center());
-    Main()->qsoDataPage->qsoMenu->close();
-    QVERIFY(Main()->qsoDataPage->tallyFromRowAction->isEnabled());
+    C<QMenu>("PopupMenu3")->close();
+    QVERIFY(MenuItem("PopupMenu3", "F1")->isEnabled());
     QPushButton *button = C<QPushButton>("Button1");
     ButtonDisabledWatch watch(button, [this] {
       const QString before = Status();
       const int rows = Main()->dailyTallyPage->RowCount();
-      Main()->qsoDataPage->tallyFromRowAction->trigger();
+      MenuItem("PopupMenu3", "F1")->trigger();
       QCOMPARE(Status(), before);
       QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
     });

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "ColourEditor.h"
 #include "SheetWindowFixture.h"
 
 namespace {
@@ -26,12 +27,12 @@ QString PathOf(const QWidget *w, const QWidget *top) {
 }
 
 // Widgets whose children are the program's own controls, placed by a layout or by the
-// form; everything else (lists, combo boxes, date pickers, ...) keeps its inner parts
-// to itself.
+// form (the clipboard colour editor is a form of its own placed by the extraction page);
+// everything else (lists, combo boxes, date pickers, ...) keeps its inner parts to itself.
 bool IsContainer(const QWidget *w) {
   const char *cls = w->metaObject()->className();
   return qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0 || qobject_cast<const QGroupBox *>(w) ||
-         qobject_cast<const QSplitter *>(w);
+         qobject_cast<const QSplitter *>(w) || qobject_cast<const ColourEditor *>(w);
 }
 
 QList<QWidget *> VisibleChildren(const QWidget *w) {

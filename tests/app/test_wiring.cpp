@@ -161,6 +161,15 @@ bool Shown(QMenu *menu) {
   return shown;
 }
 QString Clip() { return QGuiApplication::clipboard()->text(); }
+// A user's choice from the QSO list's menu PopupMenu3: the row clicked, the menu opened
+// by a right click on it, the item chosen by its key.
+void QsoMenuChoice(int row, Qt::Key key) {
+  Pick("ListView2", row);
+  RightClick("ListView2", row);
+  QMenu *menu = C<QMenu>("PopupMenu3");
+  QTRY_VERIFY(menu->isVisible());
+  QTest::keyClick(menu, key);
+}
 // Row of the tally by place with QSOs and a code (the first such).
 int OperatedPlace() {
   for (int r = 0; r < Rows("ListView3") - 2; ++r)
@@ -873,7 +882,6 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
         list->scrollTo(list->model()->index(row, 1));
         RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
-        Main()->qsoDataPage->qsoMenu->close();
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
           if (Search()->isVisible()) {
@@ -883,7 +891,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
           }
         });
         poll->start(20);
-        Main()->qsoDataPage->sameRemarksAreaSheetAction->trigger();
+        QTest::keyClick(C<QMenu>("PopupMenu3"), Qt::Key_G);
       },
       [] {
         const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
@@ -956,68 +964,53 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         RightClick("ListView2", 4);
       },
       [] {
-        QsoDataPage *p = Main()->qsoDataPage;
-        return Shown(p->qsoMenu) && p->toPlaceTallyAction->isEnabled() && p->tallyFromRowAction->isEnabled() &&
-               p->periodStartFromRowAction->isEnabled() && !p->toQsoDataAction->isEnabled() &&
-               QString::fromStdString(p->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
+        auto item = [](const char *name) { return MenuItem("PopupMenu3", name); };
+        return Shown(C<QMenu>("PopupMenu3")) && item("MenuItem5")->isEnabled() && item("F1")->isEnabled() &&
+               item("U3")->isEnabled() && !item("MenuItem7")->isEnabled() &&
+               QString::fromStdString(Main()->qsoDataPage->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
       });
   add(
-      "MenuItem5", "menu item: to the tally by place",
-      [] {
-        Pick("ListView2", 4);
-        Main()->qsoDataPage->toPlaceTallyAction->trigger();
-      },
+      "MenuItem5", "menu item: to the tally by place", [] { QsoMenuChoice(4, Qt::Key_1); },
       [] { return Pages()->currentWidget() == Main()->tallyByPlacePage && Selected("ListView3") >= 0; });
   add(
-      "MenuItem6", "menu item: to the daily tally",
-      [] {
-        Pick("ListView2", 4);
-        Main()->qsoDataPage->toDailyTallyAction->trigger();
-      },
+      "MenuItem6", "menu item: to the daily tally", [] { QsoMenuChoice(4, Qt::Key_2); },
       [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N31", "menu item: record-number range on",
       [] {
         SetBox("CheckBox40", false);
-        Pick("ListView2", 4);
-        RightClick("ListView2", 4);
-        Main()->qsoDataPage->qsoMenu->close();
-        Main()->qsoDataPage->recordRangeOnAction->trigger();
+        QsoMenuChoice(4, Qt::Key_H);
       },
-      [] { return C<QCheckBox>("CheckBox40")->isChecked() && Main()->qsoDataPage->recordRangeOnAction->isChecked(); });
+      [] { return C<QCheckBox>("CheckBox40")->isChecked() && MenuItem("PopupMenu3", "N31")->isChecked(); });
   add(
       "H2 / N30", "menu items: range from the row",
       [] {
-        Pick("ListView2", 4);
-        RightClick("ListView2", 4);
-        Main()->qsoDataPage->qsoMenu->close();
-        Main()->qsoDataPage->rangeStartFromRowAction->trigger();
-        Main()->qsoDataPage->rangeEndFromRowAction->trigger();
+        QsoMenuChoice(4, Qt::Key_I);
+        QsoMenuChoice(4, Qt::Key_J);
       },
       [] {
         const QString num = Cell("ListView2", 4, 1).trimmed();
         return C<QLineEdit>("Edit13")->text() == num && C<QLineEdit>("Edit14")->text() == num;
       });
   add(
-      "J1", "menu item: the whole range", [] { Main()->qsoDataPage->wholeRangeAction->trigger(); },
+      "J1", "menu item: the whole range", [] { QsoMenuChoice(4, Qt::Key_K); },
       [] {
         return C<QLineEdit>("Edit13")->text() == "1" && C<QLineEdit>("Edit14")->text() == "9999999" &&
-               Main()->qsoDataPage->wholeRangeAction->text().contains("1～9999999 ");
+               MenuItem("PopupMenu3", "J1")->text().contains("1～9999999 ");
       });
   add(
       "U3 / V2 / W2", "period from the row",
       [] {
         SetBox("CheckBox40", false);
-        Pick("ListView2", 4);
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Main()->qsoDataPage->periodStartFromRowAction->trigger();
-        Main()->qsoDataPage->periodEndFromRowAction->trigger();
+        QsoMenuChoice(4, Qt::Key_U);
+        QsoMenuChoice(4, Qt::Key_V);
       },
       [] {
         const QDate day = QDate::fromString(Cell("ListView2", 4, 4), "yyyy/MM/dd");
         const bool each = Picker("DatePicker2") == day && Picker("DatePicker1") == day;
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
-        Main()->qsoDataPage->periodBothFromRowAction->trigger();
+        QsoMenuChoice(4, Qt::Key_W);
         return day.isValid() && each && Picker("DatePicker1") == day;
       });
 }
@@ -1643,7 +1636,7 @@ class WiringTest : public QObject {
     C<QMenu>("PopupMenu2")->close();
     Pick("ListView2", 0);
     RightClick("ListView2", 0);
-    Main()->qsoDataPage->qsoMenu->close();
+    C<QMenu>("PopupMenu3")->close();
     for (const char *name : kNotBuiltItems) {
       QAction *item = Main()->findChild<QAction *>(QString::fromLatin1(name));
       QVERIFY2(item != nullptr, name);
