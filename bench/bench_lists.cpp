@@ -49,7 +49,7 @@ double Seconds(const std::function<void()> &work) {
 
 // Every click on every column of a tally list: plain, CTRL, CTRL+SHIFT (the code column
 // in both of its special orders). Prints the slowest and the sum.
-void SortTallyList(const char *name, const std::vector<QStringList> &shown, TallyListId list) {
+void SortTallyList(const char *name, const std::vector<QStringList> &shown, ReportList list) {
   double slowest = 0, sum = 0;
   int slowestCode = 0, sorts = 0;
   for (int column = 0; column < TallyColumnCount; ++column) {
@@ -59,7 +59,7 @@ void SortTallyList(const char *name, const std::vector<QStringList> &shown, Tall
       state.ContestMode = true;
       state.ContestCodesSeen = true;
       bool toggle = false;
-      if (add == 20000 && column == 1 && sorts % 2 == 1) state.CodeOrderNext[static_cast<size_t>(list)] = true;
+      if (add == 20000 && column == 1 && sorts % 2 == 1) CodeOrderNextOf(state, list) = true;
       const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, toggle); });
       ++sorts;
       sum += s;
@@ -209,8 +209,8 @@ void RunSize(const QString &root, int count) {
   std::printf("  %-34s %d QSO rows, %d daily rows, %d places\n", "lists", store.Count(), int(shown1.size()),
               int(shown3.size()));
 
-  SortTallyList("ListView3 (tally by place) clicks", shown3, PlaceTallyList);
-  SortTallyList("ListView1 (daily tally) clicks", shown1, DailyTallyList);
+  SortTallyList("ListView3 (tally by place) clicks", shown3, ReportList::Place);
+  SortTallyList("ListView1 (daily tally) clicks", shown1, ReportList::Daily);
   ModelData(store);
   ViewScroll(store);
   SortQsoList(store);

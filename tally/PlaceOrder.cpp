@@ -266,8 +266,8 @@ namespace {
 
 // The code-order cycle of the column clicks around one sort.
 template <typename Sort>
-void SortOnClick(int sortCode, int list, TallyRunState &state, bool &codeOrderToggle, const Sort &sort) {
-  bool &next = state.CodeOrderNext[static_cast<size_t>(list)];
+void SortOnClick(int sortCode, ReportList list, TallyRunState &state, bool &codeOrderToggle, const Sort &sort) {
+  bool &next = CodeOrderNextOf(state, list);
   const bool alternate = sortCode >= 20000 && state.ContestCodesSeen;
   if (alternate) {
     codeOrderToggle = next;
@@ -281,13 +281,25 @@ void SortOnClick(int sortCode, int list, TallyRunState &state, bool &codeOrderTo
 
 }  // namespace
 
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
+bool &CodeOrderNextOf(TallyRunState &state, ReportList list) {
+  switch (list) {
+    case ReportList::Daily:
+      return state.CodeOrderNext[0];
+    case ReportList::Place:
+      return state.CodeOrderNext[1];
+    default:
+      return state.CodeOrderNext[2];
+  }
+}
+
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, TallyRunState &state,
                           bool &codeOrderToggle) {
   SortOnClick(sortCode, list, state, codeOrderToggle,
               [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
 }
 
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle) {
+void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, TallyRunState &state,
+                          bool &codeOrderToggle) {
   SortOnClick(sortCode, list, state, codeOrderToggle,
               [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });
 }

@@ -13,6 +13,7 @@
 // every sort keeps them at the end, in their order.
 #pragma once
 
+#include "ReportList.h"
 #include "TallyItem.h"
 
 #include <QStringList>
@@ -51,9 +52,16 @@ int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 
 // Sorts a tally list for a click: for a CTRL+SHIFT code after a tally with contest codes
 // the code order alternates (road-station order first, then contest order); any other
-// click starts again with the road-station order. `list` indexes CodeOrderNext.
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, TallyRunState &state,
+// click starts again with the road-station order. Each tally list keeps its own place in
+// that cycle (CodeOrderNextOf).
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, TallyRunState &state,
                           bool &codeOrderToggle);
 // The same on the rows as the tally builds them: numbers compare as numbers, no cell is
 // formatted or read back except the text columns that order by their text.
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, TallyRunState &state, bool &codeOrderToggle);
+void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, TallyRunState &state,
+                          bool &codeOrderToggle);
+
+// The flag of TallyRunState::CodeOrderNext that holds the code order of the next
+// CTRL+SHIFT sort of `list`: ListView1's, ListView3's, and for any other list the third
+// (the hidden list's, which nothing sorts).
+bool &CodeOrderNextOf(TallyRunState &state, ReportList list);

@@ -30,6 +30,3 @@ extern TallyRunState TallyState;
 // Program-wide flag of CompareTallyItems for the sort code 20001: false = road-station
 // order, true = contest order. Written by the column clicks of the tally lists.
 extern bool CodeOrderToggle;
-
-// Indexes into TallyRunState::CodeOrderNext.
-enum TallyListId { DailyTallyList = 0, PlaceTallyList = 1, HiddenTallyList = 2 };

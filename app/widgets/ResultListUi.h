@@ -43,7 +43,7 @@ class ResultListLinks {
   virtual bool JumpsReady() const = 0;
   // From `row` of list `from` to the matching row of list `to`, which is shown on its
   // page, selected and given the focus; true when it jumped.
-  virtual bool Jump(ResultList from, ResultList to, int row) = 0;
+  virtual bool Jump(ReportList from, ReportList to, int row) = 0;
   // `page` is the page PageControl1 shows.
   virtual bool IsShownPage(const QWidget *page) const = 0;
 };

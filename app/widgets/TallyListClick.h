@@ -5,9 +5,9 @@
 // selected row stays selected and is scrolled into view.
 #pragma once
 
-#include "TallyRunState.h"
+#include "ReportList.h"
 
 class QTableView;
 class ReportItemModel;
 
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, TallyListId list);
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list);

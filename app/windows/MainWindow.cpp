@@ -142,22 +142,27 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
   });
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
-  const auto lookUp = [this](ListLookup kind, int source) {
+  const auto lookUp = [this](ListLookup kind, ReportList list) {
     if (kind == ListLookup::ColourBrowse) {
-      const TallyListPage *list = source == 1 ? dailyTallyPage : source == 3 ? tallyByPlacePage : nullptr;
-      const int row = list ? list->SelectedRow() : -1;
+      const TallyListPage *page = list == ReportList::Daily   ? dailyTallyPage
+                                  : list == ReportList::Place ? tallyByPlacePage
+                                                              : nullptr;
+      const int row = page ? page->SelectedRow() : -1;
       // The row by value: the question before the collection lets the lists change.
       std::optional<QStringList> chosen;
-      if (row >= 0) chosen = list->Rows()[static_cast<size_t>(row)];
-      colourBrowsePage->StartColourBrowse(source, std::move(chosen));
+      if (row >= 0) chosen = page->Rows()[static_cast<size_t>(row)];
+      colourBrowsePage->StartColourBrowse(list, std::move(chosen));
       return;
     }
     // Modes of OpenWebLookup, in the order of ListLookup.
-    OpenWebLookup(*this, static_cast<int>(kind), source);
+    OpenWebLookup(*this, static_cast<int>(kind), list == ReportList::Daily ? 1 : list == ReportList::Qso ? 2 : 3);
   };
-  connect(dailyTallyPage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
-  connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
-  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
+  connect(dailyTallyPage, &TallyListPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });
+  connect(qsoDataPage, &QsoDataPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Qso); });
+  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
   dailyTallyPage->SetLookupsAvailable(true);
   tallyByPlacePage->SetLookupsAvailable(true);
   qsoDataPage->SetLookupsAvailable(true);
@@ -214,8 +219,8 @@ void MainWindow::BuildPages() {
   setCentralWidget(central);
   Ui::MainWindow &u = *ui_;
 
-  tallyByPlacePage = new TallyListPage(ResultList::Place);
-  dailyTallyPage = new TallyListPage(ResultList::Daily);
+  tallyByPlacePage = new TallyListPage(ReportList::Place);
+  dailyTallyPage = new TallyListPage(ReportList::Daily);
   qsoDataPage = new QsoDataPage;
   settingsPage = new SettingsPage;
   jClusterPage = new JClusterPage;

@@ -189,17 +189,17 @@ TEST(TallyOrder, ClicksAlternateRoadStationAndContestOrder) {
   state.ContestMode = true;
   state.ContestCodesSeen = true;
   bool toggle = true;
-  SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
+  SortTallyListOnClick(rows, 20001, ReportList::Place, state, toggle);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));  // road-station order first
-  SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
-  EXPECT_EQ(first(), QStringLiteral("1001-T"));                  // then contest order
-  SortTallyListOnClick(rows, 1, PlaceTallyList, state, toggle);  // a plain click starts again
+  SortTallyListOnClick(rows, 20001, ReportList::Place, state, toggle);
+  EXPECT_EQ(first(), QStringLiteral("1001-T"));                     // then contest order
+  SortTallyListOnClick(rows, 1, ReportList::Place, state, toggle);  // a plain click starts again
   EXPECT_EQ(first(), QStringLiteral("1001"));
-  SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
+  SortTallyListOnClick(rows, 20001, ReportList::Place, state, toggle);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));
   state.ContestCodesSeen = false;
-  SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
-  SortTallyListOnClick(rows, 20001, PlaceTallyList, state, toggle);
+  SortTallyListOnClick(rows, 20001, ReportList::Place, state, toggle);
+  SortTallyListOnClick(rows, 20001, ReportList::Place, state, toggle);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));  // without contest codes: always road stations
 }
 

@@ -153,8 +153,8 @@ TEST(TallyItem, SortingNumbersAndTextsAgree) {
         a.ContestCodesSeen = b.ContestCodesSeen = contestCodes;
         bool toggleA = false, toggleB = false;
         for (int click = 0; click < 2; ++click) {
-          SortTallyListOnClick(sortedItems, code, PlaceTallyList, a, toggleA);
-          SortTallyListOnClick(sortedRows, code, PlaceTallyList, b, toggleB);
+          SortTallyListOnClick(sortedItems, code, ReportList::Place, a, toggleA);
+          SortTallyListOnClick(sortedRows, code, ReportList::Place, b, toggleB);
           ASSERT_EQ(Shown(FromReportRows(sortedRows)), Shown(sortedItems)) << "code " << code;
           EXPECT_EQ(toggleA, toggleB);
         }
