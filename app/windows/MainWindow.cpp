@@ -54,6 +54,31 @@
 #include "WindowReports.h"
 #include "ui_MainWindow.h"
 
+namespace {
+
+// The web look-up a menu item of a result list asks for (not the colour browse).
+WebLookupMode WebLookupModeOf(ListLookup kind) {
+  switch (kind) {
+    case ListLookup::Licence:
+      return WebLookupMode::Licence;
+    case ListLookup::CallWeb:
+      return WebLookupMode::CallSign;
+    case ListLookup::QthWeb:
+      return WebLookupMode::Qth;
+    case ListLookup::PlaceWeb:
+      return WebLookupMode::PlaceName;
+    case ListLookup::Blog:
+      return WebLookupMode::Blog;
+    case ListLookup::QthMap:
+      return WebLookupMode::QthMap;
+    case ListLookup::PlaceMap:
+    default:
+      return WebLookupMode::PlaceMap;
+  }
+}
+
+}  // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
@@ -154,8 +179,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
       colourBrowsePage->StartColourBrowse(list, std::move(chosen));
       return;
     }
-    // Modes of OpenWebLookup, in the order of ListLookup.
-    OpenWebLookup(*this, static_cast<int>(kind), list == ReportList::Daily ? 1 : list == ReportList::Qso ? 2 : 3);
+    const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
+                                   : list == ReportList::Qso ? WebLookupSource::QsoList
+                                                             : WebLookupSource::PlaceTally;
+    OpenWebLookup(*this, WebLookupModeOf(kind), source);
   };
   connect(dailyTallyPage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });
