@@ -11,17 +11,17 @@ DefinitionSheetState::DefinitionSheetState() {
 std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信なし)\r\n"); }
 std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交信なし)\r\n"); }
 
-void IndexDefinitions(DefinitionSheetState &state, int kind, bool withProgress, const TallyHooks &hooks) {
-  if (kind == 1)
+void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress, const TallyHooks &hooks) {
+  if (kind == DefinitionKind::Award)
     IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
   else
     IndexStore(state.roadStations, withProgress, hooks);
 }
 
-void ClearPrefectureIndexes(DefinitionSheetState &state, int kind) {
-  if (kind == 1)
+void ClearPrefectureIndexes(DefinitionSheetState &state, DefinitionKind kind) {
+  if (kind == DefinitionKind::Award)
     ClearStoreIndex(state.awards);
-  else if (kind == 4)
+  else if (kind == DefinitionKind::RoadStation)
     ClearStoreIndex(state.roadStations);
 }
 

@@ -112,7 +112,7 @@ void StartupLoad::LoadAndRefresh() {
   DefinitionSheetState &definitions = *data_.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {
-    IndexDefinitions(definitions, 4, false, hooks);
+    IndexDefinitions(definitions, DefinitionKind::RoadStation, false, hooks);
   } else {
     reports_.ShowProgress(70, 65, 5, 100, kPhaseRoadStationFile);
     const DefinitionLoadResult loaded =
@@ -123,7 +123,7 @@ void StartupLoad::LoadAndRefresh() {
   if (!definitions.AwardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       host_.ShowAwardFile();
-      IndexDefinitions(definitions, 1, false, hooks);
+      IndexDefinitions(definitions, DefinitionKind::Award, false, hooks);
     } else {
       reports_.ShowProgress(72, 75, 5, 100, kPhaseAwardFile);
       const AwardLoadResult loaded =

@@ -617,8 +617,8 @@ void MainWindow::FormClose() {
   // both saves, and the user hears of each file once.
   QStringList failures;
   if (const QString failure = startupLoad_->SaveCache(); !failure.isEmpty()) failures << failure;
-  ClearPrefectureIndexes(definitions, 4);
-  ClearPrefectureIndexes(definitions, 1);
+  ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
+  ClearPrefectureIndexes(definitions, DefinitionKind::Award);
   if (const QString failure = WriteSettings(this); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())
