@@ -37,7 +37,9 @@ class TallyRunGuard {
         --cursors_;
       }
       host_.SetInputsEnabled(true);
-      if (reports_.ProgressShown()) reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
+      if (reports_.ProgressShown())
+        reports_.ShowProgress(
+            {.stage = kPhaseDone, .endPercent = kProgressHidePanel, .step = 1, .steps = 1, .phase = kPhaseDone});
       if (todayOnly_) host_.SetPeriod(kept_);
       // A J-Cluster run keeps "集計開始" off until the next result page arrives.
       if (!waitForNextPage_) host_.SetStartEnabled(true);
@@ -134,15 +136,15 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   host_.ShowTallyLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   LastTallyStatus = result.status;
   host_.ResultsShown(result.rowCount > 0);
-  reports_.ShowProgress(6, 90, 0, 1, kPhaseDataTally);
+  reports_.ShowProgress({.stage = 6, .endPercent = 90, .steps = 1, .phase = kPhaseDataTally});
   host_.ShowQsoPage();
   guard.RestoreCursor();
   if (host_.RunAwardSheet(result.status)) host_.SheetsFinishTally(sheetAtEnd);
   host_.SetSheetButtonEnabled(true);
-  reports_.ShowProgress(7, 100, 0, 1, kPhaseTallyFinished);
+  reports_.ShowProgress({.stage = 7, .endPercent = 100, .steps = 1, .phase = kPhaseTallyFinished});
   host_.ShowChosenList();
-  reports_.ShowProgress(7, 100, 1, 1, kPhaseTallyFinished);
-  reports_.ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
+  reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress({.stage = 7, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished});
 }
 
 void TallyOperation::startTallyClicked() {
@@ -164,7 +166,7 @@ void TallyOperation::startTallyClicked() {
   const TallyRequest request = host_.ReadRequest(StartRecNo);
   if (!request.store || !request.definitions) return;
 
-  reports_.ShowProgress(0, 0, 0, 0, kPhaseTallyStart);
+  reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseTallyStart});
   host_.ShowChosenList();
   host_.PrepareForRun();
   TallyState.AwardRefCount = TallyState.RoadStationRefCount = 0;
@@ -175,8 +177,8 @@ void TallyOperation::startTallyClicked() {
   const bool sheetAtEnd = request.sheetWithTally != (now.shift && now.ctrl);
   reports_.ProcessEvents();
 
-  reports_.ShowProgress(1, 1, 0, 1, kPhaseTallyStart);
-  reports_.ShowProgress(2, 2, 0, 1, kPhaseTallyRoadStations);
+  reports_.ShowProgress({.stage = 1, .endPercent = 1, .steps = 1, .phase = kPhaseTallyStart});
+  reports_.ShowProgress({.stage = 2, .endPercent = 2, .steps = 1, .phase = kPhaseTallyRoadStations});
   host_.SheetsBeginTally();
 
   TallyListInputs inputs;
@@ -274,8 +276,9 @@ void TallyOperation::startTallyClicked() {
   }
 
   host_.ShowChosenList();
-  reports_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
+  reports_.ShowProgress({.stage = kPhaseDone, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseDone});
+  reports_.ShowProgress(
+      {.stage = kPhaseDone, .endPercent = kProgressHidePanel, .step = 1, .steps = 1, .phase = kPhaseDone});
   ReplaceAll(LastTallyStatus, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
   reports_.ShowStatus(Cp932Decode(LastTallyStatus), true);
   // The guard puts the period back.

@@ -47,7 +47,7 @@ class AwardSheetRunTest : public ::testing::Test {
     request_.options.periodFrom = QDate(2024, 1, 1);
     request_.options.periodTo = QDate(2024, 12, 31);
     tally_.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
-    hooks_.progress = [this](int, int, int, int, int) {
+    hooks_.progress = [this](const ProgressReport &) {
       quietWhileReporting_ = quietWhileReporting_ && tally_.QuietDetect;
     };
   }
