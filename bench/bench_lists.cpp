@@ -53,13 +53,13 @@ void SortTallyList(const char *name, const std::vector<QStringList> &shown, Repo
   double slowest = 0, sum = 0;
   int slowestCode = 0, sorts = 0;
   for (int column = 0; column < TallyColumnCount; ++column) {
-    for (int add : {0, 10000, 20000, 20000}) {
+    for (int add : {0, kSortDescending, kSortSpecialCodeOrder, kSortSpecialCodeOrder}) {
       std::vector<QStringList> rows = shown;
       TallyRunState state;
       state.ContestMode = true;
       state.ContestCodesSeen = true;
       bool toggle = false;
-      if (add == 20000 && column == 1 && sorts % 2 == 1) CodeOrderNextOf(state, list) = true;
+      if (add + column == kCodeOrderSpecial && sorts % 2 == 1) CodeOrderNextOf(state, list) = true;
       const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, toggle); });
       ++sorts;
       sum += s;
@@ -79,7 +79,7 @@ void SortQsoList(QsoList &store) {
   std::printf("  %-34s", "ListView2 sort by column (asc/desc)");
   for (int column = 0; column <= 18; ++column) {
     const double up = Seconds([&] { store.SortByHeaderColumn(column); });
-    const double down = Seconds([&] { store.SortByHeaderColumn(column + 10000); });
+    const double down = Seconds([&] { store.SortByHeaderColumn(column + kSortDescending); });
     std::printf("%s%d:%.2f/%.2f",
                 column % 7 == 0 && column > 0 ? "\n  "
                                                 "                                   "

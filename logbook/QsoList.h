@@ -12,6 +12,7 @@
 #include "FileUtil.h"
 #include "LargeMemory.h"
 #include "QsoRow.h"
+#include "SortCode.h"
 
 #include <QString>
 #include <cstdint>
@@ -86,7 +87,8 @@ class QsoList {
   // listColumn - 1.
   void SortByCallArea(int listColumn);
   void SortByNo();
-  // code: list column 0-18, + 10000 (or + 20000) for descending.
+  // code: list column 0-18, + kSortDescending (or + kSortSpecialCodeOrder) for
+  // descending (SortCode.h).
   void SortByHeaderColumn(int code);
   void SortByDateTime();
   void SortByAwardKey();

@@ -87,7 +87,7 @@ SortKey PlaceTallyKey(std::string_view code, bool contestMode) {
           p.contest ? 1LL : 0LL};
 }
 
-// Code order of the lists, ascending (sort codes 1 and 10001).
+// Code order of the lists, ascending (kCodeOrderAscending and kCodeOrderDescending).
 SortKey CodeAscendingKey(const CodeParts &p) {
   const long long rank = ShapeRank(p);
   return {p.head, rank, LengthIfLetterEnded(p, rank), p.base + (p.slash ? p.suffix : std::string("00")),
@@ -142,10 +142,13 @@ void RankTexts(std::vector<SortKey> &keys) {
       if (const auto *s = std::get_if<std::string>(&part)) part = rank.at(*s);
 }
 
-bool IsCodeOrder(int sortCode) { return sortCode == 1 || sortCode == 10001 || sortCode == 20001; }
-int ColumnOf(int sortCode) { return sortCode % 10000; }
-// 20001 is an order of its own; every other code from 10000 up is descending.
-bool IsDescending(int sortCode) { return sortCode >= 10000 && sortCode != 20001; }
+bool IsCodeOrder(int sortCode) {
+  return sortCode == kCodeOrderAscending || sortCode == kCodeOrderDescending || sortCode == kCodeOrderSpecial;
+}
+int ColumnOf(int sortCode) { return SortColumnOf(sortCode); }
+// The special code order is an order of its own; every other code from kSortDescending up
+// is descending.
+bool IsDescending(int sortCode) { return IsDescendingSort(sortCode) && sortCode != kCodeOrderSpecial; }
 bool IsNumberColumn(int column) { return column == 0 || column >= 8; }
 
 // What the orders read of the rows being sorted: a cell as the list shows it, a cell
@@ -160,7 +163,7 @@ SortKey ItemKey(const RowCells &cells, size_t row, int sortCode, const TallySort
   const int column = ColumnOf(sortCode);
   if (IsCodeOrder(sortCode)) {
     const CodeParts p = SplitCode(cells.text(row, 1), flags.contestMode);
-    if (sortCode == 20001) return SpecialCodeKey(p, flags.codeOrderToggle);
+    if (sortCode == kCodeOrderSpecial) return SpecialCodeKey(p, flags.codeOrderToggle);
     return CodeAscendingKey(p);
   }
   if (IsNumberColumn(column)) return {cells.integer(row, column)};
@@ -258,8 +261,8 @@ void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySort
 
 int TallySortCodeOfClick(int column, bool shift, bool ctrl) {
   if (shift && !ctrl) return -1;
-  if (shift) return column + 20000;
-  return ctrl ? column + 10000 : column;
+  if (shift) return column + kSortSpecialCodeOrder;
+  return ctrl ? column + kSortDescending : column;
 }
 
 namespace {
@@ -268,7 +271,7 @@ namespace {
 template <typename Sort>
 void SortOnClick(int sortCode, ReportList list, TallyRunState &state, bool &codeOrderToggle, const Sort &sort) {
   bool &next = CodeOrderNextOf(state, list);
-  const bool alternate = sortCode >= 20000 && state.ContestCodesSeen;
+  const bool alternate = sortCode >= kSortSpecialCodeOrder && state.ContestCodesSeen;
   if (alternate) {
     codeOrderToggle = next;
   } else {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ReportList.h"
+#include "SortCode.h"
 #include "TallyItem.h"
 
 #include <QStringList>
@@ -21,9 +22,13 @@
 #include <string_view>
 #include <vector>
 
-// TallySortCode: column (0-24), + 10000 descending, + 20000 descending; 1, 10001 and
-// 20001 are the code orders (20001: road-station order, or contest order when
-// CodeOrderToggle is set).
+// TallySortCode: column (0-24), + kSortDescending descending, + kSortSpecialCodeOrder
+// descending; on the code column these are the three code orders below.
+constexpr int kCodeOrderAscending = TcCode;
+constexpr int kCodeOrderDescending = kSortDescending + TcCode;
+// The road-station order, or the contest order when CodeOrderToggle is set.
+constexpr int kCodeOrderSpecial = kSortSpecialCodeOrder + TcCode;
+
 struct TallySortFlags {
   bool contestMode = false;      // TallyRunState::ContestMode
   bool codeOrderToggle = false;  // CodeOrderToggle
@@ -46,7 +51,8 @@ void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySort
 struct TallyRunState;
 
 // The column click of a tally list: the sort code of column `column` with the keys held
-// (+10000 with CTRL, +20000 with CTRL and SHIFT); -1 for SHIFT alone, which copies the
+// (+kSortDescending with CTRL, +kSortSpecialCodeOrder with CTRL and SHIFT); -1 for SHIFT
+// alone, which copies the
 // selected row's cell instead of sorting.
 int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 

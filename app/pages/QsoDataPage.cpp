@@ -170,7 +170,7 @@ void QsoDataPage::qsoHeaderClicked(int column) {
     store->SortByNo();
   } else {
     CheckedFirst = TallyState.CheckedFirst = false;
-    store->SortByHeaderColumn(column + (keys.ctrl ? 10000 : 0));
+    store->SortByHeaderColumn(column + (keys.ctrl ? kSortDescending : 0));
   }
   if (!hadKey) {
     list->clearSelection();
