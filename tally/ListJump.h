@@ -16,7 +16,7 @@
 #include "ReportList.h"
 
 // What a double click on a row does: a jump to the matching row of another result list,
-// the row's area sheet, or nothing (neither).
+// the row's area sheet, or nothing (no list and no area sheet).
 struct DoubleClickAction {
   std::optional<ReportList> jumpTo;
   bool areaSheet = false;

@@ -52,8 +52,7 @@ struct TallyRunState;
 
 // The column click of a tally list: the sort code of column `column` with the keys held
 // (+kSortDescending with CTRL, +kSortSpecialCodeOrder with CTRL and SHIFT); -1 for SHIFT
-// alone, which copies the
-// selected row's cell instead of sorting.
+// alone, which copies the selected row's cell instead of sorting.
 int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 
 // Sorts a tally list for a click: for a CTRL+SHIFT code after a tally with contest codes
