@@ -313,7 +313,7 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   int reported = 0;  // rows the progress has passed
   const auto reportRows = [&](int upTo) {
     for (int next = (reported / stride + 1) * stride; next <= upTo; next += stride)
-      hooks.Progress(stage, end, next, n, stage);
+      hooks.Progress({.stage = stage, .endPercent = end, .step = next, .steps = n, .phase = stage});
     reported = upTo;
   };
   for (const CandidateRows &part : found) {
@@ -342,7 +342,7 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
   }
   if (n > 0 && reported < n) {
     reportRows(n);
-    if (n % stride != 0) hooks.Progress(stage, end, n, n, stage);
+    if (n % stride != 0) hooks.Progress({.stage = stage, .endPercent = end, .step = n, .steps = n, .phase = stage});
   }
   return result;
 }

@@ -163,10 +163,10 @@ bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed,
 
   // The keyed rows in award-key order, then the end: every group of equal key and code
   // becomes one line.
+  const int phase = award ? kPhaseAwardSheetSecond : kPhaseRoadStationSheetSecond;
   for (int r = 0; r <= m; ++r) {
     if ((r + 1) % stride == 0 || r == m) {
-      hooks.Progress(award ? kPhaseAwardSheetSecond : kPhaseRoadStationSheetSecond, award ? 90 : 95, r + 1, n,
-                     award ? kPhaseAwardSheetSecond : kPhaseRoadStationSheetSecond);
+      hooks.Progress({.stage = phase, .endPercent = award ? 90 : 95, .step = r + 1, .steps = n, .phase = phase});
       hooks.Status(Format(statusFormat.c_str(), r, n));
     }
     if (r < m) {

@@ -11,17 +11,17 @@ DefinitionSheetState::DefinitionSheetState() {
 std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信なし)\r\n"); }
 std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交信なし)\r\n"); }
 
-void IndexDefinitions(DefinitionSheetState &state, int kind, bool withProgress, const TallyHooks &hooks) {
-  if (kind == 1)
+void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress, const TallyHooks &hooks) {
+  if (kind == DefinitionKind::Award)
     IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
   else
     IndexStore(state.roadStations, withProgress, hooks);
 }
 
-void ClearPrefectureIndexes(DefinitionSheetState &state, int kind) {
-  if (kind == 1)
+void ClearPrefectureIndexes(DefinitionSheetState &state, DefinitionKind kind) {
+  if (kind == DefinitionKind::Award)
     ClearStoreIndex(state.awards);
-  else if (kind == 4)
+  else if (kind == DefinitionKind::RoadStation)
     ClearStoreIndex(state.roadStations);
 }
 
@@ -31,28 +31,31 @@ bool ResortAwardList(DefinitionSheetState &state) { return ResortStore(state.awa
 bool ResortRoadStationList(DefinitionSheetState &state) { return ResortStore(state.roadStations); }
 
 void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
-  const auto reset = [](DefinitionStore &store, int prefecture, const TallyHooks &h, int stage, int end, int phase) {
+  // `report` gives the stage, end percentage and phase of the progress; stage 0 reports none.
+  const auto reset = [](DefinitionStore &store, int prefecture, const TallyHooks &h, ProgressReport report) {
     RestoreRowOrder(store);
     const PrefIndexSlot *slot = store.index.Slot(ByKey, prefecture);
     if (!slot) return;
+    report.steps = slot->count;
     for (int32_t i = 0; i < slot->count; ++i) {
-      if (stage > 0) h.Progress(stage, end, i + 1, slot->count, phase);
+      report.step = i + 1;
+      if (report.stage > 0) h.Progress(report);
       const size_t row = static_cast<size_t>(slot->entries[static_cast<size_t>(i)].index);
       if (row < store.rows.size()) store.rows[row].worked = 0;
     }
   };
   if (choice.byEdit) {
     if (const int p = PrefectureOfPattern(choice.prefecturePattern, false)) {
-      reset(state.awards, p, hooks, 3, 5, kPhaseAwardTally);
-      reset(state.roadStations, p, hooks, 4, 10, kPhaseRoadStationTally);
+      reset(state.awards, p, hooks, {.stage = 3, .endPercent = 5, .phase = kPhaseAwardTally});
+      reset(state.roadStations, p, hooks, {.stage = 4, .endPercent = 10, .phase = kPhaseRoadStationTally});
     }
   }
   if (choice.byList) {
     for (int p = 1; p <= 47; ++p) {
-      hooks.Progress(5, 15, p, 47, kPhaseNotOperated);
+      hooks.Progress({.stage = 5, .endPercent = 15, .step = p, .steps = 47, .phase = kPhaseNotOperated});
       if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
-        reset(state.awards, p, hooks, 0, 0, 0);
-        reset(state.roadStations, p, hooks, 0, 0, 0);
+        reset(state.awards, p, hooks, {});
+        reset(state.roadStations, p, hooks, {});
       }
     }
   }
@@ -63,10 +66,10 @@ void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedCh
   state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
   state.awards.sortColumn = 4;
   state.roadStations.sortColumn = 4;
-  hooks.Progress(1, 1, 0, 1, kPhaseTallyStart);
+  hooks.Progress({.stage = 1, .endPercent = 1, .steps = 1, .phase = kPhaseTallyStart});
   ResortStore(state.awards);
   RestoreRowOrder(state.awards);
-  hooks.Progress(2, 2, 0, 1, kPhaseTallyRoadStations);
+  hooks.Progress({.stage = 2, .endPercent = 2, .steps = 1, .phase = kPhaseTallyRoadStations});
   ResortStore(state.roadStations);
   RestoreRowOrder(state.roadStations);
   ResetWorkedFlags(state, choice, hooks);

@@ -47,10 +47,11 @@ struct DefinitionSheetState {
 std::string AwardNoQsoHeading();
 std::string RoadStationNoQsoHeading();
 
-// kind 1 = awards, any other = road stations (4 is used).
-void IndexDefinitions(DefinitionSheetState &state, int kind, bool withProgress, const TallyHooks &hooks = {});
-// kind 1 = awards, 4 = road stations, any other does nothing.
-void ClearPrefectureIndexes(DefinitionSheetState &state, int kind);
+// The award places, or else the road stations.
+void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress,
+                      const TallyHooks &hooks = {});
+// The award places or the road stations; a value of neither kind does nothing.
+void ClearPrefectureIndexes(DefinitionSheetState &state, DefinitionKind kind);
 // By `Key`, 番号, 枝番; the start-up cache sorts so before it saves, with the sort
 // column set to 4.
 void SortAwardListByKey(DefinitionSheetState &state);

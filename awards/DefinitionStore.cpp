@@ -150,9 +150,10 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
     }
     if (withProgress) {
       if (award)
-        hooks.Progress(81, awardReload ? 100 : 90, p + 1, 48, kPhaseAwardFile);
+        hooks.Progress(
+            {.stage = 81, .endPercent = awardReload ? 100 : 90, .step = p + 1, .steps = 48, .phase = kPhaseAwardFile});
       else
-        hooks.Progress(73, 67, p + 1, 48, kPhaseRoadStationFile);
+        hooks.Progress({.stage = 73, .endPercent = 67, .step = p + 1, .steps = 48, .phase = kPhaseRoadStationFile});
     }
   }
 

@@ -229,7 +229,8 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   const int stride = ProgressStride(n);
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
-    if ((i + 1) % stride == 0 || i + 1 == n) hooks.Progress(71, 66, i + 1, n, kPhaseRoadStationFile);
+    if ((i + 1) % stride == 0 || i + 1 == n)
+      hooks.Progress({.stage = 71, .endPercent = 66, .step = i + 1, .steps = n, .phase = kPhaseRoadStationFile});
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);
@@ -276,7 +277,8 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
     return result;
   }
   std::vector<std::string> lines = SelectAwardLines(file.bytes, result.symbol);
-  hooks.Progress(79, reloadActive ? 10 : 82, 1, 1, kPhaseAwardFileAtStart);
+  hooks.Progress(
+      {.stage = 79, .endPercent = reloadActive ? 10 : 82, .step = 1, .steps = 1, .phase = kPhaseAwardFileAtStart});
   if (lines.empty()) {
     result.status = DefinitionLoadResult::NoDefinitions;
     return result;
@@ -288,7 +290,11 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
     if ((i + 1) % stride == 0 || i + 1 == n)
-      hooks.Progress(80, reloadActive ? 88 : 84, i + 1, n, kPhaseAwardFileAtStart);
+      hooks.Progress({.stage = 80,
+                      .endPercent = reloadActive ? 88 : 84,
+                      .step = i + 1,
+                      .steps = n,
+                      .phase = kPhaseAwardFileAtStart});
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);

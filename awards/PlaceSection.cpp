@@ -101,7 +101,8 @@ PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &da
   long long total = 0;
   const int rows = static_cast<int>(places.size()) - 2;
   for (int r = 0; r < rows; ++r) {
-    hooks.Progress(kPhasePlaceSheet, 98, r + 1, rows, kPhasePlaceSheet);
+    hooks.Progress(
+        {.stage = kPhasePlaceSheet, .endPercent = 98, .step = r + 1, .steps = rows, .phase = kPhasePlaceSheet});
     const TallyItem &item = places[static_cast<size_t>(r)];
     const NormalizedCode code = NormalizeCode(item.Text(TcCode));
     if (code.code == previous) continue;

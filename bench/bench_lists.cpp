@@ -49,17 +49,17 @@ double Seconds(const std::function<void()> &work) {
 
 // Every click on every column of a tally list: plain, CTRL, CTRL+SHIFT (the code column
 // in both of its special orders). Prints the slowest and the sum.
-void SortTallyList(const char *name, const std::vector<QStringList> &shown, TallyListId list) {
+void SortTallyList(const char *name, const std::vector<QStringList> &shown, ReportList list) {
   double slowest = 0, sum = 0;
   int slowestCode = 0, sorts = 0;
   for (int column = 0; column < TallyColumnCount; ++column) {
-    for (int add : {0, 10000, 20000, 20000}) {
+    for (int add : {0, kSortDescending, kSortSpecialCodeOrder, kSortSpecialCodeOrder}) {
       std::vector<QStringList> rows = shown;
       TallyRunState state;
       state.ContestMode = true;
       state.ContestCodesSeen = true;
       CodeOrderState order;
-      if (add == 20000 && column == 1 && sorts % 2 == 1) order.next[static_cast<size_t>(list)] = true;
+      if (add + column == kCodeOrderSpecial && sorts % 2 == 1) order.NextOf(list) = true;
       const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, order); });
       ++sorts;
       sum += s;
@@ -79,7 +79,7 @@ void SortQsoList(QsoList &store) {
   std::printf("  %-34s", "ListView2 sort by column (asc/desc)");
   for (int column = 0; column <= 18; ++column) {
     const double up = Seconds([&] { store.SortByHeaderColumn(column); });
-    const double down = Seconds([&] { store.SortByHeaderColumn(column + 10000); });
+    const double down = Seconds([&] { store.SortByHeaderColumn(column + kSortDescending); });
     std::printf("%s%d:%.2f/%.2f",
                 column % 7 == 0 && column > 0 ? "\n  "
                                                 "                                   "
@@ -179,7 +179,7 @@ void RunSize(const QString &root, int count) {
   }
   SetProgramFolder(program);
   MemTable logbook;
-  if (ImportHamlogTable(0, logbook).status != HamlogImportStatus::Imported) {
+  if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
     SetProgramFolder(QString());
     return;
@@ -209,8 +209,8 @@ void RunSize(const QString &root, int count) {
   std::printf("  %-34s %d QSO rows, %d daily rows, %d places\n", "lists", store.Count(), int(shown1.size()),
               int(shown3.size()));
 
-  SortTallyList("ListView3 (tally by place) clicks", shown3, PlaceTallyList);
-  SortTallyList("ListView1 (daily tally) clicks", shown1, DailyTallyList);
+  SortTallyList("ListView3 (tally by place) clicks", shown3, ReportList::Place);
+  SortTallyList("ListView1 (daily tally) clicks", shown1, ReportList::Daily);
   ModelData(store);
   ViewScroll(store);
   SortQsoList(store);

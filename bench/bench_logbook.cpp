@@ -118,7 +118,7 @@ Stage RunDecodeOnly(const QString &path) {
   t.start();
   CountingSink sink;
   QString error;
-  if (!ReadHamlogTable(0, path, path, sink, {}, &error)) {
+  if (!ReadHamlogTable(HamlogImportMode::Logbook, path, path, sink, {}, &error)) {
     s.note = error;
     return s;
   }
@@ -137,7 +137,7 @@ Stage RunReadIntoTable(const QString &path) {
   const double cpu0 = CpuSeconds();
   t.start();
   QString error;
-  if (!ReadHamlogTableInto(0, path, path, table, {}, &error)) {
+  if (!ReadHamlogTableInto(HamlogImportMode::Logbook, path, path, table, {}, &error)) {
     s.note = error;
     return s;
   }
@@ -179,7 +179,7 @@ Stage RunImport(MemTable &table) {
   QElapsedTimer t;
   const double cpu0 = CpuSeconds();
   t.start();
-  const HamlogImportResult r = ImportHamlogTable(0, table);
+  const HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Logbook, table);
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   if (r.status != HamlogImportStatus::Imported) {
@@ -349,7 +349,7 @@ Stage RunStartupStage(const QString &folder, Stage &closed) {
   BootCacheState state;
   const BootCacheLoadResult r = LoadBootCache(folder, BenchIniPath(folder), content, extras, {}, &state);
   const double loaded = double(t.nsecsElapsed()) / 1e9;
-  const HamlogImportResult import = ImportHamlogTable(0, log);
+  const HamlogImportResult import = ImportHamlogTable(HamlogImportMode::Logbook, log);
   const double imported = double(t.nsecsElapsed()) / 1e9;
   const TallyItems daily = FromReportRows(content.dailyTally);
   const TallyItems places = FromReportRows(content.placeTally);

@@ -61,7 +61,7 @@ void RunSize(const QString &root, int count) {
   }
   SetProgramFolder(program);
   MemTable logbook;
-  if (ImportHamlogTable(0, logbook).status != HamlogImportStatus::Imported) {
+  if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
     SetProgramFolder(QString());
     return;

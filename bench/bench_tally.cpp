@@ -85,7 +85,7 @@ void RunSize(const QString &root, int count) {
   LoadRoadStationDefinitions(definitions.roadStations, QStringLiteral("道の駅.mcsv"));
   LoadAwardDefinitions(definitions.awards, QDir(data).filePath(QString::fromLatin1(kDemoAwardFileName)), "PK");
   MemTable logbook;
-  if (ImportHamlogTable(0, logbook).status != HamlogImportStatus::Imported) {
+  if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
     SetProgramFolder(QString());
     return;

@@ -153,9 +153,9 @@ int FindField(const DbfLayout &layout, const char *name) {
 
 }  // namespace
 
-HamlogImportFiles HamlogImportPaths(int mode) {
+HamlogImportFiles HamlogImportPaths(HamlogImportMode mode) {
   const QString folder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  const bool log = mode == 0;
+  const bool log = mode == HamlogImportMode::Logbook;
   HamlogImportFiles f;
   f.copy = FindFileNoCase(folder, log ? QStringLiteral("hamlog.hdb") : QStringLiteral("hamlog.mst"));
   f.work = FindFileNoCase(folder, log ? QStringLiteral("hamlog.dbf") : QStringLiteral("hammst.dbf"));
@@ -169,10 +169,13 @@ bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files) {
   return FileStamp(files.copy) != FileStamp(files.work);
 }
 
-bool HamlogImportNeeded(int mode, const MemTable &table) { return HamlogImportNeeded(table, HamlogImportPaths(mode)); }
+bool HamlogImportNeeded(HamlogImportMode mode, const MemTable &table) {
+  return HamlogImportNeeded(table, HamlogImportPaths(mode));
+}
 
-HamlogProgressStage HamlogImportProgressStage(int mode) {
-  return mode == 0 ? HamlogProgressStage{50, 30, kPhaseLogbookImport} : HamlogProgressStage{60, 50, kPhaseMasterImport};
+HamlogProgressStage HamlogImportProgressStage(HamlogImportMode mode) {
+  return mode == HamlogImportMode::Logbook ? HamlogProgressStage{50, 30, kPhaseLogbookImport}
+                                           : HamlogProgressStage{60, 50, kPhaseMasterImport};
 }
 
 namespace {
@@ -203,8 +206,8 @@ struct ReadPlan {
 
 // Checks the file (expected fields, unique names, UTC dates that move to Japan time)
 // and makes its plan; nothing is handed out yet. On false `error` says why.
-bool PrepareRead(int mode, DbfReader &reader, const QString &displayName, ReadPlan &r, QString *error) {
-  const bool log = mode == 0;
+bool PrepareRead(HamlogImportMode mode, DbfReader &reader, const QString &displayName, ReadPlan &r, QString *error) {
+  const bool log = mode == HamlogImportMode::Logbook;
   r.log = log;
   const DbfLayout &layout = reader.Layout();
 
@@ -628,18 +631,20 @@ bool ReadRows(DbfReader &reader, const ReadPlan &r, HamlogTableSink &sink, const
 
 }  // namespace
 
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+bool ReadHamlogTable(HamlogImportMode mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
                      const HamlogImportProgress &progress, QString *error) {
-  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
+  DbfReader reader(path, displayName,
+                   mode == HamlogImportMode::Logbook ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
   if (!reader.Open(error)) return false;
   ReadPlan r;
   return PrepareRead(mode, reader, displayName, r, error) && ReadRows(reader, r, sink, progress, error);
 }
 
-bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayName, MemTable &table,
+bool ReadHamlogTableInto(HamlogImportMode mode, const QString &path, const QString &displayName, MemTable &table,
                          const HamlogImportProgress &progress, QString *error, bool *touched) {
   if (touched) *touched = false;
-  DbfReader reader(path, displayName, mode == 0 ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
+  DbfReader reader(path, displayName,
+                   mode == HamlogImportMode::Logbook ? int(LogColumnNames.size()) : int(MasterColumnNames.size()));
   if (!reader.Open(error)) return false;
   ReadPlan r;
   if (!PrepareRead(mode, reader, displayName, r, error)) return false;
@@ -658,9 +663,9 @@ bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayNa
   return true;
 }
 
-HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress) {
+HamlogImportResult ImportHamlogTable(HamlogImportMode mode, MemTable &table, const HamlogImportProgress &progress) {
   HamlogImportResult result;
-  if (mode != 0 && mode != 1) return result;
+  if (mode != HamlogImportMode::Logbook && mode != HamlogImportMode::Master) return result;
   const HamlogImportFiles files = HamlogImportPaths(mode);
   if (!HamlogImportNeeded(table, files)) {
     result.rows = table.Active() ? table.RecordCount() : 0;

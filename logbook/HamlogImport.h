@@ -1,5 +1,5 @@
-// Import of the copied Turbo HAMLOG logbook ("hamlog.hdb", mode 0) and QTH master
-// ("hamlog.mst", mode 1) into the memory tables FDMemTable1 / FDMemTable2: the file's
+// Import of the copied Turbo HAMLOG logbook ("hamlog.hdb") and QTH master
+// ("hamlog.mst") into the memory tables FDMemTable1 / FDMemTable2: the file's
 // own fields in file order, then the derived columns (record number "%7d", DATE2 and
 // TIME2 in Japan time, band key, upper-case Remarks; for the master the readable
 // position). The main window's ImportHamlogTable handler decides nothing itself: it
@@ -15,6 +15,12 @@
 #include <functional>
 #include <string_view>
 #include <vector>
+
+// Which of the two files an import reads.
+enum class HamlogImportMode {
+  Logbook = 0,  // "hamlog.hdb" into FDMemTable1
+  Master = 1,   // "hamlog.mst", the QTH master, into FDMemTable2
+};
 
 // Names that receive a value; a file field with another name stays null. The logbook
 // names are in the column order of QsoRow.
@@ -32,17 +38,18 @@ struct HamlogImportFiles {
   QString work;
   QString displayName;
 };
-// Mode 0 "KESTOVA_DATA/hamlog.hdb" -> "hamlog.dbf"; mode 1 "hamlog.mst" -> "hammst.dbf";
-// names matched without regard to case, in the data folder below the program folder.
-HamlogImportFiles HamlogImportPaths(int mode);
+// The logbook "KESTOVA_DATA/hamlog.hdb" -> "hamlog.dbf"; the QTH master "hamlog.mst" ->
+// "hammst.dbf"; names matched without regard to case, in the data folder below the
+// program folder.
+HamlogImportFiles HamlogImportPaths(HamlogImportMode mode);
 
 // True when the table must be read again: it is closed or empty, the copy or the
 // working copy is missing, or their FileStamps (last write to the second, size) differ.
 bool HamlogImportNeeded(const MemTable &table, const HamlogImportFiles &files);
-bool HamlogImportNeeded(int mode, const MemTable &table);
+bool HamlogImportNeeded(HamlogImportMode mode, const MemTable &table);
 
 enum class HamlogImportStatus {
-  Unchanged,    // nothing read; the table holds the current copy (or mode was not 0/1)
+  Unchanged,    // nothing read; the table holds the current copy (or the mode was none of the two)
   Imported,     // the table was rebuilt from the copy
   CopyMissing,  // message holds the "not found" text; nothing changed
   Failed,       // message names the file and the cause; the table kept its rows, or is
@@ -61,7 +68,7 @@ struct HamlogProgressStage {
   int endPercent = 0;
   int phase = 0;
 };
-HamlogProgressStage HamlogImportProgressStage(int mode);
+HamlogProgressStage HamlogImportProgressStage(HamlogImportMode mode);
 
 // Called with (records done, records in all) during the read, a few hundred times per
 // file and always for the last record.
@@ -70,7 +77,7 @@ using HamlogImportProgress = std::function<void(int step, int steps)>;
 // Decides, makes the working copy and reads it into `table`. A damaged file leaves the
 // table as it was and removes the working copy, so the next load tries (and reports)
 // again instead of showing stale rows as current.
-HamlogImportResult ImportHamlogTable(int mode, MemTable &table, const HamlogImportProgress &progress = {});
+HamlogImportResult ImportHamlogTable(HamlogImportMode mode, MemTable &table, const HamlogImportProgress &progress = {});
 
 // One cell of a decoded row: null, a text as UTF-8 (valid until the sink's Row call
 // returns) or a number ('N' fields).
@@ -105,7 +112,7 @@ class MemTableSink : public HamlogTableSink {
 // copy. The whole file is checked (header, descriptors, record count against the
 // file's length, expected fields, UTC dates) before the sink sees anything, so on
 // false the sink is untouched and `error` names `displayName` and the cause.
-bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
+bool ReadHamlogTable(HamlogImportMode mode, const QString &path, const QString &displayName, HamlogTableSink &sink,
                      const HamlogImportProgress &progress, QString *error);
 
 // The same rows straight into `table` (its filter switched off, its fields and
@@ -113,5 +120,5 @@ bool ReadHamlogTable(int mode, const QString &path, const QString &displayName, 
 // be mapped. The checks come first as above: on false with `touched` false the table
 // is as it was. `touched` true means the old rows are gone, also when the read then
 // failed or threw (MemTableError, std::bad_alloc) part-way.
-bool ReadHamlogTableInto(int mode, const QString &path, const QString &displayName, MemTable &table,
+bool ReadHamlogTableInto(HamlogImportMode mode, const QString &path, const QString &displayName, MemTable &table,
                          const HamlogImportProgress &progress, QString *error, bool *touched = nullptr);

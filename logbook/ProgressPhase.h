@@ -41,5 +41,26 @@ enum ProgressPhase : int {
   kPhaseAwardFile = 304,        // "アワードファイル　読み取り ..."
 };
 
-// As the end percentage of a progress report: hides the panel.
-constexpr int kProgressHidePanel = -999;
+// One report to the progress panel (ShowProgress). A new stage starts where the end
+// percentage of the stage before left off, and the bar moves from there toward the
+// stage's end percentage, step by step; it never moves back.
+struct ProgressReport {
+  int stage = 0;       // the stage number
+  int endPercent = 0;  // the bar's position at the stage's last step (two values are special)
+  int step = 0;        // the steps done, counted from 1
+  int steps = 0;       // the steps of the stage; 0 leaves the bar where it is
+  int phase = 0;       // the ProgressPhase whose texts the panel shows
+};
+
+// In any field: the last value given for that field that was neither this value nor
+// the one below.
+constexpr int kProgressLastValue = -1;
+// In any field: this value for this report only; the panel does not remember it.
+constexpr int kProgressThisReportOnly = -999;
+
+// As the end percentage: resets the bar and shows the panel (the rest of the main
+// window disabled until it hides again).
+constexpr int kProgressShowPanel = 0;
+// As the end percentage, the value for this report only hides the panel and does
+// nothing else.
+constexpr int kProgressHidePanel = kProgressThisReportOnly;

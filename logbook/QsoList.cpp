@@ -299,8 +299,8 @@ int CallAreaOf(std::string_view call) {
 }
 
 int CompareQsoRowsByColumn(const QsoRow &a, const QsoRow &b, int code) {
-  const int k = code % 10000;
-  const bool descending = code >= 10000;
+  const int k = SortColumnOf(code);
+  const bool descending = IsDescendingSort(code);
   int result;
   if (k == 0 || k == 1) {
     result = Sign(HeaderNumber(a, k), HeaderNumber(b, k));
@@ -443,8 +443,8 @@ void QsoList::SortByNo() {
 }
 
 void QsoList::SortByHeaderColumn(int code) {
-  const int k = code % 10000;
-  const bool descending = code >= 10000;
+  const int k = SortColumnOf(code);
+  const bool descending = IsDescendingSort(code);
   const size_t n = rows_.size();
   std::vector<uint64_t> keys(n);
   if (k == 0 || k == 1) {

@@ -12,6 +12,7 @@
 #include "FileUtil.h"
 #include "LargeMemory.h"
 #include "QsoRow.h"
+#include "SortCode.h"
 
 #include <QString>
 #include <cstdint>
@@ -88,7 +89,8 @@ class QsoList {
   // by the QSO list's "checked first" menu; a tally turns it off.
   bool CheckedFirst() const { return checkedFirst_; }
   void SetCheckedFirst(bool on) { checkedFirst_ = on; }
-  // code: list column 0-18, + 10000 (or + 20000) for descending.
+  // code: list column 0-18, + kSortDescending (or + kSortSpecialCodeOrder) for
+  // descending (SortCode.h).
   void SortByHeaderColumn(int code);
   void SortByDateTime();
   void SortByAwardKey();

@@ -138,7 +138,7 @@ void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
   const int stride = ProgressStride(n);
   const auto report = [&](int stage, int end, int i, int step) {
     if (hooks.Reports() && (i % stride == 0 || i == n - 1)) {
-      hooks.Progress(stage, end, i + 1, n, stage);
+      hooks.Progress({.stage = stage, .endPercent = end, .step = i + 1, .steps = n, .phase = stage});
       hooks.Status(TallyProgressStatus(i + 1, n, step));
     }
   };

@@ -88,7 +88,7 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
 
   for (int i = 0; i < n; ++i) {
     if (hooks.Reports() && (i % stride == 0 || i == n - 1)) {
-      hooks.Progress(kPhaseSheets, 80, i + 1, n, kPhaseSheets);
+      hooks.Progress({.stage = kPhaseSheets, .endPercent = 80, .step = i + 1, .steps = n, .phase = kPhaseSheets});
       hooks.Status(TallyProgressStatus(i, n, 4));
     }
     QsoRow &row = store.EditRow(i);

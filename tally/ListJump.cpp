@@ -16,17 +16,20 @@ const QString kTotalCaption = QStringLiteral("計");
 
 }  // namespace
 
-ListJump JumpOfDoubleClick(ResultList source, bool shift, bool ctrl) {
-  if (shift && ctrl) return ListJump::None;
+DoubleClickAction JumpOfDoubleClick(ReportList source, bool shift, bool ctrl) {
+  const DoubleClickAction nothing, areaSheet{std::nullopt, true};
+  const auto to = [](ReportList list) { return DoubleClickAction{list}; };
+  if (shift && ctrl) return nothing;
   switch (source) {
-    case ResultList::Daily:
-      return shift ? ListJump::AreaSheet : (ctrl ? ListJump::ToPlace : ListJump::ToQso);
-    case ResultList::Place:
-      return shift ? ListJump::AreaSheet : (ctrl ? ListJump::ToQso : ListJump::ToDaily);
-    case ResultList::Qso:
-      return shift ? ListJump::None : (ctrl ? ListJump::ToPlace : ListJump::ToDaily);
+    case ReportList::Daily:
+      return shift ? areaSheet : to(ctrl ? ReportList::Place : ReportList::Qso);
+    case ReportList::Place:
+      return shift ? areaSheet : to(ctrl ? ReportList::Qso : ReportList::Daily);
+    case ReportList::Qso:
+      return shift ? nothing : to(ctrl ? ReportList::Place : ReportList::Daily);
+    default:
+      return nothing;
   }
-  return ListJump::None;
 }
 
 bool ListsReadyForJump(int dailyRows, int qsoRows, int placeRows) {

@@ -13,12 +13,19 @@
 #include <string>
 #include <vector>
 
-enum class ResultList { Daily, Qso, Place };  // ListView1, ListView2, ListView3
-enum class ListJump { None, ToDaily, ToPlace, ToQso, AreaSheet };
+#include "ReportList.h"
 
-// What a double click on `source` does with the keys held (CTRL and SHIFT together do
-// nothing; SHIFT on the QSO list does nothing).
-ListJump JumpOfDoubleClick(ResultList source, bool shift, bool ctrl);
+// What a double click on a row does: a jump to the matching row of another result list,
+// the row's area sheet, or nothing (no list and no area sheet).
+struct DoubleClickAction {
+  std::optional<ReportList> jumpTo;
+  bool areaSheet = false;
+  bool operator==(const DoubleClickAction &) const = default;
+};
+
+// What a double click on `source` (ReportList::Daily, Qso or Place) does with the keys
+// held (CTRL and SHIFT together do nothing; SHIFT on the QSO list does nothing).
+DoubleClickAction JumpOfDoubleClick(ReportList source, bool shift, bool ctrl);
 
 // Any jump needs both tally lists to hold more than their two closing rows and the QSO
 // list at least one row.

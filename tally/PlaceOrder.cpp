@@ -87,7 +87,7 @@ SortKey PlaceTallyKey(std::string_view code, bool contestMode) {
           p.contest ? 1LL : 0LL};
 }
 
-// Code order of the lists, ascending (sort codes 1 and 10001).
+// Code order of the lists, ascending (kCodeOrderAscending and kCodeOrderDescending).
 SortKey CodeAscendingKey(const CodeParts &p) {
   const long long rank = ShapeRank(p);
   return {p.head, rank, LengthIfLetterEnded(p, rank), p.base + (p.slash ? p.suffix : std::string("00")),
@@ -142,10 +142,13 @@ void RankTexts(std::vector<SortKey> &keys) {
       if (const auto *s = std::get_if<std::string>(&part)) part = rank.at(*s);
 }
 
-bool IsCodeOrder(int sortCode) { return sortCode == 1 || sortCode == 10001 || sortCode == 20001; }
-int ColumnOf(int sortCode) { return sortCode % 10000; }
-// 20001 is an order of its own; every other code from 10000 up is descending.
-bool IsDescending(int sortCode) { return sortCode >= 10000 && sortCode != 20001; }
+bool IsCodeOrder(int sortCode) {
+  return sortCode == kCodeOrderAscending || sortCode == kCodeOrderDescending || sortCode == kCodeOrderSpecial;
+}
+int ColumnOf(int sortCode) { return SortColumnOf(sortCode); }
+// The special code order is an order of its own; every other code from kSortDescending up
+// is descending.
+bool IsDescending(int sortCode) { return IsDescendingSort(sortCode) && sortCode != kCodeOrderSpecial; }
 bool IsNumberColumn(int column) { return column == 0 || column >= 8; }
 
 // What the orders read of the rows being sorted: a cell as the list shows it, a cell
@@ -160,7 +163,7 @@ SortKey ItemKey(const RowCells &cells, size_t row, int sortCode, const TallySort
   const int column = ColumnOf(sortCode);
   if (IsCodeOrder(sortCode)) {
     const CodeParts p = SplitCode(cells.text(row, 1), flags.contestMode);
-    if (sortCode == 20001) return SpecialCodeKey(p, flags.codeOrderToggle);
+    if (sortCode == kCodeOrderSpecial) return SpecialCodeKey(p, flags.codeOrderToggle);
     return CodeAscendingKey(p);
   }
   if (IsNumberColumn(column)) return {cells.integer(row, column)};
@@ -258,17 +261,17 @@ void SortTallyRows(std::vector<QStringList> &rows, int sortCode, const TallySort
 
 int TallySortCodeOfClick(int column, bool shift, bool ctrl) {
   if (shift && !ctrl) return -1;
-  if (shift) return column + 20000;
-  return ctrl ? column + 10000 : column;
+  if (shift) return column + kSortSpecialCodeOrder;
+  return ctrl ? column + kSortDescending : column;
 }
 
 namespace {
 
 // The code-order cycle of the column clicks around one sort.
 template <typename Sort>
-void SortOnClick(int sortCode, int list, const TallyRunState &lastRun, CodeOrderState &order, const Sort &sort) {
-  bool &next = order.next[static_cast<size_t>(list)];
-  const bool alternate = sortCode >= 20000 && lastRun.ContestCodesSeen;
+void SortOnClick(int sortCode, ReportList list, const TallyRunState &lastRun, CodeOrderState &order, const Sort &sort) {
+  bool &next = order.NextOf(list);
+  const bool alternate = sortCode >= kSortSpecialCodeOrder && lastRun.ContestCodesSeen;
   if (alternate) {
     order.toggle = next;
   } else {
@@ -281,13 +284,13 @@ void SortOnClick(int sortCode, int list, const TallyRunState &lastRun, CodeOrder
 
 }  // namespace
 
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, const TallyRunState &lastRun,
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, const TallyRunState &lastRun,
                           CodeOrderState &order) {
   SortOnClick(sortCode, list, lastRun, order,
               [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
 }
 
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, const TallyRunState &lastRun,
+void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, const TallyRunState &lastRun,
                           CodeOrderState &order) {
   SortOnClick(sortCode, list, lastRun, order,
               [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });

@@ -13,6 +13,8 @@
 // every sort keeps them at the end, in their order.
 #pragma once
 
+#include "ReportList.h"
+#include "SortCode.h"
 #include "TallyItem.h"
 
 #include <QStringList>
@@ -20,9 +22,13 @@
 #include <string_view>
 #include <vector>
 
-// TallySortCode: column (0-24), + 10000 descending, + 20000 descending; 1, 10001 and
-// 20001 are the code orders (20001: road-station order, or contest order when the code
-// order's toggle is set).
+// TallySortCode: column (0-24), + kSortDescending descending, + kSortSpecialCodeOrder
+// descending; on the code column these are the three code orders below.
+constexpr int kCodeOrderAscending = TcCode;
+constexpr int kCodeOrderDescending = kSortDescending + TcCode;
+// The road-station order, or the contest order when the code order's toggle is set.
+constexpr int kCodeOrderSpecial = kSortSpecialCodeOrder + TcCode;
+
 struct TallySortFlags {
   bool contestMode = false;      // TallyRunState::ContestMode
   bool codeOrderToggle = false;  // CodeOrderState::toggle
@@ -46,17 +52,17 @@ struct CodeOrderState;
 struct TallyRunState;
 
 // The column click of a tally list: the sort code of column `column` with the keys held
-// (+10000 with CTRL, +20000 with CTRL and SHIFT); -1 for SHIFT alone, which copies the
-// selected row's cell instead of sorting.
+// (+kSortDescending with CTRL, +kSortSpecialCodeOrder with CTRL and SHIFT); -1 for SHIFT
+// alone, which copies the selected row's cell instead of sorting.
 int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 
 // Sorts a tally list for a click: for a CTRL+SHIFT code after a tally with contest codes
 // the code order alternates (road-station order first, then contest order); any other
 // click starts again with the road-station order. `lastRun` is the run that made the
-// lists; `list` indexes order.next.
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, int list, const TallyRunState &lastRun,
+// lists; each tally list keeps its own place in the cycle of `order`.
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, const TallyRunState &lastRun,
                           CodeOrderState &order);
 // The same on the rows as the tally builds them: numbers compare as numbers, no cell is
 // formatted or read back except the text columns that order by their text.
-void SortTallyListOnClick(TallyItems &items, int sortCode, int list, const TallyRunState &lastRun,
+void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, const TallyRunState &lastRun,
                           CodeOrderState &order);

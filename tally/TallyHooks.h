@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "ProgressPhase.h"
+
 // How a long step reports through its hooks.
 enum class StepReport {
   ProgressOnly,      // the bar only (the start-up load, reading a definition file)
@@ -14,8 +16,8 @@ enum class StepReport {
 };
 
 struct TallyHooks {
-  // ShowProgress(stage, end percentage, step, steps, phase).
-  std::function<void(int stage, int endPercent, int step, int steps, int phase)> progress;
+  // ShowProgress.
+  std::function<void(const ProgressReport &report)> progress;
   // ShowStatusText(text, not forced): a Shift-JIS byte string.
   std::function<void(const std::string &text)> status;
   // Lets pending window messages run between rows.
@@ -23,8 +25,8 @@ struct TallyHooks {
   // The status text shown now (Shift-JIS), for a build that puts it back when done.
   std::function<std::string()> currentStatus;
 
-  void Progress(int stage, int endPercent, int step, int steps, int phase) const {
-    if (progress) progress(stage, endPercent, step, steps, phase);
+  void Progress(const ProgressReport &report) const {
+    if (progress) progress(report);
   }
   void Status(const std::string &text) const {
     if (status) status(text);

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <array>
 
+#include "ReportList.h"
+
 struct TallyRunState {
   bool JClusterMode = false;      // the run went the J-Cluster road
   bool ContestMode = false;       // contest words make a "-T" code
@@ -23,13 +25,12 @@ struct TallyRunState {
 // codes the clicks alternate between the road-station and the contest order, each list
 // on its own; every run starts the cycle again.
 struct CodeOrderState {
-  // Which order the next CTRL+SHIFT click of a list takes: ListView1, ListView3, ListView5.
+  // Which order the next CTRL+SHIFT click of a list takes: ListView1, ListView3, and the
+  // third for any other list (the hidden ListView5, which nothing sorts).
   std::array<bool, 3> next{};
-  // The order the last code sort took (sort code 20001): false the road-station order,
+  // The order the last code sort took (kCodeOrderSpecial): false the road-station order,
   // true the contest order.
   bool toggle = false;
   void NewRun() { next.fill(false); }
+  bool &NextOf(ReportList list) { return next[list == ReportList::Daily ? 0 : list == ReportList::Place ? 1 : 2]; }
 };
-
-// Indexes into CodeOrderState::next.
-enum TallyListId { DailyTallyList = 0, PlaceTallyList = 1, HiddenTallyList = 2 };

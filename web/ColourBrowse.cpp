@@ -148,9 +148,9 @@ QStringList CollectColourCalls(QsoList &store, const ColourRow &row) {
   QStringList calls;
   const bool total = std::string(TrimBytes(row.firstColumn)) == Cp932Encode(QStringLiteral("計"));
   std::string key;
-  if (row.mode == 1)
+  if (row.list == ReportList::Daily)
     key = row.date + row.code;
-  else if (row.mode == 3)
+  else if (row.list == ReportList::Place)
     key = row.code;
   if (key.empty() && !total) return calls;
   store.SortByNo();
@@ -165,11 +165,11 @@ QStringList CollectColourCalls(QsoList &store, const ColourRow &row) {
   for (int i = 0; i < store.Count(); ++i) {
     const QsoRow &qso = store.GetRow(i);
     bool take = total;
-    if (!take && row.mode == 1) {
+    if (!take && row.list == ReportList::Daily) {
       const std::string_view date = qso.ColumnView(DATE2), extr = qso.ColumnView(EXTR);
       take = date.size() + extr.size() == key.size() && key.compare(0, date.size(), date) == 0 &&
              key.compare(date.size(), extr.size(), extr) == 0;
-    } else if (!take && row.mode == 3) {
+    } else if (!take && row.list == ReportList::Place) {
       take = qso.ColumnView(EXTR) == key;
     }
     if (!take) continue;

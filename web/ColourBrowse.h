@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <string>
 
+#include "ReportList.h"
+
 class QUrl;
 
 class QsoList;
@@ -54,18 +56,19 @@ QStringList ColourScripts(const QStringList &sortedCalls, const QString &style);
 
 // The tally row a colour browse starts from (texts as the list shows them, CP932).
 struct ColourRow {
-  int mode = 0;             // 1 the daily tally, 3 the tally by place
-  std::string firstColumn;  // "No" ("計" on the total row)
-  std::string code;         // "コード"
-  std::string date;         // "年月日" (daily tally only)
-  std::string qsoCount;     // "交信数"
+  ReportList list = ReportList::Daily;  // ReportList::Daily or ReportList::Place
+  std::string firstColumn;              // "No" ("計" on the total row)
+  std::string code;                     // "コード"
+  std::string date;                     // "年月日" (daily tally only)
+  std::string qsoCount;                 // "交信数"
 };
 
 // The call signs (up to their first "/") of the QSO rows a tally row counts, in row
-// number order: every row for the total row "計", in mode 1 the rows whose DATE2 and
-// EXTR joined equal the row's date and code joined, in mode 3 those whose EXTR equals
-// the code. Nothing when the row's QSO count is not above 0 or its key is empty. The
-// store is sorted by row number first (as the list shows it afterwards).
+// number order: every row for the total row "計"; from the daily tally the rows whose
+// DATE2 and EXTR joined equal the row's date and code joined, from the tally by place
+// those whose EXTR equals the code (any other list has no key). Nothing when the row's
+// QSO count is not above 0 or its key is empty. The store is sorted by row number first
+// (as the list shows it afterwards).
 QStringList CollectColourCalls(QsoList &store, const ColourRow &row);
 
 // Sorts a call list as the platform's string list does: ascending, letter case

@@ -129,33 +129,34 @@ QString QthLookupWord(const QString &qth) {
 
 QString PlaceLookupWord(const QString &place) { return ReshapeRoadStation(ReshapeStarPart(place)); }
 
-std::optional<QString> WebLookupAddress(int mode, int source, const WebLookupTemplates &t, const WebLookupRow &row) {
-  if (mode == 0) {
-    if (source != 2) return std::nullopt;
+std::optional<QString> WebLookupAddress(WebLookupMode mode, WebLookupSource source, const WebLookupTemplates &t,
+                                        const WebLookupRow &row) {
+  if (mode == WebLookupMode::Licence) {
+    if (source != WebLookupSource::QsoList) return std::nullopt;
     QString call = row.call.toUpper();
     const qsizetype slash = call.indexOf(u'/');
     if (slash >= 0) call.truncate(slash);
     if (!IsJapaneseLicenceCall(call)) return std::nullopt;
     return ReplaceWordPlaceholder(t.soumu, EncodeLookupWord(call));
   }
-  if (mode == 4) {
+  if (mode == WebLookupMode::Blog) {
     if (t.blog.isEmpty()) return std::nullopt;
-    const QString date = source >= 1 && source <= 3 ? row.date : QString();
+    const QString date = source == WebLookupSource::SheetWord ? QString() : row.date;
     return FillDateTemplate(t.blog, date);
   }
-  if (mode < 1 || mode > 6) return std::nullopt;
-  const QString templ = mode <= 3 ? t.search : t.map;
+  const bool map = mode == WebLookupMode::QthMap || mode == WebLookupMode::PlaceMap;
+  const QString templ = map ? t.map : t.search;
   if (templ.isEmpty()) return std::nullopt;
   QString word;
-  if (mode == 1) {
-    if (source == 2 && templ.contains(QLatin1String("%%word%%"), Qt::CaseInsensitive)) {
+  if (mode == WebLookupMode::CallSign) {
+    if (source == WebLookupSource::QsoList && templ.contains(QLatin1String("%%word%%"), Qt::CaseInsensitive)) {
       word = row.call;
       const qsizetype slash = word.indexOf(u'/');
       if (slash >= 0) word.truncate(slash);
     }
-  } else if (mode == 2 || mode == 5) {
+  } else if (mode == WebLookupMode::Qth || mode == WebLookupMode::QthMap) {
     word = QthLookupWord(row.qth);
-  } else if (source == 999) {
+  } else if (source == WebLookupSource::SheetWord) {
     word = row.place;
   } else {
     word = PlaceLookupWord(row.place);
@@ -165,13 +166,14 @@ std::optional<QString> WebLookupAddress(int mode, int source, const WebLookupTem
   return ReplaceWordPlaceholder(templ, EncodeLookupWord(word));
 }
 
-std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &t, const WebLookupRow &row) {
+std::optional<QUrl> WebLookupUrl(WebLookupMode mode, WebLookupSource source, const WebLookupTemplates &t,
+                                 const WebLookupRow &row) {
   const std::optional<QString> address = WebLookupAddress(mode, source, t, row);
   return address ? Openable(*address) : std::nullopt;
 }
 
-WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, int mode, int source, const WebLookupTemplates &t,
-                                       const WebLookupRow &row) {
+WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, WebLookupMode mode, WebLookupSource source,
+                                       const WebLookupTemplates &t, const WebLookupRow &row) {
   const std::optional<QString> address = WebLookupAddress(mode, source, t, row);
   if (!address) return WebLookupResult::NothingToLookUp;
   const std::optional<QUrl> url = Openable(*address);

@@ -10,6 +10,25 @@
 
 #include "BrowserLauncher.h"
 
+// What a look-up looks for, and so which template it fills.
+enum class WebLookupMode {
+  Licence = 0,    // licence information of the call sign (URLSoumu)
+  CallSign = 1,   // web search of the call sign (URLSearch)
+  Qth = 2,        // web search of the QTH (URLSearch)
+  PlaceName = 3,  // web search of the place name (URLSearch)
+  Blog = 4,       // own web log of the row's date (URLMyBlog)
+  QthMap = 5,     // map search of the QTH (URLMap)
+  PlaceMap = 6,   // map search of the place name (URLMap)
+};
+
+// Whose word a look-up takes.
+enum class WebLookupSource {
+  DailyTally = 1,   // the selected row of the daily tally
+  QsoList = 2,      // the selected row of the QSO list
+  PlaceTally = 3,   // the selected row of the tally by place
+  SheetWord = 999,  // the word the sheet window hands over
+};
+
 // The address templates of the settings page "その他".
 struct WebLookupTemplates {
   QString soumu;   // URLSoumu: licence information, "%%word%%" = call sign
@@ -45,17 +64,16 @@ QString QthLookupWord(const QString &qth);
 // form "place ( station )" made into three phrases joined by «"+"» ending in "道の駅".
 QString PlaceLookupWord(const QString &place);
 
-// The filled template of a look-up, mode 0 licence, 1 call sign, 2 QTH, 3 place name,
-// 4 own web log, 5 QTH map, 6 place map; source 1 daily tally, 2 QSO list, 3 tally by
-// place, 999 the sheet's word. Words are always percent-encoded as UTF-8, whatever
+// The filled template of a look-up. Words are always percent-encoded as UTF-8, whatever
 // "代入文のｴﾝｺｰﾄﾞを行う" says: raw Shift-JIS bytes would break the address on its way to
 // the browser. Nothing when the look-up has nothing to look up (no template, no word).
-std::optional<QString> WebLookupAddress(int mode, int source, const WebLookupTemplates &templates,
+std::optional<QString> WebLookupAddress(WebLookupMode mode, WebLookupSource source, const WebLookupTemplates &templates,
                                         const WebLookupRow &row);
 
 // The filled template as an address: nothing also when it is not an http(s) address that
 // parses.
-std::optional<QUrl> WebLookupUrl(int mode, int source, const WebLookupTemplates &templates, const WebLookupRow &row);
+std::optional<QUrl> WebLookupUrl(WebLookupMode mode, WebLookupSource source, const WebLookupTemplates &templates,
+                                 const WebLookupRow &row);
 
 enum class WebLookupResult {
   NothingToLookUp,  // no template or no word
@@ -65,8 +83,8 @@ enum class WebLookupResult {
 };
 
 // The look-up opened in the chosen browser, the address as the browser's one argument.
-WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, int mode, int source, const WebLookupTemplates &templates,
-                                       const WebLookupRow &row);
+WebLookupResult OpenWebLookupInBrowser(BrowserChoice browser, WebLookupMode mode, WebLookupSource source,
+                                       const WebLookupTemplates &templates, const WebLookupRow &row);
 
 // An address typed by the user (the home address, a link): only an http(s) address
 // that parses.

@@ -11,9 +11,8 @@ class OperationReports {
  public:
   virtual ~OperationReports() = default;
 
-  // ShowProgress(stage, end percentage, step, steps, phase): 0 as the end percentage
-  // shows the panel, -999 hides it.
-  virtual void ShowProgress(int stage, int endPercent, int step, int steps, int phase) = 0;
+  // kProgressShowPanel as the end percentage shows the panel, kProgressHidePanel hides it.
+  virtual void ShowProgress(const ProgressReport &report) = 0;
   virtual bool ProgressShown() const = 0;
   // A status text; shown at once when forced, else every tenth.
   virtual void ShowStatus(const QString &text, bool force) = 0;

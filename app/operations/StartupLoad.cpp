@@ -58,8 +58,13 @@ void StartupLoad::HandleBootCache(CacheAction action) {
       paths.bootFolder, paths.settingsFile, content, extras,
       [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
-        if (file == 0 && !done) reports_.ShowProgress(0, 0, 0, 0, kPhaseCacheDailyTally);
-        reports_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
+        if (file == 0 && !done)
+          reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseCacheDailyTally});
+        reports_.ShowProgress({.stage = file,
+                               .endPercent = cacheFile.endPercent,
+                               .step = done ? 100 : 5,
+                               .steps = 100,
+                               .phase = cacheFile.loadPhase});
       },
       &cacheState_);
   LastRecNum = extras.lastRecNum;
@@ -94,7 +99,7 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
-  reports_.ShowProgress(0, 0, 0, 0, kPhaseLogbookImport);
+  reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
   reports_.ShowBusyCursor();
 
   HandleBootCache(CacheAction::Load);
@@ -111,20 +116,20 @@ void StartupLoad::LoadAndRefresh() {
   DefinitionSheetState &definitions = *data_.definitions;
   QStringList failures;
   if (!definitions.roadStations.rows.empty()) {
-    IndexDefinitions(definitions, 4, false, hooks);
+    IndexDefinitions(definitions, DefinitionKind::RoadStation, false, hooks);
   } else {
-    reports_.ShowProgress(70, 65, 5, 100, kPhaseRoadStationFile);
+    reports_.ShowProgress({.stage = 70, .endPercent = 65, .step = 5, .steps = 100, .phase = kPhaseRoadStationFile});
     const DefinitionLoadResult loaded =
         LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) failures << loaded.message;
-    reports_.ShowProgress(70, 70, 100, 100, kPhaseRoadStationFile);
+    reports_.ShowProgress({.stage = 70, .endPercent = 70, .step = 100, .steps = 100, .phase = kPhaseRoadStationFile});
   }
   if (!definitions.AwardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       host_.ShowAwardFile();
-      IndexDefinitions(definitions, 1, false, hooks);
+      IndexDefinitions(definitions, DefinitionKind::Award, false, hooks);
     } else {
-      reports_.ShowProgress(72, 75, 5, 100, kPhaseAwardFile);
+      reports_.ShowProgress({.stage = 72, .endPercent = 75, .step = 5, .steps = 100, .phase = kPhaseAwardFile});
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(host_.AwardSymbol().trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
@@ -135,16 +140,16 @@ void StartupLoad::LoadAndRefresh() {
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         failures << loaded.message;
       }
-      reports_.ShowProgress(82, 95, 100, 100, kPhaseAwardFile);
+      reports_.ShowProgress({.stage = 82, .endPercent = 95, .step = 100, .steps = 100, .phase = kPhaseAwardFile});
     }
     definitions.AwardDefinitionsLoaded = true;
   }
   host_.ShowDefinitionLists();
   host_.ShowDefinitionLines();
 
-  reports_.ShowProgress(83, 100, 5, 100, kPhaseStartupFinishing);
+  reports_.ShowProgress({.stage = 83, .endPercent = 100, .step = 5, .steps = 100, .phase = kPhaseStartupFinishing});
   host_.BuildPrefectureList();
-  reports_.ShowProgress(83, 100, 100, 100, kPhaseStartupFinishing);
+  reports_.ShowProgress({.stage = 83, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
   host_.RefreshPages();
 
   const bool sheets = !host_.AwardSheetText().isEmpty() || !host_.AreaSheetText().isEmpty();

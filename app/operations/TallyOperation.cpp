@@ -37,7 +37,9 @@ class TallyRunGuard {
   ~TallyRunGuard() {
     try {
       RestoreCursor();
-      if (reports_.ProgressShown()) reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
+      if (reports_.ProgressShown())
+        reports_.ShowProgress(
+            {.stage = kPhaseDone, .endPercent = kProgressHidePanel, .step = 1, .steps = 1, .phase = kPhaseDone});
       if (keptPeriod_) host_.ShowPeriod(*keptPeriod_);
     } catch (...) {
       // A destructor must not throw; the window is as usable as it can be made.
@@ -83,11 +85,11 @@ TallyResult TallyOperation::Run(const TallyRequest &request) {
   // invert "集計表を同時出力する".
   const bool sheetAtEnd = request.sheetWithTally != (request.keys.shift && request.keys.ctrl);
 
-  reports_.ShowProgress(0, 0, 0, 0, kPhaseTallyStart);
+  reports_.ShowProgress({.stage = 0, .endPercent = 0, .step = 0, .steps = 0, .phase = kPhaseTallyStart});
   host_.ShowPage(request.page);
   reports_.ProcessEvents();
-  reports_.ShowProgress(1, 1, 0, 1, kPhaseTallyStart);
-  reports_.ShowProgress(2, 2, 0, 1, kPhaseTallyRoadStations);
+  reports_.ShowProgress({.stage = 1, .endPercent = 1, .step = 0, .steps = 1, .phase = kPhaseTallyStart});
+  reports_.ShowProgress({.stage = 2, .endPercent = 2, .step = 0, .steps = 1, .phase = kPhaseTallyRoadStations});
   host_.BeginSheets();
 
   TallyListInputs inputs;
@@ -181,8 +183,9 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   }
 
   host_.ShowPage(request.page);
-  reports_.ShowProgress(kPhaseDone, 100, 1, 1, kPhaseDone);
-  reports_.ShowProgress(kPhaseDone, kProgressHidePanel, 1, 1, kPhaseDone);
+  reports_.ShowProgress({.stage = kPhaseDone, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseDone});
+  reports_.ShowProgress(
+      {.stage = kPhaseDone, .endPercent = kProgressHidePanel, .step = 1, .steps = 1, .phase = kPhaseDone});
   ReplaceAll(result.status, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
   reports_.ShowStatus(Cp932Decode(result.status), true);
 }
@@ -225,13 +228,14 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   result.hasRows = tallied.rowCount > 0;
   result.status = tallied.status;
   host_.ShowResults(result);
-  reports_.ShowProgress(6, 90, 0, 1, kPhaseDataTally);
+  reports_.ShowProgress({.stage = 6, .endPercent = 90, .step = 0, .steps = 1, .phase = kPhaseDataTally});
   host_.ShowQsoPage();
   guard.RestoreCursor();
   if (host_.BuildAwardSheet(result)) host_.FinishSheets(sheetAtEnd);
   result.sheetsShown = true;
-  reports_.ShowProgress(7, 100, 0, 1, kPhaseTallyFinished);
+  reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 0, .steps = 1, .phase = kPhaseTallyFinished});
   host_.ShowPage(request.page);
-  reports_.ShowProgress(7, 100, 1, 1, kPhaseTallyFinished);
-  reports_.ShowProgress(7, kProgressHidePanel, 0, 1, kPhaseTallyFinished);
+  reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress(
+      {.stage = 7, .endPercent = kProgressHidePanel, .step = 0, .steps = 1, .phase = kPhaseTallyFinished});
 }

@@ -106,7 +106,7 @@ QString ColourBrowsePage::SearchTemplate() const {
   return links_.webSearchTemplate ? links_.webSearchTemplate() : QString();
 }
 
-void ColourBrowsePage::StartColourBrowse(int mode, std::optional<QStringList> selectedRow) {
+void ColourBrowsePage::StartColourBrowse(ReportList list, std::optional<QStringList> selectedRow) {
   if (!links_.shown || links_.shown()) return;
   emit showRequested();
   if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
@@ -118,10 +118,10 @@ void ColourBrowsePage::StartColourBrowse(int mode, std::optional<QStringList> se
   if (!selectedRow || !TheQsoList) return;
   // Columns: 0 "No", 1 "コード", 4 "年月日" / "最終年月日", 8 "交信数".
   ColourRow source;
-  source.mode = mode;
+  source.list = list;
   source.firstColumn = Cp932Encode(selectedRow->value(0));
   source.code = Cp932Encode(selectedRow->value(1));
-  if (mode == 1) source.date = Cp932Encode(selectedRow->value(4));
+  if (list == ReportList::Daily) source.date = Cp932Encode(selectedRow->value(4));
   source.qsoCount = Cp932Encode(selectedRow->value(8));
   QStringList calls = CollectColourCalls(*TheQsoList, source);
   SortColourCallList(calls);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "OtherPage.h"
+#include "ReportList.h"
 
 namespace Ui {
 class ColourBrowsePage;
@@ -66,9 +67,9 @@ class ColourBrowsePage : public QWidget {
   bool IsPdfPage = false;   // CurrentUrl ends with ".pdf"
 
   // Collects the call signs of the selected row (its cells; none: no row selected) of
-  // the daily tally (mode 1) or of the tally by place (mode 3) into the call list,
-  // after the user's confirmation.
-  void StartColourBrowse(int mode, std::optional<QStringList> selectedRow);
+  // `list`, the daily tally or the tally by place, into the call list, after the user's
+  // confirmation.
+  void StartColourBrowse(ReportList list, std::optional<QStringList> selectedRow);
   // Opens the address box's text (the home address first when fromHome is set).
   void NavigateColourBrowser(bool fromHome);
 

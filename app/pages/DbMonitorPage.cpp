@@ -86,20 +86,22 @@ DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget 
 
 DbMonitorPage::~DbMonitorPage() = default;
 
-void DbMonitorPage::importLogbookClicked() { ImportHamlogTable(0); }
-void DbMonitorPage::importMasterClicked() { ImportHamlogTable(1); }
+void DbMonitorPage::importLogbookClicked() { ImportHamlogTable(HamlogImportMode::Logbook); }
+void DbMonitorPage::importMasterClicked() { ImportHamlogTable(HamlogImportMode::Master); }
 
-void DbMonitorPage::ImportHamlogTable(int mode) {
-  if (mode != 0 && mode != 1) return;
-  MemTable &table = mode == 0 ? *log_ : *master_;
+void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
+  if (mode != HamlogImportMode::Logbook && mode != HamlogImportMode::Master) return;
+  MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   const HamlogProgressStage stage = HamlogImportProgressStage(mode);
   const HamlogImportResult result = ::ImportHamlogTable(mode, table, [&](int step, int steps) {
-    if (progress_) progress_->Show(stage.stage, stage.endPercent, step, steps, stage.phase);
+    if (progress_)
+      progress_->Show(
+          {.stage = stage.stage, .endPercent = stage.endPercent, .step = step, .steps = steps, .phase = stage.phase});
   });
   if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
   if (!table.Active()) return;
-  if (mode == 0) {
+  if (mode == HamlogImportMode::Logbook) {
     logShown_ = &table;
     logCount_ = table.RecordCount();
     logModel->SetItemCount(static_cast<int>(logCount_));

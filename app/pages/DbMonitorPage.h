@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "HamlogImport.h"
 #include "MemTable.h"
 
 class ProgressPanel;
@@ -32,9 +33,9 @@ class DbMonitorPage : public QWidget {
   // The column widths of both lists, scaled to the screen from the design.
   void ApplyListColumns(const std::function<int(int)> &scale);
 
-  // Imports the logbook copy (mode 0) or the QTH-master copy (mode 1) when it changed,
-  // behind the progress panel; shows a failure; shows the whole table again.
-  void ImportHamlogTable(int mode);
+  // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
+  // panel; shows a failure; shows the whole table again.
+  void ImportHamlogTable(HamlogImportMode mode);
 
   void importLogbookClicked();  // "hdbてすと": import the logbook copy
   void importMasterClicked();   // "mstてすと": import the QTH-master copy

@@ -105,7 +105,7 @@ void FilesPage::browseAwardFileClicked() {
 }
 
 void FilesPage::readAwardFileAgainClicked() {
-  if (progress_) progress_->Show(0, 0, 0, 0, kPhaseAwardFile);
+  if (progress_) progress_->Show({.endPercent = kProgressShowPanel, .phase = kPhaseAwardFile});
   definitions_->AwardReloadActive = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (progress_) progress_->ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
@@ -127,7 +127,7 @@ void FilesPage::readAwardFileAgainClicked() {
     progress_->ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
                                   .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
                               true);
-  if (progress_) progress_->Show(0, kProgressHidePanel, 0, 0, kPhaseAwardFile);
+  if (progress_) progress_->Show({.endPercent = kProgressHidePanel, .phase = kPhaseAwardFile});
   definitions_->AwardReloadActive = false;
   if (result.status == DefinitionLoadResult::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());

@@ -169,7 +169,7 @@ void QsoDataPage::qsoHeaderClicked(int column) {
     store->SortByNo();
   } else {
     store->SetCheckedFirst(false);
-    store->SortByHeaderColumn(column + (keys.ctrl ? 10000 : 0));
+    store->SortByHeaderColumn(column + (keys.ctrl ? kSortDescending : 0));
   }
   if (!hadKey) {
     list->clearSelection();
@@ -189,16 +189,11 @@ void QsoDataPage::qsoDoubleClicked() {
   const int row = SelectedRow();
   if (row < 0 || !links_.jumps || !links_.jumps->JumpsReady()) return;
   const ModifierKeys keys = CurrentModifierKeys();
-  switch (JumpOfDoubleClick(ResultList::Qso, keys.shift, keys.ctrl)) {
-    case ListJump::ToDaily:
-      toDailyTallyClicked();
-      break;
-    case ListJump::ToPlace:
-      toPlaceTallyClicked();
-      break;
-    default:
-      break;
-  }
+  const DoubleClickAction action = JumpOfDoubleClick(ReportList::Qso, keys.shift, keys.ctrl);
+  if (action.jumpTo == ReportList::Daily)
+    toDailyTallyClicked();
+  else if (action.jumpTo == ReportList::Place)
+    toPlaceTallyClicked();
 }
 
 void QsoDataPage::qsoKeyPressed(int key) {
@@ -257,11 +252,11 @@ void QsoDataPage::openQsoMenu(const QPoint &pos) {
 }
 
 void QsoDataPage::toPlaceTallyClicked() {
-  if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Place, SelectedRow());
+  if (links_.jumps) links_.jumps->Jump(ReportList::Qso, ReportList::Place, SelectedRow());
 }
 
 void QsoDataPage::toDailyTallyClicked() {
-  if (links_.jumps) links_.jumps->Jump(ResultList::Qso, ResultList::Daily, SelectedRow());
+  if (links_.jumps) links_.jumps->Jump(ReportList::Qso, ReportList::Daily, SelectedRow());
 }
 
 void QsoDataPage::tallyFromRecord() { emit tallyFromRecordRequested(popupRecNo_); }

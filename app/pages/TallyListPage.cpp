@@ -8,6 +8,7 @@
 #include "TableCopy.h"
 #include "TallyItem.h"
 #include "TallyListClick.h"
+#include "TallyRunState.h"
 #include "WinApi.h"
 #include "ui_TallyListDaily.h"
 #include "ui_TallyListPlace.h"
@@ -31,8 +32,8 @@ constexpr MenuNames kPlaceNames{"PopupMenu1", "N5",         "N2",   "N3",  "N4",
 
 }  // namespace
 
-TallyListPage::TallyListPage(ResultList list, QWidget *parent) : QWidget(parent), list_(list) {
-  const bool daily = list == ResultList::Daily;
+TallyListPage::TallyListPage(ReportList list, QWidget *parent) : QWidget(parent), list_(list) {
+  const bool daily = list == ReportList::Daily;
   if (daily) {
     Ui::TallyListDaily form;
     form.setupUi(this);
@@ -45,7 +46,7 @@ TallyListPage::TallyListPage(ResultList list, QWidget *parent) : QWidget(parent)
         QStringLiteral("列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
                        "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)"));
   }
-  model_ = new ReportItemModel(daily ? ReportList::Daily : ReportList::Place, this);
+  model_ = new ReportItemModel(list, this);
   view_->setModel(model_);
   MakeSingleRowSelection(view_);
   connect(model_, &QAbstractItemModel::modelReset, this, &TallyListPage::rowsChanged);
@@ -68,7 +69,7 @@ TallyListPage::TallyListPage(ResultList list, QWidget *parent) : QWidget(parent)
 TallyListPage::~TallyListPage() = default;
 
 void TallyListPage::BuildMenu() {
-  const MenuNames &n = list_ == ResultList::Daily ? kDailyNames : kPlaceNames;
+  const MenuNames &n = list_ == ReportList::Daily ? kDailyNames : kPlaceNames;
   menu_ = new ProgramMenu(this);
   menu_->setObjectName(QString::fromLatin1(n.menu));
   QMenu *m = menu_;
@@ -99,13 +100,13 @@ void TallyListPage::BuildMenu() {
     hidden->setEnabled(false);
   }
   // The list's own page is no jump target; the look-ups by call sign or QTH need a QSO.
-  QAction *ownList = list_ == ResultList::Daily ? toDailyTally_ : toPlaceTally_;
+  QAction *ownList = list_ == ReportList::Daily ? toDailyTally_ : toPlaceTally_;
   for (QAction *off : {ownList, licence, callWeb, qthWeb, qthMap}) off->setEnabled(false);
 
-  QAction *otherTally = list_ == ResultList::Daily ? toPlaceTally_ : toDailyTally_;
-  const ResultList otherList = list_ == ResultList::Daily ? ResultList::Place : ResultList::Daily;
+  QAction *otherTally = list_ == ReportList::Daily ? toPlaceTally_ : toDailyTally_;
+  const ReportList otherList = list_ == ReportList::Daily ? ReportList::Place : ReportList::Daily;
   connect(otherTally, &QAction::triggered, this, [this, otherList] { JumpTo(otherList); });
-  connect(toQsoData_, &QAction::triggered, this, [this] { JumpTo(ResultList::Qso); });
+  connect(toQsoData_, &QAction::triggered, this, [this] { JumpTo(ReportList::Qso); });
   connect(areaSheet_, &QAction::triggered, this, &TallyListPage::RequestAreaSheet);
   connect(periodStart_, &QAction::triggered, this, [this] { TransferSelectedDate(PeriodTarget::Start); });
   connect(periodEnd_, &QAction::triggered, this, [this] { TransferSelectedDate(PeriodTarget::End); });
@@ -125,9 +126,7 @@ void TallyListPage::Clear() { model_->Clear(); }
 int TallyListPage::SelectedRow() const { return ::SelectedRow(view_); }
 void TallyListPage::ShowRowAtTop(int row) { ::ShowRowAtTop(view_, row); }
 
-void TallyListPage::ApplyColumns(const std::function<int(int)> &scale) {
-  ApplyReportColumns(view_, list_ == ResultList::Daily ? ReportList::Daily : ReportList::Place, scale);
-}
+void TallyListPage::ApplyColumns(const std::function<int(int)> &scale) { ApplyReportColumns(view_, list_, scale); }
 
 void TallyListPage::FitColumnsToCells() { ::FitColumnsToCells(view_); }
 void TallyListPage::ShowGrid() { view_->setShowGrid(true); }
@@ -137,28 +136,18 @@ void TallyListPage::HeaderClicked(int column) {
   // Without the main window's code order (a page on its own) a click keeps one of its own.
   static const TallyRunState noRun;
   CodeOrderState ownOrder;
-  TallyListColumnClick(view_, model_, column, list_ == ResultList::Daily ? DailyTallyList : PlaceTallyList,
-                       lastRun_ ? *lastRun_ : noRun, codeOrder_ ? *codeOrder_ : ownOrder);
+  TallyListColumnClick(view_, model_, column, list_, lastRun_ ? *lastRun_ : noRun, codeOrder_ ? *codeOrder_ : ownOrder);
 }
 
 void TallyListPage::RowActivated() {
   const int row = SelectedRow();
   if (row < 0 || !links_ || !links_->JumpsReady()) return;
   const ModifierKeys keys = CurrentModifierKeys();
-  switch (const ListJump jump = JumpOfDoubleClick(list_, keys.shift, keys.ctrl)) {
-    case ListJump::ToDaily:
-    case ListJump::ToPlace:
-    case ListJump::ToQso:
-      JumpTo(jump == ListJump::ToDaily   ? ResultList::Daily
-             : jump == ListJump::ToPlace ? ResultList::Place
-                                         : ResultList::Qso);
-      break;
-    case ListJump::AreaSheet:
-      if (areaSheetAvailable_ && AreaSheetOfRowAllowed(Rows()[static_cast<size_t>(row)])) emit areaSheetRequested(row);
-      break;
-    case ListJump::None:
-      break;
-  }
+  const DoubleClickAction action = JumpOfDoubleClick(list_, keys.shift, keys.ctrl);
+  if (action.jumpTo)
+    JumpTo(*action.jumpTo);
+  else if (action.areaSheet && areaSheetAvailable_ && AreaSheetOfRowAllowed(Rows()[static_cast<size_t>(row)]))
+    emit areaSheetRequested(row);
 }
 
 void TallyListPage::OpenMenu(const QPoint &pos) {
@@ -166,7 +155,7 @@ void TallyListPage::OpenMenu(const QPoint &pos) {
   if (row < 0) return;
   const std::optional<TallyMenuState> state = TallyMenuStateOfRow(Rows()[static_cast<size_t>(row)]);
   if (!state) return;  // the blank row gets no menu
-  QAction *otherTally = list_ == ResultList::Daily ? toPlaceTally_ : toDailyTally_;
+  QAction *otherTally = list_ == ReportList::Daily ? toPlaceTally_ : toDailyTally_;
   otherTally->setEnabled(state->jumps);
   toQsoData_->setEnabled(state->jumps);
   areaSheet_->setEnabled(areaSheetAvailable_);
@@ -174,13 +163,13 @@ void TallyListPage::OpenMenu(const QPoint &pos) {
   placeMap_->setEnabled(lookupsAvailable_ && state->placeName);
   // The blog of the tally by place needs the row's last day; the daily tally's offers it
   // on every row with a menu.
-  blog_->setEnabled(lookupsAvailable_ && (list_ == ResultList::Daily || state->date));
+  blog_->setEnabled(lookupsAvailable_ && (list_ == ReportList::Daily || state->date));
   colourBrowse_->setEnabled(lookupsAvailable_ && state->date);
   for (QAction *transfer : {periodStart_, periodEnd_, periodBoth_}) transfer->setEnabled(state->date);
   menu_->popup(view_->viewport()->mapToGlobal(pos));
 }
 
-void TallyListPage::JumpTo(ResultList target) {
+void TallyListPage::JumpTo(ReportList target) {
   if (links_) links_->Jump(list_, target, SelectedRow());
 }
 

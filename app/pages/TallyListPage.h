@@ -25,8 +25,8 @@ class ReportItemModel;
 class TallyListPage : public QWidget {
   Q_OBJECT
  public:
-  // ResultList::Daily or ResultList::Place.
-  explicit TallyListPage(ResultList list, QWidget *parent = nullptr);
+  // ReportList::Daily or ReportList::Place.
+  explicit TallyListPage(ReportList list, QWidget *parent = nullptr);
   ~TallyListPage() override;
 
   // The rows as the list shows them: caption ("%6d") first, then the 24 sub-items.
@@ -79,10 +79,10 @@ class TallyListPage : public QWidget {
   void HeaderClicked(int column);
   void RowActivated();  // double click or Enter
   void OpenMenu(const QPoint &pos);
-  void JumpTo(ResultList target);
+  void JumpTo(ReportList target);
   void RequestAreaSheet();
 
-  ResultList list_;
+  ReportList list_;
   QTableView *view_ = nullptr;
   ReportItemModel *model_ = nullptr;
   QMenu *menu_ = nullptr;

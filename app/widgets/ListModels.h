@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QsoListView.h"
+#include "ReportList.h"
 
 class QTableView;
 class QWidget;
@@ -19,17 +20,6 @@ class QWidget;
 struct ListColumn {
   const char *caption;  // UTF-8
   int width;            // design width at 120 ppi
-};
-
-// The program's report lists.
-enum class ReportList {
-  Daily,                   // ListView1, the daily tally by operating place
-  Qso,                     // ListView2, the QSO list
-  LogMonitor,              // ListView7, the imported logbook
-  MasterMonitor,           // ListView8, the imported QTH master
-  Place,                   // ListView3, the tally by operating place
-  RoadStationDefinitions,  // ListView_MCSV_RS
-  AwardDefinitions,        // ListView_MCSV
 };
 
 const std::vector<ListColumn> &ReportListColumns(ReportList list);

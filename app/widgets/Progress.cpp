@@ -137,20 +137,21 @@ void ProgressPanel::Hide() {
   SetPanelsEnabled();
 }
 
-int ProgressPanel::Show(int stage, int endPercent, int step, int steps, int phase) {
+int ProgressPanel::Show(ProgressReport report) {
   if (!Installed()) return 0;
   auto remember = [](int &value, int &kept) {
-    if (value == -999) return;
-    if (value == -1)
+    if (value == kProgressThisReportOnly) return;
+    if (value == kProgressLastValue)
       value = kept;
     else
       kept = value;
   };
-  remember(stage, state_.stage);
-  remember(endPercent, state_.endPercent);
-  remember(step, state_.step);
-  remember(steps, state_.steps);
-  remember(phase, state_.phase);
+  remember(report.stage, state_.stage);
+  remember(report.endPercent, state_.endPercent);
+  remember(report.step, state_.step);
+  remember(report.steps, state_.steps);
+  remember(report.phase, state_.phase);
+  const auto [stage, endPercent, step, steps, phase] = report;
 
   QProgressBar *bar = w_.bar;
   if (w_.showCallValues && w_.showCallValues())
@@ -178,7 +179,7 @@ int ProgressPanel::Show(int stage, int endPercent, int step, int steps, int phas
     state_.currentStage = stage;
     changed = newTexts = true;
   }
-  if (endPercent == 0) {
+  if (endPercent == kProgressShowPanel) {
     state_.base = 0;
     bar->setValue(0);
     state_.highest = 0;
@@ -224,7 +225,7 @@ void ProgressPanel::ShowStatusText(const QString &text, bool force) {
 
 TallyHooks ProgressPanel::Hooks(StepReport report) {
   TallyHooks hooks;
-  hooks.progress = [this](int stage, int end, int step, int steps, int phase) { Show(stage, end, step, steps, phase); };
+  hooks.progress = [this](const ProgressReport &report) { Show(report); };
   if (report == StepReport::ProgressOnly) return hooks;
   const bool force = report == StepReport::EveryStatus;
   hooks.status = [this, force](const std::string &text) { ShowStatusText(Cp932Decode(text), force); };

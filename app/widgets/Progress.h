@@ -1,11 +1,13 @@
 // The progress panel Panel6 and the status bar of the main window (Form1): one
 // ProgressPanel, which the main window owns and hands to what reports to it.
 //
-// Show(stage, endPercent, step, steps, phase):
-//   -1 in any number keeps the last value given for it; -999 is used for this call only.
-//   endPercent 0 resets the bar and shows the panel (Panel1-Panel3 disabled),
-//   endPercent -999 hides it again. A new stage starts where the previous end percentage
-//   left off; the bar stands at base + (end - base) * step / steps and only moves forward.
+// Show(report):
+//   kProgressLastValue in any field keeps the last value given for it;
+//   kProgressThisReportOnly is used for this report only. The end percentage
+//   kProgressShowPanel resets the bar and shows the panel (Panel1-Panel3 disabled),
+//   kProgressHidePanel hides it again. A new stage starts where the previous end
+//   percentage left off; the bar stands at base + (end - base) * step / steps and only
+//   moves forward.
 //   Pending events are processed whenever something on the panel changes (at most every
 //   40 ms while only the bar moves); when the bar reaches 100 the panel stays for half a
 //   second. Returns the bar position (0-100).
@@ -68,12 +70,12 @@ class ProgressPanel {
  public:
   void Install(const ProgressWidgets &widgets) { w_ = widgets; }
 
-  int Show(int stage, int endPercent, int step, int steps, int phase);
+  int Show(ProgressReport report);
   // The panel shows now.
   bool Shown() const;
-  // Hides Panel6 and enables Panel1-Panel3 again (Show with -999 without its argument
-  // handling). Use this rather than hiding the panel directly: a close request that
-  // came in while the panel showed is carried out here.
+  // Hides Panel6 and enables Panel1-Panel3 again (Show with kProgressHidePanel without
+  // its argument handling). Use this rather than hiding the panel directly: a close
+  // request that came in while the panel showed is carried out here.
   void Hide();
   void ShowStatusText(const QString &text, bool force = false);
   // The text the status bar shows now.

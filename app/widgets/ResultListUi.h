@@ -22,17 +22,7 @@ enum class PeriodTarget { Start, End, Both };
 // Look-ups of a list row that other parts of the program carry out (web and map
 // searches, the blog, colour browsing). Their menu items stay disabled until those parts
 // connect to the page's lookupRequested signal and call SetLookupsAvailable.
-// The values of the web look-ups are the modes of OpenWebLookup.
-enum class ListLookup {
-  Licence = 0,
-  CallWeb = 1,
-  QthWeb = 2,
-  PlaceWeb = 3,
-  Blog = 4,
-  QthMap = 5,
-  PlaceMap = 6,
-  ColourBrowse
-};
+enum class ListLookup { Licence, CallWeb, QthWeb, PlaceWeb, Blog, QthMap, PlaceMap, ColourBrowse };
 
 // What a result-list page asks of the lists around it: the main window answers (the
 // jumps between the lists and which page PageControl1 shows).
@@ -43,7 +33,7 @@ class ResultListLinks {
   virtual bool JumpsReady() const = 0;
   // From `row` of list `from` to the matching row of list `to`, which is shown on its
   // page, selected and given the focus; true when it jumped.
-  virtual bool Jump(ResultList from, ResultList to, int row) = 0;
+  virtual bool Jump(ReportList from, ReportList to, int row) = 0;
   // `page` is the page PageControl1 shows.
   virtual bool IsShownPage(const QWidget *page) const = 0;
 };

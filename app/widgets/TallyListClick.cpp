@@ -5,9 +5,10 @@
 #include "ListModels.h"
 #include "PlaceOrder.h"
 #include "ResultListUi.h"
+#include "TallyRunState.h"
 #include "WinApi.h"
 
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, TallyListId list,
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list,
                           const TallyRunState &lastRun, CodeOrderState &order) {
   const ModifierKeys keys = CurrentModifierKeys();
   const int selected = SelectedRow(view);

@@ -5,11 +5,13 @@
 // selected row stays selected and is scrolled into view.
 #pragma once
 
-#include "TallyRunState.h"
+#include "ReportList.h"
 
 class QTableView;
 class ReportItemModel;
+struct CodeOrderState;
+struct TallyRunState;
 
 // `lastRun` made the lists; `order` is the code-order cycle the lists share.
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, TallyListId list,
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list,
                           const TallyRunState &lastRun, CodeOrderState &order);

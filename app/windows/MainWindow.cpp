@@ -54,6 +54,31 @@
 #include "WindowReports.h"
 #include "ui_MainWindow.h"
 
+namespace {
+
+// The web look-up a menu item of a result list asks for (not the colour browse).
+WebLookupMode WebLookupModeOf(ListLookup kind) {
+  switch (kind) {
+    case ListLookup::Licence:
+      return WebLookupMode::Licence;
+    case ListLookup::CallWeb:
+      return WebLookupMode::CallSign;
+    case ListLookup::QthWeb:
+      return WebLookupMode::Qth;
+    case ListLookup::PlaceWeb:
+      return WebLookupMode::PlaceName;
+    case ListLookup::Blog:
+      return WebLookupMode::Blog;
+    case ListLookup::QthMap:
+      return WebLookupMode::QthMap;
+    case ListLookup::PlaceMap:
+    default:
+      return WebLookupMode::PlaceMap;
+  }
+}
+
+}  // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
@@ -143,22 +168,29 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
   });
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
-  const auto lookUp = [this](ListLookup kind, int source) {
+  const auto lookUp = [this](ListLookup kind, ReportList list) {
     if (kind == ListLookup::ColourBrowse) {
-      const TallyListPage *list = source == 1 ? dailyTallyPage : source == 3 ? tallyByPlacePage : nullptr;
-      const int row = list ? list->SelectedRow() : -1;
+      const TallyListPage *page = list == ReportList::Daily   ? dailyTallyPage
+                                  : list == ReportList::Place ? tallyByPlacePage
+                                                              : nullptr;
+      const int row = page ? page->SelectedRow() : -1;
       // The row by value: the question before the collection lets the lists change.
       std::optional<QStringList> chosen;
-      if (row >= 0) chosen = list->Rows()[static_cast<size_t>(row)];
-      colourBrowsePage->StartColourBrowse(source, std::move(chosen));
+      if (row >= 0) chosen = page->Rows()[static_cast<size_t>(row)];
+      colourBrowsePage->StartColourBrowse(list, std::move(chosen));
       return;
     }
-    // Modes of OpenWebLookup, in the order of ListLookup.
-    OpenWebLookup(*this, static_cast<int>(kind), source);
+    const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
+                                   : list == ReportList::Qso ? WebLookupSource::QsoList
+                                                             : WebLookupSource::PlaceTally;
+    OpenWebLookup(*this, WebLookupModeOf(kind), source);
   };
-  connect(dailyTallyPage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
-  connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
-  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
+  connect(dailyTallyPage, &TallyListPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });
+  connect(qsoDataPage, &QsoDataPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Qso); });
+  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
+          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
   dailyTallyPage->SetLookupsAvailable(true);
   tallyByPlacePage->SetLookupsAvailable(true);
   qsoDataPage->SetLookupsAvailable(true);
@@ -215,8 +247,8 @@ void MainWindow::BuildPages() {
   setCentralWidget(central);
   Ui::MainWindow &u = *ui_;
 
-  tallyByPlacePage = new TallyListPage(ResultList::Place);
-  dailyTallyPage = new TallyListPage(ResultList::Daily);
+  tallyByPlacePage = new TallyListPage(ReportList::Place);
+  dailyTallyPage = new TallyListPage(ReportList::Daily);
   qsoDataPage = new QsoDataPage;
   settingsPage = new SettingsPage;
   jClusterPage = new JClusterPage;
@@ -584,8 +616,8 @@ void MainWindow::FormClose() {
   // both saves, and the user hears of each file once.
   QStringList failures;
   if (const QString failure = startupLoad_->SaveCache(); !failure.isEmpty()) failures << failure;
-  ClearPrefectureIndexes(definitions, 4);
-  ClearPrefectureIndexes(definitions, 1);
+  ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
+  ClearPrefectureIndexes(definitions, DefinitionKind::Award);
   if (const QString failure = WriteSettings(this); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())

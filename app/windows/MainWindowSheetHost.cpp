@@ -29,9 +29,9 @@ void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std:
 
 QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }
 
-// The sheet's word is the look-ups' source 999: the place-name search (mode 3) or the
-// place-name map (mode 6).
+// The sheet's word is looked up as a place name, by web search or on the map.
 WebLookupResult MainWindow::LookUpSheetWord(LookupTemplate which, const QString &word) {
   if (which == LookupTemplate::None) return WebLookupResult::NothingToLookUp;
-  return OpenWebLookup(*this, which == LookupTemplate::Map ? 6 : 3, 999, word);
+  const WebLookupMode mode = which == LookupTemplate::Map ? WebLookupMode::PlaceMap : WebLookupMode::PlaceName;
+  return OpenWebLookup(*this, mode, WebLookupSource::SheetWord, word);
 }

@@ -63,8 +63,8 @@ void MainWindow::SetAwardSymbol(const QString &symbol) { filesPage->SetAwardSymb
 void MainWindow::SetSingleAwardEnabled(bool enabled) { filesPage->SetSingleAwardAllowed(enabled); }
 
 void MainWindow::ImportHamlogTables() {
-  dbMonitorPage->ImportHamlogTable(0);
-  dbMonitorPage->ImportHamlogTable(1);
+  dbMonitorPage->ImportHamlogTable(HamlogImportMode::Logbook);
+  dbMonitorPage->ImportHamlogTable(HamlogImportMode::Master);
 }
 
 void MainWindow::BuildPrefectureList() { otherPage->BuildPrefectureList(); }

@@ -86,7 +86,7 @@ void MainWindow::AttachWebTools() {
   QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
 }
 
-WebLookupResult OpenWebLookup(MainWindow &form, int mode, int source, const QString &sheetWord) {
+WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
   const OtherPage &o = *form.otherPage;
   const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
                                      o.MyBlogAddress()};
@@ -101,19 +101,19 @@ WebLookupResult OpenWebLookup(MainWindow &form, int mode, int source, const QStr
     row.qth = Cp932Decode(qso.ColumnView(QTH));
   }
   // Columns of both tallies: 1 "コード", 2 "運用地", 4 "年月日" / "最終年月日".
-  if (source == 999) {
+  if (source == WebLookupSource::SheetWord) {
     row.place = sheetWord;
-  } else if (source == 1) {
+  } else if (source == WebLookupSource::DailyTally) {
     const int r = daily.SelectedRow();
     if (r < 0) return WebLookupResult::NothingToLookUp;
     row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
     row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
-  } else if (source == 3) {
+  } else if (source == WebLookupSource::PlaceTally) {
     const int r = places.SelectedRow();
     if (r < 0) return WebLookupResult::NothingToLookUp;
     row.place = places.Rows()[static_cast<size_t>(r)].value(2);
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
-  } else if (source == 2) {
+  } else if (source == WebLookupSource::QsoList) {
     if (!haveQso) return WebLookupResult::NothingToLookUp;
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));

@@ -17,16 +17,17 @@ bool ResultListJumps::JumpsReady() const {
 
 bool ResultListJumps::IsShownPage(const QWidget *page) const { return pages_->currentWidget() == page; }
 
-bool ResultListJumps::Jump(ResultList from, ResultList to, int row) {
+bool ResultListJumps::Jump(ReportList from, ReportList to, int row) {
   switch (from) {
-    case ResultList::Daily:
-      return to == ResultList::Place ? DailyToPlace(row) : to == ResultList::Qso && DailyToQso(row);
-    case ResultList::Place:
-      return to == ResultList::Daily ? PlaceToDaily(row) : to == ResultList::Qso && PlaceToQso(row);
-    case ResultList::Qso:
-      return to == ResultList::Place ? QsoToPlace(row) : to == ResultList::Daily && QsoToDaily(row);
+    case ReportList::Daily:
+      return to == ReportList::Place ? DailyToPlace(row) : to == ReportList::Qso && DailyToQso(row);
+    case ReportList::Place:
+      return to == ReportList::Daily ? PlaceToDaily(row) : to == ReportList::Qso && PlaceToQso(row);
+    case ReportList::Qso:
+      return to == ReportList::Place ? QsoToPlace(row) : to == ReportList::Daily && QsoToDaily(row);
+    default:
+      return false;
   }
-  return false;
 }
 
 void ResultListJumps::ShowDailyRow(int row) {

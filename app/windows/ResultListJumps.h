@@ -20,7 +20,7 @@ class ResultListJumps : public QObject, public ResultListLinks {
                   QObject *parent = nullptr);
 
   bool JumpsReady() const override;
-  bool Jump(ResultList from, ResultList to, int row) override;
+  bool Jump(ReportList from, ReportList to, int row) override;
   bool IsShownPage(const QWidget *page) const override;
 
   // Each takes the source row (its index in its list) and returns whether it jumped.

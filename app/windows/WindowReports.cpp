@@ -6,9 +6,7 @@
 #include "MessageDlg.h"
 #include "Progress.h"
 
-void WindowReports::ShowProgress(int stage, int endPercent, int step, int steps, int phase) {
-  progress_.Show(stage, endPercent, step, steps, phase);
-}
+void WindowReports::ShowProgress(const ProgressReport &report) { progress_.Show(report); }
 
 bool WindowReports::ProgressShown() const { return progress_.Shown(); }
 

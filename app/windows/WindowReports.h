@@ -13,7 +13,7 @@ class WindowReports : public OperationReports {
   // bar the progress shows on.
   WindowReports(QWidget *owner, ProgressPanel &progress) : owner_(owner), progress_(progress) {}
 
-  void ShowProgress(int stage, int endPercent, int step, int steps, int phase) override;
+  void ShowProgress(const ProgressReport &report) override;
   bool ProgressShown() const override;
   void ShowStatus(const QString &text, bool force) override;
   void ProcessEvents() override;

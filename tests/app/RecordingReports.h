@@ -9,9 +9,9 @@
 
 class RecordingReports : public OperationReports {
  public:
-  void ShowProgress(int, int endPercent, int, int, int) override {
-    if (endPercent == 0) progressShown = true;
-    if (endPercent == -999) progressShown = false;
+  void ShowProgress(const ProgressReport &report) override {
+    if (report.endPercent == kProgressShowPanel) progressShown = true;
+    if (report.endPercent == kProgressHidePanel) progressShown = false;
   }
   bool ProgressShown() const override { return progressShown; }
   void ShowStatus(const QString &text, bool) override { statuses.push_back(text); }

@@ -106,8 +106,10 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
   MakeWindows();
-  if (ImportHamlogTable(0, Main()->logTable).status != HamlogImportStatus::Imported) return false;
-  if (ImportHamlogTable(1, Main()->masterTable).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status != HamlogImportStatus::Imported)
+    return false;
+  if (ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status != HamlogImportStatus::Imported)
+    return false;
   Main()->otherPage->BuildPrefectureList();
   Main()->show();
   if (!QTest::qWaitForWindowExposed(Main(), 60000)) return false;  // slow on a busy machine

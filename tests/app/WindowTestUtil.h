@@ -97,8 +97,8 @@ inline void AddNotOperatedPlaces(const QString &pattern) {
 inline void OpenMainWindowOnCopies(const QString &notOperated) {
   Windows().MakeMainWindow();
   Main()->startupCopyTimer->stop();  // no start-up copy prompt
-  QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
-  QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status, HamlogImportStatus::Imported);
   Main()->otherPage->BuildPrefectureList();
   Main()->show();
   QVERIFY(QTest::qWaitForWindowExposed(Main()));

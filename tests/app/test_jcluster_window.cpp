@@ -85,8 +85,8 @@ class JClusterWindowTest : public QObject {
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
     Main()->startupCopyTimer->stop();
-    QCOMPARE(ImportHamlogTable(0, Main()->logTable).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(1, Main()->masterTable).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status, HamlogImportStatus::Imported);
     Main()->resize(1100, 700);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));

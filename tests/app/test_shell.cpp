@@ -452,41 +452,54 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
 
 void ShellTest::progressRules() {
   QProgressBar *bar = C<QProgressBar>("ProgressBar1");
-  QCOMPARE(Main()->Progress().Show(0, 0, 0, 0, 1), 0);
+  QCOMPARE(Main()->Progress().Show({.endPercent = kProgressShowPanel, .phase = kPhaseTallyStart}), 0);
   QVERIFY(!C<QFrame>("Panel6")->isHidden());
   QVERIFY(!C<QFrame>("Panel1")->isEnabled() && !C<QFrame>("Panel2")->isEnabled() && !C<QFrame>("Panel3")->isEnabled());
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("集計開始..."));
   QCOMPARE(C<QLabel>("StaticText6")->text(), QString(""));
   // Stage 1 to 20 %, then a new stage starts from 20: 3 of 4 toward 30 gives 27.
-  QCOMPARE(Main()->Progress().Show(1, 20, 1, 1, -1), 20);
-  QCOMPARE(Main()->Progress().Show(2, 30, 3, 4, -1), 27);
+  QCOMPARE(Main()->Progress().Show({.stage = 1, .endPercent = 20, .step = 1, .steps = 1, .phase = kProgressLastValue}),
+           20);
+  QCOMPARE(Main()->Progress().Show({.stage = 2, .endPercent = 30, .step = 3, .steps = 4, .phase = kProgressLastValue}),
+           27);
   // Never backwards.
-  QCOMPARE(Main()->Progress().Show(2, 30, 1, 4, -1), 27);
+  QCOMPARE(Main()->Progress().Show({.stage = 2, .endPercent = 30, .step = 1, .steps = 4, .phase = kProgressLastValue}),
+           27);
   // A new stage jumps to the previous end percentage when the bar is below it.
-  QCOMPARE(Main()->Progress().Show(2, 60, 1, 100, -1), 27);
-  QCOMPARE(Main()->Progress().Show(3, 80, 0, 10, -1), 60);
-  // -1 keeps the previous arguments (stage 3, end 80, steps 10): 5 of 10 gives 70.
-  QCOMPARE(Main()->Progress().Show(-1, -1, 5, -1, -1), 70);
+  QCOMPARE(
+      Main()->Progress().Show({.stage = 2, .endPercent = 60, .step = 1, .steps = 100, .phase = kProgressLastValue}),
+      27);
+  QCOMPARE(Main()->Progress().Show({.stage = 3, .endPercent = 80, .steps = 10, .phase = kProgressLastValue}), 60);
+  // The last values of the fields (stage 3, end 80, steps 10): 5 of 10 gives 70.
+  QCOMPARE(Main()->Progress().Show({.stage = kProgressLastValue,
+                                    .endPercent = kProgressLastValue,
+                                    .step = 5,
+                                    .steps = kProgressLastValue,
+                                    .phase = kProgressLastValue}),
+           70);
   // Clamped at 100.
-  QCOMPARE(Main()->Progress().Show(4, 300, 1, 1, -1), 100);
-  // -999 as the phase code: used for this call only, texts of an unknown phase.
-  Main()->Progress().Show(4, 100, 1, 1, -999);
+  QCOMPARE(Main()->Progress().Show({.stage = 4, .endPercent = 300, .step = 1, .steps = 1, .phase = kProgressLastValue}),
+           100);
+  // A phase for this report only: not remembered, the texts of an unknown phase.
+  Main()->Progress().Show({.stage = 4, .endPercent = 100, .step = 1, .steps = 1, .phase = kProgressThisReportOnly});
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
-  QCOMPARE(Main()->Progress().State().phase, 1);
+  QCOMPARE(Main()->Progress().State().phase, kPhaseTallyStart);
   // Hiding: no texts, no bar change; the panels come back.
-  QCOMPARE(Main()->Progress().Show(7, -999, 0, 1, 7), 100);
+  QCOMPARE(
+      Main()->Progress().Show({.stage = 7, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished}),
+      100);
   QVERIFY(C<QFrame>("Panel6")->isHidden());
   QVERIFY(C<QFrame>("Panel1")->isEnabled() && C<QFrame>("Panel2")->isEnabled() && C<QFrame>("Panel3")->isEnabled());
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("No.-999 の処理中..."));
   // A reset starts again from 0; the debug box shows the call values.
   C<QCheckBox>("CheckBox89")->setChecked(true);
-  QCOMPARE(Main()->Progress().Show(0, 0, 0, 0, 101), 0);
+  QCOMPARE(Main()->Progress().Show({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport}), 0);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(C<QLabel>("StaticText8")->text(), QString("交信ログファイル　読み取り ..."));
-  Main()->Progress().Show(1, 50, 1, 2, 101);
+  Main()->Progress().Show({.stage = 1, .endPercent = 50, .step = 1, .steps = 2, .phase = kPhaseLogbookImport});
   QCOMPARE(C<QLabel>("StaticText9")->text(), QString("01 050      1      2"));
   C<QCheckBox>("CheckBox89")->setChecked(false);
-  Main()->Progress().Show(1, -999, 0, 0, -1);
+  Main()->Progress().Show({.stage = 1, .endPercent = kProgressHidePanel, .phase = kProgressLastValue});
   QVERIFY(C<QFrame>("Panel6")->isHidden());
 }
 
@@ -694,19 +707,19 @@ void ShellTest::screenshot() {
       Main()->grab().save(QString("%1/page%2.png").arg(out).arg(i));
     }
   }
-  Main()->Progress().Show(0, 0, 0, 0, 101);
-  Main()->Progress().Show(1, 60, 1, 2, 101);
+  Main()->Progress().Show({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
+  Main()->Progress().Show({.stage = 1, .endPercent = 60, .step = 1, .steps = 2, .phase = kPhaseLogbookImport});
   QTest::qWait(50);
   Main()->grab().save(out + "/progress.png");
-  Main()->Progress().Show(1, -999, 0, 0, -1);
+  Main()->Progress().Show({.stage = 1, .endPercent = kProgressHidePanel, .phase = kProgressLastValue});
   pc1->setCurrentWidget(Main()->tallyByPlacePage);
 }
 
 void ShellTest::closeWaitsForProgressPanel() {
-  Main()->Progress().Show(0, 0, 0, 0, 1);
+  Main()->Progress().Show({.endPercent = kProgressShowPanel, .phase = kPhaseTallyStart});
   QVERIFY(!Main()->close());
   QVERIFY(!Main()->Closed());
-  Main()->Progress().Show(1, -999, 0, 0, -1);
+  Main()->Progress().Show({.stage = 1, .endPercent = kProgressHidePanel, .phase = kProgressLastValue});
   QTRY_VERIFY(Main()->Closed());
   QVERIFY(QFile::exists(SettingsFilePath()));
 }

@@ -383,7 +383,8 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   InstallBrowserLauncher(&rec);
   QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
-  QCOMPARE(OpenWebLookup(*Main(), 3, 999, U("A&B \"--incognito\" 岡崎")), WebLookupResult::Opened);
+  QCOMPARE(OpenWebLookup(*Main(), WebLookupMode::PlaceName, WebLookupSource::SheetWord, U("A&B \"--incognito\" 岡崎")),
+           WebLookupResult::Opened);
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
   QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
   C<QLineEdit>("Edit39")->setText(U("file:///etc/passwd"));

@@ -1600,8 +1600,8 @@ class WiringTest : public QObject {
     Windows().MakeSheetWindow();
     Windows().MakeSearchDialog();
     Windows().MakeHelpWindow();
-    Main()->dbMonitorPage->ImportHamlogTable(0);
-    Main()->dbMonitorPage->ImportHamlogTable(1);
+    Main()->dbMonitorPage->ImportHamlogTable(HamlogImportMode::Logbook);
+    Main()->dbMonitorPage->ImportHamlogTable(HamlogImportMode::Master);
     Main()->otherPage->BuildPrefectureList();  // as the start-up load does
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));

@@ -29,8 +29,10 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
 
   MemTable logbook, master;
   MemTableSink logSink(logbook), masterSink(master);
-  ASSERT_TRUE(ReadHamlogTable(0, data + "/HAMLOG.hdb", "HAMLOG.hdb", logSink, {}, &error)) << error.toStdString();
-  ASSERT_TRUE(ReadHamlogTable(1, data + "/HAMLOG.mst", "HAMLOG.mst", masterSink, {}, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadHamlogTable(HamlogImportMode::Logbook, data + "/HAMLOG.hdb", "HAMLOG.hdb", logSink, {}, &error))
+      << error.toStdString();
+  ASSERT_TRUE(ReadHamlogTable(HamlogImportMode::Master, data + "/HAMLOG.mst", "HAMLOG.mst", masterSink, {}, &error))
+      << error.toStdString();
 
   DefinitionSheetState state;
   ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, QStringLiteral("道の駅.mcsv")).status,

@@ -63,8 +63,8 @@ std::unique_ptr<Tallied> TallyGeneratedLogbook(const QTemporaryDir &dir, int qso
   if (!WriteDemoFolder(data, demo, &error)) return nullptr;
   MemTable logbook, master;
   MemTableSink logSink(logbook), masterSink(master);
-  if (!ReadHamlogTable(0, data + "/HAMLOG.hdb", "HAMLOG.hdb", logSink, {}, &error) ||
-      !ReadHamlogTable(1, data + "/HAMLOG.mst", "HAMLOG.mst", masterSink, {}, &error))
+  if (!ReadHamlogTable(HamlogImportMode::Logbook, data + "/HAMLOG.hdb", "HAMLOG.hdb", logSink, {}, &error) ||
+      !ReadHamlogTable(HamlogImportMode::Master, data + "/HAMLOG.mst", "HAMLOG.mst", masterSink, {}, &error))
     return nullptr;
 
   auto t = std::make_unique<Tallied>();

@@ -54,12 +54,12 @@ TEST(PrefIndex, ReindexingGivesTheSameNumbersAndClearingTwiceIsHarmless) {
   state.awards = StoreOf(DefinitionKind::Award, {"PK-3,c,3103,x", "PK-1,a,3101,x", "PK-2,b,3102,x"});
   std::vector<QStringList> before;
   for (const McsvRow &r : state.awards.rows) before.push_back(McsvRowFields(r));
-  IndexDefinitions(state, 1, false);
+  IndexDefinitions(state, DefinitionKind::Award, false);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(McsvRowFields(state.awards.rows[i]), before[i]);
   EXPECT_EQ(state.awards.rows[0].row, QStringLiteral("00000000"));  // eight digits for awards
-  ClearPrefectureIndexes(state, 1);
-  ClearPrefectureIndexes(state, 1);
-  ClearPrefectureIndexes(state, 2);  // no such kind
+  ClearPrefectureIndexes(state, DefinitionKind::Award);
+  ClearPrefectureIndexes(state, DefinitionKind::Award);
+  ClearPrefectureIndexes(state, static_cast<DefinitionKind>(2));  // no such kind
   EXPECT_EQ(state.awards.index.Slot(ByKey, 31)->count, 0);
   EXPECT_TRUE(state.awards.index.Slot(ByNumber, 31)->entries.empty());
 }

@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  const int mode = data[size - 1] & 1;
+  const HamlogImportMode mode = data[size - 1] & 1 ? HamlogImportMode::Master : HamlogImportMode::Logbook;
   const std::string_view file(reinterpret_cast<const char *>(data), size - 1);
   const QString path = ScratchPath(QStringLiteral("hamlog.dbf"));
   WriteScratchFile(path, file);
 
-  const int maxFields =
-      mode == 0 ? static_cast<int>(LogColumnNames.size()) : static_cast<int>(MasterColumnNames.size());
+  const int maxFields = mode == HamlogImportMode::Logbook ? static_cast<int>(LogColumnNames.size())
+                                                          : static_cast<int>(MasterColumnNames.size());
   DbfReader reader(path, QStringLiteral("hamlog.dbf"), maxFields);
   QString error;
   if (reader.Open(&error)) {

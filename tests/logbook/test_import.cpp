@@ -176,7 +176,7 @@ class HamlogFiles : public testing::Test {
     return BuildDbfImage(fields, records);
   }
 
-  bool Read(int mode, const std::string &bytes, VectorSink *sink, QString *error) {
+  bool Read(HamlogImportMode mode, const std::string &bytes, VectorSink *sink, QString *error) {
     const QString path = Write(QStringLiteral("in.dbf"), bytes);
     return ReadHamlogTable(mode, path, QStringLiteral("HAMLOG.test"), *sink, {}, error);
   }
@@ -192,7 +192,7 @@ TEST_F(HamlogFiles, FixtureLogbookDecodes) {
   ASSERT_EQ(file.at(32 + 32 * 16 + 1 + 14 * recordLength), '*') << "record 15 is marked deleted";
   VectorSink sink;
   QString error;
-  ASSERT_TRUE(Read(0, file, &sink, &error)) << error.toStdString();
+  ASSERT_TRUE(Read(HamlogImportMode::Logbook, file, &sink, &error)) << error.toStdString();
 
   // The file's 16 fields in file order, then the added ones.
   const char *order[] = {"CALLS", "IGN",   "DATE",  "TIME", "CODE", "GL",   "QSL",   "FLAG",  "HIS",   "MY",
@@ -278,7 +278,7 @@ TEST_F(HamlogFiles, FieldWidthsComeFromTheFile) {
   }
   VectorSink sink;
   QString error;
-  ASSERT_TRUE(Read(0, BuildDbfImage(fields, records), &sink, &error)) << error.toStdString();
+  ASSERT_TRUE(Read(HamlogImportMode::Logbook, BuildDbfImage(fields, records), &sink, &error)) << error.toStdString();
   ASSERT_EQ(sink.rows.size(), qsos.size());
   EXPECT_EQ(sink.fields[sink.Index("RMK2U")].size, 200);
   EXPECT_EQ(sink.Text(0, "RMK2"), QString::fromStdString(qsos[0].rmk2));
@@ -299,7 +299,7 @@ TEST_F(HamlogFiles, FieldWidthsComeFromTheFile) {
 TEST_F(HamlogFiles, FixtureMasterDecodes) {
   VectorSink sink;
   QString error;
-  ASSERT_TRUE(Read(1, Master(), &sink, &error)) << error.toStdString();
+  ASSERT_TRUE(Read(HamlogImportMode::Master, Master(), &sink, &error)) << error.toStdString();
   const char *order[] = {"CODE", "QTH", "FLG", "HED",  "ERIA", "CFM",  "WKD",
                          "IDO",  "NUM", "NE",  "INF1", "INF2", "INF3", "INF4"};
   ASSERT_EQ(sink.fields.size(), std::size(order));
@@ -342,9 +342,9 @@ TEST_F(HamlogFiles, DemoFolderIsDeterministicAndImports) {
   EXPECT_TRUE(QFileInfo::exists(a + QStringLiteral("/道の駅.mcsv")));
 
   VectorSink log, master;
-  ASSERT_TRUE(ReadHamlogTable(0, a + hdb, hdb, log, {}, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadHamlogTable(HamlogImportMode::Logbook, a + hdb, hdb, log, {}, &error)) << error.toStdString();
   EXPECT_EQ(log.rows.size(), 3000u);
-  ASSERT_TRUE(ReadHamlogTable(1, a + QStringLiteral("/HAMLOG.mst"), hdb, master, {}, &error));
+  ASSERT_TRUE(ReadHamlogTable(HamlogImportMode::Master, a + QStringLiteral("/HAMLOG.mst"), hdb, master, {}, &error));
   EXPECT_EQ(master.rows.size(), DemoPlaces().size());
 }
 
@@ -386,12 +386,12 @@ TEST_F(HamlogFiles, TableReadByColumnsMatchesTheRecordByRecordRead) {
   };
   const struct {
     const char *what;
-    int mode;
+    HamlogImportMode mode;
     std::string file;
   } cases[] = {
-      {"default logbook", 0, logbook(DefaultLogbookFields())},
-      {"other layout", 0, logbook(otherLog)},
-      {"master", 1, master()},
+      {"default logbook", HamlogImportMode::Logbook, logbook(DefaultLogbookFields())},
+      {"other layout", HamlogImportMode::Logbook, logbook(otherLog)},
+      {"master", HamlogImportMode::Master, master()},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -455,7 +455,7 @@ TEST_F(HamlogFiles, TableReadByColumnsMatchesTheRecordByRecordRead) {
 
 struct DamageCase {
   const char *what;
-  int mode;
+  HamlogImportMode mode;
   std::function<std::string(std::string)> damage;
   const char *reason;  // part of the message
 };
@@ -491,29 +491,31 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage) {
     return BuildDbfImage(fields, {});
   }();
 
+  using enum HamlogImportMode;
   const DamageCase cases[] = {
-      {"empty file", 0, [](std::string) { return std::string(); }, "ﾍｯﾀﾞｰが途中で切れています"},
-      {"header cut", 0, [](std::string s) { return s.substr(0, 20); }, "ﾍｯﾀﾞｰが途中で切れています"},
-      {"descriptor cut", 0, [](std::string s) { return s.substr(0, 32 + 32 * 3 + 10); }, "ﾍｯﾀﾞｰが途中で切れています"},
-      {"no terminator", 0, [](std::string s) { return s.substr(0, 32 + 32 * 16); }, "ﾍｯﾀﾞｰが途中で切れています"},
-      {"count larger than the file", 0, [](std::string s) { return SetCount(s, 21); },
+      {"empty file", Logbook, [](std::string) { return std::string(); }, "ﾍｯﾀﾞｰが途中で切れています"},
+      {"header cut", Logbook, [](std::string s) { return s.substr(0, 20); }, "ﾍｯﾀﾞｰが途中で切れています"},
+      {"descriptor cut", Logbook, [](std::string s) { return s.substr(0, 32 + 32 * 3 + 10); },
+       "ﾍｯﾀﾞｰが途中で切れています"},
+      {"no terminator", Logbook, [](std::string s) { return s.substr(0, 32 + 32 * 16); }, "ﾍｯﾀﾞｰが途中で切れています"},
+      {"count larger than the file", Logbook, [](std::string s) { return SetCount(s, 21); },
        "ﾚｺｰﾄﾞ数 21 件に対してﾌｧｲﾙが短すぎます (20 件分)"},
-      {"last record cut", 0, [&](std::string s) { return s.substr(0, headerEnd + size_t(recordLength) * 20 - 5); },
-       "(19 件分)"},
-      {"huge count", 0, [](std::string s) { return SetCount(s, 0x7FFFFFFF); }, "ﾌｧｲﾙが短すぎます"},
-      {"negative count", 0, [](std::string s) { return SetCount(s, -5); }, "ﾚｺｰﾄﾞ数 (-5) が正しくありません"},
-      {"too many fields", 0, [&](std::string) { return tooManyFields; }, "項目数が 28 を超えています"},
-      {"too many master fields", 1,
+      {"last record cut", Logbook,
+       [&](std::string s) { return s.substr(0, headerEnd + size_t(recordLength) * 20 - 5); }, "(19 件分)"},
+      {"huge count", Logbook, [](std::string s) { return SetCount(s, 0x7FFFFFFF); }, "ﾌｧｲﾙが短すぎます"},
+      {"negative count", Logbook, [](std::string s) { return SetCount(s, -5); }, "ﾚｺｰﾄﾞ数 (-5) が正しくありません"},
+      {"too many fields", Logbook, [&](std::string) { return tooManyFields; }, "項目数が 28 を超えています"},
+      {"too many master fields", Master,
        [](std::string) {
          auto f = DefaultMasterFields();
          for (int i = 0; f.size() < 14; ++i) f.push_back({"Y" + std::to_string(i), 'C', 2});
          return BuildDbfImage(f, {});
        },
        "項目数が 13 を超えています"},
-      {"bad UTC date", 0, [&](std::string) { return badUtcDate; },
+      {"bad UTC date", Logbook, [&](std::string) { return badUtcDate; },
        "ﾚｺｰﾄﾞ 5 の日時 2024/02/30 07:12U が正しくありません"},
-      {"missing field", 0, [&](std::string) { return missingField; }, "項目 TIME がありません"},
-      {"field named like an added one", 1,
+      {"missing field", Logbook, [&](std::string) { return missingField; }, "項目 TIME がありません"},
+      {"field named like an added one", Master,
        [](std::string) {
          auto f = DefaultMasterFields();
          f.push_back({"ne", 'C', 4});
@@ -547,7 +549,7 @@ TEST_F(HamlogFiles, DamagedFilesGiveAClearMessage) {
   // A record count smaller than the file is fine: the rest is not read.
   VectorSink sink;
   QString error;
-  EXPECT_TRUE(Read(0, SetCount(log, 3), &sink, &error));
+  EXPECT_TRUE(Read(HamlogImportMode::Logbook, SetCount(log, 3), &sink, &error));
   EXPECT_EQ(sink.rows.size(), 3u);
 }
 
@@ -575,8 +577,8 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged) {
     lastStep = step;
     lastSteps = steps;
   };
-  EXPECT_TRUE(HamlogImportNeeded(0, log));  // closed table
-  HamlogImportResult r = ImportHamlogTable(0, log, progress);
+  EXPECT_TRUE(HamlogImportNeeded(HamlogImportMode::Logbook, log));  // closed table
+  HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Logbook, log, progress);
   ASSERT_EQ(r.status, HamlogImportStatus::Imported) << r.message.toStdString();
   EXPECT_EQ(r.rows, 20);
   EXPECT_EQ(lastStep, 20);
@@ -587,18 +589,18 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged) {
   EXPECT_EQ(log.Text(QStringLiteral("TIME2")), QStringLiteral("08:30J"));
   EXPECT_EQ(log.Text(QStringLiteral("NUM")), QStringLiteral("      1"));
 
-  r = ImportHamlogTable(1, master);
+  r = ImportHamlogTable(HamlogImportMode::Master, master);
   ASSERT_EQ(r.status, HamlogImportStatus::Imported) << r.message.toStdString();
   EXPECT_EQ(master.RecordCount(), 8);
 
   // Unchanged copy: nothing is read.
-  EXPECT_FALSE(HamlogImportNeeded(0, log));
-  EXPECT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Unchanged);
-  EXPECT_EQ(ImportHamlogTable(7, log).status, HamlogImportStatus::Unchanged);
+  EXPECT_FALSE(HamlogImportNeeded(HamlogImportMode::Logbook, log));
+  EXPECT_EQ(ImportHamlogTable(HamlogImportMode::Logbook, log).status, HamlogImportStatus::Unchanged);
+  EXPECT_EQ(ImportHamlogTable(static_cast<HamlogImportMode>(7), log).status, HamlogImportStatus::Unchanged);
 
   // A copy edited in place on the same day (same size, a later second) is read again.
   {
-    const QString copy = HamlogImportPaths(0).copy;
+    const QString copy = HamlogImportPaths(HamlogImportMode::Logbook).copy;
     const QString remarks = log.Text(QStringLiteral("RMK2")).trimmed();
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -613,22 +615,22 @@ TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
     file.close();
-    EXPECT_TRUE(HamlogImportNeeded(0, log));
-    ASSERT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Imported);
+    EXPECT_TRUE(HamlogImportNeeded(HamlogImportMode::Logbook, log));
+    ASSERT_EQ(ImportHamlogTable(HamlogImportMode::Logbook, log).status, HamlogImportStatus::Imported);
     ASSERT_TRUE(log.First());
     EXPECT_EQ(log.Text(QStringLiteral("RMK2")).trimmed(), QLatin1Char('X') + remarks.mid(1));
   }
 
   // An emptied table is read again.
   log.EmptyDataSet();
-  EXPECT_TRUE(HamlogImportNeeded(0, log));
-  EXPECT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Imported);
+  EXPECT_TRUE(HamlogImportNeeded(HamlogImportMode::Logbook, log));
+  EXPECT_EQ(ImportHamlogTable(HamlogImportMode::Logbook, log).status, HamlogImportStatus::Imported);
   EXPECT_EQ(log.RecordCount(), 20);
 }
 
 TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain) {
   MemTable log;
-  ASSERT_EQ(ImportHamlogTable(0, log).status, HamlogImportStatus::Imported);
+  ASSERT_EQ(ImportHamlogTable(HamlogImportMode::Logbook, log).status, HamlogImportStatus::Imported);
 
   // A new copy that ends inside its last record (the header claims more than it holds).
   const QString copy = QDir(data).filePath(QStringLiteral("HAMLOG.hdb"));
@@ -636,7 +638,7 @@ TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain) {
   ASSERT_TRUE(f.resize(f.size() - 50));
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const HamlogImportResult r = ImportHamlogTable(0, log);
+    const HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Logbook, log);
     ASSERT_EQ(r.status, HamlogImportStatus::Failed);
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(copy))) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("ﾚｺｰﾄﾞ数 20 件"))) << r.message.toStdString();
@@ -648,7 +650,7 @@ TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain) {
 TEST_F(HamlogImportTable, MissingCopyIsReported) {
   MemTable master;
   ASSERT_TRUE(QFile::remove(QDir(data).filePath(QStringLiteral("HAMLOG.mst"))));
-  const HamlogImportResult r = ImportHamlogTable(1, master);
+  const HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Master, master);
   EXPECT_EQ(r.status, HamlogImportStatus::CopyMissing);
   EXPECT_TRUE(r.message.startsWith(QStringLiteral("複製済みのHamlog.hdbまたはHamlog.mstのﾌｧｲﾙが見つかりません。")));
   EXPECT_FALSE(master.Active());

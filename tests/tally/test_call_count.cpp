@@ -28,7 +28,7 @@ TEST(CallCount, CountsCallsAcrossSuffixesInRecordOrder) {
   Add(store, 14, "JA1ABCDEFGHIJKLMNOPQ");
   int progressCalls = 0;
   TallyHooks hooks;
-  hooks.progress = [&](int, int, int, int, int) { ++progressCalls; };
+  hooks.progress = [&](const ProgressReport &) { ++progressCalls; };
   CountQsosPerCall(store, hooks);
 
   const struct {
@@ -58,7 +58,7 @@ TEST(CallCount, OneRowAndTheRecordComparison) {
   Add(store, 1, "JA1AAA");
   std::vector<int> stages;
   TallyHooks hooks;
-  hooks.progress = [&](int stage, int, int, int, int) { stages.push_back(stage); };
+  hooks.progress = [&](const ProgressReport &report) { stages.push_back(report.stage); };
   CountQsosPerCall(store, hooks);
   EXPECT_EQ(store.GetRow(0).ColumnView(QSOS), "    1 JA1AAA       1");
   EXPECT_EQ(stages, (std::vector<int>{91, 93}));

@@ -25,17 +25,19 @@ std::vector<QStringList> WithClosingRows(std::vector<QStringList> rows, const ch
 }
 
 TEST(ListJump, DoubleClickTargets) {
+  const DoubleClickAction none, sheet{std::nullopt, true};
+  const DoubleClickAction toDaily{ReportList::Daily}, toQso{ReportList::Qso}, toPlace{ReportList::Place};
   struct Case {
-    ResultList source;
+    ReportList source;
     bool shift, ctrl;
-    ListJump jump;
+    DoubleClickAction jump;
   } cases[] = {
-      {ResultList::Daily, false, false, ListJump::ToQso},    {ResultList::Daily, false, true, ListJump::ToPlace},
-      {ResultList::Daily, true, false, ListJump::AreaSheet}, {ResultList::Daily, true, true, ListJump::None},
-      {ResultList::Place, false, false, ListJump::ToDaily},  {ResultList::Place, false, true, ListJump::ToQso},
-      {ResultList::Place, true, false, ListJump::AreaSheet}, {ResultList::Place, true, true, ListJump::None},
-      {ResultList::Qso, false, false, ListJump::ToDaily},    {ResultList::Qso, false, true, ListJump::ToPlace},
-      {ResultList::Qso, true, false, ListJump::None},        {ResultList::Qso, true, true, ListJump::None},
+      {ReportList::Daily, false, false, toQso},   {ReportList::Daily, false, true, toPlace},
+      {ReportList::Daily, true, false, sheet},    {ReportList::Daily, true, true, none},
+      {ReportList::Place, false, false, toDaily}, {ReportList::Place, false, true, toQso},
+      {ReportList::Place, true, false, sheet},    {ReportList::Place, true, true, none},
+      {ReportList::Qso, false, false, toDaily},   {ReportList::Qso, false, true, toPlace},
+      {ReportList::Qso, true, false, none},       {ReportList::Qso, true, true, none},
   };
   for (const Case &c : cases)
     EXPECT_EQ(JumpOfDoubleClick(c.source, c.shift, c.ctrl), c.jump)

@@ -94,18 +94,18 @@ TEST(ColourBrowser, CallsOfATallyRow) {
     row.SetColumn(EXTR, r.extr);
     row.SetColumn(CALLS, r.call);
   }
-  ColourRow daily{1, "     1", "1001", "2024/05/04", "      2"};
+  ColourRow daily{ReportList::Daily, "     1", "1001", "2024/05/04", "      2"};
   EXPECT_EQ(CollectColourCalls(store, daily), (QStringList{U("JA1ABC"), U("ja3def")}));
-  ColourRow place{3, "     1", "1001", "", "3"};
+  ColourRow place{ReportList::Place, "     1", "1001", "", "3"};
   EXPECT_EQ(CollectColourCalls(store, place), (QStringList{U("JA2XYZ"), U("JA1ABC"), U("ja3def")}));
-  ColourRow total{3, S("  計 "), "", "", "    5"};
+  ColourRow total{ReportList::Place, S("  計 "), "", "", "    5"};
   QStringList all = CollectColourCalls(store, total);
   EXPECT_EQ(all, (QStringList{U("JA2XYZ"), U(""), U("JA1ABC"), U("ja3def"), U("JA4GHI")}));
   SortColourCallList(all);
   EXPECT_EQ(all, (QStringList{U(""), U("JA1ABC"), U("JA2XYZ"), U("ja3def"), U("JA4GHI")}));
   // A count that is 0, blank or no number collects nothing.
   for (const char *count : {"      0", "", "abc"}) {
-    ColourRow none{3, "1", "1001", "", count};
+    ColourRow none{ReportList::Place, "1", "1001", "", count};
     EXPECT_TRUE(CollectColourCalls(store, none).isEmpty()) << count;
   }
 }

@@ -101,54 +101,68 @@ const WebLookupTemplates kTemplates{
 };
 
 TEST(WebLookup, AddressesOfEachTemplate) {
+  using enum WebLookupMode;
+  using enum WebLookupSource;
   const struct {
-    int mode, source;
+    WebLookupMode mode;
+    WebLookupSource source;
     WebLookupRow row;
     const char *address;  // "" = nothing opens
   } cases[] = {
-      {0, 2, {U("jh1abc/1"), {}, {}, {}}, "https://soumu.example/musen/SearchServlet?SC=1&MA=JH1ABC&FC=#result"},
-      {0, 2, {U("7K1XYZ"), {}, {}, {}}, "https://soumu.example/musen/SearchServlet?SC=1&MA=7K1XYZ&FC=#result"},
-      {0, 2, {U("JT1ABC"), {}, {}, {}}, ""},
-      {0, 1, {U("JA1ABC"), {}, {}, {}}, ""},
-      {1, 2, {U("JA1ABC/P"), {}, {}, {}}, "https://search.example/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja"},
-      {1, 1, {U("JA1ABC"), {}, {}, {}}, ""},
+      {Licence,
+       QsoList,
+       {U("jh1abc/1"), {}, {}, {}},
+       "https://soumu.example/musen/SearchServlet?SC=1&MA=JH1ABC&FC=#result"},
+      {Licence,
+       QsoList,
+       {U("7K1XYZ"), {}, {}, {}},
+       "https://soumu.example/musen/SearchServlet?SC=1&MA=7K1XYZ&FC=#result"},
+      {Licence, QsoList, {U("JT1ABC"), {}, {}, {}}, ""},
+      {Licence, DailyTally, {U("JA1ABC"), {}, {}, {}}, ""},
+      {CallSign, QsoList, {U("JA1ABC/P"), {}, {}, {}}, "https://search.example/search?hl=ja&q=%22JA1ABC%22&lr=lang_ja"},
+      {CallSign, DailyTally, {U("JA1ABC"), {}, {}, {}}, ""},
       // Blanks, quotes, kanji and "&" in a word never leave the word's place.
-      {2,
-       2,
+      {Qth,
+       QsoList,
        {{}, U("千代田区 移動"), {}, {}},
        "https://search.example/search?hl=ja&q=%22%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%22&lr=lang_ja"},
-      {2, 2, {{}, U(" 千代田区"), {}, {}}, ""},
-      {3, 1, {{}, {}, U("A&B \"x\" c"), {}}, "https://search.example/search?hl=ja&q=%22A%26B+%22x%22+c%22&lr=lang_ja"},
-      {3,
-       999,
+      {Qth, QsoList, {{}, U(" 千代田区"), {}, {}}, ""},
+      {PlaceName,
+       DailyTally,
+       {{}, {}, U("A&B \"x\" c"), {}},
+       "https://search.example/search?hl=ja&q=%22A%26B+%22x%22+c%22&lr=lang_ja"},
+      {PlaceName,
+       SheetWord,
        {{}, {}, U("--incognito x"), {}},
        "https://search.example/search?hl=ja&q=%22--incognito+x%22&lr=lang_ja"},
-      {3,
-       3,
+      {PlaceName,
+       PlaceTally,
        {{}, {}, U("岡崎市 ( 道の駅 藤川宿 )"), {}},
        "https://search.example/search?hl=ja&q=%22%E5%B2%A1%E5%B4%8E%E5%B8%82%22%2B%22%E9%81%93%E3%81%AE%E9%A7%85+"
        "%E8%97%A4%E5%B7%9D%E5%AE%BF%22%2B%22%E9%81%93%E3%81%AE%E9%A7%85%22&lr=lang_ja"},
-      {3,
-       3,
+      {PlaceName,
+       PlaceTally,
        {{}, {}, U("豊田市(旧)"), {}},
        "https://search.example/search?hl=ja&q=%22%E8%B1%8A%E7%94%B0%E5%B8%82%22&lr=lang_ja"},
-      {5, 2, {{}, U("mobile"), {}, {}}, ""},
-      {6, 3, {{}, {}, U("Nagoya"), {}}, "https://map.example/maps/search/%22Nagoya%22"},
-      {4, 1, {{}, {}, {}, U("2026/09/20")}, "https://blog.example/weblog/?m=202609"},
-      {4, 1, {{}, {}, {}, {}}, "https://blog.example/weblog/?m="},
+      {QthMap, QsoList, {{}, U("mobile"), {}, {}}, ""},
+      {PlaceMap, PlaceTally, {{}, {}, U("Nagoya"), {}}, "https://map.example/maps/search/%22Nagoya%22"},
+      {Blog, DailyTally, {{}, {}, {}, U("2026/09/20")}, "https://blog.example/weblog/?m=202609"},
+      {Blog, DailyTally, {{}, {}, {}, {}}, "https://blog.example/weblog/?m="},
   };
   for (const auto &c : cases) {
     const std::optional<QUrl> url = WebLookupUrl(c.mode, c.source, kTemplates, c.row);
     const std::string got = url ? url->toString(QUrl::FullyEncoded).toStdString() : std::string();
-    EXPECT_EQ(got, c.address) << "mode " << c.mode << " source " << c.source;
+    EXPECT_EQ(got, c.address) << "mode " << static_cast<int>(c.mode) << " source " << static_cast<int>(c.source);
   }
   EXPECT_EQ(FillDateTemplate(U("https://b.example/?d=%%DD%%&m=%%mm%%&y=%%yyyy%%&s=%%yy%%"), U("2026/09/20")),
             U("https://b.example/?d=20&m=09&y=2026&s=26"));
   WebLookupTemplates bad = kTemplates;
   bad.search = U("javascript:alert(%%word%%)");
-  EXPECT_FALSE(WebLookupUrl(3, 1, bad, {{}, {}, U("x"), {}}).has_value());
+  EXPECT_FALSE(
+      WebLookupUrl(WebLookupMode::PlaceName, WebLookupSource::DailyTally, bad, {{}, {}, U("x"), {}}).has_value());
   bad.search = U("file:///etc/%%word%%");
-  EXPECT_FALSE(WebLookupUrl(3, 1, bad, {{}, {}, U("x"), {}}).has_value());
+  EXPECT_FALSE(
+      WebLookupUrl(WebLookupMode::PlaceName, WebLookupSource::DailyTally, bad, {{}, {}, U("x"), {}}).has_value());
   EXPECT_TRUE(OpenableAddress(U(" https://www.example.com/search ")).has_value());
   EXPECT_FALSE(OpenableAddress(U("calc.exe")).has_value());
 }
@@ -174,7 +188,8 @@ class RecordingLauncher : public BrowserLauncher {
 TEST(BrowserLauncher, OneHttpAddressAsOneArgument) {
   RecordingLauncher rec;
   InstallBrowserLauncher(&rec);
-  const QUrl url = *WebLookupUrl(3, 1, kTemplates, {{}, {}, U("a b\" --x"), {}});
+  const QUrl url =
+      *WebLookupUrl(WebLookupMode::PlaceName, WebLookupSource::DailyTally, kTemplates, {{}, {}, U("a b\" --x"), {}});
   EXPECT_TRUE(OpenUrlInBrowser(BrowserChoice::Chrome, url));
   EXPECT_TRUE(OpenUrlInBrowser(BrowserChoice::Default, url));
   rec.installed = {U("microsoft-edge"), U("chromium")};
@@ -189,10 +204,9 @@ TEST(BrowserLauncher, OneHttpAddressAsOneArgument) {
                                     U("/usr/bin/microsoft-edge | ") + address + U(" | 1")}));
 }
 
-// The look-up of a list's place name (source 1) and of the sheet's word (source 999),
-// web search (mode 3) and map (mode 6), over the table of templates and words: every
-// placeholder filled in any letter case, the word encoded once, the address as the one
-// argument of the browser chosen.
+// The look-up of a list's place name and of the sheet's word, web search and map, over
+// the table of templates and words: every placeholder filled in any letter case, the
+// word encoded once, the address as the one argument of the browser chosen.
 TEST(WebLookup, EveryTemplateAndWordOpensOneAddress) {
   RecordingLauncher rec;
   rec.installed = {U("google-chrome"), U("microsoft-edge")};
@@ -203,10 +217,10 @@ TEST(WebLookup, EveryTemplateAndWordOpensOneAddress) {
   for (const LookupTemplateCase &t : kLookupTemplates) {
     for (const LookupWordCase &w : kLookupWords) {
       const QString address = LookupAddress(t, w);
-      for (const int mode : {3, 6}) {
-        for (const int source : {1, 999}) {
+      for (const WebLookupMode mode : {WebLookupMode::PlaceName, WebLookupMode::PlaceMap}) {
+        for (const WebLookupSource source : {WebLookupSource::DailyTally, WebLookupSource::SheetWord}) {
           WebLookupTemplates templates;
-          (mode == 3 ? templates.search : templates.map) = U(t.templ);
+          (mode == WebLookupMode::PlaceName ? templates.search : templates.map) = U(t.templ);
           const int b = n++ % 3;
           rec.calls.clear();
           EXPECT_EQ(OpenWebLookupInBrowser(browsers[b], mode, source, templates, {{}, {}, U(w.word), {}}),
@@ -247,7 +261,9 @@ TEST(WebLookup, RefusedTemplatesAndBrowsers) {
     WebLookupTemplates templates;
     templates.search = U(c.templ);
     rec.calls.clear();
-    EXPECT_EQ(OpenWebLookupInBrowser(c.browser, 3, 999, templates, {{}, {}, U(c.word), {}}), c.result)
+    EXPECT_EQ(OpenWebLookupInBrowser(c.browser, WebLookupMode::PlaceName, WebLookupSource::SheetWord, templates,
+                                     {{}, {}, U(c.word), {}}),
+              c.result)
         << c.templ << " / " << c.word;
     EXPECT_EQ(rec.calls.size(), c.result == WebLookupResult::Opened ? 1 : 0) << c.templ << " / " << c.word;
   }
