@@ -46,7 +46,7 @@ QString CachePath(const QString &folder, int file) {
   return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
 }
 
-std::vector<QStringList> *ListOf(BootCacheContent &c, int file) {
+TextRows *ListOf(BootCacheContent &c, int file) {
   switch (file) {
     case 0:
       return &c.dailyTally;
@@ -60,9 +60,7 @@ std::vector<QStringList> *ListOf(BootCacheContent &c, int file) {
       return nullptr;
   }
 }
-const std::vector<QStringList> *ListOf(const BootCacheContent &c, int file) {
-  return ListOf(const_cast<BootCacheContent &>(c), file);
-}
+const TextRows *ListOf(const BootCacheContent &c, int file) { return ListOf(const_cast<BootCacheContent &>(c), file); }
 
 QString *TextOf(BootCacheContent &c, int file) {
   switch (file) {
@@ -131,7 +129,7 @@ QString StampOrNone(const QString &path) {
 struct StagedFile {
   bool ok = false;
   QByteArray fingerprint;  // of the small files: their bytes
-  std::vector<QStringList> rows;
+  TextRows rows;
   QString text;
   std::unique_ptr<MemTable> table;   // null: nothing to hand over
   std::unique_ptr<QsoList> qsoRows;  // null: nothing to hand over
@@ -169,7 +167,7 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
       if (!ReadWholeFile(path, bytes)) break;
       staged.fingerprint = BytesFingerprint(bytes);
       if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::ListCsv) {
-        std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+        std::optional<TextRows> rows = ParseCsvDump(bytes);
         if (rows) {
           staged.rows = std::move(*rows);
           staged.ok = true;
@@ -192,7 +190,7 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
 bool CommitFile(int file, StagedFile &staged, BootCacheContent &content, QByteArray &fingerprint) {
   if (!staged.ok) return false;
   fingerprint = staged.fingerprint;
-  if (std::vector<QStringList> *list = ListOf(content, file)) {
+  if (TextRows *list = ListOf(content, file)) {
     *list = std::move(staged.rows);
   } else if (QString *text = TextOf(content, file)) {
     *text = std::move(staged.text);
@@ -291,16 +289,16 @@ QString BootCacheStamp(const QString &path) {
          QString::number(info.size());
 }
 
-QByteArray CsvDumpBytes(const std::vector<QStringList> &rows) {
+QByteArray CsvDumpBytes(const TextRows &rows) {
   qsizetype size = 0;
-  for (const QStringList &row : rows)
-    for (const QString &field : row) size += field.size() + 1;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (qsizetype f = 0; f < rows.FieldCount(r); ++f) size += rows.Field(r, f).size() + 1;
   QString text;
   text.reserve(size + 2 * static_cast<qsizetype>(rows.size()));
-  for (const QStringList &row : rows) {
-    for (qsizetype i = 0; i < row.size(); ++i) {
-      if (i > 0) text += QLatin1Char(',');
-      const QString &field = row[i];
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (qsizetype f = 0; f < rows.FieldCount(r); ++f) {
+      if (f > 0) text += QLatin1Char(',');
+      const QStringView field = rows.Field(r, f);
       bool plain = true;  // most fields need no quotes: taken as they are
       for (QChar c : field)
         plain =
@@ -308,14 +306,14 @@ QByteArray CsvDumpBytes(const std::vector<QStringList> &rows) {
       if (plain)
         text += field;
       else
-        text += QuoteCsvField(field);
+        text += QuoteCsvField(field.toString());
     }
     text += QLatin1String("\r\n");
   }
   return text.toUtf8();
 }
 
-std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
+std::optional<TextRows> ParseCsvDump(const QByteArray &bytes) {
   std::optional<QString> decoded = DecodeUtf8(bytes);
   if (!decoded) return std::nullopt;
   const QChar *s = decoded->constData();
@@ -324,14 +322,19 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
     return s[i] == QLatin1Char(',') || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n');
   };
 
-  // A field at a time, each taken out of the text in one piece.
-  std::vector<QStringList> rows;
-  QStringList fields;
+  // A field at a time, each taken out of the text in one piece into the one block of all
+  // rows; the separators bound the fields, the line ends the rows.
+  size_t separators = 0, lineEnds = 0;
+  for (qsizetype k = 0; k < n; ++k) {
+    separators += ends(k) ? 1 : 0;
+    lineEnds += s[k] == QLatin1Char('\n') ? 1 : 0;
+  }
+  TextRows rows;
+  rows.reserve(lineEnds + 1, separators + 1, static_cast<size_t>(n));
   qsizetype i = 0;
   bool fieldFollows = false;  // after a ",": a field comes, an empty one at the end of the text
   while (i < n || fieldFollows) {
     fieldFollows = false;
-    QString field;
     if (i < n && s[i] == QLatin1Char('"')) {
       // Up to the closing quote; a doubled quote inside is one quote.
       const qsizetype start = ++i;
@@ -346,20 +349,21 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
         }
         break;
       }
-      field = QString(s + start, i - start);
-      if (doubled) field.replace(QLatin1String("\"\""), QLatin1String("\""));
+      const QStringView quoted(s + start, i - start);
+      if (doubled)
+        rows.AddField(quoted.toString().replace(QLatin1String("\"\""), QLatin1String("\"")));
+      else
+        rows.AddField(quoted);
       ++i;
       if (i < n && !ends(i)) return std::nullopt;  // only "," or a line end may follow a quoted field
     } else {
       const qsizetype start = i;
       for (; i < n && !ends(i); ++i)
         if (s[i] == QLatin1Char('"')) return std::nullopt;  // the writer never leaves a bare quote in a field
-      if (i > start) field = QString(s + start, i - start);
+      rows.AddField(QStringView(s + start, i - start));
     }
-    fields.push_back(std::move(field));
     if (i >= n) {
-      rows.push_back(std::move(fields));
-      fields = QStringList();
+      rows.EndRow();
       break;
     }
     if (s[i] == QLatin1Char(',')) {
@@ -369,10 +373,7 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
     }
     if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n')) ++i;
     ++i;
-    const qsizetype width = fields.size();
-    rows.push_back(std::move(fields));
-    fields = QStringList();
-    fields.reserve(width);  // the rows of a list are alike: one block per row
+    rows.EndRow();
   }
   return rows;
 }

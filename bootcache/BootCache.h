@@ -16,13 +16,13 @@
 // logbook instead.
 #pragma once
 
+#include "TextRows.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class MemTable;
 class QsoList;
@@ -61,17 +61,17 @@ BootCacheSources CurrentBootCacheSources(const QString &dataFolder);
 // the item caption and its sub-items, for the definition lists the award reference and
 // the nine columns.
 struct BootCacheContent {
-  std::vector<QStringList> dailyTally;       // LV001  ListView1
-  QsoList *qsoStore = nullptr;               // LV002  the QSO store
-  std::vector<QStringList> placeTally;       // LV003  ListView3
-  std::vector<QStringList> roadStationRows;  // LV004  RoadStationRows
-  std::vector<QStringList> awardRows;        // LV005  AwardRows
-  QString roadStationText;                   // LV006  Memo1
-  QString awardText;                         // LV007  Memo5
-  QString awardSheetText;                    // LV008  RichEdit1_TMP
-  QString areaSheetText;                     // LV009  RichEdit2_TMP
-  MemTable *logTable = nullptr;              // LV010  FDMemTable1
-  MemTable *masterTable = nullptr;           // LV011  FDMemTable2
+  TextRows dailyTally;              // LV001  ListView1
+  QsoList *qsoStore = nullptr;      // LV002  the QSO store
+  TextRows placeTally;              // LV003  ListView3
+  TextRows roadStationRows;         // LV004  RoadStationRows
+  TextRows awardRows;               // LV005  AwardRows
+  QString roadStationText;          // LV006  Memo1
+  QString awardText;                // LV007  Memo5
+  QString awardSheetText;           // LV008  RichEdit1_TMP
+  QString areaSheetText;            // LV009  RichEdit2_TMP
+  MemTable *logTable = nullptr;     // LV010  FDMemTable1
+  MemTable *masterTable = nullptr;  // LV011  FDMemTable2
   // Saving: what the content was built from. Loading: the copies now in the data folder;
   // a cache built from others is refused as invalid (not checked while not known).
   BootCacheSources sources;
@@ -96,10 +96,10 @@ QString BootCacheStamp(const QString &path);
 // ViewCsvDump: one line per row ended by CR LF; fields joined by ","; a field holding a
 // double quote has it doubled, and a field holding a double quote, comma, CR or LF is
 // enclosed in double quotes.
-QByteArray CsvDumpBytes(const std::vector<QStringList> &rows);
+QByteArray CsvDumpBytes(const TextRows &rows);
 // The rows of a ViewCsvDump, each field unquoted exactly once; nothing for a text
 // that is not well-formed (an unclosed quote, text after a closing quote).
-std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes);
+std::optional<TextRows> ParseCsvDump(const QByteArray &bytes);
 
 // ViewTextDump: UTF-8 with byte-order mark, lines ended by CR LF; read back exactly.
 QByteArray TextDumpBytes(const QString &text);

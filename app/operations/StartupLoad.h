@@ -33,9 +33,9 @@ class StartupLoadHost {
   virtual bool AppendMode() const = 0;
   virtual void SetAppendMode(bool on) = 0;
   // The two tally lists.
-  virtual std::vector<QStringList> DailyRows() const = 0;
-  virtual std::vector<QStringList> PlaceRows() const = 0;
-  virtual void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
+  virtual TextRows DailyRows() const = 0;
+  virtual TextRows PlaceRows() const = 0;
+  virtual void ShowTallyLists(TextRows daily, TextRows places) = 0;
   virtual void ClearTallyLists() = 0;
   // The kept texts of the last award / road-station sheet and area sheet.
   virtual QString AwardSheetText() const = 0;

@@ -119,8 +119,9 @@ class MainWindow : public QMainWindow,
   StartupPaths Paths() const override;
   bool AppendMode() const override;
   void SetAppendMode(bool on) override;
-  std::vector<QStringList> DailyRows() const override;
-  std::vector<QStringList> PlaceRows() const override;
+  TextRows DailyRows() const override;
+  TextRows PlaceRows() const override;
+  void ShowTallyLists(TextRows daily, TextRows places) override;
   void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) override;
   void ClearTallyLists() override;
   QString AwardSheetText() const override;

@@ -3,10 +3,12 @@
 // restart with "はい" comes back from the start-up cache. The settings the user left
 // (prefecture order, window position) come back as well.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -363,6 +365,55 @@ class StartupTest : public QObject {
     StartAndTally();
     if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 300);
+    Main()->close();
+    EndWindow();
+  }
+
+  // The tally lists restored from the cache are the lists the tally left: the same rows
+  // and cells, the same copy, and a header click sorts them alike.
+  void restoredListsAreTheTalliedOnes() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    const auto click = [](TallyListPage *page, int column) {
+      C<QTabWidget>("PageControl1")->setCurrentWidget(page);
+      QHeaderView *header = page->findChild<QTableView *>()->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    const auto copy = [](TallyListPage *page) {
+      C<QTabWidget>("PageControl1")->setCurrentWidget(page);
+      C<QPushButton>("Button8")->click();
+      return QGuiApplication::clipboard()->text();
+    };
+    std::vector<QStringList> tallied[2], sorted[2];
+    QString copied[2];
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    TallyListPage *pages[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    for (int k = 0; k < 2; ++k) {
+      tallied[k] = pages[k]->Rows();
+      copied[k] = copy(pages[k]);
+      click(pages[k], 2);
+      sorted[k] = pages[k]->Rows();
+      click(pages[k], 0);
+      QVERIFY(!tallied[k].empty());
+      QVERIFY(sorted[k] != tallied[k]);
+    }
+    Main()->close();
+    EndWindow();
+
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    TallyListPage *restored[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    for (int k = 0; k < 2; ++k) {
+      const QAbstractItemModel *model = restored[k]->findChild<QTableView *>()->model();
+      QCOMPARE(model->rowCount(), int(tallied[k].size()));
+      for (int column : {0, 2, 8}) QCOMPARE(model->index(3, column).data().toString(), tallied[k][3].value(column));
+      QCOMPARE(copy(restored[k]), copied[k]);
+      QVERIFY(restored[k]->Rows() == tallied[k]);
+      click(restored[k], 2);
+      QVERIFY(restored[k]->Rows() == sorted[k]);
+    }
     Main()->close();
     EndWindow();
   }
