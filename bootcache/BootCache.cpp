@@ -492,10 +492,32 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
   return true;
 }
 
-BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
-                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress,
-                                  BootCacheState *state) {
-  if (state) *state = BootCacheState();
+// The files are read in lanes, each lane on a thread of its own from the beginning and
+// its files in order: the QSO rows (which load in parts of their own) and the log table
+// each alone, the small rest together.
+struct BootCacheLoad::Reads {
+  static constexpr size_t kLaneCount = 3;
+  static constexpr std::array<size_t, 11> kLaneOf = {2, 0, 2, 2, 2, 2, 2, 2, 2, 1, 2};
+
+  std::array<QString, 11> stamps;
+  // Each file's read, written by its lane only; valid once the lane's future is taken.
+  std::array<StagedFile, 11> staged;
+  // Declared after what the lanes write: futures of std::async wait for their threads
+  // when they go, so a load that ends early (a damaged file, an exception) waits here
+  // until every read is over.
+  std::array<std::future<void>, kLaneCount> lanes;
+
+  // The read of file `file`, once its lane is over; a lane whose thread could not be
+  // started runs here.
+  StagedFile Take(int file) {
+    std::future<void> &lane = lanes[kLaneOf[static_cast<size_t>(file)]];
+    if (lane.valid()) lane.get();
+    return std::move(staged[static_cast<size_t>(file)]);
+  }
+};
+
+BootCacheLoad::BootCacheLoad(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                             BootCacheExtras &extras) {
   const IniFile ini(iniPath);
   std::array<QString, 11> stamps;
   bool valid = true;
@@ -511,37 +533,54 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
   if (content.sources.Known() && stored != content.sources) valid = false;
   extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
   extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
-  if (!valid) return BootCacheLoadResult::Invalid;
+  if (!valid) return;
 
-  // The two large files -- the QSO rows (which load in parts of their own) and the
-  // log table -- are read on threads of their own from the start; the others are read
-  // here at their turn, and each file is handed to the content here in file order. A
-  // read whose thread cannot be started runs at its turn.
-  const int files = static_cast<int>(BootCacheFiles.size());
-  const auto stage = [&folder, &content](int file) {
-    const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
-    bool wanted = true;  // a table or store not given reads nothing
-    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
-      wanted = TableOf(content, file) != nullptr;
-    else if (kind == BootCacheKind::QsoRows)
-      wanted = content.qsoStore != nullptr;
-    return StageFile(folder, file, wanted);
-  };
-  std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
-  for (int i = 0; i < files; ++i) {
+  // A table or store not given reads nothing.
+  std::array<bool, 11> wanted;
+  for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
     const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
-    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::QsoRows)
-      staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
+    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
+      wanted[static_cast<size_t>(i)] = TableOf(content, i) != nullptr;
+    else
+      wanted[static_cast<size_t>(i)] = kind != BootCacheKind::QsoRows || content.qsoStore != nullptr;
   }
+  reads_ = std::make_unique<Reads>();
+  reads_->stamps = stamps;
+  // The lanes of the largest files first.
+  for (size_t lane = 0; lane < Reads::kLaneCount; ++lane) {
+    const auto read = [folder, wanted, lane, reads = reads_.get()] {
+      for (int file = 0; file < static_cast<int>(BootCacheFiles.size()); ++file) {
+        if (Reads::kLaneOf[static_cast<size_t>(file)] != lane) continue;
+        try {
+          reads->staged[static_cast<size_t>(file)] = StageFile(folder, file, wanted[static_cast<size_t>(file)]);
+        } catch (const std::exception &) {
+          // Out of memory: the file counts as unreadable (not ok), as a damaged one does.
+        }
+      }
+    };
+    reads_->lanes[lane] = std::async(std::launch::async | std::launch::deferred, read);
+  }
+}
 
+BootCacheLoad::BootCacheLoad(BootCacheLoad &&) noexcept = default;
+BootCacheLoad &BootCacheLoad::operator=(BootCacheLoad &&) noexcept = default;
+BootCacheLoad::~BootCacheLoad() = default;
+
+BootCacheLoadResult BootCacheLoad::Finish(BootCacheContent &content, const std::function<void(int, bool)> &progress,
+                                          BootCacheState *state) {
+  if (state) *state = BootCacheState();
+  if (!reads_) return BootCacheLoadResult::Invalid;
+  // The reads end with this function, whatever way it ends.
+  const std::unique_ptr<Reads> reads = std::move(reads_);
+
+  const int files = static_cast<int>(BootCacheFiles.size());
   BootCacheLoadResult result = BootCacheLoadResult::Loaded;
   std::array<QByteArray, 11> fingerprints;
   for (int i = 0; i < files; ++i) {
     if (progress) progress(i, false);
     bool ok = false;
     try {
-      std::future<StagedFile> &read = staged[static_cast<size_t>(i)];
-      StagedFile file = read.valid() ? read.get() : stage(i);
+      StagedFile file = reads->Take(i);
       ok = CommitFile(i, file, content, fingerprints[static_cast<size_t>(i)]);
     } catch (const std::exception &) {
       ok = false;
@@ -555,11 +594,16 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
   if (state && result == BootCacheLoadResult::Loaded) {
     state->known = true;
     state->fingerprints = fingerprints;
-    state->stamps = stamps;
+    state->stamps = reads->stamps;
   }
-  // Reads still running (after a damaged file) end in the destructors of their
-  // futures, before the results they write go; reads never started never run.
   return result;
+}
+
+BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
+                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress,
+                                  BootCacheState *state) {
+  BootCacheLoad load(folder, iniPath, content, extras);
+  return load.Finish(content, progress, state);
 }
 
 void DeleteBootCache(const QString &folder) {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MemTable;
@@ -135,13 +136,38 @@ enum class BootCacheLoadResult {
   Damaged,  // every stamp matched but a file could not be read: `content` is partial
 };
 
-// Load mode. Reads the extras whether the cache is valid or not (absent keys keep the
-// values given). The QSO rows and the log table are read ahead on threads of their own;
-// the content is filled on the calling thread, file by file in order, and
-// `progress(i, done)` runs there before (done = false) and after each file i.
-// On Damaged the caller must treat the cache like an invalid one and empty what was
-// partly restored (the files before the damaged one are in the content). `state`
-// receives what was loaded (Loaded) or is cleared.
+// Load mode, begun and finished apart so that the files are read while the caller shows
+// its progress. Beginning checks the stamps (and the sources, while known) and reads the
+// extras whether the cache is valid or not (absent keys keep the values given); a valid
+// cache's files are then read at once on threads of their own, side by side, without
+// touching the content. Finishing fills the content on the calling thread, file by file
+// in order, each as soon as it is read; `progress(i, done)` runs there before
+// (done = false) and after each file i. On Damaged the caller must treat the cache like
+// an invalid one and empty what was partly restored (the files before the damaged one
+// are in the content). `state` receives what was loaded (Loaded) or is cleared.
+//
+// A load that stops at a damaged file, or is never finished, waits for its reads when
+// it goes: no thread outlives it, and nothing read reaches the content afterwards.
+class BootCacheLoad {
+ public:
+  // `content` tells which store and tables are to be filled and the sources of the
+  // copies now in the data folder; Finish must be given a content with the same ones.
+  BootCacheLoad(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                BootCacheExtras &extras);
+  BootCacheLoad(BootCacheLoad &&) noexcept;
+  BootCacheLoad &operator=(BootCacheLoad &&) noexcept;
+  ~BootCacheLoad();
+
+  // Once; Invalid when the cache was refused at the beginning.
+  BootCacheLoadResult Finish(BootCacheContent &content, const std::function<void(int file, bool done)> &progress = {},
+                             BootCacheState *state = nullptr);
+
+ private:
+  struct Reads;
+  std::unique_ptr<Reads> reads_;  // null: the cache is not valid, or the load is finished
+};
+
+// Both halves of the load mode at once.
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
                                   BootCacheExtras &extras,
                                   const std::function<void(int file, bool done)> &progress = {},

@@ -15,7 +15,12 @@ void StartupLoad::HandleBootCache(CacheAction action) {
     cacheState_ = BootCacheState();
     return;
   }
-  if (action == CacheAction::Save && !resultsLoaded_) return;
+  if (action == CacheAction::Load) {
+    CacheRestore restore = BeginCacheRestore();
+    FinishCacheRestore(restore);
+    return;
+  }
+  if (!resultsLoaded_) return;
   DefinitionSheetState &definitions = *data_.definitions;
 
   BootCacheExtras extras;
@@ -26,40 +31,53 @@ void StartupLoad::HandleBootCache(CacheAction action) {
   content.qsoStore = data_.store;
   content.logTable = data_.logTable;
   content.masterTable = data_.masterTable;
+  content.dailyTally = host_.DailyRows();
+  content.placeTally = host_.PlaceRows();
+  // The cache keeps the rows in `Key` order; the lists show that order afterwards.
+  definitions.awards.sortColumn = 4;
+  definitions.roadStations.sortColumn = 4;
+  SortRoadStationListByKey(definitions);
+  SortAwardListByKey(definitions);
+  for (const McsvRow &row : definitions.roadStations.rows) content.roadStationRows.push_back(McsvRowFields(row));
+  for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
+  content.roadStationText = RawLinesText(definitions.roadStations.lines);
+  content.awardText = RawLinesText(definitions.awards.lines);
+  content.awardSheetText = SheetTextForCache(host_.AwardSheetText());
+  content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
+  content.sources = sources_;
+  QString failed;
+  if (!SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed))
+    reports_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
+}
 
-  if (action == CacheAction::Save) {
-    content.dailyTally = host_.DailyRows();
-    content.placeTally = host_.PlaceRows();
-    // The cache keeps the rows in `Key` order; the lists show that order afterwards.
-    definitions.awards.sortColumn = 4;
-    definitions.roadStations.sortColumn = 4;
-    SortRoadStationListByKey(definitions);
-    SortAwardListByKey(definitions);
-    for (const McsvRow &row : definitions.roadStations.rows) content.roadStationRows.push_back(McsvRowFields(row));
-    for (const McsvRow &row : definitions.awards.rows) content.awardRows.push_back(McsvRowFields(row));
-    content.roadStationText = RawLinesText(definitions.roadStations.lines);
-    content.awardText = RawLinesText(definitions.awards.lines);
-    content.awardSheetText = SheetTextForCache(host_.AwardSheetText());
-    content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
-    content.sources = sources_;
-    QString failed;
-    if (!SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed))
-      reports_.ShowError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed)));
-    return;
-  }
-
+StartupLoad::CacheRestore StartupLoad::BeginCacheRestore() {
+  const StartupPaths paths = host_.Paths();
+  BootCacheContent content;
+  content.qsoStore = data_.store;
+  content.logTable = data_.logTable;
+  content.masterTable = data_.masterTable;
   content.sources = CurrentBootCacheSources(paths.dataFolder);
-  const BootCacheLoadResult result = LoadBootCache(
-      paths.bootFolder, paths.settingsFile, content, extras,
+  BootCacheExtras extras;
+  extras.lastRecNum = LastRecNum;
+  extras.appendMode = host_.AppendMode();
+  BootCacheLoad files(paths.bootFolder, paths.settingsFile, content, extras);
+  return {std::move(content), extras, std::move(files)};
+}
+
+void StartupLoad::FinishCacheRestore(CacheRestore &restore) {
+  BootCacheContent &content = restore.content;
+  const BootCacheLoadResult result = restore.files.Finish(
+      content,
       [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
         if (file == 0 && !done) reports_.ShowProgress(0, 0, 0, 0, kPhaseCacheDailyTally);
         reports_.ShowProgress(file, cacheFile.endPercent, done ? 100 : 5, 100, cacheFile.loadPhase);
       },
       &cacheState_);
-  LastRecNum = extras.lastRecNum;
-  host_.SetAppendMode(extras.appendMode);
+  LastRecNum = restore.extras.lastRecNum;
+  host_.SetAppendMode(restore.extras.appendMode);
 
+  DefinitionSheetState &definitions = *data_.definitions;
   if (result == BootCacheLoadResult::Loaded) {
     host_.ShowTallyLists(std::move(content.dailyTally), std::move(content.placeTally));
     definitions.roadStations.rows.clear();
@@ -89,10 +107,12 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
+  // The cache's files are read on threads of their own while the panel and the hourglass
+  // come up.
+  CacheRestore cache = BeginCacheRestore();
   reports_.ShowProgress(0, 0, 0, 0, kPhaseLogbookImport);
   reports_.ShowBusyCursor();
-
-  HandleBootCache(CacheAction::Load);
+  FinishCacheRestore(cache);
   host_.ImportHamlogTables();
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.

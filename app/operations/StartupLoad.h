@@ -94,6 +94,16 @@ class StartupLoad {
   bool StartupLoadDone = false;   // LoadAndRefresh has run once
 
  private:
+  // A restore of the start-up cache: begun before the progress panel shows, so that the
+  // cache's files are read meanwhile, and finished behind the panel.
+  struct CacheRestore {
+    BootCacheContent content;
+    BootCacheExtras extras;
+    BootCacheLoad files;
+  };
+  CacheRestore BeginCacheRestore();
+  void FinishCacheRestore(CacheRestore &restore);
+
   StartupLoadHost &host_;
   OperationReports &reports_;
   StartupData data_;

@@ -18,6 +18,7 @@
 
 #include <QRegularExpression>
 #include <QTextEdit>
+#include "BootCache.h"
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -414,6 +415,39 @@ class StartupTest : public QObject {
       click(restored[k], 2);
       QVERIFY(restored[k]->Rows() == sorted[k]);
     }
+    Main()->close();
+    EndWindow();
+  }
+
+  // A cache file that is damaged though its stamp matches (written over by something
+  // else and stamped again) refuses the whole cache, while the other files are read on
+  // threads of their own: the start imports the copies and shows no results. A tally
+  // and a close make a cache that the next start restores.
+  void aDamagedCacheFileRefusesTheWholeCache() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    const QString daily = data_ + "/KESTOVA_BOOT/LV001.dat";
+    WriteBytes(daily, "1,\"unclosed\r\n");
+    IniFile(data_ + "/KESTOVA.ini").WriteString("DumpFiles", "LV001.dat", BootCacheStamp(daily));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->dailyTallyPage->RowCount(), 0);
+    QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
+    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
+    Main()->close();
+    EndWindow();
+
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    Main()->close();
+    EndWindow();
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(TheQsoList->Count(), 600);
+    QVERIFY(Main()->dailyTallyPage->RowCount() > 0);
     Main()->close();
     EndWindow();
   }
