@@ -331,7 +331,8 @@ Stage RunCacheLoadStage(MemTable &table, const QString &folder) {
 
 // The start-up from a valid cache to filled lists, as the start-up load runs it: the
 // cache restores the lists, the QSO store and both tables; the logbook import finds its
-// copy unchanged and reads nothing; the lists take their rows. Then `closed` times the
+// copy unchanged and reads nothing; the lists take their rows as they are read (the
+// "lists" figure: the rows moved, as into the list models). Then `closed` times the
 // close that follows with nothing changed: the save finds every file as it was loaded
 // and writes nothing.
 Stage RunStartupStage(const QString &folder, Stage &closed) {
@@ -351,8 +352,10 @@ Stage RunStartupStage(const QString &folder, Stage &closed) {
   const double loaded = double(t.nsecsElapsed()) / 1e9;
   const HamlogImportResult import = ImportHamlogTable(HamlogImportMode::Logbook, log);
   const double imported = double(t.nsecsElapsed()) / 1e9;
-  const TallyItems daily = FromReportRows(content.dailyTally);
-  const TallyItems places = FromReportRows(content.placeTally);
+  const TextRows daily = std::move(content.dailyTally);
+  const TextRows places = std::move(content.placeTally);
+  content.dailyTally = daily;
+  content.placeTally = places;
   s.seconds = double(t.nsecsElapsed()) / 1e9;
   s.cpu = CpuSeconds() - cpu0;
   if (r != BootCacheLoadResult::Loaded || import.status != HamlogImportStatus::Unchanged) {

@@ -46,7 +46,7 @@ QString CachePath(const QString &folder, int file) {
   return QDir(folder).filePath(QString::fromLatin1(BootCacheFiles[static_cast<size_t>(file)].name));
 }
 
-std::vector<QStringList> *ListOf(BootCacheContent &c, int file) {
+TextRows *ListOf(BootCacheContent &c, int file) {
   switch (file) {
     case 0:
       return &c.dailyTally;
@@ -60,9 +60,7 @@ std::vector<QStringList> *ListOf(BootCacheContent &c, int file) {
       return nullptr;
   }
 }
-const std::vector<QStringList> *ListOf(const BootCacheContent &c, int file) {
-  return ListOf(const_cast<BootCacheContent &>(c), file);
-}
+const TextRows *ListOf(const BootCacheContent &c, int file) { return ListOf(const_cast<BootCacheContent &>(c), file); }
 
 QString *TextOf(BootCacheContent &c, int file) {
   switch (file) {
@@ -131,7 +129,7 @@ QString StampOrNone(const QString &path) {
 struct StagedFile {
   bool ok = false;
   QByteArray fingerprint;  // of the small files: their bytes
-  std::vector<QStringList> rows;
+  TextRows rows;
   QString text;
   std::unique_ptr<MemTable> table;   // null: nothing to hand over
   std::unique_ptr<QsoList> qsoRows;  // null: nothing to hand over
@@ -169,7 +167,7 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
       if (!ReadWholeFile(path, bytes)) break;
       staged.fingerprint = BytesFingerprint(bytes);
       if (BootCacheFiles[static_cast<size_t>(file)].kind == BootCacheKind::ListCsv) {
-        std::optional<std::vector<QStringList>> rows = ParseCsvDump(bytes);
+        std::optional<TextRows> rows = ParseCsvDump(bytes);
         if (rows) {
           staged.rows = std::move(*rows);
           staged.ok = true;
@@ -192,7 +190,7 @@ StagedFile StageFile(const QString &folder, int file, bool wanted) {
 bool CommitFile(int file, StagedFile &staged, BootCacheContent &content, QByteArray &fingerprint) {
   if (!staged.ok) return false;
   fingerprint = staged.fingerprint;
-  if (std::vector<QStringList> *list = ListOf(content, file)) {
+  if (TextRows *list = ListOf(content, file)) {
     *list = std::move(staged.rows);
   } else if (QString *text = TextOf(content, file)) {
     *text = std::move(staged.text);
@@ -291,16 +289,16 @@ QString BootCacheStamp(const QString &path) {
          QString::number(info.size());
 }
 
-QByteArray CsvDumpBytes(const std::vector<QStringList> &rows) {
+QByteArray CsvDumpBytes(const TextRows &rows) {
   qsizetype size = 0;
-  for (const QStringList &row : rows)
-    for (const QString &field : row) size += field.size() + 1;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (qsizetype f = 0; f < rows.FieldCount(r); ++f) size += rows.Field(r, f).size() + 1;
   QString text;
   text.reserve(size + 2 * static_cast<qsizetype>(rows.size()));
-  for (const QStringList &row : rows) {
-    for (qsizetype i = 0; i < row.size(); ++i) {
-      if (i > 0) text += QLatin1Char(',');
-      const QString &field = row[i];
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (qsizetype f = 0; f < rows.FieldCount(r); ++f) {
+      if (f > 0) text += QLatin1Char(',');
+      const QStringView field = rows.Field(r, f);
       bool plain = true;  // most fields need no quotes: taken as they are
       for (QChar c : field)
         plain =
@@ -308,14 +306,14 @@ QByteArray CsvDumpBytes(const std::vector<QStringList> &rows) {
       if (plain)
         text += field;
       else
-        text += QuoteCsvField(field);
+        text += QuoteCsvField(field.toString());
     }
     text += QLatin1String("\r\n");
   }
   return text.toUtf8();
 }
 
-std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
+std::optional<TextRows> ParseCsvDump(const QByteArray &bytes) {
   std::optional<QString> decoded = DecodeUtf8(bytes);
   if (!decoded) return std::nullopt;
   const QChar *s = decoded->constData();
@@ -324,14 +322,19 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
     return s[i] == QLatin1Char(',') || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n');
   };
 
-  // A field at a time, each taken out of the text in one piece.
-  std::vector<QStringList> rows;
-  QStringList fields;
+  // A field at a time, each taken out of the text in one piece into the one block of all
+  // rows; the separators bound the fields, the line ends the rows.
+  size_t separators = 0, lineEnds = 0;
+  for (qsizetype k = 0; k < n; ++k) {
+    separators += ends(k) ? 1 : 0;
+    lineEnds += s[k] == QLatin1Char('\n') ? 1 : 0;
+  }
+  TextRows rows;
+  rows.reserve(lineEnds + 1, separators + 1, static_cast<size_t>(n));
   qsizetype i = 0;
   bool fieldFollows = false;  // after a ",": a field comes, an empty one at the end of the text
   while (i < n || fieldFollows) {
     fieldFollows = false;
-    QString field;
     if (i < n && s[i] == QLatin1Char('"')) {
       // Up to the closing quote; a doubled quote inside is one quote.
       const qsizetype start = ++i;
@@ -346,20 +349,21 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
         }
         break;
       }
-      field = QString(s + start, i - start);
-      if (doubled) field.replace(QLatin1String("\"\""), QLatin1String("\""));
+      const QStringView quoted(s + start, i - start);
+      if (doubled)
+        rows.AddField(quoted.toString().replace(QLatin1String("\"\""), QLatin1String("\"")));
+      else
+        rows.AddField(quoted);
       ++i;
       if (i < n && !ends(i)) return std::nullopt;  // only "," or a line end may follow a quoted field
     } else {
       const qsizetype start = i;
       for (; i < n && !ends(i); ++i)
         if (s[i] == QLatin1Char('"')) return std::nullopt;  // the writer never leaves a bare quote in a field
-      if (i > start) field = QString(s + start, i - start);
+      rows.AddField(QStringView(s + start, i - start));
     }
-    fields.push_back(std::move(field));
     if (i >= n) {
-      rows.push_back(std::move(fields));
-      fields = QStringList();
+      rows.EndRow();
       break;
     }
     if (s[i] == QLatin1Char(',')) {
@@ -369,10 +373,7 @@ std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes) {
     }
     if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n')) ++i;
     ++i;
-    const qsizetype width = fields.size();
-    rows.push_back(std::move(fields));
-    fields = QStringList();
-    fields.reserve(width);  // the rows of a list are alike: one block per row
+    rows.EndRow();
   }
   return rows;
 }
@@ -491,10 +492,32 @@ bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCach
   return true;
 }
 
-BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
-                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress,
-                                  BootCacheState *state) {
-  if (state) *state = BootCacheState();
+// The files are read in lanes, each lane on a thread of its own from the beginning and
+// its files in order: the QSO rows (which load in parts of their own) and the log table
+// each alone, the small rest together.
+struct BootCacheLoad::Reads {
+  static constexpr size_t kLaneCount = 3;
+  static constexpr std::array<size_t, 11> kLaneOf = {2, 0, 2, 2, 2, 2, 2, 2, 2, 1, 2};
+
+  std::array<QString, 11> stamps;
+  // Each file's read, written by its lane only; valid once the lane's future is taken.
+  std::array<StagedFile, 11> staged;
+  // Declared after what the lanes write: futures of std::async wait for their threads
+  // when they go, so a load that ends early (a damaged file, an exception) waits here
+  // until every read is over.
+  std::array<std::future<void>, kLaneCount> lanes;
+
+  // The read of file `file`, once its lane is over; a lane whose thread could not be
+  // started runs here.
+  StagedFile Take(int file) {
+    std::future<void> &lane = lanes[kLaneOf[static_cast<size_t>(file)]];
+    if (lane.valid()) lane.get();
+    return std::move(staged[static_cast<size_t>(file)]);
+  }
+};
+
+BootCacheLoad::BootCacheLoad(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                             BootCacheExtras &extras) {
   const IniFile ini(iniPath);
   std::array<QString, 11> stamps;
   bool valid = true;
@@ -510,37 +533,54 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
   if (content.sources.Known() && stored != content.sources) valid = false;
   extras.lastRecNum = ini.ReadInteger(kSection, QStringLiteral("LastRecNum"), extras.lastRecNum);
   extras.appendMode = ini.ReadBool(kSection, QStringLiteral("AppendMode"), extras.appendMode);
-  if (!valid) return BootCacheLoadResult::Invalid;
+  if (!valid) return;
 
-  // The two large files -- the QSO rows (which load in parts of their own) and the
-  // log table -- are read on threads of their own from the start; the others are read
-  // here at their turn, and each file is handed to the content here in file order. A
-  // read whose thread cannot be started runs at its turn.
-  const int files = static_cast<int>(BootCacheFiles.size());
-  const auto stage = [&folder, &content](int file) {
-    const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(file)].kind;
-    bool wanted = true;  // a table or store not given reads nothing
-    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
-      wanted = TableOf(content, file) != nullptr;
-    else if (kind == BootCacheKind::QsoRows)
-      wanted = content.qsoStore != nullptr;
-    return StageFile(folder, file, wanted);
-  };
-  std::vector<std::future<StagedFile>> staged(static_cast<size_t>(files));
-  for (int i = 0; i < files; ++i) {
+  // A table or store not given reads nothing.
+  std::array<bool, 11> wanted;
+  for (int i = 0; i < static_cast<int>(BootCacheFiles.size()); ++i) {
     const BootCacheKind kind = BootCacheFiles[static_cast<size_t>(i)].kind;
-    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::QsoRows)
-      staged[static_cast<size_t>(i)] = std::async(std::launch::async | std::launch::deferred, stage, i);
+    if (kind == BootCacheKind::LogTable || kind == BootCacheKind::MasterTable)
+      wanted[static_cast<size_t>(i)] = TableOf(content, i) != nullptr;
+    else
+      wanted[static_cast<size_t>(i)] = kind != BootCacheKind::QsoRows || content.qsoStore != nullptr;
   }
+  reads_ = std::make_unique<Reads>();
+  reads_->stamps = stamps;
+  // The lanes of the largest files first.
+  for (size_t lane = 0; lane < Reads::kLaneCount; ++lane) {
+    const auto read = [folder, wanted, lane, reads = reads_.get()] {
+      for (int file = 0; file < static_cast<int>(BootCacheFiles.size()); ++file) {
+        if (Reads::kLaneOf[static_cast<size_t>(file)] != lane) continue;
+        try {
+          reads->staged[static_cast<size_t>(file)] = StageFile(folder, file, wanted[static_cast<size_t>(file)]);
+        } catch (const std::exception &) {
+          // Out of memory: the file counts as unreadable (not ok), as a damaged one does.
+        }
+      }
+    };
+    reads_->lanes[lane] = std::async(std::launch::async | std::launch::deferred, read);
+  }
+}
 
+BootCacheLoad::BootCacheLoad(BootCacheLoad &&) noexcept = default;
+BootCacheLoad &BootCacheLoad::operator=(BootCacheLoad &&) noexcept = default;
+BootCacheLoad::~BootCacheLoad() = default;
+
+BootCacheLoadResult BootCacheLoad::Finish(BootCacheContent &content, const std::function<void(int, bool)> &progress,
+                                          BootCacheState *state) {
+  if (state) *state = BootCacheState();
+  if (!reads_) return BootCacheLoadResult::Invalid;
+  // The reads end with this function, whatever way it ends.
+  const std::unique_ptr<Reads> reads = std::move(reads_);
+
+  const int files = static_cast<int>(BootCacheFiles.size());
   BootCacheLoadResult result = BootCacheLoadResult::Loaded;
   std::array<QByteArray, 11> fingerprints;
   for (int i = 0; i < files; ++i) {
     if (progress) progress(i, false);
     bool ok = false;
     try {
-      std::future<StagedFile> &read = staged[static_cast<size_t>(i)];
-      StagedFile file = read.valid() ? read.get() : stage(i);
+      StagedFile file = reads->Take(i);
       ok = CommitFile(i, file, content, fingerprints[static_cast<size_t>(i)]);
     } catch (const std::exception &) {
       ok = false;
@@ -554,11 +594,16 @@ BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath,
   if (state && result == BootCacheLoadResult::Loaded) {
     state->known = true;
     state->fingerprints = fingerprints;
-    state->stamps = stamps;
+    state->stamps = reads->stamps;
   }
-  // Reads still running (after a damaged file) end in the destructors of their
-  // futures, before the results they write go; reads never started never run.
   return result;
+}
+
+BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
+                                  BootCacheExtras &extras, const std::function<void(int, bool)> &progress,
+                                  BootCacheState *state) {
+  BootCacheLoad load(folder, iniPath, content, extras);
+  return load.Finish(content, progress, state);
 }
 
 void DeleteBootCache(const QString &folder) {

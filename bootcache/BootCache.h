@@ -16,13 +16,14 @@
 // logbook instead.
 #pragma once
 
+#include "TextRows.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
 class MemTable;
 class QsoList;
@@ -61,17 +62,17 @@ BootCacheSources CurrentBootCacheSources(const QString &dataFolder);
 // the item caption and its sub-items, for the definition lists the award reference and
 // the nine columns.
 struct BootCacheContent {
-  std::vector<QStringList> dailyTally;       // LV001  ListView1
-  QsoList *qsoStore = nullptr;               // LV002  the QSO store
-  std::vector<QStringList> placeTally;       // LV003  ListView3
-  std::vector<QStringList> roadStationRows;  // LV004  RoadStationRows
-  std::vector<QStringList> awardRows;        // LV005  AwardRows
-  QString roadStationText;                   // LV006  Memo1
-  QString awardText;                         // LV007  Memo5
-  QString awardSheetText;                    // LV008  RichEdit1_TMP
-  QString areaSheetText;                     // LV009  RichEdit2_TMP
-  MemTable *logTable = nullptr;              // LV010  FDMemTable1
-  MemTable *masterTable = nullptr;           // LV011  FDMemTable2
+  TextRows dailyTally;              // LV001  ListView1
+  QsoList *qsoStore = nullptr;      // LV002  the QSO store
+  TextRows placeTally;              // LV003  ListView3
+  TextRows roadStationRows;         // LV004  RoadStationRows
+  TextRows awardRows;               // LV005  AwardRows
+  QString roadStationText;          // LV006  Memo1
+  QString awardText;                // LV007  Memo5
+  QString awardSheetText;           // LV008  RichEdit1_TMP
+  QString areaSheetText;            // LV009  RichEdit2_TMP
+  MemTable *logTable = nullptr;     // LV010  FDMemTable1
+  MemTable *masterTable = nullptr;  // LV011  FDMemTable2
   // Saving: what the content was built from. Loading: the copies now in the data folder;
   // a cache built from others is refused as invalid (not checked while not known).
   BootCacheSources sources;
@@ -96,10 +97,10 @@ QString BootCacheStamp(const QString &path);
 // ViewCsvDump: one line per row ended by CR LF; fields joined by ","; a field holding a
 // double quote has it doubled, and a field holding a double quote, comma, CR or LF is
 // enclosed in double quotes.
-QByteArray CsvDumpBytes(const std::vector<QStringList> &rows);
+QByteArray CsvDumpBytes(const TextRows &rows);
 // The rows of a ViewCsvDump, each field unquoted exactly once; nothing for a text
 // that is not well-formed (an unclosed quote, text after a closing quote).
-std::optional<std::vector<QStringList>> ParseCsvDump(const QByteArray &bytes);
+std::optional<TextRows> ParseCsvDump(const QByteArray &bytes);
 
 // ViewTextDump: UTF-8 with byte-order mark, lines ended by CR LF; read back exactly.
 QByteArray TextDumpBytes(const QString &text);
@@ -135,13 +136,38 @@ enum class BootCacheLoadResult {
   Damaged,  // every stamp matched but a file could not be read: `content` is partial
 };
 
-// Load mode. Reads the extras whether the cache is valid or not (absent keys keep the
-// values given). The QSO rows and the log table are read ahead on threads of their own;
-// the content is filled on the calling thread, file by file in order, and
-// `progress(i, done)` runs there before (done = false) and after each file i.
-// On Damaged the caller must treat the cache like an invalid one and empty what was
-// partly restored (the files before the damaged one are in the content). `state`
-// receives what was loaded (Loaded) or is cleared.
+// Load mode, begun and finished apart so that the files are read while the caller shows
+// its progress. Beginning checks the stamps (and the sources, while known) and reads the
+// extras whether the cache is valid or not (absent keys keep the values given); a valid
+// cache's files are then read at once on threads of their own, side by side, without
+// touching the content. Finishing fills the content on the calling thread, file by file
+// in order, each as soon as it is read; `progress(i, done)` runs there before
+// (done = false) and after each file i. On Damaged the caller must treat the cache like
+// an invalid one and empty what was partly restored (the files before the damaged one
+// are in the content). `state` receives what was loaded (Loaded) or is cleared.
+//
+// A load that stops at a damaged file, or is never finished, waits for its reads when
+// it goes: no thread outlives it, and nothing read reaches the content afterwards.
+class BootCacheLoad {
+ public:
+  // `content` tells which store and tables are to be filled and the sources of the
+  // copies now in the data folder; Finish must be given a content with the same ones.
+  BootCacheLoad(const QString &folder, const QString &iniPath, const BootCacheContent &content,
+                BootCacheExtras &extras);
+  BootCacheLoad(BootCacheLoad &&) noexcept;
+  BootCacheLoad &operator=(BootCacheLoad &&) noexcept;
+  ~BootCacheLoad();
+
+  // Once; Invalid when the cache was refused at the beginning.
+  BootCacheLoadResult Finish(BootCacheContent &content, const std::function<void(int file, bool done)> &progress = {},
+                             BootCacheState *state = nullptr);
+
+ private:
+  struct Reads;
+  std::unique_ptr<Reads> reads_;  // null: the cache is not valid, or the load is finished
+};
+
+// Both halves of the load mode at once.
 BootCacheLoadResult LoadBootCache(const QString &folder, const QString &iniPath, BootCacheContent &content,
                                   BootCacheExtras &extras,
                                   const std::function<void(int file, bool done)> &progress = {},

@@ -30,10 +30,12 @@ namespace {
 // enough that the system calls do not count.
 constexpr size_t kRecordBatch = 256;
 
-// A load or save of "LV002.dat" runs in parts of this many records at least (~7 MB,
-// far more work than starting a thread), at most four.
+// A load of "LV002.dat" runs in parts of this many records at least (~7 MB, far more
+// work than starting a thread), at most six: the start-up reads the log table beside it
+// on up to four threads, which are done well before, and the QSO rows, the larger
+// read by far, then have the cores to themselves.
 constexpr size_t kLoadPartRecords = 4096;
-constexpr size_t kMaxLoadParts = 4;
+constexpr size_t kMaxLoadParts = 6;
 
 size_t LoadParts(size_t records) {
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());

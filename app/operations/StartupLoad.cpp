@@ -39,23 +39,29 @@ QString StartupLoad::SaveCache() {
   return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
 }
 
-void StartupLoad::HandleBootCache(CacheAction action) {
-  const StartupPaths paths = host_.Paths();
-  if (action == CacheAction::Remove) {
-    DeleteBootCache(paths.bootFolder);
-    cacheState_ = BootCacheState();
-    return;
-  }
-  DefinitionSheetState &definitions = *data_.definitions;
+void StartupLoad::RemoveCache() {
+  DeleteBootCache(host_.Paths().bootFolder);
+  cacheState_ = BootCacheState();
+}
 
-  BootCacheExtras extras;
+StartupLoad::CacheRestore StartupLoad::BeginCacheRestore() {
+  const StartupPaths paths = host_.Paths();
   BootCacheContent content;
   content.qsoStore = data_.store;
   content.logTable = data_.logTable;
   content.masterTable = data_.masterTable;
   content.sources = CurrentBootCacheSources(paths.dataFolder);
-  const BootCacheLoadResult result = LoadBootCache(
-      paths.bootFolder, paths.settingsFile, content, extras,
+  BootCacheExtras extras;
+  extras.lastRecNum = LastRecNum;
+  extras.appendMode = host_.AppendMode();
+  BootCacheLoad files(paths.bootFolder, paths.settingsFile, content, extras);
+  return {std::move(content), extras, std::move(files)};
+}
+
+void StartupLoad::FinishCacheRestore(CacheRestore &restore) {
+  BootCacheContent &content = restore.content;
+  const BootCacheLoadResult result = restore.files.Finish(
+      content,
       [this](int file, bool done) {
         const BootCacheFile &cacheFile = BootCacheFiles[static_cast<size_t>(file)];
         if (file == 0 && !done)
@@ -67,9 +73,10 @@ void StartupLoad::HandleBootCache(CacheAction action) {
                                .phase = cacheFile.loadPhase});
       },
       &cacheState_);
-  LastRecNum = extras.lastRecNum;
-  host_.SetAppendMode(extras.appendMode);
+  LastRecNum = restore.extras.lastRecNum;
+  host_.SetAppendMode(restore.extras.appendMode);
 
+  DefinitionSheetState &definitions = *data_.definitions;
   if (result == BootCacheLoadResult::Loaded) {
     host_.ShowTallyLists(std::move(content.dailyTally), std::move(content.placeTally));
     definitions.roadStations.rows.clear();
@@ -99,10 +106,12 @@ void StartupLoad::HandleBootCache(CacheAction action) {
 }
 
 void StartupLoad::LoadAndRefresh() {
+  // The cache's files are read on threads of their own while the panel and the hourglass
+  // come up.
+  CacheRestore cache = BeginCacheRestore();
   reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
   reports_.ShowBusyCursor();
-
-  HandleBootCache(CacheAction::Load);
+  FinishCacheRestore(cache);
   host_.ImportHamlogTables();
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.

@@ -1,5 +1,6 @@
 // The start-up load (LoadAndRefresh) after the copy step, and the window's side of the
-// start-up cache (HandleBootCache): the cache itself is BootCache.h, without windows.
+// start-up cache (its restore, save and removal): the cache itself is BootCache.h,
+// without windows.
 // What the load shows or reads in the window goes through its host.
 #pragma once
 
@@ -33,9 +34,9 @@ class StartupLoadHost {
   virtual bool AppendMode() const = 0;
   virtual void SetAppendMode(bool on) = 0;
   // The two tally lists.
-  virtual std::vector<QStringList> DailyRows() const = 0;
-  virtual std::vector<QStringList> PlaceRows() const = 0;
-  virtual void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) = 0;
+  virtual TextRows DailyRows() const = 0;
+  virtual TextRows PlaceRows() const = 0;
+  virtual void ShowTallyLists(TextRows daily, TextRows places) = 0;
   virtual void ClearTallyLists() = 0;
   // The kept texts of the last award / road-station sheet and area sheet.
   virtual QString AwardSheetText() const = 0;
@@ -72,8 +73,6 @@ struct StartupData {
 
 class StartupLoad {
  public:
-  enum class CacheAction { Load, Remove };
-
   StartupLoad(StartupLoadHost &host, OperationReports &reports, StartupData data)
       : host_(host), reports_(reports), data_(data) {}
   // The store is made after the window: it is handed on when it exists.
@@ -82,7 +81,8 @@ class StartupLoad {
   // Restores the lists from the cache when it is valid, imports the copies that changed,
   // prepares the definitions and the prefecture list, and shows what is there.
   void LoadAndRefresh();
-  void HandleBootCache(CacheAction action);
+  // Fresh copies were made: the cache of the old ones goes.
+  void RemoveCache();
   // The close's save: writes only after a load of this process (before one the window
   // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
   // lists) and only what changed since the cache was loaded or saved. Returns what could
@@ -95,6 +95,16 @@ class StartupLoad {
   bool StartupLoadDone = false;   // LoadAndRefresh has run once
 
  private:
+  // A restore of the start-up cache: begun before the progress panel shows, so that the
+  // cache's files are read meanwhile, and finished behind the panel.
+  struct CacheRestore {
+    BootCacheContent content;
+    BootCacheExtras extras;
+    BootCacheLoad files;
+  };
+  CacheRestore BeginCacheRestore();
+  void FinishCacheRestore(CacheRestore &restore);
+
   StartupLoadHost &host_;
   OperationReports &reports_;
   StartupData data_;

@@ -120,8 +120,10 @@ void TallyListPage::BuildMenu() {
 }
 
 const std::vector<QStringList> &TallyListPage::Rows() const { return model_->Rows(); }
+TextRows TallyListPage::RowTexts() const { return model_->RowTexts(); }
 int TallyListPage::RowCount() const { return model_->rowCount(); }
 void TallyListPage::SetRows(std::vector<QStringList> rows) { model_->SetRows(std::move(rows)); }
+void TallyListPage::SetRows(TextRows rows) { model_->SetRows(std::move(rows)); }
 void TallyListPage::Clear() { model_->Clear(); }
 int TallyListPage::SelectedRow() const { return ::SelectedRow(view_); }
 void TallyListPage::ShowRowAtTop(int row) { ::ShowRowAtTop(view_, row); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ResultListUi.h"
+#include "TextRows.h"
 
 struct CodeOrderState;
 struct TallyRunState;
@@ -31,8 +32,10 @@ class TallyListPage : public QWidget {
 
   // The rows as the list shows them: caption ("%6d") first, then the 24 sub-items.
   const std::vector<QStringList> &Rows() const;
+  TextRows RowTexts() const;
   int RowCount() const;
   void SetRows(std::vector<QStringList> rows);
+  void SetRows(TextRows rows);
   void Clear();
   // The list's model (the rows with their column captions).
   const ReportItemModel &Model() const { return *model_; }

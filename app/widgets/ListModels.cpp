@@ -131,14 +131,16 @@ void ApplyReportColumns(QTableView *view, ReportList list, const std::function<i
 ReportItemModel::ReportItemModel(ReportList list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
 
 int ReportItemModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid()) return 0;
+  return static_cast<int>(fromTexts_ ? texts_.size() : rows_.size());
 }
 int ReportItemModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : static_cast<int>(ReportListColumns(list_).size());
 }
 QVariant ReportItemModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  if (!index.isValid() || index.row() >= rowCount()) return {};
   if (role == Qt::DisplayRole) {
+    if (fromTexts_) return texts_.Text(static_cast<size_t>(index.row()), index.column());
     const QStringList &r = rows_[index.row()];
     return index.column() < r.size() ? r[index.column()] : QString();
   }
@@ -149,21 +151,47 @@ QVariant ReportItemModel::data(const QModelIndex &index, int role) const {
 QVariant ReportItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
   return Header(list_, section, orientation, role);
 }
+const std::vector<QStringList> &ReportItemModel::Rows() const {
+  if (!listsMade_) {
+    rows_ = texts_.ToLists();
+    listsMade_ = true;
+  }
+  return rows_;
+}
+TextRows ReportItemModel::RowTexts() const { return fromTexts_ ? texts_ : TextRows(rows_); }
+// The rows as lists, to be changed: the texts go.
+std::vector<QStringList> &ReportItemModel::Lists() {
+  Rows();
+  fromTexts_ = false;
+  texts_.clear();
+  return rows_;
+}
 void ReportItemModel::SetRows(std::vector<QStringList> rows) {
   beginResetModel();
+  fromTexts_ = false;
+  texts_.clear();
+  listsMade_ = true;
   rows_ = std::move(rows);
   endResetModel();
 }
-void ReportItemModel::Clear() { SetRows({}); }
+void ReportItemModel::SetRows(TextRows rows) {
+  beginResetModel();
+  fromTexts_ = true;
+  texts_ = std::move(rows);
+  listsMade_ = false;
+  rows_.clear();
+  endResetModel();
+}
+void ReportItemModel::Clear() { SetRows(std::vector<QStringList>()); }
 void ReportItemModel::AddRow(QStringList row) {
-  int n = static_cast<int>(rows_.size());
+  const int n = rowCount();
   beginInsertRows({}, n, n);
-  rows_.push_back(std::move(row));
+  Lists().push_back(std::move(row));
   endInsertRows();
 }
 void ReportItemModel::SetCell(int row, int column, const QString &text) {
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return;
-  QStringList &r = rows_[row];
+  if (row < 0 || row >= rowCount() || column < 0) return;
+  QStringList &r = Lists()[row];
   while (r.size() <= column) r.append(QString());
   r[column] = text;
   emit dataChanged(index(row, column), index(row, column));

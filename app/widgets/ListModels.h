@@ -13,6 +13,7 @@
 
 #include "QsoListView.h"
 #include "ReportList.h"
+#include "TextRows.h"
 
 class QTableView;
 class QWidget;
@@ -34,6 +35,10 @@ int ScaleColumnWidth(const QWidget *widget, int width);
 void ApplyReportColumns(QTableView *view, ReportList list, const std::function<int(int)> &scale);
 
 // Rows held as items: caption (column 0) and sub-items.
+//
+// The rows are kept as they are given: as lists of fields (a tally builds them so), or
+// as TextRows (the start-up cache reads them so, tens of thousands of rows without an
+// allocation per field). Rows given as TextRows become lists only when asked for.
 class ReportItemModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -45,8 +50,10 @@ class ReportItemModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Rows: one QStringList per row, caption first. Refills reset the model.
-  const std::vector<QStringList> &Rows() const { return rows_; }
+  const std::vector<QStringList> &Rows() const;
+  TextRows RowTexts() const;
   void SetRows(std::vector<QStringList> rows);
+  void SetRows(TextRows rows);
   void Clear();
   void AddRow(QStringList row);  // appends one row (insertRows signals)
   void SetCell(int row, int column, const QString &text);
@@ -55,8 +62,15 @@ class ReportItemModel : public QAbstractTableModel {
   std::function<QColor(int row)> RowBackColor;
 
  private:
+  std::vector<QStringList> &Lists();
+
   ReportList list_;
-  std::vector<QStringList> rows_;
+  // The rows: in `texts_` while `fromTexts_`, else in `rows_`; `rows_` then also
+  // holds them once made (`listsMade_`).
+  bool fromTexts_ = false;
+  TextRows texts_;
+  mutable bool listsMade_ = true;
+  mutable std::vector<QStringList> rows_;
 };
 
 // A virtual list: the owner gives the row count and answers cell texts.

@@ -105,9 +105,12 @@ class MainWindow : public QMainWindow,
   StartupPaths Paths() const override;
   bool AppendMode() const override;
   void SetAppendMode(bool on) override;
-  std::vector<QStringList> DailyRows() const override;
-  std::vector<QStringList> PlaceRows() const override;
-  void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) override;
+  TextRows DailyRows() const override;
+  TextRows PlaceRows() const override;
+  void ShowTallyLists(TextRows daily, TextRows places) override;
+  // The tally run's lists, as it gives them.
+  void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places);
+
   void ClearTallyLists() override;
   QString AwardSheetText() const override;
   QString AreaSheetText() const override;

@@ -105,7 +105,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
       break;
   }
   if (result.copied) {
-    startupLoad_->HandleBootCache(StartupLoad::CacheAction::Remove);
+    startupLoad_->RemoveCache();
     ClearMemTable(&logTable);
     ClearMemTable(&masterTable);
   }

@@ -32,8 +32,13 @@ StartupPaths MainWindow::Paths() const {
 bool MainWindow::AppendMode() const { return filesPage->AppendMode(); }
 void MainWindow::SetAppendMode(bool on) { filesPage->SetAppendMode(on); }
 
-std::vector<QStringList> MainWindow::DailyRows() const { return dailyTallyPage->Rows(); }
-std::vector<QStringList> MainWindow::PlaceRows() const { return tallyByPlacePage->Rows(); }
+TextRows MainWindow::DailyRows() const { return dailyTallyPage->RowTexts(); }
+TextRows MainWindow::PlaceRows() const { return tallyByPlacePage->RowTexts(); }
+
+void MainWindow::ShowTallyLists(TextRows daily, TextRows places) {
+  dailyTallyPage->SetRows(std::move(daily));
+  tallyByPlacePage->SetRows(std::move(places));
+}
 
 void MainWindow::ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) {
   dailyTallyPage->SetRows(std::move(daily));

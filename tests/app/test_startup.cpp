@@ -3,10 +3,12 @@
 // restart with "はい" comes back from the start-up cache. The settings the user left
 // (prefecture order, window position) come back as well.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
@@ -17,6 +19,7 @@
 
 #include <QRegularExpression>
 #include <QTextEdit>
+#include "BootCache.h"
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
@@ -587,6 +590,88 @@ class StartupTest : public QObject {
     StartAndTally();
     if (QTest::currentTestFailed()) return;
     QCOMPARE(TheQsoList->Count(), 300);
+    Main()->close();
+    EndWindow();
+  }
+
+  // The tally lists restored from the cache are the lists the tally left: the same rows
+  // and cells, the same copy, and a header click sorts them alike.
+  void restoredListsAreTheTalliedOnes() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    const auto click = [](TallyListPage *page, int column) {
+      C<QTabWidget>("PageControl1")->setCurrentWidget(page);
+      QHeaderView *header = page->findChild<QTableView *>()->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    const auto copy = [](TallyListPage *page) {
+      C<QTabWidget>("PageControl1")->setCurrentWidget(page);
+      C<QPushButton>("Button8")->click();
+      return QGuiApplication::clipboard()->text();
+    };
+    std::vector<QStringList> tallied[2], sorted[2];
+    QString copied[2];
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    TallyListPage *pages[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    for (int k = 0; k < 2; ++k) {
+      tallied[k] = pages[k]->Rows();
+      copied[k] = copy(pages[k]);
+      click(pages[k], 2);
+      sorted[k] = pages[k]->Rows();
+      click(pages[k], 0);
+      QVERIFY(!tallied[k].empty());
+      QVERIFY(sorted[k] != tallied[k]);
+    }
+    Main()->close();
+    EndWindow();
+
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    TallyListPage *restored[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    for (int k = 0; k < 2; ++k) {
+      const QAbstractItemModel *model = restored[k]->findChild<QTableView *>()->model();
+      QCOMPARE(model->rowCount(), int(tallied[k].size()));
+      for (int column : {0, 2, 8}) QCOMPARE(model->index(3, column).data().toString(), tallied[k][3].value(column));
+      QCOMPARE(copy(restored[k]), copied[k]);
+      QVERIFY(restored[k]->Rows() == tallied[k]);
+      click(restored[k], 2);
+      QVERIFY(restored[k]->Rows() == sorted[k]);
+    }
+    Main()->close();
+    EndWindow();
+  }
+
+  // A cache file that is damaged though its stamp matches (written over by something
+  // else and stamped again) refuses the whole cache, while the other files are read on
+  // threads of their own: the start imports the copies and shows no results. A tally
+  // and a close make a cache that the next start restores.
+  void aDamagedCacheFileRefusesTheWholeCache() {
+    MakeTalliedCache(dir_.filePath("DemoHamlog"));
+    const QString daily = data_ + "/KESTOVA_BOOT/LV001.dat";
+    WriteBytes(daily, "1,\"unclosed\r\n");
+    IniFile(data_ + "/KESTOVA.ini").WriteString("DumpFiles", "LV001.dat", BootCacheStamp(daily));
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->dailyTallyPage->RowCount(), 0);
+    QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
+    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
+    Main()->close();
+    EndWindow();
+
+    StartAndTally();
+    if (QTest::currentTestFailed()) return;
+    Main()->close();
+    EndWindow();
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QCOMPARE(TheQsoList->Count(), 600);
+    QVERIFY(Main()->dailyTallyPage->RowCount() > 0);
     Main()->close();
     EndWindow();
   }

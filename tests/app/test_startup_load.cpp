@@ -20,11 +20,11 @@ class RecordingStartupHost : public StartupLoadHost {
   StartupPaths Paths() const override { return paths; }
   bool AppendMode() const override { return appendMode; }
   void SetAppendMode(bool on) override { appendMode = on; }
-  std::vector<QStringList> DailyRows() const override { return daily; }
-  std::vector<QStringList> PlaceRows() const override { return places; }
-  void ShowTallyLists(std::vector<QStringList> d, std::vector<QStringList> p) override {
-    daily = std::move(d);
-    places = std::move(p);
+  TextRows DailyRows() const override { return daily; }
+  TextRows PlaceRows() const override { return places; }
+  void ShowTallyLists(TextRows d, TextRows p) override {
+    daily = d.ToLists();
+    places = p.ToLists();
     ++listsRestored;
   }
   void ClearTallyLists() override {

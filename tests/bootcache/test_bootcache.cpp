@@ -126,7 +126,10 @@ TEST_F(BootCacheTest, SaveThenLoadGivesBackEverything) {
                             calls.push_back({file, done});
                           }),
             BootCacheLoadResult::Loaded);
-  EXPECT_EQ(calls.size(), 22u);
+  // File by file in order, though the files are read side by side.
+  std::vector<std::pair<int, bool>> inOrder;
+  for (int file = 0; file < 11; ++file) inOrder.insert(inOrder.end(), {{file, false}, {file, true}});
+  EXPECT_EQ(calls, inOrder);
   EXPECT_EQ(extras.lastRecNum, 1234);
   EXPECT_TRUE(extras.appendMode);
 
@@ -523,6 +526,66 @@ TEST_F(BootCacheTest, AFailedSaveRemovesTheCacheAndNamesTheFile) {
     BootCacheExtras extras;
     EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid) << c.name;
   }
+}
+
+// The files are read side by side, the large ones in parts: a damaged file stops the
+// load while the QSO rows and the log table may still be read. The whole cache is
+// refused, nothing of the files after the damaged one reaches the content, and the load
+// returns only when every read is over (the sanitizer build sees a read that outlives
+// it). The same cache made whole again loads completely.
+TEST_F(BootCacheTest, ADamagedFileStopsTheLoadWhileTheLargeFilesAreRead) {
+  Sample saved;
+  constexpr int kRows = 20000;  // several parts of the QSO rows, a log table of MBs
+  for (int i = 0; i < kRows; ++i) saved.store.AddRow(std::to_string(i + 10)).SetColumn(RMK1, "JCC" + std::to_string(i));
+  FillTable(saved.log, kRows, "L");
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+
+  // What the content holds after the load stopped: the files before the damaged one.
+  struct Case {
+    const char *file;
+    QByteArray damaged;
+    int qsoRows, logRecords;
+  };
+  const Case cases[] = {
+      {"LV001.dat", "a,\"b,c\r\n", 3, 6},                  // read alone, done before the large files
+      {"LV004.dat", "x\"y\r\n", kRows + 3, 6},             // read with the other small files
+      {"LV011.dat", "not a table", kRows + 3, kRows + 1},  // taken after the large files
+  };
+  for (const Case &c : cases) {
+    const QByteArray whole = Bytes(File(c.file));
+    ReplaceAndRestamp(c.file, c.damaged);
+    Sample loaded;
+    BootCacheExtras extras;
+    EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Damaged) << c.file;
+    EXPECT_EQ(loaded.store.Count(), c.qsoRows) << c.file;
+    EXPECT_EQ(loaded.log.RecordCount(), c.logRecords) << c.file;
+    EXPECT_EQ(loaded.master.RecordCount(), 4) << c.file;
+
+    ReplaceAndRestamp(c.file, whole);
+    Sample again;
+    ASSERT_EQ(Load(again, extras), BootCacheLoadResult::Loaded) << c.file;
+    EXPECT_EQ(again.content.dailyTally, saved.content.dailyTally);
+    EXPECT_EQ(again.store.Count(), kRows + 3);
+    ExpectSameTable(saved.log, again.log);
+    ExpectSameTable(saved.master, again.master);
+  }
+}
+
+// A load begun and never finished (the start-up ended by an error in between) waits for
+// its reads as it goes and leaves the content as it was; the cache still loads.
+TEST_F(BootCacheTest, ALoadNeverFinishedLeavesTheContentAlone) {
+  Sample saved;
+  ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {42, false}));
+  Sample loaded;
+  loaded.store.Clear();
+  loaded.content.dailyTally.clear();
+  BootCacheExtras extras;
+  { BootCacheLoad begun(folder_, ini_, loaded.content, extras); }
+  EXPECT_EQ(extras.lastRecNum, 42);
+  EXPECT_EQ(loaded.store.Count(), 0);
+  EXPECT_TRUE(loaded.content.dailyTally.empty());
+  EXPECT_EQ(LoadBootCache(folder_, ini_, loaded.content, extras), BootCacheLoadResult::Loaded);
+  EXPECT_EQ(loaded.store.Count(), 3);
 }
 
 // A sheet is stored as its lines: the file ends as the sheet does, and reads back whole.
