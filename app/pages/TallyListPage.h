@@ -42,15 +42,11 @@ class TallyListPage : public QWidget {
   // "列幅調整": every column as wide as its widest cell.
   void FitColumnsToCells();
   void ShowGrid();
-  // The list's hints show only while no operation runs.
+  // The list's hint (the tally by place has one) shows only while no operation runs.
   void SetHintsShown(bool shown);
 
   // The lists around this one, given once by the main window.
   void SetLinks(ResultListLinks *links) { links_ = links; }
-  // The area sheet and the look-ups are built elsewhere: their items and SHIFT + double
-  // click stay off until the code that handles the signals makes them available.
-  void SetAreaSheetAvailable(bool available) { areaSheetAvailable_ = available; }
-  void SetLookupsAvailable(bool available) { lookupsAvailable_ = available; }
 
   // "( &U ) 期間(自) へ転記", "( &V ) 期間(至) へ転記", "( &W ) 期間(自)(至)へ転記": the selected
   // row's date for the period, while this page is shown.
@@ -90,6 +86,5 @@ class TallyListPage : public QWidget {
   QAction *periodEnd_ = nullptr;     // "( &V ) 期間(至) へ転記"
   QAction *periodBoth_ = nullptr;    // "( &W ) 期間(自)(至)へ転記"
   ResultListLinks *links_ = nullptr;
-  bool areaSheetAvailable_ = false;
-  bool lookupsAvailable_ = false;
+  QString hint_;  // shown while no operation runs
 };

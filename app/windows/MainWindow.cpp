@@ -158,12 +158,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(dailyTallyPage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 1); });
   connect(qsoDataPage, &QsoDataPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 2); });
   connect(tallyByPlacePage, &TallyListPage::lookupRequested, this, [lookUp](ListLookup kind, int) { lookUp(kind, 3); });
-  dailyTallyPage->SetLookupsAvailable(true);
-  tallyByPlacePage->SetLookupsAvailable(true);
-  qsoDataPage->SetLookupsAvailable(true);
-  dailyTallyPage->SetAreaSheetAvailable(true);
-  tallyByPlacePage->SetAreaSheetAvailable(true);
-  qsoDataPage->SetRemarksSearchAvailable(true);
   BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
