@@ -5,7 +5,7 @@
 //
 // This file is the cache without any window: the content travels as plain data
 // (BootCacheContent), so saving, validating and loading are testable on their own.
-// TForm1::HandleBootCache moves the content between the cache and the controls.
+// The start-up load (StartupLoad) moves the content between the cache and the window.
 //
 // A file is "exactly the file that was written" when its stamp -- last-write time to
 // the second and size -- equals the stamp stored in [DumpFiles] of KESTOVA.ini under

@@ -261,6 +261,10 @@ void VisitSettings(IO &io, S &s) {
   for (size_t i = 0; i < kBandKeys.size(); ++i) io.Key(kBandKeys[i], s.band.bands[i], flag);
 
   io.Section("Mode");
+  // The first four keys sit one caption off: the "CW" box under ALL, "SSB" under CW, "FM"
+  // under SSB and "AM" under FM. Every settings file written so far holds the boxes under
+  // these names, so keys that followed the captions would read each of them into the
+  // wrong box (and ALL=1 would tick "CW", not all modes): keep them as they are.
   io.Key("ALL", s.mode.cw, flag);
   io.Key("CW", s.mode.ssb, flag);
   io.Key("SSB", s.mode.fm, flag);
