@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class IniFile;
 class MemTable;
 class QsoList;
 
@@ -126,6 +127,11 @@ struct BootCacheState {
 // removes every cache file, so that the next start refuses the cache whatever the
 // settings file could still take, and gives the disk its room back; `failedPath` then
 // names the file that could not be written. False when the save failed.
+//
+// The stamps are read from and written through `ini`; the path form reads the file
+// once, as an IniFile of Reading::Once does.
+bool SaveBootCache(const QString &folder, IniFile &ini, const BootCacheContent &content, const BootCacheExtras &extras,
+                   BootCacheState *state = nullptr, QString *failedPath = nullptr);
 bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
                    const BootCacheExtras &extras, BootCacheState *state = nullptr, QString *failedPath = nullptr);
 

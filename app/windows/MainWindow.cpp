@@ -25,6 +25,7 @@
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
 #include "HelpWindow.h"
+#include "IniFile.h"
 #include "InputRules.h"
 #include "JClusterPage.h"
 #include "JClusterPageHandling.h"
@@ -575,13 +576,15 @@ void MainWindow::FormClose() {
     extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
     extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
-  // The cache's stamps live in the settings file: a file that cannot be written fails
-  // both saves, and the user hears of each file once.
+  // The cache's stamps live in the settings file: both saves work on one reading of it
+  // (nothing else writes it meanwhile), a file that cannot be written fails both, and the
+  // user hears of each file once.
+  IniFile settingsFile(SettingsFilePath(), IniFile::Reading::Once);
   QStringList failures;
-  if (const QString failure = startupLoad_->SaveCache(); !failure.isEmpty()) failures << failure;
+  if (const QString failure = startupLoad_->SaveCache(settingsFile); !failure.isEmpty()) failures << failure;
   ClearPrefectureIndexes(definitions, 4);
   ClearPrefectureIndexes(definitions, 1);
-  if (const QString failure = WriteSettings(this); !failure.isEmpty() && !failures.contains(failure))
+  if (const QString failure = WriteSettings(this, settingsFile); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())
     ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
