@@ -3,6 +3,7 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "QsoListView.h"
+#include "Revision.h"
 #include "SideBySide.h"
 #include "WinApi.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -331,17 +331,6 @@ int CompareAwardKey(const QsoRow &a, const QsoRow &b, int /*unused*/) {
   if (ka.group == 2) return 0;
   return CompareAnsi(a.ColumnView(NUM), b.ColumnView(NUM));
 }
-
-namespace {
-
-// Each store counts its revisions from a base of its own, so that no two stores (one
-// made where another was) ever show the same revision.
-uint64_t NewRevisionBase() {
-  static std::atomic<uint64_t> stores{0};
-  return (stores.fetch_add(1) + 1) << 40;
-}
-
-}  // namespace
 
 QsoList::QsoList(QsoListView *view) : view_(view), revision_(NewRevisionBase()) {
   if (view_) view_->SetItemCount(0);
