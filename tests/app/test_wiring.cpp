@@ -1262,12 +1262,28 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
         Click("Button46");
       },
       [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
-  add(
-      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Main()->colourBrowsePage->colourSettingsAction->trigger(); },
-      [] {
-        return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
-               C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
-      });
+  // The bar's menu: each "設定画面へ" item shows its setting of "その他" with the focus.
+  const struct {
+    const char *item;
+    Qt::Key key;
+    const char *edit;
+  } settingItems[] = {{"( &F ) 設定画面へ 　検索ｻｲﾄ", Qt::Key_F, "Edit16"},
+                      {"( &C ) 設定画面へ 　色分け", Qt::Key_C, "Edit19"},
+                      {"( &H ) 設定画面へ 　ﾎｰﾑ", Qt::Key_H, "Edit39"}};
+  for (const auto &s : settingItems)
+    add(
+        "PopupMenu6", s.item,
+        [key = s.key] {
+          Pages()->setCurrentWidget(Main()->colourBrowsePage);
+          RightClickAt(C<QWidget>("Panel20"), QPoint(1, 1));
+          QMenu *menu = C<QMenu>("PopupMenu6");
+          if (menu->isVisible()) QTest::keyClick(menu, key);
+        },
+        [edit = s.edit] {
+          return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
+                 C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage &&
+                 Main()->focusWidget() == C<QLineEdit>(edit);
+        });
 }
 
 // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする".
