@@ -133,13 +133,7 @@ void Pick(const char *name, int row) {
   QTableView *list = List(name);
   ShowControl(list);
   Pages()->setCurrentWidget(list->parentWidget());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    list->visualRect(list->model()->index(row, 1)).center());
-}
-void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-  QHeaderView *header = List(name)->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
-                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  RowClick(list, row);
 }
 void HeaderRightClick(const char *name, int column) {
   QHeaderView *header = List(name)->horizontalHeader();
@@ -673,7 +667,7 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
       "ListView3", "header click: 交信数 ascending",
       [] {
         Pick("ListView3", 0);
-        HeaderClick("ListView3", 8);
+        HeaderClick(List("ListView3"), 8);
       },
       [] {
         for (int r = 1; r < Rows("ListView3") - 2; ++r)
@@ -681,7 +675,7 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
         return ClosingRowsLast("ListView3");
       });
   add(
-      "ListView3", "CTRL header click: 日数 descending", [] { HeaderClick("ListView3", 6, Qt::ControlModifier); },
+      "ListView3", "CTRL header click: 日数 descending", [] { HeaderClick(List("ListView3"), 6, Qt::ControlModifier); },
       [] {
         for (int r = 1; r < Rows("ListView3") - 2; ++r)
           if (Cell("ListView3", r - 1, 6).trimmed().toInt() < Cell("ListView3", r, 6).trimmed().toInt()) return false;
@@ -689,13 +683,13 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
       });
   add(
       "ListView3", "CTRL+SHIFT header click on コード: road stations first",
-      [] { HeaderClick("ListView3", 1, Qt::ControlModifier | Qt::ShiftModifier); },
+      [] { HeaderClick(List("ListView3"), 1, Qt::ControlModifier | Qt::ShiftModifier); },
       [] { return Cell("ListView3", 0, 1).contains('/') && ClosingRowsLast("ListView3"); });
   add(
       "ListView3", "SHIFT header click: copies the cell",
       [] {
         Pick("ListView3", 2);
-        HeaderClick("ListView3", 0, Qt::ShiftModifier);
+        HeaderClick(List("ListView3"), 0, Qt::ShiftModifier);
       },
       [] { return Clip() == Cell("ListView3", 2, 0).trimmed() && !Clip().isEmpty(); });
   add(
@@ -786,7 +780,7 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
       "ListView1", "header click: 運用時間 ascending",
       [] {
         Pick("ListView1", 0);
-        HeaderClick("ListView1", 7);
+        HeaderClick(List("ListView1"), 7);
       },
       [] {
         auto minutes = [](int r) {
@@ -895,7 +889,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       "ListView2", "header click: Call ascending",
       [] {
         Pick("ListView2", 3);
-        HeaderClick("ListView2", 6);
+        HeaderClick(List("ListView2"), 6);
       },
       [] {
         for (int r = 1; r < TheQsoList->Count(); ++r)
@@ -911,7 +905,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       [] {
         Pick("ListView2", 3);
         List("ListView2")->setProperty("num", Cell("ListView2", 3, 1));
-        HeaderClick("ListView2", 1, Qt::ControlModifier);
+        HeaderClick(List("ListView2"), 1, Qt::ControlModifier);
       },
       [] {
         for (int r = 1; r < TheQsoList->Count(); ++r)
@@ -923,7 +917,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       "ListView2", "SHIFT header click: copies the cell",
       [] {
         Pick("ListView2", 2);
-        HeaderClick("ListView2", 6, Qt::ShiftModifier);
+        HeaderClick(List("ListView2"), 6, Qt::ShiftModifier);
       },
       [] { return Clip() == Cell("ListView2", 2, 6).trimmed() && !Clip().isEmpty(); });
   add(
@@ -1453,9 +1447,7 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
         Main()->otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
         Main()->otherPage->BuildPrefectureList();
         Main()->otherPage->SetCheckedPrefecturesFirst(false);
-        QHeaderView *header = C<QTableView>("ListView4")->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        HeaderClick(C<QTableView>("ListView4"), 0);
       },
       [] {
         return Main()->otherPage->CheckedPrefecturesFirst() &&
@@ -1538,10 +1530,8 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
   add(
       "ListView_MCSV", "header click",
       [] {
-        QHeaderView *header = C<QTableView>("ListView_MCSV")->horizontalHeader();
-        ShowControl(header);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        ShowControl(C<QTableView>("ListView_MCSV"));
+        HeaderClick(C<QTableView>("ListView_MCSV"), 1);
       },
       [] { return Main()->definitions.awards.sortColumn == 1; });
   add(
