@@ -344,5 +344,8 @@ DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options,
     reportRows(n);
     if (n % stride != 0) hooks.Progress({.stage = stage, .endPercent = end, .step = n, .steps = n, .phase = stage});
   }
+  // Record numbers need not follow the rows: the work lists are sorted once, here.
+  reshape1.SortByRow();
+  reshape2.SortByRow();
   return result;
 }

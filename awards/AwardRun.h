@@ -1,7 +1,7 @@
 // The award and road-station run at the end of every tally: the award pass and the
 // road-station pass over the QSO rows (detection, sort by award key, list text), then
-// the sheet. The main window's ELAYUPARS1Click and DLAYUPARS1Click read their controls
-// into AwardSheetOptions, call these and show the sheet.
+// the sheet. The window reads its controls into AwardSheetOptions, calls these (through
+// AwardSheetRun) and shows the sheet.
 #pragma once
 
 #include "AwardDetect.h"
@@ -22,7 +22,7 @@ bool AwardRunDue(int qsoRows, const NotOperatedChoice &choice);
 // tally.
 DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &options, const TallyRunState &tally);
 
-// The passes of ELAYUPARS1Click, quietly: the award pass, then the road-station pass
+// The detection passes of the run, quietly: the award pass, then the road-station pass
 // (the hidden buttons "LA" and "RS"), then CheckedFirst off with the rows in number
 // order. A pass detects the kind's references (PassDetectOptions), takes the keyed rows
 // in the order of a sort by number and then by award key, turns CheckedFirst on, builds

@@ -48,7 +48,7 @@ struct AwardSheet {
 // (awards, road stations).
 std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefecture, const AwardListOptions &options);
 
-// DLAYUPARS1Click: the sheet from the list texts of the last tally (a rebuild from
+// The sheet from the list texts of the last tally (a rebuild from
 // "最新の情報に更新" gives the same sheet until the next tally). The summary counts
 // places, not lines: a place without a definition row is not counted, and a place
 // listed twice counts once.

@@ -77,12 +77,20 @@ void RowTexts::Set(size_t row, std::string_view text) {
   bytes_.insert(bytes_.end(), text.begin(), text.end());
 }
 
+void RowTexts::SortByRow() {
+  if (ascending_) return;
+  // The sets of one row stay in the order they were made: the last one holds.
+  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) { return a.row < b.row; });
+  ascending_ = true;
+}
+
 std::string_view RowTexts::operator[](size_t row) const {
-  // Sets of later rows keep the entries in row order; any other order is sorted once,
-  // the sets of one row staying in the order they were made.
+  const auto text = [this](const Entry &e) { return std::string_view(bytes_.data() + e.offset, e.length); };
   if (!ascending_) {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) { return a.row < b.row; });
-    ascending_ = true;
+    // Not sorted since: the last set of the row, from the end.
+    for (auto e = entries_.rbegin(); e != entries_.rend(); ++e)
+      if (e->row == row) return text(*e);
+    return {};
   }
   // The last entry of the row: a plain binary search (the checked library would test the
   // whole order at every look-up).
@@ -95,6 +103,5 @@ std::string_view RowTexts::operator[](size_t row) const {
       high = middle;
   }
   if (low == 0 || entries_[low - 1].row != row) return {};
-  const Entry &found = entries_[low - 1];
-  return std::string_view(bytes_.data() + found.offset, found.length);
+  return text(entries_[low - 1]);
 }

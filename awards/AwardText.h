@@ -41,6 +41,10 @@ class RowTexts {
   void Reserve(size_t entries, size_t bytes);
   // Entry `row` (below size()) becomes `text`; of two sets of one entry the later holds.
   void Set(size_t row, std::string_view text);
+  // Puts what was set in row order, once the sets are done, so that a look-up is a
+  // binary search. Sets of later rows than the one set before keep the order; after a
+  // set of an earlier row a look-up walks every set until the next sort.
+  void SortByRow();
   size_t size() const { return rows_; }
   std::string_view operator[](size_t row) const;
 
@@ -52,7 +56,7 @@ class RowTexts {
   size_t rows_ = 0;
   // A pass over a million rows sets a few hundred thousand: the blocks keep their room
   // from pass to pass and take huge pages (LargeMemory.h).
-  mutable std::vector<Entry, LargeAllocator<Entry>> entries_;  // in the order set, or by row
+  std::vector<Entry, LargeAllocator<Entry>> entries_;  // in the order set, or by row
   std::vector<char, LargeAllocator<char>> bytes_;
-  mutable bool ascending_ = true;  // entries_ in row order (sets of later rows keep it)
+  bool ascending_ = true;  // entries_ in row order
 };

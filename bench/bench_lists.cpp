@@ -8,6 +8,7 @@
 //   bench_lists [--sizes 1000,100000,1000000]
 //
 // Targets: every sort <= 1 s on the 1 M logbook; data() the same per call at every size.
+#include "BenchUtil.h"
 #include "Cp932.h"
 #include "Extraction.h"
 #include "FileUtil.h"
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -226,13 +226,7 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::vector<int> sizes = {1000, 100000, 1000000};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
-      sizes.clear();
-      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
-        if (const int n = part.toInt(); n > 0) sizes.push_back(n);
-    }
-  }
+  for (int i = 1; i < argc; ++i) TakeSizesArgument(argc, argv, i, sizes);
   QTemporaryDir root;
   if (!root.isValid()) {
     std::printf("no temporary folder\n");

@@ -452,14 +452,8 @@ int main(int argc, char **argv) {
   bool keep = false;
   bool reference = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
-      sizes.clear();
-      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','))) {
-        bool ok = false;
-        const int n = part.toInt(&ok);
-        if (ok && n > 0) sizes.push_back(n);
-      }
-    } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+    if (TakeSizesArgument(argc, argv, i, sizes)) continue;
+    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
       folder = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       keep = true;

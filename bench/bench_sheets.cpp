@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -129,13 +128,7 @@ void RunSize(const QString &root, int count) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes = {1000000};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
-      sizes.clear();
-      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
-        if (const int n = part.toInt(); n > 0) sizes.push_back(n);
-    }
-  }
+  for (int i = 1; i < argc; ++i) TakeSizesArgument(argc, argv, i, sizes);
   QTemporaryDir root;
   if (!root.isValid()) {
     std::printf("no temporary folder\n");

@@ -263,11 +263,8 @@ int main(int argc, char **argv) {
   std::vector<int> sizes = {10000, 100000, 1000000};
   QString keep;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
-      sizes.clear();
-      for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
-        if (const int n = part.toInt(); n > 0) sizes.push_back(n);
-    } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
+    if (TakeSizesArgument(argc, argv, i, sizes)) continue;
+    if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
       keep = QString::fromLocal8Bit(argv[++i]);
     }
   }

@@ -417,7 +417,13 @@ BootCacheSources CurrentBootCacheSources(const QString &dataFolder) {
 
 bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
                    const BootCacheExtras &extras, BootCacheState *state, QString *failedPath) {
-  IniFile ini(iniPath);
+  IniFile ini(iniPath, IniFile::Reading::Once);
+  return SaveBootCache(folder, ini, content, extras, state, failedPath);
+}
+
+bool SaveBootCache(const QString &folder, IniFile &ini, const BootCacheContent &content, const BootCacheExtras &extras,
+                   BootCacheState *state, QString *failedPath) {
+  const QString iniPath = ini.FileName();
   const size_t files = BootCacheFiles.size();
   std::array<PreparedFile, 11> prepared;
   std::array<QString, 11> stamps;  // as stored now; then as this save leaves them

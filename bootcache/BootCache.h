@@ -5,7 +5,7 @@
 //
 // This file is the cache without any window: the content travels as plain data
 // (BootCacheContent), so saving, validating and loading are testable on their own.
-// TForm1::HandleBootCache moves the content between the cache and the controls.
+// The start-up load (StartupLoad) moves the content between the cache and the window.
 //
 // A file is "exactly the file that was written" when its stamp -- last-write time to
 // the second and size -- equals the stamp stored in [DumpFiles] of KESTOVA.ini under
@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class IniFile;
 class MemTable;
 class QsoList;
 
@@ -127,6 +128,11 @@ struct BootCacheState {
 // removes every cache file, so that the next start refuses the cache whatever the
 // settings file could still take, and gives the disk its room back; `failedPath` then
 // names the file that could not be written. False when the save failed.
+//
+// The stamps are read from and written through `ini`; the path form reads the file
+// once, as an IniFile of Reading::Once does.
+bool SaveBootCache(const QString &folder, IniFile &ini, const BootCacheContent &content, const BootCacheExtras &extras,
+                   BootCacheState *state = nullptr, QString *failedPath = nullptr);
 bool SaveBootCache(const QString &folder, const QString &iniPath, const BootCacheContent &content,
                    const BootCacheExtras &extras, BootCacheState *state = nullptr, QString *failedPath = nullptr);
 

@@ -3,8 +3,8 @@
 // definition file from the Turbo HAMLOG folder into its data folder, keeping the
 // previous copies one generation back in KESTOVA_BAK.
 //
-// This is the core of TForm1::CopyHamlogFiles without any window: the prompt, the
-// messages and the folder dialog are hooks, so the decisions can be driven and
+// This is the copy without any window (the window's copy step runs it): the prompt,
+// the messages and the folder dialog are hooks, so the decisions can be driven and
 // tested with an injected answer.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "QsoListView.h"
+#include "Revision.h"
 #include "SideBySide.h"
 #include "WinApi.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,6 +19,7 @@
 #include <iterator>
 #include <numeric>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 QsoList *TheQsoList = nullptr;
@@ -180,6 +181,20 @@ std::vector<uint32_t> AnsiRanks(const std::vector<std::string_view> &texts) {
   return ranks;
 }
 
+// The AnsiRanks of one text of each of `rows` (QSO rows, or indexes of them), as keys of
+// the width the caller orders by.
+template <class Key = uint32_t, class Rows, class TextOf>
+std::vector<Key> TextRanks(const Rows &rows, const TextOf &textOf) {
+  std::vector<std::string_view> texts;
+  texts.reserve(rows.size());
+  for (const auto &row : rows) texts.push_back(textOf(row));
+  std::vector<uint32_t> ranks = AnsiRanks(texts);
+  if constexpr (std::is_same_v<Key, uint32_t>)
+    return ranks;
+  else
+    return std::vector<Key>(ranks.begin(), ranks.end());
+}
+
 // The permutation that orders the rows by key (ties by row index).
 std::vector<uint32_t> OrderByKeys(const std::vector<uint64_t> &keys) {
   if (std::is_sorted(keys.begin(), keys.end())) {  // e.g. rows already in record order
@@ -333,17 +348,6 @@ int CompareAwardKey(const QsoRow &a, const QsoRow &b, int /*unused*/) {
   return CompareAnsi(a.ColumnView(NUM), b.ColumnView(NUM));
 }
 
-namespace {
-
-// Each store counts its revisions from a base of its own, so that no two stores (one
-// made where another was) ever show the same revision.
-uint64_t NewRevisionBase() {
-  static std::atomic<uint64_t> stores{0};
-  return (stores.fetch_add(1) + 1) << 40;
-}
-
-}  // namespace
-
 QsoList::QsoList(QsoListView *view) : view_(view), revision_(NewRevisionBase()) {
   if (view_) view_->SetItemCount(0);
 }
@@ -413,28 +417,19 @@ void QsoList::ApplyOrder(const std::vector<uint32_t> &order) {
 }
 
 void QsoList::SortByColumnText(int column) {
-  std::vector<std::string_view> texts;
-  texts.reserve(rows_.size());
-  for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(column));
-  std::vector<uint32_t> ranks = AnsiRanks(texts);
-  ApplyOrder(OrderByKeys(std::vector<uint64_t>(ranks.begin(), ranks.end())));
+  ApplyOrder(OrderByKeys(TextRanks<uint64_t>(rows_, [column](const QsoRow &row) { return row.ColumnView(column); })));
 }
 
 void QsoList::SortByCallArea(int listColumn) {
-  std::vector<std::string_view> calls;
-  calls.reserve(rows_.size());
-  for (const QsoRow &row : rows_) calls.push_back(row.ColumnView(listColumn - 1));
-  std::vector<uint32_t> ranks = AnsiRanks(calls);
+  const auto call = [listColumn](const QsoRow &row) { return row.ColumnView(listColumn - 1); };
+  const std::vector<uint32_t> ranks = TextRanks(rows_, call);
   std::vector<uint64_t> keys(rows_.size());
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<uint64_t>(CallAreaOf(calls[i])) << 32 | ranks[i];
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<uint64_t>(CallAreaOf(call(rows_[i]))) << 32 | ranks[i];
   ApplyOrder(OrderByKeys(keys));
 }
 
 void QsoList::SortByNo() {
-  std::vector<std::string_view> numbers;
-  numbers.reserve(rows_.size());
-  for (const QsoRow &row : rows_) numbers.push_back(row.GetNo());
-  std::vector<uint32_t> ranks = AnsiRanks(numbers);
+  const std::vector<uint32_t> ranks = TextRanks(rows_, [](const QsoRow &row) { return std::string_view(row.GetNo()); });
   const bool checkedFirst = checkedFirst_;
   std::vector<uint64_t> keys(rows_.size());
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -454,11 +449,7 @@ void QsoList::SortByHeaderColumn(int code) {
   } else if (k == 9) {
     for (size_t i = 0; i < n; ++i) keys[i] = OrderedBits(ReadDouble(rows_[i].ColumnView(FREQ)));
   } else {
-    std::vector<std::string_view> texts;
-    texts.reserve(n);
-    for (const QsoRow &row : rows_) texts.push_back(row.ColumnView(k - 1));
-    std::vector<uint32_t> ranks = AnsiRanks(texts);
-    keys.assign(ranks.begin(), ranks.end());
+    keys = TextRanks<uint64_t>(rows_, [k](const QsoRow &row) { return row.ColumnView(k - 1); });
   }
   if (descending)
     for (uint64_t &key : keys) key = ~key;
@@ -507,10 +498,7 @@ void QsoList::SortByAwardKey() {
     uint32_t numberRank;
     uint32_t index;
   };
-  std::vector<std::string_view> numbers;
-  numbers.reserve(n);
-  for (const QsoRow &row : rows_) numbers.push_back(row.ColumnView(NUM));
-  std::vector<uint32_t> ranks = AnsiRanks(numbers);
+  const std::vector<uint32_t> ranks = TextRanks(rows_, [](const QsoRow &row) { return row.ColumnView(NUM); });
   std::vector<Entry> entries(n);
   for (size_t i = 0; i < n; ++i) entries[i] = {MakeAwardSortKey(rows_[i]), ranks[i], static_cast<uint32_t>(i)};
   std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -642,9 +630,7 @@ bool QsoList::AwardKeyOrder(bool checkedFirst, std::vector<uint32_t> &order, Awa
     numberRanks.push_back(static_cast<uint32_t>(number));
   }
   if (!numeric) {
-    std::vector<std::string_view> numbers;
-    for (uint32_t i : order) numbers.push_back(rows_[i].ColumnView(NUM));
-    const std::vector<uint32_t> ranks = AnsiRanks(numbers);
+    const std::vector<uint32_t> ranks = TextRanks(order, [this](uint32_t i) { return rows_[i].ColumnView(NUM); });
     numberRanks.assign(ranks.begin(), ranks.end());
   }
 

@@ -65,9 +65,10 @@ int ReplaceTargetColumn(const ReplaceOptions &options);
 // a character boundary; 0 when there is none or oldText is empty.
 int ReplaceOldTextPosition(std::string_view text, std::string_view oldText);
 
-// The marking (TForm1.Edit2Change, from its step 3 on): checks the rows whose
-// target column holds oldText (equals it in full-match mode, contains it in partial
-// mode, begins with it while cutTail is set) and unchecks every other row. With
+// The marking that follows every change of the old text (Edit2) while the replace
+// panel is shown: checks the rows whose target column holds oldText (equals it in
+// full-match mode, contains it in partial mode, begins with it while cutTail is set)
+// and unchecks every other row. With
 // matchEmptyText (only while "置換文字列ｾｯﾄ" runs) an empty oldText matches an
 // empty column. Sorts by SortByNo while CheckedFirst is set. Returns the number
 // checked (ReplaceTargetCount); 0 and every row unchecked when there is no target
@@ -79,8 +80,7 @@ int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::strin
 QString ReplaceTargetStatus(std::string_view lastTallyStatus, int count, const ReplaceOptions &options);
 
 // Enabled state of "置換" (Button2): targets exist and either the two texts differ
-// and "置換更新を禁止する" is off, or "末尾を切り捨てる" is on. TForm1.CheckBox31Click
-// uses the rule without the cut-tail part: pass cutTail = false.
+// and "置換更新を禁止する" is off, or "末尾を切り捨てる" (options.cutTail) is on.
 bool ReplaceButtonEnabled(int targetCount, const QString &oldText, const QString &newText,
                           const ReplaceOptions &options);
 
@@ -106,7 +106,7 @@ QPoint ReplaceConfirmPosition(QPoint formTopLeft, QPoint buttonTopLeft, QSize sc
 // columns (His ... QSL) is upper-cased in place.
 QString CheckReplaceText(int column, std::string &text, const ReplaceFieldLimits &limits);
 
-// "全選択解除" (Button17Click): unchecks every row.
+// "全選択解除" (Button17): unchecks every row.
 void UncheckAllRows(QsoList &store);
 // "ｸﾘｱ" while "置換文字列ｾｯﾄ" is disabled: unchecks every row and clears every award key.
 void ClearMarksAndAwardKeys(QsoList &store);
@@ -134,11 +134,10 @@ ReplaceRunResult ReplaceMarkedRows(QsoList &store, const ReplaceOptions &options
                                    std::string_view newText, const ReplaceFieldLimits &limits = {},
                                    const ReplaceRunHooks &hooks = {});
 
-// "置換" (TForm1.Button2Click) after the window has seen that the button is
-// enabled: refuses while "置換更新を禁止する" is on, after a J-Cluster tally and
-// without a target column; backs up the logbook copy
-// (KESTOVA_DATA\HAMLOG.hdb -> KESTOVA_DATA\KESTOVA_BAK\HAMLOG.hdb) once per load
-// (backupDone, TallyRunState::BackupDone); then asks and runs ReplaceMarkedRows.
+// "置換" (Button2) after the window has seen that the button is enabled: refuses while "置換更新を禁止する" is on,
+// after a J-Cluster tally and without a target column; backs up the logbook copy (KESTOVA_DATA\HAMLOG.hdb ->
+// KESTOVA_DATA\KESTOVA_BAK\HAMLOG.hdb) once per load (backupDone, TallyRunState::BackupDone); then asks and runs
+// ReplaceMarkedRows.
 ReplaceRunResult RunReplace(QsoList &store, const ReplaceOptions &options, std::string_view oldText,
                             std::string_view newText, bool jclusterMode, bool &backupDone,
                             const ReplaceFieldLimits &limits = {}, const ReplaceRunHooks &hooks = {});

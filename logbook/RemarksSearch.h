@@ -21,7 +21,8 @@ class QsoList;
 // platform's trim of UTF-16 text (a full-width blank stays).
 QString TrimBlanks(const QString &text);
 
-// What TForm1.GRemarks1Click runs after the search dialog.
+// What "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" of the QSO list runs
+// after the search dialog.
 struct RemarksSearchChoice {
   bool run = false;        // false: nothing is tallied
   QString text;            // RemarksSearchText to search for

@@ -58,7 +58,7 @@ QString SpcDialogTitle();
 QString SpcDefaultFileName();
 QString SpcDefaultSuffix();
 
-// TForm1.Button10Click.
+// What "SPCﾌｧｲﾙ作成" (Button10) writes.
 struct SpcRequest {
   bool pickupMode = false;  // SpcPickupMode: the call signs come from pickupCalls
   QStringList pickupCalls;  // the pick-up's list, one call sign per entry

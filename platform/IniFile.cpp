@@ -26,10 +26,15 @@ struct Line {
   size_t valueBegin = 0, valueEnd = 0;  // value, trimmed (entries only)
 };
 
-struct Document {
+}  // namespace
+
+// The file's bytes and their lines.
+struct IniDocument {
   std::string bytes;
   std::vector<Line> lines;
 };
+
+namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -85,8 +90,8 @@ std::vector<Line> ParseLines(const std::string &bytes) {
 
 // False when the file exists but cannot be read: a write must not replace what it
 // could not see.
-bool LoadDocument(const QString &path, Document &doc) {
-  doc = Document();
+bool LoadDocument(const QString &path, IniDocument &doc) {
+  doc = IniDocument();
   QFile file(path);
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -120,16 +125,16 @@ bool NameEquals(std::string_view bytes, const QString &name) {
   return Cp932Decode(bytes).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-std::string_view NameOf(const Document &doc, const Line &line) {
+std::string_view NameOf(const IniDocument &doc, const Line &line) {
   return std::string_view(doc.bytes).substr(line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
-std::string_view ValueOf(const Document &doc, const Line &line) {
+std::string_view ValueOf(const IniDocument &doc, const Line &line) {
   return std::string_view(doc.bytes).substr(line.valueBegin, line.valueEnd - line.valueBegin);
 }
 
 // Index of the first section line of that name, or npos.
-size_t FindSection(const Document &doc, const QString &section) {
+size_t FindSection(const IniDocument &doc, const QString &section) {
   for (size_t i = 0; i < doc.lines.size(); ++i) {
     const Line &line = doc.lines[i];
     if (line.kind == Line::Section && NameEquals(NameOf(doc, line), section)) return i;
@@ -138,13 +143,13 @@ size_t FindSection(const Document &doc, const QString &section) {
 }
 
 // One past the last line of the section whose header is at index `header`.
-size_t SectionEnd(const Document &doc, size_t header) {
+size_t SectionEnd(const IniDocument &doc, size_t header) {
   size_t i = header + 1;
   while (i < doc.lines.size() && doc.lines[i].kind != Line::Section) ++i;
   return i;
 }
 
-size_t FindEntry(const Document &doc, size_t header, const QString &key) {
+size_t FindEntry(const IniDocument &doc, size_t header, const QString &key) {
   const size_t end = SectionEnd(doc, header);
   for (size_t i = header + 1; i < end; ++i) {
     const Line &line = doc.lines[i];
@@ -155,9 +160,9 @@ size_t FindEntry(const Document &doc, size_t header, const QString &key) {
 
 // The raw (trimmed, still quoted) value of a key; nullopt when the file, the section
 // or the key is missing.
-std::optional<QString> RawValue(const QString &path, const QString &section, const QString &key) {
-  Document doc;
-  if (!LoadDocument(path, doc)) return std::nullopt;
+std::optional<QString> RawValue(const IniDocument *read, const QString &section, const QString &key) {
+  if (!read) return std::nullopt;
+  const IniDocument &doc = *read;
   const size_t header = FindSection(doc, section);
   if (header == std::string::npos) return std::nullopt;
   const size_t entry = FindEntry(doc, header, key);
@@ -225,8 +230,8 @@ std::optional<int64_t> ParseRunTimeInteger(const QString &text, int bits) {
   return int64_t(value);
 }
 
-std::optional<int64_t> ReadIntegerValue(const QString &path, const QString &section, const QString &key, int bits) {
-  const std::optional<QString> raw = RawValue(path, section, key);
+std::optional<int64_t> ReadIntegerValue(const IniDocument *doc, const QString &section, const QString &key, int bits) {
+  const std::optional<QString> raw = RawValue(doc, section, key);
   if (!raw) return std::nullopt;
   QString text = CutToMax(Unquoted(*raw));
   if (text.size() > 2 && text[0] == QLatin1Char('0') && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
@@ -251,19 +256,49 @@ std::string EncodeValue(const QString &value) {
   return Cp932Encode(clean);
 }
 
-// A write that changes nothing leaves the file alone, as the system's profile functions
-// do; a save of a few hundred mostly unchanged keys then costs only reads.
-bool Save(const QString &path, const Document &doc, const std::string &bytes) {
-  if (bytes == doc.bytes && QFileInfo::exists(path)) return true;
-  return WriteFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
-}
-
 }  // namespace
 
-IniFile::IniFile(const QString &path) : path_(path) {}
+IniFile::IniFile(const QString &path, Reading reading) : path_(path) {
+  if (reading == Reading::Once) {
+    auto doc = std::make_shared<IniDocument>();
+    if (LoadDocument(path_, *doc)) kept_ = std::move(doc);
+  }
+}
+
+const IniDocument *IniFile::Current(IniDocument &fresh) const {
+  if (kept_) return kept_.get();
+  return LoadDocument(path_, fresh) ? &fresh : nullptr;
+}
+
+// A write that changes nothing leaves the file alone, as the system's profile functions
+// do; a save of a few hundred mostly unchanged keys then costs only reads.
+bool IniFile::Write(const std::function<std::optional<std::string>(const IniDocument &)> &edit,
+                    const QString &workingCopy) {
+  if (!workingCopy.isEmpty()) QFile::remove(workingCopy);
+  IniDocument fresh;
+  const IniDocument *doc = Current(fresh);
+  if (!doc) return false;
+  std::optional<std::string> edited = edit(*doc);
+  if (!edited || (*edited == doc->bytes && QFileInfo::exists(path_))) return true;
+  std::string &bytes = *edited;
+  const QByteArray data(bytes.data(), qsizetype(bytes.size()));
+  bool written;
+  if (workingCopy.isEmpty()) {
+    written = WriteFileAtomically(path_, data);
+  } else {
+    written = WriteFileAtomically(workingCopy, data) && WriteFileAtomically(path_, data);
+    QFile::remove(workingCopy);
+  }
+  if (written && kept_) {
+    kept_->lines = ParseLines(bytes);
+    kept_->bytes = std::move(bytes);
+  }
+  return written;
+}
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
-  const std::optional<QString> raw = RawValue(path_, section, key);
+  IniDocument fresh;
+  const std::optional<QString> raw = RawValue(Current(fresh), section, key);
   if (raw) return CutToMax(Unquoted(*raw));
   QString result = def;
   while (result.endsWith(QLatin1Char(' '))) result.chop(1);
@@ -271,12 +306,14 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const {
-  const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 32);
+  IniDocument fresh;
+  const std::optional<int64_t> value = ReadIntegerValue(Current(fresh), section, key, 32);
   return value ? int(*value) : def;
 }
 
 qint64 IniFile::ReadInt64(const QString &section, const QString &key, qint64 def) const {
-  const std::optional<int64_t> value = ReadIntegerValue(path_, section, key, 64);
+  IniDocument fresh;
+  const std::optional<int64_t> value = ReadIntegerValue(Current(fresh), section, key, 64);
   return value ? qint64(*value) : def;
 }
 
@@ -288,8 +325,10 @@ bool IniFile::SectionExists(const QString &section) const { return !ReadSection(
 
 QStringList IniFile::ReadSection(const QString &section) const {
   QStringList keys;
-  Document doc;
-  if (!LoadDocument(path_, doc)) return keys;
+  IniDocument fresh;
+  const IniDocument *read = Current(fresh);
+  if (!read) return keys;
+  const IniDocument &doc = *read;
   const size_t header = FindSection(doc, section);
   if (header == std::string::npos) return keys;
   const size_t end = SectionEnd(doc, header);
@@ -302,7 +341,7 @@ QStringList IniFile::ReadSection(const QString &section) const {
 namespace {
 
 // The document's bytes after writing one value, as WriteString writes it.
-std::string WrittenBytes(const Document &doc, const QString &section, const QString &key, const QString &value) {
+std::string WrittenBytes(const IniDocument &doc, const QString &section, const QString &key, const QString &value) {
   const std::string encodedValue = EncodeValue(value);
   std::string out;
   out.reserve(doc.bytes.size() + encodedValue.size() + 64);
@@ -348,20 +387,25 @@ std::string WrittenBytes(const Document &doc, const QString &section, const QStr
 }  // namespace
 
 bool IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-  Document doc;
-  if (!LoadDocument(path_, doc)) return false;
-  return Save(path_, doc, WrittenBytes(doc, section, key, value));
+  return Write(
+      [&](const IniDocument &doc) -> std::optional<std::string> { return WrittenBytes(doc, section, key, value); });
 }
 
-bool IniFile::WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values) {
-  Document doc;
-  if (!LoadDocument(path_, doc)) return false;
-  Document written = doc;
-  for (const auto &[key, value] : values) {
-    written.bytes = WrittenBytes(written, section, key, value);
-    written.lines = ParseLines(written.bytes);
-  }
-  return Save(path_, doc, written.bytes);
+bool IniFile::WriteStrings(const QString &section, const Values &values) { return WriteSections({{section, values}}); }
+
+bool IniFile::WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy) {
+  return Write(
+      [&](const IniDocument &doc) -> std::optional<std::string> {
+        IniDocument written = doc;
+        for (const auto &[section, values] : sections) {
+          for (const auto &[key, value] : values) {
+            written.bytes = WrittenBytes(written, section, key, value);
+            written.lines = ParseLines(written.bytes);
+          }
+        }
+        return written.bytes;
+      },
+      workingCopy);
 }
 
 bool IniFile::WriteInteger(const QString &section, const QString &key, int value) {
@@ -377,15 +421,14 @@ bool IniFile::WriteBool(const QString &section, const QString &key, bool value) 
 }
 
 bool IniFile::EraseSection(const QString &section) {
-  Document doc;
-  if (!LoadDocument(path_, doc)) return false;
-  const size_t header = FindSection(doc, section);
-  if (header == std::string::npos) return true;
-  const size_t end = SectionEnd(doc, header);
-  const size_t cutBegin = doc.lines[header].begin;
-  const size_t cutEnd = end < doc.lines.size() ? doc.lines[end].begin : doc.bytes.size();
-  std::string out = doc.bytes.substr(0, cutBegin) + doc.bytes.substr(cutEnd);
-  return Save(path_, doc, out);
+  return Write([&](const IniDocument &doc) -> std::optional<std::string> {
+    const size_t header = FindSection(doc, section);
+    if (header == std::string::npos) return std::nullopt;
+    const size_t end = SectionEnd(doc, header);
+    const size_t cutBegin = doc.lines[header].begin;
+    const size_t cutEnd = end < doc.lines.size() ? doc.lines[end].begin : doc.bytes.size();
+    return doc.bytes.substr(0, cutBegin) + doc.bytes.substr(cutEnd);
+  });
 }
 
 QString IniFile::WriteErrorText() const {

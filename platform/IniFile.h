@@ -26,7 +26,8 @@
 //   section is appended at the end of the file. New lines end in CR LF.
 // - A write that would leave the file as it is writes nothing.
 // - The file is read afresh for every call, so several objects on one file and other
-//   programs editing it never see a stale copy.
+//   programs editing it never see a stale copy -- unless the object is made to read it
+//   once (IniFile::Reading::Once, below).
 // - A CR or LF inside a value is written as a blank, so a value never adds lines; the
 //   value ends at a NUL character, as a C string does.
 // - The folder must exist; a read-only file is not replaced.
@@ -35,14 +36,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+struct IniDocument;
 
 class IniFile {
  public:
   static constexpr int kMaxValueLength = 2047;
+  using Values = std::vector<std::pair<QString, QString>>;
 
-  explicit IniFile(const QString &path);
+  // EveryCall reads the file afresh for every call. Once reads it when the object is
+  // made and keeps that copy, which follows the object's own writes: for a run of steps
+  // on a file that nothing else writes meanwhile, such as the close, which saves the
+  // start-up cache's stamps and then the settings into one file. A file that cannot be
+  // read then is read at every call, as with EveryCall.
+  enum class Reading { EveryCall, Once };
+
+  explicit IniFile(const QString &path, Reading reading = Reading::EveryCall);
 
   const QString &FileName() const { return path_; }
 
@@ -62,7 +77,12 @@ class IniFile {
   bool WriteBool(const QString &section, const QString &key, bool value);  // "1" / "0"
   // WriteString of each (key, value) in turn, the file written once: the same file as
   // the single writes give, without a file replaced per key.
-  bool WriteStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values);
+  bool WriteStrings(const QString &section, const Values &values);
+  // WriteStrings of each section in turn, the file written once. With a working copy (a
+  // file beside this one) the whole new text is written there first and the file is
+  // replaced only after that succeeded; the copy is removed again, and so is one that a
+  // killed write left. A run that changes nothing writes nothing, not even the copy.
+  bool WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy = QString());
   bool EraseSection(const QString &section);
 
   // The text of the error the run time raises when a write fails:
@@ -70,5 +90,14 @@ class IniFile {
   QString WriteErrorText() const;
 
  private:
+  // The document to read: the kept one, or the file loaded now into `fresh`; nullptr
+  // when the file cannot be read.
+  const IniDocument *Current(IniDocument &fresh) const;
+  // Writes the text `edit` makes of the document (through `workingCopy` when given);
+  // nothing when it makes none.
+  bool Write(const std::function<std::optional<std::string>(const IniDocument &)> &edit,
+             const QString &workingCopy = QString());
+
   QString path_;
+  std::shared_ptr<IniDocument> kept_;  // Reading::Once: the file as this object knows it
 };

@@ -1,10 +1,10 @@
 #include "MemTableData.h"
 
 #include "LargeMemory.h"
+#include "Revision.h"
 
 #include <QLocale>
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -86,16 +86,6 @@ size_t NullWords(size_t records) { return (records + 63) / 64; }
 }  // namespace memtable
 
 using namespace memtable;
-
-namespace {
-
-// Each table counts its revisions from a base of its own (see Revision).
-uint64_t NewRevisionBase() {
-  static std::atomic<uint64_t> tables{0};
-  return (tables.fetch_add(1) + 1) << 40;
-}
-
-}  // namespace
 
 MemTable::MemTable() : d(std::make_unique<Impl>()), revision_(NewRevisionBase()) {}
 MemTable::~MemTable() = default;

@@ -1,9 +1,7 @@
 #include "Settings.h"
 
-#include "FileUtil.h"
 #include "IniFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -261,6 +259,10 @@ void VisitSettings(IO &io, S &s) {
   for (size_t i = 0; i < kBandKeys.size(); ++i) io.Key(kBandKeys[i], s.band.bands[i], flag);
 
   io.Section("Mode");
+  // The first four keys sit one caption off: the "CW" box under ALL, "SSB" under CW, "FM"
+  // under SSB and "AM" under FM. Every settings file written so far holds the boxes under
+  // these names, so keys that followed the captions would read each of them into the
+  // wrong box (and ALL=1 would tick "CW", not all modes): keep them as they are.
   io.Key("ALL", s.mode.cw, flag);
   io.Key("CW", s.mode.ssb, flag);
   io.Key("SSB", s.mode.fm, flag);
@@ -478,41 +480,11 @@ Settings ReadSettings(const IniFile &ini, const Settings &current) {
   return s;
 }
 
-namespace {
-
-// Every close saves the settings: a file that already holds these bytes is left alone.
-bool SameFileBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
-}
-
-}  // namespace
-
 bool WriteSettingsFile(IniFile &ini, const Settings &s) {
   Writer writer;
   VisitSettings(writer, s);
-  // The keys go into a working copy, one write per section; the copy replaces the file
-  // only when every section was written, so a failed save leaves the previous file
-  // whole (the start-up cache's section included).
-  const QString path = ini.FileName();
-  const QString work = path + QStringLiteral(".saving");
-  QFile::remove(work);  // left by a save that was killed
-  bool ok = !QFile::exists(path) || QFile::copy(path, work);
-  if (ok) {
-    IniFile copy(work);
-    for (const auto &[section, values] : writer.Sections()) {
-      if (!copy.WriteStrings(section, values)) {
-        ok = false;
-        break;
-      }
-    }
-  }
-  if (ok) {
-    QFile in(work);
-    ok = in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = ok ? in.readAll() : QByteArray();
-    ok = ok && in.error() == QFileDevice::NoError && (SameFileBytes(path, bytes) || WriteFileAtomically(path, bytes));
-  }
-  QFile::remove(work);
-  return ok;
+  // Every section in one write, through a working copy, so a failed save leaves the
+  // previous file whole (the start-up cache's section included). Every close saves the
+  // settings: a file that already holds these bytes is left alone.
+  return ini.WriteSections(writer.Sections(), ini.FileName() + QStringLiteral(".saving"));
 }

@@ -351,5 +351,7 @@ Settings ReadSettings(const IniFile &ini, const Settings &current);
 // keeps its other lines and sections as IniFile's writes keep them. The new file
 // replaces the old one in a single step, through a working copy beside it
 // (<file>.saving): when anything fails the old file stays whole and the result is
-// false -- the file to name in the message is ini.FileName().
+// false -- the file to name in the message is ini.FileName(). A save that would change
+// nothing writes nothing. The file is read once, or not at all when `ini` keeps what it
+// read (IniFile::Reading::Once).
 bool WriteSettingsFile(IniFile &ini, const Settings &s);

@@ -3,8 +3,8 @@
 // band, mode and call area, with their first and last times and the calls worked.
 // AreaSheet.h turns the counts into the sheet text of the sheet window's RichEdit2.
 //
-// Everything here is a plain routine over a QsoList and the inputs below; the window
-// (TForm1::N1Click, BuildAreaTally) reads its controls into AreaSheetInput.
+// Everything here is a plain routine over a QsoList and the inputs below; the main
+// window reads its controls into AreaSheetInput and calls BuildAreaTally.
 #pragma once
 
 #include <QString>

@@ -16,13 +16,13 @@ struct SheetTransferTargets {
   bool inhibitHamlog = false;      // CheckBox93 "HAMLOGへの転記を禁止する"
   bool remarks1 = false;           // RadioButton1 "Remarks１": field 13, else 14
   QString hamlogFolder;            // Edit37
-  std::uintptr_t sheetWindow = 0;  // TForm2's handle (wParam to Turbo HAMLOG, Windows)
+  std::uintptr_t sheetWindow = 0;  // the sheet window's handle (wParam to Turbo HAMLOG, Windows)
   bool copyToClipboard = false;    // CheckBox90
   bool cwToClipboard = false;      // CheckBox92: the CW text instead of the Remarks text
   bool toDralo = false;            // CheckBox95 "Draloへ転記"
   QString draloTitle;              // Edit45
   QString myCall;                  // Edit_MyCALL
-  std::uintptr_t mainWindow = 0;   // TForm1's handle (wParam to Dralo, Windows)
+  std::uintptr_t mainWindow = 0;   // the main window's handle (wParam to Dralo, Windows)
 };
 
 struct SheetTransferOutcome {

@@ -1,7 +1,7 @@
 // The list builds of one tally, without a window: per-call counting, the daily tally
 // with the places never operated, names and totals, and the tally by place. The main
-// window's run (TForm1::Button1Click) reads its controls into TallyListInputs, calls
-// this, and shows what it returns; the J-Cluster tally calls BuildTallyLists.
+// window's tally ("集計開始") reads its controls into TallyListInputs, calls this, and
+// shows what it returns; the J-Cluster tally calls BuildTallyLists.
 #pragma once
 
 #include "DailyTally.h"

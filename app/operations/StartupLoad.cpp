@@ -7,7 +7,7 @@
 #include "ProgressPhase.h"
 #include "QsoList.h"
 
-QString StartupLoad::SaveCache() {
+QString StartupLoad::SaveCache(IniFile &settingsFile) {
   if (!resultsLoaded_) return QString();
   const StartupPaths paths = host_.Paths();
   DefinitionSheetState &definitions = *data_.definitions;
@@ -35,7 +35,7 @@ QString StartupLoad::SaveCache() {
   content.areaSheetText = SheetTextForCache(host_.AreaSheetText());
   content.sources = sources_;
   QString failed;
-  if (SaveBootCache(paths.bootFolder, paths.settingsFile, content, extras, &cacheState_, &failed)) return QString();
+  if (SaveBootCache(paths.bootFolder, settingsFile, content, extras, &cacheState_, &failed)) return QString();
   return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
 }
 

@@ -12,6 +12,7 @@
 #include "BootCache.h"
 #include "OperationReports.h"
 
+class IniFile;
 class MemTable;
 class QsoList;
 
@@ -87,8 +88,9 @@ class StartupLoad {
   // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
   // lists) and only what changed since the cache was loaded or saved. Returns what could
   // not be written ("<file> に書き込めません"), empty when all went well: the close tells
-  // the user once, together with the settings file.
-  QString SaveCache();
+  // the user once, together with the settings file. The stamps go into `settingsFile`,
+  // the settings file the close saves the settings into next.
+  QString SaveCache(IniFile &settingsFile);
 
   int LastRecNum = 0;             // [DumpFiles] LastRecNum, kept as read
   bool AwardsLoadedOnce = false;  // award definitions prepared once in this process

@@ -85,8 +85,9 @@ TallyResult TallyOperation::Run(const TallyRequest &request) {
   // invert "集計表を同時出力する".
   const bool sheetAtEnd = request.sheetWithTally != (request.keys.shift && request.keys.ctrl);
 
-  reports_.ShowProgress({.stage = 0, .endPercent = 0, .step = 0, .steps = 0, .phase = kPhaseTallyStart});
-  host_.ShowPage(request.page);
+  reports_.ShowProgress(
+      {.stage = 0, .endPercent = kProgressShowPanel, .step = 0, .steps = 0, .phase = kPhaseTallyStart});
+  host_.BeginRun(request);
   reports_.ProcessEvents();
   reports_.ShowProgress({.stage = 1, .endPercent = 1, .step = 0, .steps = 1, .phase = kPhaseTallyStart});
   reports_.ShowProgress({.stage = 2, .endPercent = 2, .step = 0, .steps = 1, .phase = kPhaseTallyRoadStations});

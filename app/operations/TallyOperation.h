@@ -81,8 +81,12 @@ struct TallyResult {
 class TallyHost {
  public:
   virtual ~TallyHost() = default;
-  // The page of the request shown as the run starts and ends; the QSO list's page while
-  // a J-Cluster run builds its sheet.
+  // The window made ready as the run starts behind its progress panel: the request's page
+  // shown, "集計開始" and "集計表表示" off, and on the logbook road the lists and the
+  // replace fields emptied.
+  virtual void BeginRun(const TallyRequest &request) = 0;
+  // The page of the request shown as the run ends; the QSO list's page while a
+  // J-Cluster run builds its sheet.
   virtual void ShowPage(TallyPage page) = 0;
   virtual void ShowQsoPage() = 0;
   // A today-only run shows its period in the top bar, and the kept one again at its end.

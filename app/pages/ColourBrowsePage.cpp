@@ -72,12 +72,12 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
   colourMenu->addSeparator();
   backToColourBrowserAction = colourMenu->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
   connect(backToColourBrowserAction, &QAction::triggered, this, &ColourBrowsePage::backToColourBrowserClicked);
-  connect(searchSiteSettingsAction, &QAction::triggered, this,
-          [this] { emit otherSettingRequested(OtherPage::Setting::WebSearchTemplate); });
-  connect(colourSettingsAction, &QAction::triggered, this,
-          [this] { emit otherSettingRequested(OtherPage::Setting::ColourStyle); });
-  connect(homeSettingsAction, &QAction::triggered, this,
-          [this] { emit otherSettingRequested(OtherPage::Setting::ColourStartAddress); });
+  const auto show = [](const std::function<void()> &setting) {
+    if (setting) setting();
+  };
+  connect(searchSiteSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showWebSearchTemplate); });
+  connect(colourSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showColourStyle); });
+  connect(homeSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showStartAddress); });
   connect(u.Panel20, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { colourMenu->popup(ui_->Panel20->mapToGlobal(p)); });
 }

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "OtherPage.h"
 #include "ReportList.h"
 
 namespace Ui {
@@ -29,9 +28,10 @@ class ColourBrowsePage : public QWidget {
   explicit ColourBrowsePage(QWidget *parent = nullptr);
   ~ColourBrowsePage() override;
 
-  // What the page reads elsewhere, given by the main window: the settings of "その他"
-  // (the search template Edit16, the colour style Edit19, the start address Edit39, the
-  // PDF margin CheckBox84 / Edit40) and whether this page is the one on show.
+  // What the page reads and shows elsewhere, given by the main window: the settings of
+  // "その他" (the search template Edit16, the colour style Edit19, the start address
+  // Edit39, the PDF margin CheckBox84 / Edit40), whether this page is the one on show,
+  // and the settings page showing the first three with the focus (the "設定画面へ" items).
   struct Links {
     std::function<QString()> webSearchTemplate;
     std::function<QString()> colourStyle;
@@ -39,6 +39,7 @@ class ColourBrowsePage : public QWidget {
     std::function<bool()> pdfMarginOn;
     std::function<QString()> pdfMarginStyle;
     std::function<bool()> shown;
+    std::function<void()> showWebSearchTemplate, showColourStyle, showStartAddress;
   };
   void SetLinks(const Links &links) { links_ = links; }
 
@@ -94,8 +95,6 @@ class ColourBrowsePage : public QWidget {
   // This page is to be shown (its tab made visible), or the page it came from again.
   void showRequested();
   void returnRequested();
-  // A setting of "その他" is to be shown with the focus.
-  void otherSettingRequested(OtherPage::Setting setting);
   // A text for the main window's status bar.
   void statusText(const QString &text);
   // "WordでPDF-HTML変換" (Button52 of the top bar) may be used.

@@ -112,15 +112,6 @@ void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
   }
 }
 
-void DbMonitorPage::ShowWholeTables() {
-  logShown_ = log_;
-  masterShown_ = master_;
-  logCount_ = log_->Active() ? log_->RecordCount() : 0;
-  masterCount_ = master_->Active() ? master_->RecordCount() : 0;
-  logModel->SetItemCount(static_cast<int>(logCount_));
-  masterModel->SetItemCount(static_cast<int>(masterCount_));
-}
-
 void DbMonitorPage::filterLogbookClicked() {
   if (!log_->Active()) return;
   QString error;

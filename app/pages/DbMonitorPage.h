@@ -1,7 +1,7 @@
 // Page "DBﾓﾆﾀｰ" (TabSheet11, inside " 設定 "): the imported QTH master (ListView8) and
 // logbook (ListView7) as virtual lists, the imports behind the hidden "hdbてすと" /
-// "mstてすと" buttons and the record filters of the hidden panel Panel22. The tally
-// filters the QTH master through Button60Click and reads ListView8 row by row.
+// "mstてすと" buttons and the record filters of the hidden panel Panel22. The lists only
+// show the tables: the tally reads the tables themselves.
 #pragma once
 
 #include <QWidget>
@@ -43,13 +43,6 @@ class DbMonitorPage : public QWidget {
   void wholeLogbookClicked();   // "全再表示" of the logbook
   void wholeMasterClicked();    // "全再表示" of the QTH master
   void filterMasterClicked();   // record filter of the QTH master (Edit47)
-
-  // What ListView8 shows now (the whole master or the last filter's result).
-  const MemTable *MasterMonitorDataSet() const { return masterShown_; }
-  qint64 MasterMonitorCount() const { return masterCount_; }
-  qint64 LogMonitorCount() const { return logCount_; }
-  // Both lists show their whole tables again (after the tables were replaced).
-  void ShowWholeTables();
 
   // Work tables of the record filters.
   MemTable logFilterWork, logFiltered, masterFilterWork, masterFiltered;

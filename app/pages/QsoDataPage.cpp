@@ -210,15 +210,15 @@ void QsoDataPage::SetMenuStates(int row) {
   const bool hasDate = !TrimBytes(qso.ColumnView(DATE2)).empty();
   for (QAction *transfer : {periodStartFromRowAction, periodEndFromRowAction, periodBothFromRowAction})
     transfer->setEnabled(hasDate);
-  // Look-ups built elsewhere.
+  // Look-ups: the QTH's and the place's need the row to have one.
   const bool qth = !TrimBytes(qso.ColumnView(QTH)).empty();
   const bool place = !TrimBytes(qso.ColumnView(EXTR)).empty();
-  licenceLookupAction->setEnabled(lookupsAvailable_);
-  callWebAction->setEnabled(lookupsAvailable_);
-  qthWebAction->setEnabled(lookupsAvailable_ && qth);
-  qthMapAction->setEnabled(lookupsAvailable_ && qth);
-  placeWebAction->setEnabled(lookupsAvailable_ && place);
-  placeMapAction->setEnabled(lookupsAvailable_ && place);
+  licenceLookupAction->setEnabled(true);
+  callWebAction->setEnabled(true);
+  qthWebAction->setEnabled(qth);
+  qthMapAction->setEnabled(qth);
+  placeWebAction->setEnabled(place);
+  placeMapAction->setEnabled(place);
   blogAction->setEnabled(false);
 
   // What the menu's opening settles: the tally from this record and the Remarks search.
@@ -234,7 +234,7 @@ void QsoDataPage::SetMenuStates(int row) {
     popupRecNo_ = std::string(num);
     tallyFromRowAction->setEnabled(true);
   }
-  sameRemarksAreaSheetAction->setEnabled(remarksSearchAvailable_);
+  sameRemarksAreaSheetAction->setEnabled(true);
   const bool remarks1 = links_.placeCodesInRemarks1 && links_.placeCodesInRemarks1();
   remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
 }
@@ -261,9 +261,7 @@ void QsoDataPage::toDailyTallyClicked() {
 
 void QsoDataPage::tallyFromRecord() { emit tallyFromRecordRequested(popupRecNo_); }
 
-void QsoDataPage::sameRemarksAreaSheetClicked() {
-  if (remarksSearchAvailable_) emit remarksSearchRequested(remarksSearchText_);
-}
+void QsoDataPage::sameRemarksAreaSheetClicked() { emit remarksSearchRequested(remarksSearchText_); }
 
 void QsoDataPage::recordRangeOnClicked() {
   // The item toggles its own mark (a checkable item already has); the box follows it.

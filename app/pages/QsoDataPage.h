@@ -67,10 +67,6 @@ class QsoDataPage : public QWidget {
   void LogbookLoaded() { replaceBackupDone_ = false; }
   // The status bar the page reads and writes (none: it shows nothing).
   void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
-  // Features built elsewhere: their items stay off until the code that handles the
-  // signals makes them available.
-  void SetLookupsAvailable(bool available) { lookupsAvailable_ = available; }
-  void SetRemarksSearchAvailable(bool available) { remarksSearchAvailable_ = available; }
 
   // Record number (column NUM) of the row under the context menu; empty when there was
   // none, when the tally cannot start or when the number is not positive.
@@ -168,8 +164,6 @@ class QsoDataPage : public QWidget {
 
   Links links_;
   ProgressPanel *progress_ = nullptr;
-  bool lookupsAvailable_ = false;
-  bool remarksSearchAvailable_ = false;
   std::string popupRecNo_;
   bool matchEmptyText_ = false;  // only while "置換文字列ｾｯﾄ" runs
   int savedEdit2Width_ = -1;

@@ -42,9 +42,10 @@ TallyListPage::TallyListPage(ReportList list, QWidget *parent) : QWidget(parent)
     Ui::TallyListPlace form;
     form.setupUi(this);
     view_ = form.ListView3;
-    view_->setToolTip(
-        QStringLiteral("列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
-                       "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)"));
+    hint_ = QStringLiteral(
+        "列見出しｸﾘｯｸでｿｰﾄ(＋CTRLで降順。CTRL＋SHIFT＋ｺｰﾄﾞ列でRS順またはｺﾝﾃｽﾄ順)。 "
+        "行ﾀﾞﾌﾞﾙｸﾘｯｸ又はEnterで日計へｼﾞｬﾝﾌﾟ(＋CTRLで交信ﾃﾞｰﾀへ。＋SHIFTでｴﾘｱ別集計)");
+    view_->setToolTip(hint_);
   }
   model_ = new ReportItemModel(list, this);
   view_->setModel(model_);
@@ -132,7 +133,7 @@ void TallyListPage::ApplyColumns(const std::function<int(int)> &scale) { ApplyRe
 
 void TallyListPage::FitColumnsToCells() { ::FitColumnsToCells(view_); }
 void TallyListPage::ShowGrid() { view_->setShowGrid(true); }
-void TallyListPage::SetHintsShown(bool shown) { view_->setProperty("showHint", shown); }
+void TallyListPage::SetHintsShown(bool shown) { view_->setToolTip(shown ? hint_ : QString()); }
 
 void TallyListPage::HeaderClicked(int column) {
   // Without the main window's code order (a page on its own) a click keeps one of its own.
@@ -148,7 +149,7 @@ void TallyListPage::RowActivated() {
   const DoubleClickAction action = JumpOfDoubleClick(list_, keys.shift, keys.ctrl);
   if (action.jumpTo)
     JumpTo(*action.jumpTo);
-  else if (action.areaSheet && areaSheetAvailable_ && AreaSheetOfRowAllowed(Rows()[static_cast<size_t>(row)]))
+  else if (action.areaSheet && AreaSheetOfRowAllowed(Rows()[static_cast<size_t>(row)]))
     emit areaSheetRequested(row);
 }
 
@@ -160,13 +161,12 @@ void TallyListPage::OpenMenu(const QPoint &pos) {
   QAction *otherTally = list_ == ReportList::Daily ? toPlaceTally_ : toDailyTally_;
   otherTally->setEnabled(state->jumps);
   toQsoData_->setEnabled(state->jumps);
-  areaSheet_->setEnabled(areaSheetAvailable_);
-  placeWeb_->setEnabled(lookupsAvailable_ && state->placeName);
-  placeMap_->setEnabled(lookupsAvailable_ && state->placeName);
+  placeWeb_->setEnabled(state->placeName);
+  placeMap_->setEnabled(state->placeName);
   // The blog of the tally by place needs the row's last day; the daily tally's offers it
   // on every row with a menu.
-  blog_->setEnabled(lookupsAvailable_ && (list_ == ReportList::Daily || state->date));
-  colourBrowse_->setEnabled(lookupsAvailable_ && state->date);
+  blog_->setEnabled(list_ == ReportList::Daily || state->date);
+  colourBrowse_->setEnabled(state->date);
   for (QAction *transfer : {periodStart_, periodEnd_, periodBoth_}) transfer->setEnabled(state->date);
   menu_->popup(view_->viewport()->mapToGlobal(pos));
 }
@@ -177,7 +177,7 @@ void TallyListPage::JumpTo(ReportList target) {
 
 void TallyListPage::RequestAreaSheet() {
   const int row = SelectedRow();
-  if (areaSheetAvailable_ && row >= 0) emit areaSheetRequested(row);
+  if (row >= 0) emit areaSheetRequested(row);
 }
 
 void TallyListPage::TransferSelectedDate(PeriodTarget target) {

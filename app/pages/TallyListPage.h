@@ -48,7 +48,7 @@ class TallyListPage : public QWidget {
   // "列幅調整": every column as wide as its widest cell.
   void FitColumnsToCells();
   void ShowGrid();
-  // The list's hints show only while no operation runs.
+  // The list's hint (the tally by place has one) shows only while no operation runs.
   void SetHintsShown(bool shown);
 
   // The lists around this one, given once by the main window.
@@ -59,10 +59,6 @@ class TallyListPage : public QWidget {
     lastRun_ = lastRun;
     codeOrder_ = order;
   }
-  // The area sheet and the look-ups are built elsewhere: their items and SHIFT + double
-  // click stay off until the code that handles the signals makes them available.
-  void SetAreaSheetAvailable(bool available) { areaSheetAvailable_ = available; }
-  void SetLookupsAvailable(bool available) { lookupsAvailable_ = available; }
 
   // "( &U ) 期間(自) へ転記", "( &V ) 期間(至) へ転記", "( &W ) 期間(自)(至)へ転記": the selected
   // row's date for the period, while this page is shown.
@@ -104,6 +100,5 @@ class TallyListPage : public QWidget {
   ResultListLinks *links_ = nullptr;
   const TallyRunState *lastRun_ = nullptr;
   CodeOrderState *codeOrder_ = nullptr;
-  bool areaSheetAvailable_ = false;
-  bool lookupsAvailable_ = false;
+  QString hint_;  // shown while no operation runs
 };

@@ -138,7 +138,8 @@ class QsoListModel : public VirtualListModel, public QsoListView {
   void Invalidate() override;
   void Refresh() override;
 
-  // ListView2DataHint: the cache holds rows first..last (at most kMaxCachedRows) from now on.
+  // The rows the list is about to draw: the cache holds rows first..last (at most
+  // kMaxCachedRows) from now on.
   void DataHint(int first, int last) const;
   // Rows changed without the store saying so: the cache is emptied and the list repainted.
   void RowsChanged(int first, int last);

@@ -20,8 +20,7 @@ class QWidget;
 enum class PeriodTarget { Start, End, Both };
 
 // Look-ups of a list row that other parts of the program carry out (web and map
-// searches, the blog, colour browsing). Their menu items stay disabled until those parts
-// connect to the page's lookupRequested signal and call SetLookupsAvailable.
+// searches, the blog, colour browsing) on the page's lookupRequested signal.
 enum class ListLookup { Licence, CallWeb, QthWeb, PlaceWeb, Blog, QthMap, PlaceMap, ColourBrowse };
 
 // What a result-list page asks of the lists around it: the main window answers (the

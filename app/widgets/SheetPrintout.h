@@ -30,11 +30,8 @@ class SheetPrintout {
   // entry k + 1 the start of page k + 1, the last the end of the text; an empty or blank
   // sheet gives the single entry 0 (no page).
   const std::vector<int> &Paginate(QPrinter &printer);
-  const std::vector<int> &PageOffsets() const { return offsets_; }
   int Pages() const { return offsets_.empty() ? 0 : static_cast<int>(offsets_.size()) - 1; }
   int LinesPerPage() const { return linesPerPage_; }
-  // The text rectangle of the last pagination, in device pixels of the printer.
-  QRectF TextRect() const { return textRect_; }
 
   // Draws page `index` (0-based) with a painter active on the printer of the last
   // pagination.
@@ -46,7 +43,7 @@ class SheetPrintout {
   QColor textColour_;
   std::vector<int> offsets_{0};
   int linesPerPage_ = 1;
-  QRectF textRect_;
+  QRectF textRect_;  // of the last pagination, in device pixels of the printer
 };
 
 // The page numbers (1-based) a print job prints, in order: from..to in `copies` copies,

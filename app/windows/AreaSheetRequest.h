@@ -1,7 +1,7 @@
 // The area sheet of a tally row ("( &4 ) ｴﾘｱ別集計" of the daily tally and of the tally by
 // place, SHIFT + double click, the "計" row for all QSOs): the area tally over the QSO
 // store, with the user modes, the ranking limit and the J-Cluster mode read from the
-// main window, shown in the sheet window (MainWindow.N1Click).
+// main window, shown in the sheet window.
 #pragma once
 
 #include "AreaTally.h"
@@ -24,7 +24,7 @@ void OpenAreaSheet(MainWindow &main, const TallyItem &row, bool tallyByPlace);
 // The same for a row as the list's report model holds it (its cells as shown).
 void OpenAreaSheet(MainWindow &main, const QStringList &listRow, bool tallyByPlace);
 
-// "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" (MainWindow.GRemarks1Click): the
+// "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" of the QSO list: the
 // search dialog in its Remarks mode offers the row's Remarks; the area tally then covers
 // the QSOs from that row's record number on whose Remarks equal the text (contain it,
 // when the user edited it), and their call signs become the colour browser's list.

@@ -25,6 +25,7 @@
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
 #include "HelpWindow.h"
+#include "IniFile.h"
 #include "InputRules.h"
 #include "JClusterPage.h"
 #include "JClusterPageHandling.h"
@@ -191,12 +192,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Qso); });
   connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
-  dailyTallyPage->SetLookupsAvailable(true);
-  tallyByPlacePage->SetLookupsAvailable(true);
-  qsoDataPage->SetLookupsAvailable(true);
-  dailyTallyPage->SetAreaSheetAvailable(true);
-  tallyByPlacePage->SetAreaSheetAvailable(true);
-  qsoDataPage->SetRemarksSearchAvailable(true);
   BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
   // The features behind these controls are not built yet; they stay off.
@@ -612,13 +607,15 @@ void MainWindow::FormClose() {
     extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
     extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
-  // The cache's stamps live in the settings file: a file that cannot be written fails
-  // both saves, and the user hears of each file once.
+  // The cache's stamps live in the settings file: both saves work on one reading of it
+  // (nothing else writes it meanwhile), a file that cannot be written fails both, and the
+  // user hears of each file once.
+  IniFile settingsFile(SettingsFilePath(), IniFile::Reading::Once);
   QStringList failures;
-  if (const QString failure = startupLoad_->SaveCache(); !failure.isEmpty()) failures << failure;
+  if (const QString failure = startupLoad_->SaveCache(settingsFile); !failure.isEmpty()) failures << failure;
   ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
   ClearPrefectureIndexes(definitions, DefinitionKind::Award);
-  if (const QString failure = WriteSettings(this); !failure.isEmpty() && !failures.contains(failure))
+  if (const QString failure = WriteSettings(this, settingsFile); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())
     ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);

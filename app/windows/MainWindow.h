@@ -90,6 +90,7 @@ class MainWindow : public QMainWindow,
   std::optional<QString> ChooseHamlogFolder() override;
 
   // TallyHost (MainWindowTallyHost.cpp): what the window does while a run goes on.
+  void BeginRun(const TallyRequest &request) override;
   void ShowPage(TallyPage page) override;
   void ShowQsoPage() override;
   void ShowPeriod(const TallyPeriod &period) override;
@@ -260,9 +261,8 @@ class MainWindow : public QMainWindow,
   AwardSheetRequest CurrentAwardSheetRequest();
   void ShowBuiltAwardSheet(AwardSheetRequest request);
   // The tally run's request as the window stands, with the keys of the start prompt that
-  // no run has used yet; the window made ready for the run; its result shown.
+  // no run has used yet; its result shown.
   TallyRequest ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo);
-  void PrepareForTally(const TallyRequest &request);
   void ShowTallyResult(const TallyResult &result);
 
   std::unique_ptr<Ui::MainWindow> ui_;

@@ -27,7 +27,6 @@ void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecN
   if (!ui_->Button1->isEnabled()) return;
   const TallyRequest request = ReadTallyRequest(keys, startRecNo);
   promptKeys_ = ModifierKeys();  // the prompt's keys serve one run
-  PrepareForTally(request);
   TallyResult result;
   // Whatever ends the run, "集計開始" can be pressed again (a J-Cluster run keeps it off
   // until the next result page arrives).
@@ -64,9 +63,9 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   return request;
 }
 
-void MainWindow::PrepareForTally(const TallyRequest &request) {
+void MainWindow::BeginRun(const TallyRequest &request) {
   Ui::MainWindow &u = *ui_;
-  u.Button1->setEnabled(false);
+  if (!request.jclusterMode) keptFocus_ = QApplication::focusWidget();
   ShowPage(request.page);
   colourBrowsePage->SetCallList({});
   colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
@@ -77,10 +76,11 @@ void MainWindow::PrepareForTally(const TallyRequest &request) {
     ReturnTab = pages->currentWidget();
   u.Button29->setEnabled(false);
   codeOrder_.NewRun();
-  if (request.jclusterMode) return;
-  qsoDataPage->clearReplaceClicked();
-  keptFocus_ = QApplication::focusWidget();
-  ClearTallyLists();
+  if (!request.jclusterMode) {
+    qsoDataPage->clearReplaceClicked();
+    ClearTallyLists();
+  }
+  u.Button1->setEnabled(false);
 }
 
 void MainWindow::ShowTallyResult(const TallyResult &result) {

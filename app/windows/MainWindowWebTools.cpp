@@ -32,6 +32,16 @@ void MainWindow::ConnectColourBrowsing() {
   links.pdfMarginOn = [other] { return other->PdfMarginOn(); };
   links.pdfMarginStyle = [other] { return other->PdfMarginStyle(); };
   links.shown = [pages, page] { return pages->currentWidget() == page; };
+  const auto showSetting = [&form, pages, other](OtherPage::Setting setting) {
+    return [&form, pages, other, setting] {
+      pages->setCurrentWidget(form.settingsPage);
+      form.settingsPage->ShowPage(other);
+      other->FocusSetting(setting);
+    };
+  };
+  links.showWebSearchTemplate = showSetting(OtherPage::Setting::WebSearchTemplate);
+  links.showColourStyle = showSetting(OtherPage::Setting::ColourStyle);
+  links.showStartAddress = showSetting(OtherPage::Setting::ColourStartAddress);
   page->SetLinks(links);
 
   QObject::connect(page, &ColourBrowsePage::showRequested, &form, [&u, pages, page] {
@@ -42,12 +52,6 @@ void MainWindow::ConnectColourBrowsing() {
   QObject::connect(page, &ColourBrowsePage::returnRequested, &form, [&form, pages] {
     if (form.ReturnTab) pages->setCurrentWidget(form.ReturnTab);
   });
-  QObject::connect(page, &ColourBrowsePage::otherSettingRequested, &form,
-                   [&form, pages, other](OtherPage::Setting setting) {
-                     pages->setCurrentWidget(form.settingsPage);
-                     form.settingsPage->ShowPage(other);
-                     other->FocusSetting(setting);
-                   });
   QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
                    [&u](const QString &text) { u.StatusBar1->showMessage(text); });
   // "現在URLを設定" on "その他": the address shown becomes the start address.

@@ -136,14 +136,14 @@ void LoadSettings(MainWindow *form) {
   form->ApplySettings(std::move(s), now);
 }
 
-QString WriteSettings(MainWindow *form) {
+QString WriteSettings(MainWindow *form, IniFile &settingsFile) {
   form->otherPage->KeepListScrollPosition();
-  IniFile ini(SettingsFilePath());
-  return WriteSettingsFile(ini, form->CollectSettings()) ? QString() : ini.WriteErrorText();
+  return WriteSettingsFile(settingsFile, form->CollectSettings()) ? QString() : settingsFile.WriteErrorText();
 }
 
 bool SaveSettings(MainWindow *form) {
-  const QString failure = WriteSettings(form);
+  IniFile settingsFile(SettingsFilePath());
+  const QString failure = WriteSettings(form, settingsFile);
   if (failure.isEmpty()) return true;
   ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);
   return false;

@@ -15,14 +15,16 @@
 
 #include "Settings.h"
 
+class IniFile;
 class MainWindow;
 
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();
 
 void LoadSettings(MainWindow *form);
-// Writes every key; the previous file stays whole when any write fails. Returns what
-// could not be written ("<file> に書き込めません"), empty when all went well.
-QString WriteSettings(MainWindow *form);
+// Writes every key into `settingsFile` (the settings file); the previous file stays
+// whole when any write fails. Returns what could not be written ("<file> に書き込めません"),
+// empty when all went well.
+QString WriteSettings(MainWindow *form, IniFile &settingsFile);
 // WriteSettings, and a failure told to the user. Returns false on failure.
 bool SaveSettings(MainWindow *form);

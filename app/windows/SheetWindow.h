@@ -120,10 +120,6 @@ class SheetWindow : public QMainWindow {
   QString StatusText() const;
   void SetStatusText(const QString &text);
 
-  // The window's font: that of the sheet shown (its record in the settings' fonts), with
-  // the style last chosen in the font dialog.
-  const QFont &WindowFont() const { return windowFont_; }
-
   // Mode 1: the selection of the visible sheet gets a yellow background; any other mode
   // white. Nothing else of the text changes.
   void SetSheetHighlight(int mode);
@@ -254,6 +250,8 @@ class SheetWindow : public QMainWindow {
   QAction *halfWidthKana_ = nullptr, *removeBarAndSpace_ = nullptr, *printPreview_ = nullptr;
   QAction *webLookup_ = nullptr, *mapLookup_ = nullptr;
   QTimer *pngTimer_ = nullptr;  // 100 ms after "( &Q ) PNGﾌｧｲﾙを作成する"
+  // The sheet shown's font (its record in the settings' fonts), with the style last
+  // chosen in the font dialog.
   QFont windowFont_;
   int windowColour_ = 0;
   int printCopies_ = 1;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +79,24 @@ inline void ShowControl(QWidget *w) {
 inline void RightClickAt(QWidget *w, QPoint at) {
   QWidget *top = w->window();
   QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
+}
+
+// A click on row `row` of a list, on its column `column`, scrolled into view first, as a
+// user clicks a row.
+inline void RowClick(QTableView *list, int row, int column = 1) {
+  const QModelIndex cell = list->model()->index(row, column);
+  list->scrollTo(cell);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
+}
+
+// A click on the title of column `column` of a list with `keys` held, which are let go
+// afterwards as a user lets go of them (the keyboard state the window system reports
+// then holds nothing).
+inline void HeaderClick(QTableView *list, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QHeaderView *header = list->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  if (keys != Qt::NoModifier) QTest::keyRelease(list, Qt::Key_Shift, Qt::NoModifier);
 }
 
 // Types a prefecture pattern into the top bar (Edit24) and ticks "未運用地を集計に追加"

@@ -112,16 +112,7 @@ void ReleaseModifiers() { QTest::keyRelease(List("ListView3"), Qt::Key_Shift, Qt
 void Pick(const char *name, int row) {
   QTableView *list = List(name);
   Pages()->setCurrentWidget(list->parentWidget());
-  list->scrollTo(list->model()->index(row, 0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    list->visualRect(list->model()->index(row, 1)).center());
-}
-
-void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-  QHeaderView *header = List(name)->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
-                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-  ReleaseModifiers();
+  RowClick(list, row);
 }
 
 QString Golden(const char *name) {
@@ -320,17 +311,17 @@ class ResultListsTest : public QObject {
     // The tally by place by its QSO count, descending; the daily tally by its operating
     // time; the QSO list by call sign, descending.
     Pick("ListView3", 0);
-    HeaderClick("ListView3", 8, Qt::ControlModifier);
+    HeaderClick(List("ListView3"), 8, Qt::ControlModifier);
     const int n3 = Rows("ListView3");
     QVERIFY(Cell("ListView3", n3 - 2, 0).trimmed().isEmpty());
     QCOMPARE(Cell("ListView3", n3 - 1, 0).trimmed(), QStringLiteral("計"));
     for (int r = 1; r < n3 - 2; ++r)
       QVERIFY(Cell("ListView3", r - 1, 8).trimmed().toInt() >= Cell("ListView3", r, 8).trimmed().toInt());
     Pick("ListView1", 0);
-    HeaderClick("ListView1", 7);
+    HeaderClick(List("ListView1"), 7);
     QVERIFY(Cell("ListView1", Rows("ListView1") - 2, 0).trimmed().isEmpty());
     Pick("ListView2", 0);
-    HeaderClick("ListView2", 6, Qt::ControlModifier);
+    HeaderClick(List("ListView2"), 6, Qt::ControlModifier);
     QCOMPARE(QByteArray(TheQsoList->GetRow(0).GetColumn(CALLS)), QByteArray("JA2AAA"));
 
     struct Table {
@@ -355,11 +346,11 @@ class ResultListsTest : public QObject {
 
   void codeColumnAlternatesOnlyWithContestCodes() {
     Pick("ListView3", 0);
-    HeaderClick("ListView3", 1, Qt::ControlModifier | Qt::ShiftModifier);
+    HeaderClick(List("ListView3"), 1, Qt::ControlModifier | Qt::ShiftModifier);
     const QString first = Cell("ListView3", 0, 1);
-    HeaderClick("ListView3", 1, Qt::ControlModifier | Qt::ShiftModifier);
+    HeaderClick(List("ListView3"), 1, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(Cell("ListView3", 0, 1), first);  // no contest codes: road-station order again
-    HeaderClick("ListView3", 1);
+    HeaderClick(List("ListView3"), 1);
     QCOMPARE(Cell("ListView3", 0, 1), QString());  // QSOs without a code
     QCOMPARE(Cell("ListView3", 1, 1), QStringLiteral("0101"));
     QCOMPARE(Cell("ListView3", 2, 1), QStringLiteral("010101"));  // a ward after its city
@@ -374,16 +365,16 @@ class ResultListsTest : public QObject {
       return QString::fromLatin1(std::string(TrimBytes(TheQsoList->GetRow(0).ColumnView(column))));
     };
     Pick("ListView2", 0);
-    HeaderClick("ListView2", 1);  // RecNo ascending
+    HeaderClick(List("ListView2"), 1);  // RecNo ascending
     const QString before = shown(1);
     QVERIFY(model->CachedCount() > 0);
     // The store's rows change under the cache (CTRL: RecNo descending): the list shows
     // the new first row.
-    HeaderClick("ListView2", 1, Qt::ControlModifier);
+    HeaderClick(List("ListView2"), 1, Qt::ControlModifier);
     QVERIFY(shown(1) != before);
     QCOMPARE(shown(1), stored(NUM));
     QCOMPARE(shown(6), stored(CALLS));
-    HeaderClick("ListView2", 1);
+    HeaderClick(List("ListView2"), 1);
     QCOMPARE(shown(1), before);
   }
 

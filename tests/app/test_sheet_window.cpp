@@ -110,11 +110,9 @@ void SearchByDialog(const QString &word) {
 // opened by a right click on it, the item chosen by its key.
 void ListRowMenuItem(const char *list, int row, Qt::Key key) {
   QTableView *view = C<QTableView>(list);
-  const QModelIndex cell = view->model()->index(row, 1);
-  view->scrollTo(cell);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+  RowClick(view, row);
   QMenu *menu = C<QMenu>(list == QByteArray("ListView3") ? "PopupMenu1" : "PopupMenu2");
-  RightClickAt(view->viewport(), view->visualRect(cell).center());
+  RightClickAt(view->viewport(), view->visualRect(view->model()->index(row, 1)).center());
   QTRY_VERIFY(menu->isVisible());
   QTest::keyClick(menu, key);
 }

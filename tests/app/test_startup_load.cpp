@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "AwardFixtures.h"
+#include "IniFile.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "QsoList.h"
@@ -83,6 +84,11 @@ class StartupLoadTest : public ::testing::Test {
   }
   void TearDown() override { SetProgramFolder(QString()); }
   StartupData Data() { return {&store_, &logTable_, &masterTable_, &definitions_}; }
+  // The close's save, its stamps into the settings file of the paths.
+  QString SaveCache(StartupLoad &load) {
+    IniFile settings(host_.paths.settingsFile);
+    return load.SaveCache(settings);
+  }
   bool CacheFilesWritten() const {
     return !QDir(host_.paths.bootFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
   }
@@ -100,7 +106,7 @@ class StartupLoadTest : public ::testing::Test {
 // A save before any load writes nothing (it would overwrite a good cache with nothing).
 TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
   StartupLoad load(host_, reports_, Data());
-  EXPECT_TRUE(load.SaveCache().isEmpty());
+  EXPECT_TRUE(SaveCache(load).isEmpty());
   EXPECT_FALSE(CacheFilesWritten());
 
   host_.awardSymbol = QStringLiteral(" PK ");
@@ -136,7 +142,7 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
     host_.places = {{"3101", "岡山市"}};
     host_.awardSheet = QStringLiteral("sheet\n\n");
     host_.appendMode = true;
-    EXPECT_TRUE(load.SaveCache().isEmpty());
+    EXPECT_TRUE(SaveCache(load).isEmpty());
     ASSERT_TRUE(reports_.errors.empty()) << reports_.errors[0].toStdString();
     EXPECT_TRUE(CacheFilesWritten());
   }
@@ -176,7 +182,7 @@ TEST_F(StartupLoadTest, FailuresAreSaidThroughTheHost) {
   QDir(host_.paths.bootFolder).removeRecursively();
   ASSERT_TRUE(WriteBytes(host_.paths.bootFolder, "not a folder"));
   host_.daily = {{"2024/05/03", "1"}};
-  const QString failure = load.SaveCache();
+  const QString failure = SaveCache(load);
   EXPECT_TRUE(failure.endsWith(QStringLiteral(" に書き込めません"))) << failure.toStdString();
 }
 

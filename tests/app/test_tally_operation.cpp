@@ -19,6 +19,10 @@ namespace {
 // What the window does while a run goes on, as the run asks it.
 class RecordingTallyHost : public TallyHost {
  public:
+  void BeginRun(const TallyRequest &request) override {
+    ++runsBegun;
+    pages.push_back(request.page);
+  }
   void ShowPage(TallyPage page) override { pages.push_back(page); }
   void ShowQsoPage() override { ++qsoPageShown; }
   void ShowPeriod(const TallyPeriod &p) override { periods.push_back(p); }
@@ -34,7 +38,7 @@ class RecordingTallyHost : public TallyHost {
   std::vector<TallyPeriod> periods;
   std::vector<TallyResult> shown, awardRuns;
   std::vector<bool> sheetsFinished;
-  int sheetsBegun = 0, qsoPageShown = 0;
+  int runsBegun = 0, sheetsBegun = 0, qsoPageShown = 0;
 };
 
 class TallyOperationTest : public ::testing::Test {
@@ -118,6 +122,7 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
     EXPECT_EQ(result.daily.size(), static_cast<size_t>(c.rows > 0 ? c.rows + 2 : 2));
     ASSERT_EQ(host_.shown.size(), 1u);
     EXPECT_EQ(host_.shown[0].daily, result.daily);
+    EXPECT_EQ(host_.runsBegun, 1);
     EXPECT_EQ(host_.sheetsBegun, 1);
     EXPECT_EQ(result.sheetsShown, c.sheet);
     EXPECT_EQ(host_.awardRuns.size(), c.sheet ? 1u : 0u);
@@ -140,7 +145,7 @@ TEST_F(TallyOperationTest, ARequestWithoutItsDataRunsNothing) {
   request_.store = nullptr;
   const TallyResult result = TallyOperation(host_, reports_).Run(request_);
   EXPECT_FALSE(result.ran);
-  EXPECT_TRUE(host_.pages.empty() && host_.shown.empty() && host_.sheetsBegun == 0);
+  EXPECT_TRUE(host_.runsBegun == 0 && host_.pages.empty() && host_.shown.empty() && host_.sheetsBegun == 0);
   EXPECT_FALSE(reports_.progressShown);
 }
 

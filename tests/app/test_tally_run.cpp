@@ -127,7 +127,18 @@ class TallyRunTest : public QObject {
 
   void clickEndsIdleWithBothLists() {
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    // The tally by place shows no hint while the tally runs behind the progress panel.
+    QTableView *placeList = C<QTableView>("ListView3");
+    const QString hint = placeList->toolTip();
+    QVERIFY(hint.startsWith(QStringLiteral("列見出しｸﾘｯｸでｿｰﾄ")));
+    QString hintWhileRunning = QStringLiteral("(not seen)");
+    ButtonDisabledWatch running(C<QPushButton>("Button1"), [&] {
+      if (!C<QWidget>("Panel6")->isHidden()) hintWhileRunning = placeList->toolTip();
+    });
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(running.ran);
+    QCOMPARE(hintWhileRunning, QString());
+    QCOMPARE(placeList->toolTip(), hint);
     QVERIFY(TheQsoList->Count() > 0);
     QCOMPARE(dialogs, 0);
     QVERIFY(C<QPushButton>("Button1")->isEnabled());

@@ -428,10 +428,8 @@ void WebToolsTest::listAndSheetLookupsOverOneTable() {
   const auto fromList = [](int row, const char *item) {
     QTableView *list = C<QTableView>("ListView1");
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->dailyTallyPage);
-    const QModelIndex cell = list->model()->index(row, 2);
-    list->scrollTo(cell);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
-    RightClickAt(list->viewport(), list->visualRect(cell).center());
+    RowClick(list, row, 2);
+    RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 2)).center());
     C<QMenu>("PopupMenu2")->close();
     C<QAction>(item)->trigger();
   };

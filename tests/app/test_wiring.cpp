@@ -1,7 +1,7 @@
 // Every control of the main window that does something, driven through the real window
 // as a user drives it (click, toggle, typing, right click, page switch), with the effect
 // the user expects; and every control whose feature is not built yet stays disabled.
-// A control that is added gets its row here.
+// A control that is added gets its row here; every row runs alone as well as in order.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -133,13 +133,7 @@ void Pick(const char *name, int row) {
   QTableView *list = List(name);
   ShowControl(list);
   Pages()->setCurrentWidget(list->parentWidget());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    list->visualRect(list->model()->index(row, 1)).center());
-}
-void HeaderClick(const char *name, int column, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-  QHeaderView *header = List(name)->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, keys,
-                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  RowClick(list, row);
 }
 void HeaderRightClick(const char *name, int column) {
   QHeaderView *header = List(name)->horizontalHeader();
@@ -196,6 +190,25 @@ QString LocalPage(const char *name, const char *body) {
   if (f.open(QIODevice::WriteOnly)) f.write(body);
   return QUrl::fromLocalFile(path).toString();
 }
+// The colour page on a page of the data folder typed into the address box.
+void BrowseTo(const char *name, const char *body) {
+  Enter("Edit35", LocalPage(name, body));
+  (void)ColourPageLoaded(QString::fromLatin1(name));  // the row's effect shows whether it took
+}
+// The colour page on "one.html" and then on the home page ("ﾎｰﾑ"), one.html behind it.
+void BrowseOneThenHome() {
+  BrowseTo("one.html", "<p>JA1ABC one</p>");
+  C<QLineEdit>("Edit39")->setText(LocalPage("home.html", "<p>home</p>"));
+  Click("Button39");
+  (void)ColourPageLoaded(QStringLiteral("home.html"));
+}
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" with a text on the clipboard: the colour page on the file made of it.
+void BrowseClipboard() {
+  QApplication::clipboard()->setText("JA1ABC   \"x\" <y>");
+  dialogTexts.clear();
+  Click("Button42");
+  (void)ColourPageLoaded(QStringLiteral("KESTOVA_COLOR.html"));  // the row's effect shows whether it took
+}
 // A one-page PDF with nothing on it.
 const char kSmallPdf[] =
     "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -218,6 +231,14 @@ class RecordingLauncher : public BrowserLauncher {
 };
 RecordingLauncher launcher;
 
+// The lists filled by a tally, as a click on "集計開始" fills them: the first row of the
+// table tallies, and a row that needs the lists and runs alone tallies here.
+void Tallied() {
+  if (Rows("ListView3") == 0) Click("Button1");
+}
+
+// One row: what the user does to the control (first reaching, as a user does, the state
+// the row starts from) and the effect that shows it worked. Each row runs alone too.
 struct WiringRow {
   const char *control;
   const char *action;
@@ -225,28 +246,33 @@ struct WiringRow {
   std::function<bool()> expect;
 };
 
-// Adds the rows of one page to the table.
+// Adds the rows of one page to the table; `before`, when given, is what every row of
+// the page starts from (the lists of a tally), reached before its action.
 class RowTable {
  public:
-  explicit RowTable(std::vector<WiringRow> &rows) : rows_(rows) {}
+  explicit RowTable(std::vector<WiringRow> &rows, std::function<void()> before = {})
+      : rows_(rows), before_(std::move(before)) {}
   void operator()(const char *control, const char *action, std::function<void()> act, std::function<bool()> expect) {
+    if (before_)
+      act = [before = before_, act = std::move(act)] {
+        before();
+        act();
+      };
     rows_.push_back({control, action, std::move(act), std::move(expect)});
   }
 
  private:
   std::vector<WiringRow> &rows_;
+  std::function<void()> before_;
 };
 
 // ---- the sheet window (Sheet()) and its search dialog --------------------------------
 
-// A control of the sheet window or of a dialog it made, by its name.
-
-// The award sheet shown with a line to find, select and send.
-void ShowSheet() {
-  Sheet()->ShowAwardSheet(
-      QStringLiteral("アワード/道の駅 集計表\n"
-                     "PK-012  名称 (所在地)                  0101   2024/05/01\n"
-                     "ja1abc 東京\n"));
+// The award sheet shown with a line to find, select and send, and `lastLine` to edit.
+void ShowSheet(const QString &lastLine = QStringLiteral("ja1abc 東京")) {
+  Sheet()->ShowAwardSheet(QStringLiteral("アワード/道の駅 集計表\n"
+                                         "PK-012  名称 (所在地)                  0101   2024/05/01\n") +
+                          lastLine + QLatin1Char('\n'));
 }
 void SelectSheet(int start, int end) {
   QTextCursor c = Sheet()->AwardSheetView()->textCursor();
@@ -279,6 +305,33 @@ bool *OnNextModal(std::function<void(QDialog *)> then) {
   return seen;
 }
 QString SheetSelection() { return Sheet()->AwardSheetView()->textCursor().selectedText(); }
+// A word found with CTRL+F and the search dialog, as a user finds it.
+void FindInSheet(const QString &word) {
+  OnNextModal([word](QDialog *d) {
+    QComboBox *box = d->findChild<QComboBox *>("ComboBox1");
+    box->setEditText(word);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F, Qt::ControlModifier);
+}
+// "( &E ) 編集を許可する" (popMenu_Edit) on or off, as the sheet's menu toggles it.
+void AllowSheetEditing(bool on) {
+  if (Sheet()->AwardSheetView()->isReadOnly() == on) SheetItem("popMenu_Edit");
+}
+// The sheet with `lastLine` as its last line, open for editing, with the first `length`
+// characters of that line selected.
+void EditLastLine(const QString &lastLine, int length) {
+  ShowSheet(lastLine);
+  AllowSheetEditing(true);
+  const QTextBlock b = Sheet()->AwardSheetView()->document()->lastBlock().previous();
+  SelectSheet(b.position(), b.position() + length);
+}
+// The sheet's print preview, opened from its menu ("P3") unless it is open.
+void ShowPrintPreview() {
+  if (!S<QWidget>("PanelControls")->isHidden()) return;
+  ShowSheet();
+  SheetItem("P3");
+}
 
 void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
@@ -300,20 +353,22 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       "RichEdit1", "CTRL+F, word, ENTER",
       [] {
         ShowSheet();
-        OnNextModal([](QDialog *d) {
-          QComboBox *box = d->findChild<QComboBox *>("ComboBox1");
-          box->setEditText(QStringLiteral("東京"));
-          QTest::keyClick(box, Qt::Key_Return);
-        });
-        QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F, Qt::ControlModifier);
+        FindInSheet(QStringLiteral("東京"));
       },
       [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->HitsOf(1).size() == 1; });
   add(
-      "RichEdit1", "F3", [] { QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F3); },
+      "RichEdit1", "F3",
+      [] {
+        ShowSheet();
+        FindInSheet(QStringLiteral("東京"));
+        SelectSheet(0, 0);
+        QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F3);
+      },
       [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->StatusText().endsWith("[   1/1   ]"); });
   add(
       "RichEdit1", "double click",
       [] {
+        ShowSheet();
         SelectSheet(0, 0);
         QTest::mouseDClick(
             Sheet()->AwardSheetView()->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -332,14 +387,19 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "popMenu_Find", "menu item, OK",
       [] {
-        seen =
-            OnNextModal([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton); });
+        ShowSheet();
+        seen = OnNextModal([](QDialog *d) {
+          d->findChild<QComboBox *>("ComboBox1")->setEditText(QStringLiteral("東京"));
+          QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        });
         SheetItem("popMenu_Find");
       },
-      [] { return *seen && !QApplication::activeModalWidget(); });
+      [] { return *seen && !QApplication::activeModalWidget() && Sheet()->HitsOf(1).size() == 1; });
   add(
       "popMenu_Find", "menu item, ESC",
       [] {
+        ShowSheet();
+        FindInSheet(QStringLiteral("東京"));
         seen = OnNextModal([](QDialog *d) { QTest::keyClick(d->findChild<QComboBox *>("ComboBox1"), Qt::Key_Escape); });
         SheetItem("popMenu_Find");
       },
@@ -377,68 +437,78 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       },
       [] { return SheetOptions().searchHistory.empty(); });
   add(
-      "popMenu_Edit", "menu item", [] { SheetItem("popMenu_Edit"); },
+      "popMenu_Edit", "menu item",
+      [] {
+        ShowSheet();
+        AllowSheetEditing(false);
+        SheetItem("popMenu_Edit");
+      },
       [] { return !Sheet()->AwardSheetView()->isReadOnly(); });
   add(
-      "A1", "menu item", [] { SheetItem("A1"); },
+      "A1", "menu item",
+      [] {
+        ShowSheet();
+        SheetItem("A1");
+      },
       [] { return SheetSelection().size() == Sheet()->AwardSheetView()->document()->characterCount() - 1; });
   add(
       "C2", "menu item",
       [] {
+        ShowSheet();
         SelectSheet(0, 3);
         SheetItem("C2");
       },
       [] { return QApplication::clipboard()->text() == QStringLiteral("アワー"); });
   add(
-      "TTW1", "menu item", [] { SheetItem("TTW1"); },
+      "TTW1", "menu item",
+      [] {
+        ShowSheet();
+        SelectSheet(0, 3);
+        SheetItem("TTW1");
+      },
       [] { return QApplication::clipboard()->text().contains(QStringLiteral("<tt><div")); });
-  const QString last = QStringLiteral("ja1abc 東京");
+  // The edit items, on the sheet's last line with editing allowed: the line it starts
+  // from, the characters selected, the line the item leaves.
   auto lastLine = [] { return Sheet()->AwardSheetView()->document()->lastBlock().previous().text(); };
-  auto selectLast = [] {
-    const QTextBlock b = Sheet()->AwardSheetView()->document()->lastBlock().previous();
-    SelectSheet(b.position(), b.position() + 6);
+  const struct {
+    const char *item;
+    const char *action;
+    const char *before;
+    int selected;
+    const char *after;
+  } edits[] = {
+      {"N25", "menu item (editing allowed)", "ja1abc 東京", 6, "JA1ABC 東京"},
+      {"S1", "menu item", "JA1ABC 東京", 6, "ja1abc 東京"},
+      {"Z1", "menu item", "ja1abc 東京", 6, "ｊａ１ａｂｃ 東京"},
+      {"H1", "menu item", "ｊａ１ａｂｃ 東京", 6, "ja1abc 東京"},
   };
+  for (const auto &e : edits)
+    add(
+        e.item, e.action,
+        [e] {
+          EditLastLine(QString::fromUtf8(e.before), e.selected);
+          SheetItem(e.item);
+        },
+        [e, lastLine] { return lastLine() == QString::fromUtf8(e.after); });
   add(
-      "N25", "menu item (editing allowed)",
-      [selectLast] {
-        selectLast();
-        SheetItem("N25");
-      },
-      [lastLine] { return lastLine() == QStringLiteral("JA1ABC 東京"); });
-  add(
-      "S1", "menu item",
-      [selectLast] {
-        selectLast();
-        SheetItem("S1");
-      },
-      [lastLine] { return lastLine() == QStringLiteral("ja1abc 東京"); });
-  add(
-      "Z1", "menu item",
-      [selectLast] {
-        selectLast();
-        SheetItem("Z1");
-      },
-      [lastLine] { return lastLine() == QStringLiteral("ｊａ１ａｂｃ 東京"); });
-  add(
-      "H1", "menu item",
-      [selectLast] {
-        selectLast();
+      "U1", "menu item",
+      [] {
+        EditLastLine(QStringLiteral("ｊａ１ａｂｃ 東京"), 6);
         SheetItem("H1");
+        SheetItem("U1");
       },
-      [lastLine] { return lastLine() == QStringLiteral("ja1abc 東京"); });
-  add(
-      "U1", "menu item", [] { SheetItem("U1"); },
       [lastLine] { return lastLine() == QStringLiteral("ｊａ１ａｂｃ 東京"); });
   add(
       "T1", "menu item",
-      [selectLast] {
-        selectLast();
+      [] {
+        EditLastLine(QStringLiteral("ｊａ１ａｂｃ 東京"), 6);
         SheetItem("T1");
       },
       [lastLine] { return lastLine() == QStringLiteral(" 東京"); });
   add(
       "P1", "menu item",
       [] {
+        EditLastLine(QStringLiteral(" 東京"), 0);
         QApplication::clipboard()->setText(QStringLiteral("JA2"));
         SheetItem("P1");
       },
@@ -446,8 +516,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "D1", "menu item",
       [] {
-        const QTextBlock b = Sheet()->AwardSheetView()->document()->lastBlock().previous();
-        SelectSheet(b.position(), b.position() + 3);
+        EditLastLine(QStringLiteral("JA2 東京"), 3);
         SheetItem("D1");
         SheetItem("popMenu_Edit");
       },
@@ -508,6 +577,8 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       [] {
         InstallBrowserLauncher(&launcher);
         launcher.calls.clear();
+        C<QLineEdit>("Edit17")->setText("https://map.example/%%word%%");
+        ShowSheet();
         const int at = static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("東京")));
         SelectSheet(at, at + 2);
         SheetItem("B1");
@@ -530,7 +601,14 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%/8 所在地#0101 / PK-12 名称%");
       });
   add(
-      "N21", "menu item", [] { SheetItem("N21"); },
+      "N21", "menu item",
+      [] {
+        Main()->findChild<QLineEdit *>("Edit_PK_0")->setText(QStringLiteral("PK"));
+        SetBox("CheckBox90", true);
+        ShowSheet();
+        SelectSheet(30, 30);
+        SheetItem("N21");
+      },
       [] {
         SetBox("CheckBox90", false);
         return Main()->findChild<QLineEdit *>("Edit43")->text() == QStringLiteral("%   所在地#0101 / PK-12 名称%");
@@ -544,11 +622,16 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
       },
       [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
-      "P3", "menu item", [] { SheetItem("P3"); },
+      "P3", "menu item",
+      [] {
+        ShowSheet();
+        SheetItem("P3");
+      },
       [] { return !S<QWidget>("PanelControls")->isHidden() && Sheet()->AwardSheetView()->isHidden(); });
   add(
       "BtnSetup", "click, cancel",
       [] {
+        ShowPrintPreview();
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
       },
@@ -556,15 +639,20 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
   add(
       "BtnPrint", "click, cancel",
       [] {
+        ShowPrintPreview();
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
       },
       [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
   add(
-      "BtnNext / BtnPrev", "click (one page: both off)", [] {},
+      "BtnNext / BtnPrev", "click (one page: both off)", [] { ShowPrintPreview(); },
       [] { return !S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled(); });
   add(
-      "BtnClose", "click", [] { QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton); },
+      "BtnClose", "click",
+      [] {
+        ShowPrintPreview();
+        QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+      },
       [] { return S<QWidget>("PanelControls")->isHidden() && !Sheet()->AwardSheetView()->isHidden(); });
 }
 
@@ -639,7 +727,12 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
       },
       [] { return C<QDateTimeEdit>("DatePicker1")->date() == QDate(2025, 6, 5); });
   add(
-      "Button29", "click", [] { Click("Button29"); },  // the tally above made the sheets, which enables it
+      "Button29", "click",
+      [] {
+        Tallied();         // the tally made the sheets, which enables the button
+        Sheet()->close();  // the user closed the sheet window the tally showed
+        Click("Button29");
+      },
       [] {
         const bool shown = Sheet()->isVisible();
         Sheet()->hide();
@@ -648,6 +741,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
   add(
       "Button10", "click, save as",
       [] {
+        Tallied();
         C<QTabWidget>("PageControl1")->setCurrentIndex(2);
         const QString path = QDir(ProgramFolder()).filePath("out/Dralo.SPC");
         QDir().mkpath(QFileInfo(path).path());
@@ -675,14 +769,14 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
       [] { return Main()->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
 }
 
-// "運用地別集計" (filled by the click on Button1 above) and its menu.
+// "運用地別集計" and its menu, over the lists of a tally.
 void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
-  RowTable add(rows);
+  RowTable add(rows, Tallied);
   add(
       "ListView3", "header click: 交信数 ascending",
       [] {
         Pick("ListView3", 0);
-        HeaderClick("ListView3", 8);
+        HeaderClick(List("ListView3"), 8);
       },
       [] {
         for (int r = 1; r < Rows("ListView3") - 2; ++r)
@@ -690,7 +784,7 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
         return ClosingRowsLast("ListView3");
       });
   add(
-      "ListView3", "CTRL header click: 日数 descending", [] { HeaderClick("ListView3", 6, Qt::ControlModifier); },
+      "ListView3", "CTRL header click: 日数 descending", [] { HeaderClick(List("ListView3"), 6, Qt::ControlModifier); },
       [] {
         for (int r = 1; r < Rows("ListView3") - 2; ++r)
           if (Cell("ListView3", r - 1, 6).trimmed().toInt() < Cell("ListView3", r, 6).trimmed().toInt()) return false;
@@ -698,13 +792,13 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
       });
   add(
       "ListView3", "CTRL+SHIFT header click on コード: road stations first",
-      [] { HeaderClick("ListView3", 1, Qt::ControlModifier | Qt::ShiftModifier); },
+      [] { HeaderClick(List("ListView3"), 1, Qt::ControlModifier | Qt::ShiftModifier); },
       [] { return Cell("ListView3", 0, 1).contains('/') && ClosingRowsLast("ListView3"); });
   add(
       "ListView3", "SHIFT header click: copies the cell",
       [] {
         Pick("ListView3", 2);
-        HeaderClick("ListView3", 0, Qt::ShiftModifier);
+        HeaderClick(List("ListView3"), 0, Qt::ShiftModifier);
       },
       [] { return Clip() == Cell("ListView3", 2, 0).trimmed() && !Clip().isEmpty(); });
   add(
@@ -790,12 +884,12 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
 
 // "運用地日計" and its menu.
 void AddDailyTallyRows(std::vector<WiringRow> &rows) {
-  RowTable add(rows);
+  RowTable add(rows, Tallied);
   add(
       "ListView1", "header click: 運用時間 ascending",
       [] {
         Pick("ListView1", 0);
-        HeaderClick("ListView1", 7);
+        HeaderClick(List("ListView1"), 7);
       },
       [] {
         auto minutes = [](int r) {
@@ -872,7 +966,7 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
 
 // "交信ﾃﾞｰﾀｰ" and its menu.
 void AddQsoDataRows(std::vector<WiringRow> &rows) {
-  RowTable add(rows);
+  RowTable add(rows, Tallied);
   add(
       "GRemarks1", "menu item, OK in the search dialog",
       [] {
@@ -903,7 +997,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       "ListView2", "header click: Call ascending",
       [] {
         Pick("ListView2", 3);
-        HeaderClick("ListView2", 6);
+        HeaderClick(List("ListView2"), 6);
       },
       [] {
         for (int r = 1; r < TheQsoList->Count(); ++r)
@@ -919,7 +1013,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       [] {
         Pick("ListView2", 3);
         List("ListView2")->setProperty("num", Cell("ListView2", 3, 1));
-        HeaderClick("ListView2", 1, Qt::ControlModifier);
+        HeaderClick(List("ListView2"), 1, Qt::ControlModifier);
       },
       [] {
         for (int r = 1; r < TheQsoList->Count(); ++r)
@@ -931,7 +1025,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       "ListView2", "SHIFT header click: copies the cell",
       [] {
         Pick("ListView2", 2);
-        HeaderClick("ListView2", 6, Qt::ShiftModifier);
+        HeaderClick(List("ListView2"), 6, Qt::ShiftModifier);
       },
       [] { return Clip() == Cell("ListView2", 2, 6).trimmed() && !Clip().isEmpty(); });
   add(
@@ -1017,7 +1111,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
 
 // "ｺﾋﾟｰ" below the lists, on each page, and the hidden column-width button.
 void AddListCopyRows(std::vector<WiringRow> &rows) {
-  RowTable add(rows);
+  RowTable add(rows, Tallied);
   add(
       "Button8", "click on 運用地別集計",
       [] {
@@ -1092,6 +1186,7 @@ void AddPeriodMenuRows(std::vector<WiringRow> &rows) {
   add(
       "N41 / N42", "the shown list's row date",
       [] {
+        Tallied();
         Pick("ListView1", 0);
         C<QAction>("N41")->trigger();
         C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 1, 1));
@@ -1137,6 +1232,7 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button36", "click with no call signs",
       [] {
+        BrowseTo("one.html", "<p>JA1ABC one</p>");
         Main()->colourBrowsePage->SetCallList({});
         dialogTexts.clear();
         Click("Button36");
@@ -1145,15 +1241,27 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button39", "click",
       [] {
+        BrowseTo("one.html", "<p>JA1ABC one</p>");
         C<QLineEdit>("Edit39")->setText(LocalPage("home.html", "<p>home</p>"));
         Click("Button39");
       },
       [] { return ColourPageLoaded("home.html") && C<QPushButton>("Button33")->isEnabled(); });
   add(
-      "Button33", "click", [] { Click("Button33"); },
+      "Button33", "click",
+      [] {
+        BrowseOneThenHome();
+        Click("Button33");
+      },
       [] { return ColourPageLoaded("one.html") && C<QPushButton>("Button35")->isEnabled(); });
   add(
-      "Button35", "click", [] { Click("Button35"); }, [] { return ColourPageLoaded("home.html"); });
+      "Button35", "click",
+      [] {
+        BrowseOneThenHome();
+        Click("Button33");
+        (void)ColourPageLoaded(QStringLiteral("one.html"));
+        Click("Button35");
+      },
+      [] { return ColourPageLoaded("home.html"); });
   add(
       "Button40", "click after typing",
       [] {
@@ -1184,17 +1292,16 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button34", "click",
       [] {
-        Main()->ReturnTab = Main()->tallyByPlacePage;
+        // The user came to the colour page from the tally by place, through its tab.
+        Pages()->setCurrentWidget(Main()->tallyByPlacePage);
+        QTabBar *bar = Pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->tabRect(Pages()->indexOf(Main()->colourBrowsePage)).center());
         Click("Button34");
       },
       [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->tallyByPlacePage; });
   add(
-      "Button42", "click with text on the clipboard",
-      [] {
-        QApplication::clipboard()->setText("JA1ABC   \"x\" <y>");
-        dialogTexts.clear();
-        Click("Button42");
-      },
+      "Button42", "click with text on the clipboard", [] { BrowseClipboard(); },
       [] {
         QFile f(ColourPagePath());
         return ColourPageLoaded("KESTOVA_COLOR.html") && f.open(QIODevice::ReadOnly) &&
@@ -1203,6 +1310,7 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button43", "click",
       [] {
+        BrowseClipboard();
         C<QPlainTextEdit>("Memo_rich")->clear();
         Click("Button43");
       },
@@ -1213,6 +1321,8 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Edit41", "type a word, F3",
       [] {
+        BrowseClipboard();
+        Click("Button43");
         Type("Edit41", "&lt;y");
         QTest::keyClick(C<QLineEdit>("Edit41"), Qt::Key_F3);
       },
@@ -1232,6 +1342,8 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button44", "click, overwrite",
       [] {
+        BrowseClipboard();  // the page to overwrite
+        Click("Button43");
         C<QPlainTextEdit>("Memo_rich")->setPlainText("<meta charset=\"UTF-8\">\tJA1ABC");
         dialogTexts.clear();
         Click("Button44");
@@ -1255,12 +1367,28 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
         Click("Button46");
       },
       [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
-  add(
-      "PopupMenu6", "( &C ) 設定画面へ 　色分け", [] { Main()->colourBrowsePage->colourSettingsAction->trigger(); },
-      [] {
-        return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
-               C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage;
-      });
+  // The bar's menu: each "設定画面へ" item shows its setting of "その他" with the focus.
+  const struct {
+    const char *item;
+    Qt::Key key;
+    const char *edit;
+  } settingItems[] = {{"( &F ) 設定画面へ 　検索ｻｲﾄ", Qt::Key_F, "Edit16"},
+                      {"( &C ) 設定画面へ 　色分け", Qt::Key_C, "Edit19"},
+                      {"( &H ) 設定画面へ 　ﾎｰﾑ", Qt::Key_H, "Edit39"}};
+  for (const auto &s : settingItems)
+    add(
+        "PopupMenu6", s.item,
+        [key = s.key] {
+          Pages()->setCurrentWidget(Main()->colourBrowsePage);
+          RightClickAt(C<QWidget>("Panel20"), QPoint(1, 1));
+          QMenu *menu = C<QMenu>("PopupMenu6");
+          if (menu->isVisible()) QTest::keyClick(menu, key);
+        },
+        [edit = s.edit] {
+          return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
+                 C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage &&
+                 Main()->focusWidget() == C<QLineEdit>(edit);
+        });
 }
 
 // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ｺｰﾙｻｲﾝだけにする".
@@ -1303,19 +1431,23 @@ void AddBrowserChoiceRows(std::vector<WiringRow> &rows) {
         Click("RadioButton27");
         C<QLineEdit>("Edit39")->setText("https://www.example.com/home");
         Click("BitBtn1");
+        InstallBrowserLauncher(nullptr);
       },
       [] { return launcher.calls == QStringList{"/usr/bin/google-chrome https://www.example.com/home"}; });
   add(
       "RadioButton28", "click, then StaticText43",
       [] {
+        InstallBrowserLauncher(&launcher);
         launcher.calls.clear();
         Click("RadioButton28");
         emit C<QLabel>("StaticText43")->linkActivated("#");
+        InstallBrowserLauncher(nullptr);
       },
       [] { return launcher.calls == QStringList{"/usr/bin/microsoft-edge https://www.example.com/blog/"}; });
   add(
       "RadioButton29", "click, then StaticText105",
       [] {
+        InstallBrowserLauncher(&launcher);
         launcher.calls.clear();
         Click("RadioButton29");
         emit C<QLabel>("StaticText105")->linkActivated("#");
@@ -1347,7 +1479,11 @@ void AddExtractPageRows(std::vector<WiringRow> &rows) {
       },
       [] { return C<QCheckBox>("CheckBox10")->isEnabled() && C<QLineEdit>("Edit1")->isEnabled(); });
   add(
-      "CheckBox36", "tick all kinds", [] { Click("CheckBox36"); },
+      "CheckBox36", "tick all kinds",
+      [] {
+        SetBox("CheckBox36", false);
+        Click("CheckBox36");
+      },
       [] { return !C<QCheckBox>("CheckBox10")->isEnabled() && !C<QLineEdit>("Edit1")->isEnabled(); });
   add(
       "CheckBox28", "untick all bands",
@@ -1430,9 +1566,7 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
         Main()->otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
         Main()->otherPage->BuildPrefectureList();
         Main()->otherPage->SetCheckedPrefecturesFirst(false);
-        QHeaderView *header = C<QTableView>("ListView4")->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        HeaderClick(C<QTableView>("ListView4"), 0);
       },
       [] {
         return Main()->otherPage->CheckedPrefecturesFirst() &&
@@ -1446,21 +1580,26 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
       [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount(); });
+  // A filter of the logbook turns "集計開始" on, showing the whole logbook again turns it
+  // off: each row starts from the other state, reached with the other button.
   add(
       "Button57", "filter the logbook",
       [] {
+        Click("Button58");
         C<QLineEdit>("Edit46")->setText("CALLS = 'NOCALL'");
-        C<QPushButton>("Button1")->setEnabled(false);
         Click("Button57");
       },
       [] { return C<QTableView>("ListView7")->model()->rowCount() == 0 && C<QPushButton>("Button1")->isEnabled(); });
   add(
-      "Button58", "whole logbook", [] { Click("Button58"); },
+      "Button58", "whole logbook",
       [] {
-        const bool ok = C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount() &&
-                        !C<QPushButton>("Button1")->isEnabled();
-        C<QPushButton>("Button1")->setEnabled(true);
-        return ok;
+        C<QLineEdit>("Edit46")->setText("CALLS = 'NOCALL'");
+        Click("Button57");
+        Click("Button58");
+      },
+      [] {
+        return C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount() &&
+               !C<QPushButton>("Button1")->isEnabled();
       });
   add(
       "Button60", "filter the QTH master",
@@ -1475,6 +1614,12 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
       [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->masterTable.RecordCount(); });
+}
+
+// The park award file of the data folder read with "更新" (Button20).
+void ReadAwardFile() {
+  Main()->paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+  Click("Button20");
 }
 
 // "ﾌｧｲﾙ設定".
@@ -1502,11 +1647,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
                dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
       });
   add(
-      "Button20", "read the award file again",
-      [] {
-        Main()->paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
-        Click("Button20");
-      },
+      "Button20", "read the award file again", [] { ReadAwardFile(); },
       [] {
         return !Main()->definitions.awards.rows.empty() &&
                C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Main()->definitions.awards.rows.size()) &&
@@ -1515,14 +1656,16 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
   add(
       "ListView_MCSV", "header click",
       [] {
-        QHeaderView *header = C<QTableView>("ListView_MCSV")->horizontalHeader();
-        ShowControl(header);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        ShowControl(C<QTableView>("ListView_MCSV"));
+        HeaderClick(C<QTableView>("ListView_MCSV"), 1);
       },
       [] { return Main()->definitions.awards.sortColumn == 1; });
   add(
-      "Button23", "write the single-award file", [] { Click("Button23"); },
+      "Button23", "write the single-award file",
+      [] {
+        ReadAwardFile();
+        Click("Button23");
+      },
       [] {
         return QFile::exists(QDir(ProgramFolder()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
                C<QLineEdit>("Edit26")->text() == "KESTOVA_PK_park_award.mcsv" &&
@@ -1539,8 +1682,10 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       [] { return C<QPushButton>("Button16")->property("dialogSeen").toBool(); });
 }
 
-// Every row, page by page, in the order they run: a row may rely on the state the rows
-// before it left (the tally of the first row fills the lists).
+// Every row, page by page, in the order they run. Each row reaches the state it starts
+// from itself (the lists of a tally, a page in the colour browser, the sheet's print
+// preview), so that every row also runs alone:
+//   app_wiring_tests "controlDoesWhatItSays:<control>: <action>"
 std::vector<WiringRow> Rows() {
   std::vector<WiringRow> rows;
   AddTopBarRows(rows);
@@ -1630,6 +1775,7 @@ class WiringTest : public QObject {
 
   void unbuiltControlsAreOff() {
     // The menus opened on data rows set their items; those of other features stay off.
+    Tallied();
     RightClick("ListView3", 0);
     C<QMenu>("PopupMenu1")->close();
     RightClick("ListView1", 0);

@@ -189,9 +189,14 @@ TEST(RowTexts, KeepTheLastTextOfEveryRowSet) {
   ASSERT_EQ(texts.size(), 6u);
   const char *expected[] = {"a", "B", "", "", "E", ""};
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << i;
+  texts.SortByRow();
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << "sorted " << i;
   texts.Set(2, "c");  // set after a look-up
   EXPECT_EQ(texts[2], "c");
   EXPECT_EQ(texts[1], "B");
+  texts.SortByRow();
+  EXPECT_EQ(texts[2], "c");
+  EXPECT_EQ(texts[4], "E");
   texts.Reset(3);
   EXPECT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[1], "");

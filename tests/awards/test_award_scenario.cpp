@@ -126,7 +126,7 @@ class AwardScenario : public ::testing::Test {
   }
   void TearDown() override { SetProgramFolder(QString()); }
 
-  // TForm1::Button1Click's road with the periods of the extraction page.
+  // The road of "集計開始" with the periods of the extraction page.
   AwardSheet Tally(QDate from, QDate to) {
     PrepareDefinitionsForTally(state, options.notOperated);
     store.Clear();

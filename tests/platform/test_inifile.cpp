@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -272,6 +274,96 @@ TEST_F(IniFileTest, WriteStringsEqualsTheSingleWrites) {
     WriteFile(start);
     ASSERT_TRUE(ini.WriteStrings("DumpFiles", values));
     EXPECT_EQ(ReadFile(), single) << start;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reading once: the file is read when the object is made; later changes by others are
+// not seen, its own writes are, and every write leaves the bytes an object that reads
+// afresh leaves.
+TEST_F(IniFileTest, ReadingOnceKeepsItsCopyInStepWithItsOwnWrites) {
+  const std::string start = "[DumpFiles]\r\nLV001.dat=1\r\n\r\n[Other]\r\nx=1\r\n";
+  const std::function<bool(IniFile &)> writes[] = {
+      [](IniFile &ini) { return ini.WriteString("DumpFiles", "LV001.dat", "2"); },
+      [](IniFile &ini) {
+        return ini.WriteStrings("DumpFiles", {{"LV002.dat", "3"}, {"LastRecNum", "9"}});
+      },
+      [](IniFile &ini) {
+        return ini.WriteSections({{"Other", {{"x", "4"}}}, {"New", {{"k", "v"}}}});
+      },
+      [](IniFile &ini) { return ini.EraseSection("Other"); },
+      [](IniFile &ini) { return ini.WriteInteger("Window", "Left", -3); },
+  };
+  WriteFile(start);
+  IniFile afresh(path);
+  std::vector<std::string> expected;
+  for (const auto &write : writes) {
+    ASSERT_TRUE(write(afresh));
+    expected.push_back(ReadFile());
+  }
+
+  WriteFile(start);
+  IniFile once(path, IniFile::Reading::Once);
+  for (size_t i = 0; i < std::size(writes); ++i) {
+    ASSERT_TRUE(writes[i](once)) << i;
+    EXPECT_EQ(ReadFile(), expected[i]) << i;
+  }
+  EXPECT_EQ(once.ReadString("DumpFiles", "LastRecNum", ""), "9");
+  EXPECT_EQ(once.ReadInteger("Window", "Left", 0), -3);
+  EXPECT_EQ(once.ReadSection("Other"), QStringList());
+
+  // Another writer's change after the read: the copy does not see it, an object that
+  // reads afresh does.
+  WriteFile("[Window]\r\nLeft=7\r\n");
+  EXPECT_EQ(once.ReadInteger("Window", "Left", 0), -3);
+  EXPECT_EQ(IniFile(path).ReadInteger("Window", "Left", 0), 7);
+
+  // A file that does not exist yet reads as empty and is made by the first write.
+  QFile::remove(path);
+  IniFile fresh(path, IniFile::Reading::Once);
+  EXPECT_EQ(fresh.ReadString("A", "k", "none"), "none");
+  ASSERT_TRUE(fresh.WriteString("A", "k", "1"));
+  EXPECT_EQ(ReadFile(), "[A]\r\nk=1\r\n");
+  EXPECT_EQ(fresh.ReadInteger("A", "k", 0), 1);
+}
+
+// Several sections in one write, through a working copy: the bytes of the writes one by
+// one, no copy left behind; a copy that cannot be made fails the write with the file
+// whole, and a write that changes nothing needs no copy.
+TEST_F(IniFileTest, WriteSectionsThroughAWorkingCopy) {
+  const std::string start = "[Other]\r\nx=1\r\n[DumpFiles]\r\nLV001.dat=0\r\n";
+  const std::vector<std::pair<QString, IniFile::Values>> sections = {
+      {"MY_INFO", {{"MyCALL", "JA1ZZZ"}}},
+      {"Other", {{"x", "2"}, {"y", "3"}}},
+      {"MY_INFO", {{"MyCALL", "JA1YYY"}}},
+  };
+  WriteFile(start);
+  IniFile single(path);
+  for (const auto &[section, values] : sections) ASSERT_TRUE(single.WriteStrings(section, values));
+  const std::string expected = ReadFile();
+
+  const QString work = path + ".saving";
+  for (const IniFile::Reading reading : {IniFile::Reading::EveryCall, IniFile::Reading::Once}) {
+    WriteFile(start);
+    QFile leftOver(work);
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));  // as a killed write leaves it
+    leftOver.close();
+    IniFile ini(path, reading);
+    ASSERT_TRUE(ini.WriteSections(sections, work));
+    EXPECT_EQ(ReadFile(), expected);
+    EXPECT_FALSE(QFile::exists(work));
+
+    WriteFile(start);
+    ASSERT_TRUE(QDir().mkpath(work + "/blocked"));
+    IniFile blocked(path, reading);
+    EXPECT_FALSE(blocked.WriteSections(sections, work));
+    EXPECT_EQ(ReadFile(), start);
+    EXPECT_TRUE(blocked.WriteSections({{"Other", {{"x", "1"}}}}, work));  // no change
+    EXPECT_EQ(ReadFile(), start);
+    ASSERT_TRUE(QDir(work).removeRecursively());
   }
 }
 
