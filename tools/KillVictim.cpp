@@ -53,6 +53,7 @@
 #include "SingleAwardFile.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
+#include "TallyListPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -280,8 +281,8 @@ bool CloseWindow(const QString &folder, int version) {
 // The lists, the QSO store and the imported logbook of the main window, as counts.
 QString ListCounts() {
   return QStringLiteral("daily %1 places %2 store %3 table %4")
-      .arg(windows.main->DailyRows().size())
-      .arg(windows.main->PlaceRows().size())
+      .arg(windows.main->dailyTallyPage->RowCount())
+      .arg(windows.main->tallyByPlacePage->RowCount())
       .arg(TheQsoList->Count())
       .arg(windows.main->logTable.Active() ? windows.main->logTable.RecordCount() : 0);
 }

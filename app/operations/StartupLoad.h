@@ -1,11 +1,15 @@
-// The start-up load (LoadAndRefresh) after the copy step, and the window's side of the
-// start-up cache (its restore, save and removal): the cache itself is BootCache.h,
-// without windows.
-// What the load shows or reads in the window goes through its host.
+// The start-up load after the copy step, and the window's side of the start-up cache (its
+// restore, save and removal): the cache itself is BootCache.h, without windows. A load
+// takes a request and gives back what the window shows; it reports through the progress
+// panel, the cursor and message boxes meanwhile.
+//
+//   StartupLoadResult result = load.Load({paths, appendMode, awardSymbol});
+//   window.ShowStartupLoadResult(result);
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "AwardState.h"
@@ -16,7 +20,7 @@ class IniFile;
 class MemTable;
 class QsoList;
 
-// Where the load finds its files; read from the host at every load and save.
+// Where the load finds its files.
 struct StartupPaths {
   QString dataFolder;       // the copies of Turbo HAMLOG's files
   QString bootFolder;       // the start-up cache
@@ -25,43 +29,32 @@ struct StartupPaths {
   QString awardFile;        // the award definitions, as the settings name it
 };
 
-// What the start-up load asks of the window it runs under, besides its reports.
-class StartupLoadHost {
- public:
-  virtual ~StartupLoadHost() = default;
-  virtual StartupPaths Paths() const = 0;
+// All a load reads besides its data, read by the window as the copy step hands over.
+struct StartupLoadRequest {
+  StartupPaths paths;
+  bool appendMode = false;  // "ログ追記ﾓｰﾄﾞ" as it stands; a cache brings back its own
+  QString awardSymbol;      // the award symbol of "ﾌｧｲﾙ設定"
+};
 
-  // "ログ追記ﾓｰﾄﾞ", kept with the cache.
-  virtual bool AppendMode() const = 0;
-  virtual void SetAppendMode(bool on) = 0;
-  // The two tally lists.
-  virtual TextRows DailyRows() const = 0;
-  virtual TextRows PlaceRows() const = 0;
-  virtual void ShowTallyLists(TextRows daily, TextRows places) = 0;
-  virtual void ClearTallyLists() = 0;
-  // The kept texts of the last award / road-station sheet and area sheet.
-  virtual QString AwardSheetText() const = 0;
-  virtual QString AreaSheetText() const = 0;
-  virtual void SetSheetTexts(const QString &awardSheet, const QString &areaSheet) = 0;
-  // The definitions as they are now: the lists, the raw lines, the road stations' raw
-  // lines emptied.
-  virtual void ShowDefinitionLists() = 0;
-  virtual void ShowDefinitionLines() = 0;
-  virtual void ClearRoadStationLines() = 0;
-  // The award file's name and the award symbol; "単一ｱﾜｰﾄﾞ..." on or off.
-  virtual void ShowAwardFile() = 0;
-  virtual QString AwardSymbol() const = 0;
-  virtual void SetAwardSymbol(const QString &symbol) = 0;
-  virtual void SetSingleAwardEnabled(bool enabled) = 0;
+// All the window shows after a load.
+struct StartupLoadResult {
+  bool cacheRestored = false;              // the lists, sheets, definitions and tables came from the cache
+  TextRows daily, places;                  // the tally lists: the cache's, or none
+  QString awardSheet, areaSheet;           // the kept sheets: the cache's, or none
+  bool appendMode = false;                 // "ログ追記ﾓｰﾄﾞ", as the cache kept it
+  bool awardFileFromCache = false;         // the award definitions came from the cache, not their file
+  std::optional<QString> awardSymbol;      // the award file's symbol, when the file was read
+  std::optional<bool> singleAwardAllowed;  // "単一ｱﾜｰﾄﾞ..." on or off, when the file was read
+  QStringList failures;                    // the definition files that could not be read, said after the load
+  bool SheetsKept() const { return !awardSheet.isEmpty() || !areaSheet.isEmpty(); }
+};
 
-  // Imports the copies that changed into the tables (the DB monitor's import).
-  virtual void ImportHamlogTables() = 0;
-  // The prefecture list, then the pages that follow the loaded data.
-  virtual void BuildPrefectureList() = 0;
-  virtual void RefreshPages() = 0;
-  // The end of a load: the progress panel and the status bar emptied, "集計表表示" and
-  // the sheet window with the kept sheets (when there are any).
-  virtual void LoadFinished(bool sheets) = 0;
+// What the close's save of the cache takes from the window.
+struct StartupCacheSave {
+  StartupPaths paths;
+  TextRows daily, places;  // the tally lists as they stand
+  QString awardSheet, areaSheet;
+  bool appendMode = false;
 };
 
 // The data the load fills and the cache keeps.
@@ -74,27 +67,26 @@ struct StartupData {
 
 class StartupLoad {
  public:
-  StartupLoad(StartupLoadHost &host, OperationReports &reports, StartupData data)
-      : host_(host), reports_(reports), data_(data) {}
+  StartupLoad(OperationReports &reports, StartupData data) : reports_(reports), data_(data) {}
   // The store is made after the window: it is handed on when it exists.
   void SetStore(QsoList *store) { data_.store = store; }
 
-  // Restores the lists from the cache when it is valid, imports the copies that changed,
-  // prepares the definitions and the prefecture list, and shows what is there.
-  void LoadAndRefresh();
+  // Restores the lists, the sheets, the definitions and the tables from the cache when it
+  // is valid, imports the copies that changed, prepares the definitions, and gives back
+  // what the window shows.
+  StartupLoadResult Load(const StartupLoadRequest &request);
   // Fresh copies were made: the cache of the old ones goes.
-  void RemoveCache();
+  void RemoveCache(const StartupPaths &paths);
   // The close's save: writes only after a load of this process (before one the window
   // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
   // lists) and only what changed since the cache was loaded or saved. Returns what could
   // not be written ("<file> に書き込めません"), empty when all went well: the close tells
   // the user once, together with the settings file. The stamps go into `settingsFile`,
   // the settings file the close saves the settings into next.
-  QString SaveCache(IniFile &settingsFile);
+  QString SaveCache(const StartupCacheSave &save, IniFile &settingsFile);
 
-  int LastRecNum = 0;             // [DumpFiles] LastRecNum, kept as read
-  bool AwardsLoadedOnce = false;  // award definitions prepared once in this process
-  bool StartupLoadDone = false;   // LoadAndRefresh has run once
+  int LastRecNum = 0;            // [DumpFiles] LastRecNum, kept as read
+  bool StartupLoadDone = false;  // a load has run
 
  private:
   // A restore of the start-up cache: begun before the progress panel shows, so that the
@@ -104,10 +96,11 @@ class StartupLoad {
     BootCacheExtras extras;
     BootCacheLoad files;
   };
-  CacheRestore BeginCacheRestore();
-  void FinishCacheRestore(CacheRestore &restore);
+  CacheRestore BeginCacheRestore(const StartupLoadRequest &request);
+  void FinishCacheRestore(CacheRestore &restore, StartupLoadResult &result);
+  // The copies of Turbo HAMLOG's files read into the tables (each only when it changed).
+  void ImportHamlogTables();
 
-  StartupLoadHost &host_;
   OperationReports &reports_;
   StartupData data_;
   bool resultsLoaded_ = false;  // a load ran: the window holds the results of `sources_`

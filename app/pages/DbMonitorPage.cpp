@@ -100,6 +100,16 @@ void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
   });
   if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+  ShowWholeTable(mode);
+}
+
+void DbMonitorPage::ShowLoadedTables() {
+  ShowWholeTable(HamlogImportMode::Logbook);
+  ShowWholeTable(HamlogImportMode::Master);
+}
+
+void DbMonitorPage::ShowWholeTable(HamlogImportMode mode) {
+  const MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   if (!table.Active()) return;
   if (mode == HamlogImportMode::Logbook) {
     logShown_ = &table;

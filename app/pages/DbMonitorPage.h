@@ -33,9 +33,8 @@ class DbMonitorPage : public QWidget {
   // The column widths of both lists, scaled to the screen from the design.
   void ApplyListColumns(const std::function<int(int)> &scale);
 
-  // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
-  // panel; shows a failure; shows the whole table again.
-  void ImportHamlogTable(HamlogImportMode mode);
+  // The start-up load read the tables: the lists show them whole.
+  void ShowLoadedTables();
 
   void importLogbookClicked();  // "hdbてすと": import the logbook copy
   void importMasterClicked();   // "mstてすと": import the QTH-master copy
@@ -54,6 +53,12 @@ class DbMonitorPage : public QWidget {
   void startButtonEnabled(bool enabled);
 
  private:
+  // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
+  // panel; shows a failure; shows the whole table again.
+  void ImportHamlogTable(HamlogImportMode mode);
+  // The whole table of `mode` in its list, when it is open.
+  void ShowWholeTable(HamlogImportMode mode);
+
   std::unique_ptr<Ui::DbMonitorPage> ui_;
   MemTable *log_;
   MemTable *master_;

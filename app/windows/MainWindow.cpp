@@ -107,8 +107,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   }
 
   reports_ = std::make_unique<WindowReports>(this, progress_);
-  startupLoad_ = std::make_unique<StartupLoad>(static_cast<StartupLoadHost &>(*this), *reports_,
-                                               StartupData{TheQsoList, &logTable, &masterTable, &definitions});
+  startupLoad_ =
+      std::make_unique<StartupLoad>(*reports_, StartupData{TheQsoList, &logTable, &masterTable, &definitions});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
@@ -612,7 +612,14 @@ void MainWindow::FormClose() {
   // user hears of each file once.
   IniFile settingsFile(SettingsFilePath(), IniFile::Reading::Once);
   QStringList failures;
-  if (const QString failure = startupLoad_->SaveCache(settingsFile); !failure.isEmpty()) failures << failure;
+  StartupCacheSave cache;
+  cache.paths = Paths();
+  cache.daily = dailyTallyPage->RowTexts();
+  cache.places = tallyByPlacePage->RowTexts();
+  cache.awardSheet = extractPage->AwardSheetCopy();
+  cache.areaSheet = extractPage->AreaSheetCopy();
+  cache.appendMode = filesPage->AppendMode();
+  if (const QString failure = startupLoad_->SaveCache(cache, settingsFile); !failure.isEmpty()) failures << failure;
   ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
   ClearPrefectureIndexes(definitions, DefinitionKind::Award);
   if (const QString failure = WriteSettings(this, settingsFile); !failure.isEmpty() && !failures.contains(failure))

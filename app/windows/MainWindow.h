@@ -54,11 +54,7 @@ class WindowReports;
 class HelpWindow;
 class SearchDialog;
 
-class MainWindow : public QMainWindow,
-                   public SheetWindowHost,
-                   public HamlogCopyHost,
-                   public TallyHost,
-                   public StartupLoadHost {
+class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopyHost, public TallyHost {
   Q_OBJECT
 
  public:
@@ -101,32 +97,11 @@ class MainWindow : public QMainWindow,
   bool BuildAwardSheet(const TallyResult &result) override;
   void FinishSheets(bool show) override;
 
-  // StartupLoadHost (MainWindowStartupHost.cpp); the tally lists and the definition
-  // lists are shown the same way for the tally run.
-  StartupPaths Paths() const override;
-  bool AppendMode() const override;
-  void SetAppendMode(bool on) override;
-  TextRows DailyRows() const override;
-  TextRows PlaceRows() const override;
-  void ShowTallyLists(TextRows daily, TextRows places) override;
-  // The tally run's lists, as it gives them.
-  void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places);
+  // The start-up load (MainWindowStartupHost.cpp): its request read from the window and
+  // its result shown; where it finds its files.
+  void LoadStartupData();
+  StartupPaths Paths() const;
 
-  void ClearTallyLists() override;
-  QString AwardSheetText() const override;
-  QString AreaSheetText() const override;
-  void SetSheetTexts(const QString &awardSheet, const QString &areaSheet) override;
-  void ShowDefinitionLists() override;
-  void ShowDefinitionLines() override;
-  void ClearRoadStationLines() override;
-  void ShowAwardFile() override;
-  QString AwardSymbol() const override;
-  void SetAwardSymbol(const QString &symbol) override;
-  void SetSingleAwardEnabled(bool enabled) override;
-  void ImportHamlogTables() override;
-  void BuildPrefectureList() override;
-  void RefreshPages() override;
-  void LoadFinished(bool sheets) override;
   // The settings as the main window and its pages hold them: applying moves a value in
   // (in the order of the keys in the file, the held "未運用地を集計に追加" last; `now` is
   // the start-up period's today), collecting gives them back.
@@ -260,6 +235,13 @@ class MainWindow : public QMainWindow,
   // and the sheet built from it, shown and kept for the start-up cache.
   AwardSheetRequest CurrentAwardSheetRequest();
   void ShowBuiltAwardSheet(AwardSheetRequest request);
+  // The start-up load's result shown: the lists, the sheets, the definitions and the
+  // pages that follow the loaded data; then the definition files that could not be read.
+  void ShowStartupLoadResult(const StartupLoadResult &result);
+  // The two tally lists as a run or the cache gives them, or none.
+  void ShowTallyLists(TextRows daily, TextRows places);
+  void ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places);
+  void ClearTallyLists();
   // The tally run's request as the window stands, with the keys of the start prompt that
   // no run has used yet; its result shown.
   TallyRequest ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo);

@@ -105,12 +105,12 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
       break;
   }
   if (result.copied) {
-    startupLoad_->RemoveCache();
+    startupLoad_->RemoveCache(Paths());
     ClearMemTable(&logTable);
     ClearMemTable(&masterTable);
   }
   const bool firstLoad = !startupLoad_->StartupLoadDone;
-  startupLoad_->LoadAndRefresh();
+  LoadStartupData();
   // CTRL held at the prompt: the first load of the program's run is followed by a tally.
   if (firstLoad && promptKeys_.ctrl) firstTallyTimer->start();
 }

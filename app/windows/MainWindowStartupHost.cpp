@@ -1,5 +1,5 @@
-// What the main window gives the start-up load: the pages the cache fills and reads,
-// the definition pages and the sheet window.
+// The window's side of the start-up load: its request read from the window, and its
+// result shown in the lists, the sheets and the pages that follow the loaded data.
 #include <QStatusBar>
 #include <QTimer>
 
@@ -10,6 +10,7 @@
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "McsvSourcePage.h"
+#include "MessageDlg.h"
 #include "OtherPage.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
@@ -29,11 +30,39 @@ StartupPaths MainWindow::Paths() const {
   return startup;
 }
 
-bool MainWindow::AppendMode() const { return filesPage->AppendMode(); }
-void MainWindow::SetAppendMode(bool on) { filesPage->SetAppendMode(on); }
+void MainWindow::LoadStartupData() {
+  StartupLoadRequest request;
+  request.paths = Paths();
+  request.appendMode = filesPage->AppendMode();
+  request.awardSymbol = filesPage->AwardSymbol();
+  ShowStartupLoadResult(startupLoad_->Load(request));
+}
 
-TextRows MainWindow::DailyRows() const { return dailyTallyPage->RowTexts(); }
-TextRows MainWindow::PlaceRows() const { return tallyByPlacePage->RowTexts(); }
+void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
+  ShowTallyLists(result.daily, result.places);
+  filesPage->SetAppendMode(result.appendMode);
+  extractPage->SetAwardSheetCopy(result.awardSheet);
+  extractPage->SetAreaSheetCopy(result.areaSheet);
+  if (result.awardFileFromCache) filesPage->ShowAwardFile();
+  if (result.awardSymbol) filesPage->SetAwardSymbol(*result.awardSymbol);
+  if (result.singleAwardAllowed) filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
+  filesPage->RefreshDefinitionLists();
+  mcsvSourcePage->ShowDefinitionLines(definitions);
+  dbMonitorPage->ShowLoadedTables();
+  otherPage->BuildPrefectureList();
+  extractPage->allKindsClicked();
+  qsoDataPage->UpdateReformatTargetLabel();
+  qsoDataPage->LayoutReplacePanel();
+
+  lastTallyStatus_.clear();
+  qsoDataPage->LogbookLoaded();
+  ui_->StatusBar1->clearMessage();
+  ui_->Button29->setEnabled(result.SheetsKept());
+  if (result.SheetsKept() && Sheets()) Sheets()->RestoreSheets(result.awardSheet, result.areaSheet);
+  // A definition file that cannot be read leaves the definitions as they were.
+  for (const QString &failure : result.failures)
+    ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+}
 
 void MainWindow::ShowTallyLists(TextRows daily, TextRows places) {
   dailyTallyPage->SetRows(std::move(daily));
@@ -48,43 +77,4 @@ void MainWindow::ShowTallyLists(std::vector<QStringList> daily, std::vector<QStr
 void MainWindow::ClearTallyLists() {
   dailyTallyPage->Clear();
   tallyByPlacePage->Clear();
-}
-
-QString MainWindow::AwardSheetText() const { return extractPage->AwardSheetCopy(); }
-QString MainWindow::AreaSheetText() const { return extractPage->AreaSheetCopy(); }
-
-void MainWindow::SetSheetTexts(const QString &awardSheet, const QString &areaSheet) {
-  extractPage->SetAwardSheetCopy(awardSheet);
-  extractPage->SetAreaSheetCopy(areaSheet);
-}
-
-void MainWindow::ShowDefinitionLists() { filesPage->RefreshDefinitionLists(); }
-void MainWindow::ShowDefinitionLines() { mcsvSourcePage->ShowDefinitionLines(definitions); }
-void MainWindow::ClearRoadStationLines() { mcsvSourcePage->ClearRoadStationLines(); }
-
-void MainWindow::ShowAwardFile() { filesPage->ShowAwardFile(); }
-QString MainWindow::AwardSymbol() const { return filesPage->AwardSymbol(); }
-void MainWindow::SetAwardSymbol(const QString &symbol) { filesPage->SetAwardSymbol(symbol); }
-void MainWindow::SetSingleAwardEnabled(bool enabled) { filesPage->SetSingleAwardAllowed(enabled); }
-
-void MainWindow::ImportHamlogTables() {
-  dbMonitorPage->ImportHamlogTable(HamlogImportMode::Logbook);
-  dbMonitorPage->ImportHamlogTable(HamlogImportMode::Master);
-}
-
-void MainWindow::BuildPrefectureList() { otherPage->BuildPrefectureList(); }
-
-void MainWindow::RefreshPages() {
-  extractPage->allKindsClicked();
-  qsoDataPage->UpdateReformatTargetLabel();
-  qsoDataPage->LayoutReplacePanel();
-}
-
-void MainWindow::LoadFinished(bool sheets) {
-  lastTallyStatus_.clear();
-  qsoDataPage->LogbookLoaded();
-  progress_.Hide();
-  ui_->StatusBar1->clearMessage();
-  ui_->Button29->setEnabled(sheets);
-  if (sheets && Sheets()) Sheets()->RestoreSheets(extractPage->AwardSheetCopy(), extractPage->AreaSheetCopy());
 }

@@ -112,7 +112,7 @@ void MainWindow::ShowResults(const TallyResult &result) {
   lastTally_ = result.record;
   lastTallyStatus_ = result.status;
   ShowTallyLists(result.daily, result.places);
-  ShowDefinitionLists();
+  filesPage->RefreshDefinitionLists();
   qsoDataPage->replaceOldTextChanged();
   shownPageChanged();
   if (result.hasRows) qsoDataPage->SelectFirstRow();

@@ -1745,9 +1745,9 @@ class WiringTest : public QObject {
     Windows().MakeSheetWindow();
     Windows().MakeSearchDialog();
     Windows().MakeHelpWindow();
-    Main()->dbMonitorPage->ImportHamlogTable(HamlogImportMode::Logbook);
-    Main()->dbMonitorPage->ImportHamlogTable(HamlogImportMode::Master);
-    Main()->otherPage->BuildPrefectureList();  // as the start-up load does
+    Main()->dbMonitorPage->importLogbookClicked();  // "hdbてすと"
+    Main()->dbMonitorPage->importMasterClicked();   // "mstてすと"
+    Main()->otherPage->BuildPrefectureList();       // as the start-up load does
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
     rows_ = Rows();
