@@ -39,10 +39,10 @@ inline AppWindows &Windows() {
   static auto *windows = new AppWindows;
   return *windows;
 }
-inline MainWindow *Main() { return Windows().main; }
-inline SheetWindow *Sheet() { return Windows().sheet; }
-inline SearchDialog *Search() { return Windows().search; }
-inline HelpWindow *Help() { return Windows().help; }
+inline MainWindow *Main() { return Windows().Main(); }
+inline SheetWindow *Sheet() { return Windows().Sheet(); }
+inline SearchDialog *Search() { return Windows().Search(); }
+inline HelpWindow *Help() { return Windows().Help(); }
 // The sheet window's part of the settings, which the main window holds.
 inline SheetSettings &SheetOptions() { return Main()->SheetWindowSettings(); }
 
