@@ -127,7 +127,7 @@ bool SaveTheSettings(const QString &folder, int version) {
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   settingsWindow->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   beforeWrite(kDefaultLimit);
-  return SaveSettings(settingsWindow);
+  return settingsWindow->SaveSettings();
 }
 
 struct CacheContent {

@@ -345,7 +345,7 @@ void MainWindow::FormCreate() {
     pc1->setTabVisible(pc1->indexOf(jClusterPage), false);
     ScaleDatePickers();
     paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
-    LoadSettings(this);
+    LoadSettings();
     FitToScreen(this);
     KeepFittedToScreen(this);
     ReturnTab = tallyByPlacePage;
@@ -443,7 +443,7 @@ void MainWindow::showSheetsClicked() {
 void MainWindow::saveSettingsClicked() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)
-    SaveSettings(this);
+    SaveSettings();
 }
 
 void MainWindow::jClusterModeClicked() {
@@ -622,7 +622,7 @@ void MainWindow::FormClose() {
   if (const QString failure = startupLoad_->SaveCache(cache, settingsFile); !failure.isEmpty()) failures << failure;
   ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
   ClearPrefectureIndexes(definitions, DefinitionKind::Award);
-  if (const QString failure = WriteSettings(this, settingsFile); !failure.isEmpty() && !failures.contains(failure))
+  if (const QString failure = WriteSettings(settingsFile); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())
     ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);

@@ -33,6 +33,7 @@
 namespace Ui {
 class MainWindow;
 }
+class IniFile;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -107,6 +108,10 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // the start-up period's today), collecting gives them back.
   void ApplySettings(Settings s, const QDateTime &now);
   Settings CollectSettings();
+  // The settings file applied (once, as the window is made); written with a failure told
+  // to the user ("設定を保存" without its question), false on failure.
+  void LoadSettings();
+  bool SaveSettings();
 
   // ---- pages, in the order of their tabs ----
   TallyListPage *tallyByPlacePage = nullptr;     // TabSheet3 "運用地別集計"
@@ -212,6 +217,10 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
  private:
   void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
+  // The settings as they are written: the prefecture list's scroll position kept first.
+  Settings SettingsToSave();
+  // Every key into `settingsFile`; what could not be written, empty when all went well.
+  QString WriteSettings(IniFile &settingsFile);
   void BuildPages();
   void BuildListColumns();
   void AttachEditMenus();

@@ -384,14 +384,14 @@ void ShellTest::settingsRoundTrip() {
   const QString path = SettingsFilePath();
   WriteFixture(path, text);
 
-  LoadSettings(Main());
+  Main()->LoadSettings();
   QStringList failures;
   for (const KeyCase &k : cases) {
     QString got = k.control.startsWith('=') ? Probe(k.control) : State(k.control.toLatin1().constData());
     if (got != k.loaded)
       failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
   }
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   auto saved = ReadRawIni(path);
   for (const KeyCase &k : cases) {
     auto it = saved[k.section].find(k.key);
@@ -406,7 +406,7 @@ void ShellTest::settingsRoundTrip() {
 
 void ShellTest::freshSaveHasEverySection() {
   QFile::remove(SettingsFilePath());
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   QCOMPARE(SectionOrder(SettingsFilePath()),
            QStringList({"MY_INFO", "Window", "Printer", "Date", "Item", "Find", "Band", "Mode", "Replace", "Display",
                         "Other", "Font_0", "Font_1", "DispFreq", "CallPickup", "SendRmks"}));
@@ -426,7 +426,7 @@ void ShellTest::failedSaveKeepsPreviousFile() {
   // A folder where the working copy goes makes every write fail.
   QVERIFY(QDir().mkpath(path + ".saving/blocked"));
   lastMessage.clear();
-  QVERIFY(!SaveSettings(Main()));
+  QVERIFY(!Main()->SaveSettings());
   QVERIFY(QDir(path + ".saving").removeRecursively());
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
@@ -442,9 +442,9 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
   QCOMPARE(DecodeSearchHistory(stored.mid(1, stored.size() - 2)), history);
   // Through the file: the reader drops the enclosing quotes.
   SheetOptions().searchHistory = history;
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   SheetOptions().searchHistory.clear();
-  LoadSettings(Main());
+  Main()->LoadSettings();
   QCOMPARE(SheetOptions().searchHistory, history);
   // A history written by the earlier form (only \r and \n escaped) reads the same way.
   QCOMPARE(DecodeSearchHistory("a\\r\\nb"), std::string("a\r\nb"));
