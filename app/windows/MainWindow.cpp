@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "AppCaption.h"
-#include "AreaSheetRequest.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
@@ -49,7 +48,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "WindowReports.h"
@@ -159,14 +157,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   // The area sheet of a tally row and the Remarks search of a QSO row.
   connect(dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
     const auto &rows = dailyTallyPage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], false);
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], false);
   });
   connect(tallyByPlacePage, &TallyListPage::areaSheetRequested, this, [this](int row) {
     const auto &rows = tallyByPlacePage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], true);
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], true);
   });
   connect(qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
-    RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
+    RunRemarksSearch(qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
   });
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
   const auto lookUp = [this](ListLookup kind, ReportList list) {
@@ -184,7 +182,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
                                    : list == ReportList::Qso ? WebLookupSource::QsoList
                                                              : WebLookupSource::PlaceTally;
-    OpenWebLookup(*this, WebLookupModeOf(kind), source);
+    OpenWebLookup(WebLookupModeOf(kind), source);
   };
   connect(dailyTallyPage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });

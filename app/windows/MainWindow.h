@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppPaths.h"
@@ -33,6 +34,7 @@
 namespace Ui {
 class MainWindow;
 }
+struct AreaSheetInput;
 class IniFile;
 class QAction;
 class QLineEdit;
@@ -50,6 +52,7 @@ class QsoDataPage;
 class SettingsPage;
 class TallyListPage;
 class PeriodMenu;
+struct TallyItem;
 class WindowReports;
 
 class HelpWindow;
@@ -196,6 +199,17 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void CopyListToClipboard(int table);
   // The page control's frame on the screen, where the sheet window opens an area sheet.
   QRect PagesFrame() const;
+  // The area sheet of a tally row (the daily tally's, tallyByPlace false, or the tally by
+  // place's) shown in the sheet window; nothing without the sheet window or the QSO store.
+  void OpenAreaSheet(const TallyItem &row, bool tallyByPlace);
+  // The same for a row as the list's report model holds it (its cells as shown).
+  void OpenAreaSheet(const QStringList &listRow, bool tallyByPlace);
+  // The look-up of the selected row of the source's list, or of the sheet window's word
+  // (sheetWord, WebLookupSource::SheetWord). Fills an address template of the page "その他"
+  // with a word of the row and opens it in the browser chosen in "使用ﾌﾞﾗｳｻﾞ"; opens nothing
+  // when the row or the template gives nothing to look up. The lists leave a failure
+  // unreported; the sheet window reports it.
+  WebLookupResult OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord = QString());
   // A list row's date text into the period pickers; an invalid date is refused with a
   // message and the pickers keep their dates.
   void TransferPeriodDate(PeriodTarget target, const QString &dateText);
@@ -255,6 +269,15 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // no run has used yet; its result shown.
   TallyRequest ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo);
   void ShowTallyResult(const TallyResult &result);
+  // What an area sheet reads from the window: the user modes of the extraction page, the
+  // ranking limit of ComboBox1 ("ALL" = no limit) and the J-Cluster mode of the last tally.
+  AreaSheetInput CurrentAreaSheetInput() const;
+  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" of the QSO list: the
+  // search dialog in its Remarks mode offers the row's Remarks; the area sheet of what it
+  // finds is shown, and its call signs become the colour browser's list.
+  void RunRemarksSearch(int row, const QString &rowRemarks, const QString &popupRecNo);
+  // The words of the look-up's row; none when the source's list has no row selected.
+  std::optional<WebLookupRow> ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const;
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<HamlogCopyStep> copyStep_;

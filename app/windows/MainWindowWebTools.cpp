@@ -1,5 +1,6 @@
-#include "WebTools.h"
-
+// The web tools of the main window: the colour-browsing page and its clipboard editor,
+// the links of the settings page, the help button, and the look-ups of a result-list row
+// or of the sheet window's word in the browser.
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -90,14 +91,11 @@ void MainWindow::AttachWebTools() {
   QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
 }
 
-WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
-  const OtherPage &o = *form.otherPage;
-  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
-                                     o.MyBlogAddress()};
+std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const {
   WebLookupRow row;
-  const TallyListPage &daily = *form.dailyTallyPage;
-  const TallyListPage &places = *form.tallyByPlacePage;
-  const int qsoRow = form.qsoDataPage->SelectedRow();
+  const TallyListPage &daily = *dailyTallyPage;
+  const TallyListPage &places = *tallyByPlacePage;
+  const int qsoRow = qsoDataPage->SelectedRow();
   const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
   if (haveQso) {
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
@@ -109,16 +107,16 @@ WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSou
     row.place = sheetWord;
   } else if (source == WebLookupSource::DailyTally) {
     const int r = daily.SelectedRow();
-    if (r < 0) return WebLookupResult::NothingToLookUp;
+    if (r < 0) return std::nullopt;
     row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
     row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::PlaceTally) {
     const int r = places.SelectedRow();
-    if (r < 0) return WebLookupResult::NothingToLookUp;
+    if (r < 0) return std::nullopt;
     row.place = places.Rows()[static_cast<size_t>(r)].value(2);
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::QsoList) {
-    if (!haveQso) return WebLookupResult::NothingToLookUp;
+    if (!haveQso) return std::nullopt;
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
@@ -130,5 +128,14 @@ WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSou
         break;
       }
   }
-  return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, row);
+  return row;
+}
+
+WebLookupResult MainWindow::OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
+  const std::optional<WebLookupRow> row = ReadWebLookupRow(source, sheetWord);
+  if (!row) return WebLookupResult::NothingToLookUp;
+  const OtherPage &o = *otherPage;
+  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
+                                     o.MyBlogAddress()};
+  return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, *row);
 }

@@ -141,7 +141,7 @@ class SheetPrintTest : public QObject {
   }
   void ShowArea() {
     const TallyItems places = FromReportRows(Main()->tallyByPlacePage->Rows());
-    OpenAreaSheet(*Main(), places.back(), true);
+    Main()->OpenAreaSheet(places.back(), true);
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }
   void ShowAward(const QString &text) {

@@ -43,7 +43,7 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
 
@@ -383,7 +383,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   InstallBrowserLauncher(&rec);
   QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
-  QCOMPARE(OpenWebLookup(*Main(), WebLookupMode::PlaceName, WebLookupSource::SheetWord, U("A&B \"--incognito\" 岡崎")),
+  QCOMPARE(Main()->OpenWebLookup(WebLookupMode::PlaceName, WebLookupSource::SheetWord, U("A&B \"--incognito\" 岡崎")),
            WebLookupResult::Opened);
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
   QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);

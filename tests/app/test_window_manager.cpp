@@ -28,7 +28,7 @@
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "SheetWindowFixture.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowPlacement.h"
 
 namespace {

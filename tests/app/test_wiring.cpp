@@ -47,7 +47,7 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowTestUtil.h"
 
 namespace {
