@@ -182,16 +182,16 @@ int RunSession(const QString &program, bool restart) {
   double filledAt = -1;
   auto *filled = new QTimer(qApp);
   QObject::connect(filled, &QTimer::timeout, filled, [&] {
-    if (!answered || filledAt >= 0 || windows.Main()->tallyByPlacePage->RowCount() == 0) return;
+    if (!answered || filledAt >= 0 || windows.Main()->Pages().tallyByPlacePage->RowCount() == 0) return;
     filledAt = double(answer.wall.nsecsElapsed()) / 1e9;
   });
   filled->start(1);
   const int limit = 600000;
-  if (!WaitUntil([&] { return answered && windows.Main()->startupLoad().StartupLoadDone; }, limit)) {
+  if (!WaitUntil([&] { return answered && windows.Main()->StartupLoadDone(); }, limit)) {
     std::printf("  the start-up load did not finish\n");
     return 1;
   }
-  const auto listsFilled = [] { return windows.Main()->tallyByPlacePage->RowCount() > 0; };
+  const auto listsFilled = [] { return windows.Main()->Pages().tallyByPlacePage->RowCount() > 0; };
   if (restart) {
     if (filledAt >= 0) std::printf("  %-36s %8.3f s\n", "answer -> lists show their rows", filledAt);
     answer.Print(listsFilled() ? "answer -> lists filled, panel gone" : "answer -> load done, lists EMPTY");
@@ -212,7 +212,7 @@ int RunSession(const QString &program, bool restart) {
   }
   answer.Print("answer -> award sheet shown");
   std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(),
-              windows.Main()->tallyByPlacePage->RowCount());
+              windows.Main()->Pages().tallyByPlacePage->RowCount());
 
   PhaseClock close;
   close.Start();

@@ -257,9 +257,9 @@ bool StartWindows(const QString &folder) {
   windows.MakeSheetWindow();
   QElapsedTimer timer;
   timer.start();
-  while (!windows.Main()->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && timer.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return windows.Main()->startupLoad().StartupLoadDone;
+  return windows.Main()->StartupLoadDone();
 }
 
 void EndWindows() { windows.DestroyAll(); }
@@ -281,10 +281,10 @@ bool CloseWindow(const QString &folder, int version) {
 // The lists, the QSO store and the imported logbook of the main window, as counts.
 QString ListCounts() {
   return QStringLiteral("daily %1 places %2 store %3 table %4")
-      .arg(windows.Main()->dailyTallyPage->RowCount())
-      .arg(windows.Main()->tallyByPlacePage->RowCount())
+      .arg(windows.Main()->Pages().dailyTallyPage->RowCount())
+      .arg(windows.Main()->Pages().tallyByPlacePage->RowCount())
       .arg(TheQsoList->Count())
-      .arg(windows.Main()->logTable.Active() ? windows.Main()->logTable.RecordCount() : 0);
+      .arg(windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0);
 }
 
 // Under test (version 1): "更新" from folder B with room for the backup of the copy but
@@ -293,11 +293,11 @@ QString ListCounts() {
 // the start-up cache of the runs of version 0, which copied folder A, tallied and closed.
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  windows.Main()->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  windows.Main()->PathValues().HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
   const QString before = ListCounts();
   reported.clear();
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
-  windows.Main()->filesPage->copyAndLoadAgainClicked();
+  windows.Main()->Pages().filesPage->copyAndLoadAgainClicked();
   std::printf("lists before %s after %s\n", qPrintable(before), qPrintable(ListCounts()));
   if (version == 0) windows.Main()->startTallyClicked();  // lists for the cache of the close
   windows.Main()->close();
@@ -321,11 +321,11 @@ bool CopyAtThePrompt(const QString &folder, int version) {
   // The step ends with the load, or with a message and the file settings page.
   QElapsedTimer timer;
   timer.start();
-  while (!windows.Main()->startupLoad().StartupLoadDone && reported.isEmpty() && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && reported.isEmpty() && timer.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  std::printf("load %d lists %s\n", windows.Main()->startupLoad().StartupLoadDone ? 1 : 0, qPrintable(ListCounts()));
-  if (windows.Main()->startupLoad().StartupLoadDone) windows.Main()->startTallyClicked();
+  std::printf("load %d lists %s\n", windows.Main()->StartupLoadDone() ? 1 : 0, qPrintable(ListCounts()));
+  if (windows.Main()->StartupLoadDone()) windows.Main()->startTallyClicked();
   windows.Main()->close();
   EndWindows();
   return reported.isEmpty();
@@ -386,7 +386,7 @@ int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
   std::printf("table %d store %d copy %d\n",
-              windows.Main()->logTable.Active() ? windows.Main()->logTable.RecordCount() : 0, TheQsoList->Count(),
+              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0, TheQsoList->Count(),
               DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved

@@ -37,7 +37,7 @@ WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.heigh
 void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now) {
   Ui::MainWindow &m = *ui_;
   SheetSettings &sheet = SheetWindowSettings();
-  const SheetWindow *sheetWindow = Sheets();
+  const SheetWindow *sheetWindow = sheetWindow_;
 
   // [Window]: the main window's bounds (outer position, client size), then the sheet
   // window's. A maximized window stores the bounds it returns to.
@@ -58,13 +58,13 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   t.Value(sheet.pngFrame, w.pngFrame);
   t.Value(sheet.lastPngFolder, w.lastPngFolder);
   if (t.apply)
-    dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
+    pages_.dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
   else
-    w.dbMonitorSplit = dbMonitorPage->DividerLeft();
+    w.dbMonitorSplit = pages_.dbMonitorPage->DividerLeft();
   t.Value(sheet.paperSize, s.printer.paperSize);
 
   // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
-  extractPage->MoveSettingsPart(s, t);
+  pages_.extractPage->MoveSettingsPart(s, t);
   DateSettings &d = s.date;
   if (t.apply) {
     DateSettings shown = d;
@@ -78,25 +78,25 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   FindSettings &fd = s.find;
   if (t.apply) {
     // Checking one item unchecks the other; with neither chosen both stay as they are.
-    if (fd.startButtonShows == StartButtonShows::PlaceTally) showPlaceTallyAfterRun->setChecked(true);
-    if (fd.startButtonShows == StartButtonShows::DailyTally) showDailyTallyAfterRun->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::PlaceTally) showPlaceTallyAfterRun_->setChecked(true);
+    if (fd.startButtonShows == StartButtonShows::DailyTally) showDailyTallyAfterRun_->setChecked(true);
   } else {
-    fd.startButtonShows = showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
-                          : showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
+    fd.startButtonShows = showPlaceTallyAfterRun_->isChecked()   ? StartButtonShows::PlaceTally
+                          : showDailyTallyAfterRun_->isChecked() ? StartButtonShows::DailyTally
                                                                 : StartButtonShows::Neither;
   }
 
   // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
   // part of [Other], [DispFreq].
-  otherPage->MoveSettingsPart(s, t);
+  pages_.otherPage->MoveSettingsPart(s, t);
 
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
   // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Value(paths.HamlogFolder, ot.hamlogFolder);
-  t.Value(paths.RoadStationFile, ot.roadStationFile);
-  t.Value(paths.AwardFile, ot.awardFile);
-  filesPage->MoveSettingsPart(s, t);
+  t.Value(paths_.HamlogFolder, ot.hamlogFolder);
+  t.Value(paths_.RoadStationFile, ot.roadStationFile);
+  t.Value(paths_.AwardFile, ot.awardFile);
+  pages_.filesPage->MoveSettingsPart(s, t);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
   t.Value(sheet.fonts, s.fonts);
@@ -104,7 +104,7 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   t.Value(sheet.searchHistory, fd.searchHistory);
 
   // [CallPickup]
-  settingsPage->MoveSettingsPart(s, t);
+  pages_.settingsPage->MoveSettingsPart(s, t);
 
   // [SendRmks]: the sheet window's part.
   SendRemarksSettings &sr = s.sendRemarks;
@@ -131,12 +131,12 @@ void MainWindow::LoadSettings() {
   current.window.sheet = SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(paths.ProgramFolder);
+  current.other.hamlogFolder = Cp932Encode(paths_.ProgramFolder);
   ApplySettings(ReadSettingsFile(SettingsFilePath(), current), now);
 }
 
 Settings MainWindow::SettingsToSave() {
-  otherPage->KeepListScrollPosition();
+  pages_.otherPage->KeepListScrollPosition();
   return CollectSettings();
 }
 

@@ -17,12 +17,12 @@
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
-SheetTransferSettings MainWindow::TransferSettings() const { return filesPage->TransferSettings(); }
+SheetTransferSettings MainWindow::TransferSettings() const { return pages_.filesPage->TransferSettings(); }
 
 SheetTransferTargets MainWindow::TransferTargets() const {
-  SheetTransferTargets targets = filesPage->TransferTargets();
-  targets.remarks1 = extractPage->PlaceCodesInRemarks1();
-  targets.myCall = otherPage->MyCall();
+  SheetTransferTargets targets = pages_.filesPage->TransferTargets();
+  targets.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
+  targets.myCall = pages_.otherPage->MyCall();
 #ifdef _WIN32
   targets.mainWindow = static_cast<std::uintptr_t>(winId());
 #endif
@@ -30,10 +30,10 @@ SheetTransferTargets MainWindow::TransferTargets() const {
 }
 
 void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) {
-  filesPage->SetLastTransferTexts(remarks, cwText);
+  pages_.filesPage->SetLastTransferTexts(remarks, cwText);
 }
 
-QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }
+QString MainWindow::CallSignPattern() const { return pages_.settingsPage->CallSignPattern(); }
 
 // The sheet's word is looked up as a place name, by web search or on the map.
 WebLookupResult MainWindow::LookUpSheetWord(LookupTemplate which, const QString &word) {
@@ -44,8 +44,8 @@ WebLookupResult MainWindow::LookUpSheetWord(LookupTemplate which, const QString 
 
 AreaSheetInput MainWindow::CurrentAreaSheetInput() const {
   AreaSheetInput input;
-  input.SetUserModes(extractPage->UserModes());
-  input.rankingLimit = RankingLimit(otherPage->RankingDepthText());
+  input.SetUserModes(pages_.extractPage->UserModes());
+  input.rankingLimit = RankingLimit(pages_.otherPage->RankingDepthText());
   input.jclusterMode = lastTally_.JClusterMode;
   return input;
 }
@@ -69,10 +69,10 @@ void MainWindow::RunRemarksSearch(int row, const QString &rowRemarks, const QStr
   if (!request.choice.run) return;
   request.input = CurrentAreaSheetInput();
   request.row = row;
-  request.myCall = Cp932Encode(otherPage->MyCall().trimmed());
-  request.remarks1 = extractPage->PlaceCodesInRemarks1();
+  request.myCall = Cp932Encode(pages_.otherPage->MyCall().trimmed());
+  request.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
   request.popupRecNo = popupRecNo;
   const RemarksAreaSheet result = BuildRemarksAreaSheet(*TheQsoList, std::move(request));
-  if (result.sheet.built) colourBrowsePage->SetCallList(result.colourCalls);
+  if (result.sheet.built) pages_.colourBrowsePage->SetCallList(result.colourCalls);
   sheetWindow_->ShowAreaSheet(result.sheet, PagesFrame());
 }

@@ -23,8 +23,8 @@
 void MainWindow::ConnectColourBrowsing() {
   MainWindow &form = *this;
   Ui::MainWindow &u = *ui_;
-  ColourBrowsePage *page = colourBrowsePage;
-  OtherPage *other = otherPage;
+  ColourBrowsePage *page = pages_.colourBrowsePage;
+  OtherPage *other = pages_.otherPage;
   QTabWidget *pages = u.PageControl1;
   ColourBrowsePage::Links links;
   links.webSearchTemplate = [other] { return other->WebSearchTemplate(); };
@@ -35,8 +35,8 @@ void MainWindow::ConnectColourBrowsing() {
   links.shown = [pages, page] { return pages->currentWidget() == page; };
   const auto showSetting = [&form, pages, other](OtherPage::Setting setting) {
     return [&form, pages, other, setting] {
-      pages->setCurrentWidget(form.settingsPage);
-      form.settingsPage->ShowPage(other);
+      pages->setCurrentWidget(form.pages_.settingsPage);
+      form.pages_.settingsPage->ShowPage(other);
       other->FocusSetting(setting);
     };
   };
@@ -51,7 +51,7 @@ void MainWindow::ConnectColourBrowsing() {
     u.Button52->setVisible(true);
   });
   QObject::connect(page, &ColourBrowsePage::returnRequested, &form, [&form, pages] {
-    if (form.ReturnTab) pages->setCurrentWidget(form.ReturnTab);
+    if (form.returnPage_) pages->setCurrentWidget(form.returnPage_);
   });
   QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
                    [&u](const QString &text) { u.StatusBar1->showMessage(text); });
@@ -64,17 +64,17 @@ void MainWindow::ConnectColourBrowsing() {
   QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
   QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
-  form.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
-    pages->setCurrentWidget(form.settingsPage);
-    form.settingsPage->ShowPage(form.extractPage);
+  form.pages_.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
+    pages->setCurrentWidget(form.pages_.settingsPage);
+    form.pages_.settingsPage->ShowPage(form.pages_.extractPage);
   });
 }
 
 void MainWindow::AttachWebTools() {
   MainWindow &form = *this;
-  OtherPage *other = otherPage;
+  OtherPage *other = pages_.otherPage;
   ConnectColourBrowsing();
-  SettingsPage *settings = settingsPage;
+  SettingsPage *settings = pages_.settingsPage;
   QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
                    [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
@@ -93,9 +93,9 @@ void MainWindow::AttachWebTools() {
 
 std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const {
   WebLookupRow row;
-  const TallyListPage &daily = *dailyTallyPage;
-  const TallyListPage &places = *tallyByPlacePage;
-  const int qsoRow = qsoDataPage->SelectedRow();
+  const TallyListPage &daily = *pages_.dailyTallyPage;
+  const TallyListPage &places = *pages_.tallyByPlacePage;
+  const int qsoRow = pages_.qsoDataPage->SelectedRow();
   const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
   if (haveQso) {
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
@@ -134,7 +134,7 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
 WebLookupResult MainWindow::OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
   const std::optional<WebLookupRow> row = ReadWebLookupRow(source, sheetWord);
   if (!row) return WebLookupResult::NothingToLookUp;
-  const OtherPage &o = *otherPage;
+  const OtherPage &o = *pages_.otherPage;
   const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
                                      o.MyBlogAddress()};
   return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, *row);

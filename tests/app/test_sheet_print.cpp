@@ -140,7 +140,7 @@ class SheetPrintTest : public QObject {
     Sheet()->Printer()->setOutputFileName(pdf_);
   }
   void ShowArea() {
-    const TallyItems places = FromReportRows(Main()->tallyByPlacePage->Rows());
+    const TallyItems places = FromReportRows(Main()->Pages().tallyByPlacePage->Rows());
     Main()->OpenAreaSheet(places.back(), true);
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }

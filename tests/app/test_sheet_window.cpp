@@ -125,8 +125,8 @@ class SheetWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
 
-  static TallyItems Places() { return FromReportRows(Main()->tallyByPlacePage->Rows()); }
-  static TallyItems Daily() { return FromReportRows(Main()->dailyTallyPage->Rows()); }
+  static TallyItems Places() { return FromReportRows(Main()->Pages().tallyByPlacePage->Rows()); }
+  static TallyItems Daily() { return FromReportRows(Main()->Pages().dailyTallyPage->Rows()); }
   static void ShowAward(const QString &text = kAwardText) {
     Sheet()->ShowAwardSheet(text);
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
@@ -182,7 +182,7 @@ class SheetWindowTest : public QObject {
   // A row of the daily tally: its place on its date, the same QSOs as the list counts.
   void areaSheetOfADailyRow() {
     const TallyItems daily = Daily();
-    const std::vector<QStringList> &shown = Main()->dailyTallyPage->Rows();
+    const std::vector<QStringList> &shown = Main()->Pages().dailyTallyPage->Rows();
     int checked = 0;
     for (size_t i = 0; i < daily.size(); ++i) {
       const TallyItem &row = daily[i];
@@ -402,7 +402,7 @@ class SheetWindowTest : public QObject {
   }
   void newSheetTextHasNoFindMarks() {
     QFETCH(QString, road);
-    const int places = static_cast<int>(Main()->tallyByPlacePage->Rows().size()) - 2;
+    const int places = static_cast<int>(Main()->Pages().tallyByPlacePage->Rows().size()) - 2;
     QVERIFY(places >= 2);
     // The sheet the find is made on, as the road makes it.
     if (road == QStringLiteral("area"))
