@@ -54,8 +54,8 @@ int main(int argc, char *argv[]) {
     // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     windows.MakeAll();
-    guard.ListenForActivation(windows.main);
-    windows.main->show();
+    guard.ListenForActivation(windows.Main());
+    windows.Main()->show();
     app.exec();
   } catch (const std::exception &e) {
     ReportStartupException(std::current_exception());

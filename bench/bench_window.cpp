@@ -155,11 +155,11 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
   if (qEnvironmentVariableIsEmpty("KESTOVA_BENCH_TRACE")) return;
   auto *poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, poll, [&clock, &answered, phase = -1, text = QString()]() mutable {
-    if (!answered || !windows.main) return;
-    const QStatusBar *bar = windows.main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+    if (!answered || !windows.Main()) return;
+    const QStatusBar *bar = windows.Main()->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
     const QString now = bar ? bar->currentMessage() : QString();
-    if (windows.main->Progress().State().phase == phase) return;
-    phase = windows.main->Progress().State().phase;
+    if (windows.Main()->Progress().State().phase == phase) return;
+    phase = windows.Main()->Progress().State().phase;
     text = now;
     std::printf("    %8.3f s  phase %4d  peak %7.1f MiB  %s\n", double(clock.wall.nsecsElapsed()) / 1e9, phase,
                 PeakRssMiB(), qPrintable(text.left(60)));
@@ -171,7 +171,7 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
 int RunSession(const QString &program, bool restart) {
   SetProgramFolder(program);
   windows.MakeAll();
-  windows.main->show();
+  windows.Main()->show();
 
   PhaseClock answer;
   bool answered = false;
@@ -182,26 +182,27 @@ int RunSession(const QString &program, bool restart) {
   double filledAt = -1;
   auto *filled = new QTimer(qApp);
   QObject::connect(filled, &QTimer::timeout, filled, [&] {
-    if (!answered || filledAt >= 0 || windows.main->tallyByPlacePage->RowCount() == 0) return;
+    if (!answered || filledAt >= 0 || windows.Main()->Pages().tallyByPlacePage->RowCount() == 0) return;
     filledAt = double(answer.wall.nsecsElapsed()) / 1e9;
   });
   filled->start(1);
   const int limit = 600000;
-  if (!WaitUntil([&] { return answered && windows.main->startupLoad().StartupLoadDone; }, limit)) {
+  if (!WaitUntil([&] { return answered && windows.Main()->StartupLoadDone(); }, limit)) {
     std::printf("  the start-up load did not finish\n");
     return 1;
   }
-  const auto listsFilled = [] { return windows.main->tallyByPlacePage->RowCount() > 0; };
+  const auto listsFilled = [] { return windows.Main()->Pages().tallyByPlacePage->RowCount() > 0; };
   if (restart) {
     if (filledAt >= 0) std::printf("  %-36s %8.3f s\n", "answer -> lists show their rows", filledAt);
     answer.Print(listsFilled() ? "answer -> lists filled, panel gone" : "answer -> load done, lists EMPTY");
     return 0;
   }
   answer.Print("answer -> start-up load done");
-  HoldControl(windows.main, false);
+  HoldControl(windows.Main(), false);
   const auto sheetShown = [] {
-    return windows.sheet->isVisible() && !windows.sheet->AwardSheetView()->toPlainText().isEmpty() &&
-           windows.main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))
+    return windows.Sheet()->isVisible() && !windows.Sheet()->AwardSheetView()->toPlainText().isEmpty() &&
+           windows.Main()
+               ->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))
                ->currentMessage()
                .startsWith(QStringLiteral(" すべて完了"));
   };
@@ -210,13 +211,14 @@ int RunSession(const QString &program, bool restart) {
     return 1;
   }
   answer.Print("answer -> award sheet shown");
-  std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(), windows.main->tallyByPlacePage->RowCount());
+  std::printf("  %-36s %d QSOs, %d places\n", "tally", TheQsoList->Count(),
+              windows.Main()->Pages().tallyByPlacePage->RowCount());
 
   PhaseClock close;
   close.Start();
-  windows.main->close();
+  windows.Main()->close();
   close.Print("close (start-up cache written)");
-  return windows.main->Closed() ? 0 : 1;
+  return windows.Main()->Closed() ? 0 : 1;
 }
 
 // ---- the sizes, each session a child process ------------------------------------------------

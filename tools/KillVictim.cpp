@@ -127,7 +127,7 @@ bool SaveTheSettings(const QString &folder, int version) {
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   settingsWindow->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   beforeWrite(kDefaultLimit);
-  return SaveSettings(settingsWindow);
+  return settingsWindow->SaveSettings();
 }
 
 struct CacheContent {
@@ -257,23 +257,23 @@ bool StartWindows(const QString &folder) {
   windows.MakeSheetWindow();
   QElapsedTimer timer;
   timer.start();
-  while (!windows.main->startupLoad().StartupLoadDone && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && timer.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return windows.main->startupLoad().StartupLoadDone;
+  return windows.Main()->StartupLoadDone();
 }
 
 void EndWindows() { windows.DestroyAll(); }
 
 bool CloseWindow(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  windows.main->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
-  windows.sheet->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
+  windows.Main()->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
+  windows.Sheet()->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
   // B also has QSO rows to cache, more than the limit below lets through.
   TheQsoList->Clear();
   for (int i = 0; i < 20 * version; ++i) TheQsoList->AddRow("      1").SetColumn(CALLS, "JA1BBB");
   reported.clear();
   beforeWrite(8192);  // room for the settings file, not for the QSO rows
-  windows.main->close();
+  windows.Main()->close();
   EndWindows();
   return reported.isEmpty();
 }
@@ -281,10 +281,10 @@ bool CloseWindow(const QString &folder, int version) {
 // The lists, the QSO store and the imported logbook of the main window, as counts.
 QString ListCounts() {
   return QStringLiteral("daily %1 places %2 store %3 table %4")
-      .arg(windows.main->dailyTallyPage->RowCount())
-      .arg(windows.main->tallyByPlacePage->RowCount())
+      .arg(windows.Main()->Pages().dailyTallyPage->RowCount())
+      .arg(windows.Main()->Pages().tallyByPlacePage->RowCount())
       .arg(TheQsoList->Count())
-      .arg(windows.main->logTable.Active() ? windows.main->logTable.RecordCount() : 0);
+      .arg(windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0);
 }
 
 // Under test (version 1): "更新" from folder B with room for the backup of the copy but
@@ -293,14 +293,14 @@ QString ListCounts() {
 // the start-up cache of the runs of version 0, which copied folder A, tallied and closed.
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  windows.main->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  windows.Main()->PathValues().HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
   const QString before = ListCounts();
   reported.clear();
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
-  windows.main->filesPage->copyAndLoadAgainClicked();
+  windows.Main()->Pages().filesPage->copyAndLoadAgainClicked();
   std::printf("lists before %s after %s\n", qPrintable(before), qPrintable(ListCounts()));
-  if (version == 0) windows.main->startTallyClicked();  // lists for the cache of the close
-  windows.main->close();
+  if (version == 0) windows.Main()->startTallyClicked();  // lists for the cache of the close
+  windows.Main()->close();
   EndWindows();
   return reported.isEmpty();
 }
@@ -321,12 +321,12 @@ bool CopyAtThePrompt(const QString &folder, int version) {
   // The step ends with the load, or with a message and the file settings page.
   QElapsedTimer timer;
   timer.start();
-  while (!windows.main->startupLoad().StartupLoadDone && reported.isEmpty() && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && reported.isEmpty() && timer.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  std::printf("load %d lists %s\n", windows.main->startupLoad().StartupLoadDone ? 1 : 0, qPrintable(ListCounts()));
-  if (windows.main->startupLoad().StartupLoadDone) windows.main->startTallyClicked();
-  windows.main->close();
+  std::printf("load %d lists %s\n", windows.Main()->StartupLoadDone() ? 1 : 0, qPrintable(ListCounts()));
+  if (windows.Main()->StartupLoadDone()) windows.Main()->startTallyClicked();
+  windows.Main()->close();
   EndWindows();
   return reported.isEmpty();
 }
@@ -365,8 +365,8 @@ bool ImportAndTally(const QString &folder, int version) {
       .WriteString(QStringLiteral("Other"), QStringLiteral("hamlog_dir"), Demo(version) + QLatin1Char('/'));
   promptAnswer = mrNo;
   if (!StartWindows(folder)) return false;
-  windows.main->startTallyClicked();
-  windows.main->close();
+  windows.Main()->startTallyClicked();
+  windows.Main()->close();
   EndWindows();
   return true;
 }
@@ -385,8 +385,9 @@ int DbfRecords(const QString &path) {
 int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
-  std::printf("table %d store %d copy %d\n", windows.main->logTable.Active() ? windows.main->logTable.RecordCount() : 0,
-              TheQsoList->Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
+  std::printf("table %d store %d copy %d\n",
+              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0, TheQsoList->Count(),
+              DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved
   return 0;

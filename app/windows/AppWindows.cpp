@@ -5,39 +5,43 @@
 #include "SearchDialog.h"
 #include "SheetWindow.h"
 
+AppWindows::AppWindows() = default;
+
+AppWindows::~AppWindows() { DestroyAll(); }
+
 MainWindow *AppWindows::MakeMainWindow() {
-  if (!main) {
-    main = new MainWindow;
-    main->FormCreate();
+  if (!main_) {
+    main_ = std::make_unique<MainWindow>();
+    main_->FormCreate();
     Introduce();
   }
-  return main;
+  return main_.get();
 }
 
 SheetWindow *AppWindows::MakeSheetWindow() {
-  if (!sheet) {
+  if (!sheet_) {
     MakeMainWindow();
-    sheet = new SheetWindow(main->SheetWindowSettings(), main);
+    sheet_ = std::make_unique<SheetWindow>(main_->SheetWindowSettings(), main_.get());
     Introduce();
   }
-  return sheet;
+  return sheet_.get();
 }
 
 SearchDialog *AppWindows::MakeSearchDialog() {
-  if (!search) {
+  if (!search_) {
     MakeMainWindow();
-    search = new SearchDialog(main->SheetWindowSettings(), main);
+    search_ = std::make_unique<SearchDialog>(main_->SheetWindowSettings(), main_.get());
     Introduce();
   }
-  return search;
+  return search_.get();
 }
 
 HelpWindow *AppWindows::MakeHelpWindow() {
-  if (!help) {
-    help = new HelpWindow;
+  if (!help_) {
+    help_ = std::make_unique<HelpWindow>();
     Introduce();
   }
-  return help;
+  return help_.get();
 }
 
 void AppWindows::MakeAll() {
@@ -48,24 +52,20 @@ void AppWindows::MakeAll() {
 }
 
 void AppWindows::Introduce() {
-  if (main) main->SetWindows(sheet, search, help);
-  if (sheet) sheet->SetSearchDialog(search);
+  if (main_) main_->SetWindows(sheet_.get(), search_.get(), help_.get());
+  if (sheet_) sheet_->SetSearchDialog(search_.get());
 }
 
 void AppWindows::DestroyHelpWindow() {
-  delete help;
-  help = nullptr;
+  help_.reset();
   Introduce();
 }
 
 void AppWindows::DestroyAll() {
   DestroyHelpWindow();
-  delete search;
-  search = nullptr;
+  search_.reset();
   Introduce();
-  delete sheet;
-  sheet = nullptr;
+  sheet_.reset();
   Introduce();
-  delete main;
-  main = nullptr;
+  main_.reset();
 }

@@ -3,6 +3,8 @@
 // makes all four; a test makes those it needs. They are destroyed in the opposite order.
 #pragma once
 
+#include <memory>
+
 class HelpWindow;
 class MainWindow;
 class SearchDialog;
@@ -10,10 +12,10 @@ class SheetWindow;
 
 class AppWindows {
  public:
-  AppWindows() = default;
+  AppWindows();
   AppWindows(const AppWindows &) = delete;
   AppWindows &operator=(const AppWindows &) = delete;
-  ~AppWindows() { DestroyAll(); }
+  ~AppWindows();
 
   // The main window with its first screen (the settings read, the start-up copy due).
   MainWindow *MakeMainWindow();
@@ -27,11 +29,18 @@ class AppWindows {
   void DestroyHelpWindow();
   void DestroyAll();
 
-  MainWindow *main = nullptr;
-  SheetWindow *sheet = nullptr;
-  SearchDialog *search = nullptr;
-  HelpWindow *help = nullptr;
+  // The windows made so far; none until made, none again once destroyed.
+  MainWindow *Main() const { return main_.get(); }
+  SheetWindow *Sheet() const { return sheet_.get(); }
+  SearchDialog *Search() const { return search_.get(); }
+  HelpWindow *Help() const { return help_.get(); }
 
  private:
   void Introduce();
+
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<SheetWindow> sheet_;
+  // A child of the main window as well: it goes before the main window does.
+  std::unique_ptr<SearchDialog> search_;
+  std::unique_ptr<HelpWindow> help_;
 };

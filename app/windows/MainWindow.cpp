@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "AppCaption.h"
-#include "AreaSheetRequest.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
@@ -49,7 +48,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "WebTools.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "WindowReports.h"
@@ -85,112 +83,112 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
 
-  firstTallyTimer = new QTimer(this);
-  firstTallyTimer->setInterval(10);
-  firstTallyTimer->setSingleShot(true);
-  startupCopyTimer = new QTimer(this);
-  startupCopyTimer->setInterval(1);
-  startupCopyTimer->setSingleShot(true);
+  firstTallyTimer_ = new QTimer(this);
+  firstTallyTimer_->setInterval(10);
+  firstTallyTimer_->setSingleShot(true);
+  startupCopyTimer_ = new QTimer(this);
+  startupCopyTimer_->setInterval(1);
+  startupCopyTimer_->setSingleShot(true);
 
-  startButtonMenu = new ProgramMenu(this);
-  startButtonMenu->setObjectName("PopupMenu8");
-  showPlaceTallyAfterRun = startButtonMenu->addAction(QStringLiteral(" □  集計開始で運用地別集計画面を表示する"));
-  showPlaceTallyAfterRun->setObjectName("N110");
-  showDailyTallyAfterRun = startButtonMenu->addAction(QStringLiteral(" □  集計開始で運用地別日計画面を表示する"));
-  showDailyTallyAfterRun->setObjectName("N22");
+  startButtonMenu_ = new ProgramMenu(this);
+  startButtonMenu_->setObjectName("PopupMenu8");
+  showPlaceTallyAfterRun_ = startButtonMenu_->addAction(QStringLiteral(" □  集計開始で運用地別集計画面を表示する"));
+  showPlaceTallyAfterRun_->setObjectName("N110");
+  showDailyTallyAfterRun_ = startButtonMenu_->addAction(QStringLiteral(" □  集計開始で運用地別日計画面を表示する"));
+  showDailyTallyAfterRun_->setObjectName("N22");
   // One choice at most: checking one item unchecks the other.
   auto *startChoice = new QActionGroup(this);
   startChoice->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (QAction *a : {showPlaceTallyAfterRun, showDailyTallyAfterRun}) {
+  for (QAction *a : {showPlaceTallyAfterRun_, showDailyTallyAfterRun_}) {
     a->setCheckable(true);
     startChoice->addAction(a);
   }
 
   reports_ = std::make_unique<WindowReports>(this, progress_);
   startupLoad_ =
-      std::make_unique<StartupLoad>(*reports_, StartupData{TheQsoList, &logTable, &masterTable, &definitions});
+      std::make_unique<StartupLoad>(*reports_, StartupData{TheQsoList, &logTable_, &masterTable_, &definitions_});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
   awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus));
-  connect(filesPage, &FilesPage::hamlogRefreshRequested, this,
+  connect(pages_.filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
-  connect(filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
+  connect(pages_.filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
 
   Ui::MainWindow &u = *ui_;
   connect(u.Button1, &QPushButton::clicked, this, &MainWindow::startTallyClicked);
   u.Button1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(u.Button1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { startButtonMenu->popup(ui_->Button1->mapToGlobal(p)); });
+          [this](const QPoint &p) { startButtonMenu_->popup(ui_->Button1->mapToGlobal(p)); });
   connect(u.Button10, &QPushButton::clicked, this, &MainWindow::writeSpcFileClicked);
   connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
   connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
   connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::jClusterModeClicked);
   connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
-  jClusterPage->SetConditionsSource([this] {
+  pages_.jClusterPage->SetConditionsSource([this] {
     JClusterPageConditions c;
     c.start = ui_->DatePicker2->date();
     c.end = ui_->DatePicker1->date();
     c.pattern = ui_->Edit24->text();
-    c.searchAddress = otherPage->JClusterSearchAddress().trimmed();
+    c.searchAddress = pages_.otherPage->JClusterSearchAddress().trimmed();
     return c;
   });
-  connect(jClusterPage, &JClusterPage::statusText, this,
+  connect(pages_.jClusterPage, &JClusterPage::statusText, this,
           [this](const QString &text) { progress_.ShowStatusText(text, true); });
-  connect(jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
-  connect(jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
+  connect(pages_.jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
+  connect(pages_.jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
   connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::shownPageChanged);
   connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::rememberReturnPage);
-  connect(firstTallyTimer, &QTimer::timeout, this, &MainWindow::firstTallyTimerFired);
-  connect(startupCopyTimer, &QTimer::timeout, this, &MainWindow::startupCopyTimerFired);
-  connect(showPlaceTallyAfterRun, &QAction::triggered, this, &MainWindow::showPlaceTallyAfterRunClicked);
-  connect(showDailyTallyAfterRun, &QAction::triggered, this, &MainWindow::showDailyTallyAfterRunClicked);
+  connect(firstTallyTimer_, &QTimer::timeout, this, &MainWindow::firstTallyTimerFired);
+  connect(startupCopyTimer_, &QTimer::timeout, this, &MainWindow::startupCopyTimerFired);
+  connect(showPlaceTallyAfterRun_, &QAction::triggered, this, &MainWindow::showPlaceTallyAfterRunClicked);
+  connect(showDailyTallyAfterRun_, &QAction::triggered, this, &MainWindow::showDailyTallyAfterRunClicked);
   connect(u.Button8, &QPushButton::clicked, this, &MainWindow::copyListClicked);
   connect(u.Button30, &QPushButton::clicked, this, &MainWindow::fitColumnsClicked);
   BuildPeriodMenus();
   ConnectResultLists();
-  connect(dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
-  connect(filesPage, &FilesPage::awardDefinitionsReloaded, mcsvSourcePage,
-          [this] { mcsvSourcePage->ShowDefinitionLines(definitions); });
-  connect(qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
+  connect(pages_.dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
+  connect(pages_.filesPage, &FilesPage::awardDefinitionsReloaded, pages_.mcsvSourcePage,
+          [this] { pages_.mcsvSourcePage->ShowDefinitionLines(definitions_); });
+  connect(pages_.qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
           [this](const std::string &recNo) { RunTally(CurrentModifierKeys(), recNo); });
   // The area sheet of a tally row and the Remarks search of a QSO row.
-  connect(dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = dailyTallyPage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], false);
+  connect(pages_.dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = pages_.dailyTallyPage->Rows();
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], false);
   });
-  connect(tallyByPlacePage, &TallyListPage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = tallyByPlacePage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(*this, rows[static_cast<size_t>(row)], true);
+  connect(pages_.tallyByPlacePage, &TallyListPage::areaSheetRequested, this, [this](int row) {
+    const auto &rows = pages_.tallyByPlacePage->Rows();
+    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], true);
   });
-  connect(qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
-    RunRemarksSearch(*this, qsoDataPage->SelectedRow(), remarks, QString::fromStdString(qsoDataPage->PopupRecNo()));
+  connect(pages_.qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
+    RunRemarksSearch(pages_.qsoDataPage->SelectedRow(), remarks, QString::fromStdString(pages_.qsoDataPage->PopupRecNo()));
   });
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
   const auto lookUp = [this](ListLookup kind, ReportList list) {
     if (kind == ListLookup::ColourBrowse) {
-      const TallyListPage *page = list == ReportList::Daily   ? dailyTallyPage
-                                  : list == ReportList::Place ? tallyByPlacePage
+      const TallyListPage *page = list == ReportList::Daily   ? pages_.dailyTallyPage
+                                  : list == ReportList::Place ? pages_.tallyByPlacePage
                                                               : nullptr;
       const int row = page ? page->SelectedRow() : -1;
       // The row by value: the question before the collection lets the lists change.
       std::optional<QStringList> chosen;
       if (row >= 0) chosen = page->Rows()[static_cast<size_t>(row)];
-      colourBrowsePage->StartColourBrowse(list, std::move(chosen));
+      pages_.colourBrowsePage->StartColourBrowse(list, std::move(chosen));
       return;
     }
     const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
                                    : list == ReportList::Qso ? WebLookupSource::QsoList
                                                              : WebLookupSource::PlaceTally;
-    OpenWebLookup(*this, WebLookupModeOf(kind), source);
+    OpenWebLookup(WebLookupModeOf(kind), source);
   };
-  connect(dailyTallyPage, &TallyListPage::lookupRequested, this,
+  connect(pages_.dailyTallyPage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });
-  connect(qsoDataPage, &QsoDataPage::lookupRequested, this,
+  connect(pages_.qsoDataPage, &QsoDataPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Qso); });
-  connect(tallyByPlacePage, &TallyListPage::lookupRequested, this,
+  connect(pages_.tallyByPlacePage, &TallyListPage::lookupRequested, this,
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
   BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
@@ -206,12 +204,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   progress.line3 = u.StaticText5;
   progress.step = u.StaticText8;
   progress.callValues = u.StaticText9;
-  progress.showCallValues = [this] { return otherPage->ShowCallValues(); };
+  progress.showCallValues = [this] { return pages_.otherPage->ShowCallValues(); };
   progress.blocked = {u.Panel1, u.Panel2, u.Panel3};
   progress.status = u.StatusBar1;
   progress.idleChanged = [this](bool idle) {
     // The tally-by-place list shows its hints only while no operation runs.
-    tallyByPlacePage->SetHintsShown(idle);
+    pages_.tallyByPlacePage->SetHintsShown(idle);
     if (idle) CloseIfPending();
   };
   progress_.Install(progress);
@@ -223,7 +221,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
 MainWindow::~MainWindow() {
   // The store lives for the process; it must not drive the list of a window that is gone.
-  if (TheQsoList && TheQsoList->View() == qsoDataPage->qsoModel) TheQsoList->SetView(nullptr);
+  if (TheQsoList && TheQsoList->View() == pages_.qsoDataPage->qsoModel) TheQsoList->SetView(nullptr);
 }
 
 void MainWindow::SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help) {
@@ -242,31 +240,31 @@ void MainWindow::BuildPages() {
   setCentralWidget(central);
   Ui::MainWindow &u = *ui_;
 
-  tallyByPlacePage = new TallyListPage(ReportList::Place);
-  dailyTallyPage = new TallyListPage(ReportList::Daily);
-  qsoDataPage = new QsoDataPage;
-  settingsPage = new SettingsPage;
-  jClusterPage = new JClusterPage;
-  colourBrowsePage = new ColourBrowsePage;
+  pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
+  pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
+  pages_.qsoDataPage = new QsoDataPage;
+  pages_.settingsPage = new SettingsPage;
+  pages_.jClusterPage = new JClusterPage;
+  pages_.colourBrowsePage = new ColourBrowsePage;
   const std::pair<QWidget *, const char *> mainTabs[] = {
-      {tallyByPlacePage, "運用地別集計"}, {dailyTallyPage, "運用地別日計"}, {qsoDataPage, "交信ﾃﾞｰﾀｰ"},
-      {settingsPage, " 設定 "},           {jClusterPage, "Jｸﾗｽﾀ"},          {colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
+      {pages_.tallyByPlacePage, "運用地別集計"}, {pages_.dailyTallyPage, "運用地別日計"}, {pages_.qsoDataPage, "交信ﾃﾞｰﾀｰ"},
+      {pages_.settingsPage, " 設定 "},           {pages_.jClusterPage, "Jｸﾗｽﾀ"},          {pages_.colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
   for (const auto &[page, title] : mainTabs) u.PageControl1->addTab(page, QString::fromUtf8(title));
 
-  extractPage = new ExtractPage;
-  otherPage = new OtherPage;
-  filesPage = new FilesPage(&definitions, &paths);
-  mcsvSourcePage = new McsvSourcePage;
-  dbMonitorPage = new DbMonitorPage(&logTable, &masterTable);
-  filesPage->SetProgressPanel(&progress_);
-  dbMonitorPage->SetProgressPanel(&progress_);
-  qsoDataPage->SetProgressPanel(&progress_);
-  const std::pair<QWidget *, const char *> settingsTabs[] = {{extractPage, "抽出条件"},
-                                                             {otherPage, "その他"},
-                                                             {filesPage, "ﾌｧｲﾙ設定"},
-                                                             {mcsvSourcePage, "MCSV原本"},
-                                                             {dbMonitorPage, "DBﾓﾆﾀｰ"}};
-  for (const auto &[page, title] : settingsTabs) settingsPage->AddPage(page, QString::fromUtf8(title));
+  pages_.extractPage = new ExtractPage;
+  pages_.otherPage = new OtherPage;
+  pages_.filesPage = new FilesPage(&definitions_, &paths_);
+  pages_.mcsvSourcePage = new McsvSourcePage;
+  pages_.dbMonitorPage = new DbMonitorPage(&logTable_, &masterTable_);
+  pages_.filesPage->SetProgressPanel(&progress_);
+  pages_.dbMonitorPage->SetProgressPanel(&progress_);
+  pages_.qsoDataPage->SetProgressPanel(&progress_);
+  const std::pair<QWidget *, const char *> settingsTabs[] = {{pages_.extractPage, "抽出条件"},
+                                                             {pages_.otherPage, "その他"},
+                                                             {pages_.filesPage, "ﾌｧｲﾙ設定"},
+                                                             {pages_.mcsvSourcePage, "MCSV原本"},
+                                                             {pages_.dbMonitorPage, "DBﾓﾆﾀｰ"}};
+  for (const auto &[page, title] : settingsTabs) pages_.settingsPage->AddPage(page, QString::fromUtf8(title));
 
   // The list buttons sit beside the page tabs.
   u.PageControl1->setCornerWidget(u.Panel2Buttons, Qt::TopRightCorner);
@@ -276,31 +274,31 @@ void MainWindow::BuildPages() {
 }
 
 std::vector<QLineEdit *> MainWindow::SettingsEdits() const {
-  const auto range = extractPage->RecordRangeEdits();
-  const auto modes = extractPage->ModeEdits();
-  const auto addresses = otherPage->AddressEdits();
+  const auto range = pages_.extractPage->RecordRangeEdits();
+  const auto modes = pages_.extractPage->ModeEdits();
+  const auto addresses = pages_.otherPage->AddressEdits();
   return {range[0],     range[1], addresses[0], addresses[1], addresses[2], addresses[3], addresses[4], addresses[5],
           addresses[6], modes[0], modes[1],     modes[2],     modes[3],     modes[4],     modes[5],     ui_->Edit24};
 }
 
 void MainWindow::AttachEditMenus() {
-  editMenu_ = new EditMenu(this, &EditDesignTexts);
+  editMenu_ = new EditMenu(this, &editDesignTexts_);
   const std::vector<QLineEdit *> designed = SettingsEdits();
   auto designIndex = [&designed](QWidget *w) {
     for (size_t i = 0; i < designed.size(); ++i)
       if (designed[i] == w) return static_cast<int>(i);
     return -1;
   };
-  const auto words = extractPage->FreeWordEdits();
-  const auto range = extractPage->RecordRangeEdits();
-  const auto modes = extractPage->ModeEdits();
-  QLineEdit *call = extractPage->CallSignEdit();
+  const auto words = pages_.extractPage->FreeWordEdits();
+  const auto range = pages_.extractPage->RecordRangeEdits();
+  const auto modes = pages_.extractPage->ModeEdits();
+  QLineEdit *call = pages_.extractPage->CallSignEdit();
   // Edit16, Edit17, Edit15, Edit19, Edit34, Edit39, Edit40
-  const auto o = otherPage->AddressEdits();
+  const auto o = pages_.otherPage->AddressEdits();
   // Edit26, Edit37, Edit38, Edit_PK_0, Edit_PK_MCSV
-  const auto f = filesPage->MenuEdits();
+  const auto f = pages_.filesPage->MenuEdits();
   // the old text Edit2, the new text Edit4
-  const auto q = qsoDataPage->ReplaceEdits();
+  const auto q = pages_.qsoDataPage->ReplaceEdits();
   // Edits whose own context-popup step sets the items first; of those, the call sign,
   // the record-number range and the prefecture offer no full width or case conversion.
   const QWidget *popupStep[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2],
@@ -312,7 +310,7 @@ void MainWindow::AttachEditMenus() {
   QWidget *edits[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2], call,
                       range[0],    range[1], modes[0], modes[1], modes[2], modes[3], modes[4],
                       modes[5],    o[2],     o[0],     o[1],     o[3],     o[4],     o[5],
-                      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     extractPage->SheetTextEditor()};
+                      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     pages_.extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);
@@ -327,29 +325,29 @@ void MainWindow::FormCreate() {
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
-    paths.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(paths.WebView2LoaderFolder);
-    EditDesignTexts.clear();
-    for (QLineEdit *e : SettingsEdits()) EditDesignTexts << e->text();
+    paths_.WebView2LoaderFolder = ExtractWebView2Loader();
+    PrependToPath(paths_.WebView2LoaderFolder);
+    editDesignTexts_.clear();
+    for (QLineEdit *e : SettingsEdits()) editDesignTexts_ << e->text();
     move(60, 60);
     setWindowTitle(ProgramCaption());
     ui_->lbl_Version->setText(ProgramCaption());
     if (!TheQsoList)
-      TheQsoList = new QsoList(qsoDataPage->qsoModel);
+      TheQsoList = new QsoList(pages_.qsoDataPage->qsoModel);
     else
-      TheQsoList->SetView(qsoDataPage->qsoModel);
+      TheQsoList->SetView(pages_.qsoDataPage->qsoModel);
     startupLoad_->SetStore(TheQsoList);
     QTabWidget *pc1 = ui_->PageControl1;
-    pc1->setCurrentWidget(dailyTallyPage);
-    settingsPage->ShowPage(extractPage);
-    pc1->setTabVisible(pc1->indexOf(jClusterPage), false);
+    pc1->setCurrentWidget(pages_.dailyTallyPage);
+    pages_.settingsPage->ShowPage(pages_.extractPage);
+    pc1->setTabVisible(pc1->indexOf(pages_.jClusterPage), false);
     ScaleDatePickers();
-    paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
-    LoadSettings(this);
+    paths_.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
+    LoadSettings();
     FitToScreen(this);
     KeepFittedToScreen(this);
-    ReturnTab = tallyByPlacePage;
-    pc1->setCurrentWidget(tallyByPlacePage);
+    returnPage_ = pages_.tallyByPlacePage;
+    pc1->setCurrentWidget(pages_.tallyByPlacePage);
     shownPageChanged();
     BuildListColumns();
     ui_->Panel6->setAutoFillBackground(true);
@@ -358,12 +356,12 @@ void MainWindow::FormCreate() {
     const QString cache1 = DataPath("KESTOVA_DATA/cache1");
     if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
     QDir().mkpath(cache1);
-    colourBrowsePage->SetUserDataFolder(cache1);
+    pages_.colourBrowsePage->SetUserDataFolder(cache1);
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
-    startupCopyTimer->start();
+    startupCopyTimer_->start();
   } catch (...) {
     // The window still comes up, with its QSO store, and the failure is reported.
-    if (!TheQsoList) TheQsoList = new QsoList(qsoDataPage->qsoModel);
+    if (!TheQsoList) TheQsoList = new QsoList(pages_.qsoDataPage->qsoModel);
     startupLoad_->SetStore(TheQsoList);
     ReportStartupException(std::current_exception());
   }
@@ -371,23 +369,23 @@ void MainWindow::FormCreate() {
 
 void MainWindow::BuildListColumns() {
   auto scale = [this](int w) { return ScaleColumnWidth(this, w); };
-  dailyTallyPage->ApplyColumns(scale);
-  qsoDataPage->ApplyListColumns(scale);
-  dbMonitorPage->ApplyListColumns(scale);
-  tallyByPlacePage->ApplyColumns(scale);
-  filesPage->ApplyListColumns(scale);
+  pages_.dailyTallyPage->ApplyColumns(scale);
+  pages_.qsoDataPage->ApplyListColumns(scale);
+  pages_.dbMonitorPage->ApplyListColumns(scale);
+  pages_.tallyByPlacePage->ApplyColumns(scale);
+  pages_.filesPage->ApplyListColumns(scale);
 }
 
 void MainWindow::ScaleDatePickers() {
   // Qt scales widgets with the screen's device pixel ratio by itself; the pickers only
   // need their size hints refreshed after a display change.
-  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, extractPage->StartUpStartPicker()}) d->updateGeometry();
+  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, pages_.extractPage->StartUpStartPicker()}) d->updateGeometry();
 }
 
 void MainWindow::shownPageChanged() {
   Ui::MainWindow &u = *ui_;
   QWidget *page = u.PageControl1->currentWidget();
-  const bool qsoPage = page == qsoDataPage;
+  const bool qsoPage = page == pages_.qsoDataPage;
   u.Button10->setVisible(qsoPage);
   u.RadioButton12->setVisible(qsoPage);
   u.RadioButton13->setVisible(qsoPage);
@@ -396,7 +394,7 @@ void MainWindow::shownPageChanged() {
   for (QWidget *w : {static_cast<QWidget *>(u.Button10), static_cast<QWidget *>(u.RadioButton12),
                      static_cast<QWidget *>(u.RadioButton13)})
     w->setEnabled(qsoRows);
-  const bool colourPage = page == colourBrowsePage;
+  const bool colourPage = page == pages_.colourBrowsePage;
   u.Button52->setVisible(colourPage);
   u.Button8->setVisible(!colourPage);
 }
@@ -406,7 +404,7 @@ QRect MainWindow::PagesFrame() const {
   return QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size());
 }
 
-void MainWindow::rememberReturnPage() { ReturnTab = ui_->PageControl1->currentWidget(); }
+void MainWindow::rememberReturnPage() { returnPage_ = ui_->PageControl1->currentWidget(); }
 
 void MainWindow::FormResize() {
   QWidget *p = ui_->Panel6;
@@ -443,29 +441,29 @@ void MainWindow::showSheetsClicked() {
 void MainWindow::saveSettingsClicked() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)
-    SaveSettings(this);
+    SaveSettings();
 }
 
 void MainWindow::jClusterModeClicked() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
-  qsoDataPage->clearReplaceClicked();
-  qsoDataPage->UpdateReformatTargetLabel();
+  pages_.qsoDataPage->clearReplaceClicked();
+  pages_.qsoDataPage->UpdateReformatTargetLabel();
   if (u.CheckBox48->isChecked()) {
     u.Button1->setEnabled(false);
-    extractPage->SetJClusterMode(true);
-    qsoDataPage->SetReplacePanelShown(false);
-    pages->setTabVisible(pages->indexOf(jClusterPage), true);
-    pages->setCurrentWidget(jClusterPage);
+    pages_.extractPage->SetJClusterMode(true);
+    pages_.qsoDataPage->SetReplacePanelShown(false);
+    pages->setTabVisible(pages->indexOf(pages_.jClusterPage), true);
+    pages->setCurrentWidget(pages_.jClusterPage);
     u.CheckBox48->setEnabled(false);
-    jClusterPage->OpenSearchPage(otherPage->JClusterSearchAddress());
+    pages_.jClusterPage->OpenSearchPage(pages_.otherPage->JClusterSearchAddress());
     u.CheckBox48->setEnabled(true);
   } else {
     progress_.ShowStatusText(QString(), true);
-    extractPage->SetJClusterMode(false);
+    pages_.extractPage->SetJClusterMode(false);
     // Leaving the mode shows every control it hid, the replace panel included.
-    qsoDataPage->SetReplacePanelShown(true);
-    pages->setTabVisible(pages->indexOf(jClusterPage), false);
+    pages_.qsoDataPage->SetReplacePanelShown(true);
+    pages->setTabVisible(pages->indexOf(pages_.jClusterPage), false);
     u.Button11->setEnabled(false);
     u.Button1->setEnabled(true);
   }
@@ -479,13 +477,15 @@ void MainWindow::enableNotOperatedByPrefecture() {
 
 void MainWindow::prefecturePatternChanged() { enableNotOperatedByPrefecture(); }
 
+bool MainWindow::FirstTallyDue() const { return firstTallyTimer_->isActive(); }
+
 void MainWindow::firstTallyTimerFired() {
-  firstTallyTimer->stop();
+  firstTallyTimer_->stop();
   RunTally(CurrentModifierKeys());
 }
 
 void MainWindow::startupCopyTimerFired() {
-  startupCopyTimer->stop();
+  startupCopyTimer_->stop();
   CopyHamlogFiles(HamlogCopyRequest::Mode::Startup);
 }
 
@@ -501,32 +501,32 @@ void ToggleStartMenuItem(QAction *item, QAction *other) {
 }  // namespace
 
 void MainWindow::showPlaceTallyAfterRunClicked() {
-  ToggleStartMenuItem(showPlaceTallyAfterRun, showDailyTallyAfterRun);
+  ToggleStartMenuItem(showPlaceTallyAfterRun_, showDailyTallyAfterRun_);
 }
 void MainWindow::showDailyTallyAfterRunClicked() {
-  ToggleStartMenuItem(showDailyTallyAfterRun, showPlaceTallyAfterRun);
+  ToggleStartMenuItem(showDailyTallyAfterRun_, showPlaceTallyAfterRun_);
 }
 
 void MainWindow::copyListClicked() {
   QWidget *page = ui_->PageControl1->currentWidget();
-  if (page == dailyTallyPage && dailyTallyPage->RowCount() > 0)
+  if (page == pages_.dailyTallyPage && pages_.dailyTallyPage->RowCount() > 0)
     CopyListToClipboard(1);
-  else if (page == qsoDataPage && qsoDataPage->ItemCount() != 0)
+  else if (page == pages_.qsoDataPage && pages_.qsoDataPage->ItemCount() != 0)
     CopyListToClipboard(2);
-  else if (page == tallyByPlacePage && tallyByPlacePage->RowCount() > 0)
+  else if (page == pages_.tallyByPlacePage && pages_.tallyByPlacePage->RowCount() > 0)
     CopyListToClipboard(3);
 }
 
 void MainWindow::CopyListToClipboard(int table) {
   switch (table) {
     case 1:
-      QGuiApplication::clipboard()->setText(ListClipboardText(dailyTallyPage->Model()));
+      QGuiApplication::clipboard()->setText(ListClipboardText(pages_.dailyTallyPage->Model()));
       break;
     case 2:
-      QGuiApplication::clipboard()->setText(ListClipboardText(*qsoDataPage->qsoModel));
+      QGuiApplication::clipboard()->setText(ListClipboardText(*pages_.qsoDataPage->qsoModel));
       break;
     case 3:
-      QGuiApplication::clipboard()->setText(ListClipboardText(tallyByPlacePage->Model()));
+      QGuiApplication::clipboard()->setText(ListClipboardText(pages_.tallyByPlacePage->Model()));
       break;
     default:
       break;
@@ -534,9 +534,9 @@ void MainWindow::CopyListToClipboard(int table) {
 }
 
 void MainWindow::fitColumnsClicked() {
-  dailyTallyPage->FitColumnsToCells();
-  qsoDataPage->FitColumnsToCells();
-  tallyByPlacePage->FitColumnsToCells();
+  pages_.dailyTallyPage->FitColumnsToCells();
+  pages_.qsoDataPage->FitColumnsToCells();
+  pages_.tallyByPlacePage->FitColumnsToCells();
 }
 
 void MainWindow::BuildPeriodMenus() {
@@ -554,7 +554,7 @@ void MainWindow::BuildPeriodMenus() {
   }
   // The start's initial value: the date of the start-up option on the extraction page.
   connect(startMenu, &PeriodMenu::initialDateChosen, this,
-          [this] { ui_->DatePicker2->setDate(extractPage->StartUpStartDate()); });
+          [this] { ui_->DatePicker2->setDate(pages_.extractPage->StartUpStartDate()); });
 }
 
 void MainWindow::SetPeriodToOtherEnd(PeriodTarget end) {
@@ -575,9 +575,9 @@ void MainWindow::SetPeriodTodayOnly(PeriodTarget clicked) {
 
 void MainWindow::SetPeriodFromShownList(PeriodTarget end) {
   // At most one of them acts: the one whose page is shown.
-  tallyByPlacePage->TransferSelectedDate(end);
-  dailyTallyPage->TransferSelectedDate(end);
-  qsoDataPage->TransferSelectedDate(end);
+  pages_.tallyByPlacePage->TransferSelectedDate(end);
+  pages_.dailyTallyPage->TransferSelectedDate(end);
+  pages_.qsoDataPage->TransferSelectedDate(end);
 }
 
 void MainWindow::TransferPeriodDate(PeriodTarget target, const QString &dateText) {
@@ -604,8 +604,8 @@ void MainWindow::FormClose() {
   if (closed_) return;
   closed_ = true;
   if (sheetWindow_) {
-    extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
-    extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
+    pages_.extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
+    pages_.extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
   // The cache's stamps live in the settings file: both saves work on one reading of it
   // (nothing else writes it meanwhile), a file that cannot be written fails both, and the
@@ -614,15 +614,15 @@ void MainWindow::FormClose() {
   QStringList failures;
   StartupCacheSave cache;
   cache.paths = Paths();
-  cache.daily = dailyTallyPage->RowTexts();
-  cache.places = tallyByPlacePage->RowTexts();
-  cache.awardSheet = extractPage->AwardSheetCopy();
-  cache.areaSheet = extractPage->AreaSheetCopy();
-  cache.appendMode = filesPage->AppendMode();
+  cache.daily = pages_.dailyTallyPage->RowTexts();
+  cache.places = pages_.tallyByPlacePage->RowTexts();
+  cache.awardSheet = pages_.extractPage->AwardSheetCopy();
+  cache.areaSheet = pages_.extractPage->AreaSheetCopy();
+  cache.appendMode = pages_.filesPage->AppendMode();
   if (const QString failure = startupLoad_->SaveCache(cache, settingsFile); !failure.isEmpty()) failures << failure;
-  ClearPrefectureIndexes(definitions, DefinitionKind::RoadStation);
-  ClearPrefectureIndexes(definitions, DefinitionKind::Award);
-  if (const QString failure = WriteSettings(this, settingsFile); !failure.isEmpty() && !failures.contains(failure))
+  ClearPrefectureIndexes(definitions_, DefinitionKind::RoadStation);
+  ClearPrefectureIndexes(definitions_, DefinitionKind::Award);
+  if (const QString failure = WriteSettings(settingsFile); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())
     ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);

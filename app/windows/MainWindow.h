@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppPaths.h"
@@ -33,6 +34,8 @@
 namespace Ui {
 class MainWindow;
 }
+struct AreaSheetInput;
+class IniFile;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -49,11 +52,30 @@ class QsoDataPage;
 class SettingsPage;
 class TallyListPage;
 class PeriodMenu;
+struct TallyItem;
 class WindowReports;
 
 class HelpWindow;
 class SearchDialog;
 
+// The pages of the main window, in the order of their tabs.
+struct MainPages {
+  TallyListPage *tallyByPlacePage = nullptr;     // TabSheet3 "運用地別集計"
+  TallyListPage *dailyTallyPage = nullptr;       // TabSheet1 "運用地別日計"
+  QsoDataPage *qsoDataPage = nullptr;            // TabSheet2 "交信ﾃﾞｰﾀｰ"
+  SettingsPage *settingsPage = nullptr;          // TabSheet4 " 設定 " with PageControl2:
+  ExtractPage *extractPage = nullptr;            //   TabSheet6 "抽出条件"
+  OtherPage *otherPage = nullptr;                //   TabSheet7 "その他"
+  FilesPage *filesPage = nullptr;                //   TabSheet8 "ﾌｧｲﾙ設定"
+  McsvSourcePage *mcsvSourcePage = nullptr;      //   TabSheet9 "MCSV原本"
+  DbMonitorPage *dbMonitorPage = nullptr;        //   TabSheet11 "DBﾓﾆﾀｰ"
+  JClusterPage *jClusterPage = nullptr;          // TabSheet5 "Jｸﾗｽﾀ" (hidden)
+  ColourBrowsePage *colourBrowsePage = nullptr;  // TabSheet10 "色分けﾌﾞﾗｳｽﾞ"
+};
+
+// The window offers its pages, what it has loaded and a few services (a tally run, the
+// start-up load, the settings file, an area sheet, a look-up, the list copy); the data it
+// keeps and the steps of its handlers stay its own.
 class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopyHost, public TallyHost {
   Q_OBJECT
 
@@ -63,13 +85,81 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   // The other windows as they are made (AppWindows); none of them is required.
   void SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help);
-  SheetWindow *Sheets() const { return sheetWindow_; }
-  SearchDialog *Dialog() const { return searchDialog_; }
+  // Builds the pages and reads the settings; the start-up copy follows on its timer.
+  void FormCreate();
   // The sheet window's part of the settings: read with the others before the sheet
   // window exists, handed to it and to the search dialog.
   SheetSettings &SheetWindowSettings() { return sheetSettings_; }
   // The progress panel and the status bar, which the long steps report to.
   ProgressPanel &Progress() { return progress_; }
+  const MainPages &Pages() const { return pages_; }
+  EditMenu *editMenu() const { return editMenu_; }
+
+  // What the program has loaded: the logbook, the QTH master and the award and
+  // road-station definitions with the texts of the last award / road-station sheet. The
+  // start-up load fills the tables; a caller with its copies ready may import them
+  // straight in, without the cache and the definition files the load also reads.
+  MemTable &Logbook() { return logTable_; }
+  MemTable &Master() { return masterTable_; }
+  const DefinitionSheetState &Definitions() const { return definitions_; }
+  // The program folder and the paths the settings name; "参照" on "ﾌｧｲﾙ設定" changes them.
+  AppPathValues &PathValues() { return paths_; }
+  // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
+  // order of SettingsEdits().
+  const QStringList &EditDesignTexts() const { return editDesignTexts_; }
+
+  // The start-up copy runs on a 1 ms timer once the window is made; stopping the timer
+  // leaves the window without data until the user loads it.
+  QTimer &StartupCopyTimer() { return *startupCopyTimer_; }
+  // The start-up load of the copies in the data folder: its request read from the window
+  // and its result shown; done once it has run to its end.
+  void LoadStartupData();
+  bool StartupLoadDone() const { return startupLoad_->StartupLoadDone; }
+  // The first tally after the start-up load waits on its timer.
+  bool FirstTallyDue() const;
+  // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
+  QWidget *ReturnPage() const { return returnPage_; }
+
+  // The settings as the main window and its pages hold them: applying moves a value in
+  // (in the order of the keys in the file, the held "未運用地を集計に追加" last; `now` is
+  // the start-up period's today), collecting gives them back.
+  void ApplySettings(Settings s, const QDateTime &now);
+  Settings CollectSettings();
+  // The settings file applied (once, as the window is made); written with a failure told
+  // to the user ("設定を保存" without its question), false on failure.
+  void LoadSettings();
+  bool SaveSettings();
+
+  // "集計開始".
+  void startTallyClicked();
+  // A tally run as asked for with `keys` held (the button, its timer after the start
+  // prompt, a double click on "至", the QSO list's run from a record): nothing while
+  // "集計開始" is off.
+  void RunTally(const ModifierKeys &keys, const std::string &startRecNo = std::string());
+  // What the last tally found, and its closing status text (Shift-JIS).
+  const TallyRunState &LastTally() const { return lastTally_; }
+  const std::string &LastTallyStatus() const { return lastTallyStatus_; }
+  // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
+  // on the clipboard; any other number leaves the clipboard as it is.
+  void CopyListToClipboard(int table);
+  // The area sheet of a tally row (the daily tally's, tallyByPlace false, or the tally by
+  // place's) shown in the sheet window; nothing without the sheet window or the QSO store.
+  void OpenAreaSheet(const TallyItem &row, bool tallyByPlace);
+  // The same for a row as the list's report model holds it (its cells as shown).
+  void OpenAreaSheet(const QStringList &listRow, bool tallyByPlace);
+  // The look-up of the selected row of the source's list, or of the sheet window's word
+  // (sheetWord, WebLookupSource::SheetWord). Fills an address template of the page "その他"
+  // with a word of the row and opens it in the browser chosen in "使用ﾌﾞﾗｳｻﾞ"; opens nothing
+  // when the row or the template gives nothing to look up. The lists leave a failure
+  // unreported; the sheet window reports it.
+  WebLookupResult OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord = QString());
+  // A list row's date text into the period pickers; an invalid date is refused with a
+  // message and the pickers keep their dates.
+  void TransferPeriodDate(PeriodTarget target, const QString &dateText);
+  // "ﾍﾙﾌﾟ": the help window over this one.
+  void ShowHelp();
+  // True once FormClose has run (the saved state is released).
+  bool Closed() const { return closed_; }
 
   // SheetWindowHost
   QRect MainWindowFrame() const override;
@@ -97,80 +187,34 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   bool BuildAwardSheet(const TallyResult &result) override;
   void FinishSheets(bool show) override;
 
-  // The start-up load (MainWindowStartupHost.cpp): its request read from the window and
-  // its result shown; where it finds its files.
-  void LoadStartupData();
-  StartupPaths Paths() const;
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool event(QEvent *event) override;
 
-  // The settings as the main window and its pages hold them: applying moves a value in
-  // (in the order of the keys in the file, the held "未運用地を集計に追加" last; `now` is
-  // the start-up period's today), collecting gives them back.
-  void ApplySettings(Settings s, const QDateTime &now);
-  Settings CollectSettings();
-
-  // ---- pages, in the order of their tabs ----
-  TallyListPage *tallyByPlacePage = nullptr;     // TabSheet3 "運用地別集計"
-  TallyListPage *dailyTallyPage = nullptr;       // TabSheet1 "運用地別日計"
-  QsoDataPage *qsoDataPage = nullptr;            // TabSheet2 "交信ﾃﾞｰﾀｰ"
-  SettingsPage *settingsPage = nullptr;          // TabSheet4 " 設定 " with PageControl2:
-  ExtractPage *extractPage = nullptr;            //   TabSheet6 "抽出条件"
-  OtherPage *otherPage = nullptr;                //   TabSheet7 "その他"
-  FilesPage *filesPage = nullptr;                //   TabSheet8 "ﾌｧｲﾙ設定"
-  McsvSourcePage *mcsvSourcePage = nullptr;      //   TabSheet9 "MCSV原本"
-  DbMonitorPage *dbMonitorPage = nullptr;        //   TabSheet11 "DBﾓﾆﾀｰ"
-  JClusterPage *jClusterPage = nullptr;          // TabSheet5 "Jｸﾗｽﾀ" (hidden)
-  ColourBrowsePage *colourBrowsePage = nullptr;  // TabSheet10 "色分けﾌﾞﾗｳｽﾞ"
-
-  // ---- operations ----
-  // The copy step and what follows it: the start-up load, the file settings page or
-  // the end of the program.
-  void CopyHamlogFiles(HamlogCopyRequest::Mode mode);
-  StartupLoad &startupLoad() const { return *startupLoad_; }
-  TallyOperation &tally() const { return *tally_; }
-  // The settings the award run and its sheet read, as they stand now.
-  // The places never operated that join the lists, as the top bar and the settings choose
-  // them; the tally run and the award sheet read the same.
-  NotOperatedChoice CurrentNotOperatedChoice() const;
-  AwardSheetOptions CurrentAwardSheetOptions() const;
-  EditMenu *editMenu() const { return editMenu_; }
-
-  // ---- data kept for the program's life ----
-  MemTable logTable;     // the imported logbook
-  MemTable masterTable;  // the imported QTH master
-  // The award and road-station definitions with their indexes and the texts of the last
-  // award / road-station sheet.
-  DefinitionSheetState definitions;
-  // The program folder and the paths the settings name.
-  AppPathValues paths;
-  // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
-  // order of SettingsEdits().
-  QStringList EditDesignTexts;
-  std::vector<QLineEdit *> SettingsEdits() const;
-
-  // One-shot timers: Timer1 10 ms (first tally), Timer3 1 ms (start-up copy and load).
-  QTimer *firstTallyTimer = nullptr;
-  QTimer *startupCopyTimer = nullptr;
-  // Context menu of "集計開始": which list a tally shows at its end.
-  QMenu *startButtonMenu = nullptr;
-  QAction *showPlaceTallyAfterRun = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
-  QAction *showDailyTallyAfterRun = nullptr;  // " □  集計開始で運用地別日計画面を表示する"
-  // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
-  QWidget *ReturnTab = nullptr;
-
-  void FormCreate();
+ private:
   void FormClose();
   void FormResize();
   void ScaleDatePickers();
+  // Where the start-up load finds its files.
+  StartupPaths Paths() const;
+  // The copy step and what follows it: the start-up load, the file settings page or
+  // the end of the program.
+  void CopyHamlogFiles(HamlogCopyRequest::Mode mode);
+  // The places never operated that join the lists, as the top bar and the settings choose
+  // them; the tally run and the award sheet read the same.
+  NotOperatedChoice CurrentNotOperatedChoice() const;
+  // The settings the award run and its sheet read, as they stand now.
+  AwardSheetOptions CurrentAwardSheetOptions() const;
+  std::vector<QLineEdit *> SettingsEdits() const;
+  // The page control's frame on the screen, where the sheet window opens an area sheet.
+  QRect PagesFrame() const;
+  // Ends the program from the start prompt: nothing is saved (FormClose does not run).
+  void TerminateWithoutSaving();
+  // A close request that came while the progress panel showed runs now.
+  void CloseIfPending();
 
   // ---- handlers of the window's own controls ----
-  void startTallyClicked();  // "集計開始"
-  // A tally run as asked for with `keys` held (the button, its timer after the start
-  // prompt, a double click on "至", the QSO list's run from a record): nothing while
-  // "集計開始" is off.
-  void RunTally(const ModifierKeys &keys, const std::string &startRecNo = std::string());
-  // What the last tally found, and its closing status text (Shift-JIS).
-  const TallyRunState &LastTally() const { return lastTally_; }
-  const std::string &LastTallyStatus() const { return lastTallyStatus_; }
   void writeSpcFileClicked();     // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
   void showSheetsClicked();       // "集計表表示": the sheet window with the last sheets
   void saveSettingsClicked();     // "設定を保存"
@@ -186,32 +230,12 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void showDailyTallyAfterRunClicked();
   void copyListClicked();    // "ｺﾋﾟｰ"
   void fitColumnsClicked();  // "列幅調整" (hidden)
-  // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
-  // on the clipboard; any other number leaves the clipboard as it is.
-  void CopyListToClipboard(int table);
-  // The page control's frame on the screen, where the sheet window opens an area sheet.
-  QRect PagesFrame() const;
-  // A list row's date text into the period pickers; an invalid date is refused with a
-  // message and the pickers keep their dates.
-  void TransferPeriodDate(PeriodTarget target, const QString &dateText);
 
-  // "ﾍﾙﾌﾟ": the help window over this one.
-  void ShowHelp();
-
-  // Ends the program from the start prompt: nothing is saved (FormClose does not run).
-  void TerminateWithoutSaving();
-  // True once FormClose has run (the saved state is released).
-  bool Closed() const { return closed_; }
-  // A close request that came while the progress panel showed runs now.
-  void CloseIfPending();
-
- protected:
-  void closeEvent(QCloseEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  bool event(QEvent *event) override;
-
- private:
   void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
+  // The settings as they are written: the prefecture list's scroll position kept first.
+  Settings SettingsToSave();
+  // Every key into `settingsFile`; what could not be written, empty when all went well.
+  QString WriteSettings(IniFile &settingsFile);
   void BuildPages();
   void BuildListColumns();
   void AttachEditMenus();
@@ -246,8 +270,31 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // no run has used yet; its result shown.
   TallyRequest ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo);
   void ShowTallyResult(const TallyResult &result);
+  // What an area sheet reads from the window: the user modes of the extraction page, the
+  // ranking limit of ComboBox1 ("ALL" = no limit) and the J-Cluster mode of the last tally.
+  AreaSheetInput CurrentAreaSheetInput() const;
+  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" of the QSO list: the
+  // search dialog in its Remarks mode offers the row's Remarks; the area sheet of what it
+  // finds is shown, and its call signs become the colour browser's list.
+  void RunRemarksSearch(int row, const QString &rowRemarks, const QString &popupRecNo);
+  // The words of the look-up's row; none when the source's list has no row selected.
+  std::optional<WebLookupRow> ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const;
 
   std::unique_ptr<Ui::MainWindow> ui_;
+  MainPages pages_;
+  MemTable logTable_;     // the imported logbook
+  MemTable masterTable_;  // the imported QTH master
+  DefinitionSheetState definitions_;
+  AppPathValues paths_;
+  QStringList editDesignTexts_;
+  // One-shot timers: 10 ms (first tally), 1 ms (start-up copy and load).
+  QTimer *firstTallyTimer_ = nullptr;
+  QTimer *startupCopyTimer_ = nullptr;
+  // Context menu of "集計開始": which list a tally shows at its end.
+  QMenu *startButtonMenu_ = nullptr;
+  QAction *showPlaceTallyAfterRun_ = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
+  QAction *showDailyTallyAfterRun_ = nullptr;  // " □  集計開始で運用地別日計画面を表示する"
+  QWidget *returnPage_ = nullptr;
   std::unique_ptr<HamlogCopyStep> copyStep_;
   ProgressPanel progress_;                  // the panel Panel6 and the status bar
   std::unique_ptr<WindowReports> reports_;  // how the operations report while they run

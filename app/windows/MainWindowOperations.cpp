@@ -58,7 +58,7 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
 }
 
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
-  QString current = Cp932Decode(paths.HamlogFolder);
+  QString current = Cp932Decode(paths_.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
@@ -72,8 +72,8 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
-  paths.HamlogFolder = Cp932Encode(folder);
-  filesPage->ShowHamlogFolder(folder);
+  paths_.HamlogFolder = Cp932Encode(folder);
+  pages_.filesPage->ShowHamlogFolder(folder);
   return folder;
 }
 
@@ -81,8 +81,8 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
   request.paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  request.paths.hamlogFolder = Cp932Decode(paths.HamlogFolder);
-  request.paths.roadStationFile = Cp932Decode(paths.RoadStationFile);
+  request.paths.hamlogFolder = Cp932Decode(paths_.HamlogFolder);
+  request.paths.roadStationFile = Cp932Decode(paths_.RoadStationFile);
 
   const HamlogCopyResult result = copyStep_->Run(request);
   if (result.keysRecorded) promptKeys_ = result.keys;
@@ -95,10 +95,10 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
     case HamlogCopyOutcome::ShowFileSettings:
       // Nothing runs now: the start's " しばらくお待ちください..." no longer holds, and
       // without a logbook the tally would count nothing.
-      progress_.ShowStatusText(logTable.Active() ? QString() : NoLogbookStatus(), true);
+      progress_.ShowStatusText(logTable_.Active() ? QString() : NoLogbookStatus(), true);
       if (result.outcome == HamlogCopyOutcome::ShowFileSettings) {
-        ui_->PageControl1->setCurrentWidget(settingsPage);
-        settingsPage->ShowPage(filesPage);
+        ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
+        pages_.settingsPage->ShowPage(pages_.filesPage);
       }
       return;
     case HamlogCopyOutcome::Load:
@@ -106,32 +106,32 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   }
   if (result.copied) {
     startupLoad_->RemoveCache(Paths());
-    ClearMemTable(&logTable);
-    ClearMemTable(&masterTable);
+    ClearMemTable(&logTable_);
+    ClearMemTable(&masterTable_);
   }
   const bool firstLoad = !startupLoad_->StartupLoadDone;
   LoadStartupData();
   // CTRL held at the prompt: the first load of the program's run is followed by a tally.
-  if (firstLoad && promptKeys_.ctrl) firstTallyTimer->start();
+  if (firstLoad && promptKeys_.ctrl) firstTallyTimer_->start();
 }
 
 NotOperatedChoice MainWindow::CurrentNotOperatedChoice() const {
   NotOperatedChoice choice;
-  choice.byList = otherPage->AddChosenPrefectures();
-  choice.selection = otherPage->PrefectureSelection();
+  choice.byList = pages_.otherPage->AddChosenPrefectures();
+  choice.selection = pages_.otherPage->PrefectureSelection();
   choice.byEdit = ui_->CheckBox50->isChecked();
   choice.prefecturePattern = Cp932Encode(ui_->Edit24->text());
-  choice.roadStations = extractPage->RoadStationsApart();
+  choice.roadStations = pages_.extractPage->RoadStationsApart();
   return choice;
 }
 
 AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   const Ui::MainWindow &m = *ui_;
-  const OtherPage &o = *otherPage;
+  const OtherPage &o = *pages_.otherPage;
   AwardSheetOptions options;
-  options.list.awardSymbol = Cp932Encode(filesPage->AwardSymbol().trimmed());
+  options.list.awardSymbol = Cp932Encode(pages_.filesPage->AwardSymbol().trimmed());
   options.list.halfWidthNames = o.HalfWidthPlaceNames();
-  options.remarks1 = extractPage->PlaceCodesInRemarks1();
+  options.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
   options.replaceColumn = o.ReplaceChoices().columnItem;
   options.section.on = o.ShowPlaceSection();
   options.section.zeroAsBlank = o.ZeroAsBlank();
@@ -149,7 +149,7 @@ AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   AwardSheetRequest request;
   request.tally = &lastTally_;
   request.store = TheQsoList;
-  request.definitions = &definitions;
+  request.definitions = &definitions_;
   request.options = CurrentAwardSheetOptions();
   return request;
 }
@@ -159,8 +159,8 @@ bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   request.tally = &result.record;
   request.tallyStatus = result.status;
   if (!awardSheetRun_->DetectReferences(request)) return false;
-  filesPage->RefreshDefinitionLists();
-  if (TheQsoList->Count() > 0) qsoDataPage->SelectFirstRow();
+  pages_.filesPage->RefreshDefinitionLists();
+  if (TheQsoList->Count() > 0) pages_.qsoDataPage->SelectFirstRow();
   ShowBuiltAwardSheet(request);
   return true;
 }
@@ -174,9 +174,9 @@ void MainWindow::RebuildAwardSheet() {
 }
 
 void MainWindow::ShowBuiltAwardSheet(AwardSheetRequest request) {
-  request.places = FromReportRows(tallyByPlacePage->Rows());
-  request.daily = FromReportRows(dailyTallyPage->Rows());
+  request.places = FromReportRows(pages_.tallyByPlacePage->Rows());
+  request.daily = FromReportRows(pages_.dailyTallyPage->Rows());
   const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
-  extractPage->SetAwardSheetCopy(text);
+  pages_.extractPage->SetAwardSheetCopy(text);
 }

@@ -1,22 +1,28 @@
-// What the main window gives the sheet window: its frame, the settings of a sheet-line
-// transfer and of the look-ups, and the history of the last transfer.
+// The main window and the sheet window: what the main window gives it (its frame, the
+// settings of a sheet-line transfer and of the look-ups, the history of the last
+// transfer) and the area sheets it shows there.
 
+#include "AreaSheetRequest.h"
+#include "ColourBrowsePage.h"
+#include "Cp932.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
+#include "QsoList.h"
+#include "SearchDialog.h"
 #include "SettingsPage.h"
-#include "WebTools.h"
+#include "TallyItem.h"
 #include "WindowPlacement.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
 
-SheetTransferSettings MainWindow::TransferSettings() const { return filesPage->TransferSettings(); }
+SheetTransferSettings MainWindow::TransferSettings() const { return pages_.filesPage->TransferSettings(); }
 
 SheetTransferTargets MainWindow::TransferTargets() const {
-  SheetTransferTargets targets = filesPage->TransferTargets();
-  targets.remarks1 = extractPage->PlaceCodesInRemarks1();
-  targets.myCall = otherPage->MyCall();
+  SheetTransferTargets targets = pages_.filesPage->TransferTargets();
+  targets.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
+  targets.myCall = pages_.otherPage->MyCall();
 #ifdef _WIN32
   targets.mainWindow = static_cast<std::uintptr_t>(winId());
 #endif
@@ -24,14 +30,49 @@ SheetTransferTargets MainWindow::TransferTargets() const {
 }
 
 void MainWindow::TransferTaken(const std::optional<QString> &remarks, const std::optional<QString> &cwText) {
-  filesPage->SetLastTransferTexts(remarks, cwText);
+  pages_.filesPage->SetLastTransferTexts(remarks, cwText);
 }
 
-QString MainWindow::CallSignPattern() const { return settingsPage->CallSignPattern(); }
+QString MainWindow::CallSignPattern() const { return pages_.settingsPage->CallSignPattern(); }
 
 // The sheet's word is looked up as a place name, by web search or on the map.
 WebLookupResult MainWindow::LookUpSheetWord(LookupTemplate which, const QString &word) {
   if (which == LookupTemplate::None) return WebLookupResult::NothingToLookUp;
   const WebLookupMode mode = which == LookupTemplate::Map ? WebLookupMode::PlaceMap : WebLookupMode::PlaceName;
-  return OpenWebLookup(*this, mode, WebLookupSource::SheetWord, word);
+  return OpenWebLookup(mode, WebLookupSource::SheetWord, word);
+}
+
+AreaSheetInput MainWindow::CurrentAreaSheetInput() const {
+  AreaSheetInput input;
+  input.SetUserModes(pages_.extractPage->UserModes());
+  input.rankingLimit = RankingLimit(pages_.otherPage->RankingDepthText());
+  input.jclusterMode = lastTally_.JClusterMode;
+  return input;
+}
+
+void MainWindow::OpenAreaSheet(const TallyItem &row, bool tallyByPlace) {
+  if (!sheetWindow_ || !TheQsoList) return;
+  const AreaSheet sheet = BuildRowAreaSheet(*TheQsoList, CurrentAreaSheetInput(), row, tallyByPlace);
+  sheetWindow_->ShowAreaSheet(sheet, PagesFrame());
+}
+
+void MainWindow::OpenAreaSheet(const QStringList &listRow, bool tallyByPlace) {
+  const TallyItems rows = FromReportRows({listRow});
+  if (!rows.empty()) OpenAreaSheet(rows.front(), tallyByPlace);
+}
+
+void MainWindow::RunRemarksSearch(int row, const QString &rowRemarks, const QString &popupRecNo) {
+  if (!sheetWindow_ || !searchDialog_ || !TheQsoList || row < 0 || row >= TheQsoList->Count()) return;
+  const SearchDialog::RemarksAnswer answer = searchDialog_->ShowRemarksSearch(rowRemarks);
+  RemarksAreaRequest request;
+  request.choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
+  if (!request.choice.run) return;
+  request.input = CurrentAreaSheetInput();
+  request.row = row;
+  request.myCall = Cp932Encode(pages_.otherPage->MyCall().trimmed());
+  request.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
+  request.popupRecNo = popupRecNo;
+  const RemarksAreaSheet result = BuildRemarksAreaSheet(*TheQsoList, std::move(request));
+  if (result.sheet.built) pages_.colourBrowsePage->SetCallList(result.colourCalls);
+  sheetWindow_->ShowAreaSheet(result.sheet, PagesFrame());
 }

@@ -25,56 +25,56 @@ StartupPaths MainWindow::Paths() const {
   startup.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
   startup.bootFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
   startup.settingsFile = SettingsFilePath();
-  startup.roadStationFile = Cp932Decode(paths.RoadStationFile);
-  startup.awardFile = Cp932Decode(paths.AwardFile);
+  startup.roadStationFile = Cp932Decode(paths_.RoadStationFile);
+  startup.awardFile = Cp932Decode(paths_.AwardFile);
   return startup;
 }
 
 void MainWindow::LoadStartupData() {
   StartupLoadRequest request;
   request.paths = Paths();
-  request.appendMode = filesPage->AppendMode();
-  request.awardSymbol = filesPage->AwardSymbol();
+  request.appendMode = pages_.filesPage->AppendMode();
+  request.awardSymbol = pages_.filesPage->AwardSymbol();
   ShowStartupLoadResult(startupLoad_->Load(request));
 }
 
 void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   ShowTallyLists(result.daily, result.places);
-  filesPage->SetAppendMode(result.appendMode);
-  extractPage->SetAwardSheetCopy(result.awardSheet);
-  extractPage->SetAreaSheetCopy(result.areaSheet);
-  if (result.awardFileFromCache) filesPage->ShowAwardFile();
-  if (result.awardSymbol) filesPage->SetAwardSymbol(*result.awardSymbol);
-  if (result.singleAwardAllowed) filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
-  filesPage->RefreshDefinitionLists();
-  mcsvSourcePage->ShowDefinitionLines(definitions);
-  dbMonitorPage->ShowLoadedTables();
-  otherPage->BuildPrefectureList();
-  extractPage->allKindsClicked();
-  qsoDataPage->UpdateReformatTargetLabel();
-  qsoDataPage->LayoutReplacePanel();
+  pages_.filesPage->SetAppendMode(result.appendMode);
+  pages_.extractPage->SetAwardSheetCopy(result.awardSheet);
+  pages_.extractPage->SetAreaSheetCopy(result.areaSheet);
+  if (result.awardFileFromCache) pages_.filesPage->ShowAwardFile();
+  if (result.awardSymbol) pages_.filesPage->SetAwardSymbol(*result.awardSymbol);
+  if (result.singleAwardAllowed) pages_.filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
+  pages_.filesPage->RefreshDefinitionLists();
+  pages_.mcsvSourcePage->ShowDefinitionLines(definitions_);
+  pages_.dbMonitorPage->ShowLoadedTables();
+  pages_.otherPage->BuildPrefectureList();
+  pages_.extractPage->allKindsClicked();
+  pages_.qsoDataPage->UpdateReformatTargetLabel();
+  pages_.qsoDataPage->LayoutReplacePanel();
 
   lastTallyStatus_.clear();
-  qsoDataPage->LogbookLoaded();
+  pages_.qsoDataPage->LogbookLoaded();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(result.SheetsKept());
-  if (result.SheetsKept() && Sheets()) Sheets()->RestoreSheets(result.awardSheet, result.areaSheet);
+  if (result.SheetsKept() && sheetWindow_) sheetWindow_->RestoreSheets(result.awardSheet, result.areaSheet);
   // A definition file that cannot be read leaves the definitions as they were.
   for (const QString &failure : result.failures)
     ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
 void MainWindow::ShowTallyLists(TextRows daily, TextRows places) {
-  dailyTallyPage->SetRows(std::move(daily));
-  tallyByPlacePage->SetRows(std::move(places));
+  pages_.dailyTallyPage->SetRows(std::move(daily));
+  pages_.tallyByPlacePage->SetRows(std::move(places));
 }
 
 void MainWindow::ShowTallyLists(std::vector<QStringList> daily, std::vector<QStringList> places) {
-  dailyTallyPage->SetRows(std::move(daily));
-  tallyByPlacePage->SetRows(std::move(places));
+  pages_.dailyTallyPage->SetRows(std::move(daily));
+  pages_.tallyByPlacePage->SetRows(std::move(places));
 }
 
 void MainWindow::ClearTallyLists() {
-  dailyTallyPage->Clear();
-  tallyByPlacePage->Clear();
+  pages_.dailyTallyPage->Clear();
+  pages_.tallyByPlacePage->Clear();
 }

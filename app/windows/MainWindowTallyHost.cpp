@@ -37,29 +37,29 @@ void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecN
 
 TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo) {
   const Ui::MainWindow &u = *ui_;
-  const ExtractPage &extract = *extractPage;
-  const OtherPage &other = *otherPage;
+  const ExtractPage &extract = *pages_.extractPage;
+  const OtherPage &other = *pages_.otherPage;
   TallyRequest request;
   request.keys = keys;
   request.promptKeys = promptKeys_;
   request.now = CurrentDateTime();
   request.period = {u.DatePicker2->dateTime(), u.DatePicker1->dateTime()};
-  request.page = showPlaceTallyAfterRun->isChecked()   ? TallyPage::PlaceTally
-                 : showDailyTallyAfterRun->isChecked() ? TallyPage::DailyTally
+  request.page = showPlaceTallyAfterRun_->isChecked()   ? TallyPage::PlaceTally
+                 : showDailyTallyAfterRun_->isChecked() ? TallyPage::DailyTally
                                                        : TallyPage::AsItIs;
   request.conditions = extract.ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
   request.notOperated = CurrentNotOperatedChoice();
   request.prefecturesChosen = other.ChosenPrefectureCount() != 0;
   request.remarks1 = extract.PlaceCodesInRemarks1();
-  request.awardSymbol = Cp932Encode(filesPage->AwardSymbol());
+  request.awardSymbol = Cp932Encode(pages_.filesPage->AwardSymbol());
   request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
   request.store = TheQsoList;
-  request.logTable = &logTable;
-  request.masterTable = &masterTable;
-  request.definitions = &definitions;
-  request.jclusterPageLines = &jClusterPage->State().JClusterPageLines;
+  request.logTable = &logTable_;
+  request.masterTable = &masterTable_;
+  request.definitions = &definitions_;
+  request.jclusterPageLines = &pages_.jClusterPage->State().JClusterPageLines;
   return request;
 }
 
@@ -67,17 +67,17 @@ void MainWindow::BeginRun(const TallyRequest &request) {
   Ui::MainWindow &u = *ui_;
   if (!request.jclusterMode) keptFocus_ = QApplication::focusWidget();
   ShowPage(request.page);
-  colourBrowsePage->SetCallList({});
-  colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
+  pages_.colourBrowsePage->SetCallList({});
+  pages_.colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
   QTabWidget *pages = u.PageControl1;
-  if (pages->currentWidget() == static_cast<QWidget *>(colourBrowsePage) && ReturnTab)
-    pages->setCurrentWidget(ReturnTab);
+  if (pages->currentWidget() == static_cast<QWidget *>(pages_.colourBrowsePage) && returnPage_)
+    pages->setCurrentWidget(returnPage_);
   else
-    ReturnTab = pages->currentWidget();
+    returnPage_ = pages->currentWidget();
   u.Button29->setEnabled(false);
   codeOrder_.NewRun();
   if (!request.jclusterMode) {
-    qsoDataPage->clearReplaceClicked();
+    pages_.qsoDataPage->clearReplaceClicked();
     ClearTallyLists();
   }
   u.Button1->setEnabled(false);
@@ -87,7 +87,7 @@ void MainWindow::ShowTallyResult(const TallyResult &result) {
   if (!result.ran) return;
   lastTally_ = result.record;
   lastTallyStatus_ = result.status;
-  if (!result.record.JClusterMode) extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
+  if (!result.record.JClusterMode) pages_.extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
   if (result.sheetsShown) ui_->Button29->setEnabled(true);
   if (!result.status.empty()) progress_.ShowStatusText(Cp932Decode(result.status), true);
   if (!result.record.JClusterMode && keptFocus_) keptFocus_->setFocus();
@@ -95,12 +95,12 @@ void MainWindow::ShowTallyResult(const TallyResult &result) {
 
 void MainWindow::ShowPage(TallyPage page) {
   if (page == TallyPage::PlaceTally)
-    ui_->PageControl1->setCurrentWidget(tallyByPlacePage);
+    ui_->PageControl1->setCurrentWidget(pages_.tallyByPlacePage);
   else if (page == TallyPage::DailyTally)
-    ui_->PageControl1->setCurrentWidget(dailyTallyPage);
+    ui_->PageControl1->setCurrentWidget(pages_.dailyTallyPage);
 }
 
-void MainWindow::ShowQsoPage() { ui_->PageControl1->setCurrentWidget(qsoDataPage); }
+void MainWindow::ShowQsoPage() { ui_->PageControl1->setCurrentWidget(pages_.qsoDataPage); }
 
 void MainWindow::ShowPeriod(const TallyPeriod &period) {
   ui_->DatePicker1->setDateTime(period.end);
@@ -112,22 +112,22 @@ void MainWindow::ShowResults(const TallyResult &result) {
   lastTally_ = result.record;
   lastTallyStatus_ = result.status;
   ShowTallyLists(result.daily, result.places);
-  filesPage->RefreshDefinitionLists();
-  qsoDataPage->replaceOldTextChanged();
+  pages_.filesPage->RefreshDefinitionLists();
+  pages_.qsoDataPage->replaceOldTextChanged();
   shownPageChanged();
-  if (result.hasRows) qsoDataPage->SelectFirstRow();
+  if (result.hasRows) pages_.qsoDataPage->SelectFirstRow();
   if (result.record.JClusterMode) return;
-  qsoDataPage->EnableReplaceTextSet(result.hasRows);
-  qsoDataPage->EnableReplaceControls(result.hasRows);
-  dailyTallyPage->ShowGrid();
-  qsoDataPage->ShowGrid();
-  tallyByPlacePage->ShowGrid();
+  pages_.qsoDataPage->EnableReplaceTextSet(result.hasRows);
+  pages_.qsoDataPage->EnableReplaceControls(result.hasRows);
+  pages_.dailyTallyPage->ShowGrid();
+  pages_.qsoDataPage->ShowGrid();
+  pages_.tallyByPlacePage->ShowGrid();
 }
 
 void MainWindow::BeginSheets() {
-  if (Sheets()) Sheets()->BeginTally();
+  if (sheetWindow_) sheetWindow_->BeginTally();
 }
 
 void MainWindow::FinishSheets(bool show) {
-  if (Sheets()) Sheets()->FinishTally(show);
+  if (sheetWindow_) sheetWindow_->FinishTally(show);
 }

@@ -1,5 +1,6 @@
-#include "WebTools.h"
-
+// The web tools of the main window: the colour-browsing page and its clipboard editor,
+// the links of the settings page, the help button, and the look-ups of a result-list row
+// or of the sheet window's word in the browser.
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -22,8 +23,8 @@
 void MainWindow::ConnectColourBrowsing() {
   MainWindow &form = *this;
   Ui::MainWindow &u = *ui_;
-  ColourBrowsePage *page = colourBrowsePage;
-  OtherPage *other = otherPage;
+  ColourBrowsePage *page = pages_.colourBrowsePage;
+  OtherPage *other = pages_.otherPage;
   QTabWidget *pages = u.PageControl1;
   ColourBrowsePage::Links links;
   links.webSearchTemplate = [other] { return other->WebSearchTemplate(); };
@@ -34,8 +35,8 @@ void MainWindow::ConnectColourBrowsing() {
   links.shown = [pages, page] { return pages->currentWidget() == page; };
   const auto showSetting = [&form, pages, other](OtherPage::Setting setting) {
     return [&form, pages, other, setting] {
-      pages->setCurrentWidget(form.settingsPage);
-      form.settingsPage->ShowPage(other);
+      pages->setCurrentWidget(form.pages_.settingsPage);
+      form.pages_.settingsPage->ShowPage(other);
       other->FocusSetting(setting);
     };
   };
@@ -50,7 +51,7 @@ void MainWindow::ConnectColourBrowsing() {
     u.Button52->setVisible(true);
   });
   QObject::connect(page, &ColourBrowsePage::returnRequested, &form, [&form, pages] {
-    if (form.ReturnTab) pages->setCurrentWidget(form.ReturnTab);
+    if (form.returnPage_) pages->setCurrentWidget(form.returnPage_);
   });
   QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
                    [&u](const QString &text) { u.StatusBar1->showMessage(text); });
@@ -63,17 +64,17 @@ void MainWindow::ConnectColourBrowsing() {
   QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
   QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
-  form.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
-    pages->setCurrentWidget(form.settingsPage);
-    form.settingsPage->ShowPage(form.extractPage);
+  form.pages_.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
+    pages->setCurrentWidget(form.pages_.settingsPage);
+    form.pages_.settingsPage->ShowPage(form.pages_.extractPage);
   });
 }
 
 void MainWindow::AttachWebTools() {
   MainWindow &form = *this;
-  OtherPage *other = otherPage;
+  OtherPage *other = pages_.otherPage;
   ConnectColourBrowsing();
-  SettingsPage *settings = settingsPage;
+  SettingsPage *settings = pages_.settingsPage;
   QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
                    [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
   QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
@@ -90,14 +91,11 @@ void MainWindow::AttachWebTools() {
   QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
 }
 
-WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
-  const OtherPage &o = *form.otherPage;
-  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
-                                     o.MyBlogAddress()};
+std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const {
   WebLookupRow row;
-  const TallyListPage &daily = *form.dailyTallyPage;
-  const TallyListPage &places = *form.tallyByPlacePage;
-  const int qsoRow = form.qsoDataPage->SelectedRow();
+  const TallyListPage &daily = *pages_.dailyTallyPage;
+  const TallyListPage &places = *pages_.tallyByPlacePage;
+  const int qsoRow = pages_.qsoDataPage->SelectedRow();
   const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
   if (haveQso) {
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
@@ -109,16 +107,16 @@ WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSou
     row.place = sheetWord;
   } else if (source == WebLookupSource::DailyTally) {
     const int r = daily.SelectedRow();
-    if (r < 0) return WebLookupResult::NothingToLookUp;
+    if (r < 0) return std::nullopt;
     row.place = daily.Rows()[static_cast<size_t>(r)].value(2);
     row.date = daily.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::PlaceTally) {
     const int r = places.SelectedRow();
-    if (r < 0) return WebLookupResult::NothingToLookUp;
+    if (r < 0) return std::nullopt;
     row.place = places.Rows()[static_cast<size_t>(r)].value(2);
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::QsoList) {
-    if (!haveQso) return WebLookupResult::NothingToLookUp;
+    if (!haveQso) return std::nullopt;
     const QsoRow &qso = TheQsoList->GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
@@ -130,5 +128,14 @@ WebLookupResult OpenWebLookup(MainWindow &form, WebLookupMode mode, WebLookupSou
         break;
       }
   }
-  return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, row);
+  return row;
+}
+
+WebLookupResult MainWindow::OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
+  const std::optional<WebLookupRow> row = ReadWebLookupRow(source, sheetWord);
+  if (!row) return WebLookupResult::NothingToLookUp;
+  const OtherPage &o = *pages_.otherPage;
+  const WebLookupTemplates templates{o.LicenceSearchTemplate(), o.WebSearchTemplate(), o.MapSearchTemplate(),
+                                     o.MyBlogAddress()};
+  return OpenWebLookupInBrowser(o.ChosenBrowser(), mode, source, templates, *row);
 }

@@ -17,58 +17,58 @@
 // shown list has rows), the pick-up strip of the extraction page.
 void MainWindow::ConnectResultLists() {
   Ui::MainWindow &u = *ui_;
-  auto *jumps = new ResultListJumps(u.PageControl1, dailyTallyPage, qsoDataPage, tallyByPlacePage, this);
-  dailyTallyPage->SetLinks(jumps);
-  tallyByPlacePage->SetLinks(jumps);
-  dailyTallyPage->SetCodeOrder(&lastTally_, &codeOrder_);
-  tallyByPlacePage->SetCodeOrder(&lastTally_, &codeOrder_);
+  auto *jumps = new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage, this);
+  pages_.dailyTallyPage->SetLinks(jumps);
+  pages_.tallyByPlacePage->SetLinks(jumps);
+  pages_.dailyTallyPage->SetCodeOrder(&lastTally_, &codeOrder_);
+  pages_.tallyByPlacePage->SetCodeOrder(&lastTally_, &codeOrder_);
   QsoDataPage::Links links;
   links.jumps = jumps;
   links.startEnabled = [this] { return ui_->Button1->isEnabled(); };
-  links.rangeOn = [this] { return extractPage->RecordRangeOn(); };
-  links.placeCodesInRemarks1 = [this] { return extractPage->PlaceCodesInRemarks1(); };
-  connect(qsoDataPage, &QsoDataPage::recordRangeSwitched, extractPage, &ExtractPage::SetRecordRangeOn);
-  connect(qsoDataPage, &QsoDataPage::recordRangeStartChosen, extractPage, &ExtractPage::SetRecordRangeStart);
-  connect(qsoDataPage, &QsoDataPage::recordRangeEndChosen, extractPage, &ExtractPage::SetRecordRangeEnd);
+  links.rangeOn = [this] { return pages_.extractPage->RecordRangeOn(); };
+  links.placeCodesInRemarks1 = [this] { return pages_.extractPage->PlaceCodesInRemarks1(); };
+  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeSwitched, pages_.extractPage, &ExtractPage::SetRecordRangeOn);
+  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeStartChosen, pages_.extractPage, &ExtractPage::SetRecordRangeStart);
+  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeEndChosen, pages_.extractPage, &ExtractPage::SetRecordRangeEnd);
   links.jclusterMode = [this] { return ui_->CheckBox48->isChecked(); };
   links.replaceOptions = [this] {
-    ReplaceOptions options = otherPage->ReplaceChoices();
-    options.placeRemarks1 = extractPage->PlaceCodesInRemarks1();
+    ReplaceOptions options = pages_.otherPage->ReplaceChoices();
+    options.placeRemarks1 = pages_.extractPage->PlaceCodesInRemarks1();
     return options;
   };
   links.lastTallyStatus = [this] { return lastTallyStatus_; };
   links.lastTallyWasJCluster = [this] { return lastTally_.JClusterMode; };
-  links.fieldLimits = [this] { return ReplaceLimitsFromFields(logTable.FieldDefs()); };
-  qsoDataPage->SetLinks(links);
+  links.fieldLimits = [this] { return ReplaceLimitsFromFields(logTable_.FieldDefs()); };
+  pages_.qsoDataPage->SetLinks(links);
   // The replace options of the settings page keep the panel in step.
-  connect(otherPage, &OtherPage::replaceOptionsChanged, qsoDataPage, [this] {
-    qsoDataPage->UpdateReformatTargetLabel();
-    qsoDataPage->replaceOldTextChanged();
-    qsoDataPage->LayoutReplacePanel();
+  connect(pages_.otherPage, &OtherPage::replaceOptionsChanged, pages_.qsoDataPage, [this] {
+    pages_.qsoDataPage->UpdateReformatTargetLabel();
+    pages_.qsoDataPage->replaceOldTextChanged();
+    pages_.qsoDataPage->LayoutReplacePanel();
   });
 
-  connect(otherPage, &OtherPage::pngFrameChosen, this, [this](int frame) { sheetSettings_.pngFrame = frame; });
+  connect(pages_.otherPage, &OtherPage::pngFrameChosen, this, [this](int frame) { sheetSettings_.pngFrame = frame; });
 
-  connect(dailyTallyPage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
-  connect(tallyByPlacePage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
-  connect(qsoDataPage, &QsoDataPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+  connect(pages_.dailyTallyPage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+  connect(pages_.tallyByPlacePage, &TallyListPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
+  connect(pages_.qsoDataPage, &QsoDataPage::periodDateRequested, this, &MainWindow::TransferPeriodDate);
 
   // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
   auto updateCopyButton = [this] {
     QWidget *page = ui_->PageControl1->currentWidget();
     bool rows = false;
-    if (page == dailyTallyPage)
-      rows = dailyTallyPage->RowCount() > 0;
-    else if (page == qsoDataPage)
-      rows = qsoDataPage->ItemCount() > 0;
-    else if (page == tallyByPlacePage)
-      rows = tallyByPlacePage->RowCount() > 0;
+    if (page == pages_.dailyTallyPage)
+      rows = pages_.dailyTallyPage->RowCount() > 0;
+    else if (page == pages_.qsoDataPage)
+      rows = pages_.qsoDataPage->ItemCount() > 0;
+    else if (page == pages_.tallyByPlacePage)
+      rows = pages_.tallyByPlacePage->RowCount() > 0;
     ui_->Button8->setEnabled(rows);
   };
   connect(u.PageControl1, &QTabWidget::currentChanged, this, updateCopyButton);
-  connect(dailyTallyPage, &TallyListPage::rowsChanged, this, updateCopyButton);
-  connect(tallyByPlacePage, &TallyListPage::rowsChanged, this, updateCopyButton);
-  QAbstractItemModel *qsoModel = qsoDataPage->qsoModel;
+  connect(pages_.dailyTallyPage, &TallyListPage::rowsChanged, this, updateCopyButton);
+  connect(pages_.tallyByPlacePage, &TallyListPage::rowsChanged, this, updateCopyButton);
+  QAbstractItemModel *qsoModel = pages_.qsoDataPage->qsoModel;
   connect(qsoModel, &QAbstractItemModel::modelReset, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsInserted, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsRemoved, this, updateCopyButton);
@@ -76,10 +76,10 @@ void MainWindow::ConnectResultLists() {
 
   // The call-sign pick-up strip above the settings pages shows with the extraction page.
   auto pickUpStrip = [this] {
-    const bool shown = ui_->PageControl1->currentWidget() == settingsPage && settingsPage->ShownPage() == extractPage;
-    settingsPage->SetPickUpStripShown(shown);
+    const bool shown = ui_->PageControl1->currentWidget() == pages_.settingsPage && pages_.settingsPage->ShownPage() == pages_.extractPage;
+    pages_.settingsPage->SetPickUpStripShown(shown);
   };
-  connect(settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);
+  connect(pages_.settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, pickUpStrip);
   pickUpStrip();
 }

@@ -1,150 +1,21 @@
 #include "SettingsStore.h"
-#include "BandTable.h"
-#include "Prefectures.h"
 
-#include <QAction>
-#include <QDateTimeEdit>
-#include <utility>
-
-#include "Cp932.h"
-#include "DbMonitorPage.h"
-#include "ExtractPage.h"
-#include "FilesPage.h"
+#include "FileUtil.h"
 #include "IniFile.h"
-#include "MainWindow.h"
 #include "MessageDlg.h"
-#include "OtherPage.h"
-#include "SettingsPage.h"
-#include "SettingsTransfer.h"
-#include "SheetWindow.h"
-#include "WinApi.h"
-#include "WindowPlacement.h"
-#include "ui_MainWindow.h"
-
-static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
-
-namespace {
-
-WindowBounds BoundsOf(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
-
-}  // namespace
-
-// Moves every setting between the value and the main window with its pages; applying goes in
-// the order of the keys in the file (the start-up behaviour), with the held
-// "未運用地を集計に追加" last. `now` is the start-up period's today (applying only).
-void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now) {
-  Ui::MainWindow &m = *ui_;
-  SheetSettings &sheet = SheetWindowSettings();
-  const SheetWindow *sheetWindow = Sheets();
-
-  // [Window]: the main window's bounds (outer position, client size), then the sheet
-  // window's. A maximized window stores the bounds it returns to.
-  WindowLayoutSettings &w = s.window;
-  // A window closed maximized opens maximized.
-  if (t.apply) {
-    PlaceWindow(this, QPoint(w.main.left, w.main.top), QSize(w.main.width, w.main.height));
-    if (w.mainMaximized) OpenMaximized(this);
-    FormResize();
-    sheet.bounds = w.sheet;
-    sheet.maximized = w.sheetMaximized;
-  } else {
-    w.main = BoundsOf(StoredBounds(this));
-    w.sheet = sheetWindow ? BoundsOf(StoredBounds(sheetWindow)) : sheet.bounds;
-    w.mainMaximized = IsKeptMaximized(this);
-    w.sheetMaximized = sheetWindow ? IsKeptMaximized(sheetWindow) : sheet.maximized;
-  }
-  t.Value(sheet.pngFrame, w.pngFrame);
-  t.Value(sheet.lastPngFolder, w.lastPngFolder);
-  if (t.apply)
-    dbMonitorPage->SetDividerLeft(w.dbMonitorSplit);
-  else
-    w.dbMonitorSplit = dbMonitorPage->DividerLeft();
-  t.Value(sheet.paperSize, s.printer.paperSize);
-
-  // [Date] and the extraction page's part of [Item], [Find], [Band], [Mode], [Other].
-  extractPage->MoveSettingsPart(s, t);
-  DateSettings &d = s.date;
-  if (t.apply) {
-    DateSettings shown = d;
-    ApplyStartUpPeriod(shown, now);
-    m.DatePicker1->setDateTime(shown.periodEnd);
-    m.DatePicker2->setDateTime(shown.periodStart);
-  } else {
-    d.periodEnd = m.DatePicker1->dateTime();
-    d.periodStart = m.DatePicker2->dateTime();
-  }
-  FindSettings &fd = s.find;
-  if (t.apply) {
-    // Checking one item unchecks the other; with neither chosen both stay as they are.
-    if (fd.startButtonShows == StartButtonShows::PlaceTally) showPlaceTallyAfterRun->setChecked(true);
-    if (fd.startButtonShows == StartButtonShows::DailyTally) showDailyTallyAfterRun->setChecked(true);
-  } else {
-    fd.startButtonShows = showPlaceTallyAfterRun->isChecked()   ? StartButtonShows::PlaceTally
-                          : showDailyTallyAfterRun->isChecked() ? StartButtonShows::DailyTally
-                                                                : StartButtonShows::Neither;
-  }
-
-  // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
-  // part of [Other], [DispFreq].
-  otherPage->MoveSettingsPart(s, t);
-
-  // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
-  // [Other] and [SendRmks].
-  OtherSettings &ot = s.other;
-  t.Value(paths.HamlogFolder, ot.hamlogFolder);
-  t.Value(paths.RoadStationFile, ot.roadStationFile);
-  t.Value(paths.AwardFile, ot.awardFile);
-  filesPage->MoveSettingsPart(s, t);
-  t.Edit(m.Edit24, ot.jclusterPrefecture);
-
-  t.Value(sheet.fonts, s.fonts);
-  t.Value(sheet.caseSensitiveFind, fd.caseSensitiveFind);
-  t.Value(sheet.searchHistory, fd.searchHistory);
-
-  // [CallPickup]
-  settingsPage->MoveSettingsPart(s, t);
-
-  // [SendRmks]: the sheet window's part.
-  SendRemarksSettings &sr = s.sendRemarks;
-  t.Value(sheet.halfWidthKana, sr.halfWidthKana);
-  t.Value(sheet.removeBarAndSpace, sr.removeBarAndSpace);
-
-  // Last: the held not-yet-operated switch (its handler runs at most once, here).
-  t.Box(m.CheckBox50, ot.addUnoperatedPlaces);
-}
-
-void MainWindow::ApplySettings(Settings s, const QDateTime &now) { MoveSettings(s, SettingsTransfer{true}, now); }
-
-Settings MainWindow::CollectSettings() {
-  Settings s;
-  MoveSettings(s, SettingsTransfer{false}, QDateTime());
-  return s;
-}
 
 QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
 
-void LoadSettings(MainWindow *form) {
-  // A missing key keeps what the program holds now; where it holds nothing yet, the
-  // sheet window's bounds are those the sheet window will be made with, the period is
-  // now and the Turbo HAMLOG folder is the program folder.
-  Settings current = form->CollectSettings();
-  current.window.sheet = form->SheetWindowSettings().bounds;
-  const QDateTime now = CurrentDateTime();
-  current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(form->paths.ProgramFolder);
-  Settings s = ReadSettings(IniFile(SettingsFilePath()), current);
-  form->ApplySettings(std::move(s), now);
+Settings ReadSettingsFile(const QString &path, const Settings &current) { return ReadSettings(IniFile(path), current); }
+
+QString StoreSettings(IniFile &settingsFile, const Settings &settings) {
+  return WriteSettingsFile(settingsFile, settings) ? QString() : settingsFile.WriteErrorText();
 }
 
-QString WriteSettings(MainWindow *form, IniFile &settingsFile) {
-  form->otherPage->KeepListScrollPosition();
-  return WriteSettingsFile(settingsFile, form->CollectSettings()) ? QString() : settingsFile.WriteErrorText();
-}
-
-bool SaveSettings(MainWindow *form) {
+bool SaveSettingsFile(const Settings &settings, QWidget *owner) {
   IniFile settingsFile(SettingsFilePath());
-  const QString failure = WriteSettings(form, settingsFile);
+  const QString failure = StoreSettings(settingsFile, settings);
   if (failure.isEmpty()) return true;
-  ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, form);
+  ShowMessageDlg(failure, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, owner);
   return false;
 }

@@ -1,14 +1,13 @@
-// The settings file KESTOVA_DATA/KESTOVA.ini, moved between the file and the windows.
+// The settings file KESTOVA_DATA/KESTOVA.ini, read into one Settings value and written
+// from one.
 //
 // The controls of the settings pages hold most settings; their design-time values are the
-// defaults (Settings{} of the settings library holds the same values). Each page applies
-// and collects its own part; the main window keeps its bounds, the period, the paths and
-// the sheet window's part. LoadSettings reads the file into one Settings value and hands
-// it to the main window and the pages in the order of the keys in the file, once inside
-// MainWindow::FormCreate (check boxes fire their click handlers as they change, so that
-// order is start-up behaviour); SaveSettings collects the value from them and writes it
-// at close and on "設定を保存". The section [DumpFiles] of the same file belongs to the
-// start-up cache and is left untouched here.
+// defaults (Settings{} of the settings library holds the same values). The main window
+// applies the value read here to itself and its pages in the order of the keys in the
+// file, once as it is made (check boxes fire their click handlers as they change, so that
+// order is start-up behaviour), and collects the value written here at the close and on
+// "設定を保存". The section [DumpFiles] of the same file belongs to the start-up cache
+// and is left untouched here.
 #pragma once
 
 #include <QString>
@@ -16,15 +15,17 @@
 #include "Settings.h"
 
 class IniFile;
-class MainWindow;
+class QWidget;
 
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();
 
-void LoadSettings(MainWindow *form);
-// Writes every key into `settingsFile` (the settings file); the previous file stays
-// whole when any write fails. Returns what could not be written ("<file> に書き込めません"),
-// empty when all went well.
-QString WriteSettings(MainWindow *form, IniFile &settingsFile);
-// WriteSettings, and a failure told to the user. Returns false on failure.
-bool SaveSettings(MainWindow *form);
+// The settings of the file at `path`; a key the file lacks keeps its value in `current`.
+Settings ReadSettingsFile(const QString &path, const Settings &current);
+// Writes every key of `settings` into `settingsFile`; the previous file stays whole when
+// any write fails. Returns what could not be written ("<file> に書き込めません"), empty
+// when all went well.
+QString StoreSettings(IniFile &settingsFile, const Settings &settings);
+// StoreSettings into the settings file, a failure told to the user over `owner`. Returns
+// false on failure.
+bool SaveSettingsFile(const Settings &settings, QWidget *owner);

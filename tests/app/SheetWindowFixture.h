@@ -88,7 +88,7 @@ inline int CharactersWithBackground(const QTextEdit *sheet) {
 // (without the start-up copy prompt), then the sheet window and the search dialog.
 inline void MakeWindows() {
   Windows().MakeMainWindow();
-  Main()->startupCopyTimer->stop();
+  Main()->StartupCopyTimer().stop();
   Windows().MakeSheetWindow();
   Windows().MakeSearchDialog();
 }
@@ -106,11 +106,11 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
   MakeWindows();
-  if (ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status != HamlogImportStatus::Imported)
+  if (ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status != HamlogImportStatus::Imported)
     return false;
-  if (ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status != HamlogImportStatus::Imported)
+  if (ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status != HamlogImportStatus::Imported)
     return false;
-  Main()->otherPage->BuildPrefectureList();
+  Main()->Pages().otherPage->BuildPrefectureList();
   Main()->show();
   if (!QTest::qWaitForWindowExposed(Main(), 60000)) return false;  // slow on a busy machine
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));

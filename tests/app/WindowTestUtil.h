@@ -39,10 +39,10 @@ inline AppWindows &Windows() {
   static auto *windows = new AppWindows;
   return *windows;
 }
-inline MainWindow *Main() { return Windows().main; }
-inline SheetWindow *Sheet() { return Windows().sheet; }
-inline SearchDialog *Search() { return Windows().search; }
-inline HelpWindow *Help() { return Windows().help; }
+inline MainWindow *Main() { return Windows().Main(); }
+inline SheetWindow *Sheet() { return Windows().Sheet(); }
+inline SearchDialog *Search() { return Windows().Search(); }
+inline HelpWindow *Help() { return Windows().Help(); }
 // The sheet window's part of the settings, which the main window holds.
 inline SheetSettings &SheetOptions() { return Main()->SheetWindowSettings(); }
 
@@ -115,10 +115,10 @@ inline void AddNotOperatedPlaces(const QString &pattern) {
 // user adds them. Callers check QTest::currentTestFailed() afterwards.
 inline void OpenMainWindowOnCopies(const QString &notOperated) {
   Windows().MakeMainWindow();
-  Main()->startupCopyTimer->stop();  // no start-up copy prompt
-  QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status, HamlogImportStatus::Imported);
-  QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status, HamlogImportStatus::Imported);
-  Main()->otherPage->BuildPrefectureList();
+  Main()->StartupCopyTimer().stop();  // no start-up copy prompt
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
+  Main()->Pages().otherPage->BuildPrefectureList();
   Main()->show();
   QVERIFY(QTest::qWaitForWindowExposed(Main()));
   AddNotOperatedPlaces(notOperated);

@@ -49,7 +49,7 @@ class JClusterWindowTest : public QObject {
   // pre-filled one (shown from a string, not from the site) and loaded, and sends the
   // search in the same step.
   void SendSearchFromThePage() {
-    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
+    EdgeBrowser *browser = Main()->Pages().jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
     const QString sendWhenShown = QStringLiteral(
@@ -84,9 +84,9 @@ class JClusterWindowTest : public QObject {
     SetMessageDlgHook(AnswerOk);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->startupCopyTimer->stop();
-    QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->logTable).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->masterTable).status, HamlogImportStatus::Imported);
+    Main()->StartupCopyTimer().stop();
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
     Main()->resize(1100, 700);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
@@ -103,11 +103,11 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 5, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2024, 5, 31));
     QTabWidget *pages = C<QTabWidget>("PageControl1");
-    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->Pages().jClusterPage)));
 
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
-    QVERIFY(pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
-    QCOMPARE(pages->currentWidget(), static_cast<QWidget *>(Main()->jClusterPage));
+    QVERIFY(pages->isTabVisible(pages->indexOf(Main()->Pages().jClusterPage)));
+    QCOMPARE(pages->currentWidget(), static_cast<QWidget *>(Main()->Pages().jClusterPage));
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QCheckBox>("CheckBox10")->isHidden());  // conditions on the logbook are hidden
     QCOMPARE(C<QLineEdit>("Edit23")->text(), server_.Url(QStringLiteral("/search")));
@@ -119,7 +119,7 @@ class JClusterWindowTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
     QVERIFY(Main()->LastTally().JClusterMode);
-    const auto &daily = Main()->dailyTallyPage->Rows();
+    const auto &daily = Main()->Pages().dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
     QCOMPARE(daily[0][1], U("3101"));
     QCOMPARE(daily.back()[0], U("    計"));
@@ -135,7 +135,7 @@ class JClusterWindowTest : public QObject {
     // Leaving the mode gives the logbook road back.
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
     QVERIFY(C<QPushButton>("Button1")->isEnabled());
-    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->jClusterPage)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Main()->Pages().jClusterPage)));
     QVERIFY(!C<QCheckBox>("CheckBox10")->isHidden());
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
@@ -200,7 +200,7 @@ class JClusterWindowTest : public QObject {
     ClickStartAndWait();
     QVERIFY(!Main()->LastTally().JClusterMode);
     const int rows = TheQsoList->Count();
-    const int daily = static_cast<int>(Main()->dailyTallyPage->Rows().size()) - 2;
+    const int daily = static_cast<int>(Main()->Pages().dailyTallyPage->Rows().size()) - 2;
     QVERIFY(rows > 3);
     QCOMPARE(status->currentMessage(),
              QString::asprintf(" すべて完了 %8d／%-8d    運用地別日計 %-6d", rows, rows, daily));

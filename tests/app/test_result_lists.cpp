@@ -327,9 +327,9 @@ class ResultListsTest : public QObject {
     struct Table {
       QWidget *page;
       const char *golden;
-    } tables[] = {{Main()->dailyTallyPage, "table1.txt"},
-                  {Main()->qsoDataPage, "table2.txt"},
-                  {Main()->tallyByPlacePage, "table3.txt"}};
+    } tables[] = {{Main()->Pages().dailyTallyPage, "table1.txt"},
+                  {Main()->Pages().qsoDataPage, "table2.txt"},
+                  {Main()->Pages().tallyByPlacePage, "table3.txt"}};
     for (const Table &t : tables) {
       Pages()->setCurrentWidget(t.page);
       QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -359,7 +359,7 @@ class ResultListsTest : public QObject {
   // ---- the virtual QSO list ----
 
   void displayCacheFollowsChangedRows() {
-    QsoListModel *model = Main()->qsoDataPage->qsoModel;
+    QsoListModel *model = Main()->Pages().qsoDataPage->qsoModel;
     auto shown = [model](int column) { return model->data(model->index(0, column)).toString().trimmed(); };
     auto stored = [](QsoColumn column) {
       return QString::fromLatin1(std::string(TrimBytes(TheQsoList->GetRow(0).ColumnView(column))));
@@ -379,7 +379,7 @@ class ResultListsTest : public QObject {
   }
 
   void markedRowCountIsKeptAsANumber() {
-    QsoListModel *model = Main()->qsoDataPage->qsoModel;
+    QsoListModel *model = Main()->Pages().qsoDataPage->qsoModel;
     for (int r = 0; r < TheQsoList->Count(); ++r) model->SetRowChecked(r, false);
     QCOMPARE(model->ReplaceTargetCount(), 0);
     // The replace panel is there once J-Cluster mode has been switched off (its page
@@ -387,7 +387,7 @@ class ResultListsTest : public QObject {
     C<QLineEdit>("Edit_JClusterURL")->setText(QStringLiteral("http://127.0.0.1:9/search"));
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
-    Pages()->setCurrentWidget(Main()->qsoDataPage);
+    Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
     QLineEdit *search = C<QLineEdit>("Edit2");
     QVERIFY(search->isVisible());
     search->setFocus();
@@ -423,7 +423,7 @@ class ResultListsTest : public QObject {
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 5, 1));
     // A place not operated yet has no date: the pickers show today.
     Pick("ListView3", TallyRow("ListView3", "3102"));
-    Main()->tallyByPlacePage->TransferSelectedDate(PeriodTarget::Start);
+    Main()->Pages().tallyByPlacePage->TransferSelectedDate(PeriodTarget::Start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2024, 6, 1));
     QCOMPARE(dialogTexts.size(), 1);
   }

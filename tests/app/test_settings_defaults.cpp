@@ -37,7 +37,7 @@ class SettingsDefaultsTest : public QObject {
     SetProgressFullPauseMs(0);
     SetMessageDlgHook(&AnswerOk);
     Windows().MakeMainWindow();  // no KESTOVA.ini: every key takes its default
-    Main()->startupCopyTimer->stop();
+    Main()->StartupCopyTimer().stop();
   }
 
   void firstStartShowsTheTypedDefaults() {

@@ -140,8 +140,8 @@ class SheetPrintTest : public QObject {
     Sheet()->Printer()->setOutputFileName(pdf_);
   }
   void ShowArea() {
-    const TallyItems places = FromReportRows(Main()->tallyByPlacePage->Rows());
-    OpenAreaSheet(*Main(), places.back(), true);
+    const TallyItems places = FromReportRows(Main()->Pages().tallyByPlacePage->Rows());
+    Main()->OpenAreaSheet(places.back(), true);
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   }
   void ShowAward(const QString &text) {

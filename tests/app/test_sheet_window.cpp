@@ -125,8 +125,8 @@ class SheetWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
 
-  static TallyItems Places() { return FromReportRows(Main()->tallyByPlacePage->Rows()); }
-  static TallyItems Daily() { return FromReportRows(Main()->dailyTallyPage->Rows()); }
+  static TallyItems Places() { return FromReportRows(Main()->Pages().tallyByPlacePage->Rows()); }
+  static TallyItems Daily() { return FromReportRows(Main()->Pages().dailyTallyPage->Rows()); }
   static void ShowAward(const QString &text = kAwardText) {
     Sheet()->ShowAwardSheet(text);
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
@@ -150,7 +150,7 @@ class SheetWindowTest : public QObject {
     C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("10"));
     Sheet()->SetStatusText(QStringLiteral("old"));
     Sheet()->HitsOf(0).append(QStringLiteral("old hit"));
-    OpenAreaSheet(*Main(), places.back(), true);
+    Main()->OpenAreaSheet(places.back(), true);
 
     QVERIFY(Sheet()->isVisible());
     QCOMPARE(Sheet()->SheetMode, 0);
@@ -173,7 +173,7 @@ class SheetWindowTest : public QObject {
     // Later sheets leave the window where the user put it.
     Sheet()->move(Sheet()->pos() + QPoint(7, 9));
     const QPoint moved = Sheet()->pos();
-    OpenAreaSheet(*Main(), places.back(), true);
+    Main()->OpenAreaSheet(places.back(), true);
     QCOMPARE(Sheet()->pos(), moved);
     C<QLineEdit>("Edit9")->setText(QStringLiteral("FT8"));
     C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("200"));
@@ -182,14 +182,14 @@ class SheetWindowTest : public QObject {
   // A row of the daily tally: its place on its date, the same QSOs as the list counts.
   void areaSheetOfADailyRow() {
     const TallyItems daily = Daily();
-    const std::vector<QStringList> &shown = Main()->dailyTallyPage->Rows();
+    const std::vector<QStringList> &shown = Main()->Pages().dailyTallyPage->Rows();
     int checked = 0;
     for (size_t i = 0; i < daily.size(); ++i) {
       const TallyItem &row = daily[i];
       const std::string code(TrimBytes(row.Text(TcCode)));
       if (code.empty() || TrimBytes(row.Caption()) == AreaTotalKey || checked == 5) continue;
       // As the list's menu gives it: the row as shown.
-      OpenAreaSheet(*Main(), shown[i], false);
+      Main()->OpenAreaSheet(shown[i], false);
       const QStringList lines = SheetLines(Sheet()->AreaSheetView());
       QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ %1 %2 ]")
                                    .arg(Cp932Decode(code), Cp932Decode(std::string(TrimBytes(row.Text(TcName))))));
@@ -206,7 +206,7 @@ class SheetWindowTest : public QObject {
       record.Name = Cp932Encode(QStringLiteral("ＭＳ ゴシック"));
       record.Size = 9;
     }
-    OpenAreaSheet(*Main(), Places().back(), true);
+    Main()->OpenAreaSheet(Places().back(), true);
     QVERIFY(KeepsSheetColumns(Sheet()->AreaSheetView()->SheetFont().family()));
     QCOMPARE(Sheet()->AreaSheetView()->SheetFont().pointSize(), 9);
     QString bad;
@@ -319,7 +319,7 @@ class SheetWindowTest : public QObject {
     S<QAction>("ZoomReset1")->trigger();
     QCOMPARE(sheet->ShownFont().pixelSize(), before);
     // A sheet never zoomed reports no ratio.
-    OpenAreaSheet(*Main(), Places().back(), true);
+    Main()->OpenAreaSheet(Places().back(), true);
     WheelOn(Sheet()->AreaSheetView(), -120, Qt::NoModifier);
     QCOMPARE(Sheet()->StatusText(), QString());
   }
@@ -402,7 +402,7 @@ class SheetWindowTest : public QObject {
   }
   void newSheetTextHasNoFindMarks() {
     QFETCH(QString, road);
-    const int places = static_cast<int>(Main()->tallyByPlacePage->Rows().size()) - 2;
+    const int places = static_cast<int>(Main()->Pages().tallyByPlacePage->Rows().size()) - 2;
     QVERIFY(places >= 2);
     // The sheet the find is made on, as the road makes it.
     if (road == QStringLiteral("area"))
@@ -528,7 +528,7 @@ class SheetWindowTest : public QObject {
 
   // "集計表表示": shows the award sheet, switches to the area sheet, hides.
   void button29ShowsSwitchesAndHides() {
-    OpenAreaSheet(*Main(), Places().back(), true);
+    Main()->OpenAreaSheet(Places().back(), true);
     Sheet()->ShowAwardSheet(kAwardText);
     Sheet()->hide();
     QPushButton *button = C<QPushButton>("Button29");
@@ -914,7 +914,7 @@ class SheetWindowTest : public QObject {
     // The area sheet sends nothing.
     C<QCheckBox>("CheckBox90")->setChecked(true);
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    OpenAreaSheet(*Main(), Places().back(), true);
+    Main()->OpenAreaSheet(Places().back(), true);
     S<QAction>("N1HamlogRemarks1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     C<QCheckBox>("CheckBox90")->setChecked(false);

@@ -137,7 +137,7 @@ void ShellTest::initTestCase() {
                "[Window]\nA_Left=123\nA_Top=77\nA_Width=640\nA_Height=-1\n");
   SetUpAppearance(*qApp);  // as the program does
   Windows().MakeMainWindow();
-  Main()->startupCopyTimer->stop();  // the start-up copy step is not part of these tests
+  Main()->StartupCopyTimer().stop();  // the start-up copy step is not part of these tests
   Windows().MakeSheetWindow();
   Windows().MakeSearchDialog();
   Windows().MakeHelpWindow();
@@ -160,13 +160,13 @@ void ShellTest::windowsAndCaption() {
   QStringList tabs;
   for (int i = 0; i < pc1->count(); ++i) tabs << pc1->tabText(i);
   QCOMPARE(tabs, QStringList({"運用地別集計", "運用地別日計", "交信ﾃﾞｰﾀｰ", " 設定 ", "Jｸﾗｽﾀ", "色分けﾌﾞﾗｳｽﾞ"}));
-  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Main()->jClusterPage)));
-  QCOMPARE(pc1->currentWidget(), static_cast<QWidget *>(Main()->tallyByPlacePage));
+  QVERIFY(!pc1->isTabVisible(pc1->indexOf(Main()->Pages().jClusterPage)));
+  QCOMPARE(pc1->currentWidget(), static_cast<QWidget *>(Main()->Pages().tallyByPlacePage));
   QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   tabs.clear();
   for (int i = 0; i < pc2->count(); ++i) tabs << pc2->tabText(i);
   QCOMPARE(tabs, QStringList({"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"}));
-  QCOMPARE(Main()->tallyByPlacePage->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+  QCOMPARE(Main()->Pages().tallyByPlacePage->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
            QString("最終年月日"));
   QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), QString(" しばらくお待ちください..."));
   QVERIFY(C<QLabel>("StaticText7")->text().startsWith("本ｱﾌﾟﾘを配置する"));
@@ -205,12 +205,12 @@ QString Probe(const QString &name) {
   }
   if (n == "StartBtnMenu") return C<QAction>("N110")->isChecked() ? "1" : C<QAction>("N22")->isChecked() ? "2" : "0";
   if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
-  if (n == "Sel") return QString::fromStdString(Main()->otherPage->PrefectureSelection());
-  if (n == "ListSort") return Main()->otherPage->CheckedPrefecturesFirst() ? "1" : "0";
-  if (n == "RoadStationFile") return Cp932Decode(Main()->paths.RoadStationFile);
+  if (n == "Sel") return QString::fromStdString(Main()->Pages().otherPage->PrefectureSelection());
+  if (n == "ListSort") return Main()->Pages().otherPage->CheckedPrefecturesFirst() ? "1" : "0";
+  if (n == "RoadStationFile") return Cp932Decode(Main()->PathValues().RoadStationFile);
   if (n == "PrefScrollPos") {
     Settings kept;
-    Main()->otherPage->CollectSettings(kept);
+    Main()->Pages().otherPage->CollectSettings(kept);
     return QString::number(kept.other.prefectureListScroll);
   }
   if (n.startsWith("Font_")) {
@@ -225,8 +225,8 @@ QString Probe(const QString &name) {
     if (field == "TateYoko") return QString::number(r.TateYoko);
   }
   if (n == "Portable_Caption") return C<QCheckBox>("CheckBox85")->text();
-  if (n == "MatchScript_F") return Main()->settingsPage->CallSignPattern();
-  if (n == "MatchScript_P") return Main()->settingsPage->PortableCallSignPattern();
+  if (n == "MatchScript_F") return Main()->Pages().settingsPage->CallSignPattern();
+  if (n == "MatchScript_P") return Main()->Pages().settingsPage->PortableCallSignPattern();
   if (n == "ConvHankaku") return SheetOptions().halfWidthKana ? "1" : "0";
   if (n == "NoneSpace") return SheetOptions().removeBarAndSpace ? "1" : "0";
   return "<no probe " + n + ">";
@@ -384,14 +384,14 @@ void ShellTest::settingsRoundTrip() {
   const QString path = SettingsFilePath();
   WriteFixture(path, text);
 
-  LoadSettings(Main());
+  Main()->LoadSettings();
   QStringList failures;
   for (const KeyCase &k : cases) {
     QString got = k.control.startsWith('=') ? Probe(k.control) : State(k.control.toLatin1().constData());
     if (got != k.loaded)
       failures << QString("load %1/%2: %3 is \"%4\", expected \"%5\"").arg(k.section, k.key, k.control, got, k.loaded);
   }
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   auto saved = ReadRawIni(path);
   for (const KeyCase &k : cases) {
     auto it = saved[k.section].find(k.key);
@@ -406,7 +406,7 @@ void ShellTest::settingsRoundTrip() {
 
 void ShellTest::freshSaveHasEverySection() {
   QFile::remove(SettingsFilePath());
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   QCOMPARE(SectionOrder(SettingsFilePath()),
            QStringList({"MY_INFO", "Window", "Printer", "Date", "Item", "Find", "Band", "Mode", "Replace", "Display",
                         "Other", "Font_0", "Font_1", "DispFreq", "CallPickup", "SendRmks"}));
@@ -426,7 +426,7 @@ void ShellTest::failedSaveKeepsPreviousFile() {
   // A folder where the working copy goes makes every write fail.
   QVERIFY(QDir().mkpath(path + ".saving/blocked"));
   lastMessage.clear();
-  QVERIFY(!SaveSettings(Main()));
+  QVERIFY(!Main()->SaveSettings());
   QVERIFY(QDir(path + ".saving").removeRecursively());
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
@@ -442,9 +442,9 @@ void ShellTest::searchHistoryKeepsQuotesAndBreaks() {
   QCOMPARE(DecodeSearchHistory(stored.mid(1, stored.size() - 2)), history);
   // Through the file: the reader drops the enclosing quotes.
   SheetOptions().searchHistory = history;
-  QVERIFY(SaveSettings(Main()));
+  QVERIFY(Main()->SaveSettings());
   SheetOptions().searchHistory.clear();
-  LoadSettings(Main());
+  Main()->LoadSettings();
   QCOMPARE(SheetOptions().searchHistory, history);
   // A history written by the earlier form (only \r and \n escaped) reads the same way.
   QCOMPARE(DecodeSearchHistory("a\\r\\nb"), std::string("a\r\nb"));
@@ -570,8 +570,8 @@ void ShellTest::editMenuEnabling() {
   e12->setSelection(0, 3);
   QVERIFY(menu->StateFor(e12, "", false).fullWidth);
   QLineEdit *e3 = C<QLineEdit>("Edit3");
-  e3->setText(Main()->EditDesignTexts[9]);
-  QCOMPARE(Main()->EditDesignTexts[9], QString("A1"));
+  e3->setText(Main()->EditDesignTexts()[9]);
+  QCOMPARE(Main()->EditDesignTexts()[9], QString("A1"));
   EditMenuState s = menu->StateFor(e3, "", false);
   QVERIFY(s.resetVisible && !s.resetEnabled);
   e3->setText("A2");
@@ -629,7 +629,7 @@ void ShellTest::settingsPagesDoNotWidenTheWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(Main(), 20000));
   Main()->resize(1000, 600);
   QTabWidget *pages = C<QTabWidget>("PageControl1");
-  pages->setCurrentWidget(Main()->settingsPage);
+  pages->setCurrentWidget(Main()->Pages().settingsPage);
   QTabWidget *settings = C<QTabWidget>("PageControl2");
   // The platform may still fit the window to its screen: take the width it settles at.
   int width = Main()->width();
@@ -643,7 +643,7 @@ void ShellTest::settingsPagesDoNotWidenTheWindow() {
     QTest::qWait(20);
     QCOMPARE(Main()->width(), width);
   }
-  pages->setCurrentWidget(Main()->tallyByPlacePage);
+  pages->setCurrentWidget(Main()->Pages().tallyByPlacePage);
 }
 
 void ShellTest::messageDialogPlacement() {
@@ -696,7 +696,7 @@ void ShellTest::screenshot() {
   QTabWidget *pc2 = C<QTabWidget>("PageControl2");
   for (int i = 0; i < pc1->count(); ++i) {
     pc1->setCurrentIndex(i);
-    if (pc1->currentWidget() == static_cast<QWidget *>(Main()->settingsPage)) {
+    if (pc1->currentWidget() == static_cast<QWidget *>(Main()->Pages().settingsPage)) {
       for (int j = 0; j < pc2->count(); ++j) {
         pc2->setCurrentIndex(j);
         QTest::qWait(50);
@@ -712,7 +712,7 @@ void ShellTest::screenshot() {
   QTest::qWait(50);
   Main()->grab().save(out + "/progress.png");
   Main()->Progress().Show({.stage = 1, .endPercent = kProgressHidePanel, .phase = kProgressLastValue});
-  pc1->setCurrentWidget(Main()->tallyByPlacePage);
+  pc1->setCurrentWidget(Main()->Pages().tallyByPlacePage);
 }
 
 void ShellTest::closeWaitsForProgressPanel() {

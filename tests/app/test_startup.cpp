@@ -209,15 +209,15 @@ class StartupTest : public QObject {
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->logTable.RecordCount() == 600, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->Logbook().RecordCount() == 600, 15000);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     // The prefectures come back with the chosen ones first, as the user left the list.
-    QCOMPARE(Main()->otherPage->prefectureModel->PrefectureAt(0), 31);
+    QCOMPARE(Main()->Pages().otherPage->prefectureModel->PrefectureAt(0), 31);
     // The definitions are loaded: the park award and the road stations, with their lines.
-    QVERIFY(!Main()->definitions.awards.rows.empty());
-    QVERIFY(!Main()->definitions.roadStations.rows.empty());
+    QVERIFY(!Main()->Definitions().awards.rows.empty());
+    QVERIFY(!Main()->Definitions().roadStations.rows.empty());
     QVERIFY(C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-"));
-    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Main()->definitions.awards.rows.size()));
+    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Main()->Definitions().awards.rows.size()));
     Main()->close();
     QVERIFY(Main()->Closed());
     EndWindow();
@@ -231,7 +231,7 @@ class StartupTest : public QObject {
     QVERIFY2(sheet.contains(QRegularExpression("PK:\\d+/\\d+\\(\\d+%\\)/RS:\\d+/\\d+")), qPrintable(sheet.left(300)));
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
     bool roadStationNamed = false;
-    for (const QStringList &row : Main()->tallyByPlacePage->Rows())
+    for (const QStringList &row : Main()->Pages().tallyByPlacePage->Rows())
       roadStationNamed = roadStationNamed || (row.size() > 2 && row[1].contains('/') && row[2].contains("( "));
     QVERIFY(roadStationNamed);
     Main()->close();
@@ -244,10 +244,10 @@ class StartupTest : public QObject {
     // A restart that uses the existing copies comes back from the cache, sheet included.
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
-    QVERIFY(!Main()->definitions.awards.rows.empty());
+    QVERIFY(!Main()->Definitions().awards.rows.empty());
     Main()->close();
     EndWindow();
   }
@@ -264,7 +264,7 @@ class StartupTest : public QObject {
                    .c_str());
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     Main()->close();
     EndWindow();
     StartAndTally();
@@ -279,7 +279,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
     QCOMPARE(TheQsoList->Count(), 600);
@@ -290,7 +290,7 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     Main()->close();
     EndWindow();
@@ -327,7 +327,7 @@ class StartupTest : public QObject {
         StartWindow();
         QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, 15000);
         QTest::qWait(100);
-        QVERIFY2(!Main()->startupLoad().StartupLoadDone, c.name);
+        QVERIFY2(!Main()->StartupLoadDone(), c.name);
         Main()->close();
         EndWindow();
       }
@@ -336,7 +336,7 @@ class StartupTest : public QObject {
 
       AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
       QVERIFY2(TheQsoList->Count() == 600, c.name);
       Main()->close();
       EndWindow();
@@ -374,9 +374,9 @@ class StartupTest : public QObject {
              qPrintable(dialogs.texts[0]));
     QCOMPARE(dialogs.texts[1],
              QStringLiteral("HAMLOG.hdb のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。"));
-    QTRY_COMPARE(C<QTabWidget>("PageControl2")->currentWidget(), static_cast<QWidget *>(Main()->filesPage));
-    QCOMPARE(C<QTabWidget>("PageControl1")->currentWidget(), static_cast<QWidget *>(Main()->settingsPage));
-    QVERIFY(!Main()->startupLoad().StartupLoadDone);
+    QTRY_COMPARE(C<QTabWidget>("PageControl2")->currentWidget(), static_cast<QWidget *>(Main()->Pages().filesPage));
+    QCOMPARE(C<QTabWidget>("PageControl1")->currentWidget(), static_cast<QWidget *>(Main()->Pages().settingsPage));
+    QVERIFY(!Main()->StartupLoadDone());
     QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), NoLogbookStatus());
 
     // "参照": the folder chosen in the real dialog.
@@ -386,8 +386,8 @@ class StartupTest : public QObject {
     QCOMPARE(C<QLineEdit>("Edit37")->text(), QDir::toNativeSeparators(hamlog) + QDir::separator());
     // "更新": copied and loaded; without award definitions the user is told to choose them.
     C<QPushButton>("Button31")->click();
-    QCOMPARE(Main()->logTable.RecordCount(), 300);
-    QVERIFY(Main()->definitions.roadStations.rows.empty());
+    QCOMPARE(Main()->Logbook().RecordCount(), 300);
+    QVERIFY(Main()->Definitions().roadStations.rows.empty());
     QCOMPARE(dialogs.texts.size(), 4);
     QVERIFY2(dialogs.texts[3].startsWith(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。")),
              qPrintable(dialogs.texts[3]));
@@ -444,8 +444,8 @@ class StartupTest : public QObject {
       LaterDialogs dialogs;
       AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY2_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, qPrintable(dialogs.texts.join('\n')), 15000);
-      QCOMPARE(Main()->logTable.RecordCount(), 5);
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), 15000);
+      QCOMPARE(Main()->Logbook().RecordCount(), 5);
       Main()->close();
       EndWindow();
     }
@@ -473,7 +473,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     // SHIFT on "集計開始": today only, none of the cached results stays.
     auto *start = C<QPushButton>("Button1");
     QTest::keyPress(start, Qt::Key_Shift, Qt::ShiftModifier);
@@ -495,8 +495,8 @@ class StartupTest : public QObject {
     QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QCOMPARE(Main()->Logbook().RecordCount(), 600);
     Main()->close();
     EndWindow();
   }
@@ -522,7 +522,7 @@ class StartupTest : public QObject {
     };
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     ReleaseKeys();
     QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, 15000);  // the import's, then the tally's
     const int afterStart = int(dialogs.texts.size());
@@ -538,7 +538,7 @@ class StartupTest : public QObject {
 
     // The retry: "更新" copies the good logbook again and the tally counts it.
     C<QPushButton>("Button31")->click();
-    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QCOMPARE(Main()->Logbook().RecordCount(), 600);
     QTest::mouseClick(start, Qt::LeftButton);
     QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
     QCOMPARE(TheQsoList->Count(), 600);
@@ -561,11 +561,11 @@ class StartupTest : public QObject {
     for (const auto &[name, answer] : answers) {
       AnswerPromptBy(answer);
       StartWindow();
-      QTRY_VERIFY2_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, name, 15000);
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, 15000);
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
       QVERIFY2(TheQsoList->Count() == 600, name);
-      QCOMPARE(Main()->logTable.RecordCount(), 600);
+      QCOMPARE(Main()->Logbook().RecordCount(), 600);
       Main()->close();
       EndWindow();
     }
@@ -579,10 +579,10 @@ class StartupTest : public QObject {
     QVERIFY(CopyFileKeepTime(dir_.filePath("DemoHamlog300/HAMLOG.hdb"), data_ + "/HAMLOG.hdb"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->logTable.RecordCount(), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QCOMPARE(Main()->Logbook().RecordCount(), 300);
     QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
+    QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
     QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
     Main()->close();
     EndWindow();
@@ -613,7 +613,7 @@ class StartupTest : public QObject {
     QString copied[2];
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    TallyListPage *pages[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    TallyListPage *pages[2] = {Main()->Pages().dailyTallyPage, Main()->Pages().tallyByPlacePage};
     for (int k = 0; k < 2; ++k) {
       tallied[k] = pages[k]->Rows();
       copied[k] = copy(pages[k]);
@@ -628,8 +628,8 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    TallyListPage *restored[2] = {Main()->dailyTallyPage, Main()->tallyByPlacePage};
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    TallyListPage *restored[2] = {Main()->Pages().dailyTallyPage, Main()->Pages().tallyByPlacePage};
     for (int k = 0; k < 2; ++k) {
       const QAbstractItemModel *model = restored[k]->findChild<QTableView *>()->model();
       QCOMPARE(model->rowCount(), int(tallied[k].size()));
@@ -654,11 +654,11 @@ class StartupTest : public QObject {
     IniFile(data_ + "/KESTOVA.ini").WriteString("DumpFiles", "LV001.dat", BootCacheStamp(daily));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QCOMPARE(Main()->Logbook().RecordCount(), 600);
     QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Main()->dailyTallyPage->RowCount(), 0);
-    QCOMPARE(Main()->tallyByPlacePage->RowCount(), 0);
+    QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
+    QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
     QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
     Main()->close();
     EndWindow();
@@ -669,9 +669,9 @@ class StartupTest : public QObject {
     EndWindow();
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     QCOMPARE(TheQsoList->Count(), 600);
-    QVERIFY(Main()->dailyTallyPage->RowCount() > 0);
+    QVERIFY(Main()->Pages().dailyTallyPage->RowCount() > 0);
     Main()->close();
     EndWindow();
   }
@@ -680,7 +680,7 @@ class StartupTest : public QObject {
   void windowStaysOnTheScreen() {
     WriteBytes(data_ + "/KESTOVA.ini", "[Window]\r\nLeft=3000\r\nTop=2500\r\nWidth=600\r\nHeight=400\r\n");
     Windows().MakeMainWindow();
-    Main()->startupCopyTimer->stop();
+    Main()->StartupCopyTimer().stop();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(Main()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
                                                                  .arg(Main()->x())
@@ -706,8 +706,8 @@ class StartupTest : public QObject {
                    .c_str());
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
-    QCOMPARE(Main()->logTable.RecordCount(), 600);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QCOMPARE(Main()->Logbook().RecordCount(), 600);
 
     QTest::qWait(1100);  // the new logbook must differ in its time as well
     WriteBytes(hamlog + "/HAMLOG.hdb", FileBytes(dir_.filePath("DemoHamlog300/HAMLOG.hdb")));
@@ -717,9 +717,9 @@ class StartupTest : public QObject {
     QTest::mouseClick(refresh, Qt::LeftButton, Qt::ControlModifier);
     ReleaseKeys();
     QCOMPARE(FileBytes(data_ + "/HAMLOG.hdb"), FileBytes(hamlog + "/HAMLOG.hdb"));
-    QCOMPARE(Main()->logTable.RecordCount(), 300);
+    QCOMPARE(Main()->Logbook().RecordCount(), 300);
     QTest::qWait(100);
-    QVERIFY(!Main()->firstTallyTimer->isActive());
+    QVERIFY(!Main()->FirstTallyDue());
     QCOMPARE(TheQsoList->Count(), 0);
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
@@ -741,7 +741,7 @@ class StartupTest : public QObject {
     if (QTest::currentTestFailed()) return;
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->startupLoad().StartupLoadDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
     SheetEdit *sheet = Sheet()->AwardSheetView();
     const QString cached = sheet->toPlainText();
     QVERIFY(cached.startsWith(QStringLiteral("アワード／道の駅 集計表")));

@@ -148,8 +148,8 @@ class TallyRunTest : public QObject {
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
     QVERIFY(!Main()->LastTallyStatus().empty());
 
-    const auto &daily = Main()->dailyTallyPage->Rows();
-    const auto &places = Main()->tallyByPlacePage->Rows();
+    const auto &daily = Main()->Pages().dailyTallyPage->Rows();
+    const auto &places = Main()->Pages().tallyByPlacePage->Rows();
     QVERIFY(daily.size() > 2 && places.size() > 2);
     QCOMPARE(daily.back()[0], QStringLiteral("    計"));
     QCOMPARE(daily[daily.size() - 2][0], QString());
@@ -209,7 +209,7 @@ class TallyRunTest : public QObject {
     auto num = [](int row) { return std::string(TrimBytes(TheQsoList->GetRow(row).ColumnView(NUM))); };
     const std::string startNum = num(5);
     QTableView *list = C<QTableView>("ListView2");
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
     const QRect cell = list->visualRect(list->model()->index(5, 1));
     QVERIFY(cell.isValid());
     RightClickAt(list->viewport(), cell.center());
@@ -229,17 +229,17 @@ class TallyRunTest : public QObject {
   void disabledButtonRefusesTheRun() {
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
     QTableView *list = C<QTableView>("ListView2");
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
     RightClickAt(list->viewport(), list->visualRect(list->model()->index(5, 1)).center());
     C<QMenu>("PopupMenu3")->close();
     QVERIFY(MenuItem("PopupMenu3", "F1")->isEnabled());
     QPushButton *button = C<QPushButton>("Button1");
     ButtonDisabledWatch watch(button, [this] {
       const QString before = Status();
-      const int rows = Main()->dailyTallyPage->RowCount();
+      const int rows = Main()->Pages().dailyTallyPage->RowCount();
       MenuItem("PopupMenu3", "F1")->trigger();
       QCOMPARE(Status(), before);
-      QCOMPARE(Main()->dailyTallyPage->RowCount(), rows);
+      QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), rows);
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(watch.ran);
@@ -257,7 +257,7 @@ class TallyRunTest : public QObject {
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());  // until a result page arrives
     // The search page comes pre-filled; the user sends the search inside it.
-    EdgeBrowser *browser = Main()->jClusterPage->SearchBrowser();
+    EdgeBrowser *browser = Main()->Pages().jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
     QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
@@ -288,7 +288,7 @@ class TallyRunTest : public QObject {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray logbookBefore = copy.readAll();
     copy.close();
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
     QVERIFY(!C<QWidget>("Panel4")->isHidden());  // J-Cluster mode was switched off above
     QTableView *list = C<QTableView>("ListView2");
     list->setCurrentIndex(list->model()->index(3, 0));
@@ -315,13 +315,13 @@ class TallyRunTest : public QObject {
     // "ｸﾘｱ" empties both texts and every mark.
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
-    QCOMPARE(Main()->qsoDataPage->qsoModel->ReplaceTargetCount(), 0);
+    QCOMPARE(Main()->Pages().qsoDataPage->qsoModel->ReplaceTargetCount(), 0);
   }
 
   void failingQueryLeavesTheWindowUsable() {
     // A logbook table without the period's column: the query cannot run.
-    Main()->logTable.SetFieldDefs({{"CALLS", 'C', 6}});
-    Main()->logTable.CreateDataSet();
+    Main()->Logbook().SetFieldDefs({{"CALLS", 'C', 6}});
+    Main()->Logbook().CreateDataSet();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(dialogs, 1);
     // The message gives the engine's own reason, not a memory fault.

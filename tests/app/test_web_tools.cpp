@@ -43,7 +43,7 @@
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
 
@@ -134,7 +134,7 @@ class WebToolsTest : public QObject {
   void helpWindow();
 
  private:
-  ColourBrowsePage *Page() const { return Main()->colourBrowsePage; }
+  ColourBrowsePage *Page() const { return Main()->Pages().colourBrowsePage; }
   QString Script(const QString &script);
   bool WaitLoaded(const QString &addressEnd);
 
@@ -175,7 +175,7 @@ void WebToolsTest::initTestCase() {
   });
   SetMessageDlgHook(RecordDialog);
   Windows().MakeMainWindow();
-  Main()->startupCopyTimer->stop();
+  Main()->StartupCopyTimer().stop();
   Windows().MakeSheetWindow();
   Windows().MakeHelpWindow();
   Main()->show();
@@ -209,12 +209,12 @@ void WebToolsTest::colourBrowsing() {
   QVERIFY(C<QPushButton>("Button36")->isEnabled());
 
   dialogTexts.clear();
-  Main()->colourBrowsePage->SetCallList({});
+  Main()->Pages().colourBrowsePage->SetCallList({});
   QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
   QCOMPARE(dialogTexts.size(), 1);
   QVERIFY(dialogTexts[0].startsWith(U("色分け対象のｺｰﾙｻｲﾝが取得されていません。")));
 
-  Main()->colourBrowsePage->SetCallList({U("7K1XYZ"), U("JA1ABC"), U("JA1ABC")});
+  Main()->Pages().colourBrowsePage->SetCallList({U("7K1XYZ"), U("JA1ABC"), U("JA1ABC")});
   QTest::mouseClick(C<QPushButton>("Button36"), Qt::LeftButton);
   const QString coloured =
       U("Array.from(document.querySelectorAll('span[style^=\"color:\"]')).map(function (s) {"
@@ -347,7 +347,7 @@ void WebToolsTest::pdfToPage() {
 
 void WebToolsTest::callPickup() {
   QTabWidget *pages = C<QTabWidget>("PageControl1");
-  pages->setCurrentWidget(Main()->settingsPage);
+  pages->setCurrentWidget(Main()->Pages().settingsPage);
   C<QTabWidget>("PageControl2")->setCurrentIndex(1);
   QVERIFY(C<QWidget>("Panel19")->isHidden());
   C<QTabWidget>("PageControl2")->setCurrentIndex(0);
@@ -365,7 +365,7 @@ void WebToolsTest::callPickup() {
   QVERIFY(dialogTexts[0].contains(U("SPCファイルを作成しますか？")));
 
   // An invalid pattern is refused and the clipboard keeps its text.
-  SettingsPage *settings = Main()->settingsPage;
+  SettingsPage *settings = Main()->Pages().settingsPage;
   const QString saved = settings->PortableCallSignPattern();
   settings->SetCallSignPatterns(settings->CallSignPattern(), U("(JA"));
   dialogTexts.clear();
@@ -383,7 +383,7 @@ void WebToolsTest::lookupsStartOnlyTheBrowserWithOneAddress() {
   InstallBrowserLauncher(&rec);
   QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
   QTest::mouseClick(C<QRadioButton>("RadioButton27"), Qt::LeftButton);
-  QCOMPARE(OpenWebLookup(*Main(), WebLookupMode::PlaceName, WebLookupSource::SheetWord, U("A&B \"--incognito\" 岡崎")),
+  QCOMPARE(Main()->OpenWebLookup(WebLookupMode::PlaceName, WebLookupSource::SheetWord, U("A&B \"--incognito\" 岡崎")),
            WebLookupResult::Opened);
   QTest::mouseClick(C<QRadioButton>("RadioButton29"), Qt::LeftButton);
   QTest::mouseClick(C<QToolButton>("BitBtn1"), Qt::LeftButton);
@@ -409,7 +409,7 @@ void WebToolsTest::listAndSheetLookupsOverOneTable() {
     rows.push_back({n, U("10") + n, U(w.word), QString(), U("2024/05/01")});
     if (w.fromSheet) sheetText += U(w.word) + u'\n';
   }
-  Main()->dailyTallyPage->SetRows(rows);
+  Main()->Pages().dailyTallyPage->SetRows(rows);
   Sheet()->ShowAwardSheet(sheetText);
   QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
   QLineEdit *search = C<QLineEdit>("Edit16");
@@ -427,7 +427,7 @@ void WebToolsTest::listAndSheetLookupsOverOneTable() {
   };
   const auto fromList = [](int row, const char *item) {
     QTableView *list = C<QTableView>("ListView1");
-    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->dailyTallyPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().dailyTallyPage);
     RowClick(list, row, 2);
     RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 2)).center());
     C<QMenu>("PopupMenu2")->close();

@@ -28,7 +28,7 @@
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "SheetWindowFixture.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -253,7 +253,7 @@ class WindowManagerTest : public QObject {
     QCOMPARE(Sheet()->width(), 900);
     for (const QWidget *w : {static_cast<QWidget *>(Main()), static_cast<QWidget *>(Sheet())})
       QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(w), SettledFrame(w), kSettle);
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(QPoint(ini.ReadInteger("Window", "Left", -1), ini.ReadInteger("Window", "Top", -1)),
              FrameOf(Main()).topLeft());
@@ -374,7 +374,7 @@ class WindowManagerTest : public QObject {
     const QSize normalClient = Sheet()->size();
     Sheet()->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Sheet()->width() > normalClient.width(), kSettle);
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normalClient.width());
     QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normalClient.height());
@@ -404,7 +404,7 @@ class WindowManagerTest : public QObject {
     Main()->showMaximized();
     Sheet()->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(FrameOf(Main()) == area && FrameOf(Sheet()) == area, kSettle);
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
 
     TearDownWindows();
     MakeWindows();

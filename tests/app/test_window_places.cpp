@@ -85,7 +85,7 @@ class WindowPlacesTest : public QObject {
       QTRY_COMPARE(windows[i]->isMaximized(), maximized);
       QCOMPARE(StoredBounds(windows[i]), bounds[i]);
     }
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     {
       IniFile ini(IniPath());
       QCOMPARE(ReadBounds(ini, kMainKeys), mainBounds);
@@ -97,7 +97,7 @@ class WindowPlacesTest : public QObject {
       windows[i]->showNormal();
       QTRY_COMPARE(QRect(OuterGeometry(windows[i]).topLeft(), windows[i]->size()), bounds[i]);
     }
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     IniFile ini(IniPath());
     QCOMPARE(ini.ReadInteger("Window", kMainKeys.maximized, -1), 0);
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 0);
@@ -113,7 +113,7 @@ class WindowPlacesTest : public QObject {
       WriteBounds(ini, kSheetKeys, sheetBounds, 1);
     }
     Start();
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     const IniFile ini(IniPath());
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 1);
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
@@ -121,7 +121,7 @@ class WindowPlacesTest : public QObject {
     Sheet()->ToggleSheetWindow();
     QTRY_VERIFY(Sheet()->isMaximized());
     Sheet()->hide();
-    QVERIFY(SaveSettings(Main()));
+    QVERIFY(Main()->SaveSettings());
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 1);
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
     // Shown again, it is maximized again and returns to its normal bounds.

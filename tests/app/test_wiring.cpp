@@ -47,7 +47,7 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
-#include "WebTools.h"
+#include "WebLookup.h"
 #include "WindowTestUtil.h"
 
 namespace {
@@ -177,7 +177,7 @@ bool ClosingRowsLast(const char *name) {
 QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
 // The colour browser has finished its navigation to an address that ends so.
 bool ColourPageLoaded(const QString &end) {
-  ColourBrowsePage *page = Main()->colourBrowsePage;
+  ColourBrowsePage *page = Main()->Pages().colourBrowsePage;
   return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, 60000);
 }
 void Enter(const char *name, const QString &text) {
@@ -766,7 +766,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
         QTabBar *bar = pages->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
       },
-      [] { return Main()->ReturnTab == C<QTabWidget>("PageControl1")->widget(1); });
+      [] { return Main()->ReturnPage() == C<QTabWidget>("PageControl1")->widget(1); });
 }
 
 // "運用地別集計" and its menu, over the lists of a tally.
@@ -816,7 +816,7 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int place = OperatedPlace(), day = Selected("ListView1");
-        return Pages()->currentWidget() == Main()->dailyTallyPage && day >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().dailyTallyPage && day >= 0 &&
                Cell("ListView1", day, 1) == Cell("ListView3", place, 1) &&
                Cell("ListView1", day, 4) == Cell("ListView3", place, 4);
       });
@@ -828,7 +828,7 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int qso = Selected("ListView2");
-        return Pages()->currentWidget() == Main()->qsoDataPage && qso >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().qsoDataPage && qso >= 0 &&
                Cell("ListView2", qso, 16) == Cell("ListView3", OperatedPlace(), 1);
       });
   add(
@@ -858,14 +858,14 @@ void AddTallyByPlaceRows(std::vector<WiringRow> &rows) {
         Pick("ListView3", OperatedPlace());
         C<QAction>("N2")->trigger();
       },
-      [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->Pages().dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N3", "menu item: to the QSO data",
       [] {
         Pick("ListView3", OperatedPlace());
         C<QAction>("N3")->trigger();
       },
-      [] { return Pages()->currentWidget() == Main()->qsoDataPage && Selected("ListView2") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->Pages().qsoDataPage && Selected("ListView2") >= 0; });
   add(
       "F2 / T2 / S2", "period from the row",
       [] {
@@ -915,7 +915,7 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int qso = Selected("ListView2");
-        return Pages()->currentWidget() == Main()->qsoDataPage && qso >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().qsoDataPage && qso >= 0 &&
                Cell("ListView2", qso, 16) == Cell("ListView1", 0, 1) &&
                Cell("ListView2", qso, 4) == Cell("ListView1", 0, 4);
       });
@@ -937,7 +937,7 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int place = Selected("ListView3");
-        return Pages()->currentWidget() == Main()->tallyByPlacePage && place >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().tallyByPlacePage && place >= 0 &&
                Cell("ListView3", place, 1) == Cell("ListView1", 0, 1);
       });
   add(
@@ -946,7 +946,7 @@ void AddDailyTallyRows(std::vector<WiringRow> &rows) {
         Pick("ListView1", 0);
         C<QAction>("MenuItem2")->trigger();
       },
-      [] { return Pages()->currentWidget() == Main()->qsoDataPage && Selected("ListView2") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->Pages().qsoDataPage && Selected("ListView2") >= 0; });
   add(
       "U2 / V1 / W1", "period from the row",
       [] {
@@ -970,7 +970,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
   add(
       "GRemarks1", "menu item, OK in the search dialog",
       [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->qsoDataPage);
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
         QTableView *list = C<QTableView>("ListView2");
         int row = 0;  // a QSO with Remarks
         while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
@@ -989,7 +989,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const bool shown = Sheet()->isVisible() && Sheet()->AreaSheetView()->toPlainText().startsWith("KESTOVA [") &&
-                           !Main()->colourBrowsePage->CallList().isEmpty();
+                           !Main()->Pages().colourBrowsePage->CallList().isEmpty();
         Sheet()->hide();
         return shown;
       });
@@ -1036,7 +1036,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int day = Selected("ListView1");
-        return Pages()->currentWidget() == Main()->dailyTallyPage && day >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().dailyTallyPage && day >= 0 &&
                Cell("ListView1", day, 1) == Cell("ListView2", 2, 16) &&
                Cell("ListView1", day, 4) == Cell("ListView2", 2, 4);
       });
@@ -1048,7 +1048,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const int place = Selected("ListView3");
-        return Pages()->currentWidget() == Main()->tallyByPlacePage && place >= 0 &&
+        return Pages()->currentWidget() == Main()->Pages().tallyByPlacePage && place >= 0 &&
                Cell("ListView3", place, 1) == Cell("ListView2", 2, 16);
       });
   add(
@@ -1061,14 +1061,14 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         auto item = [](const char *name) { return MenuItem("PopupMenu3", name); };
         return Shown(C<QMenu>("PopupMenu3")) && item("MenuItem5")->isEnabled() && item("F1")->isEnabled() &&
                item("U3")->isEnabled() && !item("MenuItem7")->isEnabled() &&
-               QString::fromStdString(Main()->qsoDataPage->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
+               QString::fromStdString(Main()->Pages().qsoDataPage->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
       });
   add(
       "MenuItem5", "menu item: to the tally by place", [] { QsoMenuChoice(4, Qt::Key_1); },
-      [] { return Pages()->currentWidget() == Main()->tallyByPlacePage && Selected("ListView3") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->Pages().tallyByPlacePage && Selected("ListView3") >= 0; });
   add(
       "MenuItem6", "menu item: to the daily tally", [] { QsoMenuChoice(4, Qt::Key_2); },
-      [] { return Pages()->currentWidget() == Main()->dailyTallyPage && Selected("ListView1") >= 0; });
+      [] { return Pages()->currentWidget() == Main()->Pages().dailyTallyPage && Selected("ListView1") >= 0; });
   add(
       "N31", "menu item: record-number range on",
       [] {
@@ -1115,7 +1115,7 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
   add(
       "Button8", "click on 運用地別集計",
       [] {
-        Pages()->setCurrentWidget(Main()->tallyByPlacePage);
+        Pages()->setCurrentWidget(Main()->Pages().tallyByPlacePage);
         QGuiApplication::clipboard()->clear();
         Click("Button8");
       },
@@ -1126,7 +1126,7 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
   add(
       "Button8", "click on 交信ﾃﾞｰﾀｰ",
       [] {
-        Pages()->setCurrentWidget(Main()->qsoDataPage);
+        Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
         Click("Button8");
       },
       [] {
@@ -1134,12 +1134,12 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
         return lines.size() == TheQsoList->Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
       });
   add(
-      "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Main()->settingsPage); },
+      "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Main()->Pages().settingsPage); },
       [] { return !C<QPushButton>("Button8")->isEnabled(); });
   add(
       "Button30", "click (hidden button)",
       [] {
-        Pages()->setCurrentWidget(Main()->qsoDataPage);
+        Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
         List("ListView2")->setColumnWidth(3, 900);
         C<QPushButton>("Button30")->click();
       },
@@ -1211,7 +1211,7 @@ void AddSettingsPageRows(std::vector<WiringRow> &rows) {
   add(
       "PageControl2", "show 抽出条件: the pick-up strip",
       [] {
-        Pages()->setCurrentWidget(Main()->settingsPage);
+        Pages()->setCurrentWidget(Main()->Pages().settingsPage);
         QTabWidget *settings = C<QTabWidget>("PageControl2");
         settings->setCurrentIndex(1);
         settings->setCurrentIndex(0);
@@ -1233,7 +1233,7 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
       "Button36", "click with no call signs",
       [] {
         BrowseTo("one.html", "<p>JA1ABC one</p>");
-        Main()->colourBrowsePage->SetCallList({});
+        Main()->Pages().colourBrowsePage->SetCallList({});
         dialogTexts.clear();
         Click("Button36");
       },
@@ -1293,13 +1293,13 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
       "Button34", "click",
       [] {
         // The user came to the colour page from the tally by place, through its tab.
-        Pages()->setCurrentWidget(Main()->tallyByPlacePage);
+        Pages()->setCurrentWidget(Main()->Pages().tallyByPlacePage);
         QTabBar *bar = Pages()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                          bar->tabRect(Pages()->indexOf(Main()->colourBrowsePage)).center());
+                          bar->tabRect(Pages()->indexOf(Main()->Pages().colourBrowsePage)).center());
         Click("Button34");
       },
-      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->tallyByPlacePage; });
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->Pages().tallyByPlacePage; });
   add(
       "Button42", "click with text on the clipboard", [] { BrowseClipboard(); },
       [] {
@@ -1316,7 +1316,7 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
       },
       [] {
         return C<QPlainTextEdit>("Memo_rich")->toPlainText().contains("&lt;y&gt;") &&
-               C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage;
+               C<QTabWidget>("PageControl1")->currentWidget() == Main()->Pages().settingsPage;
       });
   add(
       "Edit41", "type a word, F3",
@@ -1356,10 +1356,10 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
   add(
       "Button45", "click",
       [] {
-        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->settingsPage);
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
         Click("Button45");
       },
-      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->colourBrowsePage; });
+      [] { return C<QTabWidget>("PageControl1")->currentWidget() == Main()->Pages().colourBrowsePage; });
   add(
       "Button46", "click",
       [] {
@@ -1379,14 +1379,14 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
     add(
         "PopupMenu6", s.item,
         [key = s.key] {
-          Pages()->setCurrentWidget(Main()->colourBrowsePage);
+          Pages()->setCurrentWidget(Main()->Pages().colourBrowsePage);
           RightClickAt(C<QWidget>("Panel20"), QPoint(1, 1));
           QMenu *menu = C<QMenu>("PopupMenu6");
           if (menu->isVisible()) QTest::keyClick(menu, key);
         },
         [edit = s.edit] {
-          return C<QTabWidget>("PageControl1")->currentWidget() == Main()->settingsPage &&
-                 C<QTabWidget>("PageControl2")->currentWidget() == Main()->otherPage &&
+          return C<QTabWidget>("PageControl1")->currentWidget() == Main()->Pages().settingsPage &&
+                 C<QTabWidget>("PageControl2")->currentWidget() == Main()->Pages().otherPage &&
                  Main()->focusWidget() == C<QLineEdit>(edit);
         });
 }
@@ -1400,7 +1400,7 @@ void AddCallPickupRows(std::vector<WiringRow> &rows) {
         QApplication::clipboard()->setText("JA1ABC 599 7K1XYZ JA1ABC");
         dialogTexts.clear();
         dialogAnswer = mrNo;
-        C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->extractPage);
+        C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().extractPage);
         Click("Button47");
         dialogAnswer = mrOk;
       },
@@ -1563,14 +1563,14 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
   add(
       "ListView4", "header click",
       [] {
-        Main()->otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
-        Main()->otherPage->BuildPrefectureList();
-        Main()->otherPage->SetCheckedPrefecturesFirst(false);
+        Main()->Pages().otherPage->SetPrefectureSelection(std::string(46, '0') + "1");
+        Main()->Pages().otherPage->BuildPrefectureList();
+        Main()->Pages().otherPage->SetCheckedPrefecturesFirst(false);
         HeaderClick(C<QTableView>("ListView4"), 0);
       },
       [] {
-        return Main()->otherPage->CheckedPrefecturesFirst() &&
-               Main()->otherPage->prefectureModel->PrefectureAt(0) == 47;
+        return Main()->Pages().otherPage->CheckedPrefecturesFirst() &&
+               Main()->Pages().otherPage->prefectureModel->PrefectureAt(0) == 47;
       });
 }
 
@@ -1579,7 +1579,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
-      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount(); });
+      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount(); });
   // A filter of the logbook turns "集計開始" on, showing the whole logbook again turns it
   // off: each row starts from the other state, reached with the other button.
   add(
@@ -1598,7 +1598,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
         Click("Button58");
       },
       [] {
-        return C<QTableView>("ListView7")->model()->rowCount() == Main()->logTable.RecordCount() &&
+        return C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount() &&
                !C<QPushButton>("Button1")->isEnabled();
       });
   add(
@@ -1610,15 +1610,15 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
       [] { return C<QTableView>("ListView8")->model()->rowCount() == 1; });
   add(
       "Button59", "whole QTH master", [] { Click("Button59"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->masterTable.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->Master().RecordCount(); });
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->masterTable.RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->Master().RecordCount(); });
 }
 
 // The park award file of the data folder read with "更新" (Button20).
 void ReadAwardFile() {
-  Main()->paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+  Main()->PathValues().AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
   Click("Button20");
 }
 
@@ -1643,14 +1643,14 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       },
       [] {
         // Copied and imported again; no award file set, so the user is told what comes next.
-        return Main()->logTable.RecordCount() > 0 && dialogTexts.size() == 1 &&
+        return Main()->Logbook().RecordCount() > 0 && dialogTexts.size() == 1 &&
                dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
       });
   add(
       "Button20", "read the award file again", [] { ReadAwardFile(); },
       [] {
-        return !Main()->definitions.awards.rows.empty() &&
-               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Main()->definitions.awards.rows.size()) &&
+        return !Main()->Definitions().awards.rows.empty() &&
+               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Main()->Definitions().awards.rows.size()) &&
                C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-") && C<QPushButton>("Button23")->isEnabled();
       });
   add(
@@ -1659,7 +1659,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
         ShowControl(C<QTableView>("ListView_MCSV"));
         HeaderClick(C<QTableView>("ListView_MCSV"), 1);
       },
-      [] { return Main()->definitions.awards.sortColumn == 1; });
+      [] { return Main()->Definitions().awards.sortColumn == 1; });
   add(
       "Button23", "write the single-award file",
       [] {
@@ -1741,13 +1741,13 @@ class WiringTest : public QObject {
     SetMessageDlgHook(RecordDialog);
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
-    Main()->startupCopyTimer->stop();
+    Main()->StartupCopyTimer().stop();
     Windows().MakeSheetWindow();
     Windows().MakeSearchDialog();
     Windows().MakeHelpWindow();
-    Main()->dbMonitorPage->importLogbookClicked();  // "hdbてすと"
-    Main()->dbMonitorPage->importMasterClicked();   // "mstてすと"
-    Main()->otherPage->BuildPrefectureList();       // as the start-up load does
+    Main()->Pages().dbMonitorPage->importLogbookClicked();  // "hdbてすと"
+    Main()->Pages().dbMonitorPage->importMasterClicked();   // "mstてすと"
+    Main()->Pages().otherPage->BuildPrefectureList();       // as the start-up load does
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
     rows_ = Rows();
