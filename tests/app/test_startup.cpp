@@ -252,6 +252,21 @@ class StartupTest : public QObject {
     EndWindow();
   }
 
+  // "はい" at the prompt over a cache that is refused: the copies (`records` QSOs) are
+  // imported and the lists and sheets stay empty; then the close.
+  void StartRefusingTheCache(int records) {
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QCOMPARE(Main()->Logbook().RecordCount(), records);
+    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
+    QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
+    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
+    Main()->close();
+    EndWindow();
+  }
+
   // Settings pointing at `hamlog`, a fresh copy of it in the data folder and a cache of a
   // tally over all of it, as a user has them after a day's work.
   void MakeTalliedCache(const QString &hamlog) {
@@ -577,15 +592,8 @@ class StartupTest : public QObject {
   void aCacheOfOtherCopiesIsRefused() {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     QVERIFY(CopyFileKeepTime(dir_.filePath("DemoHamlog300/HAMLOG.hdb"), data_ + "/HAMLOG.hdb"));
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
-    QCOMPARE(Main()->Logbook().RecordCount(), 300);
-    QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
-    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
-    Main()->close();
-    EndWindow();
+    StartRefusingTheCache(300);
+    if (QTest::currentTestFailed()) return;
     // Closed after the import, the cache is the new logbook's.
     StartAndTally();
     if (QTest::currentTestFailed()) return;
@@ -652,16 +660,8 @@ class StartupTest : public QObject {
     const QString daily = data_ + "/KESTOVA_BOOT/LV001.dat";
     WriteBytes(daily, "1,\"unclosed\r\n");
     IniFile(data_ + "/KESTOVA.ini").WriteString("DumpFiles", "LV001.dat", BootCacheStamp(daily));
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
-    QCOMPARE(Main()->Logbook().RecordCount(), 600);
-    QCOMPARE(TheQsoList->Count(), 0);
-    QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
-    QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
-    QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
-    Main()->close();
-    EndWindow();
+    StartRefusingTheCache(600);
+    if (QTest::currentTestFailed()) return;
 
     StartAndTally();
     if (QTest::currentTestFailed()) return;
