@@ -13,8 +13,9 @@ TextRows::TextRows(const std::vector<QStringList> &rows) {
 QStringView TextRows::Field(size_t row, qsizetype field) const {
   if (field < 0 || field >= FieldCount(row)) return {};
   const size_t at = RowStart(row) + static_cast<size_t>(field);
-  const size_t start = at == 0 ? 0 : fieldEnds_[at - 1];
-  return QStringView(text_.data() + start, static_cast<qsizetype>(fieldEnds_[at] - start));
+  const Block &block = *block_;
+  const size_t start = at == 0 ? 0 : block.fieldEnds[at - 1];
+  return QStringView(block.text.data() + start, static_cast<qsizetype>(block.fieldEnds[at] - start));
 }
 
 QString TextRows::Text(size_t row, qsizetype field) const {
@@ -37,12 +38,26 @@ std::vector<QStringList> TextRows::ToLists() const {
   return rows;
 }
 
-void TextRows::AddField(QStringView field) {
-  text_.insert(text_.end(), field.utf16(), field.utf16() + field.size());
-  fieldEnds_.push_back(static_cast<uint32_t>(text_.size()));
+TextRows::Block &TextRows::Own() {
+  // Copies are made and changed on one thread at a time (a list is built where it is
+  // read, then handed over), so the count cannot change under this test.
+  if (!block_)
+    block_ = std::make_shared<Block>();
+  else if (block_.use_count() > 1)
+    block_ = std::make_shared<Block>(*block_);
+  return *block_;
 }
 
-void TextRows::EndRow() { rowEnds_.push_back(static_cast<uint32_t>(fieldEnds_.size())); }
+void TextRows::AddField(QStringView field) {
+  Block &block = Own();
+  block.text.insert(block.text.end(), field.utf16(), field.utf16() + field.size());
+  block.fieldEnds.push_back(static_cast<uint32_t>(block.text.size()));
+}
+
+void TextRows::EndRow() {
+  Block &block = Own();
+  block.rowEnds.push_back(static_cast<uint32_t>(block.fieldEnds.size()));
+}
 
 void TextRows::push_back(const QStringList &row) {
   for (const QString &field : row) AddField(field);
@@ -50,17 +65,26 @@ void TextRows::push_back(const QStringList &row) {
 }
 
 void TextRows::reserve(size_t rows, size_t fields, size_t chars) {
-  rowEnds_.reserve(rows);
-  fieldEnds_.reserve(fields);
-  text_.reserve(chars);
+  Block &block = Own();
+  block.rowEnds.reserve(rows);
+  block.fieldEnds.reserve(fields);
+  block.text.reserve(chars);
 }
 
 void TextRows::clear() {
-  text_.clear();
-  fieldEnds_.clear();
-  rowEnds_.clear();
+  // A shared block stays whole for its other holders.
+  if (block_.use_count() > 1)
+    block_.reset();
+  else if (block_) {
+    block_->text.clear();
+    block_->fieldEnds.clear();
+    block_->rowEnds.clear();
+  }
 }
 
 bool TextRows::operator==(const TextRows &other) const {
-  return rowEnds_ == other.rowEnds_ && fieldEnds_ == other.fieldEnds_ && text_ == other.text_;
+  if (block_ == other.block_) return true;
+  if (empty() || other.empty()) return empty() && other.empty();
+  return block_->rowEnds == other.block_->rowEnds && block_->fieldEnds == other.block_->fieldEnds &&
+         block_->text == other.block_->text;
 }

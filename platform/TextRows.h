@@ -2,7 +2,8 @@
 // row its fields in order (a list's caption and sub-items). Every field of every row
 // lives in one block, so a daily tally of tens of thousands of rows costs a handful of
 // allocations instead of one per field, and can be built on any thread without
-// crowding the memory allocator.
+// crowding the memory allocator. A copy shares the block until one side changes, so
+// handing a list to a view and keeping it in a result costs no second block.
 #pragma once
 
 #include "LargeMemory.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 class TextRows {
@@ -23,8 +25,8 @@ class TextRows {
   TextRows(const std::vector<QStringList> &rows);  // NOLINT(google-explicit-constructor)
   TextRows(std::initializer_list<QStringList> rows) : TextRows(std::vector<QStringList>(rows)) {}
 
-  size_t size() const { return rowEnds_.size(); }
-  bool empty() const { return rowEnds_.empty(); }
+  size_t size() const { return block_ ? block_->rowEnds.size() : 0; }
+  bool empty() const { return size() == 0; }
   qsizetype FieldCount(size_t row) const { return static_cast<qsizetype>(RowEnd(row) - RowStart(row)); }
   // Empty past the row's last field.
   QStringView Field(size_t row, qsizetype field) const;
@@ -67,10 +69,15 @@ class TextRows {
   const_iterator end() const { return {this, size()}; }
 
  private:
-  size_t RowStart(size_t row) const { return row == 0 ? 0 : rowEnds_[row - 1]; }
-  size_t RowEnd(size_t row) const { return rowEnds_[row]; }
+  struct Block {
+    LargeVector<char16_t> text;       // the fields back to back
+    LargeVector<uint32_t> fieldEnds;  // where each field ends in text
+    LargeVector<uint32_t> rowEnds;    // where each row's fields end in fieldEnds
+  };
+  size_t RowStart(size_t row) const { return row == 0 ? 0 : block_->rowEnds[row - 1]; }
+  size_t RowEnd(size_t row) const { return block_->rowEnds[row]; }
+  // The block to change: a block shared with a copy is copied first.
+  Block &Own();
 
-  LargeVector<char16_t> text_;       // the fields back to back
-  LargeVector<uint32_t> fieldEnds_;  // where each field ends in text_
-  LargeVector<uint32_t> rowEnds_;    // where each row's fields end in fieldEnds_
+  std::shared_ptr<Block> block_;  // none while empty (and once moved from)
 };

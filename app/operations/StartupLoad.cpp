@@ -116,7 +116,7 @@ void StartupLoad::ImportHamlogTables() {
   }
 }
 
-StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request) {
+StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const CacheRead &cacheRead) {
   StartupLoadResult result;
   // The cache's files are read on threads of their own while the panel and the hourglass
   // come up.
@@ -124,6 +124,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request) {
   reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
   reports_.ShowBusyCursor();
   FinishCacheRestore(cache, result);
+  if (cacheRead) cacheRead(result);
   ImportHamlogTables();
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.

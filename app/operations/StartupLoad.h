@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,10 +72,13 @@ class StartupLoad {
   // The store is made after the window: it is handed on when it exists.
   void SetStore(QsoList *store) { data_.store = store; }
 
+  // What the cache gave (its lists and sheets, or none), handed over while the load goes
+  // on: the window shows the lists at once instead of after the imports.
+  using CacheRead = std::function<void(const StartupLoadResult &restored)>;
   // Restores the lists, the sheets, the definitions and the tables from the cache when it
   // is valid, imports the copies that changed, prepares the definitions, and gives back
   // what the window shows.
-  StartupLoadResult Load(const StartupLoadRequest &request);
+  StartupLoadResult Load(const StartupLoadRequest &request, const CacheRead &cacheRead = {});
   // Fresh copies were made: the cache of the old ones goes.
   void RemoveCache(const StartupPaths &paths);
   // The close's save: writes only after a load of this process (before one the window

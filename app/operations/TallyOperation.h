@@ -70,7 +70,9 @@ struct TallyResult {
   TallyRunState record;                    // what the run found, for the sheets and sorts after it
   bool todayOnly = false;                  // the run covered today only (the period was shown so)
   QString rangeStart, rangeEnd;            // the record range as the query builder settled it
-  std::vector<QStringList> daily, places;  // the two tally lists as shown
+  // The two tally lists as built; they move into the window when the host shows them, so
+  // that a list of a million QSOs is never held twice while the sheet is built.
+  std::vector<QStringList> daily, places;
   bool hasRows = false;                    // the QSO store has rows
   std::string status;                      // the closing status text (Shift-JIS)
   bool sheetsShown = false;                // "集計表表示" can show the sheets of the run
@@ -91,8 +93,9 @@ class TallyHost {
   virtual void ShowQsoPage() = 0;
   // A today-only run shows its period in the top bar, and the kept one again at its end.
   virtual void ShowPeriod(const TallyPeriod &period) = 0;
-  // The results as soon as the lists are there, before the sheet is built from them.
-  virtual void ShowResults(const TallyResult &result) = 0;
+  // The results as soon as the lists are there, before the sheet is built from them; the
+  // host takes the lists out of `result`.
+  virtual void ShowResults(TallyResult &result) = 0;
   // The sheet build: both sheets emptied as the run starts; the award / road-station
   // sheet of the shown results (false when it was not due), with the result's status in
   // the status bar when its passes end; the sheet window shown or hidden at the end as

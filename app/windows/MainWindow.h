@@ -180,7 +180,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void ShowPage(TallyPage page) override;
   void ShowQsoPage() override;
   void ShowPeriod(const TallyPeriod &period) override;
-  void ShowResults(const TallyResult &result) override;
+  void ShowResults(TallyResult &result) override;
   void BeginSheets() override;
   // The award / road-station run of a tally's results: the detection, then the sheet
   // shown in the sheet window and kept for the start-up cache. False when not due.
@@ -259,8 +259,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // and the sheet built from it, shown and kept for the start-up cache.
   AwardSheetRequest CurrentAwardSheetRequest();
   void ShowBuiltAwardSheet(AwardSheetRequest request);
-  // The start-up load's result shown: the lists, the sheets, the definitions and the
-  // pages that follow the loaded data; then the definition files that could not be read.
+  // The start-up load's result shown (its lists showed as the cache was read): the sheets,
+  // the definitions and the pages that follow the loaded data; then the definition files
+  // that could not be read.
   void ShowStartupLoadResult(const StartupLoadResult &result);
   // The two tally lists as a run or the cache gives them, or none.
   void ShowTallyLists(TextRows daily, TextRows places);

@@ -35,11 +35,13 @@ void MainWindow::LoadStartupData() {
   request.paths = Paths();
   request.appendMode = pages_.filesPage->AppendMode();
   request.awardSymbol = pages_.filesPage->AwardSymbol();
-  ShowStartupLoadResult(startupLoad_->Load(request));
+  // The cache's lists (or none) show as soon as they are read; the copies are imported
+  // behind the progress panel after them.
+  ShowStartupLoadResult(startupLoad_->Load(
+      request, [this](const StartupLoadResult &restored) { ShowTallyLists(restored.daily, restored.places); }));
 }
 
 void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
-  ShowTallyLists(result.daily, result.places);
   pages_.filesPage->SetAppendMode(result.appendMode);
   pages_.extractPage->SetAwardSheetCopy(result.awardSheet);
   pages_.extractPage->SetAreaSheetCopy(result.areaSheet);

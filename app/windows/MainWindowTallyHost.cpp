@@ -107,11 +107,13 @@ void MainWindow::ShowPeriod(const TallyPeriod &period) {
   ui_->DatePicker2->setDateTime(period.start);
 }
 
-void MainWindow::ShowResults(const TallyResult &result) {
+void MainWindow::ShowResults(TallyResult &result) {
   // The sheet build after it reads what the run found.
   lastTally_ = result.record;
   lastTallyStatus_ = result.status;
-  ShowTallyLists(result.daily, result.places);
+  ShowTallyLists(std::move(result.daily), std::move(result.places));
+  result.daily.clear();
+  result.places.clear();
   pages_.filesPage->RefreshDefinitionLists();
   pages_.qsoDataPage->replaceOldTextChanged();
   shownPageChanged();

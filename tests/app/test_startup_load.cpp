@@ -111,7 +111,16 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
   QsoList store{nullptr};
   DefinitionSheetState definitions;
   StartupLoad load(nextReports, {&store, &logTable, &masterTable, &definitions});
-  const StartupLoadResult result = load.Load(request_);
+  // The cache's lists are handed over once, while the load still runs behind its panel.
+  int handedOver = 0;
+  const StartupLoadResult result = load.Load(request_, [&](const StartupLoadResult &restored) {
+    ++handedOver;
+    EXPECT_EQ(restored.daily, saved.daily);
+    EXPECT_EQ(restored.places, saved.places);
+    EXPECT_TRUE(nextReports.progressShown);
+    EXPECT_FALSE(load.StartupLoadDone);
+  });
+  EXPECT_EQ(handedOver, 1);
   EXPECT_TRUE(result.cacheRestored);
   EXPECT_EQ(result.daily, saved.daily);
   EXPECT_EQ(result.places, saved.places);

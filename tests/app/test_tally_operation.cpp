@@ -26,7 +26,11 @@ class RecordingTallyHost : public TallyHost {
   void ShowPage(TallyPage page) override { pages.push_back(page); }
   void ShowQsoPage() override { ++qsoPageShown; }
   void ShowPeriod(const TallyPeriod &p) override { periods.push_back(p); }
-  void ShowResults(const TallyResult &result) override { shown.push_back(result); }
+  void ShowResults(TallyResult &result) override {
+    shown.push_back(result);
+    result.daily.clear();  // the window takes the lists
+    result.places.clear();
+  }
   void BeginSheets() override { ++sheetsBegun; }
   bool BuildAwardSheet(const TallyResult &result) override {
     awardRuns.push_back(result);
@@ -118,10 +122,8 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
     EXPECT_EQ(host_.periods.size(), c.keys.shift ? 2u : 0u);  // today shown, then the period again
     EXPECT_EQ(store_.Count(), c.rows);
     EXPECT_EQ(result.hasRows, c.rows > 0);
-    EXPECT_FALSE(result.daily.empty());
-    EXPECT_EQ(result.daily.size(), static_cast<size_t>(c.rows > 0 ? c.rows + 2 : 2));
     ASSERT_EQ(host_.shown.size(), 1u);
-    EXPECT_EQ(host_.shown[0].daily, result.daily);
+    EXPECT_EQ(host_.shown[0].daily.size(), static_cast<size_t>(c.rows > 0 ? c.rows + 2 : 2));
     EXPECT_EQ(host_.runsBegun, 1);
     EXPECT_EQ(host_.sheetsBegun, 1);
     EXPECT_EQ(result.sheetsShown, c.sheet);

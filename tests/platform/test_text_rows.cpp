@@ -58,4 +58,35 @@ TEST(TextRowsTest, EqualOnlyWithTheSameFieldsAndRows) {
   EXPECT_TRUE(grown == TextRows());
 }
 
+// A copy shares the rows until one side changes; then each keeps its own, and rows
+// moved away leave an empty list that can be filled again.
+TEST(TextRowsTest, CopiesAndMovesKeepEachSideItsRows) {
+  const TextRows original = {{"1001", "札幌市"}, {"1002", ""}};
+  TextRows copy = original;
+  copy.push_back({"1003"});
+  EXPECT_EQ(original.size(), 2u);
+  EXPECT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[1], original[1]);
+  TextRows cleared = original;
+  cleared.clear();
+  EXPECT_TRUE(cleared.empty());
+  EXPECT_EQ(original[0], (QStringList{"1001", "札幌市"}));
+  TextRows reserved = original;
+  reserved.reserve(10, 20, 100);
+  reserved.AddField(u"x");
+  reserved.EndRow();
+  EXPECT_EQ(original.size(), 2u);
+  EXPECT_EQ(reserved[2], QStringList{"x"});
+
+  TextRows source = original;
+  const TextRows taken = std::move(source);
+  EXPECT_TRUE(taken == original);
+  EXPECT_TRUE(source.empty());  // NOLINT(bugprone-use-after-move): a moved-from list is empty
+  EXPECT_TRUE(source == TextRows());
+  EXPECT_FALSE(source == original);
+  source.push_back({"new"});
+  EXPECT_EQ(source.size(), 1u);
+  EXPECT_EQ(taken.size(), 2u);
+}
+
 }  // namespace
