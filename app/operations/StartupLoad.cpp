@@ -102,7 +102,7 @@ void StartupLoad::FinishCacheRestore(CacheRestore &restore, StartupLoadResult &r
   if (data_.store) data_.store->Clear();
 }
 
-void StartupLoad::ImportHamlogTables() {
+void StartupLoad::ImportHamlogTables(const StartupLoadSteps &steps) {
   for (const HamlogImportMode mode : {HamlogImportMode::Logbook, HamlogImportMode::Master}) {
     MemTable *table = mode == HamlogImportMode::Logbook ? data_.logTable : data_.masterTable;
     if (!table) continue;
@@ -113,10 +113,11 @@ void StartupLoad::ImportHamlogTables() {
     });
     if (imported.status == HamlogImportStatus::CopyMissing || imported.status == HamlogImportStatus::Failed)
       reports_.ShowError(imported.message);
+    if (steps.tableImported) steps.tableImported(mode);
   }
 }
 
-StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const CacheRead &cacheRead) {
+StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const StartupLoadSteps &steps) {
   StartupLoadResult result;
   // The cache's files are read on threads of their own while the panel and the hourglass
   // come up.
@@ -124,8 +125,8 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Cac
   reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
   reports_.ShowBusyCursor();
   FinishCacheRestore(cache, result);
-  if (cacheRead) cacheRead(result);
-  ImportHamlogTables();
+  if (steps.cacheRead) steps.cacheRead(result);
+  ImportHamlogTables(steps);
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.
   const StartupPaths &paths = request.paths;

@@ -1,9 +1,10 @@
 // The start-up load after the copy step, and the window's side of the start-up cache (its
 // restore, save and removal): the cache itself is BootCache.h, without windows. A load
 // takes a request and gives back what the window shows; it reports through the progress
-// panel, the cursor and message boxes meanwhile.
+// panel, the cursor and message boxes meanwhile, and hands the window what it shows before
+// the end (the cache's lists, each table once it is imported).
 //
-//   StartupLoadResult result = load.Load({paths, appendMode, awardSymbol});
+//   StartupLoadResult result = load.Load({paths, appendMode, awardSymbol}, steps);
 //   window.ShowStartupLoadResult(result);
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "AwardState.h"
 #include "BootCache.h"
+#include "HamlogImport.h"
 #include "OperationReports.h"
 
 class IniFile;
@@ -50,6 +52,15 @@ struct StartupLoadResult {
   bool SheetsKept() const { return !awardSheet.isEmpty() || !areaSheet.isEmpty(); }
 };
 
+// What the window shows while a load goes on, besides its reports.
+struct StartupLoadSteps {
+  // What the cache gave (its lists and sheets, or none), before the copies are imported:
+  // the lists show at once instead of after the imports.
+  std::function<void(const StartupLoadResult &restored)> cacheRead;
+  // A table's import was tried (imported, unchanged or failed); the next one follows.
+  std::function<void(HamlogImportMode table)> tableImported;
+};
+
 // What the close's save of the cache takes from the window.
 struct StartupCacheSave {
   StartupPaths paths;
@@ -72,13 +83,10 @@ class StartupLoad {
   // The store is made after the window: it is handed on when it exists.
   void SetStore(QsoList *store) { data_.store = store; }
 
-  // What the cache gave (its lists and sheets, or none), handed over while the load goes
-  // on: the window shows the lists at once instead of after the imports.
-  using CacheRead = std::function<void(const StartupLoadResult &restored)>;
   // Restores the lists, the sheets, the definitions and the tables from the cache when it
   // is valid, imports the copies that changed, prepares the definitions, and gives back
-  // what the window shows.
-  StartupLoadResult Load(const StartupLoadRequest &request, const CacheRead &cacheRead = {});
+  // what the window shows. `steps` hears of what the window shows while the load goes on.
+  StartupLoadResult Load(const StartupLoadRequest &request, const StartupLoadSteps &steps = {});
   // Fresh copies were made: the cache of the old ones goes.
   void RemoveCache(const StartupPaths &paths);
   // The close's save: writes only after a load of this process (before one the window
@@ -103,7 +111,7 @@ class StartupLoad {
   CacheRestore BeginCacheRestore(const StartupLoadRequest &request);
   void FinishCacheRestore(CacheRestore &restore, StartupLoadResult &result);
   // The copies of Turbo HAMLOG's files read into the tables (each only when it changed).
-  void ImportHamlogTables();
+  void ImportHamlogTables(const StartupLoadSteps &steps);
 
   OperationReports &reports_;
   StartupData data_;

@@ -100,15 +100,10 @@ void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
   });
   if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
     ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-  ShowWholeTable(mode);
+  ShowLoadedTable(mode);
 }
 
-void DbMonitorPage::ShowLoadedTables() {
-  ShowWholeTable(HamlogImportMode::Logbook);
-  ShowWholeTable(HamlogImportMode::Master);
-}
-
-void DbMonitorPage::ShowWholeTable(HamlogImportMode mode) {
+void DbMonitorPage::ShowLoadedTable(HamlogImportMode mode) {
   const MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   if (!table.Active()) return;
   if (mode == HamlogImportMode::Logbook) {

@@ -33,8 +33,8 @@ class DbMonitorPage : public QWidget {
   // The column widths of both lists, scaled to the screen from the design.
   void ApplyListColumns(const std::function<int(int)> &scale);
 
-  // The start-up load read the tables: the lists show them whole.
-  void ShowLoadedTables();
+  // The start-up load read the table of `mode`: its list shows it whole, when it is open.
+  void ShowLoadedTable(HamlogImportMode mode);
 
   void importLogbookClicked();  // "hdbてすと": import the logbook copy
   void importMasterClicked();   // "mstてすと": import the QTH-master copy
@@ -56,8 +56,6 @@ class DbMonitorPage : public QWidget {
   // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
   // panel; shows a failure; shows the whole table again.
   void ImportHamlogTable(HamlogImportMode mode);
-  // The whole table of `mode` in its list, when it is open.
-  void ShowWholeTable(HamlogImportMode mode);
 
   std::unique_ptr<Ui::DbMonitorPage> ui_;
   MemTable *log_;

@@ -35,10 +35,16 @@ void MainWindow::LoadStartupData() {
   request.paths = Paths();
   request.appendMode = pages_.filesPage->AppendMode();
   request.awardSymbol = pages_.filesPage->AwardSymbol();
+  StartupLoadSteps steps;
   // The cache's lists (or none) show as soon as they are read; the copies are imported
   // behind the progress panel after them.
-  ShowStartupLoadResult(startupLoad_->Load(
-      request, [this](const StartupLoadResult &restored) { ShowTallyLists(restored.daily, restored.places); }));
+  steps.cacheRead = [this](const StartupLoadResult &restored) { ShowTallyLists(restored.daily, restored.places); };
+  // Each table shows in the DB monitor before the next is imported. The order matters
+  // beyond the page: sizing the monitor's million-row list between the two imports keeps
+  // the peak memory of the tally that follows some 6 MiB lower (the allocator's choice
+  // between its heap and mapped blocks follows the order of large allocations).
+  steps.tableImported = [this](HamlogImportMode table) { pages_.dbMonitorPage->ShowLoadedTable(table); };
+  ShowStartupLoadResult(startupLoad_->Load(request, steps));
 }
 
 void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
@@ -50,7 +56,6 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   if (result.singleAwardAllowed) pages_.filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
   pages_.mcsvSourcePage->ShowDefinitionLines(definitions_);
-  pages_.dbMonitorPage->ShowLoadedTables();
   pages_.otherPage->BuildPrefectureList();
   pages_.extractPage->allKindsClicked();
   pages_.qsoDataPage->UpdateReformatTargetLabel();

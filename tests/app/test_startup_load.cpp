@@ -113,14 +113,25 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
   StartupLoad load(nextReports, {&store, &logTable, &masterTable, &definitions});
   // The cache's lists are handed over once, while the load still runs behind its panel.
   int handedOver = 0;
-  const StartupLoadResult result = load.Load(request_, [&](const StartupLoadResult &restored) {
+  std::vector<HamlogImportMode> tables;
+  StartupLoadSteps steps;
+  steps.cacheRead = [&](const StartupLoadResult &restored) {
     ++handedOver;
+    EXPECT_TRUE(tables.empty());  // before the imports
     EXPECT_EQ(restored.daily, saved.daily);
     EXPECT_EQ(restored.places, saved.places);
     EXPECT_TRUE(nextReports.progressShown);
     EXPECT_FALSE(load.StartupLoadDone);
-  });
+  };
+  // Each table is handed over once its import was tried, the logbook first.
+  steps.tableImported = [&](HamlogImportMode table) {
+    tables.push_back(table);
+    EXPECT_EQ(logTable.RecordCount(), logRows);
+    EXPECT_FALSE(load.StartupLoadDone);
+  };
+  const StartupLoadResult result = load.Load(request_, steps);
   EXPECT_EQ(handedOver, 1);
+  EXPECT_EQ(tables, (std::vector<HamlogImportMode>{HamlogImportMode::Logbook, HamlogImportMode::Master}));
   EXPECT_TRUE(result.cacheRestored);
   EXPECT_EQ(result.daily, saved.daily);
   EXPECT_EQ(result.places, saved.places);
