@@ -72,14 +72,12 @@ TallyResult TallyOperation::Run(const TallyRequest &request) {
   TallyRunGuard guard(host_, reports_);
 
   // SHIFT at the click, or CTRL and SHIFT at the start prompt: today only.
-  TallyRequest run = request;
   result.todayOnly = request.keys.shift || (request.promptKeys.ctrl && request.promptKeys.shift);
   if (result.todayOnly) {
     TallyPeriod today = request.period;
     today.start = request.now;
     today.end.setDate(request.now.date());
     guard.ShowPeriodUntilTheEnd(today, request.period);
-    run.conditions.periodStart = run.conditions.periodEnd = request.now.date();
   }
   // Whether the sheet window opens at the end is fixed now: SHIFT and CTRL together
   // invert "集計表を同時出力する".
@@ -94,19 +92,28 @@ TallyResult TallyOperation::Run(const TallyRequest &request) {
   host_.BeginSheets();
 
   TallyListInputs inputs;
-  inputs.notOperated = run.notOperated;
+  inputs.notOperated = request.notOperated;
   // Both definition lists back in `Row` order; the places of the chosen prefectures are
   // not worked until this tally finds them.
-  PrepareDefinitionsForTally(*run.definitions, inputs.notOperated, reports_.StepHooks(StepReport::EveryTenthStatus));
+  PrepareDefinitionsForTally(*request.definitions, inputs.notOperated,
+                             reports_.StepHooks(StepReport::EveryTenthStatus));
+  inputs.daily.remarks1 = request.remarks1;
+  inputs.daily.code.roadStations = inputs.notOperated.roadStations;
+  inputs.daily.code.awardSymbol = request.awardSymbol;
+  inputs.daily.code.contestMode = request.contestMode;
+  inputs.daily.code.jclusterMode = request.jclusterMode;
+  inputs.qthMaster = request.masterTable;
+  inputs.roadStationLines = request.definitions->roadStations.lines;
+  inputs.today = request.now.date();
 
-  result.record.TallyTime = run.now;
-  result.record.ContestMode = run.contestMode;
-  result.record.JClusterMode = run.jclusterMode;
-  run.store->SetCheckedFirst(false);
-  if (run.jclusterMode)
-    RunJClusterRoad(guard, run, std::move(inputs), sheetAtEnd, result);
+  result.record.TallyTime = request.now;
+  result.record.ContestMode = request.contestMode;
+  result.record.JClusterMode = request.jclusterMode;
+  request.store->SetCheckedFirst(false);
+  if (request.jclusterMode)
+    RunJClusterRoad(guard, request, std::move(inputs), sheetAtEnd, result);
   else
-    RunLogbookRoad(guard, run, std::move(inputs), sheetAtEnd, result);
+    RunLogbookRoad(guard, request, std::move(inputs), sheetAtEnd, result);
   return result;
 }
 
@@ -117,6 +124,7 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   guard.Hourglass();
 
   ExtractionConditions conditions = request.conditions;
+  if (result.todayOnly) conditions.periodStart = conditions.periodEnd = request.now.date();
   const LogQuery query = BuildExtractionQuery(conditions);
   result.rangeStart = conditions.rangeStart;
   result.rangeEnd = conditions.rangeEnd;
@@ -153,15 +161,6 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
     reports_.ShowError(text);
     return;  // the guard hides the panel
   }
-
-  inputs.daily.remarks1 = request.remarks1;
-  inputs.daily.code.roadStations = inputs.notOperated.roadStations;
-  inputs.daily.code.awardSymbol = request.awardSymbol;
-  inputs.daily.code.contestMode = request.contestMode;
-  inputs.daily.code.jclusterMode = false;
-  inputs.qthMaster = request.masterTable;
-  inputs.roadStationLines = request.definitions->roadStations.lines;
-  inputs.today = request.now.date();
 
   TallyLists lists;
   result.status = RunTallyLists(store, inputs, result.record, lists, reports_.StepHooks(StepReport::EveryTenthStatus));
@@ -200,14 +199,6 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
 
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
-  road.lists.daily.remarks1 = request.remarks1;
-  road.lists.daily.code.roadStations = road.lists.notOperated.roadStations;
-  road.lists.daily.code.awardSymbol = request.awardSymbol;
-  road.lists.daily.code.contestMode = request.contestMode;
-  road.lists.daily.code.jclusterMode = true;
-  road.lists.qthMaster = request.masterTable;
-  road.lists.roadStationLines = request.definitions->roadStations.lines;
-  road.lists.today = request.now.date();
   RoadStationDirectory stations;
   for (const McsvRow &row : request.definitions->roadStations.rows)
     stations.AddRow(row.key, row.number, row.branch, row.name, row.code, row.place);

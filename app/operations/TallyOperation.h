@@ -6,7 +6,7 @@
 // start prompt, by a double click on the period's end and by the QSO list's
 // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
 //
-//   TallyRequest request = window.ReadTallyRequest(keys, promptKeys, startRecNo);
+//   TallyRequest request = window.ReadTallyRequest(keys, startRecNo);
 //   TallyResult result = tally.Run(request);   // progress, message boxes, the sheet build
 //   window.ShowTallyResult(result);             // through host and reports meanwhile
 #pragma once
