@@ -230,4 +230,6 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
   reports_.ShowProgress(
       {.stage = 7, .endPercent = kProgressHidePanel, .step = 0, .steps = 1, .phase = kPhaseTallyFinished});
+  // The award passes showed their own lines; the run ends with its closing text.
+  if (!result.status.empty()) reports_.ShowStatus(Cp932Decode(result.status), true);
 }

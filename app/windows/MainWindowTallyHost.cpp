@@ -89,7 +89,6 @@ void MainWindow::ShowTallyResult(const TallyResult &result) {
   lastTallyStatus_ = result.status;
   if (!result.record.JClusterMode) pages_.extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
   if (result.sheetsShown) ui_->Button29->setEnabled(true);
-  if (!result.status.empty()) progress_.ShowStatusText(Cp932Decode(result.status), true);
   if (!result.record.JClusterMode && keptFocus_) keptFocus_->setFocus();
 }
 
