@@ -90,7 +90,6 @@ void DbMonitorPage::importLogbookClicked() { ImportHamlogTable(HamlogImportMode:
 void DbMonitorPage::importMasterClicked() { ImportHamlogTable(HamlogImportMode::Master); }
 
 void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
-  if (mode != HamlogImportMode::Logbook && mode != HamlogImportMode::Master) return;
   MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   const HamlogProgressStage stage = HamlogImportProgressStage(mode);
   const HamlogImportResult result = ::ImportHamlogTable(mode, table, [&](int step, int steps) {
@@ -106,15 +105,20 @@ void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
 void DbMonitorPage::ShowLoadedTable(HamlogImportMode mode) {
   const MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   if (!table.Active()) return;
-  if (mode == HamlogImportMode::Logbook) {
-    logShown_ = &table;
-    logCount_ = table.RecordCount();
-    logModel->SetItemCount(static_cast<int>(logCount_));
-  } else {
-    masterShown_ = &table;
-    masterCount_ = table.RecordCount();
-    masterModel->SetItemCount(static_cast<int>(masterCount_));
-  }
+  if (mode == HamlogImportMode::Logbook)
+    ShowLog(table);
+  else
+    ShowMaster(table);
+}
+
+void DbMonitorPage::ShowLog(const MemTable &table) {
+  logShown_ = &table;
+  logModel->SetItemCount(static_cast<int>(table.RecordCount()));
+}
+
+void DbMonitorPage::ShowMaster(const MemTable &table) {
+  masterShown_ = &table;
+  masterModel->SetItemCount(static_cast<int>(table.RecordCount()));
 }
 
 void DbMonitorPage::filterLogbookClicked() {
@@ -124,9 +128,7 @@ void DbMonitorPage::filterLogbookClicked() {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  logCount_ = logFiltered.RecordCount();
-  logShown_ = &logFiltered;
-  logModel->SetItemCount(static_cast<int>(logCount_));
+  ShowLog(logFiltered);
   emit startButtonEnabled(true);
 }
 
@@ -134,9 +136,7 @@ void DbMonitorPage::wholeLogbookClicked() {
   if (!log_->Active()) return;
   logFilterWork.Close();
   logFiltered.Close();
-  logCount_ = log_->RecordCount();
-  logShown_ = log_;
-  logModel->SetItemCount(static_cast<int>(logCount_));
+  ShowLog(*log_);
   emit startButtonEnabled(false);
 }
 
@@ -144,9 +144,7 @@ void DbMonitorPage::wholeMasterClicked() {
   if (!master_->Active()) return;
   masterFilterWork.Close();
   masterFiltered.Close();
-  masterCount_ = master_->RecordCount();
-  masterShown_ = master_;
-  masterModel->SetItemCount(static_cast<int>(masterCount_));
+  ShowMaster(*master_);
 }
 
 void DbMonitorPage::filterMasterClicked() {
@@ -156,9 +154,7 @@ void DbMonitorPage::filterMasterClicked() {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  masterCount_ = masterFiltered.RecordCount();
-  masterShown_ = &masterFiltered;
-  masterModel->SetItemCount(static_cast<int>(masterCount_));
+  ShowMaster(masterFiltered);
 }
 
 int DbMonitorPage::DividerLeft() const {

@@ -56,13 +56,14 @@ class DbMonitorPage : public QWidget {
   // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
   // panel; shows a failure; shows the whole table again.
   void ImportHamlogTable(HamlogImportMode mode);
+  // The list shows `table` (the whole one or its filtered rows).
+  void ShowLog(const MemTable &table);
+  void ShowMaster(const MemTable &table);
 
   std::unique_ptr<Ui::DbMonitorPage> ui_;
   MemTable *log_;
   MemTable *master_;
   const MemTable *logShown_ = nullptr;
   const MemTable *masterShown_ = nullptr;
-  qint64 logCount_ = 0;
-  qint64 masterCount_ = 0;
   ProgressPanel *progress_ = nullptr;
 };

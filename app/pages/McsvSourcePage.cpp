@@ -14,5 +14,3 @@ void McsvSourcePage::ShowDefinitionLines(const DefinitionSheetState &definitions
   ui_->Memo1->setPlainText(RawLinesText(definitions.roadStations.lines));
   ui_->Memo5->setPlainText(RawLinesText(definitions.awards.lines));
 }
-
-void McsvSourcePage::ClearRoadStationLines() { ui_->Memo1->clear(); }

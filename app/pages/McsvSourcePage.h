@@ -18,8 +18,6 @@ class McsvSourcePage : public QWidget {
 
   // Both memos show the lines the definitions were read from.
   void ShowDefinitionLines(const DefinitionSheetState &definitions);
-  // The road-station lines (Memo1) are emptied.
-  void ClearRoadStationLines();
 
  private:
   std::unique_ptr<Ui::McsvSourcePage> ui_;

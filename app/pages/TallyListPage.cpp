@@ -136,7 +136,7 @@ void TallyListPage::ShowGrid() { view_->setShowGrid(true); }
 void TallyListPage::SetHintsShown(bool shown) { view_->setToolTip(shown ? hint_ : QString()); }
 
 void TallyListPage::HeaderClicked(int column) {
-  // Without the main window's code order (a page on its own) a click keeps one of its own.
+  // Without the main window's code order (a page on its own) each click starts a fresh cycle.
   static const TallyRunState noRun;
   CodeOrderState ownOrder;
   TallyListColumnClick(view_, model_, column, list_, lastRun_ ? *lastRun_ : noRun, codeOrder_ ? *codeOrder_ : ownOrder);

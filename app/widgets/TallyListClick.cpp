@@ -5,7 +5,6 @@
 #include "ListModels.h"
 #include "PlaceOrder.h"
 #include "ResultListUi.h"
-#include "TallyRunState.h"
 #include "WinApi.h"
 
 void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list,

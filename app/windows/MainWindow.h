@@ -244,8 +244,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // A double click on the period's end "至" starts the run as the button does.
   void BindPeriodDoubleClick();
   // The web tools: the colour-browsing page and its clipboard editor with the settings
-  // they read, "WordでPDF-HTML変換" (Button52), the pick-up and links of the settings page,
-  // the browser choice of the look-ups, the help button "ﾍﾙﾌﾟ" (Button49).
+  // they read, "WordでPDF-HTML変換" (Button52), the status text and the two address links of
+  // the settings page, the help button "ﾍﾙﾌﾟ" (Button49).
   void AttachWebTools();
   void ConnectColourBrowsing();
   // The period menus: `end` takes the other end's day, today, or today for both ends

@@ -4,7 +4,6 @@
 // the start and written at the close and on "設定を保存".
 #include <QAction>
 #include <QDateTimeEdit>
-#include <utility>
 
 #include "BandTable.h"
 #include "Cp932.h"

@@ -1,7 +1,6 @@
 // The window's side of the start-up load: its request read from the window, and its
 // result shown in the lists, the sheets and the pages that follow the loaded data.
 #include <QStatusBar>
-#include <QTimer>
 
 #include "Cp932.h"
 #include "DbMonitorPage.h"
@@ -12,12 +11,10 @@
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
-#include "Progress.h"
 #include "QsoDataPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
-#include "TallyOperation.h"
 #include "ui_MainWindow.h"
 
 StartupPaths MainWindow::Paths() const {

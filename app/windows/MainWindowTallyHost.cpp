@@ -4,14 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QScopeGuard>
-#include <QStatusBar>
 
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "JClusterPage.h"
-#include "ListModels.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "QsoDataPage.h"
