@@ -2,12 +2,13 @@
 // ("hamlog.mst") into the memory tables FDMemTable1 / FDMemTable2: the file's
 // own fields in file order, then the derived columns (record number "%7d", DATE2 and
 // TIME2 in Japan time, band key, upper-case Remarks; for the master the readable
-// position). The main window's ImportHamlogTable handler decides nothing itself: it
-// calls ImportHamlogTable below, shows the message of a failed result and binds the
-// monitor list on success.
+// position). Its callers (the start-up load, the DB monitor's test buttons) decide
+// nothing themselves: they call ImportHamlogTable below, report its progress, show the
+// message of a failed result and show the table in the monitor list.
 #pragma once
 
 #include "MemTable.h"
+#include "ProgressPhase.h"
 
 #include <QString>
 
@@ -60,6 +61,8 @@ struct HamlogImportResult {
   HamlogImportStatus status = HamlogImportStatus::Unchanged;
   QString message;
   int rows = 0;  // the table's record count after the call
+  // The copy is missing or could not be read: `message` says so.
+  bool Failed() const { return status == HamlogImportStatus::CopyMissing || status == HamlogImportStatus::Failed; }
 };
 
 // Stage, end percentage and phase of ShowProgress for the import of a mode.
@@ -67,6 +70,10 @@ struct HamlogProgressStage {
   int stage = 0;
   int endPercent = 0;
   int phase = 0;
+  // The report of `step` of `steps` records read.
+  ProgressReport At(int step, int steps) const {
+    return {.stage = stage, .endPercent = endPercent, .step = step, .steps = steps, .phase = phase};
+  }
 };
 HamlogProgressStage HamlogImportProgressStage(HamlogImportMode mode);
 

@@ -107,12 +107,9 @@ void StartupLoad::ImportHamlogTables(const StartupLoadSteps &steps) {
     MemTable *table = mode == HamlogImportMode::Logbook ? data_.logTable : data_.masterTable;
     if (!table) continue;
     const HamlogProgressStage stage = HamlogImportProgressStage(mode);
-    const HamlogImportResult imported = ImportHamlogTable(mode, *table, [&](int step, int steps) {
-      reports_.ShowProgress(
-          {.stage = stage.stage, .endPercent = stage.endPercent, .step = step, .steps = steps, .phase = stage.phase});
-    });
-    if (imported.status == HamlogImportStatus::CopyMissing || imported.status == HamlogImportStatus::Failed)
-      reports_.ShowError(imported.message);
+    const HamlogImportResult imported =
+        ImportHamlogTable(mode, *table, [&](int step, int steps) { reports_.ShowProgress(stage.At(step, steps)); });
+    if (imported.Failed()) reports_.ShowError(imported.message);
     if (steps.tableImported) steps.tableImported(mode);
   }
 }

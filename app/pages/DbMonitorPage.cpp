@@ -93,12 +93,9 @@ void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
   MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
   const HamlogProgressStage stage = HamlogImportProgressStage(mode);
   const HamlogImportResult result = ::ImportHamlogTable(mode, table, [&](int step, int steps) {
-    if (progress_)
-      progress_->Show(
-          {.stage = stage.stage, .endPercent = stage.endPercent, .step = step, .steps = steps, .phase = stage.phase});
+    if (progress_) progress_->Show(stage.At(step, steps));
   });
-  if (result.status == HamlogImportStatus::CopyMissing || result.status == HamlogImportStatus::Failed)
-    ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+  if (result.Failed()) ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
   ShowLoadedTable(mode);
 }
 
