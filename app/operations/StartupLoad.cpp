@@ -165,6 +165,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
   }
 
   reports_.ShowProgress({.stage = 83, .endPercent = 100, .step = 5, .steps = 100, .phase = kPhaseStartupFinishing});
+  if (steps.finishing) steps.finishing();
   reports_.ShowProgress({.stage = 83, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
   reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseStartupFinishing});
   reports_.RestoreCursor();

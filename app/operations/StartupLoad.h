@@ -59,6 +59,9 @@ struct StartupLoadSteps {
   std::function<void(const StartupLoadResult &restored)> cacheRead;
   // A table's import was tried (imported, unchanged or failed); the next one follows.
   std::function<void(HamlogImportMode table)> tableImported;
+  // The tables and definitions are in: what is built from them is built now, behind the
+  // panel's last stage.
+  std::function<void()> finishing;
 };
 
 // What the close's save of the cache takes from the window.

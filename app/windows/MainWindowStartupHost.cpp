@@ -41,6 +41,8 @@ void MainWindow::LoadStartupData() {
   // the peak memory of the tally that follows some 6 MiB lower (the allocator's choice
   // between its heap and mapped blocks follows the order of large allocations).
   steps.tableImported = [this](HamlogImportMode table) { pages_.dbMonitorPage->ShowLoadedTable(table); };
+  // The prefecture list is built from the QTH master while the panel still shows.
+  steps.finishing = [this] { pages_.otherPage->BuildPrefectureList(); };
   ShowStartupLoadResult(startupLoad_->Load(request, steps));
 }
 
@@ -53,7 +55,6 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   if (result.singleAwardAllowed) pages_.filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
   pages_.mcsvSourcePage->ShowDefinitionLines(definitions_);
-  pages_.otherPage->BuildPrefectureList();
   pages_.extractPage->allKindsClicked();
   pages_.qsoDataPage->UpdateReformatTargetLabel();
   pages_.qsoDataPage->LayoutReplacePanel();

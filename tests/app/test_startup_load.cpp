@@ -129,8 +129,16 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
     EXPECT_EQ(logTable.RecordCount(), logRows);
     EXPECT_FALSE(load.StartupLoadDone);
   };
+  // What is built from the tables is built once they are all in, behind the panel.
+  int finishing = 0;
+  steps.finishing = [&] {
+    ++finishing;
+    EXPECT_EQ(tables.size(), 2u);
+    EXPECT_TRUE(nextReports.progressShown);
+  };
   const StartupLoadResult result = load.Load(request_, steps);
   EXPECT_EQ(handedOver, 1);
+  EXPECT_EQ(finishing, 1);
   EXPECT_EQ(tables, (std::vector<HamlogImportMode>{HamlogImportMode::Logbook, HamlogImportMode::Master}));
   EXPECT_TRUE(result.cacheRestored);
   EXPECT_EQ(result.daily, saved.daily);
