@@ -104,18 +104,19 @@ struct PeerHelperSession::Impl {
   bool started = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
+  // The helper runs, started for these options.
+  bool RunsWith(const PeerMessengerOptions &options) const {
+    return Running() && helper == HelperPath(options) && wine == options.wineProgram;
+  }
 
   void Stop() {
     if (!process) return;
     process->disconnect();
     if (process->state() != QProcess::NotRunning) {
       process->closeWriteChannel();  // the helper ends at the end of its input
-      if (!process->waitForFinished(500)) {
-        process->kill();
-        process->waitForFinished(2000);
-      }
+      process->waitForFinished(500);
     }
-    process.reset();
+    Kill();  // one that did not end in time
     pending.clear();
   }
 
@@ -135,8 +136,8 @@ struct PeerHelperSession::Impl {
 
   // Starts the helper unless it runs with these options; false when wine cannot run it.
   bool Start(const PeerMessengerOptions &options) {
+    if (RunsWith(options)) return true;
     const QString path = HelperPath(options);
-    if (Running() && helper == path && wine == options.wineProgram) return true;
     Stop();
     if (!QFileInfo(path).isFile()) return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -217,7 +218,7 @@ struct PeerHelperSession::Impl {
     for (;;) {
       // A helper that is starting (in the background, from Start, or now) is given its
       // start time; a new helper that does not answer either is not replaced again.
-      const bool fresh = !(started && Running() && helper == HelperPath(options) && wine == options.wineProgram);
+      const bool fresh = !(started && RunsWith(options));
       if (!Start(options)) break;
       const QDeadlineTimer takeDeadline(kPeerHelperAnswerMs + (fresh ? options.startMs : 0));
       WaitFor([this] { return process->state() == QProcess::Running; }, takeDeadline);
