@@ -132,7 +132,7 @@ ReportItemModel::ReportItemModel(ReportList list, QObject *parent) : QAbstractTa
 
 int ReportItemModel::rowCount(const QModelIndex &parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>(fromTexts_ ? texts_.size() : rows_.size());
+  return static_cast<int>(texts_.empty() ? rows_.size() : texts_.size());
 }
 int ReportItemModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : static_cast<int>(ReportListColumns(list_).size());
@@ -140,7 +140,7 @@ int ReportItemModel::columnCount(const QModelIndex &parent) const {
 QVariant ReportItemModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   if (role == Qt::DisplayRole) {
-    if (fromTexts_) return texts_.Text(static_cast<size_t>(index.row()), index.column());
+    if (!texts_.empty()) return texts_.Text(static_cast<size_t>(index.row()), index.column());
     const QStringList &r = rows_[index.row()];
     return index.column() < r.size() ? r[index.column()] : QString();
   }
@@ -152,33 +152,25 @@ QVariant ReportItemModel::headerData(int section, Qt::Orientation orientation, i
   return Header(list_, section, orientation, role);
 }
 const std::vector<QStringList> &ReportItemModel::Rows() const {
-  if (!listsMade_) {
-    rows_ = texts_.ToLists();
-    listsMade_ = true;
-  }
+  if (!texts_.empty() && rows_.empty()) rows_ = texts_.ToLists();
   return rows_;
 }
-TextRows ReportItemModel::RowTexts() const { return fromTexts_ ? texts_ : TextRows(rows_); }
+TextRows ReportItemModel::RowTexts() const { return texts_.empty() ? TextRows(rows_) : texts_; }
 // The rows as lists, to be changed: the texts go.
 std::vector<QStringList> &ReportItemModel::Lists() {
   Rows();
-  fromTexts_ = false;
   texts_.clear();
   return rows_;
 }
 void ReportItemModel::SetRows(std::vector<QStringList> rows) {
   beginResetModel();
-  fromTexts_ = false;
   texts_.clear();
-  listsMade_ = true;
   rows_ = std::move(rows);
   endResetModel();
 }
 void ReportItemModel::SetRows(TextRows rows) {
   beginResetModel();
-  fromTexts_ = true;
   texts_ = std::move(rows);
-  listsMade_ = false;
   rows_.clear();
   endResetModel();
 }

@@ -65,11 +65,9 @@ class ReportItemModel : public QAbstractTableModel {
   std::vector<QStringList> &Lists();
 
   ReportList list_;
-  // The rows: in `texts_` while `fromTexts_`, else in `rows_`; `rows_` then also
-  // holds them once made (`listsMade_`).
-  bool fromTexts_ = false;
+  // The rows: in `texts_` when it holds any, else in `rows_`; `rows_` then also holds
+  // them once asked for as lists.
   TextRows texts_;
-  mutable bool listsMade_ = true;
   mutable std::vector<QStringList> rows_;
 };
 
