@@ -145,7 +145,6 @@ void RankTexts(std::vector<SortKey> &keys) {
 bool IsCodeOrder(int sortCode) {
   return sortCode == kCodeOrderAscending || sortCode == kCodeOrderDescending || sortCode == kCodeOrderSpecial;
 }
-int ColumnOf(int sortCode) { return SortColumnOf(sortCode); }
 // The special code order is an order of its own; every other code from kSortDescending up
 // is descending.
 bool IsDescending(int sortCode) { return IsDescendingSort(sortCode) && sortCode != kCodeOrderSpecial; }
@@ -160,7 +159,7 @@ struct RowCells {
 };
 
 SortKey ItemKey(const RowCells &cells, size_t row, int sortCode, const TallySortFlags &flags) {
-  const int column = ColumnOf(sortCode);
+  const int column = SortColumnOf(sortCode);
   if (IsCodeOrder(sortCode)) {
     const CodeParts p = SplitCode(cells.text(row, 1), flags.contestMode);
     if (sortCode == kCodeOrderSpecial) return SpecialCodeKey(p, flags.codeOrderToggle);
@@ -175,7 +174,7 @@ SortKey ItemKey(const RowCells &cells, size_t row, int sortCode, const TallySort
 std::vector<size_t> SortedOrder(size_t rows, const RowCells &cells, int sortCode, const TallySortFlags &flags) {
   std::vector<size_t> data, kept;
   for (size_t r = 0; r < rows; ++r) (cells.keptOut(r) ? kept : data).push_back(r);
-  if (sortCode >= 0 && ColumnOf(sortCode) < TallyColumnCount) {
+  if (sortCode >= 0 && SortColumnOf(sortCode) < TallyColumnCount) {
     std::vector<SortKey> keys;
     keys.reserve(data.size());
     for (size_t r : data) keys.push_back(ItemKey(cells, r, sortCode, flags));
@@ -233,7 +232,7 @@ RowCells CellsOf(const TallyItem *const *items) {
 }  // namespace
 
 int CompareTallyItems(const TallyItem &a, const TallyItem &b, int sortCode, const TallySortFlags &flags) {
-  if (IsKeptOutItem(a) || IsKeptOutItem(b) || sortCode < 0 || ColumnOf(sortCode) >= TallyColumnCount) return 0;
+  if (IsKeptOutItem(a) || IsKeptOutItem(b) || sortCode < 0 || SortColumnOf(sortCode) >= TallyColumnCount) return 0;
   const TallyItem *items[2] = {&a, &b};
   const RowCells cells = CellsOf(items);
   const int c = CompareKeys(ItemKey(cells, 0, sortCode, flags), ItemKey(cells, 1, sortCode, flags));
