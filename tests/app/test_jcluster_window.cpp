@@ -52,10 +52,8 @@ class JClusterWindowTest : public QObject {
     EdgeBrowser *browser = Main()->Pages().jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
-    const QString sendWhenShown = QStringLiteral(
-        "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
-        " ? (document.forms[0].submit(), true) : false");
-    QTRY_COMPARE_WITH_TIMEOUT(RunBrowserScript(*browser, sendWhenShown, kLoad), QStringLiteral("true"), kLoad);
+    SubmitPrefilledForm(*browser, kLoad);
+    if (QTest::currentTestFailed()) return;
     QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
   }
 

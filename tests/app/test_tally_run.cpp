@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
@@ -260,9 +260,8 @@ class TallyRunTest : public QObject {
     EdgeBrowser *browser = Main()->Pages().jClusterPage->SearchBrowser();
     QVERIFY(browser);
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")), kLoad);
-    QSignalSpy completed(browser, &EdgeBrowser::NavigationCompleted);
-    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1 || browser->LocationUrl().isEmpty(), kLoad);
-    browser->ExecuteScript(QStringLiteral("document.forms[0].submit(); true"));
+    SubmitPrefilledForm(*browser, kLoad);
+    if (QTest::currentTestFailed()) return;
     QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
     dialogs = 0;
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);

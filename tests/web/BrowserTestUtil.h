@@ -28,3 +28,14 @@ inline QString RunBrowserScript(EdgeBrowser &browser, const QString &script, int
   if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs)) return QStringLiteral("<no result>");
   return **result;
 }
+
+// Sends the form of the page the browser shows once that page is the pre-filled one
+// (shown from a string, not fetched over http) and loaded, in the same step that finds it
+// so: a page that finished loading before the test looked does not leave it waiting.
+// Callers check QTest::currentTestFailed() afterwards.
+inline void SubmitPrefilledForm(EdgeBrowser &browser, int timeoutMs) {
+  const QString sendWhenShown = QStringLiteral(
+      "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
+      " ? (document.forms[0].submit(), true) : false");
+  QTRY_COMPARE_WITH_TIMEOUT(RunBrowserScript(browser, sendWhenShown, timeoutMs), QStringLiteral("true"), timeoutMs);
+}
