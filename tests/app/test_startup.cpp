@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
@@ -608,9 +607,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     const auto click = [](TallyListPage *page, int column) {
       C<QTabWidget>("PageControl1")->setCurrentWidget(page);
-      QHeaderView *header = page->findChild<QTableView *>()->horizontalHeader();
-      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+      HeaderClick(page->findChild<QTableView *>(), column);
     };
     const auto copy = [](TallyListPage *page) {
       C<QTabWidget>("PageControl1")->setCurrentWidget(page);
