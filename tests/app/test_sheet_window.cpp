@@ -29,6 +29,7 @@
 #include "SheetFind.h"
 #include "SheetFont.h"
 #include "SheetWindowFixture.h"
+#include "StandInBrowsers.h"
 #include "TallyItem.h"
 #include "TallyListPage.h"
 
@@ -839,18 +840,7 @@ class SheetWindowTest : public QObject {
     QFETCH(QString, selection);
     QFETCH(QString, address);
     QVERIFY(C<QRadioButton>("RadioButton29")->isChecked());
-    const QString bin = dir_.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(bin));
-    const QString out = dir_.filePath(QStringLiteral("opened.txt"));
-    QFile script(bin + QStringLiteral("/xdg-open"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".part\"\nmv \"" +
-                 QFile::encodeName(out) + ".part\" \"" + QFile::encodeName(out) + "\"\n");
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::remove(out);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    StandInBrowsers browsers(dir_.filePath(QStringLiteral("bin")));
 
     ShowAward(kAwardText + QStringLiteral("東京都　千代田区 （千代田区）\n"));
     SheetEdit *sheet = Sheet()->AwardSheetView();
@@ -864,13 +854,8 @@ class SheetWindowTest : public QObject {
     }
     RightClick(sheet);
     Sheet()->findChild<QAction *>(item)->trigger();
-    qputenv("PATH", path);
-    QTRY_VERIFY(QFileInfo::exists(out));
-    QFile f(out);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> args = f.readAll().split('\n');
-    QCOMPARE(args.value(0), QByteArray("1"));
-    QCOMPARE(QString::fromUtf8(args.value(1)), address);
+    // The desktop's opener, with the address as its one argument.
+    QCOMPARE(browsers.Take(), QStringLiteral("xdg-open|1|") + address);
   }
 
   // Sending a sheet line with the program's own messenger: without the helper nothing

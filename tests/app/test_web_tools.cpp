@@ -42,6 +42,7 @@
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
+#include "StandInBrowsers.h"
 #include "TallyListPage.h"
 #include "WebLookup.h"
 #include "WindowPlacement.h"
@@ -78,43 +79,6 @@ class RecordingLauncher : public BrowserLauncher {
   QString FindProgram(const QString &name) override {
     return name == U("chromium") ? U("/usr/bin/chromium") : QString();
   }
-};
-
-// Browsers that record how they were started: stand-ins for the desktop's opener, Chrome
-// and Edge, found on PATH by the program's own launcher while the object lives.
-class StandInBrowsers {
- public:
-  explicit StandInBrowsers(const QString &folder) : out_(folder + U("/argv.txt")) {
-    QDir().mkpath(folder);
-    for (const char *name : {"xdg-open", "google-chrome", "microsoft-edge"}) {
-      QFile script(folder + u'/' + QString::fromLatin1(name));
-      if (!script.open(QIODevice::WriteOnly)) continue;
-      const QByteArray out = QFile::encodeName(out_);
-      script.write("#!/bin/sh\n{ basename \"$0\"; printf '%s\\n' \"$#\" \"$@\"; } > \"" + out + ".part\"\nmv \"" + out +
-                   ".part\" \"" + out + "\"\n");
-      script.close();
-      script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QFile::remove(out_);
-    qputenv("PATH", QFile::encodeName(folder) + ":" + path_);
-  }
-  ~StandInBrowsers() { qputenv("PATH", path_); }
-
-  // The program and the arguments of the browser started last ("program|count|arguments"),
-  // empty when none started; each start is taken once.
-  QString Take() {
-    if (!QTest::qWaitFor([this] { return QFileInfo::exists(out_); }, 10000)) return {};
-    QFile f(out_);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
-    f.remove();
-    if (text.endsWith(u'\n')) text.chop(1);
-    return text.replace(u'\n', u'|');
-  }
-
- private:
-  QString out_;
-  QByteArray path_ = qgetenv("PATH");
 };
 
 }  // namespace
