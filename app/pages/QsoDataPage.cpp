@@ -29,11 +29,11 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   qsoMenu = new ProgramMenu(this);
   qsoMenu->setObjectName("PopupMenu3");
   QMenu *m = qsoMenu;
-  toPlaceTallyAction = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));
-  toDailyTallyAction = AddMenuItem(m, "MenuItem6", QStringLiteral("( &2 ) 運用地別日計へ"));
-  toQsoDataAction = AddMenuItem(m, "MenuItem7", QStringLiteral("( &3 ) 交信データへ"));
+  QAction *toPlaceTallyAction = AddMenuItem(m, "MenuItem5", QStringLiteral("( &1 ) 運用地別集計へ"));
+  QAction *toDailyTallyAction = AddMenuItem(m, "MenuItem6", QStringLiteral("( &2 ) 運用地別日計へ"));
+  QAction *toQsoDataAction = AddMenuItem(m, "MenuItem7", QStringLiteral("( &3 ) 交信データへ"));
   AddMenuItem(m, "MenuItem8", QStringLiteral("-"));
-  areaSheetAction = AddMenuItem(m, "MenuItem9", QStringLiteral("( &4 ) ｴﾘｱ別集計"));
+  QAction *areaSheetAction = AddMenuItem(m, "MenuItem9", QStringLiteral("( &4 ) ｴﾘｱ別集計"));
   AddMenuItem(m, "N13", QStringLiteral("-"));
   licenceLookupAction = AddMenuItem(m, "N14", QStringLiteral("( &5 ) 無線局免許情報検索"));
   callWebAction = AddMenuItem(m, "Web3", QStringLiteral("( &6 ) ｺｰﾙｻｲﾝでWeb検索"));
@@ -44,9 +44,10 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   AddMenuItem(m, "N21", QStringLiteral("-"));
   qthMapAction = AddMenuItem(m, "AQTHMAP3", QStringLiteral("( &A ) QTHでﾏｯﾌﾟ検索"));
   placeMapAction = AddMenuItem(m, "BMAP3", QStringLiteral("( &B ) 運用地名でﾏｯﾌﾟ検索"));
-  colourBrowseAction = AddMenuItem(m, "CQSO2", QStringLiteral("( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ   -->  ( G ) に統合"));
-  awardSheetAction = AddMenuItem(m, "DLAYUPARS1", QStringLiteral("( &D ) ｱﾜｰﾄﾞ/RS 集計"));
-  awardSheetAutoAction = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
+  QAction *colourBrowseAction =
+      AddMenuItem(m, "CQSO2", QStringLiteral("( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ   -->  ( G ) に統合"));
+  QAction *awardSheetAction = AddMenuItem(m, "DLAYUPARS1", QStringLiteral("( &D ) ｱﾜｰﾄﾞ/RS 集計"));
+  QAction *awardSheetAutoAction = AddMenuItem(m, "ELAYUPARS1", QStringLiteral("( &E )             〃           ｵｰﾄ"));
   AddMenuItem(m, "N26", QStringLiteral("-"));
   tallyFromRowAction = AddMenuItem(m, "F1", QStringLiteral("( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"));
   sameRemarksAreaSheetAction =

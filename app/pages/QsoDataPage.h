@@ -136,12 +136,8 @@ class QsoDataPage : public QWidget {
   // A status text shown at once.
   void ShowStatusNow(const QString &text);
   std::unique_ptr<Ui::QsoDataPage> ui_;
-  // PopupMenu3, in menu order (separators unnamed).
+  // The items of PopupMenu3 that its row or its handlers reach, in menu order.
   QMenu *qsoMenu = nullptr;
-  QAction *toPlaceTallyAction = nullptr;   // "( &1 ) 運用地別集計へ"
-  QAction *toDailyTallyAction = nullptr;   // "( &2 ) 運用地別日計へ"
-  QAction *toQsoDataAction = nullptr;      // "( &3 ) 交信データへ" (no action)
-  QAction *areaSheetAction = nullptr;      // "( &4 ) ｴﾘｱ別集計" (no action)
   QAction *licenceLookupAction = nullptr;  // "( &5 ) 無線局免許情報検索"
   QAction *callWebAction = nullptr;        // "( &6 ) ｺｰﾙｻｲﾝでWeb検索"
   QAction *qthWebAction = nullptr;         // "( &7 ) QTHでWeb検索"
@@ -149,10 +145,7 @@ class QsoDataPage : public QWidget {
   QAction *blogAction = nullptr;           // "( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"
   QAction *qthMapAction = nullptr;         // "( &A ) QTHでﾏｯﾌﾟ検索"
   QAction *placeMapAction = nullptr;       // "( &B ) 運用地名でﾏｯﾌﾟ検索"
-  QAction *colourBrowseAction = nullptr;  // "( &C ) QSO済みを色分けﾌﾞﾗｳｽﾞ -->  ( G ) に統合" (no action)
-  QAction *awardSheetAction = nullptr;      // "( &D ) ｱﾜｰﾄﾞ/RS 集計" (hidden)
-  QAction *awardSheetAutoAction = nullptr;  // "( &E ) 〃 ｵｰﾄ" (hidden)
-  QAction *tallyFromRowAction = nullptr;    // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
+  QAction *tallyFromRowAction = nullptr;   // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
   QAction *sameRemarksAreaSheetAction = nullptr;  // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)"
   QAction *recordRangeOnAction = nullptr;  // "( &H ) ﾚｺｰﾄﾞ番号の範囲を有効にする (開始点～終了点)"
   QAction *rangeStartFromRowAction = nullptr;   // "(  &I  ) 現在行のﾚｺｰﾄﾞ番号を開始点にする"

@@ -78,7 +78,7 @@ void TallyListPage::BuildMenu() {
   toDailyTally_ = AddMenuItem(m, n.toDaily, QStringLiteral("( &2 ) 運用地別日計へ"));
   toQsoData_ = AddMenuItem(m, n.toQso, QStringLiteral("( &3 ) 交信ﾃﾞｰﾀｰへ"));
   AddMenuItem(m, n.sep1, QStringLiteral("-"));
-  areaSheet_ = AddMenuItem(m, n.area, QStringLiteral("( &4 ) ｴﾘｱ別集計"));
+  QAction *areaSheet = AddMenuItem(m, n.area, QStringLiteral("( &4 ) ｴﾘｱ別集計"));
   AddMenuItem(m, n.sep2, QStringLiteral("-"));
   QAction *licence = AddMenuItem(m, n.licence, QStringLiteral("( &5 ) 無線局免許情報検索"));
   QAction *callWeb = AddMenuItem(m, n.callWeb, QStringLiteral("( &6 ) ｺｰﾙｻｲﾝでWeb検索"));
@@ -108,7 +108,7 @@ void TallyListPage::BuildMenu() {
   const ReportList otherList = list_ == ReportList::Daily ? ReportList::Place : ReportList::Daily;
   connect(otherTally, &QAction::triggered, this, [this, otherList] { JumpTo(otherList); });
   connect(toQsoData_, &QAction::triggered, this, [this] { JumpTo(ReportList::Qso); });
-  connect(areaSheet_, &QAction::triggered, this, &TallyListPage::RequestAreaSheet);
+  connect(areaSheet, &QAction::triggered, this, &TallyListPage::RequestAreaSheet);
   connect(periodStart_, &QAction::triggered, this, [this] { TransferSelectedDate(PeriodTarget::Start); });
   connect(periodEnd_, &QAction::triggered, this, [this] { TransferSelectedDate(PeriodTarget::End); });
   connect(periodBoth_, &QAction::triggered, this, [this] { TransferSelectedDate(PeriodTarget::Both); });

@@ -89,7 +89,6 @@ class TallyListPage : public QWidget {
   QAction *toPlaceTally_ = nullptr;  // "( &1 ) 運用地別集計へ" (off on the tally by place)
   QAction *toDailyTally_ = nullptr;  // "( &2 ) 運用地別日計へ" (off on the daily tally)
   QAction *toQsoData_ = nullptr;     // "( &3 ) 交信ﾃﾞｰﾀｰへ"
-  QAction *areaSheet_ = nullptr;     // "( &4 ) ｴﾘｱ別集計"
   QAction *placeWeb_ = nullptr;      // "( &8 ) 運用地名でWeb検索"
   QAction *blog_ = nullptr;          // "( &9 ) 自局ﾌﾞﾛｸﾞ記事閲覧"
   QAction *placeMap_ = nullptr;      // "( &B ) 運用地名でﾏｯﾌﾟ検索"
