@@ -22,7 +22,7 @@ QString TrimControls(const QString &text) {
 // writes its attributes in the browser's own spelling (a bare `selected` comes back as
 // `selected=""`), and a site may write them in any case or quoting, its options in any
 // order and with texts of its own ("1000件"): the options are read as tags and known by
-// the value they send, never matched as fixed text.
+// the size their value or their text names, never matched as fixed text.
 
 bool IsHtmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
@@ -94,55 +94,120 @@ struct OptionTag {
   qsizetype nameEnd = 0;               // just after "<option"
   std::vector<TagAttribute> selected;  // its selected marks, in whatever spelling
   QString value;                       // what it sends: its value attribute, else its text
+  QString text;                        // what it shows, blanks collapsed
+  bool disabled = false;               // by its own attribute or its optgroup's: never sent
 };
+
+// A page size as a list names it, or -1. A value is sent to the site as it stands, so
+// only bare digits count; a text is read by people and may carry a unit ("1000件") and
+// full-width digits.
+int PageSizeOf(const QString &s, bool unitAllowed) {
+  qsizetype i = 0;
+  int n = 0;
+  for (; i < s.size() && s.at(i).isDigit() && i < 7; ++i) n = n * 10 + s.at(i).digitValue();
+  if (i == 0) return -1;
+  if (i == s.size()) return n;
+  if (!unitAllowed) return -1;
+  for (qsizetype j = i; j < s.size(); ++j)
+    if (s.at(j).isDigit()) return -1;
+  return n;
+}
+
+bool IsLineCount(int size) { return size == 25 || size == 100 || size == 500 || size == 1000; }
 
 struct LinesList {
   std::vector<OptionTag> options;
-  // The option the browser shows: the last one marked selected, else the first.
-  size_t Chosen() const {
+  bool disabled = false;  // the select itself: it sends nothing
+  // Some sites send codes ("4") and show the sizes ("1000"): then the texts say which
+  // option is which size.
+  bool sizesInTexts = false;
+
+  int SizeOf(const OptionTag &option) const {
+    return sizesInTexts ? PageSizeOf(option.text, true) : PageSizeOf(option.value, false);
+  }
+  bool OffersThousand() const {
+    return std::any_of(options.begin(), options.end(), [this](const OptionTag &o) { return SizeOf(o) == 1000; });
+  }
+  // The first 1000 option the browser would send, if any.
+  const OptionTag *SendableThousand() const {
+    if (disabled) return nullptr;
+    for (const OptionTag &option : options)
+      if (!option.disabled && SizeOf(option) == 1000) return &option;
+    return nullptr;
+  }
+  // The option the browser shows and sends: the last one marked selected, else the first
+  // that is not disabled; nullptr when there is none.
+  const OptionTag *Chosen() const {
     for (size_t i = options.size(); i-- > 0;)
-      if (!options[i].selected.empty()) return i;
-    return 0;
+      if (!options[i].selected.empty()) return &options[i];
+    for (const OptionTag &option : options)
+      if (!option.disabled) return &option;
+    return nullptr;
+  }
+  bool SendsThousand() const {
+    const OptionTag *chosen = Chosen();
+    return !disabled && chosen && !chosen->disabled && SizeOf(*chosen) == 1000;
   }
 };
 
-bool IsLineCount(const QString &value) {
-  return value == QLatin1String("25") || value == QLatin1String("100") || value == QLatin1String("500") ||
-         value == QLatin1String("1000");
+bool HasAttribute(const std::vector<TagAttribute> &attributes, QLatin1String name) {
+  return std::any_of(attributes.begin(), attributes.end(), [name](const TagAttribute &a) { return a.name == name; });
 }
 
-// The options of a select element whose content runs from `begin` to `end`.
+// Whether an end tag `name` (lower case) begins at `at`.
+bool EndTagAt(const QString &page, qsizetype at, QLatin1String name) {
+  const qsizetype after = at + 2 + name.size();
+  if (after > page.size() || QStringView(page).mid(at, 2) != u"</") return false;
+  if (QStringView(page).mid(at + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0) return false;
+  return after == page.size() || IsHtmlSpace(page.at(after)) || page.at(after) == u'>';
+}
+
+// The options of a select element whose content runs from `begin` to `end`. An optgroup
+// ends at its end tag or at the next optgroup; a disabled one disables its options.
 std::vector<OptionTag> ReadOptions(const QString &page, qsizetype begin, qsizetype end) {
   std::vector<OptionTag> options;
-  for (qsizetype at = FindStartTag(page, begin, QLatin1String("option")); at >= 0 && at < end;
-       at = FindStartTag(page, at, QLatin1String("option"))) {
-    OptionTag option;
-    option.nameEnd = at;
+  bool groupDisabled = false;
+  for (qsizetype at = page.indexOf(u'<', begin); at >= 0 && at < end; at = page.indexOf(u'<', at + 1)) {
+    if (EndTagAt(page, at, QLatin1String("optgroup"))) {
+      groupDisabled = false;
+      continue;
+    }
+    const bool group = StartTagAt(page, at, QLatin1String("optgroup"));
+    if (!group && !StartTagAt(page, at, QLatin1String("option"))) continue;
+    const qsizetype nameEnd = at + (group ? 9 : 7);
     std::vector<TagAttribute> attributes;
-    const qsizetype content = ReadAttributes(page, at, attributes);
+    const qsizetype content = ReadAttributes(page, nameEnd, attributes);
+    at = content - 1;  // a "<" inside an attribute value starts no tag
+    if (group) {
+      groupDisabled = HasAttribute(attributes, QLatin1String("disabled"));
+      continue;
+    }
+    OptionTag option;
+    option.nameEnd = nameEnd;
+    option.disabled = groupDisabled;
     bool hasValue = false;
     for (const TagAttribute &a : attributes) {
       if (a.name == QLatin1String("selected")) {
         option.selected.push_back(a);
+      } else if (a.name == QLatin1String("disabled")) {
+        option.disabled = true;
       } else if (a.name == QLatin1String("value") && !hasValue) {  // the first of a name counts
         option.value = a.value;
         hasValue = true;
       }
     }
-    if (!hasValue) {
-      // Without a value the option sends its text, blanks collapsed; the end tag may be
-      // left out.
-      const qsizetype textEnd = page.indexOf(u'<', content);
-      option.value = page.mid(content, (textEnd < 0 ? page.size() : textEnd) - content).simplified();
-    }
+    // The text runs to the next tag: the end tag may be left out.
+    const qsizetype textEnd = page.indexOf(u'<', content);
+    option.text = page.mid(content, (textEnd < 0 ? page.size() : textEnd) - content).simplified();
+    if (!hasValue) option.value = option.text;
     options.push_back(std::move(option));
   }
   return options;
 }
 
-// The select elements that offer line counts (two or more options sending 25, 100, 500
-// or 1000), with their options at their places in the page.
-std::vector<LinesList> FindLinesLists(const QString &page) {
+// The selects that offer page sizes (two or more options of 25, 100, 500 or 1000, by
+// value or by text), with their options at their places in the page.
+std::vector<LinesList> FindSizeLists(const QString &page) {
   std::vector<LinesList> lists;
   for (qsizetype at = FindStartTag(page, 0, QLatin1String("select")); at >= 0;
        at = FindStartTag(page, at, QLatin1String("select"))) {
@@ -150,36 +215,56 @@ std::vector<LinesList> FindLinesLists(const QString &page) {
     const qsizetype content = ReadAttributes(page, at, attributes);
     qsizetype end = page.indexOf(QLatin1String("</select"), content, Qt::CaseInsensitive);
     if (end < 0) end = page.size();
+    at = end;
     LinesList list;
     list.options = ReadOptions(page, content, end);
-    const auto counts = std::count_if(list.options.begin(), list.options.end(),
-                                      [](const OptionTag &option) { return IsLineCount(option.value); });
-    if (counts >= 2) lists.push_back(std::move(list));
-    at = end;
+    list.disabled = HasAttribute(attributes, QLatin1String("disabled"));
+    const auto counts = [&list](bool texts) {
+      list.sizesInTexts = texts;
+      return std::count_if(list.options.begin(), list.options.end(),
+                           [&list](const OptionTag &option) { return IsLineCount(list.SizeOf(option)); });
+    };
+    const auto byValue = counts(false), byText = counts(true);
+    if (std::max(byValue, byText) < 2) continue;
+    list.sizesInTexts = byText > byValue;
+    lists.push_back(std::move(list));
   }
   return lists;
 }
 
-// Every lines list that offers 1000 gets its (first) 1000 option as its one option
-// marked selected, and every other mark goes: a browser shows the last marked option of
-// a list, so a mark left anywhere else would win or lose by the order of the options.
-// A list without 1000 stays as it is, to be reported.
-QString MarkThousandInLinesLists(const QString &page) {
+// The one lines-per-page list of the search form. Other selects may happen to offer
+// sizes too (ages, distances): the list that can send 1000 is the one that matters,
+// then one that offers 1000 at all, then the first.
+std::optional<LinesList> FindLinesList(const QString &page) {
+  std::vector<LinesList> lists = FindSizeLists(page);
+  if (lists.empty()) return std::nullopt;
+  auto pick = std::find_if(lists.begin(), lists.end(), [](const LinesList &l) { return l.SendableThousand(); });
+  if (pick == lists.end())
+    pick = std::find_if(lists.begin(), lists.end(), [](const LinesList &l) { return l.OffersThousand(); });
+  if (pick == lists.end()) pick = lists.begin();
+  return std::move(*pick);
+}
+
+// The lines list gets its (first) sendable 1000 option as its one option marked
+// selected, and every other mark goes: a browser shows the last marked option of a list,
+// so a mark left anywhere else would win or lose by the order of the options. A list
+// that cannot send 1000 stays as it is, to be reported: a disabled option marked would
+// send no count at all, and the site would fall back to its shortest page. Other selects
+// are the user's form, not ours to change.
+QString MarkThousandInLinesList(const QString &page) {
+  const std::optional<LinesList> list = FindLinesList(page);
+  const OptionTag *thousand = list ? list->SendableThousand() : nullptr;
+  if (!thousand) return page;
   struct Edit {
     qsizetype at, length;
     QString text;
   };
   std::vector<Edit> edits;  // in page order
-  for (const LinesList &list : FindLinesLists(page)) {
-    const auto thousand = std::find_if(list.options.begin(), list.options.end(),
-                                       [](const OptionTag &option) { return option.value == QLatin1String("1000"); });
-    if (thousand == list.options.end()) continue;
-    for (auto option = list.options.begin(); option != list.options.end(); ++option) {
-      if (option == thousand) {
-        if (option->selected.empty()) edits.push_back({option->nameEnd, 0, QStringLiteral(" selected")});
-      } else {
-        for (const TagAttribute &mark : option->selected) edits.push_back({mark.begin, mark.end - mark.begin, {}});
-      }
+  for (const OptionTag &option : list->options) {
+    if (&option == thousand) {
+      if (option.selected.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
+    } else {
+      for (const TagAttribute &mark : option.selected) edits.push_back({mark.begin, mark.end - mark.begin, {}});
     }
   }
   QString w = page;
@@ -243,16 +328,13 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   const QString value = p.isEmpty() ? QString() : QStringLiteral("value=\"") + p + QLatin1Char('"');
   replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value);
   replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value);
-  return MarkThousandInLinesLists(w);
+  return MarkThousandInLinesList(w);
 }
 
 LinesPerPage JClusterLinesPerPage(const QString &page) {
-  LinesPerPage result = LinesPerPage::NoList;
-  for (const LinesList &list : FindLinesLists(page)) {
-    if (list.options[list.Chosen()].value != QLatin1String("1000")) return LinesPerPage::NotThousand;
-    result = LinesPerPage::Thousand;
-  }
-  return result;
+  const std::optional<LinesList> list = FindLinesList(page);
+  if (!list) return LinesPerPage::NoList;
+  return list->SendsThousand() ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
 }
 
 bool IsJClusterResultPage(const QString &page) {

@@ -86,13 +86,16 @@ struct JClusterPageAction {
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions);
 
-// The steps of HandleJClusterPage. The pre-fill leaves the 1000 option of every
-// lines-per-page list that offers one as its only option marked selected, whatever the
-// order and texts of the options and the spelling of their attributes.
+// The steps of HandleJClusterPage. The lines-per-page list is the one select whose
+// options are page sizes, by value or by text ("1000件"); of several such selects, the
+// one that can send 1000, else one that offers 1000, else the first. The pre-fill leaves
+// its enabled 1000 option as its only option marked selected, whatever the order and
+// texts of the options and the spelling of their attributes; a list without an enabled
+// 1000 and every other select stay as they are.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
-// What the page's lines-per-page lists show: none on the page, every one 1000, or one
-// showing another count.
+// What the page's lines-per-page list sends: there is none on the page, 1000, or
+// something else (another count, or nothing because its option or the list is disabled).
 enum class LinesPerPage { NoList, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);

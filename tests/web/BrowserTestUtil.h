@@ -32,10 +32,16 @@ inline QString RunBrowserScript(EdgeBrowser &browser, const QString &script, int
 // Sends the form of the page the browser shows once that page is the pre-filled one
 // (shown from a string, not fetched over http) and loaded, in the same step that finds it
 // so: a page that finished loading before the test looked does not leave it waiting.
-// Callers check QTest::currentTestFailed() afterwards.
+// The script runs until it has sent once and never again: a QTRY macro would run it once
+// more to check its last value, sending twice or failing on the result page, as the
+// machine's load decides. Callers check QTest::currentTestFailed() afterwards.
 inline void SubmitPrefilledForm(EdgeBrowser &browser, int timeoutMs) {
   const QString sendWhenShown = QStringLiteral(
       "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
       " ? (document.forms[0].submit(), true) : false");
-  QTRY_COMPARE_WITH_TIMEOUT(RunBrowserScript(browser, sendWhenShown, timeoutMs), QStringLiteral("true"), timeoutMs);
+  bool sent = false;
+  const bool done = QTest::qWaitFor(
+      [&] { return sent || (sent = RunBrowserScript(browser, sendWhenShown, timeoutMs) == QLatin1String("true")); },
+      timeoutMs);
+  QVERIFY2(done, "the pre-filled search page was not shown");
 }

@@ -27,5 +27,7 @@ QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts
 
 // The options of the search page's lines-per-page list "ddl_Lines" (100 selected).
 QString DefaultLineOptions();
-// The search page with a form posting to `action`.
-QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions());
+// The search page with a form posting to `action`; `beforeLines` is markup of the form
+// just before the lines-per-page list (other selects, say).
+QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions(),
+                   const QString &beforeLines = QString());

@@ -80,13 +80,15 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
 }
 
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
-  // "/search?lines=<options>" serves the search page with other options in its
-  // lines-per-page list.
+  // "/search?lines=<options>&before=<markup>" serves the search page with other options
+  // in its lines-per-page list and other markup before it.
   server.Route("/search", [](const LocalHttpServer::Request &request) {
     LocalHttpServer::Response r;
     const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
     const QString lines = query.queryItemValue(QStringLiteral("lines"), QUrl::FullyDecoded);
-    r.body = SearchPage(QStringLiteral("/result"), lines.isEmpty() ? DefaultLineOptions() : lines).toUtf8();
+    r.body = SearchPage(QStringLiteral("/result"), lines.isEmpty() ? DefaultLineOptions() : lines,
+                        query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded))
+                 .toUtf8();
     return r;
   });
   const QByteArray body = QByteArray::fromStdString(Cp932Encode(resultPage));

@@ -62,12 +62,22 @@ class JClusterBrowserTest : public QObject {
   void cleanupTestCase();
   void searchAndTallyTheResultPage();
   void everySpellingOfTheLinesListSendsAThousand();
+  void theLinesListIsTheOneOfPageSizes();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
  private:
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
+  // What a search from the search page (served with `lineOptions` in its lines list and
+  // `beforeLines` before it) shows and sends, and the statuses of its two pages. Callers
+  // check QTest::currentTestFailed() afterwards.
+  struct SentSearch {
+    QString searchStatus, resultStatus;
+    QString shownLines;  // the lines list's value on the pre-filled page, as JSON
+    QUrlQuery fields;    // the POST
+  };
+  void SearchFrom(const QString &beforeLines, const QString &lineOptions, SentSearch &sent);
 
   LocalHttpServer server_;
   QTemporaryDir profileDir_;
@@ -213,6 +223,52 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QCOMPARE(result.status, S(" 集計完了          3／0           運用地別日計 3     "));
 }
 
+void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &lineOptions, SentSearch &sent) {
+  EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
+  browser.resize(800, 600);
+  browser.show();
+  JClusterState state;
+  JClusterSession session(&browser, &state);
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(lineOptions)));
+  query.addQueryItem(QStringLiteral("before"), QString::fromUtf8(QUrl::toPercentEncoding(beforeLines)));
+  session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
+  session.SetConditionsSource([] {
+    JClusterPageConditions c;
+    c.start = QDate(2024, 5, 1);
+    c.end = QDate(2024, 5, 31);
+    return c;
+  });
+  QSignalSpy handled(&session, &JClusterSession::PageHandled);
+  QSignalSpy statuses(&session, &JClusterSession::StatusText);
+  const qsizetype requestsBefore = server_.Requests().size();
+  session.OpenSearchPage();
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
+  sent.searchStatus = statuses.last().at(0).toString();
+  // Once the pre-filled page (shown from a string, not over http) has loaded: what its
+  // lines list shows, and the form sent in the same step.
+  const QString readAndSend = QStringLiteral(
+      "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
+      " ? [document.getElementsByName('ddl_Lines')[0].value, document.forms[0].submit()][0] : null");
+  // Not a QTRY macro: that evaluates its expression once more after it holds, and this
+  // one sends the form.
+  const bool formSent = QTest::qWaitFor(
+      [&] {
+        sent.shownLines = Script(browser, readAndSend);
+        return sent.shownLines.startsWith(u'"');
+      },
+      kLoad);
+  QVERIFY2(formSent, qPrintable(sent.shownLines));
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
+  sent.resultStatus = statuses.last().at(0).toString();
+  const LocalHttpServer::Request *post = nullptr;
+  const QList<LocalHttpServer::Request> &requests = server_.Requests();
+  for (qsizetype i = requestsBefore; i < requests.size(); ++i)
+    if (requests[i].method == "POST" && requests[i].path == "/result") post = &requests[i];
+  QVERIFY(post);
+  sent.fields = QUrlQuery(QString::fromUtf8(QByteArray(post->body).replace('+', ' ')));
+}
+
 void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
   // The page is read back from the browser in its own spelling (a bare `selected`
   // becomes `selected=""`); whatever the site wrote, the search goes out with 1000 lines.
@@ -226,38 +282,54 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
       "<option selected value=\"25\">25件</option>",
   };
   for (const char *options : kOptions) {
-    EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
-    browser.resize(800, 600);
-    browser.show();
-    JClusterState state;
-    JClusterSession session(&browser, &state);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(U(options))));
-    session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
-    session.SetConditionsSource([] {
-      JClusterPageConditions c;
-      c.start = QDate(2024, 5, 1);
-      c.end = QDate(2024, 5, 31);
-      return c;
-    });
-    QSignalSpy handled(&session, &JClusterSession::PageHandled);
-    QSignalSpy statuses(&session, &JClusterSession::StatusText);
-    const qsizetype postsBefore = server_.Requests().size();
-    session.OpenSearchPage();
-    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
-    QCOMPARE(statuses.last().at(0).toString(), U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
-    QTRY_COMPARE_WITH_TIMEOUT(Script(browser, QStringLiteral("document.getElementsByName('ddl_Lines')[0] ? "
-                                                             "document.getElementsByName('ddl_Lines')[0].value : ''")),
-                              QStringLiteral("\"1000\""), kLoad);
-    Script(browser, QStringLiteral("document.forms[0].submit(); true"));
-    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
-    const LocalHttpServer::Request *post = nullptr;
-    const QList<LocalHttpServer::Request> &requests = server_.Requests();
-    for (qsizetype i = postsBefore; i < requests.size(); ++i)
-      if (requests[i].method == "POST" && requests[i].path == "/result") post = &requests[i];
-    QVERIFY2(post, options);
-    const QUrlQuery fields(QString::fromUtf8(QByteArray(post->body).replace('+', ' ')));
-    QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("1000"));
+    SentSearch sent;
+    SearchFrom(QString(), U(options), sent);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(sent.searchStatus, U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
+    QCOMPARE(sent.shownLines, QStringLiteral("\"1000\""));
+    QCOMPARE(sent.fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("1000"));
+  }
+}
+
+void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
+  // What the site gets is what the browser sends; the statuses must say whether that
+  // gives all reports. A disabled option is never sent, another select that offers
+  // sizes is not the lines list, and a list may send codes for the sizes it shows.
+  const QString kSearch = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
+  const QString kSearchCut =
+      U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
+  const QString kResult = U(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
+  const QString kResultCut = U(
+      " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+      "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
+  const struct {
+    const char *name, *before, *options;
+    const char *sent;  // the select fields of the POST, each once
+    bool cut;          // warned on both pages
+  } kCases[] = {
+      {"a disabled 1000", "",
+       "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"500\">500</option><option value=\"1000\" disabled=\"disabled\">1000</option>",
+       "ddl_Lines=100", true},
+      {"another select of sizes before the lines list",
+       "<select name=\"ddl_Age\"><option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"500\">500</option></select>\n",
+       "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"500\">500</option><option value=\"1000\">1000</option>",
+       "ddl_Age=100&ddl_Lines=1000", false},
+      {"codes as values, sizes as texts", "",
+       "<option value=\"1\">25</option><option value=\"2\">100</option><option value=\"3\">500</option>"
+       "<option value=\"4\">1000</option>",
+       "ddl_Lines=4", false},
+  };
+  for (const auto &c : kCases) {
+    SentSearch sent;
+    SearchFrom(U(c.before), U(c.options), sent);
+    QVERIFY2(!QTest::currentTestFailed(), c.name);
+    for (const auto &[name, value] : QUrlQuery(U(c.sent)).queryItems())
+      QVERIFY2(sent.fields.allQueryItemValues(name) == QStringList{value}, c.name);
+    QVERIFY2(sent.searchStatus == (c.cut ? kSearchCut : kSearch), c.name);
+    QVERIFY2(sent.resultStatus == (c.cut ? kResultCut : kResult), c.name);
   }
 }
 

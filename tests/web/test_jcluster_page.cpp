@@ -112,6 +112,61 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
       {"no 1000 to offer: unchanged",
        "<select><option selected value=\"25\">25</option><option value=\"100\">100</option></select>",
        "<select><option selected value=\"25\">25</option><option value=\"100\">100</option></select>"},
+      {"2000 beside 1000",
+       "<select><option value=\"2000\">2000</option><option value=\"1000\">1000</option>"
+       "<option selected value=\"500\">500</option><option value=\"100\">100</option></select>",
+       "<select><option value=\"2000\">2000</option><option selected value=\"1000\">1000</option>"
+       "<option value=\"500\">500</option><option value=\"100\">100</option></select>"},
+      // A disabled option is never sent: marked, it would send no count at all.
+      {"the only 1000 disabled: unchanged",
+       "<select><option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"1000\" disabled=\"disabled\">1000</option></select>",
+       "<select><option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"1000\" disabled=\"disabled\">1000</option></select>"},
+      {"a disabled 1000 before an enabled one",
+       "<select><option value=25 selected>25</option><option DISABLED value=1000>1000</option>"
+       "<option value=1000>1000件</option></select>",
+       "<select><option value=25>25</option><option DISABLED value=1000>1000</option>"
+       "<option selected value=1000>1000件</option></select>"},
+      {"the 1000 in a disabled optgroup: unchanged",
+       "<select><optgroup label=\"a\"><option selected value=\"25\">25</option><option value=\"100\">100</option>"
+       "</optgroup><optgroup label=\"b\" disabled><option value=\"1000\">1000</option></optgroup></select>",
+       "<select><optgroup label=\"a\"><option selected value=\"25\">25</option><option value=\"100\">100</option>"
+       "</optgroup><optgroup label=\"b\" disabled><option value=\"1000\">1000</option></optgroup></select>"},
+      {"a 1000 after a disabled optgroup has ended",
+       "<select><optgroup disabled label=\"<option\"><option selected value=\"25\">25</option>"
+       "<option value=\"100\">100</option></optgroup><option value=\"1000\">1000</option></select>",
+       "<select><optgroup disabled label=\"<option\"><option value=\"25\">25</option>"
+       "<option value=\"100\">100</option></optgroup><option selected value=\"1000\">1000</option></select>"},
+      {"a disabled list: unchanged",
+       "<select disabled><option selected value=\"25\">25</option><option value=\"1000\">1000</option></select>",
+       "<select disabled><option selected value=\"25\">25</option><option value=\"1000\">1000</option></select>"},
+      // Only the one lines list is touched; another select offering sizes keeps its mark.
+      {"another select of sizes before the lines list",
+       "<select name=\"ddl_Age\"><option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"500\">500</option></select>"
+       "<select name=\"ddl_Lines\"><option selected value=\"100\">100</option><option value=\"1000\">1000</option>"
+       "</select>",
+       "<select name=\"ddl_Age\"><option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"500\">500</option></select>"
+       "<select name=\"ddl_Lines\"><option value=\"100\">100</option><option selected value=\"1000\">1000</option>"
+       "</select>"},
+      {"a list whose 1000 is disabled before one whose 1000 is enabled",
+       "<select><option selected value=\"25\">25</option><option disabled value=\"1000\">1000</option></select>"
+       "<select><option selected value=\"25\">25</option><option value=\"1000\">1000</option></select>",
+       "<select><option selected value=\"25\">25</option><option disabled value=\"1000\">1000</option></select>"
+       "<select><option value=\"25\">25</option><option selected value=\"1000\">1000</option></select>"},
+      // Codes as values, sizes as texts: the texts say which option is 1000.
+      {"codes as values, sizes with a unit as texts",
+       "<select><option value=\"1\">25件</option><option selected value=\"2\">100件</option>"
+       "<option value=\"3\">500件</option><option value=\"4\">1000件</option></select>",
+       "<select><option value=\"1\">25件</option><option value=\"2\">100件</option>"
+       "<option value=\"3\">500件</option><option selected value=\"4\">1000件</option></select>"},
+      {"codes as values, full-width sizes as texts, descending",
+       "<select><option value=4>１０００</option><option value=3>５００</option><option value=1 selected>２５</option>"
+       "</select>",
+       "<select><option selected value=4>１０００</option><option value=3>５００</option><option value=1>２５</option>"
+       "</select>"},
   };
   for (const auto &c : kCases) {
     const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
@@ -121,20 +176,45 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
   }
 }
 
+// Only the lines list counts: a page is warned about when that list sends anything but
+// 1000, and never for another select that happens to offer sizes.
 TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
+  const char *const kAges =
+      "<select name=\"ddl_Age\"><option selected value=\"25\">25</option><option value=\"100\">100</option>"
+      "<option value=\"500\">500</option></select>";
   const struct {
     const char *options;
     LinesPerPage want;
+    const char *before = "";  // markup before the lines list
   } kCases[] = {
       {"<option selected=\"\" value=\"25\">25</option><option value=\"1000\">1000</option>", LinesPerPage::Thousand},
       {"<option value=\"25\">25</option><option value=\"500\">500</option>", LinesPerPage::NotThousand},
       {"<option selected value=\"50\">50</option><option value=\"25\">25</option><option value=\"100\">100</option>",
        LinesPerPage::NotThousand},
       {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NoList},
+      {"<option value=\"25\">25</option><option value=\"1000\" disabled=\"disabled\">1000</option>",
+       LinesPerPage::NotThousand},
+      // Shown as 1000 by the site's own mark, yet sent as nothing.
+      {"<option value=\"25\">25</option><option value=\"1000\" disabled selected>1000</option>",
+       LinesPerPage::NotThousand},
+      {"<optgroup disabled><option value=\"25\">25</option><option value=\"1000\">1000</option></optgroup>",
+       LinesPerPage::NotThousand},
+      {"<option value=\"25\">25</option><option selected value=\"100\">100</option><option value=\"1000\">1000</option>",
+       LinesPerPage::Thousand, kAges},
+      {"<option value=\"25\">25</option><option value=\"100\">100</option>", LinesPerPage::NotThousand, kAges},
+      {"<option value=\"1\">25</option><option value=\"2\">100</option><option value=\"3\">500</option>"
+       "<option value=\"4\">1000</option>",
+       LinesPerPage::Thousand},
+      {"<option value=\"1\">25</option><option value=\"2\">100</option><option value=\"3\">500</option>",
+       LinesPerPage::NotThousand},
+      // A disabled select offering 1000 is the lines list, and it sends nothing.
+      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NotThousand,
+       "<select disabled><option value=\"25\">25</option><option value=\"1000\">1000</option></select>"},
   };
   for (const auto &c : kCases) {
-    const QString page = PrefillJClusterSearchForm(SearchPage(U("/result"), U(c.options)), kStart, kEnd, U("31*"));
-    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.options;
+    const QString page =
+        PrefillJClusterSearchForm(SearchPage(U("/result"), U(c.options), U(c.before)), kStart, kEnd, U("31*"));
+    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.before << c.options;
   }
   EXPECT_EQ(JClusterLinesPerPage(U("<p>no form</p>")), LinesPerPage::NoList);
 }
