@@ -4,11 +4,13 @@
 // (prefecture order, window position) come back as well.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -107,10 +109,24 @@ struct LaterDialogs {
   // When set, a folder dialog is taken into this folder and accepted with its own
   // button, as a user does; else it is cancelled.
   QString folder;
+  // When set, a file dialog is given this file's name in its folder and accepted with
+  // its own button; else it is cancelled.
+  QString file;
   LaterDialogs() {
     QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
       QWidget *modal = QApplication::activeModalWidget();
-      if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog->fileMode() == QFileDialog::ExistingFile) {
+        if (!dialog->isVisible()) return;
+        ++answered;
+        if (file.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        dialog->setDirectory(QFileInfo(file).path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(QFileInfo(file).fileName());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+      } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
         if (!dialog->isVisible()) return;
         ++answered;
         if (folder.isEmpty()) {
@@ -149,6 +165,41 @@ std::map<QString, std::pair<QByteArray, QDateTime>> CacheOnDisk(const QString &d
 QByteArray FileBytes(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Prepares `folder` as the run command does (tools/program-folder.sh over this build):
+// the program, and with `demo` the demo Turbo HAMLOG folder and its settings file.
+void PrepareProgramFolder(const QString &folder, bool demo) {
+  QProcess script;
+  QStringList arguments = {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
+                           QStringLiteral(KESTOVA_BUILD_DIR), folder};
+  if (demo) arguments << QStringLiteral("--demo");
+  script.start(QStringLiteral("bash"), arguments);
+  QVERIFY(script.waitForFinished(-1));
+  QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+           script.readAllStandardError().constData());
+  QVERIFY(QFileInfo(folder + "/kestova").isExecutable());
+}
+
+// A logbook of JCC 3101 QSOs on 1 June 2025 with these Remarks2 texts.
+void WriteLogbook(const QString &path, const std::vector<std::string> &remarks) {
+  const std::vector<DbfFieldDef> fields = DefaultLogbookFields();
+  std::vector<DbfRecordBytes> records;
+  for (size_t i = 0; i < remarks.size(); ++i) {
+    HamlogQso qso;
+    qso.calls = "JA4AA" + std::to_string(i);
+    qso.year = 2025;
+    qso.month = 6;
+    qso.day = 1;
+    qso.hour = 1;
+    qso.minute = int(i);
+    qso.freq = "7";
+    qso.mode = "CW";
+    qso.rmk2 = remarks[i];
+    records.push_back(QsoRecord(qso, fields));
+  }
+  const std::string image = BuildDbfImage(fields, records);
+  WriteBytes(path, QByteArray(image.data(), qsizetype(image.size())));
 }
 
 }  // namespace
@@ -364,8 +415,13 @@ class StartupTest : public QObject {
   // loads it (a road-station file of its header line alone is enough), and a tally over
   // the period set first counts the logbook.
   void firstStartWithOnesOwnFolder() {
+    // The program folder of "run.sh --no-demo": the program and nothing chosen.
     QTemporaryDir program;
     QVERIFY(program.isValid());
+    PrepareProgramFolder(program.path(), false);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!QFileInfo::exists(program.filePath("KESTOVA_DATA/KESTOVA.ini")));
+    QVERIFY(!QFileInfo::exists(program.filePath("DemoHamlog")));
     SetProgramFolder(program.path());
     const auto back = qScopeGuard([this] {
       EndWindow();
@@ -418,6 +474,107 @@ class StartupTest : public QObject {
     QCOMPARE(TheQsoList->Count(), 300);
     QCOMPARE(dialogs.texts.size(), 4);
     Main()->close();
+  }
+
+  // The demo's program folder as the run command makes it, switched to one's own log as
+  // the README tells it: the demo loads at the first "いいえ" with its park award and its
+  // period; then "参照" for the Turbo HAMLOG folder, "参照", the award symbol and the
+  // award's own "更新", "更新" for the logbook, the period and "集計開始". The award sheet is
+  // then one's own award's, and a later run of the command keeps the settings.
+  void demoFolderSwitchedToOnesOwnLog() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    PrepareProgramFolder(program.path(), true);
+    if (QTest::currentTestFailed()) return;
+    SetProgramFolder(program.path());
+    const auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    const QDate today = QDate::currentDate();
+    const QDate demoStart(today.year() - 1, 1, 1);
+    {
+      LaterDialogs dialogs;
+      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      StartWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 60000);
+      QVERIFY2(dialogs.texts.isEmpty(), qPrintable(dialogs.texts.join('\n')));
+      QCOMPARE(Main()->Logbook().RecordCount(), 3000);
+      QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("park_award.mcsv"));
+      QCOMPARE(C<QLineEdit>("Edit_PK_0")->text(), QStringLiteral("PK"));
+      QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), demoStart);
+      QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), today);
+      QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")), 60000);
+      QVERIFY(Sheet()->AwardSheetView()->toPlainText().contains(QStringLiteral("PK:")));
+      Main()->close();
+      EndWindow();
+    }
+
+    // One's own Turbo HAMLOG folder, with a "PK" reference the demo's award would count,
+    // and one's own award "YU" with three places, one of them worked.
+    const QString own = program.filePath("MyHamlog");
+    QDir().mkpath(own);
+    WriteLogbook(own + "/HAMLOG.hdb", {"JCC3101 YU-0001", "JCC3101 PK-0001", "JCC3102", "#31001"});
+    WriteBytes(own + "/HAMLOG.mst", FileBytes(program.filePath("DemoHamlog/HAMLOG.mst")));
+    WriteBytes(own + "/道の駅.mcsv", "station,name,code,place\r\n");
+    WriteBytes(own + "/my_award.mcsv", Cp932Encode(QStringLiteral("アワード,名称,Code,所在地\r\n"
+                                                                  "YU-岡山県-0001,旭川,3101,岡山県岡山市\r\n"
+                                                                  "YU-岡山県-0002,児島,3102,岡山県倉敷市\r\n"
+                                                                  "YU-岡山県-0003,吉井,3103,岡山県津山市\r\n"))
+                                           .c_str());
+    const QByteArray demoLogbook = FileBytes(program.filePath("KESTOVA_DATA/HAMLOG.hdb"));
+
+    LaterDialogs dialogs;
+    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 60000);
+    // " 設定 " → "ﾌｧｲﾙ設定"
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().filesPage);
+    // 1. "[１] turboHAMLOG": "参照", the folder, "ﾌｫﾙﾀﾞの選択".
+    dialogs.folder = own;
+    QTest::mouseClick(C<QPushButton>("Button32"), Qt::LeftButton);
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), QDir::toNativeSeparators(own) + QDir::separator());
+    // 2. "[２] ｱﾜｰﾄﾞ運用地": "参照", the file, the symbol in place of "PK", the group's "更新".
+    dialogs.file = own + "/my_award.mcsv";
+    QTest::mouseClick(C<QPushButton>("Button16"), Qt::LeftButton);
+    QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("my_award.mcsv"));
+    QLineEdit *symbol = C<QLineEdit>("Edit_PK_0");
+    QTest::mouseDClick(symbol, Qt::LeftButton);
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("YU"));
+    QCOMPARE(symbol->text(), QStringLiteral("YU"));
+    QTest::mouseClick(C<QPushButton>("Button20"), Qt::LeftButton);
+    QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(),
+             QStringLiteral(" MCSVファイルの指定アワードをセットしました ( 3 件 )"));
+    // 3. "[１]"'s "更新": one's own files copied and imported, the demo's kept as backups; no
+    // reminder, award definitions being loaded.
+    QTest::mouseClick(C<QPushButton>("Button31"), Qt::LeftButton);
+    QCOMPARE(Main()->Logbook().RecordCount(), 4);
+    QCOMPARE(FileBytes(program.filePath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb")), demoLogbook);
+    QVERIFY2(dialogs.texts.size() == 1, qPrintable(dialogs.texts.join('\n')));  // the folder dialog's title
+    // 4. The demo's period is still there; set to one's own year.
+    QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), demoStart);
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2025, 1, 1));
+    C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2025, 12, 31));
+    // 5. "集計開始": one's own QSOs and one's own award.
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QCOMPARE(TheQsoList->Count(), 4);
+    const QString sheet = Sheet()->AwardSheetView()->toPlainText();
+    QVERIFY2(sheet.contains(QStringLiteral("YU:1/3(33%)/RS:")) && !sheet.contains(QStringLiteral("PK")),
+             qPrintable(sheet.left(400)));
+    Main()->close();
+    EndWindow();
+
+    // The run command again: the program is replaced, the settings stay one's own.
+    const QByteArray settings = FileBytes(program.filePath("KESTOVA_DATA/KESTOVA.ini"));
+    PrepareProgramFolder(program.path(), true);
+    QCOMPARE(FileBytes(program.filePath("KESTOVA_DATA/KESTOVA.ini")), settings);
+    IniFile ini(program.filePath("KESTOVA_DATA/KESTOVA.ini"));
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), QDir::toNativeSeparators(own) + QDir::separator());
   }
 
   // CTRL and SHIFT held on "はい" at the real prompt: the first tally covers today only,

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Prepares a KESTOVA program folder from a build tree:
+#   program-folder.sh BUILD FOLDER [--demo]
+# The folder gets the executable with its data folder KESTOVA_DATA below it, and beside it
+# the helper through which KESTOVA reaches Turbo HAMLOG and Dralo under Wine. A program
+# already there is replaced; the data folder and what it holds are never touched.
+# With --demo it also gets a demo Turbo HAMLOG folder DemoHamlog made by our generator (a
+# year of portable operation, last year, with the park award file park_award.mcsv beside
+# its road stations) and, when it has no settings file yet, a KESTOVA.ini that points the
+# Turbo HAMLOG folder and the award file at the demo and sets the period from 1 January of
+# the demo year to today. Without --demo nothing is chosen: the first start finds no
+# logbook and asks for the Turbo HAMLOG folder.
+set -euo pipefail
+if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != --demo ]; } || [ $# -gt 3 ]; then
+  echo "usage: $0 BUILD FOLDER [--demo]" >&2
+  exit 2
+fi
+build=$1
+folder=$2
+demo=${3:-}
+mkdir -p "$folder/KESTOVA_DATA"
+folder=$(cd "$folder" && pwd)
+cp "$build/app/kestova" "$folder/kestova"
+if [ -f "$build/tools/kestova_peer.exe" ]; then
+  cp "$build/tools/kestova_peer.exe" "$folder/kestova_peer.exe"
+else
+  echo "No kestova_peer.exe in $build/tools (the MinGW-w64 cross compiler is missing):" \
+    "Turbo HAMLOG and Dralo will count as not running." >&2
+fi
+[ "$demo" = --demo ] || exit 0
+
+year=$(( $(date +%Y) - 1 ))
+mkdir -p "$folder/DemoHamlog"
+[ -f "$folder/DemoHamlog/HAMLOG.hdb" ] && [ -f "$folder/DemoHamlog/park_award.mcsv" ] ||
+  "$build/tools/gen_hamlog" --year "$year" "$folder/DemoHamlog"
+ini=$folder/KESTOVA_DATA/KESTOVA.ini
+if [ ! -f "$ini" ]; then
+  # Written whole beside the settings file and then moved over it, so that a full disk
+  # leaves no half settings file behind.
+  printf '[Other]\r\nhamlog_dir=%s\r\ncsvFile_PK=%s\r\n[Date]\r\nDate1=%s\r\nDate2=%s\r\n' \
+    "$folder/DemoHamlog" "$folder/DemoHamlog/park_award.mcsv" "$(date +%s)" "$(date -d "$year-01-01" +%s)" \
+    > "$ini.new"
+  mv "$ini.new" "$ini"
+fi
