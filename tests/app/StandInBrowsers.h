@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTest>
 
+#include "EventWait.h"
+
 class StandInBrowsers {
  public:
   explicit StandInBrowsers(const QString &folder) : out_(folder + QStringLiteral("/argv.txt")) {
@@ -30,7 +32,7 @@ class StandInBrowsers {
   // The program and the arguments of the browser started last ("program|count|arguments"),
   // empty when none started; each start is taken once.
   QString Take() {
-    if (!QTest::qWaitFor([this] { return QFileInfo::exists(out_); }, 10000)) return {};
+    if (!QTest::qWaitFor([this] { return QFileInfo::exists(out_); }, kEventWaitMs)) return {};
     QFile f(out_);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QString text = QString::fromUtf8(f.readAll());

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "AppWindows.h"
+#include "EventWait.h"
 #include "HamlogImport.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
@@ -120,7 +121,7 @@ inline void OpenMainWindowOnCopies(const QString &notOperated) {
   QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
   Main()->Pages().otherPage->BuildPrefectureList();
   Main()->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Main()));
+  QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
   AddNotOperatedPlaces(notOperated);
   QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
 }

@@ -12,6 +12,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+constexpr int kLoad = kEventWaitMs;  // a first start of the engine can be slow on a busy machine
 
 QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 
@@ -87,7 +88,7 @@ class JClusterWindowTest : public QObject {
     QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
     Main()->resize(1100, 700);
     Main()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
   }
 
   void cleanupTestCase() {
@@ -181,7 +182,7 @@ class JClusterWindowTest : public QObject {
 
     // The next result page, with two of the reports, and its tally.
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, plain}));
-    QTRY_VERIFY(C<QPushButton>("Button11")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button11")->isEnabled(), kEventWaitMs);
     QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
     SendSearchFromThePage();
     shown.clear();

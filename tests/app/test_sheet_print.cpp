@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "AreaSheetRequest.h"
+#include "EventWait.h"
 #include "ListModels.h"
 #include "SettingsStore.h"
 #include "SheetPages.h"
@@ -142,11 +143,11 @@ class SheetPrintTest : public QObject {
   void ShowArea() {
     const TallyItems places = FromReportRows(Main()->Pages().tallyByPlacePage->Rows());
     Main()->OpenAreaSheet(places.back(), true);
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
   }
   void ShowAward(const QString &text) {
     Sheet()->ShowAwardSheet(text);
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
   }
   // The lines of a full page of the award sheet.
   int AwardLinesPerPage() {
@@ -239,7 +240,7 @@ class SheetPrintTest : public QObject {
     QCOMPARE(S<QPrintPreviewWidget>("PreviewPage")->currentPage(), 2);
     QVERIFY(S<QPushButton>("BtnPrev")->isEnabled());
     Sheet()->activateWindow();
-    QTRY_VERIFY(Sheet()->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isActiveWindow(), kEventWaitMs);
     for (int i = 2; i < pages + 2; ++i) Sheet()->PreviewWheel(-120);  // past the last page: stays
     QCOMPARE(Sheet()->FCurrentPage, pages - 1);
     QVERIFY(!S<QPushButton>("BtnNext")->isEnabled());
@@ -304,7 +305,7 @@ class SheetPrintTest : public QObject {
   // without them.
   void findMarksDoNotPrintOnTheNextSheet() {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(Sheet()->isVisible() && Sheet()->SheetMode == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->SheetMode == 1, kEventWaitMs);
     TypeSearch(QStringLiteral("0"));
     QVERIFY(!Sheet()->HitsOf(1).isEmpty());
     for (const bool marked : {true, false}) {
@@ -316,7 +317,7 @@ class SheetPrintTest : public QObject {
       QCOMPARE(PdfPageHasYellow(pdf_, 1), marked);
       QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-      QTRY_VERIFY(Sheet()->isVisible() && Sheet()->SheetMode == 1);
+      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->SheetMode == 1, kEventWaitMs);
     }
   }
 
@@ -329,9 +330,9 @@ class SheetPrintTest : public QObject {
       const QSize before = Sheet()->size();
       QCOMPARE(before.width(), width);
       RightClickAt(Sheet()->AwardSheetView()->viewport(), QPoint(40, 40));
-      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
       QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);  // "( &P ) 印刷プレビュー"
-      QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(S<QWidget>("PanelControls")->isVisible(), kEventWaitMs);
       QCOMPARE(Sheet()->size(), before);
       QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
       QVERIFY(S<QWidget>("PanelControls")->isHidden());

@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include "Cp932.h"
+#include "EventWait.h"
 #include "SheetWindowFixture.h"
 #include "WinePeerFixture.h"
 
@@ -84,8 +85,8 @@ class SheetTransferWineTest : public QObject {
   void helperStartsWhenTheSheetWindowOpens() {
     Sheet()->hide();
     Sheet()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
-    QTRY_VERIFY(Sheet()->PeerSession()->HelperProcessId() != 0);
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperProcessId() != 0, kEventWaitMs);
     helper_ = Sheet()->PeerSession()->HelperProcessId();
   }
 
@@ -102,7 +103,7 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(true);
     C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
     ShowAwardLine();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
     S<QAction>("N1HamlogRemarks1")->trigger();
 
     const std::vector<Received> toHamlog = hamlog.Messages();
@@ -128,7 +129,7 @@ class SheetTransferWineTest : public QObject {
   // send (the text is not sent again, and may not have arrived), then the next transfer.
   void statusComesBackWhenATransferArrives() {
     ShowAwardLine();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
     S<QAction>("ZoomReset1")->trigger();
     const QString shown = Sheet()->StatusText();
     QVERIFY(!shown.isEmpty());

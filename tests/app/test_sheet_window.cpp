@@ -21,6 +21,7 @@
 #include "AreaSheetRequest.h"
 #include "Cp932.h"
 #include "DrawingSuspended.h"
+#include "EventWait.h"
 #include "ListModels.h"
 #include "ProgramMenu.h"
 #include "RemarksSearch.h"
@@ -114,7 +115,7 @@ void ListRowMenuItem(const char *list, int row, Qt::Key key) {
   RowClick(view, row);
   QMenu *menu = C<QMenu>(list == QByteArray("ListView3") ? "PopupMenu1" : "PopupMenu2");
   RightClickAt(view->viewport(), view->visualRect(view->model()->index(row, 1)).center());
-  QTRY_VERIFY(menu->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kEventWaitMs);
   QTest::keyClick(menu, key);
 }
 
@@ -130,7 +131,7 @@ class SheetWindowTest : public QObject {
   static TallyItems Daily() { return FromReportRows(Main()->Pages().dailyTallyPage->Rows()); }
   static void ShowAward(const QString &text = kAwardText) {
     Sheet()->ShowAwardSheet(text);
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
   }
 
  private Q_SLOTS:
@@ -410,7 +411,7 @@ class SheetWindowTest : public QObject {
       ListRowMenuItem("ListView3", 0, Qt::Key_4);
     else
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(Sheet()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     const int mode = road == QStringLiteral("area") ? 0 : 1;
     QCOMPARE(Sheet()->SheetMode, mode);
     SheetEdit *sheet = Sheet()->VisibleSheet();
@@ -430,10 +431,10 @@ class SheetWindowTest : public QObject {
       ListRowMenuItem("ListView3", places - 1, Qt::Key_4);
     } else {
       RightClickAt(sheet->viewport(), QPoint(40, 40));
-      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
       QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_R);
     }
-    QTRY_VERIFY(Sheet()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     QCOMPARE(Sheet()->SheetMode, mode);
     QVERIFY(!sheet->document()->isEmpty());
     QCOMPARE(CharactersWithBackground(sheet), 0);
@@ -460,7 +461,7 @@ class SheetWindowTest : public QObject {
   // nothing: the sheet keeps its text and its hits until the tally replaces them.
   void refreshDoesNothingWhileATallyRuns() {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(Sheet()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     TypeSearch(QStringLiteral("0"));
     const qsizetype hits = Sheet()->HitsOf(1).size();
     QVERIFY(hits > 0);
@@ -605,7 +606,7 @@ class SheetWindowTest : public QObject {
     for (QAction *item : {S<QAction>("T2"), S<QAction>("N91"), S<QAction>("N41")}) {
       const bool before = item->isChecked();
       item->trigger();
-      QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
       QCOMPARE(item->isChecked(), !before);
       S<QMenu>("PopupMenu4")->close();
     }
@@ -621,13 +622,13 @@ class SheetWindowTest : public QObject {
     caret.clearSelection();
     Sheet()->AwardSheetView()->setTextCursor(caret);
     emit Sheet()->AwardSheetView()->contextPopup(Sheet()->AwardSheetView()->mapToGlobal(QPoint(40, 40)));
-    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
     QVERIFY(!S<QAction>("D1")->isEnabled() && !S<QAction>("P1")->isEnabled());
     QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_D);  // "( &D ) 大小文字区別 ( a A )  [設定]"
     QVERIFY(SheetOptions().caseSensitiveFind);
-    QTRY_VERIFY(S<QMenu>("PopupMenu4")->isVisible());       // the setting reopens the menu
-    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);     // "( &P ) 印刷プレビュー"
-    QTRY_VERIFY(S<QWidget>("PanelControls")->isVisible());  // the preview with its tool bar
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);       // the setting reopens the menu
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_P);                                // "( &P ) 印刷プレビュー"
+    QTRY_VERIFY_WITH_TIMEOUT(S<QWidget>("PanelControls")->isVisible(), kEventWaitMs);  // the preview with its tool bar
     QVERIFY(!S<QMenu>("PopupMenu4")->isVisible());
     Sheet()->ClosePrintPreview();
     // Every menu of the windows is one that does so.
@@ -749,7 +750,7 @@ class SheetWindowTest : public QObject {
       static_cast<QDialog *>(files)->accept();
     });
     S<QAction>("QPNG1")->trigger();
-    QTRY_VERIFY(QFileInfo::exists(path));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), kEventWaitMs);
     QCOMPARE(SheetOptions().pngFrame, used);
     QCOMPARE(SheetOptions().lastPngFolder, QDir::toNativeSeparators(folder));
     const QImage image(path);
@@ -783,7 +784,7 @@ class SheetWindowTest : public QObject {
       dialog->reject();
     });
     S<QAction>("QPNG1")->trigger();
-    QTRY_VERIFY(!proposed.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), kEventWaitMs);
     SetClockSource(nullptr);
     QCOMPARE(proposed, QStringLiteral("20240503123456789.png"));
     QCOMPARE(filters, QStringList{QStringLiteral("PNG Image (*.png)")});
@@ -807,7 +808,7 @@ class SheetWindowTest : public QObject {
         static_cast<QDialog *>(files)->accept();
       });
       S<QAction>("QPNG1")->trigger();
-      QTRY_COMPARE(MessageBoxes::Texts().size(), 1);
+      QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes::Texts().size(), 1, kEventWaitMs);
       QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("既にあります")));
       QFile f(path);
       QVERIFY(f.open(QIODevice::ReadOnly));

@@ -25,6 +25,7 @@
 
 #include "Cp932.h"
 #include "EditMenu.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
@@ -626,7 +627,7 @@ void ShellTest::calendarIsJapaneseAndWhole() {
 // its width.
 void ShellTest::settingsPagesDoNotWidenTheWindow() {
   Main()->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Main(), 20000));
+  QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
   Main()->resize(1000, 600);
   QTabWidget *pages = C<QTabWidget>("PageControl1");
   pages->setCurrentWidget(Main()->Pages().settingsPage);
@@ -661,7 +662,7 @@ void ShellTest::guardOnePerFolder() {
   QVERIFY(first.waitForStarted());
   // The first instance owns the guard once its lock file exists.
   const QString lock = QDir::temp().filePath(SingleInstanceName(a.path()) + ".lock");
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), kEventWaitMs);
   QTest::qWait(300);
   second.start(a.filePath("kestova"), {});
   QVERIFY(second.waitForFinished(15000));
@@ -720,7 +721,7 @@ void ShellTest::closeWaitsForProgressPanel() {
   QVERIFY(!Main()->close());
   QVERIFY(!Main()->Closed());
   Main()->Progress().Show({.stage = 1, .endPercent = kProgressHidePanel, .phase = kProgressLastValue});
-  QTRY_VERIFY(Main()->Closed());
+  QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), kEventWaitMs);
   QVERIFY(QFile::exists(SettingsFilePath()));
 }
 

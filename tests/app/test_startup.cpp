@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include "BootCache.h"
 #include "Cp932.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
 #include "HamlogGen.h"
@@ -115,7 +116,8 @@ struct LaterDialogs {
   LaterDialogs() {
     QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
       QWidget *modal = QApplication::activeModalWidget();
-      if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog->fileMode() == QFileDialog::ExistingFile) {
+      if (auto *dialog = qobject_cast<QFileDialog *>(modal);
+          dialog && dialog->fileMode() == QFileDialog::ExistingFile) {
         if (!dialog->isVisible()) return;
         ++answered;
         if (file.isEmpty()) {
@@ -259,7 +261,7 @@ class StartupTest : public QObject {
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->Logbook().RecordCount() == 600, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->Logbook().RecordCount() == 600, kEventWaitMs);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     // The prefectures come back with the chosen ones first, as the user left the list.
     QCOMPARE(Main()->Pages().otherPage->prefectureModel->PrefectureAt(0), 31);
@@ -294,7 +296,7 @@ class StartupTest : public QObject {
     // A restart that uses the existing copies comes back from the cache, sheet included.
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
     QVERIFY(!Main()->Definitions().awards.rows.empty());
@@ -307,7 +309,7 @@ class StartupTest : public QObject {
   void StartRefusingTheCache(int records) {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Main()->Logbook().RecordCount(), records);
     QCOMPARE(TheQsoList->Count(), 0);
     QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
@@ -329,7 +331,7 @@ class StartupTest : public QObject {
                    .c_str());
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     Main()->close();
     EndWindow();
     StartAndTally();
@@ -344,7 +346,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
     QCOMPARE(TheQsoList->Count(), 600);
@@ -355,7 +357,7 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     Main()->close();
     EndWindow();
@@ -390,7 +392,7 @@ class StartupTest : public QObject {
         LaterDialogs dialogs;
         AnswerPromptWith(c.answer, Qt::NoModifier);
         StartWindow();
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, kEventWaitMs);
         QTest::qWait(100);
         QVERIFY2(!Main()->StartupLoadDone(), c.name);
         Main()->close();
@@ -401,7 +403,7 @@ class StartupTest : public QObject {
 
       AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(TheQsoList->Count() == 600, c.name);
       Main()->close();
       EndWindow();
@@ -438,13 +440,14 @@ class StartupTest : public QObject {
     LaterDialogs dialogs;
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
     QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("設定ﾌｫﾙﾀﾞで以下の３ﾌｧｲﾙのどれかが不足しています。")) &&
                  dialogs.texts[0].contains(QStringLiteral("複製済みﾌｧｲﾙも不足している状態で起動します。")),
              qPrintable(dialogs.texts[0]));
     QCOMPARE(dialogs.texts[1],
              QStringLiteral("HAMLOG.hdb のﾌｧｲﾙが見つかりません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。"));
-    QTRY_COMPARE(C<QTabWidget>("PageControl2")->currentWidget(), static_cast<QWidget *>(Main()->Pages().filesPage));
+    QTRY_COMPARE_WITH_TIMEOUT(C<QTabWidget>("PageControl2")->currentWidget(),
+                              static_cast<QWidget *>(Main()->Pages().filesPage), kEventWaitMs);
     QCOMPARE(C<QTabWidget>("PageControl1")->currentWidget(), static_cast<QWidget *>(Main()->Pages().settingsPage));
     QVERIFY(!Main()->StartupLoadDone());
     QCOMPARE(C<QStatusBar>("StatusBar1")->currentMessage(), NoLogbookStatus());
@@ -470,7 +473,8 @@ class StartupTest : public QObject {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2025, 1, 1));
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2026, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             kEventWaitMs);
     QCOMPARE(TheQsoList->Count(), 300);
     QCOMPARE(dialogs.texts.size(), 4);
     Main()->close();
@@ -497,7 +501,7 @@ class StartupTest : public QObject {
       LaterDialogs dialogs;
       AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(dialogs.texts.isEmpty(), qPrintable(dialogs.texts.join('\n')));
       QCOMPARE(Main()->Logbook().RecordCount(), 3000);
       QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("park_award.mcsv"));
@@ -505,8 +509,8 @@ class StartupTest : public QObject {
       QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), demoStart);
       QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), today);
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(
-          C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                               kEventWaitMs);
       QVERIFY(Sheet()->AwardSheetView()->toPlainText().contains(QStringLiteral("PK:")));
       Main()->close();
       EndWindow();
@@ -529,7 +533,7 @@ class StartupTest : public QObject {
     LaterDialogs dialogs;
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // " 設定 " → "ﾌｧｲﾙ設定"
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
     C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().filesPage);
@@ -561,7 +565,8 @@ class StartupTest : public QObject {
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2025, 12, 31));
     // 5. "集計開始": one's own QSOs and one's own award.
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             kEventWaitMs);
     QCOMPARE(TheQsoList->Count(), 4);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY2(sheet.contains(QStringLiteral("YU:1/3(33%)/RS:")) && !sheet.contains(QStringLiteral("PK")),
@@ -615,7 +620,7 @@ class StartupTest : public QObject {
       LaterDialogs dialogs;
       AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
-      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), 15000);
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), kEventWaitMs);
       QCOMPARE(Main()->Logbook().RecordCount(), 5);
       Main()->close();
       EndWindow();
@@ -631,7 +636,8 @@ class StartupTest : public QObject {
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), end);
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             kEventWaitMs);
     QCOMPARE(TheQsoList->Count(), 5);
     Main()->close();
     EndWindow();
@@ -644,7 +650,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // SHIFT on "集計開始": today only, none of the cached results stays.
     auto *start = C<QPushButton>("Button1");
     QTest::keyPress(start, Qt::Key_Shift, Qt::ShiftModifier);
@@ -666,7 +672,7 @@ class StartupTest : public QObject {
     QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Main()->Logbook().RecordCount(), 600);
     Main()->close();
     EndWindow();
@@ -693,15 +699,15 @@ class StartupTest : public QObject {
     };
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     ReleaseKeys();
-    QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, 15000);  // the import's, then the tally's
+    QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, kEventWaitMs);  // the import's, then the tally's
     const int afterStart = int(dialogs.texts.size());
     QVERIFY2(toldNoLogbook(afterStart), qPrintable(dialogs.texts.join("\n---\n")));
     auto *start = C<QPushButton>("Button1");
-    QTRY_VERIFY(start->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), kEventWaitMs);
     QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_VERIFY(toldNoLogbook(afterStart + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(toldNoLogbook(afterStart + 1), kEventWaitMs);
     for (const QString &text : dialogs.texts) QVERIFY2(noEngineText(text), qPrintable(text));
     const QString status = C<QStatusBar>("StatusBar1")->currentMessage();
     QVERIFY2(noEngineText(status) && status.contains(QStringLiteral("ﾛｸﾞﾌﾞｯｸ")), qPrintable(status));
@@ -711,7 +717,8 @@ class StartupTest : public QObject {
     C<QPushButton>("Button31")->click();
     QCOMPARE(Main()->Logbook().RecordCount(), 600);
     QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_VERIFY(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             kEventWaitMs);
     QCOMPARE(TheQsoList->Count(), 600);
     QCOMPARE(int(dialogs.texts.size()), afterStart + 1);
     Main()->close();
@@ -732,7 +739,7 @@ class StartupTest : public QObject {
     for (const auto &[name, answer] : answers) {
       AnswerPromptBy(answer);
       StartWindow();
-      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, 15000);
+      QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
       QVERIFY2(TheQsoList->Count() == 600, name);
@@ -790,7 +797,7 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     TallyListPage *restored[2] = {Main()->Pages().dailyTallyPage, Main()->Pages().tallyByPlacePage};
     for (int k = 0; k < 2; ++k) {
       const QAbstractItemModel *model = restored[k]->findChild<QTableView *>()->model();
@@ -823,7 +830,7 @@ class StartupTest : public QObject {
     EndWindow();
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(TheQsoList->Count(), 600);
     QVERIFY(Main()->Pages().dailyTallyPage->RowCount() > 0);
     Main()->close();
@@ -860,7 +867,7 @@ class StartupTest : public QObject {
                    .c_str());
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Main()->Logbook().RecordCount(), 600);
 
     QTest::qWait(1100);  // the new logbook must differ in its time as well
@@ -895,13 +902,13 @@ class StartupTest : public QObject {
     if (QTest::currentTestFailed()) return;
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     SheetEdit *sheet = Sheet()->AwardSheetView();
     const QString cached = sheet->toPlainText();
     QVERIFY(cached.startsWith(QStringLiteral("アワード／道の駅 集計表")));
     QCOMPARE(CharactersWithBackground(sheet), 0);
     QTest::mouseClick(C<QPushButton>("Button29"), Qt::LeftButton);  // "集計表表示"
-    QTRY_VERIFY(Sheet()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     QCOMPARE(Sheet()->VisibleSheet(), sheet);
     TypeSearch(QStringLiteral("0"));
     QVERIFY(Sheet()->HitsOf(1).size() >= 2);
@@ -951,7 +958,7 @@ class StartupTest : public QObject {
 
     AnswerPromptWith(QStringLiteral("中止(&A)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), kEventWaitMs);
     EndWindow();
     QVERIFY(Snapshot(data_) == before);
   }

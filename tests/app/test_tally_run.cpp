@@ -18,6 +18,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+constexpr int kLoad = kEventWaitMs;  // a first start of the engine can be slow on a busy machine
 
 int dialogs = 0;
 QString lastDialog;

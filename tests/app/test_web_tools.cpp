@@ -33,6 +33,7 @@
 #include "ColourPage.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "HelpPage.h"
 #include "HelpWindow.h"
@@ -50,7 +51,7 @@
 
 namespace {
 
-constexpr int kLoad = 60000;
+constexpr int kLoad = kEventWaitMs;
 
 QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 
@@ -143,7 +144,7 @@ void WebToolsTest::initTestCase() {
   Windows().MakeSheetWindow();
   Windows().MakeHelpWindow();
   Main()->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Main()));
+  QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
   C<QLineEdit>("Edit16")->setText(server_.Url(U("/search?q=%%word%%")));
   C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
 }
@@ -375,7 +376,7 @@ void WebToolsTest::listAndSheetLookupsOverOneTable() {
   }
   Main()->Pages().dailyTallyPage->SetRows(rows);
   Sheet()->ShowAwardSheet(sheetText);
-  QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+  QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
   QLineEdit *search = C<QLineEdit>("Edit16");
   QLineEdit *map = C<QLineEdit>("Edit17");
   const QString searchBefore = search->text(), mapBefore = map->text();
@@ -457,7 +458,6 @@ void WebToolsTest::helpWindow() {
   QVERIFY(
       QTest::qWaitFor([&] { return Help()->Browser()->LocationUrl() == QString::fromLatin1(HelpPageAddress); }, kLoad));
   QCOMPARE(Help()->windowTitle(), U("KESTOVA v1.17a (64bit)  HELP   (Zoom:100%)"));
-  const QPoint placed = Help()->frameGeometry().topLeft();
   // 20 right of and 150 below the main window's corner, 40 narrower and 170 lower (outer
   // sizes), as far as the screen holds it.
   const QRect main = Main()->frameGeometry();

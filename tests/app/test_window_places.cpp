@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EventWait.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
 #include "SheetWindowFixture.h"
@@ -81,8 +82,8 @@ class WindowPlacesTest : public QObject {
     QWidget *windows[2] = {Main(), Sheet()};
     const QRect bounds[2] = {mainBounds, sheetBounds};
     for (int i = 0; i < 2; ++i) {
-      QVERIFY(QTest::qWaitForWindowExposed(windows[i]));
-      QTRY_COMPARE(windows[i]->isMaximized(), maximized);
+      QVERIFY(QTest::qWaitForWindowExposed(windows[i], kEventWaitMs));
+      QTRY_COMPARE_WITH_TIMEOUT(windows[i]->isMaximized(), maximized, kEventWaitMs);
       QCOMPARE(StoredBounds(windows[i]), bounds[i]);
     }
     QVERIFY(Main()->SaveSettings());
@@ -95,7 +96,8 @@ class WindowPlacesTest : public QObject {
     }
     for (int i = 0; i < 2; ++i) {
       windows[i]->showNormal();
-      QTRY_COMPARE(QRect(OuterGeometry(windows[i]).topLeft(), windows[i]->size()), bounds[i]);
+      QTRY_COMPARE_WITH_TIMEOUT(QRect(OuterGeometry(windows[i]).topLeft(), windows[i]->size()), bounds[i],
+                                kEventWaitMs);
     }
     QVERIFY(Main()->SaveSettings());
     IniFile ini(IniPath());
@@ -119,16 +121,16 @@ class WindowPlacesTest : public QObject {
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
 
     Sheet()->ToggleSheetWindow();
-    QTRY_VERIFY(Sheet()->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized(), kEventWaitMs);
     Sheet()->hide();
     QVERIFY(Main()->SaveSettings());
     QCOMPARE(ini.ReadInteger("Window", kSheetKeys.maximized, -1), 1);
     QCOMPARE(ReadBounds(ini, kSheetKeys), sheetBounds);
     // Shown again, it is maximized again and returns to its normal bounds.
     Sheet()->ToggleSheetWindow();
-    QTRY_VERIFY(Sheet()->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized(), kEventWaitMs);
     Sheet()->showNormal();
-    QTRY_COMPARE(QRect(OuterGeometry(Sheet()).topLeft(), Sheet()->size()), sheetBounds);
+    QTRY_COMPARE_WITH_TIMEOUT(QRect(OuterGeometry(Sheet()).topLeft(), Sheet()->size()), sheetBounds, kEventWaitMs);
   }
 };
 

@@ -24,6 +24,7 @@
 
 #include <QToolButton>
 #include "Cp932.h"
+#include "EventWait.h"
 #include "TallyListPage.h"
 
 #include "BrowserLauncher.h"
@@ -161,7 +162,7 @@ void QsoMenuChoice(int row, Qt::Key key) {
   Pick("ListView2", row);
   RightClick("ListView2", row);
   QMenu *menu = C<QMenu>("PopupMenu3");
-  QTRY_VERIFY(menu->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kEventWaitMs);
   QTest::keyClick(menu, key);
 }
 // Row of the tally by place with QSOs and a code (the first such).
@@ -178,7 +179,7 @@ QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
 // The colour browser has finished its navigation to an address that ends so.
 bool ColourPageLoaded(const QString &end) {
   ColourBrowsePage *page = Main()->Pages().colourBrowsePage;
-  return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, 60000);
+  return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, kEventWaitMs);
 }
 void Enter(const char *name, const QString &text) {
   Type(name, text);
@@ -528,7 +529,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         ShowSheet();
         SheetItem("F1");
       },
-      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
+      [] { return QTest::qWaitFor([] { return *seen; }, kEventWaitMs); });
   add(
       "ZoomIn1", "menu item", [] { SheetItem("ZoomIn1"); },
       [] { return Sheet()->StatusText().startsWith(QStringLiteral(" Zoom:")); });
@@ -620,7 +621,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         SheetItem("QPNG1");
         QTest::qWait(150);  // the picture is taken 100 ms after the item
       },
-      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
+      [] { return QTest::qWaitFor([] { return *seen; }, kEventWaitMs); });
   add(
       "P3", "menu item",
       [] {
@@ -635,7 +636,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
       },
-      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
+      [] { return QTest::qWaitFor([] { return *seen; }, kEventWaitMs); });
   add(
       "BtnPrint", "click, cancel",
       [] {
@@ -643,7 +644,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         seen = OnNextModal([](QDialog *d) { d->reject(); });
         QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
       },
-      [] { return QTest::qWaitFor([] { return *seen; }, 10000); });
+      [] { return QTest::qWaitFor([] { return *seen; }, kEventWaitMs); });
   add(
       "BtnNext / BtnPrev", "click (one page: both off)", [] { ShowPrintPreview(); },
       [] { return !S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled(); });
@@ -1749,7 +1750,7 @@ class WiringTest : public QObject {
     Main()->Pages().dbMonitorPage->importMasterClicked();   // "mstてすと"
     Main()->Pages().otherPage->BuildPrefectureList();       // as the start-up load does
     Main()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
     rows_ = Rows();
   }
 

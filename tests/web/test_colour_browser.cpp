@@ -6,6 +6,7 @@
 #include "ColourBrowse.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EventWait.h"
 #include "HelpPage.h"
 #include "LocalHttpServer.h"
 #include "PdfToPage.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kLoad = 60000;
+constexpr int kLoad = kEventWaitMs;
 
 QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 

@@ -5,6 +5,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EventWait.h"
 #include "JClusterSession.h"
 #include "JClusterTally.h"
 #include "JClusterTestPages.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kLoad = 60000;  // a first start of the engine can be slow on a busy machine
+constexpr int kLoad = kEventWaitMs;  // a first start of the engine can be slow on a busy machine
 
 const QString kPattern = QStringLiteral("31*\"><b>");
 
@@ -299,9 +300,9 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   const QString kSearchCut =
       U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
   const QString kResult = U(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
-  const QString kResultCut = U(
-      " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
-      "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
+  const QString kResultCut =
+      U(" Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+        "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
   const struct {
     const char *name, *before, *options;
     const char *sent;  // the select fields of the POST, each once
