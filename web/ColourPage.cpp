@@ -147,3 +147,5 @@ std::optional<qsizetype> NextHit(const std::vector<qsizetype> &hits, qsizetype s
     if (*it < selectionStart) return *it;
   return hits.back();
 }
+
+QString ColourPagePath() { return DataPath(QString::fromLatin1(ColorPageRelativePath)); }

@@ -12,6 +12,8 @@
 
 // The colour page below the program folder, relative.
 inline constexpr char ColorPageRelativePath[] = "KESTOVA_DATA/KESTOVA_COLOR.html";
+// That file below the program folder.
+QString ColourPagePath();
 
 // The tab width of ComboBox3's item: 8 for no item or item 0 ("規定値"), item k (1-13)
 // k + 3; anything else 8.

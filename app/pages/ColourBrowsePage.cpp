@@ -47,8 +47,6 @@ const char kEmptyListMessage[] =
 
 }  // namespace
 
-QString ColourPagePath() { return DataPath(QString::fromLatin1(ColorPageRelativePath)); }
-
 ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ColourBrowsePage>()) {
   ui_->setupUi(this);
   Ui::ColourBrowsePage &u = *ui_;
@@ -85,9 +83,16 @@ ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::
 ColourBrowsePage::~ColourBrowsePage() = default;
 
 QString ColourBrowsePage::AddressText() const { return ui_->Edit35->text(); }
-void ColourBrowsePage::SetAddressText(const QString &address) { ui_->Edit35->setText(address); }
+void ColourBrowsePage::ShowWrittenPage(const QString &address) {
+  ui_->Edit35->setText(address);
+  NavigateColourBrowser(false);
+}
 void ColourBrowsePage::SetColourEnabled(bool enabled) { ui_->Button36->setEnabled(enabled); }
-void ColourBrowsePage::FocusClipboardButton() { ui_->Button42->setFocus(Qt::OtherFocusReason); }
+void ColourBrowsePage::FocusForCopy() {
+  ui_->Button42->setFocus(Qt::OtherFocusReason);
+  if (browser_) browser_->FocusContent();
+}
+void ColourBrowsePage::PopUpColourMenu(const QPoint &globalPos) { colourMenu->popup(globalPos); }
 
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;

@@ -45,11 +45,15 @@ class ColourBrowsePage : public QWidget {
 
   // The address box Edit35.
   QString AddressText() const;
-  void SetAddressText(const QString &address);
+  // A page the clipboard editor wrote: its address in the box, opened in the browser.
+  void ShowWrittenPage(const QString &address);
   // "色分け" (Button36) may be used.
   void SetColourEnabled(bool enabled);
-  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42) takes the focus.
-  void FocusClipboardButton();
+  // After the copy steps were read: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42) takes the focus, and
+  // the browser's content, when there is a browser, takes the keys of the copy.
+  void FocusForCopy();
+  // The colour menu at a point of the screen (the clipboard editor's right click).
+  void PopUpColourMenu(const QPoint &globalPos);
 
   // The profile folder of the browser, which the main window empties at every start.
   void SetUserDataFolder(const QString &folder) { userDataFolder_ = folder; }
@@ -115,6 +119,3 @@ class ColourBrowsePage : public QWidget {
   QUrl currentAddress_;   // the address as the browser holds it (encoded), for the download
   QStringList callList_;  // the call signs "色分け" colours
 };
-
-// KESTOVA_DATA/KESTOVA_COLOR.html below the program folder.
-QString ColourPagePath();

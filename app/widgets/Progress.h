@@ -1,4 +1,4 @@
-// The progress panel Panel6 and the status bar of the main window (Form1): one
+// The progress panel Panel6 and the status bar of the main window: one
 // ProgressPanel, which the main window owns and hands to what reports to it.
 //
 // Show(report):

@@ -64,7 +64,18 @@ void MainWindow::ConnectColourBrowsing() {
   QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
   QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
-  form.pages_.extractPage->ClipboardColourEditor()->SetBrowsePage(page, [&form, pages] {
+  // The clipboard editor on the extraction page answers the page's bar and shows what it
+  // writes in the page's browser.
+  ColourEditor *editor = form.pages_.extractPage->ClipboardColourEditor();
+  QObject::connect(page, &ColourBrowsePage::clipboardBrowseClicked, editor, &ColourEditor::browseClipboardClicked);
+  QObject::connect(page, &ColourBrowsePage::editClicked, editor,
+                   [editor, page] { editor->editColourPageClicked(page->AddressText()); });
+  QObject::connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
+  QObject::connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
+  QObject::connect(editor, &ColourEditor::pageWritten, page, &ColourBrowsePage::ShowWrittenPage);
+  QObject::connect(editor, &ColourEditor::backToBrowserClicked, page, &ColourBrowsePage::backToColourBrowserClicked);
+  QObject::connect(editor, &ColourEditor::menuRequested, page, &ColourBrowsePage::PopUpColourMenu);
+  QObject::connect(editor, &ColourEditor::showRequested, &form, [&form, pages] {
     pages->setCurrentWidget(form.pages_.settingsPage);
     form.pages_.settingsPage->ShowPage(form.pages_.extractPage);
   });

@@ -30,6 +30,7 @@
 #include "BrowserLauncher.h"
 #include "ColourBrowsePage.h"
 #include "ColourPage.h"
+#include "EdgeBrowser.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "ExtractPage.h"
@@ -209,6 +210,13 @@ void BrowseClipboard() {
   dialogTexts.clear();
   Click("Button42");
   (void)ColourPageLoaded(QStringLiteral("KESTOVA_COLOR.html"));  // the row's effect shows whether it took
+}
+// After the copy steps of "全選択ｺﾋﾟｰ" were read: the keys go to the browser's content
+// for the user's CTRL+A, CTRL+C, or to "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" while there is no browser.
+bool FocusAfterCopySteps() {
+  ColourBrowsePage *page = Main()->Pages().colourBrowsePage;
+  QWidget *focus = Main()->focusWidget();
+  return page->BrowserMade() ? page->Browser()->isAncestorOf(focus) : focus == C<QPushButton>("Button42");
 }
 // A one-page PDF with nothing on it.
 const char kSmallPdf[] =
@@ -1367,7 +1375,25 @@ void AddColourBrowseRows(std::vector<WiringRow> &rows) {
         dialogTexts.clear();
         Click("Button46");
       },
-      [] { return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞"); });
+      [] {
+        return dialogTexts.size() == 1 && dialogTexts[0].startsWith(" ＜全選択コピー＆ブラウズの手順＞") &&
+               FocusAfterCopySteps();
+      });
+  // The editor's right click opens the bar's menu.
+  add(
+      "Memo_rich", "right click, ( &F ) 設定画面へ 　検索ｻｲﾄ",
+      [] {
+        QPlainTextEdit *memo = C<QPlainTextEdit>("Memo_rich");
+        ShowControl(memo);
+        C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+        RightClickAt(memo->viewport(), QPoint(5, 5));
+        QMenu *menu = C<QMenu>("PopupMenu6");
+        if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_F);
+      },
+      [] {
+        return C<QTabWidget>("PageControl2")->currentWidget() == Main()->Pages().otherPage &&
+               Main()->focusWidget() == C<QLineEdit>("Edit16");
+      });
   // The bar's menu: each "設定画面へ" item shows its setting of "その他" with the focus.
   const struct {
     const char *item;

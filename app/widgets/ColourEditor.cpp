@@ -9,11 +9,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <utility>
+#include <QUrl>
 
-#include "ColourBrowsePage.h"
 #include "ColourPage.h"
-#include "EdgeBrowser.h"
 #include "MessageDlg.h"
 #include "Settings.h"
 #include "SettingsTransfer.h"
@@ -47,23 +45,14 @@ ColourEditor::ColourEditor(QWidget *parent) : QWidget(parent), ui_(std::make_uni
   connect(u.ComboBox3, &QComboBox::activated, this, &ColourEditor::tabWidthChanged);
   connect(u.Memo_rich, &QPlainTextEdit::textChanged, this, &ColourEditor::editorTextChanged);
   u.Memo_rich->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(u.Memo_rich, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-    if (page_) page_->colourMenu->popup(ui_->Memo_rich->mapToGlobal(p));
-  });
+  connect(u.Memo_rich, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { emit menuRequested(ui_->Memo_rich->mapToGlobal(p)); });
+  connect(u.Button45, &QPushButton::clicked, this, &ColourEditor::backToBrowserClicked);
   u.Memo_rich->installEventFilter(this);
   u.Edit41->installEventFilter(this);
 }
 
 ColourEditor::~ColourEditor() = default;
-
-void ColourEditor::SetBrowsePage(ColourBrowsePage *page, std::function<void()> showEditor) {
-  page_ = page;
-  showEditor_ = std::move(showEditor);
-  connect(page, &ColourBrowsePage::clipboardBrowseClicked, this, &ColourEditor::browseClipboardClicked);
-  connect(page, &ColourBrowsePage::editClicked, this, &ColourEditor::editColourPageClicked);
-  connect(page, &ColourBrowsePage::copyStepsClicked, this, &ColourEditor::copyAllClicked);
-  connect(ui_->Button45, &QPushButton::clicked, page, &ColourBrowsePage::backToColourBrowserClicked);
-}
 
 void ColourEditor::MoveSettings(Settings &s, const SettingsTransfer &t) {
   // [Other] "TAB幅"
@@ -86,12 +75,6 @@ void ColourEditor::editorTextChanged() {
   ApplyEditorTabStops();
 }
 
-void ColourEditor::ShowPageInBrowser() {
-  if (!page_) return;
-  page_->SetAddressText(QUrl::fromLocalFile(ColourPagePath()).toString());
-  page_->NavigateColourBrowser(false);
-}
-
 void ColourEditor::browseClipboardClicked() {
   const QString clipboard = QApplication::clipboard()->text();
   if (clipboard.isEmpty()) {
@@ -109,7 +92,7 @@ void ColourEditor::browseClipboardClicked() {
     ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
-  ShowPageInBrowser();
+  emit pageWritten(QUrl::fromLocalFile(ColourPagePath()).toString());
 }
 
 void ColourEditor::writeHtmlClicked() {
@@ -123,11 +106,11 @@ void ColourEditor::writeHtmlClicked() {
     ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
-  ShowPageInBrowser();
+  emit pageWritten(QUrl::fromLocalFile(ColourPagePath()).toString());
 }
 
-void ColourEditor::editColourPageClicked() {
-  if (const std::optional<QString> path = LocalPathOfAddress(page_->AddressText())) {
+void ColourEditor::editColourPageClicked(const QString &address) {
+  if (const std::optional<QString> path = LocalPathOfAddress(address)) {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);
     if (!text) {
@@ -136,14 +119,13 @@ void ColourEditor::editColourPageClicked() {
     }
     ui_->Memo_rich->setPlainText(RewriteUtf8Charset(*text));
   }
-  if (showEditor_) showEditor_();
+  emit showRequested();
   ui_->Memo_rich->setFocus(Qt::OtherFocusReason);
 }
 
 void ColourEditor::copyAllClicked() {
   ShowMessageDlg(QString::fromUtf8(kCopySteps), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK, window());
-  page_->FocusClipboardButton();
-  if (page_->BrowserMade()) page_->Browser()->FocusContent();
+  emit copyStepsRead();
 }
 
 void ColourEditor::FindInEdit(bool forward, const QString &word) {

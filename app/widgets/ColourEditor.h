@@ -6,35 +6,35 @@
 // colour browser then shows.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace Ui {
 class ColourEditor;
 }
-class ColourBrowsePage;
 struct Settings;
 struct SettingsTransfer;
 
+// The editor knows no page: what it writes is shown by whoever listens to pageWritten,
+// and the colour-browsing page's bar reaches it through the slots below, which the main
+// window connects.
 class ColourEditor : public QWidget {
   Q_OBJECT
  public:
   explicit ColourEditor(QWidget *parent = nullptr);
   ~ColourEditor() override;
 
-  // The colour-browsing page whose bar's buttons this editor answers and whose browser
-  // shows the pages it writes. `showEditor` brings the page with this editor to the front.
-  void SetBrowsePage(ColourBrowsePage *page, std::function<void()> showEditor);
-
   // This editor's part of the settings: the tab width "TAB幅" (an index of ComboBox3).
   void MoveSettings(Settings &s, const SettingsTransfer &t);
 
   void browseClipboardClicked();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
-  void editColourPageClicked();   // "編集"
-  void writeHtmlClicked();        // "HTML書き出し"
-  void copyAllClicked();          // "全選択ｺﾋﾟｰ"
+  // "編集": the page at `address` (the colour browser's, when it is a local file) into
+  // the editor, which then asks to be shown.
+  void editColourPageClicked(const QString &address);
+  void writeHtmlClicked();  // "HTML書き出し"
+  void copyAllClicked();    // "全選択ｺﾋﾟｰ"
   void tabWidthChanged();
   void editorTextChanged();
   // The editor's tab stops at EditorTabWidth columns.
@@ -43,15 +43,24 @@ class ColourEditor : public QWidget {
   // Selects the next (or previous) occurrence of the word in the editor, wrapping.
   void FindInEdit(bool forward, const QString &word);
 
+ signals:
+  // The colour page was written: the colour browser shows `address`.
+  void pageWritten(const QString &address);
+  // The editor with a page to edit wants to be seen (the settings page "抽出条件").
+  void showRequested();
+  // "色分けﾌﾞﾗｳｻﾞへ戻る" (Button45).
+  void backToBrowserClicked();
+  // The copy steps were read: the browser takes the keys of the copy.
+  void copyStepsRead();
+  // A right click on the editor Memo_rich at `globalPos`: the colour menu opens there.
+  void menuRequested(const QPoint &globalPos);
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  void ShowPageInBrowser();
   bool searchKeyPressed(int key, Qt::KeyboardModifiers modifiers);
 
   std::unique_ptr<Ui::ColourEditor> ui_;
-  ColourBrowsePage *page_ = nullptr;
-  std::function<void()> showEditor_;
   bool MemoRichPasted = false;
 };
