@@ -105,8 +105,7 @@ void SortQsoList(QsoList &store) {
 // data() of the QSO list's model as a view asks for it: screens of 40 rows x 19 columns at
 // random places of the store, each screen asked twice (paint, then hover).
 void ModelData(QsoList &store) {
-  QsoListModel model;
-  model.SetStore(&store);
+  QsoListModel model(store);
   model.SetItemCount(store.Count());
   std::mt19937 rng(3);
   const int screens = 2000;
@@ -130,8 +129,7 @@ void ModelData(QsoList &store) {
 // The list view over the whole store: model reset, then jumps to the end, the middle and
 // the top, each painted at once.
 void ViewScroll(QsoList &store) {
-  QsoListModel model;
-  model.SetStore(&store);
+  QsoListModel model(store);
   QTableView view;
   view.setModel(&model);
   ApplyReportColumns(&view, ReportList::Qso, [](int w) { return ScaleColumnWidthAt(96, w); });

@@ -22,8 +22,6 @@
 #include <type_traits>
 #include <unordered_map>
 
-QsoList *TheQsoList = nullptr;
-
 namespace {
 
 // Records per read or write of "LV002.dat": ~416 KiB, small enough to stay in the

@@ -149,9 +149,6 @@ class QsoList {
   QsoRowVector rows_;
 };
 
-// The one store of the program, made by the main window; null until then.
-extern QsoList *TheQsoList;
-
 // Comparators of the sorts: negative = a first, 0 = equal, positive = b first.
 // Each is a strict weak order, and each sort orders exactly as its comparator.
 int CompareQsoRowsByColumn(const QsoRow &a, const QsoRow &b, int code);

@@ -269,8 +269,8 @@ bool CloseWindow(const QString &folder, int version) {
   windows.Main()->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   windows.Sheet()->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
   // B also has QSO rows to cache, more than the limit below lets through.
-  TheQsoList->Clear();
-  for (int i = 0; i < 20 * version; ++i) TheQsoList->AddRow("      1").SetColumn(CALLS, "JA1BBB");
+  windows.Main()->Qsos().Clear();
+  for (int i = 0; i < 20 * version; ++i) windows.Main()->Qsos().AddRow("      1").SetColumn(CALLS, "JA1BBB");
   reported.clear();
   beforeWrite(8192);  // room for the settings file, not for the QSO rows
   windows.Main()->close();
@@ -283,7 +283,7 @@ QString ListCounts() {
   return QStringLiteral("daily %1 places %2 store %3 table %4")
       .arg(windows.Main()->Pages().dailyTallyPage->RowCount())
       .arg(windows.Main()->Pages().tallyByPlacePage->RowCount())
-      .arg(TheQsoList->Count())
+      .arg(windows.Main()->Qsos().Count())
       .arg(windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0);
 }
 
@@ -386,7 +386,7 @@ int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
   std::printf("table %d store %d copy %d\n",
-              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0, TheQsoList->Count(),
+              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0, windows.Main()->Qsos().Count(),
               DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved

@@ -83,8 +83,6 @@ struct StartupData {
 class StartupLoad {
  public:
   StartupLoad(OperationReports &reports, StartupData data) : reports_(reports), data_(data) {}
-  // The store is made after the window: it is handed on when it exists.
-  void SetStore(QsoList *store) { data_.store = store; }
 
   // Restores the lists, the sheets, the definitions and the tables from the cache when it
   // is valid, imports the copies that changed, prepares the definitions, and gives back

@@ -47,7 +47,8 @@ const char kEmptyListMessage[] =
 
 }  // namespace
 
-ColourBrowsePage::ColourBrowsePage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ColourBrowsePage>()) {
+ColourBrowsePage::ColourBrowsePage(QsoList &store, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::ColourBrowsePage>()), store_(store) {
   ui_->setupUi(this);
   Ui::ColourBrowsePage &u = *ui_;
   connect(u.Button33, &QPushButton::clicked, this, &ColourBrowsePage::browserBackClicked);
@@ -120,7 +121,7 @@ void ColourBrowsePage::StartColourBrowse(ReportList list, std::optional<QStringL
     return;
   }
   callList_.clear();
-  if (!selectedRow || !TheQsoList) return;
+  if (!selectedRow) return;
   // Columns: 0 "No", 1 "コード", 4 "年月日" / "最終年月日", 8 "交信数".
   ColourRow source;
   source.list = list;
@@ -128,7 +129,7 @@ void ColourBrowsePage::StartColourBrowse(ReportList list, std::optional<QStringL
   source.code = Cp932Encode(selectedRow->value(1));
   if (list == ReportList::Daily) source.date = Cp932Encode(selectedRow->value(4));
   source.qsoCount = Cp932Encode(selectedRow->value(8));
-  QStringList calls = CollectColourCalls(*TheQsoList, source);
+  QStringList calls = CollectColourCalls(store_, source);
   SortColourCallList(calls);
   callList_ = calls;
 }

@@ -21,11 +21,13 @@ class ColourBrowsePage;
 class EdgeBrowser;
 class QAction;
 class QMenu;
+class QsoList;
 
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
  public:
-  explicit ColourBrowsePage(QWidget *parent = nullptr);
+  // "色分け" collects its call signs from `store` (the window's QSO rows).
+  explicit ColourBrowsePage(QsoList &store, QWidget *parent = nullptr);
   ~ColourBrowsePage() override;
 
   // What the page reads and shows elsewhere, given by the main window: the settings of
@@ -113,6 +115,7 @@ class ColourBrowsePage : public QWidget {
   QString SearchTemplate() const;
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
+  QsoList &store_;
   Links links_;
   QString userDataFolder_;
   EdgeBrowser *browser_ = nullptr;

@@ -19,9 +19,10 @@
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
 
-QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()) {
+QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store) {
   ui_->setupUi(this);
-  qsoModel = new QsoListModel(this);
+  qsoModel = new QsoListModel(store_, this);
   QTableView *list = ui_->ListView2;
   list->setModel(qsoModel);
   MakeSingleRowSelection(list);
@@ -127,7 +128,7 @@ QsoDataPage::QsoDataPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
 QsoDataPage::~QsoDataPage() = default;
 
 int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
-QsoList *QsoDataPage::Store() const { return qsoModel->Store(); }
+QsoList &QsoDataPage::Store() const { return store_; }
 int QsoDataPage::ItemCount() const { return qsoModel->ItemCount(); }
 void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row); }
 
@@ -146,9 +147,8 @@ void QsoDataPage::qsoMarksChanged() {
 }
 
 void QsoDataPage::qsoHeaderClicked(int column) {
-  QsoList *store = qsoModel->Store();
   QTableView *list = ui_->ListView2;
-  if (!store || column < 0) return;
+  if (column < 0) return;
   const ModifierKeys keys = CurrentModifierKeys();
   const int selected = SelectedRow();
   const int count = qsoModel->ItemCount();
@@ -159,25 +159,25 @@ void QsoDataPage::qsoHeaderClicked(int column) {
   }
   // The QSO that was selected is found again by its record number after the sort.
   const std::string key =
-      selected >= 0 && selected < store->Count() ? std::string(store->GetRow(selected).ColumnView(NUM)) : std::string();
-  const bool hadKey = selected >= 0 && selected < store->Count();
+      selected >= 0 && selected < store_.Count() ? std::string(store_.GetRow(selected).ColumnView(NUM)) : std::string();
+  const bool hadKey = selected >= 0 && selected < store_.Count();
   if (keys.shift && keys.ctrl) {
     if (count == 0 || column != 6) return;
-    store->SetCheckedFirst(false);
-    store->SortByCallArea(6);
+    store_.SetCheckedFirst(false);
+    store_.SortByCallArea(6);
   } else if (count > 0 && column == 0 && !keys.ctrl) {
-    store->SetCheckedFirst(!store->CheckedFirst());
-    store->SortByNo();
+    store_.SetCheckedFirst(!store_.CheckedFirst());
+    store_.SortByNo();
   } else {
-    store->SetCheckedFirst(false);
-    store->SortByHeaderColumn(column + (keys.ctrl ? kSortDescending : 0));
+    store_.SetCheckedFirst(false);
+    store_.SortByHeaderColumn(column + (keys.ctrl ? kSortDescending : 0));
   }
   if (!hadKey) {
     list->clearSelection();
     return;
   }
-  for (int i = 0; i < store->Count(); ++i) {
-    if (store->GetRow(i).ColumnView(NUM) != key) continue;
+  for (int i = 0; i < store_.Count(); ++i) {
+    if (store_.GetRow(i).ColumnView(NUM) != key) continue;
     if (links_.jumps && links_.jumps->IsShownPage(this))
       ::ShowRowInView(list, i);
     else
@@ -202,8 +202,7 @@ void QsoDataPage::qsoKeyPressed(int key) {
 }
 
 void QsoDataPage::SetMenuStates(int row) {
-  const QsoList *store = qsoModel->Store();
-  const QsoRow &qso = store->GetRow(row);
+  const QsoRow &qso = store_.GetRow(row);
   // Items of the list's own: jumps, range and period.
   for (QAction *on :
        {tallyFromRowAction, recordRangeOnAction, rangeStartFromRowAction, rangeEndFromRowAction, wholeRangeAction})
@@ -242,12 +241,11 @@ void QsoDataPage::SetMenuStates(int row) {
 
 void QsoDataPage::openQsoMenu(const QPoint &pos) {
   QTableView *list = ui_->ListView2;
-  const QsoList *store = qsoModel->Store();
   // The row under the mouse becomes the selected row, as a right click selects.
   const QModelIndex at = list->indexAt(pos);
   if (at.isValid()) SelectListRow(list, at.row());
   const int row = SelectedRow();
-  if (!store || qsoModel->ItemCount() == 0 || row < 0 || row >= store->Count()) return;
+  if (qsoModel->ItemCount() == 0 || row < 0 || row >= store_.Count()) return;
   SetMenuStates(row);
   qsoMenu->popup(list->viewport()->mapToGlobal(pos));
 }
@@ -279,10 +277,9 @@ void QsoDataPage::wholeRangeClicked() {
 }
 
 void QsoDataPage::TransferSelectedDate(PeriodTarget target) {
-  const QsoList *store = qsoModel->Store();
   const int row = SelectedRow();
-  if (!links_.jumps || !links_.jumps->IsShownPage(this) || !store || row < 0 || row >= store->Count()) return;
-  emit periodDateRequested(target, Cp932Decode(TrimBytes(store->GetRow(row).ColumnView(DATE2))));
+  if (!links_.jumps || !links_.jumps->IsShownPage(this) || row < 0 || row >= store_.Count()) return;
+  emit periodDateRequested(target, Cp932Decode(TrimBytes(store_.GetRow(row).ColumnView(DATE2))));
 }
 
 void QsoDataPage::periodStartFromRowClicked() { TransferSelectedDate(PeriodTarget::Start); }
@@ -293,12 +290,12 @@ void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget
 
 void QsoDataPage::replaceOldTextChanged() {
   Ui::QsoDataPage &u = *ui_;
-  if (u.Panel4->isHidden() || !links_.replaceOptions || !TheQsoList) return;
+  if (u.Panel4->isHidden() || !links_.replaceOptions) return;
   const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   if (cutTail) u.Edit4->setText(u.Edit2->text());
   ReplaceOptions options = links_.replaceOptions();
   options.cutTail = cutTail;
-  const int count = MarkReplaceTargets(*TheQsoList, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
+  const int count = MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
   qsoModel->SetReplaceTargetCount(count);
   qsoModel->Invalidate();
   u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
@@ -317,11 +314,11 @@ void QsoDataPage::replaceNewTextChanged() {
 void QsoDataPage::setReplaceTextClicked() {
   Ui::QsoDataPage &u = *ui_;
   const int row = SelectedRow();
-  if (row < 0 || LastTallyWasJCluster() || !TheQsoList || row >= TheQsoList->Count() || !links_.replaceOptions) return;
+  if (row < 0 || LastTallyWasJCluster() || row >= store_.Count() || !links_.replaceOptions) return;
   const ReplaceOptions options = links_.replaceOptions();
   matchEmptyText_ = true;
   const QString before = u.Edit2->text();
-  const QString text = Cp932Decode(ReplaceSourceText(TheQsoList->GetRow(row), options));
+  const QString text = Cp932Decode(ReplaceSourceText(store_.GetRow(row), options));
   u.Edit2->setText(text);
   u.Edit4->setText(u.Edit2->text());
   if (before.isEmpty() && text.isEmpty()) replaceOldTextChanged();  // no change ran the marking
@@ -330,7 +327,7 @@ void QsoDataPage::setReplaceTextClicked() {
 
 void QsoDataPage::replaceClicked() {
   Ui::QsoDataPage &u = *ui_;
-  if (!u.Button2->isEnabled() || !links_.replaceOptions || !TheQsoList) return;
+  if (!u.Button2->isEnabled() || !links_.replaceOptions) return;
   ReplaceOptions options = links_.replaceOptions();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   ReplaceRunHooks hooks;
@@ -341,7 +338,7 @@ void QsoDataPage::replaceClicked() {
     return ShowMessageDlg(question, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, window()) == mrOk;
   };
   u.Button2->setEnabled(false);
-  const ReplaceRunResult result = RunReplace(*TheQsoList, options, Cp932Encode(u.Edit2->text()),
+  const ReplaceRunResult result = RunReplace(store_, options, Cp932Encode(u.Edit2->text()),
                                              Cp932Encode(u.Edit4->text()), LastTallyWasJCluster(), replaceBackupDone_,
                                              links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
@@ -357,21 +354,20 @@ void QsoDataPage::clearReplaceClicked() {
   u.Edit2->clear();
   u.Button15->setEnabled(true);
   u.Button18->setEnabled(true);
-  if (!u.Button3->isEnabled() && TheQsoList) {
-    ClearMarksAndAwardKeys(*TheQsoList);
+  if (!u.Button3->isEnabled()) {
+    ClearMarksAndAwardKeys(store_);
     qsoModel->RecountMarks();
     qsoModel->Invalidate();
     if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
   }
-  u.Button3->setEnabled(TheQsoList && TheQsoList->Count() > 0);
+  u.Button3->setEnabled(store_.Count() > 0);
   u.Edit2->setEnabled(true);
   u.Edit4->setEnabled(true);
   EnableReplaceControls(u.Button3->isEnabled());
 }
 
 void QsoDataPage::unmarkAllClicked() {
-  if (!TheQsoList) return;
-  UncheckAllRows(*TheQsoList);
+  UncheckAllRows(store_);
   qsoModel->Invalidate();
 }
 

@@ -27,7 +27,8 @@ class QsoListModel;
 class QsoDataPage : public QWidget {
   Q_OBJECT
  public:
-  explicit QsoDataPage(QWidget *parent = nullptr);
+  // The list shows `store` (the window's) and the replace panel changes its rows.
+  explicit QsoDataPage(QsoList &store, QWidget *parent = nullptr);
   ~QsoDataPage() override;
 
   // The list after a tally: its first row current, the grid shown.
@@ -76,7 +77,7 @@ class QsoDataPage : public QWidget {
 
   int SelectedRow() const;
   // The QSO store the list shows and its item count.
-  QsoList *Store() const;
+  QsoList &Store() const;
   int ItemCount() const;
   // A QSO row shown by a jump: current (selected), scrolled just into view, with the focus.
   void ShowRowInView(int row);
@@ -155,6 +156,7 @@ class QsoDataPage : public QWidget {
   QAction *periodEndFromRowAction = nullptr;    // "( &V ) 期間(至) へ転記"
   QAction *periodBothFromRowAction = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
+  QsoList &store_;
   Links links_;
   ProgressPanel *progress_ = nullptr;
   std::string popupRecNo_;

@@ -28,7 +28,8 @@ QLabel *LinkLabel(const QString &text, const char *name, QWidget *parent) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::SettingsPage>()) {
+SettingsPage::SettingsPage(const QsoList &store, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::SettingsPage>()), store_(store) {
   ui_->setupUi(this);
   connect(ui_->Button47, &QPushButton::clicked, this, &SettingsPage::callsFromClipboardClicked);
 
@@ -107,7 +108,6 @@ void SettingsPage::callsFromClipboardClicked() {
                      window()) != mrYes)
     return;
   // The SPC writer in pick-up mode: the list is written whether or not the store has rows.
-  static QsoList emptyStore(nullptr);
   SpcRequest request;
   request.pickupMode = true;
   request.pickupCalls = result.calls;
@@ -120,7 +120,7 @@ void SettingsPage::callsFromClipboardClicked() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
   };
-  const SpcResult spc = MakeSpcFile(TheQsoList ? *TheQsoList : emptyStore, request, hooks);
+  const SpcResult spc = MakeSpcFile(store_, request, hooks);
   if (!spc.message.isEmpty())
     ShowMessageDlg(spc.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
 }

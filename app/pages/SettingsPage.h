@@ -15,11 +15,13 @@ class SettingsPage;
 }
 class QLabel;
 class QToolButton;
+class QsoList;
 
 class SettingsPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
-  explicit SettingsPage(QWidget *parent = nullptr);
+  // `store` (the window's) is what the SPC file of the call-sign pick-up is written beside.
+  explicit SettingsPage(const QsoList &store, QWidget *parent = nullptr);
   ~SettingsPage() override;
 
   // The call-sign patterns of the pick-up: the plain one (also the sheet window's) and
@@ -59,6 +61,7 @@ class SettingsPage : public QWidget, public SettingsPart {
   // The call-sign pick-up's part of the settings ([CallPickup]).
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::SettingsPage> ui_;
+  const QsoList &store_;
   CallPickupSettings callPatterns_;  // only its two patterns are used
 };
 

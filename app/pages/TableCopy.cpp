@@ -34,8 +34,7 @@ std::string TallyText(const ReportItemModel &model) {
 QString ListClipboardText(const ReportItemModel &model) { return Cp932Decode(TallyText(model)); }
 
 QString ListClipboardText(const QsoListModel &model) {
-  const QsoList *store = model.Store();
-  return store ? Cp932Decode(QsoTableText(Captions(model), *store)) : QString();
+  return Cp932Decode(QsoTableText(Captions(model), model.Store()));
 }
 
 void FitColumnsToCells(QTableView *view) {

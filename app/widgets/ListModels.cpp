@@ -224,9 +224,8 @@ void VirtualListModel::Refresh() {
 
 // ---- QsoListModel ----
 
-QsoListModel::QsoListModel(QObject *parent) : VirtualListModel(ReportList::Qso, parent) {}
-
-QsoList *QsoListModel::Store() const { return store_ ? store_ : TheQsoList; }
+QsoListModel::QsoListModel(QsoList &store, QObject *parent)
+    : VirtualListModel(ReportList::Qso, parent), store_(store) {}
 
 namespace {
 
@@ -242,17 +241,15 @@ void FillRowView(QsoRowView &view, const QsoRow &row, int index) {
 
 void QsoListModel::DataHint(int first, int last) const {
   ClearCache();
-  const QsoList *store = Store();
-  if (!store || first < 0) return;
-  last = std::min({last, store->Count() - 1, first + kMaxCachedRows - 1});
+  if (first < 0) return;
+  last = std::min({last, store_.Count() - 1, first + kMaxCachedRows - 1});
   if (last < first) return;
   cache_.resize(static_cast<size_t>(last - first + 1));
-  for (int i = first; i <= last; ++i) FillRowView(cache_[static_cast<size_t>(i - first)], store->GetRow(i), i);
+  for (int i = first; i <= last; ++i) FillRowView(cache_[static_cast<size_t>(i - first)], store_.GetRow(i), i);
 }
 
 QString QsoListModel::RowText(int row, int column) const {
-  const QsoList *store = Store();
-  if (!store || row < 0 || row >= store->Count() || row >= ItemCount() || column < 0 || column > 18) return {};
+  if (row < 0 || row >= store_.Count() || row >= ItemCount() || column < 0 || column > 18) return {};
   if (cache_.empty() || row < cache_.front().index || row > cache_.back().index) {
     // The list draws the rows of a screen top down, and scrolls a few rows at a time:
     // convert a window from a little above this row to well below it, once.
@@ -261,7 +258,7 @@ QString QsoListModel::RowText(int row, int column) const {
   }
   if (!cache_.empty() && row >= cache_.front().index && row <= cache_.back().index)
     return cache_[static_cast<size_t>(row - cache_.front().index)].texts[column];
-  const QsoRow &qso = store->GetRow(row);
+  const QsoRow &qso = store_.GetRow(row);
   return Cp932Decode(column == 0 ? std::string_view(qso.GetNo()) : qso.ColumnView(column - 1));
 }
 
@@ -296,9 +293,8 @@ void QsoListModel::RowsChanged(int first, int last) {
 }
 
 void QsoListModel::SetRowChecked(int row, bool checked) {
-  QsoList *store = Store();
-  if (!store || row < 0 || row >= store->Count() || store->IsChecked(row) == checked) return;
-  store->SetChecked(row, checked);
+  if (row < 0 || row >= store_.Count() || store_.IsChecked(row) == checked) return;
+  store_.SetChecked(row, checked);
   SetReplaceTargetCount(replaceTargetCount_ + (checked ? 1 : -1));
   RowsChanged(row, row);
 }
@@ -310,9 +306,7 @@ void QsoListModel::SetReplaceTargetCount(int count) {
 }
 
 void QsoListModel::RecountMarks() {
-  const QsoList *store = Store();
   int count = 0;
-  if (store)
-    for (const QsoRow &row : store->Rows()) count += row.Checked() ? 1 : 0;
+  for (const QsoRow &row : store_.Rows()) count += row.Checked() ? 1 : 0;
   SetReplaceTargetCount(count);
 }

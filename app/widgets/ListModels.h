@@ -120,11 +120,12 @@ struct QsoRowView {
 class QsoListModel : public VirtualListModel, public QsoListView {
   Q_OBJECT
  public:
-  explicit QsoListModel(QObject *parent = nullptr);
+  // `store` (the window's) outlives the model's use of it: the window detaches it from
+  // the model before either goes.
+  explicit QsoListModel(QsoList &store, QObject *parent = nullptr);
 
-  // The store shown; TheQsoList when none is set.
-  void SetStore(QsoList *store) { store_ = store; }
-  QsoList *Store() const;
+  // The store shown.
+  QsoList &Store() const { return store_; }
 
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   // Text of list column 0-18 of a row: from the cache when the row is in it, else
@@ -159,7 +160,7 @@ class QsoListModel : public VirtualListModel, public QsoListView {
 
  private:
   void ClearCache() const { cache_.clear(); }
-  QsoList *store_ = nullptr;
+  QsoList &store_;
   mutable std::vector<QsoRowView> cache_;
   int replaceTargetCount_ = 0;
 };

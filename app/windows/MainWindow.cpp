@@ -106,7 +106,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
   reports_ = std::make_unique<WindowReports>(this, progress_);
   startupLoad_ =
-      std::make_unique<StartupLoad>(*reports_, StartupData{TheQsoList, &logTable_, &masterTable_, &definitions_});
+      std::make_unique<StartupLoad>(*reports_, StartupData{&qsos_, &logTable_, &masterTable_, &definitions_});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
@@ -220,8 +220,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 }
 
 MainWindow::~MainWindow() {
-  // The store lives for the process; it must not drive the list of a window that is gone.
-  if (TheQsoList && TheQsoList->View() == pages_.qsoDataPage->qsoModel) TheQsoList->SetView(nullptr);
+  // The pages' models outlive the store (they go with the child widgets, after the
+  // window's members): the store stops driving the list first.
+  qsos_.SetView(nullptr);
 }
 
 void MainWindow::SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help) {
@@ -242,10 +243,11 @@ void MainWindow::BuildPages() {
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
-  pages_.qsoDataPage = new QsoDataPage;
-  pages_.settingsPage = new SettingsPage;
+  pages_.qsoDataPage = new QsoDataPage(qsos_);
+  qsos_.SetView(pages_.qsoDataPage->qsoModel);
+  pages_.settingsPage = new SettingsPage(qsos_);
   pages_.jClusterPage = new JClusterPage;
-  pages_.colourBrowsePage = new ColourBrowsePage;
+  pages_.colourBrowsePage = new ColourBrowsePage(qsos_);
   const std::pair<QWidget *, const char *> mainTabs[] = {
       {pages_.tallyByPlacePage, "運用地別集計"}, {pages_.dailyTallyPage, "運用地別日計"}, {pages_.qsoDataPage, "交信ﾃﾞｰﾀｰ"},
       {pages_.settingsPage, " 設定 "},           {pages_.jClusterPage, "Jｸﾗｽﾀ"},          {pages_.colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
@@ -332,11 +334,6 @@ void MainWindow::FormCreate() {
     move(60, 60);
     setWindowTitle(ProgramCaption());
     ui_->lbl_Version->setText(ProgramCaption());
-    if (!TheQsoList)
-      TheQsoList = new QsoList(pages_.qsoDataPage->qsoModel);
-    else
-      TheQsoList->SetView(pages_.qsoDataPage->qsoModel);
-    startupLoad_->SetStore(TheQsoList);
     QTabWidget *pc1 = ui_->PageControl1;
     pc1->setCurrentWidget(pages_.dailyTallyPage);
     pages_.settingsPage->ShowPage(pages_.extractPage);
@@ -360,9 +357,7 @@ void MainWindow::FormCreate() {
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer_->start();
   } catch (...) {
-    // The window still comes up, with its QSO store, and the failure is reported.
-    if (!TheQsoList) TheQsoList = new QsoList(pages_.qsoDataPage->qsoModel);
-    startupLoad_->SetStore(TheQsoList);
+    // The window still comes up, and the failure is reported.
     ReportStartupException(std::current_exception());
   }
 }
@@ -390,7 +385,7 @@ void MainWindow::shownPageChanged() {
   u.RadioButton12->setVisible(qsoPage);
   u.RadioButton13->setVisible(qsoPage);
   // The SPC file needs QSO rows.
-  const bool qsoRows = TheQsoList && TheQsoList->Count() > 0;
+  const bool qsoRows = qsos_.Count() > 0;
   for (QWidget *w : {static_cast<QWidget *>(u.Button10), static_cast<QWidget *>(u.RadioButton12),
                      static_cast<QWidget *>(u.RadioButton13)})
     w->setEnabled(qsoRows);
@@ -428,7 +423,7 @@ void MainWindow::writeSpcFileClicked() {
     return dialog.selectedFiles().first();
   };
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const SpcResult result = MakeSpcFile(*TheQsoList, request, hooks);
+  const SpcResult result = MakeSpcFile(qsos_, request, hooks);
   QApplication::restoreOverrideCursor();
   if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);

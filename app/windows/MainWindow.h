@@ -23,6 +23,7 @@
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
+#include "QsoList.h"
 #include "Progress.h"
 #include "ResultListUi.h"
 #include "Settings.h"
@@ -100,6 +101,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // start-up load fills the tables; a caller with its copies ready may import them
   // straight in, without the cache and the definition files the load also reads.
   MemTable &Logbook() { return logTable_; }
+  // The QSO rows of the last tally (or of the start-up cache), which the QSO list shows.
+  QsoList &Qsos() { return qsos_; }
   MemTable &Master() { return masterTable_; }
   const DefinitionSheetState &Definitions() const { return definitions_; }
   // The program folder and the paths the settings name; "参照" on "ﾌｧｲﾙ設定" changes them.
@@ -285,6 +288,10 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   MainPages pages_;
   MemTable logTable_;     // the imported logbook
   MemTable masterTable_;  // the imported QTH master
+  // The QSO rows the tallies fill, the one store of the program: the pages, their models
+  // and the operations take it by reference; the operations that use it from threads of
+  // their own (the start-up load) are members declared after it, so they end first.
+  QsoList qsos_{nullptr};
   DefinitionSheetState definitions_;
   AppPathValues paths_;
   QStringList editDesignTexts_;

@@ -148,7 +148,7 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
 AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   AwardSheetRequest request;
   request.tally = &lastTally_;
-  request.store = TheQsoList;
+  request.store = &qsos_;
   request.definitions = &definitions_;
   request.options = CurrentAwardSheetOptions();
   return request;
@@ -160,7 +160,7 @@ bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   request.tallyStatus = result.status;
   if (!awardSheetRun_->DetectReferences(request)) return false;
   pages_.filesPage->RefreshDefinitionLists();
-  if (TheQsoList->Count() > 0) pages_.qsoDataPage->SelectFirstRow();
+  if (qsos_.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
   ShowBuiltAwardSheet(request);
   return true;
 }

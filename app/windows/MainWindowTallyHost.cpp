@@ -53,7 +53,7 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
-  request.store = TheQsoList;
+  request.store = &qsos_;
   request.logTable = &logTable_;
   request.masterTable = &masterTable_;
   request.definitions = &definitions_;

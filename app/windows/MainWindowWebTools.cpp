@@ -107,9 +107,9 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
   const TallyListPage &daily = *pages_.dailyTallyPage;
   const TallyListPage &places = *pages_.tallyByPlacePage;
   const int qsoRow = pages_.qsoDataPage->SelectedRow();
-  const bool haveQso = TheQsoList && qsoRow >= 0 && qsoRow < TheQsoList->Count();
+  const bool haveQso = qsoRow >= 0 && qsoRow < qsos_.Count();
   if (haveQso) {
-    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    const QsoRow &qso = qsos_.GetRow(qsoRow);
     row.call = Cp932Decode(qso.ColumnView(CALLS));
     row.qth = Cp932Decode(qso.ColumnView(QTH));
   }
@@ -128,7 +128,7 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::QsoList) {
     if (!haveQso) return std::nullopt;
-    const QsoRow &qso = TheQsoList->GetRow(qsoRow);
+    const QsoRow &qso = qsos_.GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
     const std::string code(qso.ColumnView(EXTR));

@@ -116,7 +116,7 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
   C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
   QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-  return TheQsoList->Count() > 0;
+  return Main()->Qsos().Count() > 0;
 }
 
 inline void TearDownWindows() {

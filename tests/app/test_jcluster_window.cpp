@@ -116,7 +116,7 @@ class JClusterWindowTest : public QObject {
     QVERIFY(C<QPushButton>("Button11")->isEnabled());
 
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(TheQsoList->Count(), 2, kLoad);
+    QTRY_COMPARE_WITH_TIMEOUT(Main()->Qsos().Count(), 2, kLoad);
     QVERIFY(Main()->LastTally().JClusterMode);
     const auto &daily = Main()->Pages().dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
@@ -140,7 +140,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(!Main()->LastTally().JClusterMode);
-    QVERIFY(TheQsoList->Count() > 2);
+    QVERIFY(Main()->Qsos().Count() > 2);
   }
 
   // Reports with award ("PK-0012") and road-station ("RS12") references make the
@@ -174,7 +174,7 @@ class JClusterWindowTest : public QObject {
     SendSearchFromThePage();
     shown.clear();
     ClickStartAndWait();
-    QCOMPARE(TheQsoList->Count(), 3);
+    QCOMPARE(Main()->Qsos().Count(), 3);
     // Both detection passes had candidates to report.
     QVERIFY(wasShown("PK対象件数"));
     QVERIFY(wasShown("RS対象件数"));
@@ -187,7 +187,7 @@ class JClusterWindowTest : public QObject {
     SendSearchFromThePage();
     shown.clear();
     ClickStartAndWait();
-    QCOMPARE(TheQsoList->Count(), 2);
+    QCOMPARE(Main()->Qsos().Count(), 2);
     QVERIFY(wasShown("PK対象件数"));
     QCOMPARE(status->currentMessage(), U(" 集計完了          2／0           運用地別日計 2     "));
 
@@ -198,7 +198,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     ClickStartAndWait();
     QVERIFY(!Main()->LastTally().JClusterMode);
-    const int rows = TheQsoList->Count();
+    const int rows = Main()->Qsos().Count();
     const int daily = static_cast<int>(Main()->Pages().dailyTallyPage->Rows().size()) - 2;
     QVERIFY(rows > 3);
     QCOMPARE(status->currentMessage(),

@@ -10,6 +10,7 @@
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "OtherPage.h"
+#include "QsoList.h"
 #include "SettingsPage.h"
 #include "SettingsSamples.h"
 
@@ -60,13 +61,14 @@ class PageSettingsTest : public QObject {
  private:
   DefinitionSheetState definitions_;
   AppPathValues paths_;
+  QsoList qsos_{nullptr};
 
  private slots:
   void pagesTogetherHoldEveryKeyButTheWindows() {
     ExtractPage extract;
     OtherPage other;
     FilesPage files(&definitions_, &paths_);
-    SettingsPage settings;
+    SettingsPage settings(qsos_);
     const Settings changed = EveryKeyChanged();
     extract.ApplySettings(changed);
     other.ApplySettings(changed);

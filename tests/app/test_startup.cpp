@@ -276,7 +276,7 @@ class StartupTest : public QObject {
 
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(TheQsoList->Count(), 600);
+    QCOMPARE(Main()->Qsos().Count(), 600);
     // The tally ends with the award / road-station sheet, and the tally lists name the
     // road stations after their places.
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
@@ -311,7 +311,7 @@ class StartupTest : public QObject {
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Main()->Logbook().RecordCount(), records);
-    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->Qsos().Count(), 0);
     QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
     QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
     QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
@@ -349,7 +349,7 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
-    QCOMPARE(TheQsoList->Count(), 600);
+    QCOMPARE(Main()->Qsos().Count(), 600);
     Main()->close();
     EndWindow();
     QTest::qWait(1100);  // a rewrite would show in the seconds of the times
@@ -404,7 +404,7 @@ class StartupTest : public QObject {
       AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-      QVERIFY2(TheQsoList->Count() == 600, c.name);
+      QVERIFY2(Main()->Qsos().Count() == 600, c.name);
       Main()->close();
       EndWindow();
     }
@@ -475,7 +475,7 @@ class StartupTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(TheQsoList->Count(), 300);
+    QCOMPARE(Main()->Qsos().Count(), 300);
     QCOMPARE(dialogs.texts.size(), 4);
     Main()->close();
   }
@@ -567,7 +567,7 @@ class StartupTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(TheQsoList->Count(), 4);
+    QCOMPARE(Main()->Qsos().Count(), 4);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY2(sheet.contains(QStringLiteral("YU:1/3(33%)/RS:")) && !sheet.contains(QStringLiteral("PK")),
              qPrintable(sheet.left(400)));
@@ -632,13 +632,13 @@ class StartupTest : public QObject {
                              15000);
     ReleaseKeys();
     QTest::keyRelease(Main(), Qt::Key_Shift, Qt::NoModifier);
-    QCOMPARE(TheQsoList->Count(), 2);
+    QCOMPARE(Main()->Qsos().Count(), 2);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), end);
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(TheQsoList->Count(), 5);
+    QCOMPARE(Main()->Qsos().Count(), 5);
     Main()->close();
     EndWindow();
   }
@@ -656,7 +656,7 @@ class StartupTest : public QObject {
     QTest::keyPress(start, Qt::Key_Shift, Qt::ShiftModifier);
     QTest::mouseClick(start, Qt::LeftButton, Qt::ShiftModifier);
     QTest::keyRelease(start, Qt::Key_Shift, Qt::NoModifier);
-    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->Qsos().Count(), 0);
     // And a setting changed: "集計表を同時出力する".
     C<QCheckBox>("CheckBox56")->click();
     const QString ini = data_ + "/KESTOVA.ini";
@@ -719,7 +719,7 @@ class StartupTest : public QObject {
     QTest::mouseClick(start, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(TheQsoList->Count(), 600);
+    QCOMPARE(Main()->Qsos().Count(), 600);
     QCOMPARE(int(dialogs.texts.size()), afterStart + 1);
     Main()->close();
     EndWindow();
@@ -742,7 +742,7 @@ class StartupTest : public QObject {
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
-      QVERIFY2(TheQsoList->Count() == 600, name);
+      QVERIFY2(Main()->Qsos().Count() == 600, name);
       QCOMPARE(Main()->Logbook().RecordCount(), 600);
       Main()->close();
       EndWindow();
@@ -760,7 +760,7 @@ class StartupTest : public QObject {
     // Closed after the import, the cache is the new logbook's.
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(TheQsoList->Count(), 300);
+    QCOMPARE(Main()->Qsos().Count(), 300);
     Main()->close();
     EndWindow();
   }
@@ -831,7 +831,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-    QCOMPARE(TheQsoList->Count(), 600);
+    QCOMPARE(Main()->Qsos().Count(), 600);
     QVERIFY(Main()->Pages().dailyTallyPage->RowCount() > 0);
     Main()->close();
     EndWindow();
@@ -881,7 +881,7 @@ class StartupTest : public QObject {
     QCOMPARE(Main()->Logbook().RecordCount(), 300);
     QTest::qWait(100);
     QVERIFY(!Main()->FirstTallyDue());
-    QCOMPARE(TheQsoList->Count(), 0);
+    QCOMPARE(Main()->Qsos().Count(), 0);
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
     QVERIFY(C<QPushButton>("Button32")->isEnabled());

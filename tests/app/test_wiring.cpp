@@ -672,7 +672,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
   add(
       "Button1", "click", [] { Click("Button1"); },
       [] {
-        return TheQsoList->Count() > 0 && C<QStatusBar>("StatusBar1")->currentMessage().startsWith(" すべて完了");
+        return Main()->Qsos().Count() > 0 && C<QStatusBar>("StatusBar1")->currentMessage().startsWith(" すべて完了");
       });
   add(
       "Button1", "right click", [] { RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5)); },
@@ -982,7 +982,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
         QTableView *list = C<QTableView>("ListView2");
         int row = 0;  // a QSO with Remarks
-        while (row < TheQsoList->Count() && TrimBytes(TheQsoList->GetRow(row).ColumnView(RMK2)).empty()) ++row;
+        while (row < Main()->Qsos().Count() && TrimBytes(Main()->Qsos().GetRow(row).ColumnView(RMK2)).empty()) ++row;
         list->scrollTo(list->model()->index(row, 1));
         RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
         auto *poll = new QTimer(qApp);
@@ -1009,11 +1009,11 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         HeaderClick(List("ListView2"), 6);
       },
       [] {
-        for (int r = 1; r < TheQsoList->Count(); ++r)
-          if (QByteArray(TheQsoList->GetRow(r - 1).GetColumn(CALLS)) >
-                  QByteArray(TheQsoList->GetRow(r).GetColumn(CALLS)) &&
-              QString::fromLatin1(TheQsoList->GetRow(r - 1).GetColumn(CALLS))
-                      .compare(QString::fromLatin1(TheQsoList->GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
+        for (int r = 1; r < Main()->Qsos().Count(); ++r)
+          if (QByteArray(Main()->Qsos().GetRow(r - 1).GetColumn(CALLS)) >
+                  QByteArray(Main()->Qsos().GetRow(r).GetColumn(CALLS)) &&
+              QString::fromLatin1(Main()->Qsos().GetRow(r - 1).GetColumn(CALLS))
+                      .compare(QString::fromLatin1(Main()->Qsos().GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
             return false;
         return true;
       });
@@ -1025,7 +1025,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         HeaderClick(List("ListView2"), 1, Qt::ControlModifier);
       },
       [] {
-        for (int r = 1; r < TheQsoList->Count(); ++r)
+        for (int r = 1; r < Main()->Qsos().Count(); ++r)
           if (Cell("ListView2", r - 1, 1).trimmed().toInt() < Cell("ListView2", r, 1).trimmed().toInt()) return false;
         const int s = Selected("ListView2");
         return s >= 0 && Cell("ListView2", s, 1) == List("ListView2")->property("num").toString();
@@ -1140,7 +1140,7 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const QStringList lines = Clip().split("\r\n");
-        return lines.size() == TheQsoList->Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
+        return lines.size() == Main()->Qsos().Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
       });
   add(
       "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Main()->Pages().settingsPage); },
