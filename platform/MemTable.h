@@ -181,6 +181,12 @@ class MemTable {
   std::string_view Utf8At(int row, int field) const;
   double NumberAt(int row, int field) const;  // 0 for null and string fields
 
+  // Every stored record, whatever the filter: their number, and direct reads in storage
+  // order (the order the cursor walks with the filter off), leaving the filter, the
+  // cursor and Revision() alone. Out-of-range records or fields throw MemTableError.
+  int StoredRecordCount() const;
+  QString StoredTextAt(int record, int field) const;
+
   // Utf8At of one string field for many rows, without a check per row: for loops over
   // a whole table. Valid until the table next changes.
   class TextColumn {

@@ -134,18 +134,18 @@ void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunS
   if (pending > 0) EmitGroup(group, state, daily);
 }
 
-PlaceNameIndex::PlaceNameIndex(MemTable *qthMaster, const std::vector<std::string> &roadStationLines) {
+PlaceNameIndex::PlaceNameIndex(const MemTable *qthMaster, const std::vector<std::string> &roadStationLines) {
+  // Every record of the master, whatever filter the DB monitor set on it.
   if (qthMaster && qthMaster->Active()) {
     const int codeField = qthMaster->FieldIndex(QStringLiteral("CODE"));
     const int qthField = qthMaster->FieldIndex(QStringLiteral("QTH"));
-    const bool filtered = qthMaster->Filtered();
-    if (filtered) qthMaster->SetFiltered(false);
     if (codeField >= 0 && qthField >= 0) {
-      qthNames_.reserve(static_cast<size_t>(qthMaster->RecordCount()));
-      for (bool ok = qthMaster->First(); ok && !qthMaster->Eof(); ok = qthMaster->Next())
-        AddQthRecord(Cp932Encode(qthMaster->Text(codeField)), Cp932Encode(qthMaster->Text(qthField)));
+      const int records = qthMaster->StoredRecordCount();
+      qthNames_.reserve(static_cast<size_t>(records));
+      for (int r = 0; r < records; ++r)
+        AddQthRecord(Cp932Encode(qthMaster->StoredTextAt(r, codeField)),
+                     Cp932Encode(qthMaster->StoredTextAt(r, qthField)));
     }
-    if (filtered) qthMaster->SetFiltered(true);
   }
   for (const std::string &line : roadStationLines) AddRoadStationLine(line);
 }

@@ -38,7 +38,7 @@ class PlaceNameIndex {
   PlaceNameIndex() = default;
   // Reads the fields CODE and QTH of every record of the QTH master (may be null or
   // inactive: no names) and the raw road-station lines (Memo1).
-  PlaceNameIndex(MemTable *qthMaster, const std::vector<std::string> &roadStationLines);
+  PlaceNameIndex(const MemTable *qthMaster, const std::vector<std::string> &roadStationLines);
 
   void AddQthRecord(std::string_view code, std::string_view qth);
   void AddRoadStationLine(std::string_view line);

@@ -27,20 +27,20 @@ std::string PlaceFilterText(int prefecture) {
          Cp932Encode(QStringLiteral(u"郡")) + "') ";
 }
 
-std::vector<std::string> QthMasterPlaceCodes(MemTable *qthMaster, int prefecture) {
+std::vector<std::string> QthMasterPlaceCodes(const MemTable *qthMaster, int prefecture) {
   std::vector<std::string> codes;
   if (!qthMaster || !qthMaster->Active()) return codes;
   const int codeField = qthMaster->FieldIndex(QStringLiteral("CODE"));
   const int qthField = qthMaster->FieldIndex(QStringLiteral("QTH"));
   if (codeField < 0 || qthField < 0) return codes;
   const QString pref = QString::asprintf("%02d", prefecture);
-  const bool filtered = qthMaster->Filtered();
-  if (filtered) qthMaster->SetFiltered(false);
-  for (bool ok = qthMaster->First(); ok && !qthMaster->Eof(); ok = qthMaster->Next()) {
-    const QString code = qthMaster->Text(codeField);
+  // Every record of the master, whatever filter the DB monitor set on it.
+  const int records = qthMaster->StoredRecordCount();
+  for (int r = 0; r < records; ++r) {
+    const QString code = qthMaster->StoredTextAt(r, codeField);
     if (!code.startsWith(pref)) continue;
     // Names are compared as text, so a kanji is never mistaken for part of another.
-    const QString qth = qthMaster->Text(qthField);
+    const QString qth = qthMaster->StoredTextAt(r, qthField);
     if (qth.contains(u'*')) continue;
     QStringView name(qth);
     while (!name.isEmpty() && name.back().unicode() <= 0x20) name.chop(1);
@@ -50,7 +50,6 @@ std::vector<std::string> QthMasterPlaceCodes(MemTable *qthMaster, int prefecture
     if (trimmed.substr(0, 2) != pref.toLatin1().constData()) break;
     codes.emplace_back(trimmed);
   }
-  if (filtered) qthMaster->SetFiltered(true);
   return codes;
 }
 

@@ -32,7 +32,7 @@ std::string PlaceFilterText(int prefecture);
 
 // Codes of the QTH-master places of a prefecture, in table order: CODE begins with
 // "%02d" of the prefecture, QTH contains no "*" and does not end in "郡".
-std::vector<std::string> QthMasterPlaceCodes(MemTable *qthMaster, int prefecture);
+std::vector<std::string> QthMasterPlaceCodes(const MemTable *qthMaster, int prefecture);
 
 // The placeholder code of a road-station definition line of prefecture text `pref`
 // ("3101/05"); empty when the line is not one of that prefecture or is malformed.

@@ -20,7 +20,7 @@ struct TallyRunState;
 struct TallyListInputs {
   DailyTallyOptions daily;
   NotOperatedChoice notOperated;
-  MemTable *qthMaster = nullptr;              // FDMemTable2 (may be null)
+  const MemTable *qthMaster = nullptr;        // FDMemTable2 (may be null)
   bool qthMasterPlaces = true;                // false: places never operated are road stations only
   std::vector<std::string> roadStationLines;  // Memo1, Shift-JIS
   QDate today;

@@ -13,8 +13,8 @@ bool AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
 }
 
 QString AwardSheetRun::BuildSheet(const AwardSheetRequest &request) {
-  if (!request.tally || !request.store || !request.definitions) return {};
-  const AwardSheet sheet = BuildAwardSheet(*request.definitions, request.options, request.places, request.daily,
+  if (!request.tally || !request.store || !request.definitions || !request.places || !request.daily) return {};
+  const AwardSheet sheet = BuildAwardSheet(*request.definitions, request.options, *request.places, *request.daily,
                                            *request.store, *request.tally, hooks_);
   QString text;
   for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');

@@ -20,7 +20,9 @@ struct AwardSheetRequest {
   QsoList *store = nullptr;                     // the QSO rows of the tally
   DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
   AwardSheetOptions options;                    // the settings as they stand now
-  TallyItems places, daily;                     // the two tally lists as they stand now
+  // The two tally lists the sheet counts: the run's own lists as it builds its sheet, read
+  // where they are (a tally of a million QSOs is never copied for its sheet).
+  const TallyItems *places = nullptr, *daily = nullptr;
   std::string tallyStatus;                      // the closing status of the tally, Shift-JIS
 };
 

@@ -65,10 +65,8 @@ class TallyRunGuard {
   bool hourglass_ = false;
 };
 
-TallyResult TallyOperation::Run(const TallyRequest &request) {
+TallyResult TallyOperation::Run(const TallyRequest &request, TallyTargets targets) {
   TallyResult result;
-  if (!request.store || !request.definitions) return result;
-  result.ran = true;
   TallyRunGuard guard(host_, reports_);
 
   // SHIFT at the click, or CTRL and SHIFT at the start prompt: today only.
@@ -83,43 +81,39 @@ TallyResult TallyOperation::Run(const TallyRequest &request) {
   // invert "集計表を同時出力する".
   const bool sheetAtEnd = request.sheetWithTally != (request.keys.shift && request.keys.ctrl);
 
-  reports_.ShowProgress(
-      {.stage = 0, .endPercent = kProgressShowPanel, .step = 0, .steps = 0, .phase = kPhaseTallyStart});
+  reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseTallyStart});
   host_.BeginRun(request);
   reports_.ProcessEvents();
-  reports_.ShowProgress({.stage = 1, .endPercent = 1, .step = 0, .steps = 1, .phase = kPhaseTallyStart});
-  reports_.ShowProgress({.stage = 2, .endPercent = 2, .step = 0, .steps = 1, .phase = kPhaseTallyRoadStations});
   host_.BeginSheets();
 
   TallyListInputs inputs;
   inputs.notOperated = request.notOperated;
-  // Both definition lists back in `Row` order; the places of the chosen prefectures are
-  // not worked until this tally finds them.
-  PrepareDefinitionsForTally(*request.definitions, inputs.notOperated,
-                             reports_.StepHooks(StepReport::EveryTenthStatus));
+  // Both definition lists back in `Row` order (its stages kPhaseTallyStart and
+  // kPhaseTallyRoadStations); the places of the chosen prefectures are not worked until
+  // this tally finds them.
+  PrepareDefinitionsForTally(targets.definitions, inputs.notOperated, reports_.StepHooks(StepReport::EveryTenthStatus));
   inputs.daily.remarks1 = request.remarks1;
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
   inputs.daily.code.awardSymbol = request.awardSymbol;
   inputs.daily.code.contestMode = request.contestMode;
   inputs.daily.code.jclusterMode = request.jclusterMode;
   inputs.qthMaster = request.masterTable;
-  inputs.roadStationLines = request.definitions->roadStations.lines;
+  inputs.roadStationLines = targets.definitions.roadStations.lines;
   inputs.today = request.now.date();
 
   result.record.TallyTime = request.now;
   result.record.ContestMode = request.contestMode;
   result.record.JClusterMode = request.jclusterMode;
-  request.store->SetCheckedFirst(false);
+  targets.store.SetCheckedFirst(false);
   if (request.jclusterMode)
-    RunJClusterRoad(guard, request, std::move(inputs), sheetAtEnd, result);
+    RunJClusterRoad(guard, request, targets, std::move(inputs), sheetAtEnd, result);
   else
-    RunLogbookRoad(guard, request, std::move(inputs), sheetAtEnd, result);
+    RunLogbookRoad(guard, request, targets.store, std::move(inputs), sheetAtEnd, result);
   return result;
 }
 
-void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs,
-                                    bool sheetAtEnd, TallyResult &result) {
-  QsoList &store = *request.store;
+void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, QsoList &store,
+                                    TallyListInputs inputs, bool sheetAtEnd, TallyResult &result) {
   store.Clear();
   guard.Hourglass();
 
@@ -162,13 +156,11 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
     return;  // the guard hides the panel
   }
 
-  TallyLists lists;
-  result.status = RunTallyLists(store, inputs, result.record, lists, reports_.StepHooks(StepReport::EveryTenthStatus));
+  result.status =
+      RunTallyLists(store, inputs, result.record, result.lists, reports_.StepHooks(StepReport::EveryTenthStatus));
   ShowStoreCount(store);
-  result.daily = ToReportRows(lists.daily);
-  result.places = ToReportRows(lists.places);
   result.hasRows = store.Count() > 0;
-  host_.ShowResults(result);
+  host_.ShowLists(result);
   reports_.ShowStatus(Cp932Decode(result.status), false);
   guard.RestoreCursor();
 
@@ -190,8 +182,8 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   reports_.ShowStatus(Cp932Decode(result.status), true);
 }
 
-void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs,
-                                     bool sheetAtEnd, TallyResult &result) {
+void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, const TallyTargets &targets,
+                                     TallyListInputs inputs, bool sheetAtEnd, TallyResult &result) {
   result.waitForNextPage = true;
   guard.Hourglass();
   reports_.ShowStatus(Cp932Decode(ShiftJisText(" 集計開始...")), true);
@@ -200,7 +192,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
   RoadStationDirectory stations;
-  for (const McsvRow &row : request.definitions->roadStations.rows)
+  for (const McsvRow &row : targets.definitions.roadStations.rows)
     stations.AddRow(row.key, row.number, row.branch, row.name, row.code, row.place);
   road.roadStations = &stations;
   road.contestMode = road.lists.daily.code.contestMode;
@@ -209,27 +201,26 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   static_cast<TallyHooks &>(hooks) = reports_.StepHooks(StepReport::EveryStatus);
   hooks.warn = [this](const QString &text) { reports_.Warn(text); };
   hooks.askYesNo = [this](const QString &text) { return reports_.AskYesNo(text); };
-  QsoList &store = *request.store;
   QStringList noPage;
-  const JClusterTallyResult tallied = RunJClusterTally(request.jclusterPageLines ? *request.jclusterPageLines : noPage,
-                                                       store, road, result.record, hooks);
-  ShowStoreCount(store);
+  JClusterTallyResult tallied = RunJClusterTally(targets.jclusterPageLines ? *targets.jclusterPageLines : noPage,
+                                                 targets.store, road, result.record, hooks);
+  ShowStoreCount(targets.store);
   result.failed = tallied.outcome != JClusterTallyOutcome::Done;
-  result.daily = ToReportRows(tallied.lists.daily);
-  result.places = ToReportRows(tallied.lists.places);
+  result.lists = std::move(tallied.lists);
   result.hasRows = tallied.rowCount > 0;
   result.status = tallied.status;
-  host_.ShowResults(result);
-  reports_.ShowProgress({.stage = 6, .endPercent = 90, .step = 0, .steps = 1, .phase = kPhaseDataTally});
+  host_.ShowLists(result);
+  // The stages of this road are numbered as their phases.
+  reports_.ShowProgress({.stage = kPhaseDataTally, .endPercent = 90, .steps = 1, .phase = kPhaseDataTally});
   host_.ShowQsoPage();
   guard.RestoreCursor();
   if (host_.BuildAwardSheet(result)) host_.FinishSheets(sheetAtEnd);
   result.sheetsShown = true;
-  reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 0, .steps = 1, .phase = kPhaseTallyFinished});
+  const ProgressReport finished{.stage = kPhaseTallyFinished, .endPercent = 100, .steps = 1, .phase = kPhaseTallyFinished};
+  reports_.ShowProgress(finished);
   host_.ShowPage(request.page);
-  reports_.ShowProgress({.stage = 7, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
-  reports_.ShowProgress(
-      {.stage = 7, .endPercent = kProgressHidePanel, .step = 0, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress({.stage = kPhaseTallyFinished, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress({.stage = kPhaseTallyFinished, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished});
   // The award passes showed their own lines; the run ends with its closing text.
   if (!result.status.empty()) reports_.ShowStatus(Cp932Decode(result.status), true);
 }

@@ -1,14 +1,19 @@
 // "集計開始" from the click to the filled lists: one run takes a request that holds all
 // it reads (the keys held where it was asked for, the keys of the start prompt, the
-// period, the extraction conditions, the options, the data to tally) and returns a result
-// that holds all the window shows after it (the lists, the closing status, what the run
-// found, whether the sheet was made). Started by the button, by the first tally after the
-// start prompt, by a double click on the period's end and by the QSO list's
-// "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
+// period, the extraction conditions, the options, the tables to tally), the data it
+// writes as a separate argument (the QSO store, the definitions, the kept J-Cluster
+// page), and returns a result that holds all the window shows after it (the lists, the
+// closing status, what the run found, whether the sheet was made). Started by the
+// button, by the first tally after the start prompt, by a double click on the period's
+// end and by the QSO list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
 //
 //   TallyRequest request = window.ReadTallyRequest(keys, startRecNo);
-//   TallyResult result = tally.Run(request);   // progress, message boxes, the sheet build
-//   window.ShowTallyResult(result);             // through host and reports meanwhile
+//   TallyResult result = tally.Run(request, {store, definitions, pageLines});
+//   window.ShowTallyResult(result);
+//
+// While it runs, the host shows the lists as soon as they are built (ShowLists) and the
+// award / road-station sheet is built from the result's lists (BuildAwardSheet), both by
+// reference: the lists of a million QSOs are never copied.
 #pragma once
 
 #include <QDateTime>
@@ -56,23 +61,26 @@ struct TallyRequest {
   bool contestMode = false;                     // "ｺﾝﾃｽﾄを区別して表示を行う"
   bool jclusterMode = false;                    // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
   bool sheetWithTally = false;                  // "集計表を同時出力する"
-  QsoList *store = nullptr;                     // the QSO store the run fills (the QSO list shows it)
   const MemTable *logTable = nullptr;           // the imported logbook
-  MemTable *masterTable = nullptr;              // the imported QTH master
-  DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
-  QStringList *jclusterPageLines = nullptr;     // the kept result page of J-Cluster mode
+  const MemTable *masterTable = nullptr;        // the imported QTH master
+};
+
+// What a run writes besides its result: the QSO store it fills (the QSO list shows it),
+// the definitions it re-sorts and marks worked, and in J-Cluster mode the kept result
+// page, whose lines become the reports' field lines.
+struct TallyTargets {
+  QsoList &store;
+  DefinitionSheetState &definitions;
+  QStringList *jclusterPageLines = nullptr;
 };
 
 // All the window shows after a run.
 struct TallyResult {
-  bool ran = false;                        // false: the request lacked its data, nothing happened
   bool failed = false;                     // the query or the page could not be tallied
   TallyRunState record;                    // what the run found, for the sheets and sorts after it
   bool todayOnly = false;                  // the run covered today only (the period was shown so)
   QString rangeStart, rangeEnd;            // the record range as the query builder settled it
-  // The two tally lists as built; they move into the window when the host shows them, so
-  // that a list of a million QSOs is never held twice while the sheet is built.
-  std::vector<QStringList> daily, places;
+  TallyLists lists;                        // the daily tally and the tally by place as built
   bool hasRows = false;                    // the QSO store has rows
   std::string status;                      // the closing status text (Shift-JIS)
   bool sheetsShown = false;                // "集計表表示" can show the sheets of the run
@@ -93,11 +101,10 @@ class TallyHost {
   virtual void ShowQsoPage() = 0;
   // A today-only run shows its period in the top bar, and the kept one again at its end.
   virtual void ShowPeriod(const TallyPeriod &period) = 0;
-  // The results as soon as the lists are there, before the sheet is built from them; the
-  // host takes the lists out of `result`.
-  virtual void ShowResults(TallyResult &result) = 0;
+  // The lists of `result` as soon as they are built, before the sheet is built from them.
+  virtual void ShowLists(const TallyResult &result) = 0;
   // The sheet build: both sheets emptied as the run starts; the award / road-station
-  // sheet of the shown results (false when it was not due), with the result's status in
+  // sheet of the result's lists (false when it was not due), with the result's status in
   // the status bar when its passes end; the sheet window shown or hidden at the end as
   // chosen.
   virtual void BeginSheets() = 0;
@@ -109,15 +116,15 @@ class TallyOperation {
  public:
   TallyOperation(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
 
-  TallyResult Run(const TallyRequest &request);
+  TallyResult Run(const TallyRequest &request, TallyTargets targets);
 
  private:
   // The logbook road: the query of the request's conditions over the imported logbook.
-  void RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
-                      TallyResult &result);
+  void RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, QsoList &store, TallyListInputs inputs,
+                      bool sheetAtEnd, TallyResult &result);
   // The J-Cluster road: the reports of the kept result page instead of the logbook.
-  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
-                       TallyResult &result);
+  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, const TallyTargets &targets,
+                       TallyListInputs inputs, bool sheetAtEnd, TallyResult &result);
   TallyHost &host_;
   OperationReports &reports_;
 };

@@ -32,6 +32,8 @@ ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   connect(u.Button6, &QPushButton::clicked, this, &ExtractPage::modesOnClicked);
   connect(u.Button7, &QPushButton::clicked, this, &ExtractPage::modesOffClicked);
   connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::recordRangeClicked);
+  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::recordRangeOnChanged);
+  connect(u.RadioButton1, &QRadioButton::toggled, this, &ExtractPage::placeCodeColumnChanged);
   // The record-number range takes digits only; the call sign is kept in capitals.
   for (QLineEdit *edit : {u.Edit13, u.Edit14, u.Edit22})
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));

@@ -87,6 +87,12 @@ class ExtractPage : public QWidget, public SettingsPart {
   void modesOffClicked();     // modes "一括ｵﾌ"
   void recordRangeClicked();  // record-number range
 
+ signals:
+  // "ﾚｺｰﾄﾞNo" (CheckBox40) switched; the place codes' column (RadioButton1 / 2) changed.
+  // Both also as the settings are applied.
+  void recordRangeOnChanged(bool on);
+  void placeCodeColumnChanged(bool remarks1);
+
  private:
   // The band boxes in the order of the band table, the mode boxes in list order.
   std::array<QAbstractButton *, BandCount> BandBoxes() const;

@@ -10,6 +10,7 @@
 #include "Cp932.h"
 #include "ListJump.h"
 #include "ListModels.h"
+#include "MemTable.h"
 #include "MessageDlg.h"
 #include "ProgramMenu.h"
 #include "Progress.h"
@@ -19,8 +20,8 @@
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
 
-QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store) {
+QsoDataPage::QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store), logbook_(logbook) {
   ui_->setupUi(this);
   qsoModel = new QsoListModel(store_, this);
   QTableView *list = ui_->ListView2;
@@ -178,7 +179,7 @@ void QsoDataPage::qsoHeaderClicked(int column) {
   }
   for (int i = 0; i < store_.Count(); ++i) {
     if (store_.GetRow(i).ColumnView(NUM) != key) continue;
-    if (links_.jumps && links_.jumps->IsShownPage(this))
+    if (jumps_ && jumps_->IsShownPage(this))
       ::ShowRowInView(list, i);
     else
       SelectListRow(list, i);
@@ -188,7 +189,7 @@ void QsoDataPage::qsoHeaderClicked(int column) {
 
 void QsoDataPage::qsoDoubleClicked() {
   const int row = SelectedRow();
-  if (row < 0 || !links_.jumps || !links_.jumps->JumpsReady()) return;
+  if (row < 0 || !jumps_ || !jumps_->JumpsReady()) return;
   const ModifierKeys keys = CurrentModifierKeys();
   const DoubleClickAction action = JumpOfDoubleClick(ReportList::Qso, keys.shift, keys.ctrl);
   if (action.jumpTo == ReportList::Daily)
@@ -226,8 +227,8 @@ void QsoDataPage::SetMenuStates(int row) {
   sameRemarksAreaSheetAction->setEnabled(false);
   popupRecNo_.clear();
   remarksSearchText_.clear();
-  if (links_.rangeOn) recordRangeOnAction->setChecked(links_.rangeOn());
-  const bool canTally = links_.startEnabled && links_.startEnabled() && !LastTallyWasJCluster();
+  recordRangeOnAction->setChecked(recordRangeOn_);
+  const bool canTally = tallyStartable_ && !lastTallyWasJCluster_;
   if (!canTally) return;
   const std::string_view num = TrimBytes(qso.ColumnView(NUM));
   if (Strtol32(num) > 0) {
@@ -235,8 +236,7 @@ void QsoDataPage::SetMenuStates(int row) {
     tallyFromRowAction->setEnabled(true);
   }
   sameRemarksAreaSheetAction->setEnabled(true);
-  const bool remarks1 = links_.placeCodesInRemarks1 && links_.placeCodesInRemarks1();
-  remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(remarks1 ? RMK1 : RMK2)));
+  remarksSearchText_ = Cp932Decode(TrimBytes(qso.ColumnView(placeCodesInRemarks1_ ? RMK1 : RMK2)));
 }
 
 void QsoDataPage::openQsoMenu(const QPoint &pos) {
@@ -251,11 +251,11 @@ void QsoDataPage::openQsoMenu(const QPoint &pos) {
 }
 
 void QsoDataPage::toPlaceTallyClicked() {
-  if (links_.jumps) links_.jumps->Jump(ReportList::Qso, ReportList::Place, SelectedRow());
+  if (jumps_) jumps_->Jump(ReportList::Qso, ReportList::Place, SelectedRow());
 }
 
 void QsoDataPage::toDailyTallyClicked() {
-  if (links_.jumps) links_.jumps->Jump(ReportList::Qso, ReportList::Daily, SelectedRow());
+  if (jumps_) jumps_->Jump(ReportList::Qso, ReportList::Daily, SelectedRow());
 }
 
 void QsoDataPage::tallyFromRecord() { emit tallyFromRecordRequested(popupRecNo_); }
@@ -278,7 +278,7 @@ void QsoDataPage::wholeRangeClicked() {
 
 void QsoDataPage::TransferSelectedDate(PeriodTarget target) {
   const int row = SelectedRow();
-  if (!links_.jumps || !links_.jumps->IsShownPage(this) || row < 0 || row >= store_.Count()) return;
+  if (!jumps_ || !jumps_->IsShownPage(this) || row < 0 || row >= store_.Count()) return;
   emit periodDateRequested(target, Cp932Decode(TrimBytes(store_.GetRow(row).ColumnView(DATE2))));
 }
 
@@ -288,24 +288,25 @@ void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget
 
 // ---- the replace panel ----
 
-void QsoDataPage::replaceOldTextChanged() {
+void QsoDataPage::replaceOldTextChanged() { MarkReplaceTargets(lastTallyStatus_); }
+
+void QsoDataPage::MarkReplaceTargets(const std::string &status) {
   Ui::QsoDataPage &u = *ui_;
-  if (u.Panel4->isHidden() || !links_.replaceOptions) return;
+  if (u.Panel4->isHidden()) return;
   const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   if (cutTail) u.Edit4->setText(u.Edit2->text());
-  ReplaceOptions options = links_.replaceOptions();
+  ReplaceOptions options = Options();
   options.cutTail = cutTail;
-  const int count = MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
+  const int count = ::MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
   qsoModel->SetReplaceTargetCount(count);
   qsoModel->Invalidate();
   u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
-  ShowStatusNow(ReplaceTargetStatus(links_.lastTallyStatus ? links_.lastTallyStatus() : std::string(), count, options));
+  ShowStatusNow(ReplaceTargetStatus(status, count, options));
 }
 
 void QsoDataPage::replaceNewTextChanged() {
   Ui::QsoDataPage &u = *ui_;
-  if (!links_.replaceOptions) return;
-  ReplaceOptions options = links_.replaceOptions();
+  ReplaceOptions options = Options();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   u.Button2->setEnabled(
       ReplaceButtonEnabled(qsoModel->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
@@ -314,8 +315,8 @@ void QsoDataPage::replaceNewTextChanged() {
 void QsoDataPage::setReplaceTextClicked() {
   Ui::QsoDataPage &u = *ui_;
   const int row = SelectedRow();
-  if (row < 0 || LastTallyWasJCluster() || row >= store_.Count() || !links_.replaceOptions) return;
-  const ReplaceOptions options = links_.replaceOptions();
+  if (row < 0 || lastTallyWasJCluster_ || row >= store_.Count()) return;
+  const ReplaceOptions options = Options();
   matchEmptyText_ = true;
   const QString before = u.Edit2->text();
   const QString text = Cp932Decode(ReplaceSourceText(store_.GetRow(row), options));
@@ -327,8 +328,8 @@ void QsoDataPage::setReplaceTextClicked() {
 
 void QsoDataPage::replaceClicked() {
   Ui::QsoDataPage &u = *ui_;
-  if (!u.Button2->isEnabled() || !links_.replaceOptions) return;
-  ReplaceOptions options = links_.replaceOptions();
+  if (!u.Button2->isEnabled()) return;
+  ReplaceOptions options = Options();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   ReplaceRunHooks hooks;
   hooks.confirm = [this](const QString &question) {
@@ -339,8 +340,8 @@ void QsoDataPage::replaceClicked() {
   };
   u.Button2->setEnabled(false);
   const ReplaceRunResult result = RunReplace(store_, options, Cp932Encode(u.Edit2->text()),
-                                             Cp932Encode(u.Edit4->text()), LastTallyWasJCluster(), replaceBackupDone_,
-                                             links_.fieldLimits ? links_.fieldLimits() : ReplaceFieldLimits{}, hooks);
+                                             Cp932Encode(u.Edit4->text()), lastTallyWasJCluster_, replaceBackupDone_,
+                                             ReplaceLimitsFromFields(logbook_.FieldDefs()), hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
   qsoModel->Invalidate();
   if (!result.warning.isEmpty())
@@ -358,12 +359,12 @@ void QsoDataPage::clearReplaceClicked() {
     ClearMarksAndAwardKeys(store_);
     qsoModel->RecountMarks();
     qsoModel->Invalidate();
-    if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
+    ShowStatusNow(Cp932Decode(lastTallyStatus_));
   }
   u.Button3->setEnabled(store_.Count() > 0);
   u.Edit2->setEnabled(true);
   u.Edit4->setEnabled(true);
-  EnableReplaceControls(u.Button3->isEnabled());
+  EnableReplaceControls(u.Button3->isEnabled(), lastTallyStatus_);
 }
 
 void QsoDataPage::unmarkAllClicked() {
@@ -381,7 +382,7 @@ void QsoDataPage::cutTailClicked() {
   replaceOldTextChanged();
 }
 
-void QsoDataPage::EnableReplaceControls(bool enable) {
+void QsoDataPage::EnableReplaceControls(bool enable, const std::string &status) {
   Ui::QsoDataPage &u = *ui_;
   for (QWidget *w :
        {static_cast<QWidget *>(u.StaticText4), static_cast<QWidget *>(u.Button15), static_cast<QWidget *>(u.Button18)})
@@ -391,22 +392,50 @@ void QsoDataPage::EnableReplaceControls(bool enable) {
     u.StaticText31->setEnabled(true);
     u.StaticText45->setEnabled(true);
     u.Button19->setEnabled(false);
-    if (links_.lastTallyStatus) ShowStatusNow(Cp932Decode(links_.lastTallyStatus()));
+    ShowStatusNow(Cp932Decode(status));
   }
 }
 
 void QsoDataPage::UpdateReformatTargetLabel() {
-  if (!links_.replaceOptions) return;
-  const ReplaceOptions options = links_.replaceOptions();
-  const bool jcluster = links_.jclusterMode && links_.jclusterMode();
-  ui_->StaticText4->setText(ReformatTargetLabel(jcluster, options.placeRemarks1, options.columnItem));
+  ui_->StaticText4->setText(ReformatTargetLabel(jclusterMode_, placeCodesInRemarks1_, replaceChoices_.columnItem));
+}
+
+ReplaceOptions QsoDataPage::Options() const {
+  ReplaceOptions options = replaceChoices_;
+  options.placeRemarks1 = placeCodesInRemarks1_;
+  return options;
+}
+
+void QsoDataPage::SetJClusterMode(bool on) {
+  jclusterMode_ = on;
+  UpdateReformatTargetLabel();
+}
+
+void QsoDataPage::replaceChoicesChanged(const ReplaceOptions &choices) {
+  replaceChoices_ = choices;
+  UpdateReformatTargetLabel();
+  replaceOldTextChanged();
+  LayoutReplacePanel();
+}
+
+void QsoDataPage::SetLastTally(const std::string &status, bool jcluster) {
+  lastTallyStatus_ = status;
+  lastTallyWasJCluster_ = jcluster;
+}
+
+void QsoDataPage::ShowTallyRows(const std::string &status, bool hasRows, bool jcluster) {
+  MarkReplaceTargets(status);
+  if (hasRows) SelectFirstRow();
+  if (jcluster) return;
+  EnableReplaceTextSet(hasRows);
+  EnableReplaceControls(hasRows, status);
+  ShowGrid();
 }
 
 void QsoDataPage::LayoutReplacePanel() {
   Ui::QsoDataPage &u = *ui_;
-  if (!links_.replaceOptions) return;
   if (savedEdit2Width_ == -1) savedEdit2Width_ = u.Edit2->width();
-  if (CutTailOffered(links_.replaceOptions())) {
+  if (CutTailOffered(Options())) {
     u.CheckBox47->show();
   } else {
     if (u.CheckBox47->isChecked()) {

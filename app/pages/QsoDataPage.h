@@ -20,6 +20,7 @@ class QsoDataPage;
 class QAction;
 class QLineEdit;
 class QMenu;
+class MemTable;
 class ProgressPanel;
 class QsoList;
 class QsoListModel;
@@ -27,8 +28,9 @@ class QsoListModel;
 class QsoDataPage : public QWidget {
   Q_OBJECT
  public:
-  // The list shows `store` (the window's) and the replace panel changes its rows.
-  explicit QsoDataPage(QsoList &store, QWidget *parent = nullptr);
+  // The list shows `store` (the window's) and the replace panel changes its rows within
+  // the field lengths of `logbook` (the imported logbook, also the window's).
+  QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *parent = nullptr);
   ~QsoDataPage() override;
 
   // The list after a tally: its first row current, the grid shown.
@@ -46,24 +48,25 @@ class QsoDataPage : public QWidget {
 
   QsoListModel *qsoModel = nullptr;
 
-  // What the list's menu reads and writes on other pages, given by the main window.
-  struct Links {
-    ResultListLinks *jumps = nullptr;
-    // "集計開始" (Button1) is enabled; "J-ｸﾗｽﾀ集計" (CheckBox48) is on.
-    std::function<bool()> startEnabled;
-    std::function<bool()> jclusterMode;
-    // "ﾚｺｰﾄﾞNo" of the extraction page is on; the place codes are in "Remarks１".
-    std::function<bool()> rangeOn;
-    std::function<bool()> placeCodesInRemarks1;
-    // The replace options of the settings pages and the closing status of the last
-    // tally (Shift-JIS); the logbook's field lengths.
-    std::function<ReplaceOptions()> replaceOptions;
-    std::function<std::string()> lastTallyStatus;
-    std::function<ReplaceFieldLimits()> fieldLimits;
-    // The last tally went the J-Cluster road: its rows are reports, not the logbook's.
-    std::function<bool()> lastTallyWasJCluster;
-  };
-  void SetLinks(const Links &links) { links_ = links; }
+  // The lists the menu's jumps reach, given once by the main window.
+  void SetJumps(ResultListLinks *jumps) { jumps_ = jumps; }
+  // What the window tells the page as it changes elsewhere: whether "集計開始" may be
+  // pressed, "J-ｸﾗｽﾀ集計", "ﾚｺｰﾄﾞNo" and the Remarks column of the extraction page, and
+  // the replace choices of "その他".
+  void SetTallyStartable(bool startable) { tallyStartable_ = startable; }
+  void SetJClusterMode(bool on);  // the replace panel's label follows at once
+  void SetRecordRangeOn(bool on) { recordRangeOn_ = on; }
+  void SetPlaceCodesInRemarks1(bool remarks1) { placeCodesInRemarks1_ = remarks1; }
+  void SetReplaceChoices(const ReplaceOptions &choices) { replaceChoices_ = choices; }
+  // The replace choices changed: the panel's label, marks and layout follow at once.
+  void replaceChoicesChanged(const ReplaceOptions &choices);
+  // A tally ended (or the start-up load made none the last): its closing status
+  // (Shift-JIS), which the replace panel's texts begin with, and whether it went the
+  // J-Cluster road (its rows are reports, not the logbook's).
+  void SetLastTally(const std::string &status, bool jcluster);
+  // The rows of a run are in the store: the replace marks, the first row and the
+  // replace controls follow them; `status` is the run's status so far.
+  void ShowTallyRows(const std::string &status, bool hasRows, bool jcluster);
   // A logbook was loaded: the replace backs it up again before its first change.
   void LogbookLoaded() { replaceBackupDone_ = false; }
   // The status bar the page reads and writes (none: it shows nothing).
@@ -113,7 +116,6 @@ class QsoDataPage : public QWidget {
   void clearReplaceClicked();    // "ｸﾘｱ"
   void unmarkAllClicked();       // "全選択解除"
   void cutTailClicked();
-  void EnableReplaceControls(bool enable);
   void UpdateReformatTargetLabel();
   void LayoutReplacePanel();
 
@@ -131,7 +133,11 @@ class QsoDataPage : public QWidget {
   void recordRangeEndChosen(const QString &end);
 
  private:
-  bool LastTallyWasJCluster() const { return links_.lastTallyWasJCluster && links_.lastTallyWasJCluster(); }
+  // The replace options as the settings pages and the extraction page chose them.
+  ReplaceOptions Options() const;
+  // The replace targets marked, with `status` (Shift-JIS) before the count in the status bar.
+  void MarkReplaceTargets(const std::string &status);
+  void EnableReplaceControls(bool enable, const std::string &status);
   bool replaceBackupDone_ = false;  // the replace backed up the logbook since it was loaded
   void SetMenuStates(int row);
   // A status text shown at once.
@@ -157,7 +163,15 @@ class QsoDataPage : public QWidget {
   QAction *periodBothFromRowAction = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
   QsoList &store_;
-  Links links_;
+  const MemTable &logbook_;
+  ResultListLinks *jumps_ = nullptr;
+  bool tallyStartable_ = false;
+  bool jclusterMode_ = false;
+  bool recordRangeOn_ = false;
+  bool placeCodesInRemarks1_ = false;
+  ReplaceOptions replaceChoices_;
+  std::string lastTallyStatus_;
+  bool lastTallyWasJCluster_ = false;
   ProgressPanel *progress_ = nullptr;
   std::string popupRecNo_;
   bool matchEmptyText_ = false;  // only while "置換文字列ｾｯﾄ" runs

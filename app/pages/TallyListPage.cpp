@@ -135,11 +135,13 @@ void TallyListPage::FitColumnsToCells() { ::FitColumnsToCells(view_); }
 void TallyListPage::ShowGrid() { view_->setShowGrid(true); }
 void TallyListPage::SetHintsShown(bool shown) { view_->setToolTip(shown ? hint_ : QString()); }
 
+void TallyListPage::NewTally(const TallyRunState &run) {
+  lastRun_ = run;
+  codeOrder_.NewRun();
+}
+
 void TallyListPage::HeaderClicked(int column) {
-  // Without the main window's code order (a page on its own) each click starts a fresh cycle.
-  static const TallyRunState noRun;
-  CodeOrderState ownOrder;
-  TallyListColumnClick(view_, model_, column, list_, lastRun_ ? *lastRun_ : noRun, codeOrder_ ? *codeOrder_ : ownOrder);
+  TallyListColumnClick(view_, model_, column, list_, lastRun_, codeOrder_);
 }
 
 void TallyListPage::RowActivated() {

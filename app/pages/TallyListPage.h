@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "ResultListUi.h"
+#include "TallyRunState.h"
 #include "TextRows.h"
-
-struct CodeOrderState;
-struct TallyRunState;
 
 class QAction;
 class QMenu;
@@ -53,12 +51,9 @@ class TallyListPage : public QWidget {
 
   // The lists around this one, given once by the main window.
   void SetLinks(ResultListLinks *links) { links_ = links; }
-  // What the column clicks' code order reads: the tally that made the lists and the
-  // cycle both tally lists share, held by the main window for as long as the page lives.
-  void SetCodeOrder(const TallyRunState *lastRun, CodeOrderState *order) {
-    lastRun_ = lastRun;
-    codeOrder_ = order;
-  }
+  // A tally made the lists: what it found decides the code order of the column clicks,
+  // whose cycle starts again.
+  void NewTally(const TallyRunState &run);
 
   // "( &U ) 期間(自) へ転記", "( &V ) 期間(至) へ転記", "( &W ) 期間(自)(至)へ転記": the selected
   // row's date for the period, while this page is shown.
@@ -97,7 +92,7 @@ class TallyListPage : public QWidget {
   QAction *periodEnd_ = nullptr;     // "( &V ) 期間(至) へ転記"
   QAction *periodBoth_ = nullptr;    // "( &W ) 期間(自)(至)へ転記"
   ResultListLinks *links_ = nullptr;
-  const TallyRunState *lastRun_ = nullptr;
-  CodeOrderState *codeOrder_ = nullptr;
+  TallyRunState lastRun_;
+  CodeOrderState codeOrder_;
   QString hint_;  // shown while no operation runs
 };

@@ -137,7 +137,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(pages_.jClusterPage, &JClusterPage::statusText, this,
           [this](const QString &text) { progress_.ShowStatusText(text, true); });
   connect(pages_.jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
-  connect(pages_.jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { ui_->Button1->setEnabled(true); });
+  connect(pages_.jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { SetStartEnabled(true); });
   connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
   connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::shownPageChanged);
   connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::rememberReturnPage);
@@ -149,7 +149,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(u.Button30, &QPushButton::clicked, this, &MainWindow::fitColumnsClicked);
   BuildPeriodMenus();
   ConnectResultLists();
-  connect(pages_.dbMonitorPage, &DbMonitorPage::startButtonEnabled, u.Button1, &QWidget::setEnabled);
+  connect(pages_.dbMonitorPage, &DbMonitorPage::startButtonEnabled, this, &MainWindow::SetStartEnabled);
   connect(pages_.filesPage, &FilesPage::awardDefinitionsReloaded, pages_.mcsvSourcePage,
           [this] { pages_.mcsvSourcePage->ShowDefinitionLines(definitions_); });
   connect(pages_.qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
@@ -243,7 +243,7 @@ void MainWindow::BuildPages() {
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
-  pages_.qsoDataPage = new QsoDataPage(qsos_);
+  pages_.qsoDataPage = new QsoDataPage(qsos_, logTable_);
   qsos_.SetView(pages_.qsoDataPage->qsoModel);
   pages_.settingsPage = new SettingsPage(qsos_);
   pages_.jClusterPage = new JClusterPage;
@@ -443,9 +443,9 @@ void MainWindow::jClusterModeClicked() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
   pages_.qsoDataPage->clearReplaceClicked();
-  pages_.qsoDataPage->UpdateReformatTargetLabel();
+  pages_.qsoDataPage->SetJClusterMode(u.CheckBox48->isChecked());
   if (u.CheckBox48->isChecked()) {
-    u.Button1->setEnabled(false);
+    SetStartEnabled(false);
     pages_.extractPage->SetJClusterMode(true);
     pages_.qsoDataPage->SetReplacePanelShown(false);
     pages->setTabVisible(pages->indexOf(pages_.jClusterPage), true);
@@ -460,7 +460,7 @@ void MainWindow::jClusterModeClicked() {
     pages_.qsoDataPage->SetReplacePanelShown(true);
     pages->setTabVisible(pages->indexOf(pages_.jClusterPage), false);
     u.Button11->setEnabled(false);
-    u.Button1->setEnabled(true);
+    SetStartEnabled(true);
   }
 }
 

@@ -135,6 +135,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   // "集計開始".
   void startTallyClicked();
+  // Whether "集計開始" may be pressed; the QSO list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
+  // follows it.
+  void SetStartEnabled(bool enabled);
   // A tally run as asked for with `keys` held (the button, its timer after the start
   // prompt, a double click on "至", the QSO list's run from a record): nothing while
   // "集計開始" is off.
@@ -183,7 +186,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void ShowPage(TallyPage page) override;
   void ShowQsoPage() override;
   void ShowPeriod(const TallyPeriod &period) override;
-  void ShowResults(TallyResult &result) override;
+  void ShowLists(const TallyResult &result) override;
   void BeginSheets() override;
   // The award / road-station run of a tally's results: the detection, then the sheet
   // shown in the sheet window and kept for the start-up cache. False when not due.
@@ -261,7 +264,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // The award / road-station sheet of the last detection: what it reads as it stands now,
   // and the sheet built from it, shown and kept for the start-up cache.
   AwardSheetRequest CurrentAwardSheetRequest();
-  void ShowBuiltAwardSheet(AwardSheetRequest request);
+  void ShowBuiltAwardSheet(const AwardSheetRequest &request);
   // The start-up load's result shown (its lists showed as the cache was read): the sheets,
   // the definitions and the pages that follow the loaded data; then the definition files
   // that could not be read.
@@ -318,7 +321,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   ModifierKeys promptKeys_;      // held at the copy step's prompt, until a tally uses them
   TallyRunState lastTally_;      // what the last tally found
   std::string lastTallyStatus_;  // the closing status of the last tally, Shift-JIS
-  CodeOrderState codeOrder_;     // the code order of the tally lists' column clicks
+  bool running_ = false;         // a tally run is going on
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

@@ -158,6 +158,8 @@ bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   AwardSheetRequest request = CurrentAwardSheetRequest();
   request.tally = &result.record;
   request.tallyStatus = result.status;
+  request.places = &result.lists.places;
+  request.daily = &result.lists.daily;
   if (!awardSheetRun_->DetectReferences(request)) return false;
   pages_.filesPage->RefreshDefinitionLists();
   if (qsos_.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
@@ -170,12 +172,17 @@ void MainWindow::RebuildAwardSheet() {
   // lets events in while it works) may be rewriting.
   if (progress_.Shown()) return;
   WaitCursor hourglass;
-  ShowBuiltAwardSheet(CurrentAwardSheetRequest());
+  // Without a run at hand (the lists may have come from the start-up cache), the lists
+  // are read as the pages show them.
+  const TallyItems places = FromReportRows(pages_.tallyByPlacePage->Rows());
+  const TallyItems daily = FromReportRows(pages_.dailyTallyPage->Rows());
+  AwardSheetRequest request = CurrentAwardSheetRequest();
+  request.places = &places;
+  request.daily = &daily;
+  ShowBuiltAwardSheet(request);
 }
 
-void MainWindow::ShowBuiltAwardSheet(AwardSheetRequest request) {
-  request.places = FromReportRows(pages_.tallyByPlacePage->Rows());
-  request.daily = FromReportRows(pages_.dailyTallyPage->Rows());
+void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request) {
   const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   pages_.extractPage->SetAwardSheetCopy(text);

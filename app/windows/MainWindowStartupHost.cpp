@@ -60,6 +60,7 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   pages_.qsoDataPage->LayoutReplacePanel();
 
   lastTallyStatus_.clear();
+  pages_.qsoDataPage->SetLastTally(lastTallyStatus_, lastTally_.JClusterMode);
   pages_.qsoDataPage->LogbookLoaded();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(result.SheetsKept());

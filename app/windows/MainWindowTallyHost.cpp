@@ -21,16 +21,26 @@
 void MainWindow::startTallyClicked() { RunTally(CurrentModifierKeys()); }
 
 void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecNo) {
-  // A run in progress (or J-Cluster mode waiting for its page) keeps "集計開始" off.
-  if (!ui_->Button1->isEnabled()) return;
+  // One run at a time; and a run only while "集計開始" may be pressed (J-Cluster mode
+  // keeps it off until a result page is there).
+  if (running_ || !ui_->Button1->isEnabled()) return;
+  running_ = true;
   const TallyRequest request = ReadTallyRequest(keys, startRecNo);
   promptKeys_ = ModifierKeys();  // the prompt's keys serve one run
   TallyResult result;
   // Whatever ends the run, "集計開始" can be pressed again (a J-Cluster run keeps it off
   // until the next result page arrives).
-  const auto startBack = qScopeGuard([this, &result] { ui_->Button1->setEnabled(!result.waitForNextPage); });
-  result = tally_->Run(request);
+  const auto startBack = qScopeGuard([this, &result] {
+    running_ = false;
+    SetStartEnabled(!result.waitForNextPage);
+  });
+  result = tally_->Run(request, {qsos_, definitions_, &pages_.jClusterPage->State().JClusterPageLines});
   ShowTallyResult(result);
+}
+
+void MainWindow::SetStartEnabled(bool enabled) {
+  ui_->Button1->setEnabled(enabled);
+  pages_.qsoDataPage->SetTallyStartable(enabled);
 }
 
 TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::string &startRecNo) {
@@ -53,11 +63,8 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
-  request.store = &qsos_;
   request.logTable = &logTable_;
   request.masterTable = &masterTable_;
-  request.definitions = &definitions_;
-  request.jclusterPageLines = &pages_.jClusterPage->State().JClusterPageLines;
   return request;
 }
 
@@ -73,18 +80,20 @@ void MainWindow::BeginRun(const TallyRequest &request) {
   else
     returnPage_ = pages->currentWidget();
   u.Button29->setEnabled(false);
-  codeOrder_.NewRun();
   if (!request.jclusterMode) {
     pages_.qsoDataPage->clearReplaceClicked();
     ClearTallyLists();
   }
-  u.Button1->setEnabled(false);
+  SetStartEnabled(false);
 }
 
 void MainWindow::ShowTallyResult(const TallyResult &result) {
-  if (!result.ran) return;
   lastTally_ = result.record;
   lastTallyStatus_ = result.status;
+  // The pages that read what the last tally found are told.
+  pages_.dailyTallyPage->NewTally(lastTally_);
+  pages_.tallyByPlacePage->NewTally(lastTally_);
+  pages_.qsoDataPage->SetLastTally(lastTallyStatus_, lastTally_.JClusterMode);
   if (!result.record.JClusterMode) pages_.extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
   if (result.sheetsShown) ui_->Button29->setEnabled(true);
   if (!result.record.JClusterMode && keptFocus_) keptFocus_->setFocus();
@@ -104,22 +113,13 @@ void MainWindow::ShowPeriod(const TallyPeriod &period) {
   ui_->DatePicker2->setDateTime(period.start);
 }
 
-void MainWindow::ShowResults(TallyResult &result) {
-  // The sheet build after it reads what the run found.
-  lastTally_ = result.record;
-  lastTallyStatus_ = result.status;
-  ShowTallyLists(std::move(result.daily), std::move(result.places));
-  result.daily.clear();
-  result.places.clear();
+void MainWindow::ShowLists(const TallyResult &result) {
+  ShowTallyLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   pages_.filesPage->RefreshDefinitionLists();
-  pages_.qsoDataPage->replaceOldTextChanged();
+  pages_.qsoDataPage->ShowTallyRows(result.status, result.hasRows, result.record.JClusterMode);
   shownPageChanged();
-  if (result.hasRows) pages_.qsoDataPage->SelectFirstRow();
   if (result.record.JClusterMode) return;
-  pages_.qsoDataPage->EnableReplaceTextSet(result.hasRows);
-  pages_.qsoDataPage->EnableReplaceControls(result.hasRows);
   pages_.dailyTallyPage->ShowGrid();
-  pages_.qsoDataPage->ShowGrid();
   pages_.tallyByPlacePage->ShowGrid();
 }
 

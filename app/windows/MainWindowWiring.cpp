@@ -20,32 +20,22 @@ void MainWindow::ConnectResultLists() {
   auto *jumps = new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage, this);
   pages_.dailyTallyPage->SetLinks(jumps);
   pages_.tallyByPlacePage->SetLinks(jumps);
-  pages_.dailyTallyPage->SetCodeOrder(&lastTally_, &codeOrder_);
-  pages_.tallyByPlacePage->SetCodeOrder(&lastTally_, &codeOrder_);
-  QsoDataPage::Links links;
-  links.jumps = jumps;
-  links.startEnabled = [this] { return ui_->Button1->isEnabled(); };
-  links.rangeOn = [this] { return pages_.extractPage->RecordRangeOn(); };
-  links.placeCodesInRemarks1 = [this] { return pages_.extractPage->PlaceCodesInRemarks1(); };
-  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeSwitched, pages_.extractPage, &ExtractPage::SetRecordRangeOn);
-  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeStartChosen, pages_.extractPage, &ExtractPage::SetRecordRangeStart);
-  connect(pages_.qsoDataPage, &QsoDataPage::recordRangeEndChosen, pages_.extractPage, &ExtractPage::SetRecordRangeEnd);
-  links.jclusterMode = [this] { return ui_->CheckBox48->isChecked(); };
-  links.replaceOptions = [this] {
-    ReplaceOptions options = pages_.otherPage->ReplaceChoices();
-    options.placeRemarks1 = pages_.extractPage->PlaceCodesInRemarks1();
-    return options;
-  };
-  links.lastTallyStatus = [this] { return lastTallyStatus_; };
-  links.lastTallyWasJCluster = [this] { return lastTally_.JClusterMode; };
-  links.fieldLimits = [this] { return ReplaceLimitsFromFields(logTable_.FieldDefs()); };
-  pages_.qsoDataPage->SetLinks(links);
-  // The replace options of the settings page keep the panel in step.
-  connect(pages_.otherPage, &OtherPage::replaceOptionsChanged, pages_.qsoDataPage, [this] {
-    pages_.qsoDataPage->UpdateReformatTargetLabel();
-    pages_.qsoDataPage->replaceOldTextChanged();
-    pages_.qsoDataPage->LayoutReplacePanel();
-  });
+  QsoDataPage *qso = pages_.qsoDataPage;
+  ExtractPage *extract = pages_.extractPage;
+  OtherPage *other = pages_.otherPage;
+  qso->SetJumps(jumps);
+  connect(qso, &QsoDataPage::recordRangeSwitched, extract, &ExtractPage::SetRecordRangeOn);
+  connect(qso, &QsoDataPage::recordRangeStartChosen, extract, &ExtractPage::SetRecordRangeStart);
+  connect(qso, &QsoDataPage::recordRangeEndChosen, extract, &ExtractPage::SetRecordRangeEnd);
+  // What the QSO list's menu and its replace panel follow on the other pages: told as it
+  // changes (the settings' load included), and once now.
+  connect(extract, &ExtractPage::recordRangeOnChanged, qso, &QsoDataPage::SetRecordRangeOn);
+  connect(extract, &ExtractPage::placeCodeColumnChanged, qso, &QsoDataPage::SetPlaceCodesInRemarks1);
+  connect(other, &OtherPage::replaceOptionsChanged, qso, [qso, other] { qso->replaceChoicesChanged(other->ReplaceChoices()); });
+  qso->SetRecordRangeOn(extract->RecordRangeOn());
+  qso->SetPlaceCodesInRemarks1(extract->PlaceCodesInRemarks1());
+  qso->SetReplaceChoices(other->ReplaceChoices());
+  qso->SetTallyStartable(u.Button1->isEnabled());
 
   connect(pages_.otherPage, &OtherPage::pngFrameChosen, this, [this](int frame) { sheetSettings_.pngFrame = frame; });
 

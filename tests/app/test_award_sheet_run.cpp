@@ -66,10 +66,9 @@ class AwardSheetRunTest : public ::testing::Test {
     inputs.qthMaster = &qth_;
     inputs.roadStationLines = definitions_.roadStations.lines;
     inputs.today = tally_.TallyTime.date();
-    TallyLists lists;
-    RunTallyLists(store_, inputs, tally_, lists);
-    request_.places = lists.places;
-    request_.daily = lists.daily;
+    RunTallyLists(store_, inputs, tally_, lists_);
+    request_.places = &lists_.places;
+    request_.daily = &lists_.daily;
   }
 
   QTemporaryDir dir_;
@@ -77,6 +76,7 @@ class AwardSheetRunTest : public ::testing::Test {
   MemTable logbook_, qth_;
   QsoList store_{nullptr};
   TallyRunState tally_;
+  TallyLists lists_;
   TallyHooks hooks_;
   AwardSheetRequest request_;
 };

@@ -457,6 +457,22 @@ class SheetWindowTest : public QObject {
     QCOMPARE(BackgroundAt(sheet, expected[1].start), QColor(255, 255, 0));
   }
 
+  // A tally's sheet is built from the run's own lists; "( &R ) 最新の情報に更新" builds it
+  // again from the lists as the pages show them. The two agree line for line, the
+  // places section (read from the lists) included.
+  void refreshedSheetEqualsTheTallys() {
+    C<QCheckBox>("CheckBox55")->setChecked(true);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
+    SheetEdit *sheet = Sheet()->AwardSheetView();
+    const QString tallied = sheet->toPlainText();
+    QVERIFY(SheetLines(sheet).size() > 10);
+    RightClickAt(sheet->viewport(), QPoint(40, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_R);
+    QCOMPARE(sheet->toPlainText(), tallied);
+  }
+
   // "( &R ) 最新の情報に更新" chosen while a tally runs (it lets events in) builds
   // nothing: the sheet keeps its text and its hits until the tally replaces them.
   void refreshDoesNothingWhileATallyRuns() {

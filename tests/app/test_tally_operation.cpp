@@ -16,33 +16,33 @@
 
 namespace {
 
-// What the window does while a run goes on, as the run asks it.
+// The two lists as the window shows them.
+using ShownLists = std::pair<std::vector<QStringList>, std::vector<QStringList>>;
+ShownLists Shown(const TallyLists &lists) { return {ToReportRows(lists.daily), ToReportRows(lists.places)}; }
+
+// What the window does while a run goes on, as the run asks it: the lists it was shown
+// and the lists and status the sheet was built from.
 class RecordingTallyHost : public TallyHost {
  public:
-  void BeginRun(const TallyRequest &request) override {
-    ++runsBegun;
-    pages.push_back(request.page);
-  }
+  void BeginRun(const TallyRequest &request) override { pages.push_back(request.page); }
   void ShowPage(TallyPage page) override { pages.push_back(page); }
   void ShowQsoPage() override { ++qsoPageShown; }
   void ShowPeriod(const TallyPeriod &p) override { periods.push_back(p); }
-  void ShowResults(TallyResult &result) override {
-    shown.push_back(result);
-    result.daily.clear();  // the window takes the lists
-    result.places.clear();
-  }
-  void BeginSheets() override { ++sheetsBegun; }
+  void ShowLists(const TallyResult &result) override { shown.push_back(Shown(result.lists)); }
+  void BeginSheets() override {}
   bool BuildAwardSheet(const TallyResult &result) override {
-    awardRuns.push_back(result);
+    sheetLists.push_back(Shown(result.lists));
+    sheetStatus.push_back(result.status);
     return true;
   }
   void FinishSheets(bool show) override { sheetsFinished.push_back(show); }
 
   std::vector<TallyPage> pages;
   std::vector<TallyPeriod> periods;
-  std::vector<TallyResult> shown, awardRuns;
+  std::vector<ShownLists> shown, sheetLists;
+  std::vector<std::string> sheetStatus;
   std::vector<bool> sheetsFinished;
-  int runsBegun = 0, sheetsBegun = 0, qsoPageShown = 0;
+  int qsoPageShown = 0;
 };
 
 class TallyOperationTest : public ::testing::Test {
@@ -50,9 +50,7 @@ class TallyOperationTest : public ::testing::Test {
   void SetUp() override {
     FillLogTable(logbook_, {QsoFixture(1, "2024/05/03", "JCC3101"), QsoFixture(2, "2024/05/04", "JCC3102"),
                             QsoFixture(3, "2023/12/31", "JCC1001")});
-    request_.store = &store_;
     request_.logTable = &logbook_;
-    request_.definitions = &definitions_;
     request_.now = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
     SetPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
   }
@@ -69,9 +67,12 @@ class TallyOperationTest : public ::testing::Test {
     EXPECT_EQ(reports_.busy, 0);
   }
 
+  TallyResult Run() { return TallyOperation(host_, reports_).Run(request_, {store_, definitions_, &pageLines_}); }
+
   MemTable logbook_;
   QsoList store_{nullptr};
   DefinitionSheetState definitions_;
+  QStringList pageLines_;
   TallyRequest request_;
   RecordingTallyHost host_;
   RecordingReports reports_;
@@ -114,26 +115,24 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
     request_.sheetWithTally = c.sheetWithTally;
     request_.keys = c.keys;
     request_.now = QDateTime(QDate(2024, 5, 4), QTime(21, 30));  // today: the fixture's QSO 2
-    const TallyResult result = TallyOperation(host_, reports_).Run(request_);
+    const TallyResult result = Run();
 
-    ASSERT_TRUE(result.ran);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.todayOnly, c.keys.shift);
     EXPECT_EQ(host_.periods.size(), c.keys.shift ? 2u : 0u);  // today shown, then the period again
     EXPECT_EQ(store_.Count(), c.rows);
     EXPECT_EQ(result.hasRows, c.rows > 0);
-    ASSERT_EQ(host_.shown.size(), 1u);
-    EXPECT_EQ(host_.shown[0].daily.size(), static_cast<size_t>(c.rows > 0 ? c.rows + 2 : 2));
-    EXPECT_EQ(host_.runsBegun, 1);
-    EXPECT_EQ(host_.sheetsBegun, 1);
+    // The result holds the lists the window was shown and the sheet was built from.
+    EXPECT_EQ(result.lists.daily.size(), static_cast<size_t>(c.rows > 0 ? c.rows + 2 : 2));
+    EXPECT_EQ(host_.shown, std::vector<ShownLists>{Shown(result.lists)});
     EXPECT_EQ(result.sheetsShown, c.sheet);
-    EXPECT_EQ(host_.awardRuns.size(), c.sheet ? 1u : 0u);
+    EXPECT_EQ(host_.sheetLists, c.sheet ? host_.shown : std::vector<ShownLists>{});
     if (c.sheet) EXPECT_EQ(host_.sheetsFinished, std::vector<bool>{c.shown});
     // The closing status says the sheet was made too, when it was; the award run is
     // given the text the status bar shows while it runs.
     const QString closing = c.sheet ? QStringLiteral(" すべて完了") : QStringLiteral(" 集計完了");
     EXPECT_TRUE(Cp932Decode(result.status).startsWith(closing)) << result.status;
-    if (c.sheet) EXPECT_TRUE(Cp932Decode(host_.awardRuns[0].status).startsWith(QStringLiteral(" 集計表作成")));
+    if (c.sheet) EXPECT_TRUE(Cp932Decode(host_.sheetStatus[0]).startsWith(QStringLiteral(" 集計表作成")));
     EXPECT_EQ(result.record.TallyTime, request_.now);
     EXPECT_FALSE(result.record.JClusterMode);
     EXPECT_FALSE(result.waitForNextPage);
@@ -142,25 +141,16 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
   }
 }
 
-// A request without its data runs nothing and shows nothing.
-TEST_F(TallyOperationTest, ARequestWithoutItsDataRunsNothing) {
-  request_.store = nullptr;
-  const TallyResult result = TallyOperation(host_, reports_).Run(request_);
-  EXPECT_FALSE(result.ran);
-  EXPECT_TRUE(host_.runsBegun == 0 && host_.pages.empty() && host_.shown.empty() && host_.sheetsBegun == 0);
-  EXPECT_FALSE(reports_.progressShown);
-}
-
 // Without the imported logbook the run stops with the error said once, the status that
 // says so, nothing shown, and the panel and cursor gone.
 TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndShowsNothing) {
   request_.logTable = nullptr;
-  const TallyResult result = TallyOperation(host_, reports_).Run(request_);
-  EXPECT_TRUE(result.ran && result.failed);
+  const TallyResult result = Run();
+  EXPECT_TRUE(result.failed);
   ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため")));
   EXPECT_EQ(Cp932Decode(result.status), NoLogbookStatus());
-  EXPECT_TRUE(host_.shown.empty() && host_.awardRuns.empty() && host_.sheetsFinished.empty());
+  EXPECT_TRUE(host_.shown.empty() && host_.sheetLists.empty() && host_.sheetsFinished.empty());
   EXPECT_FALSE(result.sheetsShown);
   ExpectReportsBack();
 }
@@ -179,7 +169,7 @@ TEST_F(TallyOperationTest, TodayOnlyFromThePromptPutsThePeriodBack) {
     host_ = RecordingTallyHost();
     request_.promptKeys = c.prompt;
     request_.now = QDateTime(QDate(2024, 5, 4), QTime(21, 30));
-    const TallyResult result = TallyOperation(host_, reports_).Run(request_);
+    const TallyResult result = Run();
     EXPECT_EQ(result.todayOnly, c.todayOnly);
     if (!c.todayOnly) {
       EXPECT_TRUE(host_.periods.empty());
@@ -200,7 +190,7 @@ TEST_F(TallyOperationTest, TodayOnlyFromThePromptPutsThePeriodBack) {
 // "現在行のﾚｺｰﾄﾞ番号から集計開始": the run from the record number of its request.
 TEST_F(TallyOperationTest, RunFromARecordNumber) {
   request_.conditions.startRecNo = "2";
-  TallyOperation(host_, reports_).Run(request_);
+  Run();
   EXPECT_EQ(store_.Count(), 1);
   ExpectReportsBack();
 }
@@ -209,19 +199,16 @@ TEST_F(TallyOperationTest, RunFromARecordNumber) {
 // off until the next page arrives, and the award run ends with the text the J-Cluster
 // tally left.
 TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
-  QStringList noPage;
-  request_.jclusterMode = true;
-  request_.jclusterPageLines = &noPage;
-  const TallyResult result = TallyOperation(host_, reports_).Run(request_);
+  request_.jclusterMode = true;  // pageLines_ is empty: no page kept
+  const TallyResult result = Run();
   EXPECT_FALSE(reports_.warnings.empty());
   EXPECT_EQ(store_.Count(), 0);
   EXPECT_TRUE(result.record.JClusterMode);
   EXPECT_TRUE(result.waitForNextPage);
   EXPECT_TRUE(result.failed);
-  ASSERT_EQ(host_.awardRuns.size(), 1u);
-  EXPECT_EQ(Cp932Decode(host_.awardRuns[0].status),
-            QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
-  EXPECT_EQ(result.status, host_.awardRuns[0].status);
+  ASSERT_EQ(host_.sheetStatus.size(), 1u);
+  EXPECT_EQ(Cp932Decode(host_.sheetStatus[0]), QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
+  EXPECT_EQ(result.status, host_.sheetStatus[0]);
   EXPECT_EQ(host_.qsoPageShown, 1);
   ExpectReportsBack();
 }

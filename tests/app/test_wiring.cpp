@@ -1072,6 +1072,25 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
                item("U3")->isEnabled() && !item("MenuItem7")->isEnabled() &&
                QString::fromStdString(Main()->Pages().qsoDataPage->PopupRecNo()) == Cell("ListView2", 4, 1).trimmed();
       });
+  // The column the place codes are read from is the one the QSO list's Remarks search
+  // offers: "Remarks１" chosen on "抽出条件", the row's Remarks1; "Remarks２" again after.
+  add(
+      "RadioButton1", "Remarks１, then the QSO list's menu",
+      [] {
+        Click("RadioButton1");
+        Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
+        Pick("ListView2", 4);
+        RightClick("ListView2", 4);
+      },
+      [] {
+        const QsoRow &row = Main()->Qsos().GetRow(Selected("ListView2"));
+        const QString offered = Main()->Pages().qsoDataPage->RemarksSearchText();
+        const bool remarks1 = Shown(C<QMenu>("PopupMenu3")) &&
+                              offered == Cp932Decode(std::string(TrimBytes(row.ColumnView(RMK1)))) &&
+                              offered != Cp932Decode(std::string(TrimBytes(row.ColumnView(RMK2))));
+        Click("RadioButton2");
+        return remarks1;
+      });
   add(
       "MenuItem5", "menu item: to the tally by place", [] { QsoMenuChoice(4, Qt::Key_1); },
       [] { return Pages()->currentWidget() == Main()->Pages().tallyByPlacePage && Selected("ListView3") >= 0; });
@@ -1625,8 +1644,14 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
         Click("Button58");
       },
       [] {
-        return C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount() &&
-               !C<QPushButton>("Button1")->isEnabled();
+        const bool whole = C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount() &&
+                           !C<QPushButton>("Button1")->isEnabled();
+        // The QSO list's tally from a row follows "集計開始".
+        Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
+        Pick("ListView2", 4);
+        RightClick("ListView2", 4);
+        const bool fromRowOff = !MenuItem("PopupMenu3", "F1")->isEnabled();
+        return Shown(C<QMenu>("PopupMenu3")) && whole && fromRowOff;
       });
   add(
       "Button60", "filter the QTH master",
