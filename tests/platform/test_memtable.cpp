@@ -196,6 +196,31 @@ TEST(MemTable, CursorOverFilter) {
   EXPECT_THROW(t.Text("NOPE"), MemTableError);
 }
 
+// The stored records are read whole whatever the filter, without moving the cursor,
+// switching the filter or counting as a change (the start-up cache would save the table
+// again).
+TEST(MemTable, StoredRecordsReadPastTheFilter) {
+  MemTable t;
+  Fill(t);
+  t.SetFilter("CODE LIKE '31%'");
+  t.SetFiltered(true);
+  ASSERT_TRUE(t.SetRecNo(3));
+  const uint64_t revision = t.Revision();
+  ASSERT_EQ(t.StoredRecordCount(), 7);
+  std::string ids;
+  for (int r = 0; r < t.StoredRecordCount(); ++r) ids += t.StoredTextAt(r, 0).toStdString();
+  EXPECT_EQ(ids, "abcdefg");
+  EXPECT_EQ(t.StoredTextAt(3, 2), "東京都千代田区");
+  EXPECT_EQ(t.StoredTextAt(4, 1), "");  // null
+  EXPECT_TRUE(t.Filtered());
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.RecNo(), 3);
+  EXPECT_EQ(t.Revision(), revision);
+  EXPECT_THROW(t.StoredTextAt(7, 0), MemTableError);
+  EXPECT_THROW(t.StoredTextAt(-1, 0), MemTableError);
+  EXPECT_THROW(t.StoredTextAt(0, 9), MemTableError);
+}
+
 TEST(MemTable, ValuesNullsAndFieldSizes) {
   MemTable t;
   t.SetFieldDefs({{"S", 'C', 3}, {"N", 'N', 10}, {"W", 'C', 0}});

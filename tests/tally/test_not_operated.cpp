@@ -50,6 +50,15 @@ TEST(NotOperated, PlacesOfTheQthMasterAndRoadStations) {
   // A name ending in 郡 or holding "*" is no place of its own.
   EXPECT_EQ(QthMasterPlaceCodes(&qth, 31), (std::vector<std::string>{"3101", "3102", "31004A"}));
   EXPECT_TRUE(QthMasterPlaceCodes(nullptr, 31).empty());
+  // A filter set on the master in the DB monitor neither narrows the places nor is
+  // touched: the table keeps its filter, its cursor and its revision.
+  qth.SetFilter("CODE = '1301'");
+  qth.SetFiltered(true);
+  const uint64_t revision = qth.Revision();
+  EXPECT_EQ(QthMasterPlaceCodes(&qth, 31), (std::vector<std::string>{"3101", "3102", "31004A"}));
+  EXPECT_EQ(qth.RecordCount(), 1);
+  EXPECT_EQ(qth.Revision(), revision);
+  qth.SetFiltered(false);
   EXPECT_EQ(PlaceFilterText(31), S("CODE LIKE '31%' AND NOT (QTH LIKE '%*%') AND NOT (QTH LIKE '%郡') "));
 
   const std::vector<std::string> lines{
