@@ -2,9 +2,11 @@
 // sends it (the Remarks to Turbo HAMLOG, the record to Dralo), with none of our test peers
 // running, with both (Turbo HAMLOG answering the send with a WM_COPYDATA of its own), and
 // with a Turbo HAMLOG that never answers: through the helper the window keeps running,
-// and, for comparison, with one start of wine per call as the program did before. A fresh
-// Wine prefix under an Xvfb display of its own is set up first. Prints only; it never
-// fails a build, and says so when Wine cannot run here.
+// and, for comparison, with one start of wine per call as the program did before. With
+// Turbo HAMLOG answering, also a transfer whose helper was stopped (SIGSTOP) after it said
+// it was ready, before its first command: the time until it is given up and a new helper
+// has carried the transfer. A fresh Wine prefix under an Xvfb display of its own is set
+// up first. Prints only; it never fails a build, and says so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -110,10 +112,11 @@ int main(int argc, char **argv) {
   const struct {
     const char *title;
     const char *hamlogReply;  // nullptr: no peer runs
+    bool stoppedHelper;       // also through a helper stopped before its first command
   } scenarios[] = {
-      {"no peer running", nullptr},
-      {"Turbo HAMLOG and Dralo running (our test peers), Turbo HAMLOG answering", "late"},
-      {"Turbo HAMLOG and Dralo running, Turbo HAMLOG never answering", "none"},
+      {"no peer running", nullptr, false},
+      {"Turbo HAMLOG and Dralo running (our test peers), Turbo HAMLOG answering", "late", true},
+      {"Turbo HAMLOG and Dralo running, Turbo HAMLOG never answering", "none", false},
   };
   for (const auto &scenario : scenarios) {
     const bool peers = scenario.hamlogReply != nullptr;
@@ -155,6 +158,16 @@ int main(int argc, char **argv) {
       kept.Add(Seconds([&] { DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
     starting.Print("helper kept: start and first transfer at once");
     kept.Print("helper kept: a transfer (now)");
+    if (scenario.stoppedHelper) {
+      Figures stopped;
+      for (int i = 0; i < std::min(sends, 3); ++i) {
+        auto unused = std::make_shared<PeerHelperSession>();
+        unused->Start(options);
+        if (!WaitUntil([&] { return unused->HelperReady(); }) || !StopProcess(unused->HelperProcessId())) break;
+        stopped.Add(Seconds([&] { DeliverSheetTransfer(texts, targets, PeerMessenger(options, unused)); }));
+      }
+      stopped.Print("helper stopped after it said ready: a transfer");
+    }
     if (peers)
       std::printf("  %-52s %d to Turbo HAMLOG, %d to Dralo\n", "messages received", int(hamlog->Messages().size()),
                   int(dralo->Messages().size()));

@@ -5,17 +5,25 @@
 #ifndef _WIN32
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QString DefaultPeerHelperPath() { return DataPath(QStringLiteral("kestova_peer.exe")); }
@@ -33,6 +41,7 @@ PeerHelperSession::PeerHelperSession() = default;
 PeerHelperSession::~PeerHelperSession() = default;
 void PeerHelperSession::Start(const PeerMessengerOptions &) {}
 std::int64_t PeerHelperSession::HelperProcessId() const { return 0; }
+bool PeerHelperSession::HelperReady() const { return false; }
 
 #else
 
@@ -68,19 +77,119 @@ struct HelperAnswer {
 // loaded machine.
 constexpr int kAnswerMarginMs = 3000;
 
+// The Wine prefix wine uses in this environment; empty when there is none to name.
+QString WinePrefix(const QProcessEnvironment &env) {
+  const QString prefix = env.value(QStringLiteral("WINEPREFIX"));
+  if (!prefix.isEmpty()) return prefix;
+  const QString home = env.value(QStringLiteral("HOME"));
+  return home.isEmpty() ? QString() : home + QStringLiteral("/.wine");
+}
+
 // Without a Wine prefix no Windows program can be running, and starting wine would
 // create one (seconds of set-up, perhaps a dialog); so wine is not started then.
-bool WinePrefixExists(const QProcessEnvironment &env) {
-  QString prefix = env.value(QStringLiteral("WINEPREFIX"));
-  if (prefix.isEmpty()) {
-    const QString home = env.value(QStringLiteral("HOME"));
-    if (home.isEmpty()) return false;
-    prefix = home + QStringLiteral("/.wine");
-  }
+bool WinePrefixExists(const QString &prefix) {
   // Wine makes dosdevices when it sets a prefix up (its registry files come later,
   // when the server first saves them).
-  return QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir();
+  return !prefix.isEmpty() && QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir();
 }
+
+// ---- how a process is doing, from the system's process table ----------------------------
+
+// One look at a process (all its threads). Linux shows it under /proc; elsewhere nothing
+// is known, and the helper is judged by the clock alone.
+struct ProcessLook {
+  bool known = false;     // the process could be read (it exists)
+  bool stopped = false;   // every thread stopped: SIGSTOP, a debugger
+  bool runnable = false;  // a thread runs or waits for a CPU (or for the disk)
+  // Grows whenever a thread is put on a CPU (the times it was, and the CPU time it got):
+  // a change between two looks means the process ran in between, however briefly.
+  std::uint64_t activity = 0;
+  QByteArray name;  // the program's name as the system has it
+};
+
+#ifdef __linux__
+QByteArray ReadSmallFile(const QByteArray &path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return n > 0 ? QByteArray(buffer, qsizetype(n)) : QByteArray();
+}
+#endif
+
+ProcessLook LookAtProcess(std::int64_t pid) {
+  ProcessLook look;
+#ifdef __linux__
+  if (pid <= 0) return look;
+  const QByteArray taskDir = "/proc/" + QByteArray::number(qint64(pid)) + "/task";
+  const QStringList threads = QDir(QString::fromLatin1(taskDir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  bool allStopped = true;
+  for (const QString &thread : threads) {
+    const QByteArray dir = taskDir + '/' + thread.toLatin1();
+    // "<tid> (<name>) <state> ..."; the name may hold blanks and parentheses.
+    const QByteArray stat = ReadSmallFile(dir + "/stat");
+    const qsizetype open = stat.indexOf(" ("), close = stat.lastIndexOf(") ");
+    if (open < 0 || close < open || close + 2 >= stat.size()) continue;
+    const char state = stat[close + 2];
+    if (!look.known) look.name = stat.mid(open + 2, close - open - 2);
+    look.known = true;
+    if (state != 'T' && state != 't') allStopped = false;
+    if (state == 'R' || state == 'D') look.runnable = true;
+    // "<ns on a CPU> <ns waiting for one> <times put on one>"; without the scheduler's
+    // statistics, the CPU time in clock ticks (fields 14 and 15 of stat).
+    const QList<QByteArray> sched = ReadSmallFile(dir + "/schedstat").trimmed().split(' ');
+    if (sched.size() >= 3) {
+      look.activity += sched[0].toULongLong() + sched[2].toULongLong();
+    } else {
+      const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+      if (fields.size() > 12) look.activity += fields[11].toULongLong() + fields[12].toULongLong();
+    }
+  }
+  look.stopped = look.known && allStopped;
+#else
+  Q_UNUSED(pid);
+#endif
+  return look;
+}
+
+// The Wine server of a prefix, 0 when none is found: a helper that waits for its server
+// waits for that process. The server works in its folder for the prefix, named after the
+// prefix folder's device and inode ("…/server-fe00-a720dc"), where its socket lies.
+std::int64_t FindWineServer(const QString &prefix) {
+#ifdef __linux__
+  struct stat info {};
+  if (prefix.isEmpty() || ::stat(QFile::encodeName(prefix).constData(), &info) != 0) return 0;
+  char folder[64];
+  std::snprintf(folder, sizeof folder, "/server-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString &entry : entries) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    const QByteArray dir = "/proc/" + entry.toLatin1();
+    if (!ReadSmallFile(dir + "/comm").startsWith("wineserver")) continue;
+    if (QFile::symLinkTarget(QString::fromLatin1(dir + "/cwd")).endsWith(QLatin1String(folder))) return pid;
+  }
+#else
+  Q_UNUSED(prefix);
+#endif
+  return 0;
+}
+
+// Whether a process ran between two looks at it, or wants to run now.
+bool Worked(const ProcessLook &before, const ProcessLook &now) {
+  return now.known && (now.runnable || (before.known && before.activity != now.activity));
+}
+
+// How a wait for the helper ended.
+enum class WaitEnd {
+  Done,     // what was waited for came
+  Ended,    // the helper's process ended
+  Stopped,  // it has been stopped, without running, for kPeerHelperAnswerMs
+  Silent,   // past its limit without doing anything, or past the cap of a slow helper
+};
 
 QString HelperPath(const PeerMessengerOptions &options) {
   return options.helperPath.isEmpty() ? DefaultPeerHelperPath() : options.helperPath;
@@ -97,11 +206,13 @@ bool PlainWord(const std::string &word) {
 struct PeerHelperSession::Impl {
   std::unique_ptr<QProcess> process;
   QString helper, wine;  // what the running helper was started with
+  QString prefix;        // and its Wine prefix
   QByteArray pending;    // answer bytes read but not yet taken
   bool busy = false;     // a call waits for its answer
-  // The running helper has taken a line: it is past its start. Until then wine may still be
+  // The running helper has said "ready": its start is over. Until then wine may still be
   // setting up (seconds for a first start of its server), although the process runs.
-  bool started = false;
+  bool ready = false;
+  std::int64_t server = 0;  // the running helper's Wine server, once found
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
   // The helper runs, started for these options.
@@ -141,23 +252,119 @@ struct PeerHelperSession::Impl {
     Stop();
     if (!QFileInfo(path).isFile()) return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!WinePrefixExists(env)) return false;
+    const QString winePrefix = WinePrefix(env);
+    if (!WinePrefixExists(winePrefix)) return false;
     if (!env.contains(QStringLiteral("WINEDEBUG"))) env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     process = std::make_unique<QProcess>();
-    started = false;
+    pending.clear();
+    ready = false;
+    server = 0;
     process->setProcessEnvironment(env);
     process->setProgram(options.wineProgram);
     process->setArguments({path, QStringLiteral("serve")});
     process->setStandardErrorFile(QProcess::nullDevice());
+    // "ready" comes while no call waits: it is read then, so that the next call knows.
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [this] { TakeReady(); });
     process->start();
     helper = path;
     wine = options.wineProgram;
+    prefix = winePrefix;
     return true;
   }
 
-  // Waits until `done` or the deadline, with the program's events running but user
-  // input held back (as a blocking window message lets only sent messages through).
-  // Without an event loop to run it waits on the process alone.
+  // Reads what the helper wrote and takes a "ready" at its head. Without an event loop
+  // nothing reads in the background: then a look at the pipe, which does not wait.
+  void TakeReady() {
+    if (!process) return;
+    if (!ready && process->state() == QProcess::Running && !process->bytesAvailable()) process->waitForReadyRead(0);
+    if (!process) return;
+    pending += process->readAllStandardOutput();
+    for (;;) {
+      const qsizetype newline = pending.indexOf('\n');
+      if (newline < 0 || pending.left(newline).trimmed() != "ready") return;
+      ready = true;
+      pending.remove(0, newline + 1);
+    }
+  }
+
+  // Tells a slow helper from a stopped or hung one, for one wait with its limit. It looks
+  // at the helper every kLookMs and gives it up
+  //  - when it has been stopped, without running, for kPeerHelperAnswerMs: at any time,
+  //    since a stopped helper does nothing however long it is given;
+  //  - when it is past its limit and has been idle for kPeerHelperAnswerMs: it has not run,
+  //    has not waited for a CPU, and its Wine server was not at work at any look either.
+  //    A helper asleep in a call to its server waits for that server; a server that only
+  //    ran now and then does not count (it serves every Wine program of the prefix, and
+  //    their timers wake it many times a second), one found running or waiting for a CPU
+  //    does: it is busy, or the machine is;
+  //  - in any case at kPeerHelperSlowMs past its limit, so that a hung one is still
+  //    replaced however busy it looks.
+  class Watch {
+   public:
+    Watch(Impl &impl, int limitMs) : impl_(impl), limitMs_(limitMs) {
+      clock_.start();
+      // Once the helper is ready its server runs; it is found once for the helper.
+      if (impl_.ready && !impl_.server) impl_.server = FindWineServer(impl_.prefix);
+      helperSeen_ = LookAtProcess(Pid());
+    }
+
+    // When the helper is to be looked at next.
+    QDeadlineTimer NextLook() const {
+      qint64 at = lastLook_ + kLookMs;
+      if (lastLook_ < limitMs_) at = std::min<qint64>(at, limitMs_);
+      at = std::min<qint64>(at, qint64(limitMs_) + kPeerHelperSlowMs);
+      return QDeadlineTimer(std::max<qint64>(0, at - clock_.elapsed()));
+    }
+
+    // At NextLook: Done to wait on, else why the helper is given up.
+    WaitEnd Look() {
+      const qint64 previous = lastLook_;
+      lastLook_ = clock_.elapsed();
+      if (!impl_.server && lastLook_ - lastSearch_ >= kPeerHelperAnswerMs) {
+        lastSearch_ = lastLook_;
+        impl_.server = FindWineServer(impl_.prefix);
+      }
+      const ProcessLook helper = LookAtProcess(Pid());
+      ProcessLook server = LookAtProcess(impl_.server);
+      if (impl_.server && !server.name.startsWith("wineserver")) {  // gone, its number taken
+        impl_.server = 0;
+        server = {};
+      }
+      const bool helperWorked = Worked(helperSeen_, helper);
+      const bool serverBusy = server.known && server.runnable;
+      helperSeen_ = helper;
+      if (!helper.stopped || helperWorked)
+        stoppedSince_ = -1;
+      else if (stoppedSince_ < 0)
+        stoppedSince_ = previous;  // it has not run since the last look
+      if (helperWorked || (!helper.stopped && serverBusy)) lastWorked_ = lastLook_;
+
+      if (stoppedSince_ >= 0 && lastLook_ - stoppedSince_ >= kPeerHelperAnswerMs) return WaitEnd::Stopped;
+      if (lastLook_ < limitMs_) return WaitEnd::Done;
+      if (lastLook_ >= qint64(limitMs_) + kPeerHelperSlowMs) return WaitEnd::Silent;
+      return lastLook_ - lastWorked_ < kPeerHelperAnswerMs ? WaitEnd::Done : WaitEnd::Silent;
+    }
+
+   private:
+    // Often enough that a stopped helper is given up soon after kPeerHelperAnswerMs, and
+    // rarely enough to cost nothing (a few small reads of /proc).
+    static constexpr int kLookMs = 250;
+
+    std::int64_t Pid() const { return impl_.process ? impl_.process->processId() : 0; }
+
+    Impl &impl_;
+    const int limitMs_;
+    QElapsedTimer clock_;
+    qint64 lastLook_ = 0;
+    qint64 lastWorked_ = 0;     // the last look that found the helper (or its server) at work
+    qint64 stoppedSince_ = -1;  // since when the helper has been stopped without running
+    qint64 lastSearch_ = 0;
+    ProcessLook helperSeen_;
+  };
+
+  // Waits until `done`, until the deadline or until the process ends, with the program's
+  // events running but user input held back (as a blocking window message lets only sent
+  // messages through). Without an event loop to run it waits on the process alone.
   void WaitFor(const std::function<bool()> &done, const QDeadlineTimer &deadline) {
     if (done() || deadline.hasExpired()) return;
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
@@ -185,6 +392,17 @@ struct PeerHelperSession::Impl {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
 
+  // Waits until `done`, the helper judged by `watch` as the wait goes on.
+  WaitEnd Await(const std::function<bool()> &done, Watch &watch) {
+    for (;;) {
+      WaitFor(done, watch.NextLook());
+      if (done()) return WaitEnd::Done;
+      if (process->state() == QProcess::NotRunning) return WaitEnd::Ended;
+      if (!watch.NextLook().hasExpired()) continue;
+      if (const WaitEnd end = watch.Look(); end != WaitEnd::Done) return end;
+    }
+  }
+
   // Takes the lines the helper wrote, up to the "end" of the answer.
   void Read(HelperAnswer &answer) {
     if (process) pending += process->readAllStandardOutput();
@@ -193,7 +411,9 @@ struct PeerHelperSession::Impl {
       if (newline < 0) return;
       const QByteArray line = pending.left(newline).trimmed();  // Wine's console ends lines with CR LF
       pending.remove(0, newline + 1);
-      if (line == "take")
+      if (line == "ready")
+        ready = true;
+      else if (line == "take")
         answer.taken = true;
       else if (line == "end")
         answer.complete = true;
@@ -203,9 +423,11 @@ struct PeerHelperSession::Impl {
   }
 
   // Gives one line to the helper and waits for its answer: `answerMs` from the moment the
-  // helper took the line. A running helper that does not take the line in time, or ends
-  // before, is replaced and the line given to the new one; so is one that took a query
-  // and fell silent. A send the helper took is never given again.
+  // helper took the line (see Watch for a slow helper). A helper that does not take the
+  // line in time, or ends before, is replaced and the line given to the new one; so is one
+  // that took a query and fell silent. A helper still starting is given its start time
+  // unless it is found stopped. A send the helper took is never given again, and a helper
+  // this call started is not replaced.
   HelperRun Call(const PeerMessengerOptions &options, const QByteArray &line, CallKind kind, int answerMs) {
     HelperRun run;
     if (busy) return run;  // a call from an event handler while one waits reaches nothing
@@ -215,35 +437,36 @@ struct PeerHelperSession::Impl {
       ~Release() { flag = false; }
     } release{busy};
     bool replaced = false;
-    for (;;) {
-      // A helper that is starting (in the background, from Start, or now) is given its
-      // start time; a new helper that does not answer either is not replaced again.
-      const bool fresh = !(started && RunsWith(options));
+    for (int attempt = 0;; ++attempt) {
+      const bool startedHere = !RunsWith(options);
       if (!Start(options)) break;
-      const QDeadlineTimer takeDeadline(kPeerHelperAnswerMs + (fresh ? options.startMs : 0));
-      WaitFor([this] { return process->state() == QProcess::Running; }, takeDeadline);
-      if (process->state() != QProcess::Running) {
+      TakeReady();
+      const bool wasReady = ready;
+      Watch watch(*this, kPeerHelperAnswerMs + (wasReady ? 0 : options.startMs));
+      WaitEnd end = Await([this] { return process->state() == QProcess::Running; }, watch);
+      if (end == WaitEnd::Ended) {
         Stop();
         break;  // wine does not run
       }
-      pending.clear();
-      process->write(line);
       HelperAnswer answer;
-      WaitFor(
-          [&] {
-            Read(answer);
-            return answer.taken;
-          },
-          takeDeadline);
+      if (end == WaitEnd::Done) {
+        process->write(line);
+        end = Await(
+            [&] {
+              Read(answer);
+              return answer.taken;
+            },
+            watch);
+      }
       if (answer.taken) {
-        WaitFor(
+        Watch answerWatch(*this, answerMs);
+        end = Await(
             [&] {
               Read(answer);
               return answer.complete;
             },
-            QDeadlineTimer(answerMs));
+            answerWatch);
       }
-      started = started || answer.taken;
       if (!answer.complete) {
         Kill();
         Read(answer);
@@ -258,7 +481,9 @@ struct PeerHelperSession::Impl {
         return run;
       }
       replaced = true;
-      if (fresh) break;
+      // A helper that never got through its start is not tried again (wine may be unable
+      // to start one), unless it was found stopped.
+      if (startedHere || attempt > 0 || (!wasReady && end != WaitEnd::Stopped)) break;
     }
     run.end = replaced ? CallEnd::NotTaken : CallEnd::Unreachable;
     return run;
@@ -273,6 +498,8 @@ void PeerHelperSession::Start(const PeerMessengerOptions &options) {
 }
 
 std::int64_t PeerHelperSession::HelperProcessId() const { return d->Running() ? d->process->processId() : 0; }
+
+bool PeerHelperSession::HelperReady() const { return d->Running() && d->ready; }
 
 namespace {
 

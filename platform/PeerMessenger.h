@@ -11,6 +11,14 @@
 // A send is one message at most: a helper that went silent before it took the send
 // command is replaced and the command given to the new one, but once the helper has
 // taken it the message may have gone, and it is never sent again.
+//
+// Silent means stopped or hung, not slow: on a machine whose every core is busy a healthy
+// helper may be late, and taking it for a dead one would turn a running Turbo HAMLOG into
+// a failed send. So a helper is judged by what it does, not by the clock alone: one that
+// is stopped (SIGSTOP, a debugger) and has not run for kPeerHelperAnswerMs is given up at
+// once, whatever limit its call has; one that is past its limit but still runs or waits
+// for a CPU (it, or the Wine server it waits on) is given more time, up to
+// kPeerHelperSlowMs beyond the limit, so that a hung helper is still replaced.
 #pragma once
 
 #include <QString>
@@ -74,16 +82,23 @@ QString DefaultPeerHelperPath();
 // The longest message the helper takes (its bytes travel as one hexadecimal argument).
 constexpr size_t kMaxPeerCopyDataBytes = 8192;
 
-// How long a running helper may take to take a call (and to answer a window list): it
-// only reads a line and writes one, so a helper silent for this long has stopped. Well
-// inside the send's own limit, so that a new helper still has time to carry the send.
+// How long a helper that has said it is ready may take to take a call (and to answer a
+// window list): it only reads a line and writes one, so a helper silent for this long has
+// stopped. Well inside the send's own limit, so that a new helper still has time to carry
+// the send. Also the time after which a helper seen stopped, without having run since, is
+// given up, whether it is starting, waiting for a call or carrying one.
 constexpr int kPeerHelperAnswerMs = 1500;
+// How far past its limit a helper that is slow but not stopped (it runs, or waits for a
+// CPU or for the Wine server on a busy machine) is waited for before it is given up.
+constexpr int kPeerHelperSlowMs = 10000;
 
 // The helper kept running for the calls of a window (Linux; on Windows nothing runs). It
 // is started by Start or by the first call that needs it, again whenever it has ended,
-// and ended with the session. A helper that does not take a call within
-// kPeerHelperAnswerMs, or does not answer it in time, is ended; one that had not taken the
-// call yet is replaced at once and the call given to the new helper.
+// and ended with the session. Until it says that it is ready (read in the background, or
+// at the next call) it is given the start time of its options; from then on a helper that
+// does not take a call within kPeerHelperAnswerMs, or does not answer it in time, is ended
+// (see above for a slow one); one that had not taken the call yet is replaced at once and
+// the call given to the new helper. So is one found stopped while it started.
 class PeerHelperSession {
  public:
   PeerHelperSession();
@@ -96,6 +111,8 @@ class PeerHelperSession {
   void Start(const PeerMessengerOptions &options);
   // The process running the helper, 0 when none runs.
   std::int64_t HelperProcessId() const;
+  // Whether the running helper has said that its start is done.
+  bool HelperReady() const;
 
  private:
   friend class PeerMessenger;

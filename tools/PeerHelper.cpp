@@ -16,12 +16,15 @@
 //     answered with a WM_COPYDATA of its own while it handled the message. An answer
 //     that comes after the send returned is not waited for.
 //   kestova_peer.exe serve
-//     Reads the commands above, one a line (its words separated by single blanks), from
-//     standard input. Each line is first acknowledged with "take", written out before the
-//     command does anything, then answered with the command's lines followed by "end" (a
-//     usage error: "usage" then "end"); ends at the end of its input. KESTOVA keeps one
-//     such helper running, so that a send costs no start of wine; the "take" tells it
-//     whether a helper that went silent could have sent the message yet.
+//     First does what a first command would otherwise do on its own time (connects to the
+//     display and the desktop, registers the reply window's class) and writes "ready".
+//     Then reads the commands above, one a line (its words separated by single blanks),
+//     from standard input. Each line is first acknowledged with "take", written out before
+//     the command does anything, then answered with the command's lines followed by "end"
+//     (a usage error: "usage" then "end"); ends at the end of its input. KESTOVA keeps one
+//     such helper running, so that a send costs no start of wine; "ready" tells it that the
+//     start is over (from then on a command is taken at once), and "take" whether a helper
+//     that went silent could have sent the message yet.
 // Exit code 0 when the command ran (whatever its result), 2 on a usage error.
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
@@ -151,15 +154,37 @@ LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The class of the reply windows, registered once.
+void RegisterReplyClass() {
+  static const bool registered = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReplyProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kReplyClass;
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)registered;
+}
+
 // A message-only window that stands for KESTOVA's window in wParam and takes the
 // receiver's answer.
 HWND MakeReplyWindow() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = ReplyProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = kReplyClass;
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  RegisterReplyClass();
+  return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
+}
+
+BOOL CALLBACK FirstWindowOnly(HWND, LPARAM) { return FALSE; }
+
+// The start of a serving helper: under Wine the first window call of a process loads the
+// display driver, connects to the display and brings up the desktop, hundreds of calls to
+// the Wine server that take some 40 ms on an idle machine and, with every core busy, at
+// times more than the limit KESTOVA gives a command. Done here, before "ready", it counts
+// as the helper's start, not as the time of its first command.
+void PrepareForCommands() {
+  RegisterReplyClass();
+  EnumWindows(FirstWindowOnly, 0);
+  DestroyWindow(MakeReplyWindow());
 }
 
 // The reply window of one send: made for it and gone with it, so that an answer coming
@@ -239,6 +264,9 @@ int RunCommand(int argc, char **argv) {
 
 // The commands of standard input, one a line, each answer ended by "end".
 int Serve() {
+  PrepareForCommands();
+  std::printf("ready\n");
+  std::fflush(stdout);
   std::string line;
   char chunk[4096];
   while (std::fgets(chunk, sizeof chunk, stdin)) {

@@ -5,18 +5,29 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 // One message as the peer recorded it.
@@ -155,4 +166,92 @@ class TestPeer {
   QString record_;
   std::unique_ptr<QProcess> process_;
   bool ready_ = false;
+};
+
+// ---- stopping and slowing a process, as the system shows it under /proc ----------------
+
+// The state letter of a process ('T': stopped, 'S': sleeping, 'R': running); 0 when gone.
+inline char ProcessState(std::int64_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(") ");
+  return close < 0 || close + 2 >= line.size() ? char(0) : line[close + 2];
+}
+
+// How often the threads of a process have been put on a CPU so far.
+inline std::uint64_t TimesScheduled(std::int64_t pid) {
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+  std::uint64_t n = 0;
+  for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks + u'/' + task + QStringLiteral("/schedstat"));
+    if (f.open(QIODevice::ReadOnly)) n += f.readAll().trimmed().split(' ').value(2).toULongLong();
+  }
+  return n;
+}
+
+// Runs the program's events until `done`. The limit only ends a test that would otherwise
+// hang; no verdict depends on it.
+inline bool WaitUntil(const std::function<bool()> &done, int safetyMs = 120000) {
+  const QDeadlineTimer deadline(safetyMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// Stops a process (SIGSTOP) and returns once the system shows it stopped.
+inline bool StopProcess(std::int64_t pid) {
+  if (::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) return false;
+  return WaitUntil([pid] { return ProcessState(pid) == 'T'; });
+}
+
+// Slows a process down as a loaded machine does, only harder: `times` times stopped for
+// `pauseMs`, then let go until it has been put on a CPU once more (one step of its work)
+// and stopped again; after that it runs freely. It keeps working throughout, never stopped
+// for long: work of more than `times` steps takes at least `times` pauses longer, and not
+// much more. Ended (and the process let go) when destroyed, or when the process is gone.
+// The thread that does it runs at a real-time priority where it may, so that on a loaded
+// machine too it stops the process as soon as it has run, not whenever it gets a CPU
+// itself.
+class SlowDown {
+ public:
+  SlowDown(std::int64_t pid, int pauseMs, int times) : pid_(static_cast<pid_t>(pid)) {
+    thread_ = std::thread([this, pauseMs, times] {
+      sched_param priority{};
+      priority.sched_priority = 1;
+      pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+      while (!quit_ && cycles_ < times) {
+        if (::kill(pid_, SIGSTOP) != 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        const std::uint64_t before = TimesScheduled(pid_);
+        if (::kill(pid_, SIGCONT) != 0) return;
+        for (;;) {
+          const char state = ProcessState(pid_);
+          if (quit_ || state == 0 || state == 'Z' || TimesScheduled(pid_) != before) break;
+          std::this_thread::yield();
+        }
+        ++cycles_;
+      }
+    });
+  }
+  ~SlowDown() {
+    quit_ = true;
+    thread_.join();
+    ::kill(pid_, SIGCONT);
+  }
+  SlowDown(const SlowDown &) = delete;
+  SlowDown &operator=(const SlowDown &) = delete;
+
+  // How many times the process was stopped and let go so far.
+  int Cycles() const { return cycles_; }
+
+ private:
+  const pid_t pid_;
+  std::atomic<bool> quit_{false};
+  std::atomic<int> cycles_{0};
+  std::thread thread_;
 };

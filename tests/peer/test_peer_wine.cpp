@@ -24,6 +24,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -441,6 +442,169 @@ TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
   EXPECT_EQ(SendToDralo(PeerMessenger(options, session), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
   EXPECT_EQ(session->HelperProcessId(), helper);
   EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
+}
+
+// A helper stopped before its first command (SIGSTOP: it neither answers nor ends), after
+// it said it was ready or while it was still starting, has taken nothing: once it has been
+// stopped for the take limit it is ended, not given the start allowance, and a new helper
+// carries the transfer within the send's limit and a start of the helper. Turbo HAMLOG
+// and Dralo each get the text once.
+TEST(PeerWine, HelperStoppedBeforeItsFirstCommandIsReplacedWithinTheTakeLimit) {
+  SKIP_WITHOUT_WINE();
+  TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_UNUSED")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--reply"), QStringLiteral("sync")});
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloUnused")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(hamlog.Ready() && dralo.Ready());
+  const PeerMessengerOptions options = HelperOptions();
+
+  // What a start of the helper takes here.
+  QElapsedTimer clock;
+  clock.start();
+  {
+    PeerHelperSession probe;
+    probe.Start(options);
+    ASSERT_TRUE(WaitUntil([&] { return probe.HelperReady(); }));
+  }
+  const qint64 start = clock.elapsed();
+
+  const struct {
+    const char *when;
+    bool ready;  // stopped after it said it was ready, else while it starts
+    const char *remarks;
+  } cases[] = {
+      {"stopped after it said it was ready", true, "%/8 札幌市#0101%"},
+      {"stopped while it starts", false, "%/1 千代田区#100101%"},
+  };
+  std::vector<std::string> toHamlog, toDralo;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.when);
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);  // as the sheet window does when it opens
+    if (c.ready) {
+      ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+    }
+    const std::int64_t stopped = session->HelperProcessId();
+    ASSERT_NE(stopped, 0);
+    ASSERT_TRUE(StopProcess(stopped));
+    ASSERT_EQ(session->HelperReady(), c.ready);
+
+    qint64 replacedAt = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (replacedAt < 0 && session->HelperProcessId() != stopped) replacedAt = clock.elapsed();
+    });
+    watch.start(5);
+    const Transfer transfer(c.remarks, hamlog.Folder(), true);
+    clock.restart();
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const qint64 waited = clock.elapsed();
+    watch.stop();
+    toHamlog.push_back(transfer.texts.remarks);
+    toDralo.push_back(S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0'));
+
+    EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
+    EXPECT_EQ(out.dralo, PeerSendStatus::Sent);
+    EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+    EXPECT_GE(replacedAt, kPeerHelperAnswerMs);      // not given up before the limit
+    EXPECT_LT(replacedAt, 2 * kPeerHelperAnswerMs);  // nor given the start allowance
+    EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+    EXPECT_NE(session->HelperProcessId(), 0);
+    EXPECT_EQ(ProcessState(stopped), 0);  // ended, not left stopped
+    EXPECT_EQ(Texts(hamlog), toHamlog);
+    EXPECT_EQ(Texts(dralo), toDralo);
+  }
+}
+
+// A helper slowed down (stopped and let go again and again, as a loaded machine slows it,
+// only harder) but working is not taken for a stopped one: past the limits that a stopped
+// helper gets, the same helper lists the windows and carries the transfer, and Turbo
+// HAMLOG gets the text once. Each stop is a third of the take limit; six of them hold up a
+// window list (far more than six steps of work) for twice that limit.
+TEST(PeerWine, SlowHelperIsWaitedForAndNotReplaced) {
+  SKIP_WITHOUT_WINE();
+  TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_BUSY")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--reply"), QStringLiteral("sync")});
+  ASSERT_TRUE(hamlog.Ready());
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(HelperOptions());
+  ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+  const std::int64_t helper = session->HelperProcessId();
+  const PeerMessenger messenger(HelperOptions(), session);
+  const int pause = kPeerHelperAnswerMs / 3;
+
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<std::vector<PeerWindow>> windows;
+  {
+    const SlowDown slow(helper, pause, 6);
+    windows = messenger.FindWindows(kHamlogWindowClass);
+  }
+  EXPECT_GT(clock.elapsed(), kPeerHelperAnswerMs);
+  EXPECT_EQ(Listed(windows), 1);
+  EXPECT_EQ(session->HelperProcessId(), helper);
+
+  const Transfer transfer("%/8 札幌市#0101%", hamlog.Folder(), false);
+  SheetTransferOutcome out;
+  {
+    const SlowDown slow(helper, pause, 6);
+    out = DeliverSheetTransfer(transfer.texts, transfer.targets, messenger);
+  }
+  EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
+  EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+  EXPECT_EQ(session->HelperProcessId(), helper);
+  EXPECT_EQ(Texts(hamlog), (std::vector<std::string>{transfer.texts.remarks}));
+}
+
+// A helper that never answers is given up and ended: one that sleeps at the end of its
+// limit (here its start time), one that keeps running, however busy it looks, at
+// kPeerHelperSlowMs past it. Each stands in for a wine that hangs in its start, in a
+// prefix of its own where no Wine server runs that the sleeping one could be waiting for.
+TEST(PeerWine, SilentHelperIsGivenUpAtItsLimitABusyOneAtTheCap) {
+  SKIP_WITHOUT_WINE();
+  const QByteArray prefix = qgetenv("WINEPREFIX");
+  const QString serverless = Session().Path(QStringLiteral("serverless-prefix"));
+  ASSERT_TRUE(QDir().mkpath(serverless + QStringLiteral("/dosdevices")));
+  qputenv("WINEPREFIX", QFile::encodeName(serverless));
+  const struct {
+    const char *what;
+    const char *script;
+    bool busy;
+  } cases[] = {
+      {"sleeps", "exec sleep 600\n", false},
+      {"runs", "while :; do :; done\n", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Session().Path(QStringLiteral("silent-wine-%1.sh").arg(QLatin1String(c.what)));
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\n") + c.script);
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    PeerMessengerOptions options = HelperOptions();
+    options.wineProgram = path;
+    options.startMs = 1000;
+    const qint64 limit = kPeerHelperAnswerMs + options.startMs;
+
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    const std::int64_t helper = session->HelperProcessId();
+    ASSERT_NE(helper, 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Listed(PeerMessenger(options, session).FindWindows("KestovaNoSuchWindowClass")), -1);
+    const qint64 waited = clock.elapsed();
+    if (c.busy) {
+      EXPECT_GE(waited, limit + kPeerHelperSlowMs);
+      EXPECT_LT(waited, limit + kPeerHelperSlowMs + 3000);
+    } else {
+      EXPECT_GE(waited, limit);
+      EXPECT_LT(waited, limit + kPeerHelperSlowMs);
+    }
+    EXPECT_EQ(ProcessState(helper), 0);
+  }
+  qputenv("WINEPREFIX", prefix);
 }
 
 // A helper killed while the receiver handles the message had taken the send: the message
