@@ -46,13 +46,13 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
   };
   if (choice.byEdit) {
     if (const int p = PrefectureOfPattern(choice.prefecturePattern, false)) {
-      reset(state.awards, p, hooks, {.stage = 3, .endPercent = 5, .phase = kPhaseAwardTally});
-      reset(state.roadStations, p, hooks, {.stage = 4, .endPercent = 10, .phase = kPhaseRoadStationTally});
+      reset(state.awards, p, hooks, {.stage = kPhaseAwardTally, .endPercent = 5, .phase = kPhaseAwardTally});
+      reset(state.roadStations, p, hooks, {.stage = kPhaseRoadStationTally, .endPercent = 10, .phase = kPhaseRoadStationTally});
     }
   }
   if (choice.byList) {
     for (int p = 1; p <= 47; ++p) {
-      hooks.Progress({.stage = 5, .endPercent = 15, .step = p, .steps = 47, .phase = kPhaseNotOperated});
+      hooks.Progress({.stage = kPhaseNotOperated, .endPercent = 15, .step = p, .steps = 47, .phase = kPhaseNotOperated});
       if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
         reset(state.awards, p, hooks, {});
         reset(state.roadStations, p, hooks, {});
@@ -64,12 +64,12 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
 void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
   state.AwardList = AwardListResult{AwardNoQsoHeading(), 0};
   state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
-  state.awards.sortColumn = 4;
-  state.roadStations.sortColumn = 4;
-  hooks.Progress({.stage = 1, .endPercent = 1, .steps = 1, .phase = kPhaseTallyStart});
+  state.awards.sortColumn = McsvRow::kRowColumn;
+  state.roadStations.sortColumn = McsvRow::kRowColumn;
+  hooks.Progress({.stage = kPhaseTallyStart, .endPercent = 1, .steps = 1, .phase = kPhaseTallyStart});
   ResortStore(state.awards);
   RestoreRowOrder(state.awards);
-  hooks.Progress({.stage = 2, .endPercent = 2, .steps = 1, .phase = kPhaseTallyRoadStations});
+  hooks.Progress({.stage = kPhaseTallyRoadStations, .endPercent = 2, .steps = 1, .phase = kPhaseTallyRoadStations});
   ResortStore(state.roadStations);
   RestoreRowOrder(state.roadStations);
   ResetWorkedFlags(state, choice, hooks);

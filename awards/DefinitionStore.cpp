@@ -9,9 +9,6 @@
 
 namespace {
 
-// List column of the `Row` field.
-constexpr int RowListColumn = 4;
-
 void StableSortRows(std::vector<McsvRow> &rows, const std::vector<QString> &keys) {
   std::vector<size_t> order(rows.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -101,12 +98,12 @@ bool ResortStore(DefinitionStore &store) {
 void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hooks, bool awardReload) {
   const bool award = store.kind == DefinitionKind::Award;
   ClearStoreIndex(store);
-  store.sortColumn = 5;
+  store.sortColumn = McsvRow::kKeyColumn;
   SortStoreByKey(store);
   const int width = award ? 8 : 7;
   for (size_t i = 0; i < store.rows.size(); ++i)
     store.rows[i].row = QStringLiteral("%1").arg(static_cast<qulonglong>(i), width, 10, QLatin1Char('0'));
-  store.sortColumn = RowListColumn;
+  store.sortColumn = McsvRow::kRowColumn;
   ResortStore(store);  // the same order again: prefecture digits and a unique Row
 
   PrefIndexTable &table = store.index;
@@ -151,9 +148,9 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
     if (withProgress) {
       if (award)
         hooks.Progress(
-            {.stage = 81, .endPercent = awardReload ? 100 : 90, .step = p + 1, .steps = 48, .phase = kPhaseAwardFile});
+            {.stage = kStageAwardIndex, .endPercent = awardReload ? 100 : 90, .step = p + 1, .steps = 48, .phase = kPhaseAwardFile});
       else
-        hooks.Progress({.stage = 73, .endPercent = 67, .step = p + 1, .steps = 48, .phase = kPhaseRoadStationFile});
+        hooks.Progress({.stage = kStageRoadStationIndex, .endPercent = 67, .step = p + 1, .steps = 48, .phase = kPhaseRoadStationFile});
     }
   }
 
@@ -170,7 +167,7 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
 
 bool RestoreRowOrder(DefinitionStore &store) {
   if (InRowOrder(store.rows)) return false;
-  store.sortColumn = RowListColumn;
+  store.sortColumn = McsvRow::kRowColumn;
   ResortStore(store);
   if (!InRowOrder(store.rows)) IndexStore(store, false);
   return true;

@@ -67,7 +67,7 @@ void SortStoreByKey(DefinitionStore &store);
 // stable; a column outside 0-9 leaves the rows alone. True when it sorted.
 bool ResortStore(DefinitionStore &store);
 // Makes the index valid for the rows again: when the rows are not in `Row` order
-// (a list sorted by another column), sorts them back by list column 4; when that does
+// (a list sorted by another column), sorts them back by `Row`; when that does
 // not help (rows replaced without a new index), indexes them afresh. True when the
 // rows were reordered, so the list needs a repaint.
 bool RestoreRowOrder(DefinitionStore &store);

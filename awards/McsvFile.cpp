@@ -230,7 +230,7 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
     if ((i + 1) % stride == 0 || i + 1 == n)
-      hooks.Progress({.stage = 71, .endPercent = 66, .step = i + 1, .steps = n, .phase = kPhaseRoadStationFile});
+      hooks.Progress({.stage = kStageRoadStationLines, .endPercent = 66, .step = i + 1, .steps = n, .phase = kPhaseRoadStationFile});
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);
@@ -278,7 +278,7 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   }
   std::vector<std::string> lines = SelectAwardLines(file.bytes, result.symbol);
   hooks.Progress(
-      {.stage = 79, .endPercent = reloadActive ? 10 : 82, .step = 1, .steps = 1, .phase = kPhaseAwardFileAtStart});
+      {.stage = kStageAwardLinesTaken, .endPercent = reloadActive ? 10 : 82, .step = 1, .steps = 1, .phase = kPhaseAwardFileAtStart});
   if (lines.empty()) {
     result.status = DefinitionLoadResult::NoDefinitions;
     return result;
@@ -290,7 +290,7 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
     if ((i + 1) % stride == 0 || i + 1 == n)
-      hooks.Progress({.stage = 80,
+      hooks.Progress({.stage = kStageAwardLines,
                       .endPercent = reloadActive ? 88 : 84,
                       .step = i + 1,
                       .steps = n,

@@ -18,6 +18,10 @@ struct McsvRow {
   QString sortKey;        // 7 Sort Key
   QString sortNumBranch;  // 8 Sort 番枝
 
+  // List columns the program sorts by: `Row` (the rows in their order of numbering, the
+  // file's order within a `Key`) and `Key`.
+  static constexpr int kRowColumn = 4;
+  static constexpr int kKeyColumn = 5;
   // Column i of the definition lists: 0 = award reference, 1..9 = the nine fields.
   const QString &Column(int i) const {
     switch (i) {

@@ -41,6 +41,23 @@ enum ProgressPhase : int {
   kPhaseAwardFile = 304,        // "アワードファイル　読み取り ..."
 };
 
+// The stage numbers of the reports (ProgressReport::stage) that are not numbered as their
+// phase (a tally's stages are: kPhaseTallyStart, kPhaseAwardTally ... kPhaseDone; the
+// start-up cache's are its file numbers): the steps of loading the definition files and
+// of the start-up load's end. The panel's debug line shows them ("%02d ..."), so each
+// step keeps its own number.
+enum ProgressStage : int {
+  kStageRoadStationFileLoad = 70,  // the road-station file loaded at start-up
+  kStageRoadStationLines = 71,     // its lines parsed
+  kStageAwardFileLoad = 72,        // the award file loaded at start-up
+  kStageRoadStationIndex = 73,     // the road stations indexed by prefecture
+  kStageAwardLinesTaken = 79,      // the award file's lines of the award symbol taken
+  kStageAwardLines = 80,           // those lines parsed
+  kStageAwardIndex = 81,           // the awards indexed by prefecture
+  kStageAwardFileLoaded = 82,      // the award file's load at start-up done
+  kStageStartupFinishing = 83,     // the prefecture list built as the start-up load ends
+};
+
 // One report to the progress panel (ShowProgress). A new stage starts where the end
 // percentage of the stage before left off, and the bar moves from there toward the
 // stage's end percentage, step by step; it never moves back.

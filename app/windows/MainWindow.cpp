@@ -505,22 +505,22 @@ void MainWindow::showDailyTallyAfterRunClicked() {
 void MainWindow::copyListClicked() {
   QWidget *page = ui_->PageControl1->currentWidget();
   if (page == pages_.dailyTallyPage && pages_.dailyTallyPage->RowCount() > 0)
-    CopyListToClipboard(1);
+    CopyListToClipboard(ReportList::Daily);
   else if (page == pages_.qsoDataPage && pages_.qsoDataPage->ItemCount() != 0)
-    CopyListToClipboard(2);
+    CopyListToClipboard(ReportList::Qso);
   else if (page == pages_.tallyByPlacePage && pages_.tallyByPlacePage->RowCount() > 0)
-    CopyListToClipboard(3);
+    CopyListToClipboard(ReportList::Place);
 }
 
-void MainWindow::CopyListToClipboard(int table) {
-  switch (table) {
-    case 1:
+void MainWindow::CopyListToClipboard(ReportList list) {
+  switch (list) {
+    case ReportList::Daily:
       QGuiApplication::clipboard()->setText(ListClipboardText(pages_.dailyTallyPage->Model()));
       break;
-    case 2:
+    case ReportList::Qso:
       QGuiApplication::clipboard()->setText(ListClipboardText(*pages_.qsoDataPage->qsoModel));
       break;
-    case 3:
+    case ReportList::Place:
       QGuiApplication::clipboard()->setText(ListClipboardText(pages_.tallyByPlacePage->Model()));
       break;
     default:

@@ -145,9 +145,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // What the last tally found, and its closing status text (Shift-JIS).
   const TallyRunState &LastTally() const { return lastTally_; }
   const std::string &LastTallyStatus() const { return lastTallyStatus_; }
-  // The list `table` (1 the daily tally, 2 the QSO list, 3 the tally by place) as text
-  // on the clipboard; any other number leaves the clipboard as it is.
-  void CopyListToClipboard(int table);
+  // The daily tally, the QSO list or the tally by place as text on the clipboard; any
+  // other list leaves the clipboard as it is.
+  void CopyListToClipboard(ReportList list);
   // The area sheet of a tally row (the daily tally's, tallyByPlace false, or the tally by
   // place's) shown in the sheet window; nothing without the sheet window or the QSO store.
   void OpenAreaSheet(const TallyItem &row, bool tallyByPlace);

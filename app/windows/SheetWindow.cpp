@@ -61,7 +61,7 @@ SheetWindow::SheetWindow(SheetSettings &settings, SheetWindowHost *host, QWidget
   // System menu and maximise, no minimise button.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  SheetTitle = kAwardTitle;
+  title_ = kAwardTitle;
   SetCaption();
   resize(607, 397 + 19);  // design client area and the status bar
   BuildSheets();
@@ -211,19 +211,19 @@ void SheetWindow::PlaceAtStart() {
 // ---- what the other windows call ------------------------------------------------------
 
 void SheetWindow::BeginTally() {
-  SetSheetText(1, QString());
-  SetSheetText(0, QString());
-  SheetMode = 1;
-  SheetTitle = kAwardTitle;
+  SetSheetText(SheetKind::Award, QString());
+  SetSheetText(SheetKind::Area, QString());
+  shown_ = SheetKind::Award;
+  title_ = kAwardTitle;
   SetCaption();
 }
 
 void SheetWindow::ShowAwardSheet(const QString &text) {
-  SetSheetText(1, text);
-  SheetMode = 1;
-  SheetTitle = kAwardTitle;
-  if (isVisible()) ShowSheetOfMode();
-  SetSheetHighlight(0);
+  SetSheetText(SheetKind::Award, text);
+  shown_ = SheetKind::Award;
+  title_ = kAwardTitle;
+  if (isVisible()) ShowSheetOfKind();
+  ClearSelectionHighlight();
   show();
 }
 
@@ -243,10 +243,10 @@ void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControl
   if (sheet.built) {
     awardSheet_->hide();
     areaSheet_->show();
-    SetSheetText(0, AreaSheetText(sheet.lines));
+    SetSheetText(SheetKind::Area, AreaSheetText(sheet.lines));
   } else {
     // Nothing was built: the sheet keeps its text.
-    HitsOf(0).clear();
+    Hits(SheetKind::Area).clear();
     SetStatusText(QString());
   }
   for (const QString &message : sheet.messages) ShowMessageDlg(message, MsgDlgType::Information, mbOKOnly);
@@ -255,37 +255,37 @@ void SheetWindow::ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControl
     areaSheetPlaced_ = true;
     if (pageControlOnScreen.isValid()) PlaceWindow(this, pageControlOnScreen.topLeft() + QPoint(40, 60), size());
   }
-  SheetMode = 0;
-  SheetTitle = kAreaTitle;
+  shown_ = SheetKind::Area;
+  title_ = kAreaTitle;
   SetCaption();
-  SetSheetHighlight(0);
+  ClearSelectionHighlight();
   show();
   BringToFront();
 }
 
 void SheetWindow::RestoreSheets(const QString &awardSheet, const QString &areaSheet) {
-  SetSheetText(1, awardSheet);
-  SetSheetText(0, areaSheet);
+  SetSheetText(SheetKind::Award, awardSheet);
+  SetSheetText(SheetKind::Area, areaSheet);
 }
 
-void SheetWindow::SetSheetText(int sheetMode, const QString &text) {
-  SheetEdit *sheet = sheetMode ? awardSheet_ : areaSheet_;
+void SheetWindow::SetSheetText(SheetKind kind, const QString &text) {
+  SheetEdit *sheet = kind == SheetKind::Award ? awardSheet_ : areaSheet_;
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   {
     DrawingSuspended still(sheet);
-    sheet->ReplaceText(lines, SheetTextColour(settings_.fonts[sheetMode ? 1 : 0].Color));
+    sheet->ReplaceText(lines, SheetTextColour(FontOf(kind).Color));
   }
-  HitsOf(sheetMode).clear();
+  Hits(kind).clear();
   SetStatusText(QString());
 }
 
 void SheetWindow::ToggleSheetWindow() {
   if (isVisible()) {
     if (!awardSheet_->isHidden() && HasLines(areaSheet_)) {
-      SheetMode = 0;
-      ShowSheetOfMode();
-      SheetTitle = kAreaTitle;
+      shown_ = SheetKind::Area;
+      ShowSheetOfKind();
+      title_ = kAreaTitle;
       SetCaption();
       BringToFront();
     } else {
@@ -294,11 +294,11 @@ void SheetWindow::ToggleSheetWindow() {
     return;
   }
   if (HasLines(awardSheet_)) {
-    SheetMode = 1;
-    SheetTitle = kAwardTitle;
+    shown_ = SheetKind::Award;
+    title_ = kAwardTitle;
   } else if (HasLines(areaSheet_)) {
-    SheetMode = 0;
-    SheetTitle = kAreaTitle;
+    shown_ = SheetKind::Area;
+    title_ = kAreaTitle;
   }
   SetCaption();
   show();
@@ -307,21 +307,17 @@ void SheetWindow::ToggleSheetWindow() {
 
 // ---- state ------------------------------------------------------------------------------
 
-SheetEdit *SheetWindow::VisibleSheet() const { return SheetMode ? awardSheet_ : areaSheet_; }
-
-QStringList &SheetWindow::HitsOf(int sheetMode) { return hits_[sheetMode ? 1 : 0]; }
-
-QStringList &SheetWindow::VisibleHits() { return HitsOf(SheetMode); }
+SheetEdit *SheetWindow::VisibleSheet() const { return shown_ == SheetKind::Award ? awardSheet_ : areaSheet_; }
 
 QString SheetWindow::StatusText() const { return statusText_->text(); }
 
 void SheetWindow::SetStatusText(const QString &text) { statusText_->setText(text); }
 
-void SheetWindow::SetCaption() { setWindowTitle(ProgramCaption() + QStringLiteral("    ") + SheetTitle); }
+void SheetWindow::SetCaption() { setWindowTitle(ProgramCaption() + QStringLiteral("    ") + title_); }
 
 void SheetWindow::Beep() {
-  ++BeepCount;
   QApplication::beep();
+  emit beeped();
 }
 
 // ---- showing ------------------------------------------------------------------------------
@@ -335,7 +331,7 @@ void SheetWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   // The helper that carries a transfer to Turbo HAMLOG and Dralo starts now, in the
   // background, so that the first transfer does not wait for wine.
-  peerSession_->Start(PeerOptions);
+  peerSession_->Start(peerOptions_);
 }
 
 void SheetWindow::PrepareShownSheet() {
@@ -345,26 +341,26 @@ void SheetWindow::PrepareShownSheet() {
   // The window always opens on a sheet, never on the preview.
   previewBar_->hide();
   previewPage_->hide();
-  ShowSheetOfMode();
+  ShowSheetOfKind();
   SheetEdit *sheet = VisibleSheet();
   QTextCursor start(sheet->document());
   sheet->setTextCursor(start);
-  SetSheetHighlight(0);
+  ClearSelectionHighlight();
   SetStatusText(QString());
   editing_->setChecked(false);
   sheet->SetSheetReadOnly(true);
 }
 
-// The sheet of the current SheetMode shown, the other hidden, the title, the caption and
+// The sheet of the current kind shown, the other hidden, the title, the caption and
 // the window's font from the mode's record (the style chosen in the font dialog stays).
-void SheetWindow::ShowSheetOfMode() {
+void SheetWindow::ShowSheetOfKind() {
   SheetEdit *shown = VisibleSheet();
-  SheetEdit *other = SheetMode ? areaSheet_ : awardSheet_;
+  SheetEdit *other = shown_ == SheetKind::Award ? areaSheet_ : awardSheet_;
   other->hide();
   shown->show();
-  SheetTitle = SheetMode ? kAwardTitle : kAreaTitleShown;
+  title_ = shown_ == SheetKind::Award ? kAwardTitle : kAreaTitleShown;
   SetCaption();
-  const SheetFontRecord &record = settings_.fonts[SheetMode ? 1 : 0];
+  const SheetFontRecord &record = FontOf(shown_);
   windowFont_ = SheetFontOfRecord(record, windowFont_);
   windowColour_ = record.Color;
   ApplyWindowFont(shown);
@@ -397,7 +393,7 @@ void SheetWindow::ChooseFont() {
   if (dialog.exec() == QDialog::Accepted) {
     windowFont_ = dialog.selectedFont();
     ApplyWindowFont(sheet);
-    StoreSheetFont(windowFont_, settings_.fonts[SheetMode ? 1 : 0]);
+    StoreSheetFont(windowFont_, FontOf(shown_));
   } else {
     ApplyWindowFont(sheet);
   }
@@ -535,11 +531,11 @@ void SheetWindow::ToggleEditing() {
 
 // ---- find -------------------------------------------------------------------------------------
 
-void SheetWindow::SetSheetHighlight(int mode) {
+void SheetWindow::ClearSelectionHighlight() {
   QTextCursor cursor = VisibleSheet()->textCursor();
   if (!cursor.hasSelection()) return;
   QTextCharFormat background;
-  background.setBackground(mode == 1 ? QColor(255, 255, 0) : QColor(255, 255, 255));
+  background.setBackground(QColor(255, 255, 255));
   cursor.mergeCharFormat(background);
 }
 
@@ -577,7 +573,7 @@ void SheetWindow::RunSheetSearch(const QString &word) {
   {
     DrawingSuspended still(sheet->viewport());
     sheet->selectAll();
-    SetSheetHighlight(0);
+    ClearSelectionHighlight();
   }
   int n = 0;
   if (!word.isEmpty())
@@ -604,7 +600,7 @@ void SheetWindow::CancelSheetSearch() {
   {
     DrawingSuspended still(sheet->viewport());
     sheet->selectAll();
-    SetSheetHighlight(0);
+    ClearSelectionHighlight();
     sheet->setTextCursor(kept);
   }
   VisibleHits().clear();

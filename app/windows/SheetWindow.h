@@ -1,5 +1,5 @@
-// The sheet window: the area sheet (RichEdit2, SheetMode 0) and the award /
-// road-station sheet (RichEdit1, SheetMode 1), one of them shown at a time, with the
+// The sheet window: the area sheet (RichEdit2, SheetKind::Area) and the award /
+// road-station sheet (RichEdit1, SheetKind::Award), one of them shown at a time, with the
 // context menu PopupMenu4 of both sheets, find and F3 stepping (with the search dialog),
 // zoom, the sheet font, the print preview and printing, the PNG picture, the tagged
 // copy, the edit menu, sending a sheet line to Turbo HAMLOG / the clipboard / Dralo, and
@@ -7,7 +7,7 @@
 //
 // What the main window calls (all on the GUI thread):
 //   BeginTally()                 at the start of "集計開始": both sheets and hit lists
-//                                emptied, SheetMode 1 and the award sheet's caption.
+//                                emptied, the award sheet's kind and caption.
 //   ShowAwardSheet(text)         the award / road-station sheet into RichEdit1, shown.
 //   FinishTally(show)            at the end of "集計開始": visible or hidden as chosen
 //                                at its start ("集計表を同時出力する").
@@ -50,6 +50,12 @@ class SearchDialog;
 struct AreaSheet;
 enum class SheetConversion;
 
+// The two sheets of the window.
+enum class SheetKind {
+  Area,   // RichEdit2: an area sheet of a tally row or of a Remarks search
+  Award,  // RichEdit1: the award / road-station sheet of the last tally
+};
+
 // What the sheet window asks of the main window: where it is, the settings of a
 // sheet-line transfer and of the look-ups, and the transfer's history.
 class SheetWindowHost {
@@ -87,15 +93,16 @@ class SheetWindow : public QMainWindow {
   // ---- what the other windows call -------------------------------------------------
   void BeginTally();
   // The award / road-station sheet: RichEdit1 gets the text (CR LF or LF line breaks),
-  // SheetMode 1, its hit list and the status emptied, the highlight of the selection
-  // removed, and the window is shown.
+  // it becomes the sheet shown, its hit list and the status are emptied, the highlight of
+  // the selection removed, and the window is shown.
   void ShowAwardSheet(const QString &text);
   void FinishTally(bool showSheet);
   // The area sheet: the window is hidden, its hit list and the status emptied, the lines
   // written into RichEdit2 (when the sheet was built; otherwise RichEdit2 keeps its
   // text), the build's messages shown; the first time since the start the window moves
   // to 40 pixels right of and 60 below the top-left corner of `pageControlOnScreen` (the
-  // main window's page control); then SheetMode 0 and the window is shown.
+  // main window's page control); then the area sheet is the one shown and the window is
+  // shown.
   void ShowAreaSheet(const AreaSheet &sheet, const QRect &pageControlOnScreen);
   // The sheets of the start-up cache, at the end of a load: RichEdit1 and RichEdit2 get
   // their texts; the window is neither shown nor hidden.
@@ -105,24 +112,18 @@ class SheetWindow : public QMainWindow {
   void BringToFront();
 
   // ---- the window's state --------------------------------------------------------------
-  SheetEdit *AwardSheetView() const { return awardSheet_; }  // RichEdit1 (SheetMode 1)
-  SheetEdit *AreaSheetView() const { return areaSheet_; }    // RichEdit2 (SheetMode 0)
-  int SheetMode = 0;
-  QString SheetTitle;
-  // The sheet of the current SheetMode, and its hit list.
+  SheetEdit *AwardSheetView() const { return awardSheet_; }  // RichEdit1
+  SheetEdit *AreaSheetView() const { return areaSheet_; }    // RichEdit2
+  // The sheet shown (or to be shown when the window shows).
+  SheetKind ShownSheet() const { return shown_; }
   SheetEdit *VisibleSheet() const;
-  QStringList &VisibleHits();
-  // The find hits of a sheet ("%20d%20d", start and length): 0 the area sheet, 1 the
-  // award sheet.
-  QStringList &HitsOf(int sheetMode);
+  // The find hits of a sheet ("%20d%20d", start and length).
+  const QStringList &HitsOf(SheetKind sheet) const { return hits_[static_cast<int>(sheet)]; }
 
   // The simple text of StatusBar1.
   QString StatusText() const;
   void SetStatusText(const QString &text);
 
-  // Mode 1: the selection of the visible sheet gets a yellow background; any other mode
-  // white. Nothing else of the text changes.
-  void SetSheetHighlight(int mode);
   // Marks every occurrence of a word in the visible sheet and makes them its hit list;
   // returns the number of hits.
   int FindAllInSheet(const QString &word);
@@ -130,24 +131,23 @@ class SheetWindow : public QMainWindow {
   void RunSheetSearch(const QString &word);
   void CancelSheetSearch();
 
-  // Default beeps sounded (the user hears them; tests count them).
-  int BeepCount = 0;
+  // The default beep of a refused key or find (beeped tells it).
   void Beep();
 
   // The word of the last web or map look-up from a sheet (Shift-JIS).
   const std::string &LookupWord() const { return lookupWord_; }
 
   // How a sheet line reaches Turbo HAMLOG and Dralo (the helper under Wine on Linux).
-  PeerMessengerOptions PeerOptions;
+  const PeerMessengerOptions &PeerOptions() const { return peerOptions_; }
+  void SetPeerOptions(const PeerMessengerOptions &options) { peerOptions_ = options; }
   // The helper kept running for the transfers, started when the window shows.
   const std::shared_ptr<PeerHelperSession> &PeerSession() const { return peerSession_; }
 
   // ---- printing ---------------------------------------------------------------------------
   QPrinter *Printer() const { return printer_.get(); }
-  std::vector<int> FPageOffsets{0};
-  int FCurrentPage = 0;
-  static constexpr int FPreviewPercent = 50;
-  QString PrinterName;  // the printer chosen in the printer setup, until the program ends
+  // The preview's pages: where each begins in the sheet, and the page shown (0-based).
+  const std::vector<int> &PageOffsets() const { return pageOffsets_; }
+  int CurrentPage() const { return currentPage_; }
   // "( &P ) 印刷プレビュー": the preview of the shown sheet in place of the sheets.
   void OpenPrintPreview();
   // "閉じる" of the preview: the sheet again.
@@ -160,6 +160,9 @@ class SheetWindow : public QMainWindow {
 
   // A double click selects the word under the caret (blanks and line ends part words).
   void SelectWordAtCaret(SheetEdit *sheet);
+
+ signals:
+  void beeped();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -175,13 +178,20 @@ class SheetWindow : public QMainWindow {
   void BuildPreview();
   void PlaceAtStart();
   void PrepareShownSheet();
-  void ShowSheetOfMode();
+  // The shown sheet's kind, shown with its title, font and caption.
+  void ShowSheetOfKind();
+  QStringList &Hits(SheetKind sheet) { return hits_[static_cast<int>(sheet)]; }
+  // The settings' font record of a sheet (its print orientation too).
+  SheetFontRecord &FontOf(SheetKind sheet) { return settings_.fonts[static_cast<size_t>(sheet)]; }
+  QStringList &VisibleHits() { return Hits(shown_); }
+  // The selection of the visible sheet loses any background a find gave it.
+  void ClearSelectionHighlight();
   void ApplyWindowFont(SheetEdit *sheet);
   void SetCaption();
   // Every text that a sheet gets from outside comes in here: it replaces the sheet's whole
   // text in plain characters (no find mark of the old text stays), and the sheet's find
   // hits and the find status go with the old text.
-  void SetSheetText(int sheetMode, const QString &text);
+  void SetSheetText(SheetKind sheet, const QString &text);
 
   // ---- handlers ----
   void ChooseFont();  // "( &J ) フォント"
@@ -259,7 +269,14 @@ class SheetWindow : public QMainWindow {
   QPoint lastPopupPos_;
   SheetEdit *previewSheet_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
+  SheetKind shown_ = SheetKind::Area;
+  QString title_;        // of the sheet shown, in the caption after the program's
   QStringList hits_[2];  // the find hits of the area sheet and of the award sheet
+  PeerMessengerOptions peerOptions_;
+  std::vector<int> pageOffsets_{0};
+  int currentPage_ = 0;
+  static constexpr int kPreviewPercent = 50;
+  QString printerName_;  // the printer chosen in the printer setup, until the program ends
   std::string lookupWord_;
   bool areaSheetPlaced_ = false;  // the first area sheet since the start placed the window
   QString transferNotice_;        // the status text the last transfer left, if any

@@ -91,7 +91,7 @@ void SheetWindow::ToggleRemoveBarAndSpace() {
 // only when a target took the text.
 void SheetWindow::TransferSheetLine(bool stationMoves) {
   const bool shift = CurrentModifierKeys().shift;
-  if (SheetMode == 0 || !host_) return;
+  if (shown_ == SheetKind::Area || !host_) return;
   SheetTransferSettings settings = host_->TransferSettings();
   settings.convHankaku = settings_.halfWidthKana;
   settings.noneSpace = settings_.removeBarAndSpace;
@@ -111,7 +111,7 @@ void SheetWindow::TransferSheetLine(bool stationMoves) {
   SheetTransferOutcome outcome;
   {
     WaitCursor hourglass;
-    outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(PeerOptions, PeerSession()));
+    outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(peerOptions_, PeerSession()));
   }
   if (outcome.clipboardText) QApplication::clipboard()->setText(*outcome.clipboardText);
   host_->TransferTaken(outcome.history1, outcome.history2);

@@ -53,7 +53,7 @@ void SheetWindow::BuildPreview() {
   previewPage_->setObjectName("PreviewPage");
   previewPage_->setViewMode(QPrintPreviewWidget::SinglePageView);
   previewPage_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-  previewPage_->setZoomFactor(FPreviewPercent / 100.0);
+  previewPage_->setZoomFactor(kPreviewPercent / 100.0);
   sheetArea_->layout()->addWidget(previewPage_);
   previewPage_->hide();
   connect(previewPage_, &QPrintPreviewWidget::paintRequested, this, &SheetWindow::PaintPreview);
@@ -70,7 +70,7 @@ bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-int SheetWindow::PageCount() const { return ::PageCount(FPageOffsets); }
+int SheetWindow::PageCount() const { return ::PageCount(pageOffsets_); }
 
 // ---- printer choice --------------------------------------------------------------------------
 
@@ -87,15 +87,15 @@ void SheetWindow::SelectPrinter(const QString &name, int orientation, int copies
 
 void SheetWindow::StorePrinterChoice() {
   if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
-    PrinterName = printer_->printerName();
-  settings_.fonts[SheetMode ? 1 : 0].TateYoko = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    printerName_ = printer_->printerName();
+  FontOf(shown_).TateYoko = printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
   printCopies_ = printer_->copyCount();
 }
 
 void SheetWindow::PaginateSheet() {
   if (!previewSheet_) previewSheet_ = VisibleSheet();
   SheetPrintout printout(*previewSheet_->document(), previewSheet_->SheetFont(), SheetTextColour(windowColour_));
-  FPageOffsets = printout.Paginate(*printer_);
+  pageOffsets_ = printout.Paginate(*printer_);
 }
 
 // Qt's preview asks for its pages: the same pages as printing gives.
@@ -111,11 +111,11 @@ void SheetWindow::PaintPreview(QPrinter *printer) {
 void SheetWindow::OpenPrintPreview() {
   awardSheet_->hide();
   areaSheet_->hide();
-  previewSheet_ = SheetMode ? awardSheet_ : areaSheet_;
+  previewSheet_ = shown_ == SheetKind::Award ? awardSheet_ : areaSheet_;
   previewBar_->show();
-  SelectPrinter(PrinterName, settings_.fonts[SheetMode ? 1 : 0].TateYoko, printCopies_);
+  SelectPrinter(printerName_, FontOf(shown_).TateYoko, printCopies_);
   PaginateSheet();
-  FCurrentPage = 0;
+  currentPage_ = 0;
   if (PageCount() >= 1) {
     previewPage_->show();
     previewPage_->updatePreview();
@@ -128,8 +128,8 @@ void SheetWindow::OpenPrintPreview() {
 
 void SheetWindow::LayoutPreviewPage() {
   previewPage_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-  previewPage_->setZoomFactor(FPreviewPercent / 100.0);
-  if (PageCount() > 0) previewPage_->setCurrentPage(FCurrentPage + 1);
+  previewPage_->setZoomFactor(kPreviewPercent / 100.0);
+  if (PageCount() > 0) previewPage_->setCurrentPage(currentPage_ + 1);
   UpdatePageButtons();
   SetStatusText(QString());
 }
@@ -137,22 +137,22 @@ void SheetWindow::LayoutPreviewPage() {
 void SheetWindow::UpdatePageButtons() {
   QWidget *focus = focusWidget();
   const int pages = PageCount();
-  pageLabel_->setText(QString::asprintf("%3d/%d", FCurrentPage + 1, pages));
-  nextButton_->setEnabled(FCurrentPage < pages - 1);
-  previousButton_->setEnabled(FCurrentPage > 0);
+  pageLabel_->setText(QString::asprintf("%3d/%d", currentPage_ + 1, pages));
+  nextButton_->setEnabled(currentPage_ < pages - 1);
+  previousButton_->setEnabled(currentPage_ > 0);
   if (!nextButton_->isEnabled() && focus == nextButton_) previousButton_->setFocus();
   if (!previousButton_->isEnabled() && focus == previousButton_) nextButton_->setFocus();
 }
 
 void SheetWindow::PreviousPage() {
-  if (FCurrentPage <= 0) return;
-  --FCurrentPage;
+  if (currentPage_ <= 0) return;
+  --currentPage_;
   LayoutPreviewPage();
 }
 
 void SheetWindow::NextPage() {
-  if (FCurrentPage >= PageCount() - 1) return;
-  ++FCurrentPage;
+  if (currentPage_ >= PageCount() - 1) return;
+  ++currentPage_;
   LayoutPreviewPage();
 }
 
@@ -166,19 +166,19 @@ void SheetWindow::PreviewWheel(int delta) {
 }
 
 void SheetWindow::SetUpPrinter() {
-  const int orientation = settings_.fonts[SheetMode ? 1 : 0].TateYoko;
-  SelectPrinter(PrinterName, orientation, printCopies_);
+  const int orientation = FontOf(shown_).TateYoko;
+  SelectPrinter(printerName_, orientation, printCopies_);
   QPageSetupDialog dialog(printer_.get(), this);
   dialog.setObjectName("PrinterSetupDialog1");
   if (dialog.exec() == QDialog::Accepted) {
     StorePrinterChoice();
     PaginateSheet();
-    FCurrentPage = 0;
+    currentPage_ = 0;
     previewPage_->setVisible(PageCount() >= 1);
     previewPage_->updatePreview();
     LayoutPreviewPage();
   } else {
-    SelectPrinter(PrinterName, orientation, printCopies_);
+    SelectPrinter(printerName_, orientation, printCopies_);
   }
 }
 

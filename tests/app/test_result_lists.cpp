@@ -338,9 +338,9 @@ class ResultListsTest : public QObject {
       MaybeUpdateGolden(t.golden, text);
       QCOMPARE(text, Golden(t.golden));
     }
-    // Another number leaves the clipboard alone.
+    // Another list leaves the clipboard alone.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    Main()->CopyListToClipboard(4);
+    Main()->CopyListToClipboard(ReportList::LogMonitor);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
   }
 

@@ -159,7 +159,7 @@ class SheetPrintTest : public QObject {
   }
   int LinesPerPage() const {
     const std::vector<int> starts = LineStartOffsets(Sheet()->VisibleSheet()->toPlainText());
-    const auto it = std::find(starts.begin(), starts.end(), Sheet()->FPageOffsets.at(1));
+    const auto it = std::find(starts.begin(), starts.end(), Sheet()->PageOffsets().at(1));
     return static_cast<int>(it - starts.begin());
   }
 
@@ -193,7 +193,7 @@ class SheetPrintTest : public QObject {
       ShowAward(AwardLines(awardLines));
     PrintToPdf();
     S<QAction>("P3")->trigger();
-    const int pages = PageCount(Sheet()->FPageOffsets);
+    const int pages = PageCount(Sheet()->PageOffsets());
     QVERIFY(pages >= 1);
     QVERIFY(Sheet()->AwardSheetView()->isHidden() && Sheet()->AreaSheetView()->isHidden());
     QVERIFY(!S<QPrintPreviewWidget>("PreviewPage")->isHidden());
@@ -212,10 +212,10 @@ class SheetPrintTest : public QObject {
     const QSizeF expected = mode == 0 ? a4 : a4.transposed();
     QVERIFY2(qAbs(paper.width() - expected.width()) < 1 && qAbs(paper.height() - expected.height()) < 1,
              qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
-    const SheetEdit *sheet = Sheet()->SheetMode ? Sheet()->AwardSheetView() : Sheet()->AreaSheetView();
+    const SheetEdit *sheet = Sheet()->VisibleSheet();
     for (int page = 0; page < pages; ++page) {
       const QStringList got = PdfPageLines(pdf_, page + 1);
-      const QStringList want = SheetPageLines(sheet, Sheet()->FPageOffsets, page);
+      const QStringList want = SheetPageLines(sheet, Sheet()->PageOffsets(), page);
       QVERIFY(!got.isEmpty());
       QCOMPARE(got.first(), want.first());
       QCOMPARE(got.last(), want.last());
@@ -233,7 +233,7 @@ class SheetPrintTest : public QObject {
   void previewStepsThroughThePages() {
     ShowAward(AwardLines(95));
     S<QAction>("P3")->trigger();
-    const int pages = PageCount(Sheet()->FPageOffsets);
+    const int pages = PageCount(Sheet()->PageOffsets());
     QVERIFY(pages >= 3);
     QTest::mouseClick(S<QPushButton>("BtnNext"), Qt::LeftButton);
     QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QString::asprintf("%3d/%d", 2, pages));
@@ -242,10 +242,10 @@ class SheetPrintTest : public QObject {
     Sheet()->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isActiveWindow(), kEventWaitMs);
     for (int i = 2; i < pages + 2; ++i) Sheet()->PreviewWheel(-120);  // past the last page: stays
-    QCOMPARE(Sheet()->FCurrentPage, pages - 1);
+    QCOMPARE(Sheet()->CurrentPage(), pages - 1);
     QVERIFY(!S<QPushButton>("BtnNext")->isEnabled());
     Sheet()->PreviewWheel(120);
-    QCOMPARE(Sheet()->FCurrentPage, pages - 2);
+    QCOMPARE(Sheet()->CurrentPage(), pages - 2);
     QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
     QVERIFY(!Sheet()->AwardSheetView()->isHidden() && S<QWidget>("PanelControls")->isHidden());
   }
@@ -271,13 +271,13 @@ class SheetPrintTest : public QObject {
     PrintToPdf();
     ShowAward(AwardLines(2 * perPage + perPage / 2));
     S<QAction>("P3")->trigger();
-    QCOMPARE(PageCount(Sheet()->FPageOffsets), 3);
+    QCOMPARE(PageCount(Sheet()->PageOffsets()), 3);
     AnswerPrintDialog(from, to, copies, collate);
     QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     QCOMPARE(PdfPages(pdf_), order.size());
     for (int i = 0; i < order.size(); ++i)
       QCOMPARE(PdfPageLines(pdf_, i + 1).first(),
-               SheetPageLines(Sheet()->AwardSheetView(), Sheet()->FPageOffsets, order[i] - 1).first());
+               SheetPageLines(Sheet()->AwardSheetView(), Sheet()->PageOffsets(), order[i] - 1).first());
     // The next dialog opens with one copy again (checked in AnswerPrintDialog).
     PrintToPdf();
     AnswerPrintDialog(0, 0, 1, true);
@@ -292,7 +292,7 @@ class SheetPrintTest : public QObject {
     ShowAward(AwardLines(2 * perPage));  // ends with a line break
     PrintToPdf();
     S<QAction>("P3")->trigger();
-    QCOMPARE(PageCount(Sheet()->FPageOffsets), 2);
+    QCOMPARE(PageCount(Sheet()->PageOffsets()), 2);
     QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QStringLiteral("  1/2"));
     AnswerPrintDialog(0, 0, 1, true);
     QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
@@ -305,9 +305,9 @@ class SheetPrintTest : public QObject {
   // without them.
   void findMarksDoNotPrintOnTheNextSheet() {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->SheetMode == 1, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->ShownSheet() == SheetKind::Award, kEventWaitMs);
     TypeSearch(QStringLiteral("0"));
-    QVERIFY(!Sheet()->HitsOf(1).isEmpty());
+    QVERIFY(!Sheet()->HitsOf(SheetKind::Award).isEmpty());
     for (const bool marked : {true, false}) {
       PrintToPdf();
       S<QAction>("P3")->trigger();
@@ -317,7 +317,7 @@ class SheetPrintTest : public QObject {
       QCOMPARE(PdfPageHasYellow(pdf_, 1), marked);
       QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->SheetMode == 1, kEventWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible() && Sheet()->ShownSheet() == SheetKind::Award, kEventWaitMs);
     }
   }
 
@@ -346,7 +346,7 @@ class SheetPrintTest : public QObject {
     ShowAward(QStringLiteral("   \n\n  \n"));
     PrintToPdf();
     S<QAction>("P3")->trigger();
-    QCOMPARE(PageCount(Sheet()->FPageOffsets), 0);
+    QCOMPARE(PageCount(Sheet()->PageOffsets()), 0);
     QVERIFY(S<QPrintPreviewWidget>("PreviewPage")->isHidden());
     QCOMPARE(S<QLabel>("LabelZoomDisp")->text(), QStringLiteral("  1/0"));
     QVERIFY(!S<QPushButton>("BtnNext")->isEnabled() && !S<QPushButton>("BtnPrev")->isEnabled());
@@ -363,7 +363,7 @@ class SheetPrintTest : public QObject {
     SheetOptions().fonts[1].TateYoko = 1;
     ShowAward(AwardLines(95));
     S<QAction>("P3")->trigger();
-    const int landscapePages = PageCount(Sheet()->FPageOffsets);
+    const int landscapePages = PageCount(Sheet()->PageOffsets());
     AnswerNextModal([](QDialog *dialog) {
       QVERIFY(qobject_cast<QPageSetupDialog *>(dialog));
       QVERIFY(dialog->findChild<QRadioButton *>("landscape")->isChecked());
@@ -373,8 +373,8 @@ class SheetPrintTest : public QObject {
     QTest::mouseClick(S<QPushButton>("BtnSetup"), Qt::LeftButton);
     QCOMPARE(SheetOptions().fonts[1].TateYoko, uint8_t(0));
     QCOMPARE(SheetOptions().fonts[0].TateYoko, uint8_t(0));
-    QVERIFY(PageCount(Sheet()->FPageOffsets) < landscapePages);  // more lines on a portrait page
-    QCOMPARE(Sheet()->FCurrentPage, 0);
+    QVERIFY(PageCount(Sheet()->PageOffsets()) < landscapePages);  // more lines on a portrait page
+    QCOMPARE(Sheet()->CurrentPage(), 0);
 
     AnswerNextModal([](QDialog *dialog) {
       dialog->findChild<QRadioButton *>("landscape")->click();

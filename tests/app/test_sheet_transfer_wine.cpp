@@ -69,7 +69,7 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(SetUpTalliedWindows(dir_, 100));
     // The helper beside the program, where the window's messenger looks for it.
     QVERIFY(QFile::copy(kHelper, dir_.filePath(QStringLiteral("kestova_peer.exe"))));
-    QVERIFY(Sheet()->PeerOptions.helperPath.isEmpty());
+    QVERIFY(Sheet()->PeerOptions().helperPath.isEmpty());
 
     if (const QString reason = wine_.Start(dir_.filePath(QStringLiteral("prefix"))); !reason.isEmpty())
       QSKIP(qPrintable(reason));
@@ -124,6 +124,51 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 
+  // The window open (its helper started in the background and ready), the helper stopped,
+  // then a sheet line sent to Turbo HAMLOG and Dralo: the stopped helper had taken nothing.
+  // It is ended once it has been stopped for the take limit, not given a start's allowance,
+  // and a new helper carries the line; each program gets it once, and the status bar has
+  // nothing to report.
+  void stoppedHelperIsReplacedWithinTheTakeLimit() {
+    TestPeer hamlog(QStringLiteral("TThwin"), dir_.filePath(QStringLiteral("prefix/drive_c/HAMLOG_STOPPED")),
+                    QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
+    TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("DraloStopped")),
+                   QStringLiteral("Dralo.exe"));
+    QVERIFY(hamlog.Ready() && dralo.Ready());
+    C<QLineEdit>("Edit37")->setText(hamlog.Folder());
+    C<QCheckBox>("CheckBox95")->setChecked(true);
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    // The helper says it is ready by itself, with no call to read its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), 120000);
+    const std::int64_t stopped = Sheet()->PeerSession()->HelperProcessId();
+    QVERIFY(StopProcess(stopped));
+
+    QElapsedTimer clock;
+    qint64 replacedAt = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (replacedAt < 0 && Sheet()->PeerSession()->HelperProcessId() != stopped) replacedAt = clock.elapsed();
+    });
+    watch.start(5);
+    clock.start();
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    watch.stop();
+
+    QVERIFY2(Sheet()->StatusText().isEmpty(), qPrintable(Sheet()->StatusText()));
+    const std::vector<Received> toHamlog = hamlog.Messages();
+    QCOMPARE(toHamlog.size(), size_t(1));
+    QCOMPARE(toHamlog[0].bytes, kAwardRemarks);
+    const std::vector<Received> toDralo = dralo.Messages();
+    QCOMPARE(toDralo.size(), size_t(1));
+    QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
+    QVERIFY2(replacedAt >= kPeerHelperAnswerMs && replacedAt < 2 * kPeerHelperAnswerMs,
+             qPrintable(QString::number(replacedAt)));
+    QCOMPARE(ProcessState(stopped), char(0));  // ended, not left stopped
+    QVERIFY(Sheet()->PeerSession()->HelperProcessId() != 0);
+    C<QCheckBox>("CheckBox95")->setChecked(false);
+  }
+
   // A transfer's notice in the status bar speaks of that transfer only: a timeout, then a
   // transfer that arrives, which puts back what the bar showed; a helper killed during a
   // send (the text is not sent again, and may not have arrived), then the next transfer.
@@ -134,14 +179,17 @@ class SheetTransferWineTest : public QObject {
     const QString shown = Sheet()->StatusText();
     QVERIFY(!shown.isEmpty());
 
-    Sheet()->PeerOptions.timeoutMs = 1000;  // the hung peer is given up sooner
+    PeerMessengerOptions options = Sheet()->PeerOptions();
+    options.timeoutMs = 1000;  // the hung peer is given up sooner
+    Sheet()->SetPeerOptions(options);
     {
       const auto hung = Hamlog(QStringLiteral("HAMLOG_HUNG"), {QStringLiteral("--hang-ms"), QStringLiteral("3000")});
       QVERIFY(hung->Ready());
       S<QAction>("N1HamlogRemarks1")->trigger();
       QCOMPARE(Sheet()->StatusText(), QStringLiteral(" Turbo HAMLOGが応答しません（タイムアウト）"));
     }
-    Sheet()->PeerOptions.timeoutMs = 5000;
+    options.timeoutMs = 5000;
+    Sheet()->SetPeerOptions(options);
     {
       const auto answering = Hamlog(QStringLiteral("HAMLOG_ANSWERING"));
       QVERIFY(answering->Ready());

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QThread>
 #include <QWheelEvent>
@@ -150,15 +151,20 @@ class SheetWindowTest : public QObject {
     // The user modes and the ranking limit come from the settings pages.
     C<QLineEdit>("Edit9")->setText(QString());  // FT8 is no user mode now
     C<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("10"));
+    // An older area sheet with the hits of a find, and a status.
+    Sheet()->RestoreSheets(QString(), QStringLiteral("old 0 0\n"));
+    Sheet()->ToggleSheetWindow();
+    TypeSearch(QStringLiteral("0"));
+    QCOMPARE(Sheet()->HitsOf(SheetKind::Area).size(), 2);
+    Sheet()->hide();
     Sheet()->SetStatusText(QStringLiteral("old"));
-    Sheet()->HitsOf(0).append(QStringLiteral("old hit"));
     Main()->OpenAreaSheet(places.back(), true);
 
     QVERIFY(Sheet()->isVisible());
-    QCOMPARE(Sheet()->SheetMode, 0);
+    QCOMPARE(Sheet()->ShownSheet(), SheetKind::Area);
     QVERIFY(!Sheet()->AreaSheetView()->isHidden() && Sheet()->AwardSheetView()->isHidden());
     QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計表"));
-    QVERIFY(Sheet()->HitsOf(0).isEmpty());
+    QVERIFY(Sheet()->HitsOf(SheetKind::Area).isEmpty());
     QVERIFY(Sheet()->StatusText().isEmpty());
     QVERIFY(Sheet()->AreaSheetView()->isReadOnly());
     const QStringList lines = SheetLines(Sheet()->AreaSheetView());
@@ -343,19 +349,19 @@ class SheetWindowTest : public QObject {
     ShowAward();
     SheetEdit *sheet = Sheet()->AwardSheetView();
     SheetOptions().caseSensitiveFind = caseSensitive;
-    const int beeps = Sheet()->BeepCount;
+    QSignalSpy beeps(Sheet(), &SheetWindow::beeped);
     SearchByDialog(word);
 
     const std::vector<SheetHit> expected = FindAllInSheet(sheet->toPlainText(), word, caseSensitive);
     QCOMPARE(static_cast<int>(expected.size()), hits);
-    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(1)), expected);
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(SheetKind::Award)), expected);
     QCOMPARE(Sheet()->StatusText(), FindStatusText(hits, word));
     QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", hits ? 1 : 0, hits));
     QVERIFY(SheetOptions().searchHistory.starts_with(Cp932Encode(word) + "\r\n"));
     for (const SheetHit &hit : expected)
       for (int i = 0; i < hit.length; ++i) QCOMPARE(BackgroundAt(sheet, hit.start + i), QColor(255, 255, 0));
     if (hits == 0) {
-      QCOMPARE(Sheet()->BeepCount, beeps + 1);
+      QCOMPARE(beeps.count(), 1);
       QCOMPARE(sheet->textCursor().position(), 0);
       QTest::keyClick(sheet, Qt::Key_F3);  // nothing to step to
       QVERIFY(!sheet->textCursor().hasSelection());
@@ -371,13 +377,13 @@ class SheetWindowTest : public QObject {
       QCOMPARE(selected(), expected[static_cast<size_t>(i)]);
       QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", i + 1, hits));
     }
-    QCOMPARE(Sheet()->BeepCount, beeps);
+    QCOMPARE(beeps.count(), 0);
     QTest::keyClick(sheet, Qt::Key_F3);  // from the last hit round to the first, with a beep
     QCOMPARE(selected(), expected[0]);
-    QCOMPARE(Sheet()->BeepCount, beeps + 1);
+    QCOMPARE(beeps.count(), 1);
     QTest::keyClick(sheet, Qt::Key_F3, Qt::ShiftModifier);  // back round to the last
     QCOMPARE(selected(), expected.back());
-    QCOMPARE(Sheet()->BeepCount, beeps + 2);
+    QCOMPARE(beeps.count(), 2);
     QVERIFY(Sheet()->StatusText().startsWith(FindStatusText(hits, word).left(110)));
     QTest::keyClick(sheet, Qt::Key_F3, Qt::ControlModifier);  // not a step
     QCOMPARE(selected(), expected.back());
@@ -386,7 +392,7 @@ class SheetWindowTest : public QObject {
     AnswerNextModal([](QDialog *) { QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Escape); });
     QTest::keyClick(sheet, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(selected(), expected.back());
-    QVERIFY(Sheet()->HitsOf(1).isEmpty());
+    QVERIFY(Sheet()->HitsOf(SheetKind::Award).isEmpty());
     QVERIFY(Sheet()->StatusText().isEmpty());
     for (const SheetHit &hit : expected) QVERIFY(BackgroundAt(sheet, hit.start) != QColor(255, 255, 0));
   }
@@ -412,14 +418,14 @@ class SheetWindowTest : public QObject {
     else
       QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
-    const int mode = road == QStringLiteral("area") ? 0 : 1;
-    QCOMPARE(Sheet()->SheetMode, mode);
+    const SheetKind kind = road == QStringLiteral("area") ? SheetKind::Area : SheetKind::Award;
+    QCOMPARE(Sheet()->ShownSheet(), kind);
     SheetEdit *sheet = Sheet()->VisibleSheet();
     // A word of the sheet's last line, so that the caret ends far down the text.
     const QString lastLine = SheetLines(sheet).filter(QRegularExpression(QStringLiteral("\\S"))).last();
     const QString word = lastLine.trimmed().left(2);
     TypeSearch(word);
-    const int hits = static_cast<int>(Sheet()->HitsOf(mode).size());
+    const int hits = static_cast<int>(Sheet()->HitsOf(kind).size());
     QVERIFY(hits >= 1);
     QCOMPARE(Sheet()->StatusText(), FindStatusText(hits, word));
     QVERIFY(CharactersWithBackground(sheet) > 0);
@@ -435,10 +441,10 @@ class SheetWindowTest : public QObject {
       QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_R);
     }
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
-    QCOMPARE(Sheet()->SheetMode, mode);
+    QCOMPARE(Sheet()->ShownSheet(), kind);
     QVERIFY(!sheet->document()->isEmpty());
     QCOMPARE(CharactersWithBackground(sheet), 0);
-    QVERIFY(Sheet()->HitsOf(mode).isEmpty());
+    QVERIFY(Sheet()->HitsOf(kind).isEmpty());
     QCOMPARE(Sheet()->StatusText(), QString());
     const QTextCursor before = sheet->textCursor();
     QTest::keyClick(sheet, Qt::Key_F3);
@@ -450,7 +456,7 @@ class SheetWindowTest : public QObject {
     TypeSearch(again);
     const std::vector<SheetHit> expected = FindAllInSheet(sheet->toPlainText(), again, false);
     QVERIFY(expected.size() >= 2);
-    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(mode)), expected);
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(kind)), expected);
     QTest::keyClick(sheet, Qt::Key_F3);
     QCOMPARE(sheet->textCursor().selectionStart(), expected[1].start);
     QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", 2, int(expected.size())));
@@ -479,26 +485,26 @@ class SheetWindowTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     TypeSearch(QStringLiteral("0"));
-    const qsizetype hits = Sheet()->HitsOf(1).size();
+    const qsizetype hits = Sheet()->HitsOf(SheetKind::Award).size();
     QVERIFY(hits > 0);
     qsizetype hitsAfterRefresh = -1;
     bool running = false;
     QTimer::singleShot(0, Sheet(), [&] {
       running = Main()->Progress().Shown();
       S<QAction>("menu_Redisp")->trigger();
-      hitsAfterRefresh = Sheet()->HitsOf(1).size();
+      hitsAfterRefresh = Sheet()->HitsOf(SheetKind::Award).size();
     });
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(running);
     QCOMPARE(hitsAfterRefresh, hits);
-    QVERIFY(Sheet()->HitsOf(1).isEmpty());  // the tally's own sheet
+    QVERIFY(Sheet()->HitsOf(SheetKind::Award).isEmpty());  // the tally's own sheet
   }
 
   // Hits of a text that has since been cut down never select past its end.
   void f3AfterTheTextChangedStaysInTheText() {
     ShowAward();
     SearchByDialog(QStringLiteral("abc"));
-    QCOMPARE(Sheet()->HitsOf(1).size(), 4);
+    QCOMPARE(Sheet()->HitsOf(SheetKind::Award).size(), 4);
     Sheet()->AwardSheetView()->setPlainText(QStringLiteral("abc"));
     QTest::keyClick(Sheet()->AwardSheetView(), Qt::Key_F3);
     const QTextCursor c = Sheet()->AwardSheetView()->textCursor();
@@ -553,11 +559,11 @@ class SheetWindowTest : public QObject {
     button->setEnabled(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(Sheet()->isVisible());
-    QCOMPARE(Sheet()->SheetMode, 1);
+    QCOMPARE(Sheet()->ShownSheet(), SheetKind::Award);
     QVERIFY(!Sheet()->AwardSheetView()->isHidden() && Sheet()->AreaSheetView()->isHidden());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(Sheet()->isVisible());
-    QCOMPARE(Sheet()->SheetMode, 0);
+    QCOMPARE(Sheet()->ShownSheet(), SheetKind::Area);
     QVERIFY(Sheet()->AwardSheetView()->isHidden() && !Sheet()->AreaSheetView()->isHidden());
     QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    エリア別集計"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -568,11 +574,12 @@ class SheetWindowTest : public QObject {
   // chosen.
   void tallyStartAndEnd() {
     ShowAward();
-    Sheet()->HitsOf(1).append(QStringLiteral("x"));
+    TypeSearch(QStringLiteral("0"));
+    QVERIFY(!Sheet()->HitsOf(SheetKind::Award).isEmpty());
     Sheet()->BeginTally();
     QVERIFY(Sheet()->AwardSheetView()->document()->isEmpty() && Sheet()->AreaSheetView()->document()->isEmpty());
-    QVERIFY(Sheet()->HitsOf(1).isEmpty() && Sheet()->HitsOf(0).isEmpty());
-    QCOMPARE(Sheet()->SheetMode, 1);
+    QVERIFY(Sheet()->HitsOf(SheetKind::Award).isEmpty() && Sheet()->HitsOf(SheetKind::Area).isEmpty());
+    QCOMPARE(Sheet()->ShownSheet(), SheetKind::Award);
     QCOMPARE(Sheet()->windowTitle(), QStringLiteral("KESTOVA v1.17a (64bit)    アワード/道の駅 集計表"));
     Sheet()->FinishTally(false);
     QVERIFY(!Sheet()->isVisible());
@@ -879,7 +886,7 @@ class SheetWindowTest : public QObject {
   // runs, the clipboard and the history edits get the texts; a refused line leaves the
   // clipboard as it was.
   void sheetLineTransferWithNoPeerRunning() {
-    QVERIFY(Sheet()->PeerOptions.helperPath.isEmpty());  // the helper beside the program
+    QVERIFY(Sheet()->PeerOptions().helperPath.isEmpty());  // the helper beside the program
     QVERIFY(!QFileInfo::exists(DefaultPeerHelperPath()));
     C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
     C<QLineEdit>("Edit37")->setText(dir_.path() + QStringLiteral("/"));

@@ -911,7 +911,7 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isVisible(), kEventWaitMs);
     QCOMPARE(Sheet()->VisibleSheet(), sheet);
     TypeSearch(QStringLiteral("0"));
-    QVERIFY(Sheet()->HitsOf(1).size() >= 2);
+    QVERIFY(Sheet()->HitsOf(SheetKind::Award).size() >= 2);
     QVERIFY(Sheet()->StatusText().contains(QStringLiteral("検索数")));
     QVERIFY(CharactersWithBackground(sheet) > 0);
 
@@ -925,7 +925,7 @@ class StartupTest : public QObject {
     }
     QCOMPARE(sheet->toPlainText(), cached);
     QCOMPARE(CharactersWithBackground(sheet), 0);
-    QVERIFY(Sheet()->HitsOf(1).isEmpty());
+    QVERIFY(Sheet()->HitsOf(SheetKind::Award).isEmpty());
     QCOMPARE(Sheet()->StatusText(), QString());
     const QTextCursor before = sheet->textCursor();
     QTest::keyClick(sheet, Qt::Key_F3);
@@ -934,7 +934,7 @@ class StartupTest : public QObject {
     TypeSearch(QStringLiteral("/"));
     const std::vector<SheetHit> hits = FindAllInSheet(cached, QStringLiteral("/"), false);
     QVERIFY(hits.size() >= 2);
-    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(1)), hits);
+    QCOMPARE(HitsFromEntries(Sheet()->HitsOf(SheetKind::Award)), hits);
     QTest::keyClick(sheet, Qt::Key_F3);
     QCOMPARE(sheet->textCursor().selectionStart(), hits[1].start);
     QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", 2, int(hits.size())));

@@ -143,11 +143,12 @@ class WindowLayoutTest : public QObject {
     ResizeWindow(Sheet(), size);
     QCOMPARE(Sheet()->frameGeometry().size(), size);
     QStringList faults;
+    // "集計表表示" shows the award sheet, then the area sheet; the preview last.
+    Sheet()->RestoreSheets(QStringLiteral("award\n"), QStringLiteral("area\n"));
+    Sheet()->hide();
     for (int mode = 0; mode < 3; ++mode) {
       if (mode < 2) {
-        Sheet()->SheetMode = mode;
-        Sheet()->hide();
-        Sheet()->show();
+        Sheet()->ToggleSheetWindow();
       } else {
         Sheet()->OpenPrintPreview();  // the print preview
       }

@@ -364,7 +364,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         ShowSheet();
         FindInSheet(QStringLiteral("東京"));
       },
-      [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->HitsOf(1).size() == 1; });
+      [] { return SheetSelection() == QStringLiteral("東京") && Sheet()->HitsOf(SheetKind::Award).size() == 1; });
   add(
       "RichEdit1", "F3",
       [] {
@@ -403,7 +403,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         });
         SheetItem("popMenu_Find");
       },
-      [] { return *seen && !QApplication::activeModalWidget() && Sheet()->HitsOf(1).size() == 1; });
+      [] { return *seen && !QApplication::activeModalWidget() && Sheet()->HitsOf(SheetKind::Award).size() == 1; });
   add(
       "popMenu_Find", "menu item, ESC",
       [] {
@@ -412,7 +412,7 @@ void AddSheetWindowRows(std::vector<WiringRow> &rows) {
         seen = OnNextModal([](QDialog *d) { QTest::keyClick(d->findChild<QComboBox *>("ComboBox1"), Qt::Key_Escape); });
         SheetItem("popMenu_Find");
       },
-      [] { return *seen && Sheet()->HitsOf(1).isEmpty() && Sheet()->StatusText().isEmpty(); });
+      [] { return *seen && Sheet()->HitsOf(SheetKind::Award).isEmpty() && Sheet()->StatusText().isEmpty(); });
   add(
       "T2", "menu item", [] { SheetItem("T2"); },
       [] {
