@@ -183,23 +183,26 @@ void PrepareProgramFolder(const QString &folder, bool demo) {
   QVERIFY(QFileInfo(folder + "/kestova").isExecutable());
 }
 
-// A logbook of JCC 3101 QSOs on 1 June 2025 with these Remarks2 texts.
-void WriteLogbook(const QString &path, const std::vector<std::string> &remarks) {
+// A 7 MHz CW QSO with `call` on `day` at `hour`:`minute`, its place in Remarks2.
+HamlogQso CwQso(const std::string &call, const QDate &day, int hour, int minute, const std::string &rmk2) {
+  HamlogQso qso;
+  qso.calls = call;
+  qso.year = day.year();
+  qso.month = day.month();
+  qso.day = day.day();
+  qso.hour = hour;
+  qso.minute = minute;
+  qso.freq = "7";
+  qso.mode = "CW";
+  qso.rmk2 = rmk2;
+  return qso;
+}
+
+// A logbook of these QSOs.
+void WriteLogbook(const QString &path, const std::vector<HamlogQso> &qsos) {
   const std::vector<DbfFieldDef> fields = DefaultLogbookFields();
   std::vector<DbfRecordBytes> records;
-  for (size_t i = 0; i < remarks.size(); ++i) {
-    HamlogQso qso;
-    qso.calls = "JA4AA" + std::to_string(i);
-    qso.year = 2025;
-    qso.month = 6;
-    qso.day = 1;
-    qso.hour = 1;
-    qso.minute = int(i);
-    qso.freq = "7";
-    qso.mode = "CW";
-    qso.rmk2 = remarks[i];
-    records.push_back(QsoRecord(qso, fields));
-  }
+  for (const HamlogQso &qso : qsos) records.push_back(QsoRecord(qso, fields));
   const std::string image = BuildDbfImage(fields, records);
   WriteBytes(path, QByteArray(image.data(), qsizetype(image.size())));
 }
@@ -520,7 +523,10 @@ class StartupTest : public QObject {
     // and one's own award "YU" with three places, one of them worked.
     const QString own = program.filePath("MyHamlog");
     QDir().mkpath(own);
-    WriteLogbook(own + "/HAMLOG.hdb", {"JCC3101 YU-0001", "JCC3101 PK-0001", "JCC3102", "#31001"});
+    std::vector<HamlogQso> qsos;
+    for (const char *remarks : {"JCC3101 YU-0001", "JCC3101 PK-0001", "JCC3102", "#31001"})
+      qsos.push_back(CwQso("JA4AA" + std::to_string(qsos.size()), QDate(2025, 6, 1), 1, int(qsos.size()), remarks));
+    WriteLogbook(own + "/HAMLOG.hdb", qsos);
     WriteBytes(own + "/HAMLOG.mst", FileBytes(program.filePath("DemoHamlog/HAMLOG.mst")));
     WriteBytes(own + "/道の駅.mcsv", "station,name,code,place\r\n");
     WriteBytes(own + "/my_award.mcsv", Cp932Encode(QStringLiteral("アワード,名称,Code,所在地\r\n"
@@ -591,24 +597,10 @@ class StartupTest : public QObject {
       WriteBytes(hamlog + "/" + QString::fromUtf8(name),
                  FileBytes(dir_.filePath("DemoHamlog/") + QString::fromUtf8(name)));
     const QDate today = QDate::currentDate();
-    std::vector<DbfRecordBytes> records;
-    const std::vector<DbfFieldDef> fields = DefaultLogbookFields();
-    for (int i = 0; i < 5; ++i) {
-      HamlogQso qso;
-      qso.calls = "JA1AA" + std::to_string(i);
-      const QDate day = i < 2 ? today : QDate(2025, 6, 1 + i);
-      qso.year = day.year();
-      qso.month = day.month();
-      qso.day = day.day();
-      qso.hour = 0;
-      qso.minute = 5;
-      qso.freq = "7";
-      qso.mode = "CW";
-      qso.rmk2 = "JCC1001";
-      records.push_back(QsoRecord(qso, fields));
-    }
-    const std::string image = BuildDbfImage(fields, records);
-    WriteBytes(hamlog + "/HAMLOG.hdb", QByteArray(image.data(), qsizetype(image.size())));
+    std::vector<HamlogQso> qsos;
+    for (int i = 0; i < 5; ++i)
+      qsos.push_back(CwQso("JA1AA" + std::to_string(i), i < 2 ? today : QDate(2025, 6, 1 + i), 0, 5, "JCC1001"));
+    WriteLogbook(hamlog + "/HAMLOG.hdb", qsos);
     const QDate start(2025, 1, 1), end = today.addDays(1);
     WriteBytes(data_ + "/KESTOVA.ini",
                Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\n[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
