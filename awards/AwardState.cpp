@@ -47,12 +47,14 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
   if (choice.byEdit) {
     if (const int p = PrefectureOfPattern(choice.prefecturePattern, false)) {
       reset(state.awards, p, hooks, {.stage = kPhaseAwardTally, .endPercent = 5, .phase = kPhaseAwardTally});
-      reset(state.roadStations, p, hooks, {.stage = kPhaseRoadStationTally, .endPercent = 10, .phase = kPhaseRoadStationTally});
+      reset(state.roadStations, p, hooks,
+            {.stage = kPhaseRoadStationTally, .endPercent = 10, .phase = kPhaseRoadStationTally});
     }
   }
   if (choice.byList) {
     for (int p = 1; p <= 47; ++p) {
-      hooks.Progress({.stage = kPhaseNotOperated, .endPercent = 15, .step = p, .steps = 47, .phase = kPhaseNotOperated});
+      hooks.Progress(
+          {.stage = kPhaseNotOperated, .endPercent = 15, .step = p, .steps = 47, .phase = kPhaseNotOperated});
       if (static_cast<size_t>(p) <= choice.selection.size() && choice.selection[static_cast<size_t>(p) - 1] != '0') {
         reset(state.awards, p, hooks, {});
         reset(state.roadStations, p, hooks, {});

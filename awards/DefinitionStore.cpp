@@ -147,10 +147,17 @@ void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hoo
     }
     if (withProgress) {
       if (award)
-        hooks.Progress(
-            {.stage = kStageAwardIndex, .endPercent = awardReload ? 100 : 90, .step = p + 1, .steps = 48, .phase = kPhaseAwardFile});
+        hooks.Progress({.stage = kStageAwardIndex,
+                        .endPercent = awardReload ? 100 : 90,
+                        .step = p + 1,
+                        .steps = 48,
+                        .phase = kPhaseAwardFile});
       else
-        hooks.Progress({.stage = kStageRoadStationIndex, .endPercent = 67, .step = p + 1, .steps = 48, .phase = kPhaseRoadStationFile});
+        hooks.Progress({.stage = kStageRoadStationIndex,
+                        .endPercent = 67,
+                        .step = p + 1,
+                        .steps = 48,
+                        .phase = kPhaseRoadStationFile});
     }
   }
 

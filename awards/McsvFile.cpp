@@ -230,7 +230,11 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   for (int i = 0; i < n; ++i) {
     rows.push_back(ParseDefinitionLine(lines[static_cast<size_t>(i)], rows.size()));
     if ((i + 1) % stride == 0 || i + 1 == n)
-      hooks.Progress({.stage = kStageRoadStationLines, .endPercent = 66, .step = i + 1, .steps = n, .phase = kPhaseRoadStationFile});
+      hooks.Progress({.stage = kStageRoadStationLines,
+                      .endPercent = 66,
+                      .step = i + 1,
+                      .steps = n,
+                      .phase = kPhaseRoadStationFile});
   }
   store.rows = std::move(rows);
   store.lines = std::move(lines);
@@ -277,8 +281,11 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
     return result;
   }
   std::vector<std::string> lines = SelectAwardLines(file.bytes, result.symbol);
-  hooks.Progress(
-      {.stage = kStageAwardLinesTaken, .endPercent = reloadActive ? 10 : 82, .step = 1, .steps = 1, .phase = kPhaseAwardFileAtStart});
+  hooks.Progress({.stage = kStageAwardLinesTaken,
+                  .endPercent = reloadActive ? 10 : 82,
+                  .step = 1,
+                  .steps = 1,
+                  .phase = kPhaseAwardFileAtStart});
   if (lines.empty()) {
     result.status = DefinitionLoadResult::NoDefinitions;
     return result;

@@ -581,8 +581,10 @@ int MemTable::StoredRecordCount() const { return static_cast<int>(d->count); }
 QString MemTable::StoredTextAt(int record, int field) const {
   d->CheckField(field);
   if (record < 0 || static_cast<size_t>(record) >= d->count)
-    throw MemTableError(
-        QStringLiteral("Record %1 is out of range (the table holds %2 records)").arg(record).arg(d->count).toStdString());
+    throw MemTableError(QStringLiteral("Record %1 is out of range (the table holds %2 records)")
+                            .arg(record)
+                            .arg(d->count)
+                            .toStdString());
   return d->CellText(static_cast<size_t>(record), field);
 }
 

@@ -386,7 +386,8 @@ int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
   std::printf("table %d store %d copy %d\n",
-              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0, windows.Main()->Qsos().Count(),
+              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0,
+              windows.Main()->Qsos().Count(),
               DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved

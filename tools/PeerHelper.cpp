@@ -170,8 +170,7 @@ void RegisterReplyClass() {
 // receiver's answer.
 HWND MakeReplyWindow() {
   RegisterReplyClass();
-  return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                         nullptr);
+  return CreateWindowExA(0, kReplyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 BOOL CALLBACK FirstWindowOnly(HWND, LPARAM) { return FALSE; }

@@ -23,7 +23,7 @@ struct AwardSheetRequest {
   // The two tally lists the sheet counts: the run's own lists as it builds its sheet, read
   // where they are (a tally of a million QSOs is never copied for its sheet).
   const TallyItems *places = nullptr, *daily = nullptr;
-  std::string tallyStatus;                      // the closing status of the tally, Shift-JIS
+  std::string tallyStatus;  // the closing status of the tally, Shift-JIS
 };
 
 class AwardSheetRun {

@@ -137,18 +137,27 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, DefinitionKind::RoadStation, false, hooks);
   } else {
-    reports_.ShowProgress({.stage = kStageRoadStationFileLoad, .endPercent = 65, .step = 5, .steps = 100, .phase = kPhaseRoadStationFile});
+    reports_.ShowProgress({.stage = kStageRoadStationFileLoad,
+                           .endPercent = 65,
+                           .step = 5,
+                           .steps = 100,
+                           .phase = kPhaseRoadStationFile});
     const DefinitionLoadResult loaded =
         LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
     if (loaded.status == DefinitionLoadResult::Failed) result.failures << loaded.message;
-    reports_.ShowProgress({.stage = kStageRoadStationFileLoad, .endPercent = 70, .step = 100, .steps = 100, .phase = kPhaseRoadStationFile});
+    reports_.ShowProgress({.stage = kStageRoadStationFileLoad,
+                           .endPercent = 70,
+                           .step = 100,
+                           .steps = 100,
+                           .phase = kPhaseRoadStationFile});
   }
   if (!definitions.AwardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       result.awardFileFromCache = true;
       IndexDefinitions(definitions, DefinitionKind::Award, false, hooks);
     } else {
-      reports_.ShowProgress({.stage = kStageAwardFileLoad, .endPercent = 75, .step = 5, .steps = 100, .phase = kPhaseAwardFile});
+      reports_.ShowProgress(
+          {.stage = kStageAwardFileLoad, .endPercent = 75, .step = 5, .steps = 100, .phase = kPhaseAwardFile});
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(request.awardSymbol.trimmed()), hooks);
       if (loaded.status == DefinitionLoadResult::Loaded) {
@@ -159,14 +168,17 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
       } else if (loaded.status == DefinitionLoadResult::Failed) {
         result.failures << loaded.message;
       }
-      reports_.ShowProgress({.stage = kStageAwardFileLoaded, .endPercent = 95, .step = 100, .steps = 100, .phase = kPhaseAwardFile});
+      reports_.ShowProgress(
+          {.stage = kStageAwardFileLoaded, .endPercent = 95, .step = 100, .steps = 100, .phase = kPhaseAwardFile});
     }
     definitions.AwardDefinitionsLoaded = true;
   }
 
-  reports_.ShowProgress({.stage = kStageStartupFinishing, .endPercent = 100, .step = 5, .steps = 100, .phase = kPhaseStartupFinishing});
+  reports_.ShowProgress(
+      {.stage = kStageStartupFinishing, .endPercent = 100, .step = 5, .steps = 100, .phase = kPhaseStartupFinishing});
   if (steps.finishing) steps.finishing();
-  reports_.ShowProgress({.stage = kStageStartupFinishing, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
+  reports_.ShowProgress(
+      {.stage = kStageStartupFinishing, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
   reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseStartupFinishing});
   reports_.RestoreCursor();
   StartupLoadDone = true;

@@ -216,11 +216,12 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   guard.RestoreCursor();
   if (host_.BuildAwardSheet(result)) host_.FinishSheets(sheetAtEnd);
   result.sheetsShown = true;
-  const ProgressReport finished{.stage = kPhaseTallyFinished, .endPercent = 100, .steps = 1, .phase = kPhaseTallyFinished};
-  reports_.ShowProgress(finished);
+  reports_.ShowProgress({.stage = kPhaseTallyFinished, .endPercent = 100, .steps = 1, .phase = kPhaseTallyFinished});
   host_.ShowPage(request.page);
-  reports_.ShowProgress({.stage = kPhaseTallyFinished, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
-  reports_.ShowProgress({.stage = kPhaseTallyFinished, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress(
+      {.stage = kPhaseTallyFinished, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseTallyFinished});
+  reports_.ShowProgress(
+      {.stage = kPhaseTallyFinished, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished});
   // The award passes showed their own lines; the run ends with its closing text.
   if (!result.status.empty()) reports_.ShowStatus(Cp932Decode(result.status), true);
 }

@@ -53,16 +53,16 @@ struct TallyRequest {
   QDateTime now;            // the run's time, taken once
   TallyPeriod period;       // the top bar's period as it stands
   TallyPage page = TallyPage::AsItIs;
-  ExtractionConditions conditions;              // the extraction page with the period and the start record
-  NotOperatedChoice notOperated;                // the places never operated that join the lists
-  bool prefecturesChosen = false;               // the prefecture list has a prefecture chosen
-  bool remarks1 = false;                        // the place code is read from Remarks1, not Remarks2
-  std::string awardSymbol;                      // the award symbol, Shift-JIS
-  bool contestMode = false;                     // "ｺﾝﾃｽﾄを区別して表示を行う"
-  bool jclusterMode = false;                    // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
-  bool sheetWithTally = false;                  // "集計表を同時出力する"
-  const MemTable *logTable = nullptr;           // the imported logbook
-  const MemTable *masterTable = nullptr;        // the imported QTH master
+  ExtractionConditions conditions;        // the extraction page with the period and the start record
+  NotOperatedChoice notOperated;          // the places never operated that join the lists
+  bool prefecturesChosen = false;         // the prefecture list has a prefecture chosen
+  bool remarks1 = false;                  // the place code is read from Remarks1, not Remarks2
+  std::string awardSymbol;                // the award symbol, Shift-JIS
+  bool contestMode = false;               // "ｺﾝﾃｽﾄを区別して表示を行う"
+  bool jclusterMode = false;              // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
+  bool sheetWithTally = false;            // "集計表を同時出力する"
+  const MemTable *logTable = nullptr;     // the imported logbook
+  const MemTable *masterTable = nullptr;  // the imported QTH master
 };
 
 // What a run writes besides its result: the QSO store it fills (the QSO list shows it),
@@ -76,15 +76,15 @@ struct TallyTargets {
 
 // All the window shows after a run.
 struct TallyResult {
-  bool failed = false;                     // the query or the page could not be tallied
-  TallyRunState record;                    // what the run found, for the sheets and sorts after it
-  bool todayOnly = false;                  // the run covered today only (the period was shown so)
-  QString rangeStart, rangeEnd;            // the record range as the query builder settled it
-  TallyLists lists;                        // the daily tally and the tally by place as built
-  bool hasRows = false;                    // the QSO store has rows
-  std::string status;                      // the closing status text (Shift-JIS)
-  bool sheetsShown = false;                // "集計表表示" can show the sheets of the run
-  bool waitForNextPage = false;            // J-Cluster: "集計開始" stays off until the next result page
+  bool failed = false;           // the query or the page could not be tallied
+  TallyRunState record;          // what the run found, for the sheets and sorts after it
+  bool todayOnly = false;        // the run covered today only (the period was shown so)
+  QString rangeStart, rangeEnd;  // the record range as the query builder settled it
+  TallyLists lists;              // the daily tally and the tally by place as built
+  bool hasRows = false;          // the QSO store has rows
+  std::string status;            // the closing status text (Shift-JIS)
+  bool sheetsShown = false;      // "集計表表示" can show the sheets of the run
+  bool waitForNextPage = false;  // J-Cluster: "集計開始" stays off until the next result page
 };
 
 // What happens in the window while a run goes on, besides its reports.

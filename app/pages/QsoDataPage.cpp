@@ -339,9 +339,9 @@ void QsoDataPage::replaceClicked() {
     return ShowMessageDlg(question, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, window()) == mrOk;
   };
   u.Button2->setEnabled(false);
-  const ReplaceRunResult result = RunReplace(store_, options, Cp932Encode(u.Edit2->text()),
-                                             Cp932Encode(u.Edit4->text()), lastTallyWasJCluster_, replaceBackupDone_,
-                                             ReplaceLimitsFromFields(logbook_.FieldDefs()), hooks);
+  const ReplaceRunResult result =
+      RunReplace(store_, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), lastTallyWasJCluster_,
+                 replaceBackupDone_, ReplaceLimitsFromFields(logbook_.FieldDefs()), hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
   qsoModel->Invalidate();
   if (!result.warning.isEmpty())

@@ -164,7 +164,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], true);
   });
   connect(pages_.qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
-    RunRemarksSearch(pages_.qsoDataPage->SelectedRow(), remarks, QString::fromStdString(pages_.qsoDataPage->PopupRecNo()));
+    RunRemarksSearch(pages_.qsoDataPage->SelectedRow(), remarks,
+                     QString::fromStdString(pages_.qsoDataPage->PopupRecNo()));
   });
   // Look-ups of a list row in the browser, and colour browsing with the row's calls.
   const auto lookUp = [this](ListLookup kind, ReportList list) {
@@ -248,9 +249,12 @@ void MainWindow::BuildPages() {
   pages_.settingsPage = new SettingsPage(qsos_);
   pages_.jClusterPage = new JClusterPage;
   pages_.colourBrowsePage = new ColourBrowsePage(qsos_);
-  const std::pair<QWidget *, const char *> mainTabs[] = {
-      {pages_.tallyByPlacePage, "運用地別集計"}, {pages_.dailyTallyPage, "運用地別日計"}, {pages_.qsoDataPage, "交信ﾃﾞｰﾀｰ"},
-      {pages_.settingsPage, " 設定 "},           {pages_.jClusterPage, "Jｸﾗｽﾀ"},          {pages_.colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
+  const std::pair<QWidget *, const char *> mainTabs[] = {{pages_.tallyByPlacePage, "運用地別集計"},
+                                                         {pages_.dailyTallyPage, "運用地別日計"},
+                                                         {pages_.qsoDataPage, "交信ﾃﾞｰﾀｰ"},
+                                                         {pages_.settingsPage, " 設定 "},
+                                                         {pages_.jClusterPage, "Jｸﾗｽﾀ"},
+                                                         {pages_.colourBrowsePage, "色分けﾌﾞﾗｳｽﾞ"}};
   for (const auto &[page, title] : mainTabs) u.PageControl1->addTab(page, QString::fromUtf8(title));
 
   pages_.extractPage = new ExtractPage;
@@ -309,10 +313,11 @@ void MainWindow::AttachEditMenus() {
   auto in = [](const auto &list, const QWidget *w) {
     return std::find(std::begin(list), std::end(list), w) != std::end(list);
   };
-  QWidget *edits[] = {ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2], call,
-                      range[0],    range[1], modes[0], modes[1], modes[2], modes[3], modes[4],
-                      modes[5],    o[2],     o[0],     o[1],     o[3],     o[4],     o[5],
-                      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     pages_.extractPage->SheetTextEditor()};
+  QWidget *edits[] = {
+      ui_->Edit24, q[0],     q[1],     words[0], words[1], words[2], call,
+      range[0],    range[1], modes[0], modes[1], modes[2], modes[3], modes[4],
+      modes[5],    o[2],     o[0],     o[1],     o[3],     o[4],     o[5],
+      o[6],        f[0],     f[1],     f[2],     f[3],     f[4],     pages_.extractPage->SheetTextEditor()};
   for (QWidget *w : edits) {
     EditMenuRole role;
     role.popupStep = in(popupStep, w);
@@ -374,7 +379,8 @@ void MainWindow::BuildListColumns() {
 void MainWindow::ScaleDatePickers() {
   // Qt scales widgets with the screen's device pixel ratio by itself; the pickers only
   // need their size hints refreshed after a display change.
-  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, pages_.extractPage->StartUpStartPicker()}) d->updateGeometry();
+  for (QDateTimeEdit *d : {ui_->DatePicker1, ui_->DatePicker2, pages_.extractPage->StartUpStartPicker()})
+    d->updateGeometry();
 }
 
 void MainWindow::shownPageChanged() {

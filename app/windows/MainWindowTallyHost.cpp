@@ -54,7 +54,7 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   request.period = {u.DatePicker2->dateTime(), u.DatePicker1->dateTime()};
   request.page = showPlaceTallyAfterRun_->isChecked()   ? TallyPage::PlaceTally
                  : showDailyTallyAfterRun_->isChecked() ? TallyPage::DailyTally
-                                                       : TallyPage::AsItIs;
+                                                        : TallyPage::AsItIs;
   request.conditions = extract.ReadExtractionConditions(u.DatePicker2->date(), u.DatePicker1->date(), startRecNo);
   request.notOperated = CurrentNotOperatedChoice();
   request.prefecturesChosen = other.ChosenPrefectureCount() != 0;

@@ -17,7 +17,8 @@
 // shown list has rows), the pick-up strip of the extraction page.
 void MainWindow::ConnectResultLists() {
   Ui::MainWindow &u = *ui_;
-  auto *jumps = new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage, this);
+  auto *jumps =
+      new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage, this);
   pages_.dailyTallyPage->SetLinks(jumps);
   pages_.tallyByPlacePage->SetLinks(jumps);
   QsoDataPage *qso = pages_.qsoDataPage;
@@ -31,7 +32,8 @@ void MainWindow::ConnectResultLists() {
   // changes (the settings' load included), and once now.
   connect(extract, &ExtractPage::recordRangeOnChanged, qso, &QsoDataPage::SetRecordRangeOn);
   connect(extract, &ExtractPage::placeCodeColumnChanged, qso, &QsoDataPage::SetPlaceCodesInRemarks1);
-  connect(other, &OtherPage::replaceOptionsChanged, qso, [qso, other] { qso->replaceChoicesChanged(other->ReplaceChoices()); });
+  connect(other, &OtherPage::replaceOptionsChanged, qso,
+          [qso, other] { qso->replaceChoicesChanged(other->ReplaceChoices()); });
   qso->SetRecordRangeOn(extract->RecordRangeOn());
   qso->SetPlaceCodesInRemarks1(extract->PlaceCodesInRemarks1());
   qso->SetReplaceChoices(other->ReplaceChoices());
@@ -66,7 +68,8 @@ void MainWindow::ConnectResultLists() {
 
   // The call-sign pick-up strip above the settings pages shows with the extraction page.
   auto pickUpStrip = [this] {
-    const bool shown = ui_->PageControl1->currentWidget() == pages_.settingsPage && pages_.settingsPage->ShownPage() == pages_.extractPage;
+    const bool shown = ui_->PageControl1->currentWidget() == pages_.settingsPage &&
+                       pages_.settingsPage->ShownPage() == pages_.extractPage;
     pages_.settingsPage->SetPickUpStripShown(shown);
   };
   connect(pages_.settingsPage, &SettingsPage::shownPageChanged, this, pickUpStrip);

@@ -108,7 +108,9 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
     AwardSheetRun run(hooks_);
     EXPECT_EQ(run.DetectReferences(request), c.due);
     EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
-    if (!c.withStore) EXPECT_TRUE(run.BuildSheet(request).isEmpty());
+    if (!c.withStore) {
+      EXPECT_TRUE(run.BuildSheet(request).isEmpty());
+    }
   }
 }
 

@@ -127,12 +127,16 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
     EXPECT_EQ(host_.shown, std::vector<ShownLists>{Shown(result.lists)});
     EXPECT_EQ(result.sheetsShown, c.sheet);
     EXPECT_EQ(host_.sheetLists, c.sheet ? host_.shown : std::vector<ShownLists>{});
-    if (c.sheet) EXPECT_EQ(host_.sheetsFinished, std::vector<bool>{c.shown});
+    if (c.sheet) {
+      EXPECT_EQ(host_.sheetsFinished, std::vector<bool>{c.shown});
+    }
     // The closing status says the sheet was made too, when it was; the award run is
     // given the text the status bar shows while it runs.
     const QString closing = c.sheet ? QStringLiteral(" すべて完了") : QStringLiteral(" 集計完了");
     EXPECT_TRUE(Cp932Decode(result.status).startsWith(closing)) << result.status;
-    if (c.sheet) EXPECT_TRUE(Cp932Decode(host_.sheetStatus[0]).startsWith(QStringLiteral(" 集計表作成")));
+    if (c.sheet) {
+      EXPECT_TRUE(Cp932Decode(host_.sheetStatus[0]).startsWith(QStringLiteral(" 集計表作成")));
+    }
     EXPECT_EQ(result.record.TallyTime, request_.now);
     EXPECT_FALSE(result.record.JClusterMode);
     EXPECT_FALSE(result.waitForNextPage);
@@ -207,7 +211,8 @@ TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
   EXPECT_TRUE(result.waitForNextPage);
   EXPECT_TRUE(result.failed);
   ASSERT_EQ(host_.sheetStatus.size(), 1u);
-  EXPECT_EQ(Cp932Decode(host_.sheetStatus[0]), QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
+  EXPECT_EQ(Cp932Decode(host_.sheetStatus[0]),
+            QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
   EXPECT_EQ(result.status, host_.sheetStatus[0]);
   EXPECT_EQ(host_.qsoPageShown, 1);
   ExpectReportsBack();

@@ -179,7 +179,8 @@ class TallyRunTest : public QObject {
     ReleaseModifiers();
     QVERIFY(Main()->Qsos().Count() > 0);
     const QByteArray text = day.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
-    for (int i = 0; i < Main()->Qsos().Count(); ++i) QCOMPARE(QByteArray(Main()->Qsos().GetRow(i).GetColumn(DATE2)), text);
+    for (int i = 0; i < Main()->Qsos().Count(); ++i)
+      QCOMPARE(QByteArray(Main()->Qsos().GetRow(i).GetColumn(DATE2)), text);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2000, 1, 1));
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), QDate(2099, 12, 31));
 
@@ -294,7 +295,8 @@ class TallyRunTest : public QObject {
     list->setCurrentIndex(list->model()->index(3, 0));
     const QByteArray old = QByteArray(Main()->Qsos().GetRow(3).GetColumn(RMK2));
     int withOld = 0;
-    for (int i = 0; i < Main()->Qsos().Count(); ++i) withOld += QByteArray(Main()->Qsos().GetRow(i).GetColumn(RMK2)) == old;
+    for (int i = 0; i < Main()->Qsos().Count(); ++i)
+      withOld += QByteArray(Main()->Qsos().GetRow(i).GetColumn(RMK2)) == old;
     QTest::mouseClick(C<QPushButton>("Button3"), Qt::LeftButton);
     QCOMPARE(C<QLineEdit>("Edit2")->text(), Cp932Decode(old.toStdString()));
     QVERIFY(!C<QPushButton>("Button2")->isEnabled());  // old and new text are still the same

@@ -199,7 +199,8 @@ TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
        LinesPerPage::NotThousand},
       {"<optgroup disabled><option value=\"25\">25</option><option value=\"1000\">1000</option></optgroup>",
        LinesPerPage::NotThousand},
-      {"<option value=\"25\">25</option><option selected value=\"100\">100</option><option value=\"1000\">1000</option>",
+      {"<option value=\"25\">25</option><option selected value=\"100\">100</option><option "
+       "value=\"1000\">1000</option>",
        LinesPerPage::Thousand, kAges},
       {"<option value=\"25\">25</option><option value=\"100\">100</option>", LinesPerPage::NotThousand, kAges},
       {"<option value=\"1\">25</option><option value=\"2\">100</option><option value=\"3\">500</option>"
