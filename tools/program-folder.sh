@@ -29,7 +29,9 @@ else
 fi
 [ "$demo" = --demo ] || exit 0
 
-year=$(( $(date +%Y) - 1 ))
+# One reading of the clock for the demo year and the period's end.
+now=$(date '+%Y-%m-%d %H:%M:%S')
+year=$(( 10#${now:0:4} - 1 ))
 mkdir -p "$folder/DemoHamlog"
 [ -f "$folder/DemoHamlog/HAMLOG.hdb" ] && [ -f "$folder/DemoHamlog/park_award.mcsv" ] ||
   "$build/tools/gen_hamlog" --year "$year" "$folder/DemoHamlog"
@@ -37,8 +39,10 @@ ini=$folder/KESTOVA_DATA/KESTOVA.ini
 if [ ! -f "$ini" ]; then
   # Written whole beside the settings file and then moved over it, so that a full disk
   # leaves no half settings file behind.
+  # The period's dates are kept as KESTOVA keeps them: the local date and time written as
+  # if it were UTC (seconds since 1970), so that they read the same in every time zone.
   printf '[Other]\r\nhamlog_dir=%s\r\ncsvFile_PK=%s\r\n[Date]\r\nDate1=%s\r\nDate2=%s\r\n' \
-    "$folder/DemoHamlog" "$folder/DemoHamlog/park_award.mcsv" "$(date +%s)" "$(date -d "$year-01-01" +%s)" \
-    > "$ini.new"
+    "$folder/DemoHamlog" "$folder/DemoHamlog/park_award.mcsv" "$(date -u -d "$now" +%s)" \
+    "$(date -u -d "$year-01-01 00:00:00" +%s)" > "$ini.new"
   mv "$ini.new" "$ini"
 fi

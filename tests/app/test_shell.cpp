@@ -12,9 +12,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -34,6 +34,7 @@
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProcessLock.h"
 #include "Progress.h"
 #include "QtTranslations.h"
 #include "SearchDialog.h"
@@ -123,6 +124,7 @@ class ShellTest : public QObject {
   void settingsPagesDoNotWidenTheWindow();
   void sheetTextColour();
   void guardOnePerFolder();
+  void guardBringsTheRunningWindowToTheFront();
   void screenshot();
   void closeWaitsForProgressPanel();
   void qtDialogsSpeakJapanese();
@@ -652,38 +654,107 @@ void ShellTest::messageDialogPlacement() {
   QCOMPARE(MessageDlgPosition(QRect(100, 100, 600, 400), QSize(300, 150), QPoint(10, -1)), QPoint(10, 225));
 }
 
+namespace {
+
+// A start of the program in `folder` with TMPDIR and HOME of its own.
+void StartIn(QProcess &process, const QString &folder, const QString &tmp, const QString &home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp);
+  env.insert("HOME", home);
+  process.setProcessEnvironment(env);
+  process.start(QDir(folder).filePath("kestova"), {});
+}
+
+// The place where the instance holding the guard of `folder` listens, as its lock file
+// notes it; empty while none does.
+QString GuardNote(const QString &folder) {
+  return QString::fromUtf8(ProcessLock::ReadNote(SingleInstanceLockPath(folder)).value_or(QByteArray()));
+}
+
+}  // namespace
+
 void ShellTest::guardOnePerFolder() {
-  QTemporaryDir a, b;
-  QVERIFY(a.isValid() && b.isValid());
+  QTemporaryDir a, b, env;
+  QVERIFY(a.isValid() && b.isValid() && env.isValid());
   QVERIFY(QFile::copy(KESTOVA_EXE, a.filePath("kestova")));
   QVERIFY(QFile::copy(KESTOVA_EXE, b.filePath("kestova")));
-  QProcess first, second, other;
-  first.start(a.filePath("kestova"), {});
+  // Each start has a TMPDIR and a HOME of its own: the guard must not depend on them.
+  auto dirOf = [&env](const QString &name) {
+    QDir(env.path()).mkpath(name);
+    return env.filePath(name);
+  };
+  QProcess first, other;
+  StartIn(first, a.path(), dirOf("tmp1"), dirOf("home1"));
   QVERIFY(first.waitForStarted());
-  // The first instance owns the guard once its lock file exists.
-  const QString lock = QDir::temp().filePath(SingleInstanceName(a.path()) + ".lock");
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), kEventWaitMs);
-  QTest::qWait(300);
-  second.start(a.filePath("kestova"), {});
-  QVERIFY(second.waitForFinished(15000));
-  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(second.exitCode(), 1);
-  QCOMPARE(first.state(), QProcess::Running);
+  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(a.path()).startsWith(dirOf("tmp1")), kEventWaitMs);
+
+  const struct {
+    const char *what;
+    QString tmp, home;
+  } seconds[] = {
+      {"same TMPDIR and HOME", dirOf("tmp1"), dirOf("home1")},
+      {"another TMPDIR", dirOf("tmp2"), dirOf("home1")},
+      {"another HOME", dirOf("tmp1"), dirOf("home2")},
+      {"another TMPDIR and HOME", dirOf("tmp3"), dirOf("home3")},
+  };
+  for (const auto &s : seconds) {
+    QProcess second;
+    StartIn(second, a.path(), s.tmp, s.home);
+    QVERIFY2(second.waitForFinished(kEventWaitMs), s.what);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(second.exitCode() == 1, s.what);
+    QCOMPARE(first.state(), QProcess::Running);
+  }
   // Another folder runs side by side.
-  other.start(b.filePath("kestova"), {});
+  StartIn(other, b.path(), dirOf("tmp2"), dirOf("home2"));
   QVERIFY(other.waitForStarted());
-  QVERIFY(!other.waitForFinished(2000));
+  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(b.path()).startsWith(dirOf("tmp2")), kEventWaitMs);
+  QCOMPARE(other.state(), QProcess::Running);
+  // A killed instance leaves nothing that keeps its folder locked: the next start from
+  // it, under yet another TMPDIR, takes the guard and runs.
   for (QProcess *p : {&first, &other}) {
     p->kill();
-    p->waitForFinished(5000);
+    QVERIFY(p->waitForFinished(kEventWaitMs));
   }
-  // After the first instance has gone, a new start from its folder runs.
   QProcess again;
-  again.start(a.filePath("kestova"), {});
+  StartIn(again, a.path(), dirOf("tmp4"), dirOf("home4"));
   QVERIFY(again.waitForStarted());
-  QVERIFY(!again.waitForFinished(2000));
+  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(a.path()).startsWith(dirOf("tmp4")), kEventWaitMs);
+  QCOMPARE(again.state(), QProcess::Running);
   again.kill();
-  again.waitForFinished(5000);
+  again.waitForFinished(kEventWaitMs);
+}
+
+// The second start asks the running instance for the front wherever that instance
+// listens; a request that comes before the main window exists is kept for it.
+void ShellTest::guardBringsTheRunningWindowToTheFront() {
+  QTemporaryDir folder, env;
+  QVERIFY(folder.isValid() && env.isValid());
+  QVERIFY(QFile::copy(KESTOVA_EXE, folder.filePath("kestova")));
+  SingleInstanceGuard guard(folder.path());
+  QVERIFY(guard.Acquire());
+  QSignalSpy requests(&guard, &SingleInstanceGuard::activationRequested);
+  QDir(env.path()).mkpath("tmp");
+  QDir(env.path()).mkpath("home");
+  QProcess second;
+  StartIn(second, folder.path(), env.filePath("tmp"), env.filePath("home"));
+  QTRY_VERIFY_WITH_TIMEOUT(requests.count() == 1, kEventWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, kEventWaitMs);
+  QCOMPARE(second.exitCode(), 1);
+
+  QWidget window;
+  window.showMinimized();
+  QVERIFY(QTest::qWaitForWindowExposed(&window) || window.isVisible());
+  guard.ListenForActivation(&window);
+  QVERIFY(!window.isMinimized());  // the request before the window was kept and applied
+  window.showMinimized();
+  QProcess third;
+  StartIn(third, folder.path(), env.filePath("tmp"), env.filePath("home"));
+  QTRY_VERIFY_WITH_TIMEOUT(requests.count() == 2, kEventWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(third.state(), QProcess::NotRunning, kEventWaitMs);
+  QCOMPARE(third.exitCode(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), kEventWaitMs);
+  guard.Release();
 }
 
 // With KESTOVA_SCREENSHOT=<folder>, saves the main window's pages as PNG files for a

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <functional>
 #include <map>
 
@@ -171,8 +172,10 @@ QByteArray FileBytes(const QString &path) {
 
 // Prepares `folder` as the run command does (tools/program-folder.sh over this build):
 // the program, and with `demo` the demo Turbo HAMLOG folder and its settings file.
-void PrepareProgramFolder(const QString &folder, bool demo) {
+void PrepareProgramFolder(const QString &folder, bool demo,
+                          const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
   QProcess script;
+  script.setProcessEnvironment(env);
   QStringList arguments = {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
                            QStringLiteral(KESTOVA_BUILD_DIR), folder};
   if (demo) arguments << QStringLiteral("--demo");
@@ -481,6 +484,33 @@ class StartupTest : public QObject {
     QCOMPARE(Main()->Qsos().Count(), 300);
     QCOMPARE(dialogs.texts.size(), 4);
     Main()->close();
+  }
+
+  // The demo's period as the run command writes it reads, in the time zone it was written
+  // in, from 1 January of last year to today: the settings keep local dates and times,
+  // not instants, so a zone east of UTC must not turn 1 January into 31 December, nor
+  // the first hours of a day into yesterday (between +14 and -11 one of the two zones is
+  // on another date than UTC at any hour).
+  void demoPeriodInEveryTimeZone() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    const QString ini = program.filePath("KESTOVA_DATA/KESTOVA.ini");
+    for (const char *zone : {"Asia/Tokyo", "Pacific/Kiritimati", "UTC", "America/Los_Angeles", "Pacific/Pago_Pago"}) {
+      const QTimeZone tz(zone);
+      QVERIFY2(tz.isValid(), zone);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("TZ", zone);
+      QFile::remove(ini);  // a settings file the script finds is kept
+      const QDate before = QDateTime::currentDateTimeUtc().toTimeZone(tz).date();
+      PrepareProgramFolder(program.path(), true, env);
+      if (QTest::currentTestFailed()) return;
+      const QDate after = QDateTime::currentDateTimeUtc().toTimeZone(tz).date();
+      IniFile settings(ini);
+      const QDate end = IniSecondsToDateTime(settings.ReadInt64("Date", "Date1", 0)).date();
+      const QDateTime start = IniSecondsToDateTime(settings.ReadInt64("Date", "Date2", 0));
+      QVERIFY2(end == before || end == after, qPrintable(QString("%1: %2").arg(zone, end.toString(Qt::ISODate))));
+      QCOMPARE(start, QDateTime(QDate(end.year() - 1, 1, 1), QTime(0, 0), Qt::LocalTime));
+    }
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as
