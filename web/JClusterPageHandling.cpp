@@ -1,6 +1,7 @@
 #include "JClusterPageHandling.h"
 
 #include "Cp932.h"
+#include "HtmlForms.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,93 +22,36 @@ QString TrimControls(const QString &text) {
 // The lines-per-page list of the search form. A page read back from the browser
 // writes its attributes in the browser's own spelling (a bare `selected` comes back as
 // `selected=""`), and a site may write them in any case or quoting, its options in any
-// order and with texts of its own ("1000件"): the options are read as tags and known by
-// the size their value or their text names, never matched as fixed text.
+// order and with texts of its own ("1000件", "1,000件"): the page is read as a browser
+// builds its forms (HtmlForms), and the options are known by the size their value or
+// their text names, never matched as fixed text.
 
-bool IsHtmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
-// An attribute of a start tag.
-struct TagAttribute {
-  qsizetype begin = 0, end = 0;  // from the blanks before its name to the end of its value
-  QString name;                  // in lower case
-  QString value;
-};
-
-// Whether a start tag `name` (lower case) begins at `at`: "<", the name in any case, then
-// a blank, "/" or ">" (so "<option" is not "<optgroup").
-bool StartTagAt(const QString &page, qsizetype at, QLatin1String name) {
-  const qsizetype after = at + 1 + name.size();
-  if (at < 0 || after >= page.size() || page.at(at) != u'<') return false;
-  if (QStringView(page).mid(at + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0) return false;
-  const QChar c = page.at(after);
-  return IsHtmlSpace(c) || c == u'/' || c == u'>';
+// Three digits at `at` and no fourth: a group after a thousands separator.
+bool GroupOfThreeAt(const QString &s, qsizetype at) {
+  if (at + 3 > s.size()) return false;
+  for (qsizetype i = at; i < at + 3; ++i)
+    if (!s.at(i).isDigit()) return false;
+  return at + 3 == s.size() || !s.at(at + 3).isDigit();
 }
-
-// The next start tag `name` at or after `from`: the position just after its name, or -1.
-qsizetype FindStartTag(const QString &page, qsizetype from, QLatin1String name) {
-  const QString open = QLatin1Char('<') + name;
-  for (qsizetype at = page.indexOf(open, from, Qt::CaseInsensitive); at >= 0;
-       at = page.indexOf(open, at + 1, Qt::CaseInsensitive))
-    if (StartTagAt(page, at, name)) return at + open.size();
-  return -1;
-}
-
-// The attributes of the start tag whose name ends at `from`, as a browser reads them;
-// returns the position after the tag's ">" (the page's end when it has none).
-qsizetype ReadAttributes(const QString &page, qsizetype from, std::vector<TagAttribute> &attributes) {
-  const qsizetype n = page.size();
-  qsizetype i = from;
-  while (i < n) {
-    const qsizetype blanks = i;
-    while (i < n && (IsHtmlSpace(page.at(i)) || page.at(i) == u'/')) ++i;
-    if (i >= n) break;
-    if (page.at(i) == u'>') return i + 1;
-    TagAttribute a;
-    a.begin = blanks;
-    const qsizetype name = i++;
-    while (i < n && !IsHtmlSpace(page.at(i)) && page.at(i) != u'/' && page.at(i) != u'>' && page.at(i) != u'=') ++i;
-    a.name = page.mid(name, i - name).toLower();
-    qsizetype j = i;
-    while (j < n && IsHtmlSpace(page.at(j))) ++j;
-    if (j < n && page.at(j) == u'=') {
-      ++j;
-      while (j < n && IsHtmlSpace(page.at(j))) ++j;
-      if (j < n && (page.at(j) == u'"' || page.at(j) == u'\'')) {
-        const qsizetype close = page.indexOf(page.at(j), j + 1);
-        const qsizetype valueEnd = close < 0 ? n : close;
-        a.value = page.mid(j + 1, valueEnd - j - 1);
-        i = close < 0 ? n : close + 1;
-      } else {
-        const qsizetype value = j;
-        while (j < n && !IsHtmlSpace(page.at(j)) && page.at(j) != u'>') ++j;
-        a.value = page.mid(value, j - value);
-        i = j;
-      }
-    }
-    a.end = i;
-    attributes.push_back(std::move(a));
-  }
-  return n;
-}
-
-struct OptionTag {
-  qsizetype nameEnd = 0;               // just after "<option"
-  std::vector<TagAttribute> selected;  // its selected marks, in whatever spelling
-  QString value;                       // what it sends: its value attribute, else its text
-  QString text;                        // what it shows, blanks collapsed
-  bool disabled = false;               // by its own attribute or its optgroup's: never sent
-};
 
 // A page size as a list names it, or -1. A value is sent to the site as it stands, so
-// only bare digits count; a text is read by people and may carry a unit ("1000件") and
-// full-width digits.
-int PageSizeOf(const QString &s, bool unitAllowed) {
+// only bare digits count; a text is read by people and may group its digits ("1,000",
+// "１，０００"), carry a unit ("1000件") and use full-width digits.
+int PageSizeOf(const QString &s, bool isText) {
+  int n = 0, digits = 0;
   qsizetype i = 0;
-  int n = 0;
-  for (; i < s.size() && s.at(i).isDigit() && i < 7; ++i) n = n * 10 + s.at(i).digitValue();
-  if (i == 0) return -1;
+  for (; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c.isDigit()) {
+      if (++digits > 7) return -1;
+      n = n * 10 + c.digitValue();
+    } else if (!(isText && digits > 0 && (c == u',' || c == u'，') && GroupOfThreeAt(s, i + 1))) {
+      break;
+    }
+  }
+  if (digits == 0) return -1;
   if (i == s.size()) return n;
-  if (!unitAllowed) return -1;
+  if (!isText) return -1;
   for (qsizetype j = i; j < s.size(); ++j)
     if (s.at(j).isDigit()) return -1;
   return n;
@@ -115,134 +59,96 @@ int PageSizeOf(const QString &s, bool unitAllowed) {
 
 bool IsLineCount(int size) { return size == 25 || size == 100 || size == 500 || size == 1000; }
 
+// A select the search sends (so an enabled one) read as a list of page sizes.
 struct LinesList {
-  std::vector<OptionTag> options;
-  bool disabled = false;  // the select itself: it sends nothing
+  const HtmlSelect *select = nullptr;
   // Some sites send codes ("4") and show the sizes ("1000"): then the texts say which
   // option is which size.
   bool sizesInTexts = false;
 
-  int SizeOf(const OptionTag &option) const {
-    return sizesInTexts ? PageSizeOf(option.text, true) : PageSizeOf(option.value, false);
+  int SizeOf(const HtmlOption &option) const {
+    return sizesInTexts ? PageSizeOf(option.label, true) : PageSizeOf(option.value, false);
   }
   bool OffersThousand() const {
-    return std::any_of(options.begin(), options.end(), [this](const OptionTag &o) { return SizeOf(o) == 1000; });
+    return std::any_of(select->options.begin(), select->options.end(),
+                       [this](const HtmlOption &o) { return SizeOf(o) == 1000; });
   }
   // The first 1000 option the browser would send, if any.
-  const OptionTag *SendableThousand() const {
-    if (disabled) return nullptr;
-    for (const OptionTag &option : options)
+  const HtmlOption *SendableThousand() const {
+    for (const HtmlOption &option : select->options)
       if (!option.disabled && SizeOf(option) == 1000) return &option;
     return nullptr;
   }
   // The option the browser shows and sends: the last one marked selected, else the first
   // that is not disabled; nullptr when there is none.
-  const OptionTag *Chosen() const {
+  const HtmlOption *Chosen() const {
+    const std::vector<HtmlOption> &options = select->options;
     for (size_t i = options.size(); i-- > 0;)
-      if (!options[i].selected.empty()) return &options[i];
-    for (const OptionTag &option : options)
+      if (!options[i].selectedMarks.empty()) return &options[i];
+    for (const HtmlOption &option : options)
       if (!option.disabled) return &option;
     return nullptr;
   }
   bool SendsThousand() const {
-    const OptionTag *chosen = Chosen();
-    return !disabled && chosen && !chosen->disabled && SizeOf(*chosen) == 1000;
+    const HtmlOption *chosen = Chosen();
+    return chosen && !chosen->disabled && SizeOf(*chosen) == 1000;
   }
 };
 
-bool HasAttribute(const std::vector<TagAttribute> &attributes, QLatin1String name) {
-  return std::any_of(attributes.begin(), attributes.end(), [name](const TagAttribute &a) { return a.name == name; });
+// A select lists page sizes when two of its options name one of the site's usual sizes
+// (25, 100, 500, 1000) by value or by text, or when what its options show is mostly
+// counts (50/500/2000, 10/20/50, "1,000件"). A select of anything else shows mostly
+// words (places, modes), while a list of unusual sizes must still be found: left
+// unrecognised, it would send a size of the site's choosing with no warning. Numbers as
+// values alone do not make one: places are sent as numbered codes too.
+std::optional<LinesList> AsLinesList(const HtmlSelect &select) {
+  const auto count = [&select](auto test) { return std::count_if(select.options.begin(), select.options.end(), test); };
+  const auto usualByValue = count([](const HtmlOption &o) { return IsLineCount(PageSizeOf(o.value, false)); });
+  const auto usualByText = count([](const HtmlOption &o) { return IsLineCount(PageSizeOf(o.label, true)); });
+  const auto countsByValue = count([](const HtmlOption &o) { return PageSizeOf(o.value, false) >= 0; });
+  const auto countsByText = count([](const HtmlOption &o) { return PageSizeOf(o.label, true) >= 0; });
+  const bool usualSizes = std::max(usualByValue, usualByText) >= 2;
+  const bool mostlyCounts = countsByText >= 2 && 2 * countsByText > static_cast<qsizetype>(select.options.size());
+  if (!usualSizes && !mostlyCounts) return std::nullopt;
+  return LinesList{&select, usualByText != usualByValue ? usualByText > usualByValue : countsByText > countsByValue};
 }
 
-// Whether an end tag `name` (lower case) begins at `at`.
-bool EndTagAt(const QString &page, qsizetype at, QLatin1String name) {
-  const qsizetype after = at + 2 + name.size();
-  if (after > page.size() || QStringView(page).mid(at, 2) != u"</") return false;
-  if (QStringView(page).mid(at + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0) return false;
-  return after == page.size() || IsHtmlSpace(page.at(after)) || page.at(after) == u'>';
+// The form the user sends the search with: the one with the fields the pre-fill fills
+// in (period and pattern), -1 when the page has none.
+int SearchFormOf(const HtmlForms &page) {
+  static const QLatin1String kFields[] = {QLatin1String("txt_StartDate"), QLatin1String("txt_EndDate"),
+                                          QLatin1String("txt_QHT")};
+  for (size_t f = 0; f < page.forms.size(); ++f)
+    for (const QString &name : page.forms[f].controlNames)
+      for (const QLatin1String field : kFields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(f);
+  return -1;
 }
 
-// The options of a select element whose content runs from `begin` to `end`. An optgroup
-// ends at its end tag or at the next optgroup; a disabled one disables its options.
-std::vector<OptionTag> ReadOptions(const QString &page, qsizetype begin, qsizetype end) {
-  std::vector<OptionTag> options;
-  bool groupDisabled = false;
-  for (qsizetype at = page.indexOf(u'<', begin); at >= 0 && at < end; at = page.indexOf(u'<', at + 1)) {
-    if (EndTagAt(page, at, QLatin1String("optgroup"))) {
-      groupDisabled = false;
-      continue;
-    }
-    const bool group = StartTagAt(page, at, QLatin1String("optgroup"));
-    if (!group && !StartTagAt(page, at, QLatin1String("option"))) continue;
-    const qsizetype nameEnd = at + (group ? 9 : 7);
-    std::vector<TagAttribute> attributes;
-    const qsizetype content = ReadAttributes(page, nameEnd, attributes);
-    at = content - 1;  // a "<" inside an attribute value starts no tag
-    if (group) {
-      groupDisabled = HasAttribute(attributes, QLatin1String("disabled"));
-      continue;
-    }
-    OptionTag option;
-    option.nameEnd = nameEnd;
-    option.disabled = groupDisabled;
-    bool hasValue = false;
-    for (const TagAttribute &a : attributes) {
-      if (a.name == QLatin1String("selected")) {
-        option.selected.push_back(a);
-      } else if (a.name == QLatin1String("disabled")) {
-        option.disabled = true;
-      } else if (a.name == QLatin1String("value") && !hasValue) {  // the first of a name counts
-        option.value = a.value;
-        hasValue = true;
-      }
-    }
-    // The text runs to the next tag: the end tag may be left out.
-    const qsizetype textEnd = page.indexOf(u'<', content);
-    option.text = page.mid(content, (textEnd < 0 ? page.size() : textEnd) - content).simplified();
-    if (!hasValue) option.value = option.text;
-    options.push_back(std::move(option));
-  }
-  return options;
-}
-
-// The selects that offer page sizes (two or more options of 25, 100, 500 or 1000, by
-// value or by text), with their options at their places in the page.
-std::vector<LinesList> FindSizeLists(const QString &page) {
-  std::vector<LinesList> lists;
-  for (qsizetype at = FindStartTag(page, 0, QLatin1String("select")); at >= 0;
-       at = FindStartTag(page, at, QLatin1String("select"))) {
-    std::vector<TagAttribute> attributes;
-    const qsizetype content = ReadAttributes(page, at, attributes);
-    qsizetype end = page.indexOf(QLatin1String("</select"), content, Qt::CaseInsensitive);
-    if (end < 0) end = page.size();
-    at = end;
-    LinesList list;
-    list.options = ReadOptions(page, content, end);
-    list.disabled = HasAttribute(attributes, QLatin1String("disabled"));
-    const auto counts = [&list](bool texts) {
-      list.sizesInTexts = texts;
-      return std::count_if(list.options.begin(), list.options.end(),
-                           [&list](const OptionTag &option) { return IsLineCount(list.SizeOf(option)); });
-    };
-    const auto byValue = counts(false), byText = counts(true);
-    if (std::max(byValue, byText) < 2) continue;
-    list.sizesInTexts = byText > byValue;
-    lists.push_back(std::move(list));
-  }
-  return lists;
+// Whether the search sends the select: an enabled select of the search form. Without
+// that form any of the page's forms may be the one sent, and a page without forms is
+// taken for the inside of one.
+bool SentWithTheSearch(const HtmlForms &page, int searchForm, const HtmlSelect &select) {
+  if (select.disabled) return false;
+  if (searchForm >= 0) return select.form == searchForm;
+  return page.forms.empty() || select.form >= 0;
 }
 
 // The one lines-per-page list of the search form. Other selects may happen to offer
 // sizes too (ages, distances): the list that can send 1000 is the one that matters,
 // then one that offers 1000 at all, then the first.
-std::optional<LinesList> FindLinesList(const QString &page) {
-  std::vector<LinesList> lists = FindSizeLists(page);
+std::optional<LinesList> FindLinesList(const HtmlForms &page) {
+  const int searchForm = SearchFormOf(page);
+  std::vector<LinesList> lists;
+  for (const HtmlSelect &select : page.selects)
+    if (SentWithTheSearch(page, searchForm, select))
+      if (const std::optional<LinesList> list = AsLinesList(select)) lists.push_back(*list);
   if (lists.empty()) return std::nullopt;
   auto pick = std::find_if(lists.begin(), lists.end(), [](const LinesList &l) { return l.SendableThousand(); });
   if (pick == lists.end())
     pick = std::find_if(lists.begin(), lists.end(), [](const LinesList &l) { return l.OffersThousand(); });
   if (pick == lists.end()) pick = lists.begin();
-  return std::move(*pick);
+  return *pick;
 }
 
 // The lines list gets its (first) sendable 1000 option as its one option marked
@@ -250,21 +156,22 @@ std::optional<LinesList> FindLinesList(const QString &page) {
 // so a mark left anywhere else would win or lose by the order of the options. A list
 // that cannot send 1000 stays as it is, to be reported: a disabled option marked would
 // send no count at all, and the site would fall back to its shortest page. Other selects
-// are the user's form, not ours to change.
+// are the user's form, not ours to change, and so is a page whose list is not found.
 QString MarkThousandInLinesList(const QString &page) {
-  const std::optional<LinesList> list = FindLinesList(page);
-  const OptionTag *thousand = list ? list->SendableThousand() : nullptr;
+  const HtmlForms forms = ReadHtmlForms(page);
+  const std::optional<LinesList> list = FindLinesList(forms);
+  const HtmlOption *thousand = list ? list->SendableThousand() : nullptr;
   if (!thousand) return page;
   struct Edit {
     qsizetype at, length;
     QString text;
   };
   std::vector<Edit> edits;  // in page order
-  for (const OptionTag &option : list->options) {
+  for (const HtmlOption &option : list->select->options) {
     if (&option == thousand) {
-      if (option.selected.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
+      if (option.selectedMarks.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
     } else {
-      for (const TagAttribute &mark : option.selected) edits.push_back({mark.begin, mark.end - mark.begin, {}});
+      for (const HtmlSpan &mark : option.selectedMarks) edits.push_back({mark.begin, mark.end - mark.begin, {}});
     }
   }
   QString w = page;
@@ -332,9 +239,11 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
 }
 
 LinesPerPage JClusterLinesPerPage(const QString &page) {
-  const std::optional<LinesList> list = FindLinesList(page);
-  if (!list) return LinesPerPage::NoList;
-  return list->SendsThousand() ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+  const HtmlForms forms = ReadHtmlForms(page);
+  if (const std::optional<LinesList> list = FindLinesList(forms))
+    return list->SendsThousand() ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+  // A search form without a list of sizes sends whatever it sends: not known to be 1000.
+  return SearchFormOf(forms) >= 0 ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
 }
 
 bool IsJClusterResultPage(const QString &page) {
@@ -378,7 +287,7 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
     action.enableStartButton = true;
   } else {
     const LinesPerPage lines = JClusterLinesPerPage(w);
-    if (lines != LinesPerPage::NoList) state.LinesPerPageUnset = lines == LinesPerPage::NotThousand;
+    if (lines != LinesPerPage::NoSearchForm) state.LinesPerPageUnset = lines == LinesPerPage::NotThousand;
     action.status = lines == LinesPerPage::NotThousand
                         ? QStringLiteral(
                               " Web2 ｱｸｾｽ完了      表示行数を1000にできません。"

@@ -86,17 +86,23 @@ struct JClusterPageAction {
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions);
 
-// The steps of HandleJClusterPage. The lines-per-page list is the one select whose
-// options are page sizes, by value or by text ("1000件"); of several such selects, the
-// one that can send 1000, else one that offers 1000, else the first. The pre-fill leaves
-// its enabled 1000 option as its only option marked selected, whatever the order and
-// texts of the options and the spelling of their attributes; a list without an enabled
-// 1000 and every other select stay as they are.
+// The steps of HandleJClusterPage. The lines-per-page list is the one select that the
+// search form (the form with the period and pattern fields) sends and whose options
+// are page sizes: two of the site's usual sizes by value or by text, or texts (labels)
+// that are mostly counts ("1,000件", "50"). Of several such selects, the one that can
+// send 1000, else one that offers 1000, else the first. A select in a comment, a script
+// or a template, of another form, or disabled itself or by a fieldset is never the
+// list: the browser does not send it. The pre-fill leaves the list's enabled 1000 option
+// as its only option marked selected, whatever the order and texts of the options and
+// the spelling of their attributes; a list without an enabled 1000, a page where no
+// list is found and every other select stay as they are.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
-// What the page's lines-per-page list sends: there is none on the page, 1000, or
-// something else (another count, or nothing because its option or the list is disabled).
-enum class LinesPerPage { NoList, Thousand, NotThousand };
+// What the search form sends as its lines per page: the page has neither the search
+// form nor a lines list; 1000; or anything else (another count, nothing because the
+// list or its option is disabled or lies outside the form, or a search form in which no
+// lines list is found at all).
+enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);
 // Lines at CR LF, CR or LF; a line break at the very end makes no empty last line.

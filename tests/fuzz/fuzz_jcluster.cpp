@@ -1,11 +1,13 @@
-// The J-Cluster page reader over any page: the page handling (form pre-fill, result
-// page check, base element, kept lines), the script result, the reshaping of the text
-// and the tally over the page's lines into the QSO store and the tally lists.
+// The J-Cluster page reader over any page: the page handling (the forms as a browser
+// builds them, form pre-fill, result page check, base element, kept lines), the script
+// result, the reshaping of the text and the tally over the page's lines into the QSO
+// store and the tally lists.
 //
 // Input: the page (Shift-JIS, or UTF-8 as the browser hands it over: the last byte's
 // low bit), then options at the end.
 #include "Cp932.h"
 #include "FuzzUtil.h"
+#include "HtmlForms.h"
 #include "JClusterPageHandling.h"
 #include "JClusterRecords.h"
 #include "JClusterTally.h"
@@ -46,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const BoundedJClusterText bounded = BoundJClusterText(byteLines);
   const std::string reshaped = ReshapeJClusterText(bounded.text);
   for (const std::string &line : SplitByteLines(reshaped)) (void)IsJClusterDateLine(TrimBytes(line));
+
+  // The forms as a browser builds them: every place the pre-fill may edit lies in the
+  // page, the marks of an option after its name and in order, and every owner is a form.
+  const HtmlForms forms = ReadHtmlForms(page);
+  for (const HtmlSelect &select : forms.selects) {
+    FUZZ_CHECK(select.form >= -1 && select.form < static_cast<int>(forms.forms.size()));
+    for (const HtmlOption &option : select.options) {
+      FUZZ_CHECK(option.nameEnd > 0 && option.nameEnd <= page.size());
+      qsizetype last = option.nameEnd;
+      for (const HtmlSpan &mark : option.selectedMarks) {
+        FUZZ_CHECK(last <= mark.begin && mark.begin < mark.end && mark.end <= page.size());
+        last = mark.end;
+      }
+    }
+  }
+  (void)JClusterLinesPerPage(page);
 
   // The page handling.
   (void)JClusterScriptResultText(options.Range(0, 1), page);

@@ -104,6 +104,12 @@ void WriteCorpora() {
   Seed("fuzz_jcluster", "search",
        "<html><form action=\"/result\"><input name=\"from\"><select name=\"lines\"><option>100</option></select>"
        "</form></html>\x01");
+  Seed("fuzz_jcluster", "forms",
+       "<!DOCTYPE html><html><!-- <p>old</p><select name=old><option>1000</select> --><form id=f>"
+       "<input name=\"txt_StartDate\" ><fieldset disabled><legend>x</legend><select name=a><option>25<option>1000"
+       "</select></fieldset><select name=lines><optgroup disabled><option value=1 label=\"25\"></optgroup>"
+       "<option value=4>1,000&#20214;</select></form><form id=g></form><select form=f><option selected>10"
+       "<option>2000</select><script>'<select>'</script><template><select></select></template></html>\x01");
 
   // The start-up cache: one file of each kind, and a whole cache.
   const std::vector<QStringList> csvRows = {

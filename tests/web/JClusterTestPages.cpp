@@ -42,15 +42,16 @@ QString DefaultLineOptions() {
       "<option value=\"500\">500</option><option value=\"1000\">1000</option>");
 }
 
-QString SearchPage(const QString &action, const QString &lineOptions, const QString &beforeLines) {
+QString SearchPage(const QString &action, const QString &lineOptions, const QString &beforeLines,
+                   const QString &afterLines) {
   return QStringLiteral(
              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
              "<form method=\"post\" action=\"%1\" id=\"form1\">\n"
              "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\">\n"
              "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\">\n"
-             "%3<select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select>\n"
+             "%3<select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select>%4\n"
              "<input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\">\n"
              "<input type=\"submit\" name=\"btn_Search\" value=\"検索開始\">\n"
              "</form>\n</body></html>\n")
-      .arg(action, lineOptions, beforeLines);
+      .arg(action, lineOptions, beforeLines, afterLines);
 }

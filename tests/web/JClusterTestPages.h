@@ -27,7 +27,8 @@ QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts
 
 // The options of the search page's lines-per-page list "ddl_Lines" (100 selected).
 QString DefaultLineOptions();
-// The search page with a form posting to `action`; `beforeLines` is markup of the form
-// just before the lines-per-page list (other selects, say).
+// The search page with a form posting to `action`; `beforeLines` and `afterLines` are
+// markup of the form just before and just after the lines-per-page list (other selects,
+// a fieldset around the list, say).
 QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions(),
-                   const QString &beforeLines = QString());
+                   const QString &beforeLines = QString(), const QString &afterLines = QString());

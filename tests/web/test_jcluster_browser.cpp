@@ -70,15 +70,15 @@ class JClusterBrowserTest : public QObject {
  private:
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
-  // What a search from the search page (served with `lineOptions` in its lines list and
-  // `beforeLines` before it) shows and sends, and the statuses of its two pages. Callers
-  // check QTest::currentTestFailed() afterwards.
+  // What a search from the search page (served with `lineOptions` in its lines list,
+  // `beforeLines` before it and `afterLines` after it) shows and sends, and the statuses
+  // of its two pages. Callers check QTest::currentTestFailed() afterwards.
   struct SentSearch {
     QString searchStatus, resultStatus;
     QString shownLines;  // the lines list's value on the pre-filled page, as JSON
     QUrlQuery fields;    // the POST
   };
-  void SearchFrom(const QString &beforeLines, const QString &lineOptions, SentSearch &sent);
+  void SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines, SentSearch &sent);
 
   LocalHttpServer server_;
   QTemporaryDir profileDir_;
@@ -191,7 +191,7 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   const JClusterTallyResult result = RunJClusterTally(state.JClusterPageLines, store, inputs, tallyState);
   QCOMPARE(result.outcome, JClusterTallyOutcome::Done);
   QCOMPARE(store.Count(), 3);
-  QCOMPARE(tallyState.TallyRowCount, 3);
+  QCOMPARE(result.rowCount, 3);
   const struct {
     const char *no, *time, *call, *freq, *mode, *rmk1, *rmk2, *extr, *qsos;
   } kRows[] = {
@@ -224,7 +224,8 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QCOMPARE(result.status, S(" 集計完了          3／0           運用地別日計 3     "));
 }
 
-void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &lineOptions, SentSearch &sent) {
+void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines,
+                                     SentSearch &sent) {
   EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
   browser.resize(800, 600);
   browser.show();
@@ -233,6 +234,7 @@ void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(lineOptions)));
   query.addQueryItem(QStringLiteral("before"), QString::fromUtf8(QUrl::toPercentEncoding(beforeLines)));
+  query.addQueryItem(QStringLiteral("after"), QString::fromUtf8(QUrl::toPercentEncoding(afterLines)));
   session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
   session.SetConditionsSource([] {
     JClusterPageConditions c;
@@ -284,7 +286,7 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
   };
   for (const char *options : kOptions) {
     SentSearch sent;
-    SearchFrom(QString(), U(options), sent);
+    SearchFrom(QString(), U(options), QString(), sent);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(sent.searchStatus, U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
     QCOMPARE(sent.shownLines, QStringLiteral("\"1000\""));
@@ -295,7 +297,9 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
 void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   // What the site gets is what the browser sends; the statuses must say whether that
   // gives all reports. A disabled option is never sent, another select that offers
-  // sizes is not the lines list, and a list may send codes for the sizes it shows.
+  // sizes is not the lines list, and a list may send codes for the sizes it shows. A
+  // list in a comment is none, and one in a disabled fieldset or in another form than
+  // the one sent is not sent at all.
   const QString kSearch = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
   const QString kSearchCut =
       U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
@@ -303,10 +307,13 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   const QString kResultCut =
       U(" Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
         "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
+  const char *const kOffersThousand =
+      "<option selected value=\"25\">25</option><option value=\"100\">100</option><option value=\"1000\">1000</option>";
   const struct {
     const char *name, *before, *options;
-    const char *sent;  // the select fields of the POST, each once
-    bool cut;          // warned on both pages
+    const char *sent;        // the select fields of the POST, each once; a name alone: not sent
+    bool cut;                // warned on both pages
+    const char *after = "";  // markup after the lines list
   } kCases[] = {
       {"a disabled 1000", "",
        "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
@@ -322,13 +329,35 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
        "<option value=\"1\">25</option><option value=\"2\">100</option><option value=\"3\">500</option>"
        "<option value=\"4\">1000</option>",
        "ddl_Lines=4", false},
+      {"an old list in a comment before the lines list",
+       "<!-- 旧版 <select name=\"lines_old\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select> -->\n",
+       kOffersThousand, "ddl_Lines=1000", false},
+      {"the lines list in a disabled fieldset", "<fieldset disabled><legend>表示件数</legend>", kOffersThousand,
+       "ddl_Lines", true, "</fieldset>"},
+      {"the lines list in a second form after the search form",
+       "</form>\n<form method=\"post\" action=\"/other\" id=\"form2\">\n", kOffersThousand, "ddl_Lines", true},
+      {"grouped digits in the texts", "",
+       "<option value=\"1\">25件</option><option selected value=\"2\">100件</option><option value=\"3\">500件</option>"
+       "<option value=\"4\">1,000件</option>",
+       "ddl_Lines=4", false},
+      {"sizes only in labels", "",
+       "<option value=\"1\" label=\"25\"></option><option value=\"2\" label=\"100\"></option>"
+       "<option value=\"3\" label=\"1000\"></option>",
+       "ddl_Lines=3", false},
+      {"sizes other than the site's usual ones, without 1000", "",
+       "<option value=\"50\">50</option><option value=\"500\">500</option><option value=\"2000\">2000</option>",
+       "ddl_Lines=50", true},
   };
   for (const auto &c : kCases) {
     SentSearch sent;
-    SearchFrom(U(c.before), U(c.options), sent);
+    SearchFrom(U(c.before), U(c.options), U(c.after), sent);
     QVERIFY2(!QTest::currentTestFailed(), c.name);
-    for (const auto &[name, value] : QUrlQuery(U(c.sent)).queryItems())
-      QVERIFY2(sent.fields.allQueryItemValues(name) == QStringList{value}, c.name);
+    for (const QString &field : U(c.sent).split(u'&')) {
+      const qsizetype equals = field.indexOf(u'=');
+      const QStringList want = equals < 0 ? QStringList{} : QStringList{field.mid(equals + 1)};
+      QVERIFY2(sent.fields.allQueryItemValues(field.left(equals < 0 ? field.size() : equals)) == want, c.name);
+    }
     QVERIFY2(sent.searchStatus == (c.cut ? kSearchCut : kSearch), c.name);
     QVERIFY2(sent.resultStatus == (c.cut ? kResultCut : kResult), c.name);
   }

@@ -167,6 +167,99 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
        "</select>",
        "<select><option selected value=4>１０００</option><option value=3>５００</option><option value=1>２５</option>"
        "</select>"},
+      {"grouped digits in the texts",
+       "<select><option value=\"1\">25件</option><option selected value=\"2\">100件</option>"
+       "<option value=\"3\">500件</option><option value=\"4\">1,000件</option></select>",
+       "<select><option value=\"1\">25件</option><option value=\"2\">100件</option>"
+       "<option value=\"3\">500件</option><option selected value=\"4\">1,000件</option></select>"},
+      {"grouped digits, no values",
+       "<select><option>25件</option><option selected>100件</option><option>1,000件</option></select>",
+       "<select><option>25件</option><option>100件</option><option selected>1,000件</option></select>"},
+      {"full-width digits and separator",
+       "<select><option value=1 selected>２５件</option><option value=2>５００件</option>"
+       "<option value=4>１，０００件</option></select>",
+       "<select><option value=1>２５件</option><option value=2>５００件</option>"
+       "<option selected value=4>１，０００件</option></select>"},
+      // An option shows its label in place of its text.
+      {"the sizes only in labels",
+       "<select><option value=\"1\" label=\"25\"></option><option selected value=\"2\" label=\"100\"></option>"
+       "<option value=\"3\" label=\"1000\"></option></select>",
+       "<select><option value=\"1\" label=\"25\"></option><option value=\"2\" label=\"100\"></option>"
+       "<option selected value=\"3\" label=\"1000\"></option></select>"},
+      {"labels over texts of their own",
+       "<select><option value=1 label=\"25件\">少し</option><option value=2 label=\"100件\" selected>普通</option>"
+       "<option value=4 label=\"1000件\">全部</option></select>",
+       "<select><option value=1 label=\"25件\">少し</option><option value=2 label=\"100件\">普通</option>"
+       "<option selected value=4 label=\"1000件\">全部</option></select>"},
+      // Sizes the list does not share with the site's usual ones still make it the list.
+      {"10/20/50 and 1000",
+       "<select><option selected value=\"10\">10</option><option value=\"20\">20</option>"
+       "<option value=\"50\">50</option><option value=\"1000\">1000</option></select>",
+       "<select><option value=\"10\">10</option><option value=\"20\">20</option><option value=\"50\">50</option>"
+       "<option selected value=\"1000\">1000</option></select>"},
+      {"50/500/2000: unchanged",
+       "<select><option selected value=\"50\">50</option><option value=\"500\">500</option>"
+       "<option value=\"2000\">2000</option></select>",
+       "<select><option selected value=\"50\">50</option><option value=\"500\">500</option>"
+       "<option value=\"2000\">2000</option></select>"},
+      {"10/20/50: unchanged",
+       "<select><option selected value=\"10\">10</option><option value=\"20\">20</option>"
+       "<option value=\"50\">50</option></select>",
+       "<select><option selected value=\"10\">10</option><option value=\"20\">20</option>"
+       "<option value=\"50\">50</option></select>"},
+      // Only a list the search form sends is the lines list: a comment, a script, a text
+      // area or a template holds no list, and a list of another form, of none, or in a
+      // disabled fieldset is not sent. The search form is the one with the period fields
+      // (written here so that the pre-fill leaves them as they are).
+      {"an old list in a comment before the real one",
+       "<!-- 旧版 <select name=\"lines_old\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select> -->"
+       "<select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select>",
+       "<!-- 旧版 <select name=\"lines_old\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select> -->"
+       "<select name=\"ddl_Lines\"><option value=\"25\">25</option>"
+       "<option selected value=\"1000\">1000</option></select>"},
+      {"lists in a script, a text area and a template before the real one",
+       "<script>document.write('<select><option selected>25<option>1000</select>')</script>"
+       "<textarea><select><option selected>25<option>1000</select></textarea>"
+       "<template><select><option selected>25<option>1000</select></template>"
+       "<select><option selected>25<option>1000</select>",
+       "<script>document.write('<select><option selected>25<option>1000</select>')</script>"
+       "<textarea><select><option selected>25<option>1000</select></textarea>"
+       "<template><select><option selected>25<option>1000</select></template>"
+       "<select><option>25<option selected>1000</select>"},
+      {"a list in a disabled fieldset: unchanged",
+       "<form><fieldset disabled><select><option selected value=\"25\">25</option><option value=\"1000\">1000</option>"
+       "</select></fieldset></form>",
+       "<form><fieldset disabled><select><option selected value=\"25\">25</option><option value=\"1000\">1000</option>"
+       "</select></fieldset></form>"},
+      {"a list in the first legend of a disabled fieldset",
+       "<form><fieldset disabled><legend><select><option selected>25<option>1000</select></legend></fieldset></form>",
+       "<form><fieldset disabled><legend><select><option>25<option selected>1000</select></legend></fieldset></form>"},
+      {"a list after a disabled fieldset has ended",
+       "<form><fieldset disabled><legend>x</legend><input name=a></fieldset>"
+       "<select><option selected>25<option>1000</select></form>",
+       "<form><fieldset disabled><legend>x</legend><input name=a></fieldset>"
+       "<select><option>25<option selected>1000</select></form>"},
+      {"a list in a second form after the search form: unchanged",
+       "<form id=\"search\"><input name=txt_StartDate></form>"
+       "<form id=\"other\"><select><option selected>25<option>1000</select></form>",
+       "<form id=\"search\"><input name=txt_StartDate></form>"
+       "<form id=\"other\"><select><option selected>25<option>1000</select></form>"},
+      {"a list outside every form beside the search form: unchanged",
+       "<form id=\"search\"><input name=txt_StartDate></form><select><option selected>25<option>1000</select>",
+       "<form id=\"search\"><input name=txt_StartDate></form><select><option selected>25<option>1000</select>"},
+      {"a list after the search form that names it",
+       "<form id=\"search\"><input name=txt_StartDate></form>"
+       "<select form=\"search\"><option selected>25<option>1000</select>",
+       "<form id=\"search\"><input name=txt_StartDate></form>"
+       "<select form=\"search\"><option>25<option selected>1000</select>"},
+      {"a list in the search form that names another form: unchanged",
+       "<form id=\"search\"><input name=txt_StartDate><select form=\"other\"><option selected>25<option>1000</select>"
+       "</form><form id=\"other\"></form>",
+       "<form id=\"search\"><input name=txt_StartDate><select form=\"other\"><option selected>25<option>1000</select>"
+       "</form><form id=\"other\"></form>"},
   };
   for (const auto &c : kCases) {
     const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
@@ -176,22 +269,27 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
   }
 }
 
-// Only the lines list counts: a page is warned about when that list sends anything but
-// 1000, and never for another select that happens to offer sizes.
+// Only the lines list counts: a page is warned about when the search form cannot send
+// 1000 lines, whether its list sends anything else or no list is found at all, and
+// never for another select that happens to offer sizes.
 TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
   const char *const kAges =
       "<select name=\"ddl_Age\"><option selected value=\"25\">25</option><option value=\"100\">100</option>"
       "<option value=\"500\">500</option></select>";
+  const char *const kCut = "<option selected value=\"25\">25</option><option value=\"100\">100</option>";
+  const char *const kAll = "<option selected value=\"25\">25</option><option value=\"1000\">1000</option>";
   const struct {
     const char *options;
     LinesPerPage want;
     const char *before = "";  // markup before the lines list
+    const char *after = "";   // and after it
   } kCases[] = {
       {"<option selected=\"\" value=\"25\">25</option><option value=\"1000\">1000</option>", LinesPerPage::Thousand},
       {"<option value=\"25\">25</option><option value=\"500\">500</option>", LinesPerPage::NotThousand},
       {"<option selected value=\"50\">50</option><option value=\"25\">25</option><option value=\"100\">100</option>",
        LinesPerPage::NotThousand},
-      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NoList},
+      // A search form without a list of sizes cannot be said to send 1000.
+      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NotThousand},
       {"<option value=\"25\">25</option><option value=\"1000\" disabled=\"disabled\">1000</option>",
        LinesPerPage::NotThousand},
       // Shown as 1000 by the site's own mark, yet sent as nothing.
@@ -211,13 +309,52 @@ TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
       // A disabled select offering 1000 is the lines list, and it sends nothing.
       {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NotThousand,
        "<select disabled><option value=\"25\">25</option><option value=\"1000\">1000</option></select>"},
+      // Other sizes than the site's usual ones, grouped digits, and sizes shown by labels.
+      {"<option selected value=\"50\">50</option><option value=\"500\">500</option>"
+       "<option value=\"2000\">2000</option>",
+       LinesPerPage::NotThousand},
+      {"<option selected value=\"10\">10</option><option value=\"20\">20</option><option value=\"50\">50</option>",
+       LinesPerPage::NotThousand},
+      {"<option value=\"1\" label=\"25\"></option><option value=\"2\" label=\"100\"></option>"
+       "<option value=\"3\" label=\"1000\"></option>",
+       LinesPerPage::Thousand},
+      {"<option value=\"1\" label=\"25\"></option><option value=\"2\" label=\"100\"></option>",
+       LinesPerPage::NotThousand},
+      {"<option value=\"1\">25件</option><option value=\"2\">100件</option><option value=\"3\">500件</option>"
+       "<option value=\"4\">1,000件</option>",
+       LinesPerPage::Thousand},
+      {"<option value=\"1\">２５件</option><option value=\"2\">５００件</option>"
+       "<option value=\"4\">１，０００件</option>",
+       LinesPerPage::Thousand},
+      // Lists the search form does not send, before a lines list that cannot send 1000.
+      {kCut, LinesPerPage::NotThousand,
+       "<!-- 旧版 <select name=\"lines_old\"><option value=\"25\">25</option><option value=\"1000\">1000</option>"
+       "</select> -->"},
+      {kCut, LinesPerPage::NotThousand, "<script>document.write('<select><option>25<option>1000</select>')</script>"},
+      {kCut, LinesPerPage::NotThousand, "<textarea><select><option>25<option>1000</select></textarea>"},
+      {kCut, LinesPerPage::NotThousand, "<template><select><option>25<option>1000</select></template>"},
+      {kCut, LinesPerPage::NotThousand, "<select name=\"lines\" form=\"nowhere\"><option>25<option>1000</select>"},
+      // The lines list itself out of the search form's reach, or back in it by its form attribute.
+      {kAll, LinesPerPage::NotThousand, "<fieldset disabled>", "</fieldset>"},
+      {kAll, LinesPerPage::NotThousand, "<fieldset><legend>表示</legend><fieldset disabled>", "</fieldset></fieldset>"},
+      {kAll, LinesPerPage::NotThousand, "</form><form id=\"form2\" method=\"post\" action=\"/other\">"},
+      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::Thousand,
+       "</form><select name=\"lines\" form=\"form1\"><option>25<option>1000</select><form id=\"form2\">"},
   };
+  const QString plain = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
+  const QString cut =
+      U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
   for (const auto &c : kCases) {
-    const QString page =
-        PrefillJClusterSearchForm(SearchPage(U("/result"), U(c.options), U(c.before)), kStart, kEnd, U("31*"));
-    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.before << c.options;
+    const QString searchPage = SearchPage(U("/result"), U(c.options), U(c.before), U(c.after));
+    const QString page = PrefillJClusterSearchForm(searchPage, kStart, kEnd, U("31*"));
+    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.before << c.options << c.after;
+    JClusterState state;
+    const JClusterPageAction action =
+        HandleJClusterPage(searchPage, state, {kStart, kEnd, U("31*"), U("https://jc.example/search")});
+    EXPECT_EQ(action.status.toStdString(), (c.want == LinesPerPage::NotThousand ? cut : plain).toStdString())
+        << c.before << c.options << c.after;
   }
-  EXPECT_EQ(JClusterLinesPerPage(U("<p>no form</p>")), LinesPerPage::NoList);
+  EXPECT_EQ(JClusterLinesPerPage(U("<p>no form</p>")), LinesPerPage::NoSearchForm);
 }
 
 TEST(JClusterPage, ResultPageNeedsAllSevenMarkers) {

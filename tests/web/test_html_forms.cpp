@@ -1,0 +1,130 @@
+// Reading a page's forms and select lists as a browser builds them: what lies in
+// comments and text elements is no control, which form owns a control, what disables a
+// select or an option, and what an option sends and shows.
+#include "HtmlForms.h"
+#include "WebTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "id: name name; id: ..." for the forms, "name@form {option ...}; ..." for the selects,
+// where the form is its index or "-", " disabled" follows a disabled select, and an
+// option is its value, "/" and its label when that differs, "*" when it is marked
+// selected and "~" when it is disabled.
+std::string Describe(const HtmlForms &page) {
+  QStringList forms, selects;
+  for (const HtmlForm &form : page.forms) forms << form.id + QStringLiteral(":") + form.controlNames.join(u' ');
+  for (const HtmlSelect &select : page.selects) {
+    QStringList options;
+    for (const HtmlOption &o : select.options)
+      options << o.value + (o.label == o.value ? QString() : QStringLiteral("/") + o.label) +
+                     (o.selectedMarks.empty() ? QString() : QStringLiteral("*")) +
+                     (o.disabled ? QStringLiteral("~") : QString());
+    selects << select.name + QStringLiteral("@") +
+                   (select.form < 0 ? QStringLiteral("-") : QString::number(select.form)) +
+                   (select.disabled ? QStringLiteral(" disabled") : QString()) + QStringLiteral(" {") +
+                   options.join(u' ') + QStringLiteral("}");
+  }
+  return (forms.join(QStringLiteral("; ")) + QStringLiteral(" | ") + selects.join(QStringLiteral("; "))).toStdString();
+}
+
+TEST(HtmlForms, WhatTheBrowserBuilds) {
+  const struct {
+    const char *name, *page, *want;
+  } kCases[] = {
+      {"a plain form", "<form id=f><input name=a><select name=s><option>1<option selected>2</select></form>",
+       "f:a s | s@0 {1 2*}"},
+      // Comments of every spelling hold no markup.
+      {"comments",
+       "<!-- old <p>x</p> <select name=a><option>1</select> --><!--><select name=b></select>"
+       "<!---><select name=c></select><!-- x -> --!><select name=d></select><!-- not closed <b>x</b><select name=e>",
+       " | b@- {}; c@- {}; d@- {}"},
+      {"declarations and bogus comments", "<!DOCTYPE html><? x ><select name=a></select></ <select name=b>></>",
+       " | a@- {}"},
+      // Text elements hold text, up to their own end tag in any letter case.
+      {"script, style, title, text area, noscript",
+       "<script>'<select name=a>'</SCRIPT ><style>a<select name=b></style><title><select name=c></title>"
+       "<textarea name=t><select name=d></textarea><noscript><select name=e></noscript><select name=f></select>",
+       " | f@- {}"},
+      {"a script end tag must end its name", "<script>'</scripts><select name=a>'</script><select name=b></select>",
+       " | b@- {}"},
+      {"templates, nested", "<template><template></template><select name=a></select></template><select name=b>",
+       " | b@- {}"},
+      {"plaintext", "<select name=a></select><plaintext><select name=b></select>", " | a@- {}"},
+      {"a tag cut off by the page's end", "<select name=a></select><select name=\"b", " | a@- {}"},
+      // Which form owns a control.
+      {"a form inside a form is none", "<form id=a><form id=b><input name=x></form><input name=y>", "a:x | "},
+      {"controls after a form's end", "<form id=a></form><input name=x><select name=s></select>", "a: | s@- {}"},
+      {"the form attribute names a form before or after",
+       "<form id=a></form><select name=s form=b></select><input name=x form=a><form id=b></form>", "a:x; b:s | s@1 {}"},
+      {"the form attribute wins over the form around",
+       "<form id=a><select name=s form=b></select><select name=t form=nowhere></select>"
+       "<select name=u form=\"\"></select></form><form id=b></form>",
+       "a:; b:s | s@1 {}; t@- {}; u@- {}"},
+      {"the first element of an id is the one named", "<div id=a></div><form id=a></form><input name=x form=a>",
+       "a: | "},
+      {"ids are matched exactly", "<form id=A></form><input name=x form=a><input name=y form=A>", "A:y | "},
+      {"buttons and text areas are controls too",
+       "<form id=f><button name=b></button><textarea name=t></textarea><input></form>", "f:b t | "},
+      // What disables a select.
+      {"disabled by itself, by a fieldset, not after the fieldset",
+       "<select name=a disabled></select><fieldset disabled><select name=b></select></fieldset><select name=c>",
+       " | a@- disabled {}; b@- disabled {}; c@- {}"},
+      {"nested fieldsets", "<fieldset disabled><fieldset><select name=a></select></fieldset></fieldset>",
+       " | a@- disabled {}"},
+      {"the legend that opens a disabled fieldset is not disabled",
+       "<fieldset disabled><legend><select name=a></select></legend><select name=b></select></fieldset>",
+       " | a@- {}; b@- disabled {}"},
+      {"a legend after other content is",
+       "<fieldset disabled><p>x</p><legend><select name=a></select></legend></fieldset>", " | a@- disabled {}"},
+      // Options.
+      {"value, else text; label, else text",
+       "<select name=s><option value=4>1000件<option>25<option label=\"100\" value=2>x<option label=\"\">50"
+       "<option label=\" 500  件 \">z</select>",
+       " | s@- {4/1000件 25 2/100 50 z/500 件}"},
+      {"texts across dropped tags, blanks collapsed, references decoded",
+       "<select name=s><option>\n 1000<b>件</b> </option><option>&#49;&#x2C;000&amp;&lt;&nbsp;</option>"
+       "<option value=\"&#52;&quot;\">&unknown; &#;</option></select>",
+       " | s@- {1000件 1,000&<\u00a0 4\"/&unknown; &#;}"},
+      {"disabled options and groups",
+       "<select name=s><option disabled>1<optgroup disabled label=g><option>2</optgroup><option>3"
+       "<optgroup disabled><option>4<hr><option>5<optgroup><option>6</select>",
+       " | s@- {1~ 2~ 3 4~ 5 6}"},
+      {"marks in any spelling",
+       "<select name=s><option selected>1<option SELECTED=\"\">2<option selected=selected>3<option data-selected>4"
+       "<option title=\"selected\">5</select>",
+       " | s@- {1* 2* 3* 4 5}"},
+      // Where a select ends.
+      {"an input, a text area or another select ends a select",
+       "<select name=a><option>1<input name=x><select name=b><option>2<textarea name=t></textarea>"
+       "<select name=c><option>3<select name=d><option>4</select>",
+       " | a@- {1}; b@- {2}; c@- {3}"},
+      {"other tags and end tags inside a select are dropped",
+       "<form id=f><select name=s><div><form id=g></form><option>1</div></select><input name=x></form>",
+       "f:s x | s@0 {1}"},
+      {"a select open at the page's end", "<select name=s><option>1<option>2", " | s@- {1 2}"},
+  };
+  for (const auto &c : kCases) EXPECT_EQ(Describe(ReadHtmlForms(U(c.page))), c.want) << c.name;
+}
+
+// The places an edit of the marks needs: just after the option's name, and each mark
+// with the blanks before it.
+TEST(HtmlForms, WhereTheMarksAre) {
+  const QString page = U("<select><OPTION\tselected  value=1 selected=\"\">1<option/value=2 Selected>2</select>");
+  const HtmlForms forms = ReadHtmlForms(page);
+  ASSERT_EQ(forms.selects.size(), 1u);
+  const std::vector<HtmlOption> &options = forms.selects[0].options;
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(page.left(options[0].nameEnd), U("<select><OPTION"));
+  ASSERT_EQ(options[0].selectedMarks.size(), 2u);
+  const auto text = [&page](const HtmlSpan &span) { return page.mid(span.begin, span.end - span.begin); };
+  EXPECT_EQ(text(options[0].selectedMarks[0]), U("\tselected"));
+  EXPECT_EQ(text(options[0].selectedMarks[1]), U(" selected=\"\""));
+  EXPECT_EQ(page.mid(options[1].nameEnd, 1), U("/"));
+  ASSERT_EQ(options[1].selectedMarks.size(), 1u);
+  EXPECT_EQ(text(options[1].selectedMarks[0]), U(" Selected"));
+  EXPECT_EQ(options[1].value, U("2"));
+}
+
+}  // namespace

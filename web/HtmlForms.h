@@ -1,0 +1,55 @@
+// The forms of a page and the select lists they send, read from the markup the way a
+// browser builds them, so that what the program believes a form sends is what the
+// browser will send:
+// - a comment, a script, a style sheet, a text area, a title, a noscript or a template
+//   holds no controls, however much its content looks like markup;
+// - a control belongs to the form whose start tag came before it and whose end tag has
+//   not come yet (a form inside a form is no form), or, when it names one with its
+//   `form` attribute, to the form of that id (none when the page has no such form);
+// - a select sends nothing when it is disabled itself or lies in a disabled fieldset,
+//   except inside the legend that opens that fieldset; an option sends nothing when it
+//   or its optgroup is disabled;
+// - an option sends its value attribute, else its text; it shows its label attribute,
+//   else its text.
+// Numeric character references and the common named ones are decoded in values and
+// texts, and the blanks of texts collapsed.
+// The reader keeps where each option's tag and `selected` marks lie in the page, so
+// that a caller can change which option is marked without touching anything else.
+// Anything that is no page (garbage, a cut-off tag) reads as far as it makes sense.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A stretch of the page: [begin, end).
+struct HtmlSpan {
+  qsizetype begin = 0, end = 0;
+};
+
+struct HtmlOption {
+  qsizetype nameEnd = 0;                // just after "<option": where an attribute can be added
+  std::vector<HtmlSpan> selectedMarks;  // its `selected` attributes, each with the blanks before it
+  QString value;                        // what it sends
+  QString label;                        // what it shows
+  bool disabled = false;                // by its own attribute or its optgroup's
+};
+
+struct HtmlSelect {
+  QString name;
+  std::vector<HtmlOption> options;
+  int form = -1;          // its form, an index into HtmlForms::forms; -1 for none
+  bool disabled = false;  // by its own attribute or a fieldset's
+};
+
+struct HtmlForm {
+  QString id;
+  QStringList controlNames;  // the names of its inputs, selects, text areas and buttons
+};
+
+struct HtmlForms {
+  std::vector<HtmlForm> forms;      // in page order
+  std::vector<HtmlSelect> selects;  // every select of the page, in page order
+};
+
+HtmlForms ReadHtmlForms(const QString &page);
