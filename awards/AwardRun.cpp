@@ -38,7 +38,7 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &ta
              DefinitionKind kind, const std::string &tallyStatus, const TallyHooks &hooks, PassBuffers &buffers,
              bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
-  DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, hooks);
+  DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.reshapeTexts1, state.reshapeTexts2, hooks);
 
   buffers.keyed.clear();
   const bool sorts = award || qsos.Count() > 0;
@@ -49,7 +49,7 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &ta
     rowsMoved = true;
   }
   qsos.SetCheckedFirst(true);
-  AwardListResult &list = award ? state.AwardList : state.RoadStationList;
+  AwardListResult &list = award ? state.awardList : state.roadStationList;
   if (inPlace)
     BuildAwardListText(qsos, buffers.keyed, state.Store(kind), options.list, tally, list, hooks);
   else

@@ -30,7 +30,7 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 // unchecked with award key 0 again, showing `tallyStatus` (the closing status text of
 // the tally the passes follow, Shift-JIS) in place of its own texts: the replace panel
 // is cleared, as after any pass. The rows of a store numbered in row order (as a tally
-// leaves it) do not move at all. After it ReshapeTexts1/2 hold the road-station pass's
+// leaves it) do not move at all. After it reshapeTexts1/2 hold the road-station pass's
 // entries and the two list texts are ready for BuildAwardSheet.
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
                     const AwardSheetOptions &options, const std::string &tallyStatus, const TallyHooks &hooks = {});

@@ -63,8 +63,8 @@ std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefec
       ++count;
     }
   };
-  append(state.awards, state.UnworkedAwardText, appended.first);
-  append(state.roadStations, state.UnworkedRoadStationText, appended.second);
+  append(state.awards, state.unworkedAwardText, appended.first);
+  append(state.roadStations, state.unworkedRoadStationText, appended.second);
   return appended;
 }
 
@@ -142,8 +142,8 @@ AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions 
                            const TallyItems &daily, const QsoList &qsos, const TallyRunState &tally,
                            const TallyHooks &hooks) {
   AwardSheet sheet;
-  state.UnworkedAwardText.clear();
-  state.UnworkedRoadStationText.clear();
+  state.unworkedAwardText.clear();
+  state.unworkedRoadStationText.clear();
   int unworkedAwards = 0, unworkedRoadStations = 0;
   const NotOperatedChoice &choice = options.notOperated;
   if (choice.byList || choice.byEdit) {
@@ -164,15 +164,15 @@ AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions 
       PadRightBytes(ShiftJisText("アワード／道の駅 集計表"), 27) + ShiftJisText("対象期間 ") +
       options.periodFrom.toString(QStringLiteral("yyyy/MM/dd")).toStdString() + ShiftJisText(" ～ ") +
       options.periodTo.toString(QStringLiteral("yyyy/MM/dd")).toStdString() + "    $$_AFTER_$$_REPLACE_$$";
-  const std::string text = title + "\r\n\r\n" + state.AwardList.text + state.UnworkedAwardText + "\r\n" +
-                           state.RoadStationList.text + state.UnworkedRoadStationText + "\r\n" + "\r\n" + section.text +
+  const std::string text = title + "\r\n\r\n" + state.awardList.text + state.unworkedAwardText + "\r\n" +
+                           state.roadStationList.text + state.unworkedRoadStationText + "\r\n" + "\r\n" + section.text +
                            "\r\n";
   sheet.lines = SplitCrLf(text);
 
   SheetCounts &c = sheet.counts;
-  c.awardWorked = state.AwardList.foundPlaces;
+  c.awardWorked = state.awardList.foundPlaces;
   c.awardTotal = c.awardWorked + unworkedAwards;
-  c.roadStationWorked = state.RoadStationList.foundPlaces;
+  c.roadStationWorked = state.roadStationList.foundPlaces;
   c.roadStationTotal = c.roadStationWorked + unworkedRoadStations;
   c.placeWorked = section.worked;
   c.placeTotal = section.places;

@@ -43,7 +43,7 @@ struct AwardSheet {
 };
 
 // Appends the definition rows of prefecture p (1-47) still not worked, in `Key`
-// order, to UnworkedAwardText and UnworkedRoadStationText ("%s%s%-6s   ----/--/--"),
+// order, to unworkedAwardText and unworkedRoadStationText ("%s%s%-6s   ----/--/--"),
 // each with the row's own name and code. Returns the number of lines appended
 // (awards, road stations).
 std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefecture, const AwardListOptions &options);

@@ -4,8 +4,8 @@
 #include "TallyTexts.h"  // ShiftJisText
 
 DefinitionSheetState::DefinitionSheetState() {
-  AwardList.text = AwardNoQsoHeading();
-  RoadStationList.text = RoadStationNoQsoHeading();
+  awardList.text = AwardNoQsoHeading();
+  roadStationList.text = RoadStationNoQsoHeading();
 }
 
 std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信なし)\r\n"); }
@@ -13,7 +13,7 @@ std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交�
 
 void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress, const TallyHooks &hooks) {
   if (kind == DefinitionKind::Award)
-    IndexStore(state.awards, withProgress, hooks, state.AwardReloadActive);
+    IndexStore(state.awards, withProgress, hooks);
   else
     IndexStore(state.roadStations, withProgress, hooks);
 }
@@ -64,8 +64,8 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
 }
 
 void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
-  state.AwardList = AwardListResult{AwardNoQsoHeading(), 0};
-  state.RoadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
+  state.awardList = AwardListResult{AwardNoQsoHeading(), 0};
+  state.roadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
   state.awards.sortColumn = McsvRow::kRowColumn;
   state.roadStations.sortColumn = McsvRow::kRowColumn;
   hooks.Progress({.stage = kPhaseTallyStart, .endPercent = 1, .steps = 1, .phase = kPhaseTallyStart});

@@ -25,18 +25,17 @@ struct DefinitionSheetState {
   DefinitionStore awards{DefinitionKind::Award};              // AwardRows, AwardPrefIndex
   DefinitionStore roadStations{DefinitionKind::RoadStation};  // RoadStationRows, RoadStationPrefIndex
 
-  bool AwardDefinitionsLoaded = false;  // the start-up load has loaded or indexed the awards
-  bool AwardReloadActive = false;       // only while "更新" reloads the award file
+  bool awardDefinitionsLoaded = false;  // the start-up load has loaded or indexed the awards
 
-  AwardListResult AwardList;        // AwardListText and what it found
-  AwardListResult RoadStationList;  // RoadStationListText and what it found
-  std::string UnworkedAwardText;
-  std::string UnworkedRoadStationText;
+  AwardListResult awardList;        // AwardListText and what it found
+  AwardListResult roadStationList;  // RoadStationListText and what it found
+  std::string unworkedAwardText;
+  std::string unworkedRoadStationText;
 
   // One entry per QSO row of the last pass: the Remarks texts as they were
   // (entry n - 1 for display number n; empty for rows not examined).
-  RowTexts ReshapeTexts1;
-  RowTexts ReshapeTexts2;
+  RowTexts reshapeTexts1;
+  RowTexts reshapeTexts2;
 
   DefinitionSheetState();
   DefinitionStore &Store(DefinitionKind kind) { return kind == DefinitionKind::Award ? awards : roadStations; }

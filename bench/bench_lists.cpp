@@ -59,8 +59,8 @@ void SortTallyList(const char *name, const std::vector<QStringList> &shown, Repo
       state.ContestMode = true;
       state.ContestCodesSeen = true;
       CodeOrderState order;
-      if (add + column == kCodeOrderSpecial && sorts % 2 == 1) order.NextOf(list) = true;
-      const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, list, state, order); });
+      if (add + column == kCodeOrderSpecial && sorts % 2 == 1) order.nextContest = true;
+      const double s = Seconds([&] { SortTallyListOnClick(rows, column + add, state, order); });
       ++sorts;
       sum += s;
       if (s > slowest) {

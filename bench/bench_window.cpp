@@ -211,7 +211,7 @@ int RunSession(const QString &program, bool restart) {
     return 1;
   }
   answer.Print("answer -> award sheet shown");
-  std::printf("  %-36s %d QSOs, %d places\n", "tally", windows.Main()->Qsos().Count(),
+  std::printf("  %-36s %d QSOs, %d places\n", "tally", windows.Data()->qsos.Count(),
               windows.Main()->Pages().tallyByPlacePage->RowCount());
 
   PhaseClock close;

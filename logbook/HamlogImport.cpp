@@ -174,8 +174,8 @@ bool HamlogImportNeeded(HamlogImportMode mode, const MemTable &table) {
 }
 
 HamlogProgressStage HamlogImportProgressStage(HamlogImportMode mode) {
-  return mode == HamlogImportMode::Logbook ? HamlogProgressStage{50, 30, kPhaseLogbookImport}
-                                           : HamlogProgressStage{60, 50, kPhaseMasterImport};
+  return mode == HamlogImportMode::Logbook ? HamlogProgressStage{kStageLogbookImport, 30, kPhaseLogbookImport}
+                                           : HamlogProgressStage{kStageMasterImport, 50, kPhaseMasterImport};
 }
 
 namespace {

@@ -47,6 +47,8 @@ enum ProgressPhase : int {
 // of the start-up load's end. The panel's debug line shows them ("%02d ..."), so each
 // step keeps its own number.
 enum ProgressStage : int {
+  kStageLogbookImport = 50,        // the logbook read into its table
+  kStageMasterImport = 60,         // the QTH master read into its table
   kStageRoadStationFileLoad = 70,  // the road-station file loaded at start-up
   kStageRoadStationLines = 71,     // its lines parsed
   kStageAwardFileLoad = 72,        // the award file loaded at start-up

@@ -107,8 +107,8 @@ int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::strin
   return count;
 }
 
-QString ReplaceTargetStatus(std::string_view lastTallyStatus, int count, const ReplaceOptions &options) {
-  QString text = Cp932Decode(lastTallyStatus) + QStringLiteral("   置換対象件数 ") + QString::number(count);
+QString ReplaceTargetStatus(const QString &lastTallyStatus, int count, const ReplaceOptions &options) {
+  QString text = lastTallyStatus + QStringLiteral("   置換対象件数 ") + QString::number(count);
   if (ReplaceTargetColumn(options) < 0)
     text += QStringLiteral("   (") + NoTargetColumnText().chopped(1) + QLatin1Char(')');
   return text;
@@ -125,8 +125,8 @@ std::string ReplaceSourceText(const QsoRow &row, const ReplaceOptions &options) 
   return column < 0 ? std::string() : std::string(row.ColumnView(column));
 }
 
-QString ReformatTargetLabel(bool jclusterModeBox, bool radioButton1Checked, int columnItem) {
-  const bool remarks2 = jclusterModeBox ? radioButton1Checked : columnItem == 1;
+QString ReformatTargetLabel(bool jclusterMode, bool placeCodesInRemarks1, int columnItem) {
+  const bool remarks2 = jclusterMode ? placeCodesInRemarks1 : columnItem == 1;
   return remarks2 ? QStringLiteral("Remarks2整形") : QStringLiteral("Remarks1整形");
 }
 

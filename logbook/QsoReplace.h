@@ -75,9 +75,9 @@ int ReplaceOldTextPosition(std::string_view text, std::string_view oldText);
 // column.
 int MarkReplaceTargets(QsoList &store, const ReplaceOptions &options, std::string_view oldText, bool matchEmptyText);
 
-// Status text after the marking: the last tally's status (CP932) +
-// "   置換対象件数 " + count, and a note when no target column is chosen.
-QString ReplaceTargetStatus(std::string_view lastTallyStatus, int count, const ReplaceOptions &options);
+// Status text after the marking: the last tally's status + "   置換対象件数 " + count,
+// and a note when no target column is chosen.
+QString ReplaceTargetStatus(const QString &lastTallyStatus, int count, const ReplaceOptions &options);
 
 // Enabled state of "置換" (Button2): targets exist and either the two texts differ
 // and "置換更新を禁止する" is off, or "末尾を切り捨てる" (options.cutTail) is on.
@@ -89,9 +89,9 @@ bool ReplaceButtonEnabled(int targetCount, const QString &oldText, const QString
 std::string ReplaceSourceText(const QsoRow &row, const ReplaceOptions &options);
 
 // Caption of the hidden label StaticText4: "Remarks2整形" when J-Cluster mode is on
-// and RadioButton1 is checked, or when it is off and ComboBox2's item is 1;
-// "Remarks1整形" otherwise.
-QString ReformatTargetLabel(bool jclusterModeBox, bool radioButton1Checked, int columnItem);
+// and the place codes are read from Remarks1, or when it is off and the replace column
+// item is 1; "Remarks1整形" otherwise.
+QString ReformatTargetLabel(bool jclusterMode, bool placeCodesInRemarks1, int columnItem);
 
 // LayoutReplacePanel: "末尾を切り捨てる" is offered only for the column "Freq" in
 // full-match mode with "任意列を置換".
@@ -136,7 +136,7 @@ ReplaceRunResult ReplaceMarkedRows(QsoList &store, const ReplaceOptions &options
 
 // "置換" (Button2) after the window has seen that the button is enabled: refuses while "置換更新を禁止する" is on,
 // after a J-Cluster tally and without a target column; backs up the logbook copy (KESTOVA_DATA\HAMLOG.hdb ->
-// KESTOVA_DATA\KESTOVA_BAK\HAMLOG.hdb) once per load (backupDone, TallyRunState::BackupDone); then asks and runs
+// KESTOVA_DATA\KESTOVA_BAK\HAMLOG.hdb) once per load (backupDone); then asks and runs
 // ReplaceMarkedRows.
 ReplaceRunResult RunReplace(QsoList &store, const ReplaceOptions &options, std::string_view oldText,
                             std::string_view newText, bool jclusterMode, bool &backupDone,

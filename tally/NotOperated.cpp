@@ -11,9 +11,9 @@ int PrefectureOfPattern(std::string_view prefecturePattern, bool firstTwoOnly) {
   return p >= 1 && p <= 47 ? p : 0;
 }
 
-std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool firstTwoOfEdit24) {
+std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool patternFirstTwoOnly) {
   std::vector<int> out;
-  const int edit = choice.byEdit ? PrefectureOfPattern(choice.prefecturePattern, firstTwoOfEdit24) : 0;
+  const int edit = choice.byEdit ? PrefectureOfPattern(choice.prefecturePattern, patternFirstTwoOnly) : 0;
   for (int p = 1; p <= 47; ++p) {
     const bool listed = choice.byList && static_cast<size_t>(p) <= choice.selection.size() &&
                         choice.selection[static_cast<size_t>(p) - 1] != '0';

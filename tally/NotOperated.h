@@ -25,7 +25,8 @@ struct NotOperatedChoice {
 int PrefectureOfPattern(std::string_view prefecturePattern, bool firstTwoOnly);
 
 // The chosen prefectures 1-47, in order, each once.
-std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool firstTwoOfEdit24);
+// `patternFirstTwoOnly`: the prefecture pattern's first two characters name it.
+std::vector<int> ChosenPrefectures(const NotOperatedChoice &choice, bool patternFirstTwoOnly);
 
 // The QTH-master filter text that selects the places of a prefecture.
 std::string PlaceFilterText(int prefecture);

@@ -268,8 +268,8 @@ namespace {
 
 // The code-order cycle of the column clicks around one sort.
 template <typename Sort>
-void SortOnClick(int sortCode, ReportList list, const TallyRunState &lastRun, CodeOrderState &order, const Sort &sort) {
-  bool &next = order.NextOf(list);
+void SortOnClick(int sortCode, const TallyRunState &lastRun, CodeOrderState &order, const Sort &sort) {
+  bool &next = order.nextContest;
   const bool alternate = sortCode >= kSortSpecialCodeOrder && lastRun.ContestCodesSeen;
   if (alternate) {
     order.toggle = next;
@@ -283,14 +283,11 @@ void SortOnClick(int sortCode, ReportList list, const TallyRunState &lastRun, Co
 
 }  // namespace
 
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, const TallyRunState &lastRun,
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, const TallyRunState &lastRun,
                           CodeOrderState &order) {
-  SortOnClick(sortCode, list, lastRun, order,
-              [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
+  SortOnClick(sortCode, lastRun, order, [&](const TallySortFlags &flags) { SortTallyRows(rows, sortCode, flags); });
 }
 
-void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, const TallyRunState &lastRun,
-                          CodeOrderState &order) {
-  SortOnClick(sortCode, list, lastRun, order,
-              [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });
+void SortTallyListOnClick(TallyItems &items, int sortCode, const TallyRunState &lastRun, CodeOrderState &order) {
+  SortOnClick(sortCode, lastRun, order, [&](const TallySortFlags &flags) { SortTallyItems(items, sortCode, flags); });
 }

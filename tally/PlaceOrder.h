@@ -59,10 +59,9 @@ int TallySortCodeOfClick(int column, bool shift, bool ctrl);
 // Sorts a tally list for a click: for a CTRL+SHIFT code after a tally with contest codes
 // the code order alternates (road-station order first, then contest order); any other
 // click starts again with the road-station order. `lastRun` is the run that made the
-// lists; each tally list keeps its own place in the cycle of `order`.
-void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, ReportList list, const TallyRunState &lastRun,
+// lists; `order` is the list's own place in the cycle.
+void SortTallyListOnClick(std::vector<QStringList> &rows, int sortCode, const TallyRunState &lastRun,
                           CodeOrderState &order);
 // The same on the rows as the tally builds them: numbers compare as numbers, no cell is
 // formatted or read back except the text columns that order by their text.
-void SortTallyListOnClick(TallyItems &items, int sortCode, ReportList list, const TallyRunState &lastRun,
-                          CodeOrderState &order);
+void SortTallyListOnClick(TallyItems &items, int sortCode, const TallyRunState &lastRun, CodeOrderState &order);

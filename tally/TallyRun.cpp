@@ -28,9 +28,9 @@ void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunStat
   RemovePlaceholderRows(lists.daily);
 }
 
-std::string RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                          const TallyHooks &hooks) {
+TallyClosing RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
+                           const TallyHooks &hooks) {
   if (store.Count() > 0) CountQsosPerCall(store, hooks);
   BuildTallyLists(store, inputs, state, lists, hooks);
-  return TallyDoneStatus(store.Count(), lists.DailyRowCount());
+  return {store.Count(), store.Count(), lists.DailyRowCount()};
 }

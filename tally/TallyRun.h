@@ -4,6 +4,8 @@
 // shows what it returns; the J-Cluster tally calls BuildTallyLists.
 #pragma once
 
+#include "TallyTexts.h"
+
 #include "DailyTally.h"
 #include "NotOperated.h"
 #include "TallyHooks.h"
@@ -39,6 +41,6 @@ void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunStat
                      const TallyHooks &hooks = {});
 
 // The logbook road after the query: CountQsosPerCall when the store has rows, then
-// BuildTallyLists. Returns the closing status " 集計完了 ...".
-std::string RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                          const TallyHooks &hooks = {});
+// BuildTallyLists. Returns the closing status's values (every row of the store counted).
+TallyClosing RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
+                           const TallyHooks &hooks = {});

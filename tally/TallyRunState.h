@@ -9,28 +9,24 @@
 #include "ReportList.h"
 
 struct TallyRunState {
-  bool JClusterMode = false;      // the run went the J-Cluster road
-  bool ContestMode = false;       // contest words make a "-T" code
-  bool ContestCodesSeen = false;  // a code of the run got "-T"
-  int AwardRefCount = 0;          // QSO rows carrying the award symbol
-  int RoadStationRefCount = 0;    // QSO rows with a road-station reference
-  QDateTime TallyTime;            // taken once per run
-  int TallyRowCount = 0;
-  int TallyRowIndex = 0;
+  bool JClusterMode = false;         // the run went the J-Cluster road
+  bool ContestMode = false;          // contest words make a "-T" code
+  bool ContestCodesSeen = false;     // a code of the run got "-T"
+  int AwardRefCount = 0;             // QSO rows carrying the award symbol
+  int RoadStationRefCount = 0;       // QSO rows with a road-station reference
+  QDateTime TallyTime;               // taken once per run
   std::array<int, 16> BandTotals{};  // per band of BandTable, in the daily tally
   int TallyTotal = 0;                // QSOs of the daily tally
 };
 
-// The code order of the tally lists' CTRL+SHIFT column clicks: after a run with contest
-// codes the clicks alternate between the road-station and the contest order, each list
-// on its own; every run starts the cycle again.
+// The code order of a tally list's CTRL+SHIFT column clicks: after a run with contest
+// codes the clicks alternate between the road-station and the contest order; every run
+// starts the cycle again. Each list keeps its own.
 struct CodeOrderState {
-  // Which order the next CTRL+SHIFT click of a list takes: ListView1, ListView3, and the
-  // third for any other list (the hidden ListView5, which nothing sorts).
-  std::array<bool, 3> next{};
+  // The next CTRL+SHIFT click takes the contest order (else the road-station order).
+  bool nextContest = false;
   // The order the last code sort took (kCodeOrderSpecial): false the road-station order,
   // true the contest order.
   bool toggle = false;
-  void NewRun() { next.fill(false); }
-  bool &NextOf(ReportList list) { return next[list == ReportList::Daily ? 0 : list == ReportList::Place ? 1 : 2]; }
+  void NewRun() { nextContest = false; }
 };

@@ -10,7 +10,24 @@ std::string TallyProgressStatus(int row, int rows, int step) {
   return Format(head.c_str(), row, rows) + Format("%d/4 )", step);
 }
 
-std::string TallyDoneStatus(int qsoRows, int dailyRows) {
-  static const std::string format = ShiftJisText(" 集計完了   %8d／%-8d    運用地別日計 %-6d");
-  return Format(format.c_str(), qsoRows, qsoRows, dailyRows);
+QString TallyClosingText(const TallyClosing &closing, TallyStage stage) {
+  // The three words are equally wide (ten bytes in Shift-JIS), so the counts stay in
+  // their columns whatever the stage.
+  QString word;
+  switch (stage) {
+    case TallyStage::Counted:
+      word = QStringLiteral("集計完了  ");
+      break;
+    case TallyStage::SheetsBuilding:
+      word = QStringLiteral("集計表作成");
+      break;
+    case TallyStage::AllDone:
+      word = QStringLiteral("すべて完了");
+      break;
+  }
+  return QStringLiteral(" %1 %2／%3    運用地別日計 %4")
+      .arg(word)
+      .arg(closing.rows, 8)
+      .arg(closing.ofRows, -8)
+      .arg(closing.dailyRows, -6);
 }

@@ -36,6 +36,7 @@
 // logbook copy>" and ends without saving anything.
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
+#include "AppData.h"
 #include "AppWindows.h"
 #include "BootCache.h"
 #include "ColourPage.h"
@@ -269,8 +270,8 @@ bool CloseWindow(const QString &folder, int version) {
   windows.Main()->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   windows.Sheet()->ShowAwardSheet(version == 0 ? QStringLiteral("sheet A\r\n\r\n") : QStringLiteral("sheet B\r\n\r\n"));
   // B also has QSO rows to cache, more than the limit below lets through.
-  windows.Main()->Qsos().Clear();
-  for (int i = 0; i < 20 * version; ++i) windows.Main()->Qsos().AddRow("      1").SetColumn(CALLS, "JA1BBB");
+  windows.Data()->qsos.Clear();
+  for (int i = 0; i < 20 * version; ++i) windows.Data()->qsos.AddRow("      1").SetColumn(CALLS, "JA1BBB");
   reported.clear();
   beforeWrite(8192);  // room for the settings file, not for the QSO rows
   windows.Main()->close();
@@ -283,8 +284,8 @@ QString ListCounts() {
   return QStringLiteral("daily %1 places %2 store %3 table %4")
       .arg(windows.Main()->Pages().dailyTallyPage->RowCount())
       .arg(windows.Main()->Pages().tallyByPlacePage->RowCount())
-      .arg(windows.Main()->Qsos().Count())
-      .arg(windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0);
+      .arg(windows.Data()->qsos.Count())
+      .arg(windows.Data()->logbook.Active() ? windows.Data()->logbook.RecordCount() : 0);
 }
 
 // Under test (version 1): "更新" from folder B with room for the backup of the copy but
@@ -293,7 +294,7 @@ QString ListCounts() {
 // the start-up cache of the runs of version 0, which copied folder A, tallied and closed.
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  windows.Main()->PathValues().HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  windows.Data()->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
   const QString before = ListCounts();
   reported.clear();
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());
@@ -385,10 +386,9 @@ int DbfRecords(const QString &path) {
 int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
-  std::printf("table %d store %d copy %d\n",
-              windows.Main()->Logbook().Active() ? windows.Main()->Logbook().RecordCount() : 0,
-              windows.Main()->Qsos().Count(),
-              DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
+  std::printf(
+      "table %d store %d copy %d\n", windows.Data()->logbook.Active() ? windows.Data()->logbook.RecordCount() : 0,
+      windows.Data()->qsos.Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved
   return 0;
@@ -445,7 +445,11 @@ int main(int argc, char **argv) {
   }
   const Writer &write = found->second;
   const bool references = name != "import";
-  if (name == "settings") settingsWindow = new MainWindow;
+  if (name == "settings") {
+    // A window of its own over data of its own, both kept until the process is killed.
+    static AppData settingsData;
+    settingsWindow = new MainWindow(settingsData);
+  }
   if (!WriteDemos()) return 1;
   const QString live = folder + QStringLiteral("/live");
   QDir().mkpath(live);

@@ -61,7 +61,6 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
 
   // C. Records.
   store.Clear();
-  state.TallyRowCount = 0;
   JClusterReadOptions options;
   options.remarks1 = inputs.lists.daily.remarks1;
   options.roadStations = inputs.roadStations;
@@ -70,7 +69,6 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
   for (const std::string &line : fieldLines) {
     hooks.ProcessMessages();
     reader.Line(line);
-    state.TallyRowCount = reader.RecordCount();
     status(Format(readingFormat.c_str(), reader.RecordCount()));
   }
 
@@ -82,21 +80,19 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
   status(CountStatus(" ｿｰﾄ中 ...  　Jｸﾗｽﾀ件数 %-8d", reader.RecordCount()));
   hooks.ProcessMessages();
   SortAndNumberJClusterRows(store);
-  state.TallyRowCount = store.Count();
   status(CountStatus(" 集計中...    Jｸﾗｽﾀ件数 %-8d", store.Count()));
   hooks.ProcessMessages();
 
-  result.status = FinishJClusterTally(store, inputs, state, result.lists, hooks);
   result.rowCount = store.Count();
+  result.closing = FinishJClusterTally(store, inputs, result.rowCount, state, result.lists, hooks);
+  result.status = Cp932Encode(TallyClosingText(result.closing));
   return result;
 }
 
-std::string FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, TallyRunState &state,
-                                TallyLists &lists, const TallyHooks &hooks) {
+TallyClosing FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, int rows, TallyRunState &state,
+                                 TallyLists &lists, const TallyHooks &hooks) {
   state.ContestCodesSeen = false;
-  state.TallyRowIndex = 0;
   state.ContestMode = inputs.contestMode;
-  const int rows = state.TallyRowCount;
 
   // The list builds report through the tail's own texts, not the logbook road's.
   TallyHooks quiet;
@@ -119,9 +115,9 @@ std::string FinishJClusterTally(QsoList &store, const JClusterTallyInputs &input
   BuildTallyLists(store, listInputs, state, lists, quiet);
 
   store.SetCheckedFirst(false);
-  std::string closing =
-      Format(ShiftJisText(" 集計完了   %8d／%-8d    運用地別日計 %-6d").c_str(), rows, 0, lists.DailyRowCount());
-  hooks.Status(closing);
+  // The reports have no total of their own to be counted against.
+  const TallyClosing closing{rows, 0, lists.DailyRowCount()};
+  hooks.Status(Cp932Encode(TallyClosingText(closing)));
   hooks.ProcessMessages();
   return closing;
 }

@@ -40,9 +40,10 @@ enum class JClusterTallyOutcome { Done, NoHead, NoTail };
 
 struct JClusterTallyResult {
   JClusterTallyOutcome outcome = JClusterTallyOutcome::Done;
-  TallyLists lists;    // ListView1 and ListView3; empty when the page was cut
-  std::string status;  // the last status text, Shift-JIS; LastTallyStatus when Done
-  int rowCount = 0;    // rows of the store (TallyRowCount)
+  TallyLists lists;      // ListView1 and ListView3; empty when the page was cut
+  std::string status;    // the last status text, Shift-JIS: the closing status when Done
+  int rowCount = 0;      // rows of the store
+  TallyClosing closing;  // the closing status's values, when Done
 };
 
 // The dialog texts.
@@ -52,17 +53,17 @@ QString JClusterNoTailQuestion();
 // RunJClusterTally: empties the store and reads the page lines into it; when the head
 // word is missing, or the end phrase is missing and the user does not go on, the store
 // and the lists stay empty and the lines unchanged. Otherwise the lines become the
-// field lines, the rows are sorted, cleared of repeats and numbered, state.TallyRowCount
-// is set, and FinishJClusterTally runs. Turns the store's CheckedFirst off.
+// field lines, the rows are sorted, cleared of repeats and numbered, and
+// FinishJClusterTally runs over them. Turns the store's CheckedFirst off.
 JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, const JClusterTallyInputs &inputs,
                                      TallyRunState &state, const JClusterTallyHooks &hooks = {});
 
 // FinishJClusterTally: the per-call counts (column QSOS), the daily tally and the tally
 // by place with the road stations of the chosen prefectures as places without reports
-// (no QTH-master places). Uses state.TallyRowCount as the row count. Shows and returns
-// the closing status " 集計完了 ...", which is LastTallyStatus.
-std::string FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, TallyRunState &state,
-                                TallyLists &lists, const TallyHooks &hooks = {});
+// (no QTH-master places), over the `rows` reports read. Shows the closing status
+// " 集計完了 ..." and returns its values.
+TallyClosing FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, int rows, TallyRunState &state,
+                                 TallyLists &lists, const TallyHooks &hooks = {});
 
 // What the window sets once the tail has run: everything that depends on whether the
 // store has rows (the first row selected, Button3 and the replace controls, Button10,

@@ -1,8 +1,9 @@
 // The award / road-station run at the end of a tally: DetectReferences finds the award
 // and road-station references of the QSO rows quietly and marks the definition places
 // worked; BuildSheet makes the award / road-station sheet. The logic is awards/
-// (AwardRun.h, AwardSheet.h); this class runs it over what the request hands it and
-// returns the sheet's text. Reading the options and showing the sheet are the caller's.
+// (AwardRun.h, AwardSheet.h); this class runs it over what the request hands it and the
+// targets it may write, and returns the sheet's text. Reading the options and showing
+// the sheet are the caller's.
 #pragma once
 
 #include <QString>
@@ -15,15 +16,21 @@
 class QsoList;
 struct TallyRunState;
 
+// All the run reads besides its targets.
 struct AwardSheetRequest {
-  const TallyRunState *tally = nullptr;         // what the tally found
-  QsoList *store = nullptr;                     // the QSO rows of the tally
-  DefinitionSheetState *definitions = nullptr;  // the award and road-station definitions
-  AwardSheetOptions options;                    // the settings as they stand now
+  const TallyRunState *tally = nullptr;  // what the tally found
+  AwardSheetOptions options;             // the settings as they stand now
   // The two tally lists the sheet counts: the run's own lists as it builds its sheet, read
   // where they are (a tally of a million QSOs is never copied for its sheet).
   const TallyItems *places = nullptr, *daily = nullptr;
-  std::string tallyStatus;  // the closing status of the tally, Shift-JIS
+  QString tallyStatus;  // the closing status of the tally as the status bar shows it
+};
+
+// What the run writes: the detection marks the QSO rows of the tally and the definition
+// places worked; the sheet keeps its list texts in the definitions and reads the rows.
+struct AwardSheetTargets {
+  QsoList &store;
+  DefinitionSheetState &definitions;
 };
 
 class AwardSheetRun {
@@ -34,9 +41,10 @@ class AwardSheetRun {
   // The quiet detection passes, when the run is due (the QSO list has rows or a
   // not-yet-operated choice is in force); false when it is not, with nothing changed.
   // The status bar ends with the request's tallyStatus.
-  bool DetectReferences(const AwardSheetRequest &request);
-  // The sheet of the last detection, one line after another, each ending in "\n".
-  QString BuildSheet(const AwardSheetRequest &request);
+  bool DetectReferences(const AwardSheetRequest &request, AwardSheetTargets targets);
+  // The sheet of the last detection, one line after another, each ending in "\n"; empty
+  // when the request lacks the tally or its lists.
+  QString BuildSheet(const AwardSheetRequest &request, AwardSheetTargets targets);
 
  private:
   TallyHooks hooks_;

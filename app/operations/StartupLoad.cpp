@@ -13,7 +13,7 @@ QString StartupLoad::SaveCache(const StartupCacheSave &save, IniFile &settingsFi
   DefinitionSheetState &definitions = *data_.definitions;
 
   BootCacheExtras extras;
-  extras.lastRecNum = LastRecNum;
+  extras.lastRecNum = lastRecNum_;
   extras.appendMode = save.appendMode;
 
   BootCacheContent content;
@@ -39,9 +39,11 @@ QString StartupLoad::SaveCache(const StartupCacheSave &save, IniFile &settingsFi
   return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
 }
 
-void StartupLoad::RemoveCache(const StartupPaths &paths) {
+void StartupLoad::ForgetOldCopies(const StartupPaths &paths) {
   DeleteBootCache(paths.bootFolder);
   cacheState_ = BootCacheState();
+  ClearMemTable(data_.logTable);
+  ClearMemTable(data_.masterTable);
 }
 
 StartupLoad::CacheRestore StartupLoad::BeginCacheRestore(const StartupLoadRequest &request) {
@@ -52,7 +54,7 @@ StartupLoad::CacheRestore StartupLoad::BeginCacheRestore(const StartupLoadReques
   content.masterTable = data_.masterTable;
   content.sources = CurrentBootCacheSources(paths.dataFolder);
   BootCacheExtras extras;
-  extras.lastRecNum = LastRecNum;
+  extras.lastRecNum = lastRecNum_;
   extras.appendMode = request.appendMode;
   BootCacheLoad files(paths.bootFolder, paths.settingsFile, content, extras);
   return {std::move(content), extras, std::move(files)};
@@ -73,7 +75,7 @@ void StartupLoad::FinishCacheRestore(CacheRestore &restore, StartupLoadResult &r
                                .phase = cacheFile.loadPhase});
       },
       &cacheState_);
-  LastRecNum = restore.extras.lastRecNum;
+  lastRecNum_ = restore.extras.lastRecNum;
   result.appendMode = restore.extras.appendMode;
 
   DefinitionSheetState &definitions = *data_.definitions;
@@ -151,7 +153,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
                            .steps = 100,
                            .phase = kPhaseRoadStationFile});
   }
-  if (!definitions.AwardDefinitionsLoaded) {
+  if (!definitions.awardDefinitionsLoaded) {
     if (!definitions.awards.rows.empty()) {
       result.awardFileFromCache = true;
       IndexDefinitions(definitions, DefinitionKind::Award, false, hooks);
@@ -171,7 +173,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
       reports_.ShowProgress(
           {.stage = kStageAwardFileLoaded, .endPercent = 95, .step = 100, .steps = 100, .phase = kPhaseAwardFile});
     }
-    definitions.AwardDefinitionsLoaded = true;
+    definitions.awardDefinitionsLoaded = true;
   }
 
   reports_.ShowProgress(
@@ -181,6 +183,6 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
       {.stage = kStageStartupFinishing, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
   reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseStartupFinishing});
   reports_.RestoreCursor();
-  StartupLoadDone = true;
+  done_ = true;
   return result;
 }

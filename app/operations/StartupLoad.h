@@ -88,8 +88,9 @@ class StartupLoad {
   // is valid, imports the copies that changed, prepares the definitions, and gives back
   // what the window shows. `steps` hears of what the window shows while the load goes on.
   StartupLoadResult Load(const StartupLoadRequest &request, const StartupLoadSteps &steps = {});
-  // Fresh copies were made: the cache of the old ones goes.
-  void RemoveCache(const StartupPaths &paths);
+  // Fresh copies were made: the cache of the old ones goes, and so do the tables read
+  // from them, so that the next load imports both copies again.
+  void ForgetOldCopies(const StartupPaths &paths);
   // The close's save: writes only after a load of this process (before one the window
   // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
   // lists) and only what changed since the cache was loaded or saved. Returns what could
@@ -98,8 +99,8 @@ class StartupLoad {
   // the settings file the close saves the settings into next.
   QString SaveCache(const StartupCacheSave &save, IniFile &settingsFile);
 
-  int LastRecNum = 0;            // [DumpFiles] LastRecNum, kept as read
-  bool StartupLoadDone = false;  // a load has run
+  // A load has run.
+  bool Done() const { return done_; }
 
  private:
   // A restore of the start-up cache: begun before the progress panel shows, so that the
@@ -116,6 +117,8 @@ class StartupLoad {
 
   OperationReports &reports_;
   StartupData data_;
+  bool done_ = false;           // a load has run
+  int lastRecNum_ = 0;          // [DumpFiles] LastRecNum, kept as read
   bool resultsLoaded_ = false;  // a load ran: the window holds the results of `sources_`
   BootCacheSources sources_;    // the copies the tables and lists were built from
   BootCacheState cacheState_;   // what this process last read from or wrote into the cache

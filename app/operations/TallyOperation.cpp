@@ -5,24 +5,10 @@
 #include "JClusterTally.h"
 #include "ProgressPhase.h"
 #include "QsoList.h"
-#include "QsoListView.h"
 #include "RoadStationDirectory.h"
 #include "TallyTexts.h"
 
-namespace {
-
-void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
-// The QSO list shows as many rows as the store holds: a store filled in bulk leaves
-// its view's count alone until it is told.
-void ShowStoreCount(QsoList &store) {
-  if (QsoListView *view = store.View()) view->SetItemCount(store.Count());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていません"); }
 
@@ -124,7 +110,7 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   result.rangeEnd = conditions.rangeEnd;
   const LogQueryRun run = request.logTable ? RunExtraction(*request.logTable, query, store)
                                            : LogQueryRun{LogQueryRun::NoLogbook, std::string(), 0};
-  ShowStoreCount(store);
+  host_.ShowStoreCount(store.Count());
   if (run.result != LogQueryRun::Ok) {
     // Only a database that cannot even be opened is a memory fault; a query that fails
     // says why, so the user can mend the condition instead of restarting Windows; and a
@@ -134,14 +120,14 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
     QString text;
     switch (run.result) {
       case LogQueryRun::NoLogbook:
-        result.status = Cp932Encode(NoLogbookStatus());
+        result.stopText = NoLogbookStatus();
         text = QStringLiteral(
             "ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため集計できません。\n本アプリの集計処理を中断します。\n\n"
             "設定画面「ﾌｧｲﾙ設定」の「[１] turboHAMLOG」でHAMLOGのﾌｫﾙﾀﾞを確認し、\n"
             "「更新」でﾌｧｲﾙを複製して取り込んでから「集計開始」を行ってください。");
         break;
       case LogQueryRun::QueryFailed:
-        result.status = Cp932Encode(QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error)));
+        result.stopText = QStringLiteral("SQL error: %1\n").arg(QString::fromStdString(run.error));
         text = QStringLiteral("抽出条件による検索に失敗しました。\n本アプリの集計処理を中断します。\n\n") +
                QString::fromStdString(run.error);
         break;
@@ -151,24 +137,24 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
             "「集計開始」で繰り返しこのエラーが生じるときは\n本アプリ終了後にWindowsの再起動をおすすめします。");
         break;
     }
-    if (!result.status.empty()) reports_.ShowStatus(Cp932Decode(result.status), true);
+    if (!result.stopText.isEmpty()) reports_.ShowStatus(result.stopText, true);
     reports_.ShowError(text);
     return;  // the guard hides the panel
   }
 
-  result.status =
+  result.closing =
       RunTallyLists(store, inputs, result.record, result.lists, reports_.StepHooks(StepReport::EveryTenthStatus));
-  ShowStoreCount(store);
+  host_.ShowStoreCount(store.Count());
   result.hasRows = store.Count() > 0;
   host_.ShowLists(result);
-  reports_.ShowStatus(Cp932Decode(result.status), false);
+  reports_.ShowStatus(result.Status(), false);
   guard.RestoreCursor();
 
   // The award / road-station sheet follows when there are QSO rows or a not-yet-operated
   // option is in force.
   if (result.hasRows || inputs.notOperated.byEdit || (inputs.notOperated.byList && request.prefecturesChosen)) {
-    ReplaceAll(result.status, ShiftJisText(" 集計完了  "), ShiftJisText(" 集計表作成"));
-    reports_.ShowStatus(Cp932Decode(result.status), true);
+    result.stage = TallyStage::SheetsBuilding;
+    reports_.ShowStatus(result.Status(), true);
     host_.BuildAwardSheet(result);
     host_.FinishSheets(sheetAtEnd);
     result.sheetsShown = true;
@@ -178,15 +164,16 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   reports_.ShowProgress({.stage = kPhaseDone, .endPercent = 100, .step = 1, .steps = 1, .phase = kPhaseDone});
   reports_.ShowProgress(
       {.stage = kPhaseDone, .endPercent = kProgressHidePanel, .step = 1, .steps = 1, .phase = kPhaseDone});
-  ReplaceAll(result.status, ShiftJisText(" 集計表作成"), ShiftJisText(" すべて完了"));
-  reports_.ShowStatus(Cp932Decode(result.status), true);
+  // A run that made its sheet says so; one that had nothing for a sheet stays "集計完了".
+  if (result.stage == TallyStage::SheetsBuilding) result.stage = TallyStage::AllDone;
+  reports_.ShowStatus(result.Status(), true);
 }
 
 void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, const TallyTargets &targets,
                                      TallyListInputs inputs, bool sheetAtEnd, TallyResult &result) {
   result.waitForNextPage = true;
   guard.Hourglass();
-  reports_.ShowStatus(Cp932Decode(ShiftJisText(" 集計開始...")), true);
+  reports_.ShowStatus(QStringLiteral(" 集計開始..."), true);
   reports_.ProcessEvents();
 
   JClusterTallyInputs road;
@@ -204,11 +191,14 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   QStringList noPage;
   JClusterTallyResult tallied = RunJClusterTally(targets.jclusterPageLines ? *targets.jclusterPageLines : noPage,
                                                  targets.store, road, result.record, hooks);
-  ShowStoreCount(targets.store);
+  host_.ShowStoreCount(targets.store.Count());
   result.failed = tallied.outcome != JClusterTallyOutcome::Done;
   result.lists = std::move(tallied.lists);
   result.hasRows = tallied.rowCount > 0;
-  result.status = tallied.status;
+  if (tallied.outcome == JClusterTallyOutcome::Done)
+    result.closing = tallied.closing;
+  else
+    result.stopText = Cp932Decode(tallied.status);
   host_.ShowLists(result);
   // The stages of this road are numbered as their phases.
   reports_.ShowProgress({.stage = kPhaseDataTally, .endPercent = 90, .steps = 1, .phase = kPhaseDataTally});
@@ -223,5 +213,5 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   reports_.ShowProgress(
       {.stage = kPhaseTallyFinished, .endPercent = kProgressHidePanel, .steps = 1, .phase = kPhaseTallyFinished});
   // The award passes showed their own lines; the run ends with its closing text.
-  if (!result.status.empty()) reports_.ShowStatus(Cp932Decode(result.status), true);
+  reports_.ShowStatus(result.Status(), true);
 }

@@ -29,6 +29,7 @@
 #include "OperationReports.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
+#include "TallyTexts.h"
 #include "WinApi.h"
 
 class QsoList;
@@ -82,9 +83,16 @@ struct TallyResult {
   QString rangeStart, rangeEnd;  // the record range as the query builder settled it
   TallyLists lists;              // the daily tally and the tally by place as built
   bool hasRows = false;          // the QSO store has rows
-  std::string status;            // the closing status text (Shift-JIS)
+  // The closing status as values: the counts of a run that built its lists and the stage
+  // it reached, or the text of a run that stopped (no logbook, a failed query, a page cut).
+  TallyClosing closing;
+  TallyStage stage = TallyStage::Counted;
+  QString stopText;
   bool sheetsShown = false;      // "集計表表示" can show the sheets of the run
   bool waitForNextPage = false;  // J-Cluster: "集計開始" stays off until the next result page
+
+  // The closing status as the status bar shows it.
+  QString Status() const { return stopText.isEmpty() ? TallyClosingText(closing, stage) : stopText; }
 };
 
 // What happens in the window while a run goes on, besides its reports.
@@ -101,6 +109,9 @@ class TallyHost {
   virtual void ShowQsoPage() = 0;
   // A today-only run shows its period in the top bar, and the kept one again at its end.
   virtual void ShowPeriod(const TallyPeriod &period) = 0;
+  // The QSO list shows `count` rows: a store filled in bulk leaves its list's count alone
+  // until it is told.
+  virtual void ShowStoreCount(int count) = 0;
   // The lists of `result` as soon as they are built, before the sheet is built from them.
   virtual void ShowLists(const TallyResult &result) = 0;
   // The sheet build: both sheets emptied as the run starts; the award / road-station

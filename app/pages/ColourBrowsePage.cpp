@@ -63,22 +63,19 @@ ColourBrowsePage::ColourBrowsePage(QsoList &store, QWidget *parent)
   connect(u.Button43, &QPushButton::clicked, this, &ColourBrowsePage::editClicked);
   connect(u.Button46, &QPushButton::clicked, this, &ColourBrowsePage::copyStepsClicked);
 
-  colourMenu = new ProgramMenu(this);
-  colourMenu->setObjectName("PopupMenu6");
-  searchSiteSettingsAction = colourMenu->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
-  colourSettingsAction = colourMenu->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));
-  homeSettingsAction = colourMenu->addAction(QStringLiteral("( &H ) 設定画面へ 　ﾎｰﾑ"));
-  colourMenu->addSeparator();
-  backToColourBrowserAction = colourMenu->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
-  connect(backToColourBrowserAction, &QAction::triggered, this, &ColourBrowsePage::backToColourBrowserClicked);
-  const auto show = [](const std::function<void()> &setting) {
-    if (setting) setting();
-  };
-  connect(searchSiteSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showWebSearchTemplate); });
-  connect(colourSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showColourStyle); });
-  connect(homeSettingsAction, &QAction::triggered, this, [this, show] { show(links_.showStartAddress); });
+  colourMenu_ = new ProgramMenu(this);
+  colourMenu_->setObjectName("PopupMenu6");
+  QAction *searchSiteSettings = colourMenu_->addAction(QStringLiteral("( &F ) 設定画面へ 　検索ｻｲﾄ"));
+  QAction *colourSettings = colourMenu_->addAction(QStringLiteral("( &C ) 設定画面へ 　色分け"));
+  QAction *homeSettings = colourMenu_->addAction(QStringLiteral("( &H ) 設定画面へ 　ﾎｰﾑ"));
+  colourMenu_->addSeparator();
+  QAction *backToColourBrowser = colourMenu_->addAction(QStringLiteral("( &B ) 色分けﾌﾞﾗｳｽﾞ 画面へ戻る"));
+  connect(backToColourBrowser, &QAction::triggered, this, &ColourBrowsePage::backToColourBrowserClicked);
+  connect(searchSiteSettings, &QAction::triggered, this, [this] { emit settingRequested(Setting::WebSearchTemplate); });
+  connect(colourSettings, &QAction::triggered, this, [this] { emit settingRequested(Setting::ColourStyle); });
+  connect(homeSettings, &QAction::triggered, this, [this] { emit settingRequested(Setting::StartAddress); });
   connect(u.Panel20, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { colourMenu->popup(ui_->Panel20->mapToGlobal(p)); });
+          [this](const QPoint &p) { colourMenu_->popup(ui_->Panel20->mapToGlobal(p)); });
 }
 
 ColourBrowsePage::~ColourBrowsePage() = default;
@@ -93,7 +90,7 @@ void ColourBrowsePage::FocusForCopy() {
   ui_->Button42->setFocus(Qt::OtherFocusReason);
   if (browser_) browser_->FocusContent();
 }
-void ColourBrowsePage::PopUpColourMenu(const QPoint &globalPos) { colourMenu->popup(globalPos); }
+void ColourBrowsePage::PopUpColourMenu(const QPoint &globalPos) { colourMenu_->popup(globalPos); }
 
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;
@@ -108,12 +105,10 @@ EdgeBrowser *ColourBrowsePage::Browser() {
   return browser_;
 }
 
-QString ColourBrowsePage::SearchTemplate() const {
-  return links_.webSearchTemplate ? links_.webSearchTemplate() : QString();
-}
+QString ColourBrowsePage::SearchTemplate() const { return settings_.webSearchTemplate; }
 
 void ColourBrowsePage::StartColourBrowse(ReportList list, std::optional<QStringList> selectedRow) {
-  if (!links_.shown || links_.shown()) return;
+  if (shown_) return;
   emit showRequested();
   if (ShowMessageDlg(QString::fromUtf8(kCollectQuestion), MsgDlgType::Confirmation, mbOKCancel, QPoint(-1, -1), mbOK,
                      window()) != mrOk) {
@@ -136,9 +131,9 @@ void ColourBrowsePage::StartColourBrowse(ReportList list, std::optional<QStringL
 
 void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   Ui::ColourBrowsePage &u = *ui_;
-  if (fromHome && links_.startAddress) u.Edit35->setText(links_.startAddress());
+  if (fromHome) u.Edit35->setText(settings_.startAddress);
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
-  PageLoaded = false;
+  pageLoaded_ = false;
   backToColourBrowserClicked();
   Browser()->Navigate(target);
 }
@@ -150,8 +145,8 @@ void ColourBrowsePage::closeColourPageClicked() { emit returnRequested(); }
 
 void ColourBrowsePage::colourCallsClicked() {
   bool checkList = true;
-  if (PageLoaded && IsPdfPage) {
-    if (CurrentUrl == ui_->Edit35->text()) {
+  if (pageLoaded_ && isPdfPage_) {
+    if (currentUrl_ == ui_->Edit35->text()) {
       ShowMessageDlg(QString::fromUtf8(kPdfColourMessage), MsgDlgType::Confirmation, mbOKOnly, QPoint(-1, -1), mbOK,
                      window());
       return;
@@ -164,15 +159,14 @@ void ColourBrowsePage::colourCallsClicked() {
                    window());
     return;
   }
-  if (!PageLoaded || !browser_) return;
-  const QString style = links_.colourStyle ? links_.colourStyle() : QString();
-  for (const QString &script : ColourScripts(calls, style)) browser_->ExecuteScript(script);
+  if (!pageLoaded_ || !browser_) return;
+  for (const QString &script : ColourScripts(calls, settings_.colourStyle)) browser_->ExecuteScript(script);
 }
 
 void ColourBrowsePage::searchSiteClicked() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
 
 void ColourBrowsePage::browserHomeClicked() {
-  if (links_.startAddress) ui_->Edit35->setText(links_.startAddress());
+  ui_->Edit35->setText(settings_.startAddress);
   NavigateColourBrowser(false);
 }
 
@@ -196,17 +190,17 @@ void ColourBrowsePage::browserNavigationCompleted(bool success, int webErrorStat
   if (success) {
     u.Button36->setEnabled(true);
     currentAddress_ = browser_->Url();
-    CurrentUrl = DecodeColourAddress(currentAddress_);
-    PageLoaded = true;
-    IsPdfPage = IsPdfAddress(CurrentUrl);
-    u.Edit35->setText(CurrentUrl);
+    currentUrl_ = DecodeColourAddress(currentAddress_);
+    pageLoaded_ = true;
+    isPdfPage_ = IsPdfAddress(currentUrl_);
+    u.Edit35->setText(currentUrl_);
   } else {
     u.Button36->setEnabled(false);
-    PageLoaded = false;
-    IsPdfPage = false;
+    pageLoaded_ = false;
+    isPdfPage_ = false;
     emit statusText(ColourBrowserErrorText(webErrorStatus));
   }
-  emit pdfConversionEnabled(IsPdfPage);
+  emit pdfConversionEnabled(isPdfPage_);
   u.Button33->setEnabled(browser_->CanGoBack());
   u.Button35->setEnabled(browser_->CanGoForward());
 }
@@ -218,8 +212,8 @@ void ColourBrowsePage::browserZoomChanged(double factor) {
 }
 
 void ColourBrowsePage::pdfToHtmlClicked() {
-  if (!IsPdfPage ||
-      !(CurrentUrl.contains(QLatin1String("https://")) || CurrentUrl.contains(QLatin1String("http://")))) {
+  if (!isPdfPage_ ||
+      !(currentUrl_.contains(QLatin1String("https://")) || currentUrl_.contains(QLatin1String("http://")))) {
     ShowMessageDlg(QStringLiteral("PDF以外のファイルは対象外です"), MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
                    window());
     return;
@@ -230,13 +224,13 @@ void ColourBrowsePage::pdfToHtmlClicked() {
     WaitCursor wait;
     download = DownloadWithTimeout(currentAddress_);
   }
-  emit pdfConversionEnabled(IsPdfPage);
+  emit pdfConversionEnabled(isPdfPage_);
   if (!download.ok) {
     ShowMessageDlg(QStringLiteral("PDFダウンロードエラー\n\n") + download.error, MsgDlgType::Error, mbOKOnly,
                    QPoint(-1, -1), mbOK, window());
     return;
   }
-  const QString pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(CurrentUrl));
+  const QString pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(currentUrl_));
   const QString pagePath = ConvertedPagePath(pdfPath, ColourPagePath());
   if (!WriteFileAtomically(pdfPath, download.body)) {
     ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pdfPath)),
@@ -261,9 +255,7 @@ void ColourBrowsePage::pdfToHtmlClicked() {
   QByteArray bytes;
   if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
   page.close();
-  const bool marginOn = links_.pdfMarginOn && links_.pdfMarginOn();
-  const QString marginStyle = links_.pdfMarginStyle ? links_.pdfMarginStyle() : QString();
-  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, marginOn, marginStyle))) {
+  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, settings_.pdfMarginOn, settings_.pdfMarginStyle))) {
     ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pagePath)),
                    MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;

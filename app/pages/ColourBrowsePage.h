@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,24 +25,26 @@ class QsoList;
 class ColourBrowsePage : public QWidget {
   Q_OBJECT
  public:
-  // "色分け" collects its call signs from `store` (the window's QSO rows).
+  // "色分け" collects its call signs from `store` (the program's QSO rows, which it puts
+  // back in row-number order).
   explicit ColourBrowsePage(QsoList &store, QWidget *parent = nullptr);
   ~ColourBrowsePage() override;
 
-  // What the page reads and shows elsewhere, given by the main window: the settings of
-  // "その他" (the search template Edit16, the colour style Edit19, the start address
-  // Edit39, the PDF margin CheckBox84 / Edit40), whether this page is the one on show,
-  // and the settings page showing the first three with the focus (the "設定画面へ" items).
-  struct Links {
-    std::function<QString()> webSearchTemplate;
-    std::function<QString()> colourStyle;
-    std::function<QString()> startAddress;
-    std::function<bool()> pdfMarginOn;
-    std::function<QString()> pdfMarginStyle;
-    std::function<bool()> shown;
-    std::function<void()> showWebSearchTemplate, showColourStyle, showStartAddress;
+  // The settings of "その他" the page reads, told by the main window as they change: the
+  // search template (Edit16), the colour style (Edit19), the start address "初期URL"
+  // (Edit39) and the margin of a converted PDF page (CheckBox84, Edit40).
+  struct BrowseSettings {
+    QString webSearchTemplate;
+    QString colourStyle;
+    QString startAddress;
+    bool pdfMarginOn = false;
+    QString pdfMarginStyle;
   };
-  void SetLinks(const Links &links) { links_ = links; }
+  void SetBrowseSettings(const BrowseSettings &settings) { settings_ = settings; }
+  // Whether this page is the one on show, told as the shown page changes.
+  void SetShown(bool shown) { shown_ = shown; }
+  // The settings the "設定画面へ" items show with the focus.
+  enum class Setting { WebSearchTemplate, ColourStyle, StartAddress };
 
   // The address box Edit35.
   QString AddressText() const;
@@ -68,10 +69,11 @@ class ColourBrowsePage : public QWidget {
   const QStringList &CallList() const { return callList_; }
   void SetCallList(const QStringList &calls) { callList_ = calls; }
 
-  // The state of the browser as colouring and conversion see it.
-  bool PageLoaded = false;  // the last navigation completed successfully
-  QString CurrentUrl;       // its address, decoded
-  bool IsPdfPage = false;   // CurrentUrl ends with ".pdf"
+  // The state of the browser as colouring and conversion see it: the last navigation
+  // completed successfully, its address (decoded), and whether that ends with ".pdf".
+  bool PageLoaded() const { return pageLoaded_; }
+  const QString &CurrentUrl() const { return currentUrl_; }
+  bool IsPdfPage() const { return isPdfPage_; }
 
   // Collects the call signs of the selected row (its cells; none: no row selected) of
   // `list`, the daily tally or the tally by place, into the call list, after the user's
@@ -93,11 +95,9 @@ class ColourBrowsePage : public QWidget {
   void browserNavigationCompleted(bool success, int webErrorStatus);
   void browserZoomChanged(double factor);
 
-  QMenu *colourMenu = nullptr;  // of the bar and of the editor Memo_rich
-  QAction *searchSiteSettingsAction = nullptr, *colourSettingsAction = nullptr, *homeSettingsAction = nullptr,
-          *backToColourBrowserAction = nullptr;
-
  signals:
+  // A "設定画面へ" item: the settings page is to show `setting` with the focus.
+  void settingRequested(ColourBrowsePage::Setting setting);
   // This page is to be shown (its tab made visible), or the page it came from again.
   void showRequested();
   void returnRequested();
@@ -116,7 +116,12 @@ class ColourBrowsePage : public QWidget {
 
   std::unique_ptr<Ui::ColourBrowsePage> ui_;
   QsoList &store_;
-  Links links_;
+  BrowseSettings settings_;
+  bool shown_ = false;
+  QMenu *colourMenu_ = nullptr;  // of the bar and of the editor Memo_rich
+  bool pageLoaded_ = false;
+  QString currentUrl_;
+  bool isPdfPage_ = false;
   QString userDataFolder_;
   EdgeBrowser *browser_ = nullptr;
   QUrl currentAddress_;   // the address as the browser holds it (encoded), for the download

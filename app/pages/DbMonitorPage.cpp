@@ -5,8 +5,6 @@
 
 #include "HamlogImport.h"
 #include "ListModels.h"
-#include "MessageDlg.h"
-#include "Progress.h"
 #include "Settings.h"
 #include "TableLookup.h"
 #include "ui_DbMonitorPage.h"
@@ -58,16 +56,16 @@ std::function<QString(int, int)> MonitorCells(const MemTable *const &shown,
 
 }  // namespace
 
-DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent)
+DbMonitorPage::DbMonitorPage(const MemTable &logTable, const MemTable &masterTable, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::DbMonitorPage>()), log_(logTable), master_(masterTable) {
   ui_->setupUi(this);
   Ui::DbMonitorPage &u = *ui_;
-  logModel = new VirtualListModel(ReportList::LogMonitor, this);
-  masterModel = new VirtualListModel(ReportList::MasterMonitor, this);
-  u.ListView7->setModel(logModel);
-  u.ListView8->setModel(masterModel);
-  logModel->CellText = MonitorCells(logShown_, &LogMonitorCell);
-  masterModel->CellText = MonitorCells(masterShown_, &MasterMonitorCell);
+  logModel_ = new VirtualListModel(ReportList::LogMonitor, this);
+  masterModel_ = new VirtualListModel(ReportList::MasterMonitor, this);
+  u.ListView7->setModel(logModel_);
+  u.ListView8->setModel(masterModel_);
+  logModel_->CellText = MonitorCells(logShown_, &LogMonitorCell);
+  masterModel_->CellText = MonitorCells(masterShown_, &MasterMonitorCell);
 
   connect(u.Button55, &QPushButton::clicked, this, &DbMonitorPage::importLogbookClicked);
   connect(u.Button56, &QPushButton::clicked, this, &DbMonitorPage::importMasterClicked);
@@ -86,21 +84,11 @@ DbMonitorPage::DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget 
 
 DbMonitorPage::~DbMonitorPage() = default;
 
-void DbMonitorPage::importLogbookClicked() { ImportHamlogTable(HamlogImportMode::Logbook); }
-void DbMonitorPage::importMasterClicked() { ImportHamlogTable(HamlogImportMode::Master); }
-
-void DbMonitorPage::ImportHamlogTable(HamlogImportMode mode) {
-  MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
-  const HamlogProgressStage stage = HamlogImportProgressStage(mode);
-  const HamlogImportResult result = ::ImportHamlogTable(mode, table, [&](int step, int steps) {
-    if (progress_) progress_->Show(stage.At(step, steps));
-  });
-  if (result.Failed()) ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-  ShowLoadedTable(mode);
-}
+void DbMonitorPage::importLogbookClicked() { emit importRequested(HamlogImportMode::Logbook); }
+void DbMonitorPage::importMasterClicked() { emit importRequested(HamlogImportMode::Master); }
 
 void DbMonitorPage::ShowLoadedTable(HamlogImportMode mode) {
-  const MemTable &table = mode == HamlogImportMode::Logbook ? *log_ : *master_;
+  const MemTable &table = mode == HamlogImportMode::Logbook ? log_ : master_;
   if (!table.Active()) return;
   if (mode == HamlogImportMode::Logbook)
     ShowLog(table);
@@ -110,48 +98,48 @@ void DbMonitorPage::ShowLoadedTable(HamlogImportMode mode) {
 
 void DbMonitorPage::ShowLog(const MemTable &table) {
   logShown_ = &table;
-  logModel->SetItemCount(static_cast<int>(table.RecordCount()));
+  logModel_->SetItemCount(static_cast<int>(table.RecordCount()));
 }
 
 void DbMonitorPage::ShowMaster(const MemTable &table) {
   masterShown_ = &table;
-  masterModel->SetItemCount(static_cast<int>(table.RecordCount()));
+  masterModel_->SetItemCount(static_cast<int>(table.RecordCount()));
 }
 
 void DbMonitorPage::filterLogbookClicked() {
-  if (!log_->Active()) return;
+  if (!log_.Active()) return;
   QString error;
-  if (!FilterRecordsInto(*log_, logFilterWork, logFiltered, ui_->Edit46->text(), &error)) {
+  if (!FilterRecordsInto(log_, logFilterWork_, logFiltered_, ui_->Edit46->text(), &error)) {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  ShowLog(logFiltered);
+  ShowLog(logFiltered_);
   emit startButtonEnabled(true);
 }
 
 void DbMonitorPage::wholeLogbookClicked() {
-  if (!log_->Active()) return;
-  logFilterWork.Close();
-  logFiltered.Close();
-  ShowLog(*log_);
+  if (!log_.Active()) return;
+  logFilterWork_.Close();
+  logFiltered_.Close();
+  ShowLog(log_);
   emit startButtonEnabled(false);
 }
 
 void DbMonitorPage::wholeMasterClicked() {
-  if (!master_->Active()) return;
-  masterFilterWork.Close();
-  masterFiltered.Close();
-  ShowMaster(*master_);
+  if (!master_.Active()) return;
+  masterFilterWork_.Close();
+  masterFiltered_.Close();
+  ShowMaster(master_);
 }
 
 void DbMonitorPage::filterMasterClicked() {
-  if (!master_->Active()) return;
+  if (!master_.Active()) return;
   QString error;
-  if (!FilterRecordsInto(*master_, masterFilterWork, masterFiltered, ui_->Edit47->text(), &error)) {
+  if (!FilterRecordsInto(master_, masterFilterWork_, masterFiltered_, ui_->Edit47->text(), &error)) {
     ShowPlainMessage(window(), QStringLiteral("フィルタエラー: ") + error);
     return;
   }
-  ShowMaster(masterFiltered);
+  ShowMaster(masterFiltered_);
 }
 
 int DbMonitorPage::DividerLeft() const {

@@ -11,7 +11,6 @@
 #include "HamlogImport.h"
 #include "MemTable.h"
 
-class ProgressPanel;
 namespace Ui {
 class DbMonitorPage;
 }
@@ -20,11 +19,10 @@ class VirtualListModel;
 class DbMonitorPage : public QWidget {
   Q_OBJECT
  public:
-  // logTable, masterTable: FDMemTable1 and FDMemTable2, owned by the main window.
-  DbMonitorPage(MemTable *logTable, MemTable *masterTable, QWidget *parent = nullptr);
+  // logTable, masterTable: FDMemTable1 and FDMemTable2, the program's, which outlive the
+  // page; it shows them and asks for their imports through its signal.
+  DbMonitorPage(const MemTable &logTable, const MemTable &masterTable, QWidget *parent = nullptr);
   ~DbMonitorPage() override;
-  // The progress panel and status bar that reading a file reports to (none: silent).
-  void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
 
   // The left edge of the divider between the two lists (Splitter1), which the settings
   // keep. A divider never laid out (the page not shown yet) keeps the edge last set.
@@ -33,7 +31,8 @@ class DbMonitorPage : public QWidget {
   // The column widths of both lists, scaled to the screen from the design.
   void ApplyListColumns(const std::function<int(int)> &scale);
 
-  // The start-up load read the table of `mode`: its list shows it whole, when it is open.
+  // The table of `mode` was imported (or its import tried): its list shows it whole,
+  // when it is open.
   void ShowLoadedTable(HamlogImportMode mode);
 
   void importLogbookClicked();  // "hdbてすと": import the logbook copy
@@ -43,27 +42,24 @@ class DbMonitorPage : public QWidget {
   void wholeMasterClicked();    // "全再表示" of the QTH master
   void filterMasterClicked();   // record filter of the QTH master (Edit47)
 
-  // Work tables of the record filters.
-  MemTable logFilterWork, logFiltered, masterFilterWork, masterFiltered;
-  VirtualListModel *logModel = nullptr;
-  VirtualListModel *masterModel = nullptr;
-
  signals:
+  // "hdbてすと" / "mstてすと": import the copy of `table` when it changed.
+  void importRequested(HamlogImportMode table);
   // A logbook filter enables "集計開始", "全再表示" disables it.
   void startButtonEnabled(bool enabled);
 
  private:
-  // Imports the logbook copy or the QTH-master copy when it changed, behind the progress
-  // panel; shows a failure; shows the whole table again.
-  void ImportHamlogTable(HamlogImportMode mode);
   // The list shows `table` (the whole one or its filtered rows).
   void ShowLog(const MemTable &table);
   void ShowMaster(const MemTable &table);
 
   std::unique_ptr<Ui::DbMonitorPage> ui_;
-  MemTable *log_;
-  MemTable *master_;
+  const MemTable &log_;
+  const MemTable &master_;
+  // Work tables of the record filters: the page's own.
+  MemTable logFilterWork_, logFiltered_, masterFilterWork_, masterFiltered_;
+  VirtualListModel *logModel_ = nullptr;
+  VirtualListModel *masterModel_ = nullptr;
   const MemTable *logShown_ = nullptr;
   const MemTable *masterShown_ = nullptr;
-  ProgressPanel *progress_ = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "ListModels.h"
 #include "McsvFile.h"
 #include "MessageDlg.h"
-#include "Progress.h"
 #include "Settings.h"
 #include "SettingsTransfer.h"
 #include "SingleAwardFile.h"
@@ -27,31 +26,31 @@ std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
 
 }  // namespace
 
-QString FilesPage::AwardPath() const { return Cp932Decode(paths_->AwardFile); }
+QString FilesPage::AwardPath() const { return Cp932Decode(paths_.AwardFile); }
 
 bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName) {
   return QFileInfo(awardPath).isFile() && shownName.left(7).toUpper() != QLatin1String("KESTOVA") &&
          !awardPath.trimmed().isEmpty();
 }
 
-FilesPage::FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent)
+FilesPage::FilesPage(const DefinitionSheetState &definitions, const AppPathValues &paths, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions), paths_(paths) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
-  awardListModel = new VirtualListModel(ReportList::AwardDefinitions, this);
-  roadStationListModel = new VirtualListModel(ReportList::RoadStationDefinitions, this);
-  u.ListView_MCSV->setModel(awardListModel);
-  u.ListView_MCSV_RS->setModel(roadStationListModel);
-  awardListModel->CellText = [this](int row, int col) {
-    const auto &rows = definitions_->awards.rows;
+  awardListModel_ = new VirtualListModel(ReportList::AwardDefinitions, this);
+  roadStationListModel_ = new VirtualListModel(ReportList::RoadStationDefinitions, this);
+  u.ListView_MCSV->setModel(awardListModel_);
+  u.ListView_MCSV_RS->setModel(roadStationListModel_);
+  awardListModel_->CellText = [this](int row, int col) {
+    const auto &rows = definitions_.awards.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
-  roadStationListModel->CellText = [this](int row, int col) {
-    const auto &rows = definitions_->roadStations.rows;
+  roadStationListModel_->CellText = [this](int row, int col) {
+    const auto &rows = definitions_.roadStations.rows;
     return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)].Column(col) : QString();
   };
-  awardListModel->CellBackColor = SortColumnColour(definitions_->awards);
-  roadStationListModel->CellBackColor = SortColumnColour(definitions_->roadStations);
+  awardListModel_->CellBackColor = SortColumnColour(definitions_.awards);
+  roadStationListModel_->CellBackColor = SortColumnColour(definitions_.roadStations);
   connect(u.Button31, &QPushButton::clicked, this, &FilesPage::copyAndLoadAgainClicked);
   connect(u.Button32, &QPushButton::clicked, this, &FilesPage::browseHamlogFolderClicked);
   connect(u.Button16, &QPushButton::clicked, this, &FilesPage::browseAwardFileClicked);
@@ -67,8 +66,12 @@ FilesPage::FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QW
 FilesPage::~FilesPage() = default;
 
 void FilesPage::RefreshDefinitionLists() {
-  awardListModel->SetItemCount(static_cast<int>(definitions_->awards.rows.size()));
-  roadStationListModel->SetItemCount(static_cast<int>(definitions_->roadStations.rows.size()));
+  awardListModel_->SetItemCount(static_cast<int>(definitions_.awards.rows.size()));
+  roadStationListModel_->SetItemCount(static_cast<int>(definitions_.roadStations.rows.size()));
+}
+
+void FilesPage::RepaintDefinitionList(DefinitionKind kind) {
+  (kind == DefinitionKind::Award ? awardListModel_ : roadStationListModel_)->Refresh();
 }
 
 void FilesPage::ShowAwardFile() {
@@ -81,7 +84,7 @@ void FilesPage::copyAndLoadAgainClicked() {
   ui_->Button31->setEnabled(false);
   ui_->Button32->setEnabled(false);
   emit hamlogRefreshRequested();
-  if (definitions_->awards.rows.empty())
+  if (definitions_.awards.rows.empty())
     ShowMessageDlg(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。\n"), MsgDlgType::Information,
                    mbOKOnly, QPoint(-1, -1), mbOK, window());
   ui_->Button31->setEnabled(true);
@@ -96,41 +99,17 @@ void FilesPage::browseAwardFileClicked() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
-    paths_->AwardFile = Cp932Encode(chosen);
-  }
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    emit awardFileChosen(QDir::toNativeSeparators(dialog.selectedFiles().first()));
   // The file is read by "更新"; the single-award button follows the choice (also a cancel).
   ShowAwardFile();
 }
 
-void FilesPage::readAwardFileAgainClicked() {
-  if (progress_) progress_->Show({.endPercent = kProgressShowPanel, .phase = kPhaseAwardFile});
-  definitions_->AwardReloadActive = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (progress_) progress_->ShowStatusText(QStringLiteral(" MCSVファイルを読み込み中..."), true);
-  definitions_->AwardDefinitionsLoaded = false;
-  const TallyHooks hooks = progress_ ? progress_->Hooks(StepReport::ProgressOnly) : TallyHooks();
-  const AwardLoadResult result =
-      LoadAwardDefinitions(definitions_->awards, AwardPath(), Cp932Encode(ui_->Edit_PK_0->text()), hooks, true);
-  definitions_->AwardDefinitionsLoaded = true;
-  if (result.status == DefinitionLoadResult::Loaded) {
-    ui_->Edit_PK_0->setText(Cp932Decode(result.symbol));
-    ui_->Button23->setEnabled(result.singleAwardAllowed);
-  } else if (result.status == DefinitionLoadResult::NoDefinitions) {
-    ui_->Button23->setEnabled(false);
-  }
-  RefreshDefinitionLists();
-  emit awardDefinitionsReloaded();
-  QApplication::restoreOverrideCursor();
-  if (progress_)
-    progress_->ShowStatusText(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
-                                  .arg(static_cast<qlonglong>(definitions_->awards.rows.size())),
-                              true);
-  if (progress_) progress_->Show({.endPercent = kProgressHidePanel, .phase = kPhaseAwardFile});
-  definitions_->AwardReloadActive = false;
-  if (result.status == DefinitionLoadResult::Failed)
-    ShowMessageDlg(result.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+void FilesPage::readAwardFileAgainClicked() { emit awardFileReloadRequested(); }
+
+void FilesPage::ShowAwardFileRead(const std::optional<QString> &symbol, const std::optional<bool> &singleAwardAllowed) {
+  if (symbol) ui_->Edit_PK_0->setText(*symbol);
+  if (singleAwardAllowed) ui_->Button23->setEnabled(*singleAwardAllowed);
 }
 
 void FilesPage::writeSingleAwardFileClicked() {
@@ -148,7 +127,7 @@ void FilesPage::writeSingleAwardFileClicked() {
     ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;
   }
-  paths_->AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  emit awardFileChosen(QDir::toNativeSeparators(written.path));
   ui_->Edit26->setText(QFileInfo(written.path).fileName());
   ui_->Button23->setEnabled(false);
 }
@@ -158,16 +137,10 @@ void FilesPage::awardSymbolChanged() {
   if (ui_->Edit_PK_0->hasFocus()) ui_->Edit_PK_MCSV->clear();
 }
 
-void FilesPage::awardListHeaderClicked(int column) {
-  definitions_->awards.sortColumn = column;
-  ResortAwardList(*definitions_);
-  awardListModel->Refresh();
-}
+void FilesPage::awardListHeaderClicked(int column) { emit definitionListSortRequested(DefinitionKind::Award, column); }
 
 void FilesPage::roadStationListHeaderClicked(int column) {
-  definitions_->roadStations.sortColumn = column;
-  ResortRoadStationList(*definitions_);
-  roadStationListModel->Refresh();
+  emit definitionListSortRequested(DefinitionKind::RoadStation, column);
 }
 
 void FilesPage::filesPageShown() {

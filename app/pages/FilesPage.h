@@ -9,14 +9,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "AppPaths.h"
+#include "AppData.h"
 #include "AwardState.h"
 #include "SettingsTransfer.h"
 #include "SheetTransfer.h"
 #include "TransferTargets.h"
 
-class ProgressPanel;
 namespace Ui {
 class FilesPage;
 }
@@ -27,15 +27,17 @@ class VirtualListModel;
 class FilesPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
-  // definitions, paths: held by the main window; "参照" changes the award file's path.
-  FilesPage(DefinitionSheetState *definitions, AppPathValues *paths, QWidget *parent = nullptr);
+  // The page shows `definitions` and `paths` (the program's, which outlive it) and asks
+  // for every change of them through its signals.
+  FilesPage(const DefinitionSheetState &definitions, const AppPathValues &paths, QWidget *parent = nullptr);
   ~FilesPage() override;
-  // The progress panel and status bar that reading a file reports to (none: silent).
-  void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
 
   // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
   QString AwardSymbol() const;
   void SetAwardSymbol(const QString &symbol);
+  // A read of the award file with its outcome: the symbol it names and whether
+  // "単一ｱﾜｰﾄﾞ..." may be used, as far as the read told them.
+  void ShowAwardFileRead(const std::optional<QString> &symbol, const std::optional<bool> &singleAwardAllowed);
   // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be used.
   void SetSingleAwardAllowed(bool allowed);
   // The Turbo HAMLOG folder as shown (Edit37), its end in view.
@@ -56,8 +58,10 @@ class FilesPage : public QWidget, public SettingsPart {
   // HAMLOG folder), Edit38, Edit_PK_0, Edit_PK_MCSV.
   std::array<QLineEdit *, 5> MenuEdits() const;
 
-  // The lists show the rows as they are now.
+  // The lists show the rows as they are now: their counts, or (a list re-sorted) their
+  // cells.
   void RefreshDefinitionLists();
+  void RepaintDefinitionList(DefinitionKind kind);
   // The award file's name in Edit26 and the state of "単一ｱﾜｰﾄﾞ..." after the award path
   // changed or the definitions were loaded.
   void ShowAwardFile();
@@ -72,17 +76,20 @@ class FilesPage : public QWidget, public SettingsPart {
   void roadStationListHeaderClicked(int column);
   void filesPageShown();
 
-  VirtualListModel *awardListModel = nullptr;
-  VirtualListModel *roadStationListModel = nullptr;
-
  signals:
-  // The award definitions were read again: their raw lines changed.
-  void awardDefinitionsReloaded();
   // "更新": copy Turbo HAMLOG's files and load again, without the start prompt. The
   // copy runs before the emit returns.
   void hamlogRefreshRequested();
   // "参照": choose the Turbo HAMLOG folder.
   void hamlogFolderRequested();
+  // The award definition file to use from now on (its full path, native separators):
+  // chosen by "参照", or the single-award file just written. The path is the program's
+  // when the emit returns.
+  void awardFileChosen(const QString &path);
+  // "更新" of the award group: read the award file again with the symbol as typed.
+  void awardFileReloadRequested();
+  // A header click of a definition list: sort it by that column.
+  void definitionListSortRequested(DefinitionKind kind, int column);
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -93,9 +100,10 @@ class FilesPage : public QWidget, public SettingsPart {
   // and award file shown (applied only), the award symbol and the sheet-line transfer.
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::FilesPage> ui_;
-  DefinitionSheetState *definitions_;
-  AppPathValues *paths_;
-  ProgressPanel *progress_ = nullptr;
+  const DefinitionSheetState &definitions_;
+  const AppPathValues &paths_;
+  VirtualListModel *awardListModel_ = nullptr;
+  VirtualListModel *roadStationListModel_ = nullptr;
 };
 
 // Whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" may be used: the award file exists, is set,

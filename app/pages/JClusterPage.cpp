@@ -10,11 +10,6 @@ JClusterPage::JClusterPage(QWidget *parent) : QWidget(parent), ui_(std::make_uni
 
 JClusterPage::~JClusterPage() = default;
 
-void JClusterPage::SetConditionsSource(std::function<JClusterPageConditions()> source) {
-  conditions_ = std::move(source);
-  if (session_) session_->SetConditionsSource(conditions_);
-}
-
 void JClusterPage::OpenSearchPage(const QString &searchAddress) {
   if (!browser_) {
     // The browser and its engine start only when the user first asks for J-Cluster; its
@@ -23,7 +18,8 @@ void JClusterPage::OpenSearchPage(const QString &searchAddress) {
     browser_->setObjectName(QStringLiteral("EdgeBrowser2"));
     layout()->addWidget(browser_);
     session_ = new JClusterSession(browser_, &state_, this);
-    if (conditions_) session_->SetConditionsSource(conditions_);
+    // The session reads them when a search page loads: as they stand then.
+    session_->SetConditionsSource([this] { return conditions_; });
     connect(session_, &JClusterSession::StatusText, this, &JClusterPage::statusText);
     connect(session_, &JClusterSession::AddressShown, ui_->Edit23, &QLineEdit::setText);
     connect(session_, &JClusterSession::ResultPageShown, this, &JClusterPage::resultPageShown);

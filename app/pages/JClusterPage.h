@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "JClusterPageHandling.h"
@@ -21,8 +20,9 @@ class JClusterPage : public QWidget {
   explicit JClusterPage(QWidget *parent = nullptr);
   ~JClusterPage() override;
 
-  // The pre-fill reads the period and the prefecture pattern through this.
-  void SetConditionsSource(std::function<JClusterPageConditions()> source);
+  // What the pre-fill of the search form uses (the period, the prefecture pattern, the
+  // search address), told by the main window as it changes.
+  void SetConditions(const JClusterPageConditions &conditions) { conditions_ = conditions; }
   // Opens the search page (made on first use) at `searchAddress`; Edit23 shows it.
   void OpenSearchPage(const QString &searchAddress);
 
@@ -39,5 +39,5 @@ class JClusterPage : public QWidget {
   JClusterState state_;
   EdgeBrowser *browser_ = nullptr;
   JClusterSession *session_ = nullptr;
-  std::function<JClusterPageConditions()> conditions_;
+  JClusterPageConditions conditions_;
 };

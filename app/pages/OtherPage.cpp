@@ -24,6 +24,11 @@ OtherPage::OtherPage(QWidget *parent)
   useCurrentAddress->setObjectName("Button41");
   u.layout69->addWidget(useCurrentAddress, 6, 2);
   connect(useCurrentAddress, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
+  for (QLineEdit *edit : {u.Edit16, u.Edit19, u.Edit39, u.Edit40})
+    connect(edit, &QLineEdit::textChanged, this, &OtherPage::colourBrowseSettingsChanged);
+  connect(u.CheckBox84, &QCheckBox::toggled, this, &OtherPage::colourBrowseSettingsChanged);
+  connect(u.Edit_JClusterURL, &QLineEdit::textChanged, this, &OtherPage::jClusterSearchAddressChanged);
+  connect(u.CheckBox89, &QCheckBox::toggled, this, &OtherPage::callValuesShownChanged);
   connect(u.Button13, &QPushButton::clicked, this, &OtherPage::allPrefecturesOnClicked);
   connect(u.Button14, &QPushButton::clicked, this, &OtherPage::allPrefecturesOffClicked);
   connect(u.ListView4->horizontalHeader(), &QHeaderView::sectionClicked, this, &OtherPage::prefectureHeaderClicked);

@@ -99,6 +99,15 @@ class OtherPage : public QWidget, public SettingsPart {
   void pngFrameChosen(int frame);
   // "現在URLを設定": the colour browser's address is to become the start address.
   void useCurrentColourAddressClicked();
+  // A setting the colour browser reads changed: the search template (Edit16), the
+  // colour style (Edit19), the start address (Edit39) or the PDF margin (CheckBox84,
+  // Edit40). By the user or by the program (the settings file, the edit menu).
+  void colourBrowseSettingsChanged();
+  // The J-Cluster search address (Edit_JClusterURL) changed.
+  void jClusterSearchAddressChanged();
+  // "Panel6 数値表示するデバッグ用" (CheckBox89), whether the progress panel shows the
+  // values of each report, changed.
+  void callValuesShownChanged(bool shown);
 
  private:
   // This page's part of the settings: the call sign, the PNG frame (applied only), the

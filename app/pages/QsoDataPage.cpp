@@ -23,9 +23,9 @@
 QsoDataPage::QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store), logbook_(logbook) {
   ui_->setupUi(this);
-  qsoModel = new QsoListModel(store_, this);
+  qsoModel_ = new QsoListModel(store_, this);
   QTableView *list = ui_->ListView2;
-  list->setModel(qsoModel);
+  list->setModel(qsoModel_);
   MakeSingleRowSelection(list);
 
   qsoMenu = new ProgramMenu(this);
@@ -112,7 +112,7 @@ QsoDataPage::QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *paren
     const int last = list->rowAt(list->viewport()->height() - 1);
     if (first >= 0) qsoRowsNeeded(first, last < 0 ? first + 64 : last);
   });
-  connect(qsoModel, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::qsoMarksChanged);
+  connect(qsoModel_, &QsoListModel::replaceTargetCountChanged, this, &QsoDataPage::qsoMarksChanged);
 
   Ui::QsoDataPage &u = *ui_;
   connect(u.Edit2, &QLineEdit::textChanged, this, &QsoDataPage::replaceOldTextChanged);
@@ -130,10 +130,11 @@ QsoDataPage::~QsoDataPage() = default;
 
 int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
 QsoList &QsoDataPage::Store() const { return store_; }
-int QsoDataPage::ItemCount() const { return qsoModel->ItemCount(); }
+int QsoDataPage::ItemCount() const { return qsoModel_->ItemCount(); }
+void QsoDataPage::ShowRowCount(int count) { qsoModel_->SetItemCount(count); }
 void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row); }
 
-void QsoDataPage::qsoRowsNeeded(int first, int last) { qsoModel->DataHint(first, last); }
+void QsoDataPage::qsoRowsNeeded(int first, int last) { qsoModel_->DataHint(first, last); }
 
 void QsoDataPage::ShowStatusNow(const QString &text) {
   if (progress_) progress_->ShowStatusText(text, true);
@@ -143,7 +144,7 @@ void QsoDataPage::qsoMarksChanged() {
   // The count is kept as a number; the status text follows it when it shows one.
   if (!progress_) return;
   const QString text = progress_->CurrentStatusText();
-  const QString updated = WithReplaceTargetCount(text, qsoModel->ReplaceTargetCount());
+  const QString updated = WithReplaceTargetCount(text, qsoModel_->ReplaceTargetCount());
   if (updated != text) ShowStatusNow(updated);
 }
 
@@ -152,9 +153,9 @@ void QsoDataPage::qsoHeaderClicked(int column) {
   if (column < 0) return;
   const ModifierKeys keys = CurrentModifierKeys();
   const int selected = SelectedRow();
-  const int count = qsoModel->ItemCount();
+  const int count = qsoModel_->ItemCount();
   if (keys.shift && !keys.ctrl) {
-    const QString text = selected >= 0 && count > 0 ? qsoModel->RowText(selected, column) : QString();
+    const QString text = selected >= 0 && count > 0 ? qsoModel_->RowText(selected, column) : QString();
     SetClipboardCellText(text, CellTrim::Both);
     return;
   }
@@ -245,7 +246,7 @@ void QsoDataPage::openQsoMenu(const QPoint &pos) {
   const QModelIndex at = list->indexAt(pos);
   if (at.isValid()) SelectListRow(list, at.row());
   const int row = SelectedRow();
-  if (qsoModel->ItemCount() == 0 || row < 0 || row >= store_.Count()) return;
+  if (qsoModel_->ItemCount() == 0 || row < 0 || row >= store_.Count()) return;
   SetMenuStates(row);
   qsoMenu->popup(list->viewport()->mapToGlobal(pos));
 }
@@ -290,7 +291,7 @@ void QsoDataPage::periodBothFromRowClicked() { TransferSelectedDate(PeriodTarget
 
 void QsoDataPage::replaceOldTextChanged() { MarkReplaceTargets(lastTallyStatus_); }
 
-void QsoDataPage::MarkReplaceTargets(const std::string &status) {
+void QsoDataPage::MarkReplaceTargets(const QString &status) {
   Ui::QsoDataPage &u = *ui_;
   if (u.Panel4->isHidden()) return;
   const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
@@ -298,8 +299,8 @@ void QsoDataPage::MarkReplaceTargets(const std::string &status) {
   ReplaceOptions options = Options();
   options.cutTail = cutTail;
   const int count = ::MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
-  qsoModel->SetReplaceTargetCount(count);
-  qsoModel->Invalidate();
+  qsoModel_->SetReplaceTargetCount(count);
+  qsoModel_->Invalidate();
   u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
   ShowStatusNow(ReplaceTargetStatus(status, count, options));
 }
@@ -309,7 +310,7 @@ void QsoDataPage::replaceNewTextChanged() {
   ReplaceOptions options = Options();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
   u.Button2->setEnabled(
-      ReplaceButtonEnabled(qsoModel->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
+      ReplaceButtonEnabled(qsoModel_->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
 }
 
 void QsoDataPage::setReplaceTextClicked() {
@@ -343,7 +344,7 @@ void QsoDataPage::replaceClicked() {
       RunReplace(store_, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), lastTallyWasJCluster_,
                  replaceBackupDone_, ReplaceLimitsFromFields(logbook_.FieldDefs()), hooks);
   if (!result.status.isEmpty()) ShowStatusNow(result.status);
-  qsoModel->Invalidate();
+  qsoModel_->Invalidate();
   if (!result.warning.isEmpty())
     ShowMessageDlg(QStringLiteral("\n") + result.warning, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
                    window());
@@ -357,9 +358,9 @@ void QsoDataPage::clearReplaceClicked() {
   u.Button18->setEnabled(true);
   if (!u.Button3->isEnabled()) {
     ClearMarksAndAwardKeys(store_);
-    qsoModel->RecountMarks();
-    qsoModel->Invalidate();
-    ShowStatusNow(Cp932Decode(lastTallyStatus_));
+    qsoModel_->RecountMarks();
+    qsoModel_->Invalidate();
+    ShowStatusNow(lastTallyStatus_);
   }
   u.Button3->setEnabled(store_.Count() > 0);
   u.Edit2->setEnabled(true);
@@ -369,7 +370,7 @@ void QsoDataPage::clearReplaceClicked() {
 
 void QsoDataPage::unmarkAllClicked() {
   UncheckAllRows(store_);
-  qsoModel->Invalidate();
+  qsoModel_->Invalidate();
 }
 
 void QsoDataPage::cutTailClicked() {
@@ -382,7 +383,7 @@ void QsoDataPage::cutTailClicked() {
   replaceOldTextChanged();
 }
 
-void QsoDataPage::EnableReplaceControls(bool enable, const std::string &status) {
+void QsoDataPage::EnableReplaceControls(bool enable, const QString &status) {
   Ui::QsoDataPage &u = *ui_;
   for (QWidget *w :
        {static_cast<QWidget *>(u.StaticText4), static_cast<QWidget *>(u.Button15), static_cast<QWidget *>(u.Button18)})
@@ -392,7 +393,7 @@ void QsoDataPage::EnableReplaceControls(bool enable, const std::string &status) 
     u.StaticText31->setEnabled(true);
     u.StaticText45->setEnabled(true);
     u.Button19->setEnabled(false);
-    ShowStatusNow(Cp932Decode(status));
+    ShowStatusNow(status);
   }
 }
 
@@ -418,12 +419,12 @@ void QsoDataPage::replaceChoicesChanged(const ReplaceOptions &choices) {
   LayoutReplacePanel();
 }
 
-void QsoDataPage::SetLastTally(const std::string &status, bool jcluster) {
+void QsoDataPage::SetLastTally(const QString &status, bool jcluster) {
   lastTallyStatus_ = status;
   lastTallyWasJCluster_ = jcluster;
 }
 
-void QsoDataPage::ShowTallyRows(const std::string &status, bool hasRows, bool jcluster) {
+void QsoDataPage::ShowTallyRows(const QString &status, bool hasRows, bool jcluster) {
   MarkReplaceTargets(status);
   if (hasRows) SelectFirstRow();
   if (jcluster) return;

@@ -46,8 +46,6 @@ class QsoDataPage : public QWidget {
   // text (Edit4).
   std::array<QLineEdit *, 2> ReplaceEdits() const;
 
-  QsoListModel *qsoModel = nullptr;
-
   // The lists the menu's jumps reach, given once by the main window.
   void SetJumps(ResultListLinks *jumps) { jumps_ = jumps; }
   // What the window tells the page as it changes elsewhere: whether "集計開始" may be
@@ -60,13 +58,13 @@ class QsoDataPage : public QWidget {
   void SetReplaceChoices(const ReplaceOptions &choices) { replaceChoices_ = choices; }
   // The replace choices changed: the panel's label, marks and layout follow at once.
   void replaceChoicesChanged(const ReplaceOptions &choices);
-  // A tally ended (or the start-up load made none the last): its closing status
-  // (Shift-JIS), which the replace panel's texts begin with, and whether it went the
-  // J-Cluster road (its rows are reports, not the logbook's).
-  void SetLastTally(const std::string &status, bool jcluster);
+  // A tally ended (or the start-up load made none the last): its closing status, which
+  // the replace panel's texts begin with, and whether it went the J-Cluster road (its
+  // rows are reports, not the logbook's).
+  void SetLastTally(const QString &status, bool jcluster);
   // The rows of a run are in the store: the replace marks, the first row and the
   // replace controls follow them; `status` is the run's status so far.
-  void ShowTallyRows(const std::string &status, bool hasRows, bool jcluster);
+  void ShowTallyRows(const QString &status, bool hasRows, bool jcluster);
   // A logbook was loaded: the replace backs it up again before its first change.
   void LogbookLoaded() { replaceBackupDone_ = false; }
   // The status bar the page reads and writes (none: it shows nothing).
@@ -79,9 +77,12 @@ class QsoDataPage : public QWidget {
   const QString &RemarksSearchText() const { return remarksSearchText_; }
 
   int SelectedRow() const;
-  // The QSO store the list shows and its item count.
+  // The QSO store the list shows, the list's model and its item count.
   QsoList &Store() const;
+  QsoListModel &Model() const { return *qsoModel_; }
   int ItemCount() const;
+  // The list shows `count` rows of the store (after the store was filled in bulk).
+  void ShowRowCount(int count);
   // A QSO row shown by a jump: current (selected), scrolled just into view, with the focus.
   void ShowRowInView(int row);
   // "( &U ) 期間(自) へ転記" and the two after it: the selected row's date for the period,
@@ -135,9 +136,9 @@ class QsoDataPage : public QWidget {
  private:
   // The replace options as the settings pages and the extraction page chose them.
   ReplaceOptions Options() const;
-  // The replace targets marked, with `status` (Shift-JIS) before the count in the status bar.
-  void MarkReplaceTargets(const std::string &status);
-  void EnableReplaceControls(bool enable, const std::string &status);
+  // The replace targets marked, with `status` before the count in the status bar.
+  void MarkReplaceTargets(const QString &status);
+  void EnableReplaceControls(bool enable, const QString &status);
   bool replaceBackupDone_ = false;  // the replace backed up the logbook since it was loaded
   void SetMenuStates(int row);
   // A status text shown at once.
@@ -164,13 +165,14 @@ class QsoDataPage : public QWidget {
 
   QsoList &store_;
   const MemTable &logbook_;
+  QsoListModel *qsoModel_ = nullptr;
   ResultListLinks *jumps_ = nullptr;
   bool tallyStartable_ = false;
   bool jclusterMode_ = false;
   bool recordRangeOn_ = false;
   bool placeCodesInRemarks1_ = false;
   ReplaceOptions replaceChoices_;
-  std::string lastTallyStatus_;
+  QString lastTallyStatus_;
   bool lastTallyWasJCluster_ = false;
   ProgressPanel *progress_ = nullptr;
   std::string popupRecNo_;

@@ -140,9 +140,7 @@ void TallyListPage::NewTally(const TallyRunState &run) {
   codeOrder_.NewRun();
 }
 
-void TallyListPage::HeaderClicked(int column) {
-  TallyListColumnClick(view_, model_, column, list_, lastRun_, codeOrder_);
-}
+void TallyListPage::HeaderClicked(int column) { TallyListColumnClick(view_, model_, column, lastRun_, codeOrder_); }
 
 void TallyListPage::RowActivated() {
   const int row = SelectedRow();

@@ -224,8 +224,14 @@ void VirtualListModel::Refresh() {
 
 // ---- QsoListModel ----
 
-QsoListModel::QsoListModel(QsoList &store, QObject *parent)
-    : VirtualListModel(ReportList::Qso, parent), store_(store) {}
+QsoListModel::QsoListModel(QsoList &store, QObject *parent) : VirtualListModel(ReportList::Qso, parent), store_(store) {
+  store_.SetView(this);
+}
+
+QsoListModel::~QsoListModel() {
+  // The store outlives its list: it stops driving it as the list goes.
+  if (store_.View() == this) store_.SetView(nullptr);
+}
 
 namespace {
 

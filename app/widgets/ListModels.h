@@ -120,9 +120,9 @@ struct QsoRowView {
 class QsoListModel : public VirtualListModel, public QsoListView {
   Q_OBJECT
  public:
-  // `store` (the window's) outlives the model's use of it: the window detaches it from
-  // the model before either goes.
+  // The model is the view of `store`, which outlives it, from its making to its end.
   explicit QsoListModel(QsoList &store, QObject *parent = nullptr);
+  ~QsoListModel() override;
 
   // The store shown.
   QsoList &Store() const { return store_; }

@@ -154,8 +154,7 @@ int ProgressPanel::Show(ProgressReport report) {
   const auto [stage, endPercent, step, steps, phase] = report;
 
   QProgressBar *bar = w_.bar;
-  if (w_.showCallValues && w_.showCallValues())
-    w_.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
+  if (callValuesShown_) w_.callValues->setText(QString::asprintf("%02d %03d %6d %6d", stage, endPercent, step, steps));
 
   if (endPercent == kProgressHidePanel) {
     Hide();

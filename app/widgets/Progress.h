@@ -38,7 +38,6 @@ struct ProgressWidgets {
   QLabel *line1 = nullptr, *line2 = nullptr, *line3 = nullptr;  // StaticText2, 6, 5
   QLabel *step = nullptr;                                       // StaticText8
   QLabel *callValues = nullptr;                                 // StaticText9
-  std::function<bool()> showCallValues;                         // CheckBox89 is on
   std::vector<QWidget *> blocked;                               // Panel1, Panel2, Panel3: disabled while shown
   QStatusBar *status = nullptr;                                 // StatusBar1
   // Called with true whenever the panel hides (and false when it shows).
@@ -69,6 +68,9 @@ void SetProgressFullPauseMs(int ms);
 class ProgressPanel {
  public:
   void Install(const ProgressWidgets &widgets) { w_ = widgets; }
+  // Whether StaticText9 shows each report's values (CheckBox89 on "その他"), told as the
+  // setting changes.
+  void SetCallValuesShown(bool shown) { callValuesShown_ = shown; }
 
   int Show(ProgressReport report);
   // The panel shows now.
@@ -94,5 +96,6 @@ class ProgressPanel {
 
   ProgressWidgets w_;
   ProgressPanelState state_;
+  bool callValuesShown_ = false;
   QElapsedTimer lastEvents_;
 };

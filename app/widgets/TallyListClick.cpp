@@ -7,8 +7,8 @@
 #include "ResultListUi.h"
 #include "WinApi.h"
 
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list,
-                          const TallyRunState &lastRun, CodeOrderState &order) {
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, const TallyRunState &lastRun,
+                          CodeOrderState &order) {
   const ModifierKeys keys = CurrentModifierKeys();
   const int selected = SelectedRow(view);
   const int code = TallySortCodeOfClick(column, keys.shift, keys.ctrl);
@@ -23,7 +23,7 @@ void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, 
   std::vector<QStringList> rows = model->Rows();
   if (rows.empty()) return;
   const QStringList selectedRow = selected >= 0 ? rows[static_cast<size_t>(selected)] : QStringList();
-  SortTallyListOnClick(rows, code, list, lastRun, order);
+  SortTallyListOnClick(rows, code, lastRun, order);
   int moved = -1;
   if (selected >= 0)
     for (size_t i = 0; i < rows.size() && moved < 0; ++i)

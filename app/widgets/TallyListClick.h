@@ -12,6 +12,6 @@ class ReportItemModel;
 struct CodeOrderState;
 struct TallyRunState;
 
-// `lastRun` made the lists; `order` is the code-order cycle the lists share.
-void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, ReportList list,
-                          const TallyRunState &lastRun, CodeOrderState &order);
+// `lastRun` made the lists; `order` is the list's own place in the code-order cycle.
+void TallyListColumnClick(QTableView *view, ReportItemModel *model, int column, const TallyRunState &lastRun,
+                          CodeOrderState &order);

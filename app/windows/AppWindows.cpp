@@ -1,5 +1,6 @@
 #include "AppWindows.h"
 
+#include "AppData.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "SearchDialog.h"
@@ -11,7 +12,8 @@ AppWindows::~AppWindows() { DestroyAll(); }
 
 MainWindow *AppWindows::MakeMainWindow() {
   if (!main_) {
-    main_ = std::make_unique<MainWindow>();
+    data_ = std::make_unique<AppData>();
+    main_ = std::make_unique<MainWindow>(*data_);
     main_->FormCreate();
     Introduce();
   }
@@ -68,4 +70,5 @@ void AppWindows::DestroyAll() {
   sheet_.reset();
   Introduce();
   main_.reset();
+  data_.reset();
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "AppCaption.h"
+#include "AwardFileReload.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
@@ -23,6 +24,7 @@
 #include "ExtractPage.h"
 #include "FileUtil.h"
 #include "HamlogCopyStep.h"
+#include "HamlogTableImport.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "InputRules.h"
@@ -78,7 +80,8 @@ WebLookupMode WebLookupModeOf(ListLookup kind) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
+MainWindow::MainWindow(AppData &data, QWidget *parent)
+    : QMainWindow(parent), data_(data), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
@@ -105,8 +108,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   }
 
   reports_ = std::make_unique<WindowReports>(this, progress_);
-  startupLoad_ =
-      std::make_unique<StartupLoad>(*reports_, StartupData{&qsos_, &logTable_, &masterTable_, &definitions_});
+  startupLoad_ = std::make_unique<StartupLoad>(
+      *reports_, StartupData{&data_.qsos, &data_.logbook, &data_.master, &data_.definitions});
   tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
@@ -114,6 +117,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(pages_.filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(pages_.filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
+  awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, data_.definitions);
+  hamlogTableImport_ = std::make_unique<HamlogTableImport>(*reports_, data_.logbook, data_.master);
+  connect(pages_.filesPage, &FilesPage::awardFileChosen, this,
+          [this](const QString &path) { data_.paths.AwardFile = Cp932Encode(path); });
+  connect(pages_.filesPage, &FilesPage::awardFileReloadRequested, this, &MainWindow::ReloadAwardFile);
+  connect(pages_.filesPage, &FilesPage::definitionListSortRequested, this, &MainWindow::SortDefinitionList);
+  connect(pages_.dbMonitorPage, &DbMonitorPage::importRequested, this, &MainWindow::ImportHamlogTable);
 
   Ui::MainWindow &u = *ui_;
   connect(u.Button1, &QPushButton::clicked, this, &MainWindow::startTallyClicked);
@@ -126,14 +136,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
   connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::jClusterModeClicked);
   connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
-  pages_.jClusterPage->SetConditionsSource([this] {
+  // The J-Cluster page pre-fills its search form with the period, the prefecture pattern
+  // and the search address: told as each changes (the settings' load included), and once now.
+  const auto tellJClusterConditions = [this] {
     JClusterPageConditions c;
     c.start = ui_->DatePicker2->date();
     c.end = ui_->DatePicker1->date();
     c.pattern = ui_->Edit24->text();
     c.searchAddress = pages_.otherPage->JClusterSearchAddress().trimmed();
-    return c;
-  });
+    pages_.jClusterPage->SetConditions(c);
+  };
+  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2})
+    connect(picker, &QDateTimeEdit::dateTimeChanged, this, tellJClusterConditions);
+  connect(u.Edit24, &QLineEdit::textChanged, this, tellJClusterConditions);
+  connect(pages_.otherPage, &OtherPage::jClusterSearchAddressChanged, this, tellJClusterConditions);
+  tellJClusterConditions();
   connect(pages_.jClusterPage, &JClusterPage::statusText, this,
           [this](const QString &text) { progress_.ShowStatusText(text, true); });
   connect(pages_.jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
@@ -150,8 +167,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   BuildPeriodMenus();
   ConnectResultLists();
   connect(pages_.dbMonitorPage, &DbMonitorPage::startButtonEnabled, this, &MainWindow::SetStartEnabled);
-  connect(pages_.filesPage, &FilesPage::awardDefinitionsReloaded, pages_.mcsvSourcePage,
-          [this] { pages_.mcsvSourcePage->ShowDefinitionLines(definitions_); });
   connect(pages_.qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
           [this](const std::string &recNo) { RunTally(CurrentModifierKeys(), recNo); });
   // The area sheet of a tally row and the Remarks search of a QSO row.
@@ -193,9 +208,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
           [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
   BindPeriodDoubleClick();
   for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
-  // The features behind these controls are not built yet; they stay off.
-  u.Button11->setEnabled(false);  // until a result page is shown
-  u.Button52->setEnabled(false);
+  u.Button11->setEnabled(false);  // "▲": until a J-Cluster result page is shown
 
   ProgressWidgets progress;
   progress.panel = u.Panel6;
@@ -205,7 +218,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
   progress.line3 = u.StaticText5;
   progress.step = u.StaticText8;
   progress.callValues = u.StaticText9;
-  progress.showCallValues = [this] { return pages_.otherPage->ShowCallValues(); };
   progress.blocked = {u.Panel1, u.Panel2, u.Panel3};
   progress.status = u.StatusBar1;
   progress.idleChanged = [this](bool idle) {
@@ -214,17 +226,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     if (idle) CloseIfPending();
   };
   progress_.Install(progress);
+  connect(pages_.otherPage, &OtherPage::callValuesShownChanged, this,
+          [this](bool shown) { progress_.SetCallValuesShown(shown); });
+  progress_.SetCallValuesShown(pages_.otherPage->ShowCallValues());
   SetMessageDlgOwner(this);
 
   AttachEditMenus();
   AttachWebTools();
 }
 
-MainWindow::~MainWindow() {
-  // The pages' models outlive the store (they go with the child widgets, after the
-  // window's members): the store stops driving the list first.
-  qsos_.SetView(nullptr);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetWindows(SheetWindow *sheet, SearchDialog *search, HelpWindow *help) {
   sheetWindow_ = sheet;
@@ -244,11 +255,10 @@ void MainWindow::BuildPages() {
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
-  pages_.qsoDataPage = new QsoDataPage(qsos_, logTable_);
-  qsos_.SetView(pages_.qsoDataPage->qsoModel);
-  pages_.settingsPage = new SettingsPage(qsos_);
+  pages_.qsoDataPage = new QsoDataPage(data_.qsos, data_.logbook);
+  pages_.settingsPage = new SettingsPage(data_.qsos);
   pages_.jClusterPage = new JClusterPage;
-  pages_.colourBrowsePage = new ColourBrowsePage(qsos_);
+  pages_.colourBrowsePage = new ColourBrowsePage(data_.qsos);
   const std::pair<QWidget *, const char *> mainTabs[] = {{pages_.tallyByPlacePage, "運用地別集計"},
                                                          {pages_.dailyTallyPage, "運用地別日計"},
                                                          {pages_.qsoDataPage, "交信ﾃﾞｰﾀｰ"},
@@ -259,11 +269,9 @@ void MainWindow::BuildPages() {
 
   pages_.extractPage = new ExtractPage;
   pages_.otherPage = new OtherPage;
-  pages_.filesPage = new FilesPage(&definitions_, &paths_);
+  pages_.filesPage = new FilesPage(data_.definitions, data_.paths);
   pages_.mcsvSourcePage = new McsvSourcePage;
-  pages_.dbMonitorPage = new DbMonitorPage(&logTable_, &masterTable_);
-  pages_.filesPage->SetProgressPanel(&progress_);
-  pages_.dbMonitorPage->SetProgressPanel(&progress_);
+  pages_.dbMonitorPage = new DbMonitorPage(data_.logbook, data_.master);
   pages_.qsoDataPage->SetProgressPanel(&progress_);
   const std::pair<QWidget *, const char *> settingsTabs[] = {{pages_.extractPage, "抽出条件"},
                                                              {pages_.otherPage, "その他"},
@@ -332,8 +340,8 @@ void MainWindow::FormCreate() {
   try {
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
     QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
-    paths_.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(paths_.WebView2LoaderFolder);
+    data_.paths.WebView2LoaderFolder = ExtractWebView2Loader();
+    PrependToPath(data_.paths.WebView2LoaderFolder);
     editDesignTexts_.clear();
     for (QLineEdit *e : SettingsEdits()) editDesignTexts_ << e->text();
     move(60, 60);
@@ -344,7 +352,7 @@ void MainWindow::FormCreate() {
     pages_.settingsPage->ShowPage(pages_.extractPage);
     pc1->setTabVisible(pc1->indexOf(pages_.jClusterPage), false);
     ScaleDatePickers();
-    paths_.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
+    data_.paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings();
     FitToScreen(this);
     KeepFittedToScreen(this);
@@ -391,7 +399,7 @@ void MainWindow::shownPageChanged() {
   u.RadioButton12->setVisible(qsoPage);
   u.RadioButton13->setVisible(qsoPage);
   // The SPC file needs QSO rows.
-  const bool qsoRows = qsos_.Count() > 0;
+  const bool qsoRows = data_.qsos.Count() > 0;
   for (QWidget *w : {static_cast<QWidget *>(u.Button10), static_cast<QWidget *>(u.RadioButton12),
                      static_cast<QWidget *>(u.RadioButton13)})
     w->setEnabled(qsoRows);
@@ -429,7 +437,7 @@ void MainWindow::writeSpcFileClicked() {
     return dialog.selectedFiles().first();
   };
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const SpcResult result = MakeSpcFile(qsos_, request, hooks);
+  const SpcResult result = MakeSpcFile(data_.qsos, request, hooks);
   QApplication::restoreOverrideCursor();
   if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
@@ -524,7 +532,7 @@ void MainWindow::CopyListToClipboard(ReportList list) {
       QGuiApplication::clipboard()->setText(ListClipboardText(pages_.dailyTallyPage->Model()));
       break;
     case ReportList::Qso:
-      QGuiApplication::clipboard()->setText(ListClipboardText(*pages_.qsoDataPage->qsoModel));
+      QGuiApplication::clipboard()->setText(ListClipboardText(pages_.qsoDataPage->Model()));
       break;
     case ReportList::Place:
       QGuiApplication::clipboard()->setText(ListClipboardText(pages_.tallyByPlacePage->Model()));
@@ -621,8 +629,8 @@ void MainWindow::FormClose() {
   cache.areaSheet = pages_.extractPage->AreaSheetCopy();
   cache.appendMode = pages_.filesPage->AppendMode();
   if (const QString failure = startupLoad_->SaveCache(cache, settingsFile); !failure.isEmpty()) failures << failure;
-  ClearPrefectureIndexes(definitions_, DefinitionKind::RoadStation);
-  ClearPrefectureIndexes(definitions_, DefinitionKind::Award);
+  ClearPrefectureIndexes(data_.definitions, DefinitionKind::RoadStation);
+  ClearPrefectureIndexes(data_.definitions, DefinitionKind::Award);
   if (const QString failure = WriteSettings(settingsFile); !failure.isEmpty() && !failures.contains(failure))
     failures << failure;
   if (!failures.isEmpty())

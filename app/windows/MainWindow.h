@@ -3,10 +3,10 @@
 // control PageControl1 with the list buttons beside its tabs (Panel2), the status bar
 // (Panel3) and the progress panel Panel6 floating above the pages.
 //
-// The window composes one object per page (pages/), the operations that span pages
-// (operations/: the copy step, the start-up load, the tally run, the settings file) and
-// the data the program keeps for its life: the imported memory tables, the definition
-// rows, the design texts of the settings edits.
+// The window composes one object per page (pages/) and the operations that span pages
+// (operations/: the copy step, the start-up load, the tally run, the settings file) over
+// the program's data (AppData), which it is handed and which outlives it; it keeps the
+// design texts of the settings edits and what the last tally found.
 #pragma once
 
 #include <QMainWindow>
@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "AppPaths.h"
+#include "AppData.h"
 #include "AwardSheetRun.h"
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
@@ -36,6 +36,8 @@ namespace Ui {
 class MainWindow;
 }
 struct AreaSheetInput;
+class AwardFileReload;
+class HamlogTableImport;
 class IniFile;
 class QAction;
 class QLineEdit;
@@ -81,7 +83,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget *parent = nullptr);
+  // `data` outlives the window.
+  explicit MainWindow(AppData &data, QWidget *parent = nullptr);
   ~MainWindow() override;
 
   // The other windows as they are made (AppWindows); none of them is required.
@@ -96,17 +99,6 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   const MainPages &Pages() const { return pages_; }
   EditMenu *editMenu() const { return editMenu_; }
 
-  // What the program has loaded: the logbook, the QTH master and the award and
-  // road-station definitions with the texts of the last award / road-station sheet. The
-  // start-up load fills the tables; a caller with its copies ready may import them
-  // straight in, without the cache and the definition files the load also reads.
-  MemTable &Logbook() { return logTable_; }
-  // The QSO rows of the last tally (or of the start-up cache), which the QSO list shows.
-  QsoList &Qsos() { return qsos_; }
-  MemTable &Master() { return masterTable_; }
-  const DefinitionSheetState &Definitions() const { return definitions_; }
-  // The program folder and the paths the settings name; "参照" on "ﾌｧｲﾙ設定" changes them.
-  AppPathValues &PathValues() { return paths_; }
   // The design-time texts of the sixteen settings edits, for "初期値に戻す(&R)", in the
   // order of SettingsEdits().
   const QStringList &EditDesignTexts() const { return editDesignTexts_; }
@@ -117,7 +109,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // The start-up load of the copies in the data folder: its request read from the window
   // and its result shown; done once it has run to its end.
   void LoadStartupData();
-  bool StartupLoadDone() const { return startupLoad_->StartupLoadDone; }
+  bool StartupLoadDone() const { return startupLoad_->Done(); }
   // The first tally after the start-up load waits on its timer.
   bool FirstTallyDue() const;
   // The page to come back to when a tally starts on "色分けﾌﾞﾗｳｽﾞ".
@@ -135,16 +127,13 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
 
   // "集計開始".
   void startTallyClicked();
-  // Whether "集計開始" may be pressed; the QSO list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始"
-  // follows it.
-  void SetStartEnabled(bool enabled);
   // A tally run as asked for with `keys` held (the button, its timer after the start
-  // prompt, a double click on "至", the QSO list's run from a record): nothing while
-  // "集計開始" is off.
+  // prompt, a double click on "至", the QSO list's run from a record): nothing while a
+  // run may not start (TallyMayStart).
   void RunTally(const ModifierKeys &keys, const std::string &startRecNo = std::string());
-  // What the last tally found, and its closing status text (Shift-JIS).
+  // What the last tally found, and its closing status text.
   const TallyRunState &LastTally() const { return lastTally_; }
-  const std::string &LastTallyStatus() const { return lastTallyStatus_; }
+  const QString &LastTallyStatus() const { return lastTallyStatus_; }
   // The daily tally, the QSO list or the tally by place as text on the clipboard; any
   // other list leaves the clipboard as it is.
   void CopyListToClipboard(ReportList list);
@@ -186,6 +175,7 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void ShowPage(TallyPage page) override;
   void ShowQsoPage() override;
   void ShowPeriod(const TallyPeriod &period) override;
+  void ShowStoreCount(int count) override;
   void ShowLists(const TallyResult &result) override;
   void BeginSheets() override;
   // The award / road-station run of a tally's results: the detection, then the sheet
@@ -199,6 +189,20 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   bool event(QEvent *event) override;
 
  private:
+  // Whether a run may start: the window's own state, which "集計開始" shows. Off in
+  // J-Cluster mode until a result page is there and after a DB-monitor filter; the QSO
+  // list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始" follows it too.
+  void SetStartEnabled(bool enabled);
+  // A run starts only while none runs, no other operation holds the progress panel (it
+  // blocks the top bar) and starting is on.
+  bool TallyMayStart() const;
+  // "更新" of the award group on "ﾌｧｲﾙ設定": the award file read again, the page and the
+  // lists that show the definitions after it.
+  void ReloadAwardFile();
+  // A header click of a definition list: the list sorted by that column.
+  void SortDefinitionList(DefinitionKind kind, int column);
+  // "hdbてすと" / "mstてすと" of the DB monitor: the copy imported, its list shown.
+  void ImportHamlogTable(HamlogImportMode table);
   void FormClose();
   void FormResize();
   void ScaleDatePickers();
@@ -287,16 +291,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // The words of the look-up's row; none when the source's list has no row selected.
   std::optional<WebLookupRow> ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const;
 
+  AppData &data_;
   std::unique_ptr<Ui::MainWindow> ui_;
   MainPages pages_;
-  MemTable logTable_;     // the imported logbook
-  MemTable masterTable_;  // the imported QTH master
-  // The QSO rows the tallies fill, the one store of the program: the pages, their models
-  // and the operations take it by reference; the operations that use it from threads of
-  // their own (the start-up load) are members declared after it, so they end first.
-  QsoList qsos_{nullptr};
-  DefinitionSheetState definitions_;
-  AppPathValues paths_;
   QStringList editDesignTexts_;
   // One-shot timers: 10 ms (first tally), 1 ms (start-up copy and load).
   QTimer *firstTallyTimer_ = nullptr;
@@ -312,6 +309,8 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
+  std::unique_ptr<AwardFileReload> awardFileReload_;
+  std::unique_ptr<HamlogTableImport> hamlogTableImport_;
   SheetSettings sheetSettings_;
   SheetWindow *sheetWindow_ = nullptr;
   SearchDialog *searchDialog_ = nullptr;
@@ -320,8 +319,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   QPointer<QWidget> keptFocus_;  // the focus when a tally run started
   ModifierKeys promptKeys_;      // held at the copy step's prompt, until a tally uses them
   TallyRunState lastTally_;      // what the last tally found
-  std::string lastTallyStatus_;  // the closing status of the last tally, Shift-JIS
+  QString lastTallyStatus_;      // the closing status of the last tally
   bool running_ = false;         // a tally run is going on
+  bool startEnabled_ = true;     // a run may start (SetStartEnabled); "集計開始" shows it
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

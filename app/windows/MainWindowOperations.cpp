@@ -4,11 +4,16 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include "AwardFileReload.h"
 #include "BandTable.h"
 #include "Cp932.h"
+#include "DbMonitorPage.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
+#include "FilesPage.h"
+#include "HamlogTableImport.h"
 #include "MainWindow.h"
+#include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "QsoDataPage.h"
@@ -58,7 +63,7 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
 }
 
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
-  QString current = Cp932Decode(paths_.HamlogFolder);
+  QString current = Cp932Decode(data_.paths.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
@@ -72,7 +77,7 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
-  paths_.HamlogFolder = Cp932Encode(folder);
+  data_.paths.HamlogFolder = Cp932Encode(folder);
   pages_.filesPage->ShowHamlogFolder(folder);
   return folder;
 }
@@ -81,8 +86,8 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
   request.paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  request.paths.hamlogFolder = Cp932Decode(paths_.HamlogFolder);
-  request.paths.roadStationFile = Cp932Decode(paths_.RoadStationFile);
+  request.paths.hamlogFolder = Cp932Decode(data_.paths.HamlogFolder);
+  request.paths.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
 
   const HamlogCopyResult result = copyStep_->Run(request);
   if (result.keysRecorded) promptKeys_ = result.keys;
@@ -95,7 +100,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
     case HamlogCopyOutcome::ShowFileSettings:
       // Nothing runs now: the start's " しばらくお待ちください..." no longer holds, and
       // without a logbook the tally would count nothing.
-      progress_.ShowStatusText(logTable_.Active() ? QString() : NoLogbookStatus(), true);
+      progress_.ShowStatusText(data_.logbook.Active() ? QString() : NoLogbookStatus(), true);
       if (result.outcome == HamlogCopyOutcome::ShowFileSettings) {
         ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
         pages_.settingsPage->ShowPage(pages_.filesPage);
@@ -104,12 +109,8 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
     case HamlogCopyOutcome::Load:
       break;
   }
-  if (result.copied) {
-    startupLoad_->RemoveCache(Paths());
-    ClearMemTable(&logTable_);
-    ClearMemTable(&masterTable_);
-  }
-  const bool firstLoad = !startupLoad_->StartupLoadDone;
+  if (result.copied) startupLoad_->ForgetOldCopies(Paths());
+  const bool firstLoad = !startupLoad_->Done();
   LoadStartupData();
   // CTRL held at the prompt: the first load of the program's run is followed by a tally.
   if (firstLoad && promptKeys_.ctrl) firstTallyTimer_->start();
@@ -148,8 +149,6 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
 AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
   AwardSheetRequest request;
   request.tally = &lastTally_;
-  request.store = &qsos_;
-  request.definitions = &definitions_;
   request.options = CurrentAwardSheetOptions();
   return request;
 }
@@ -157,12 +156,12 @@ AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
 bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   AwardSheetRequest request = CurrentAwardSheetRequest();
   request.tally = &result.record;
-  request.tallyStatus = result.status;
+  request.tallyStatus = result.Status();
   request.places = &result.lists.places;
   request.daily = &result.lists.daily;
-  if (!awardSheetRun_->DetectReferences(request)) return false;
+  if (!awardSheetRun_->DetectReferences(request, {data_.qsos, data_.definitions})) return false;
   pages_.filesPage->RefreshDefinitionLists();
-  if (qsos_.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
+  if (data_.qsos.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
   ShowBuiltAwardSheet(request);
   return true;
 }
@@ -183,7 +182,29 @@ void MainWindow::RebuildAwardSheet() {
 }
 
 void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request) {
-  const QString text = awardSheetRun_->BuildSheet(request);
+  const QString text = awardSheetRun_->BuildSheet(request, {data_.qsos, data_.definitions});
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   pages_.extractPage->SetAwardSheetCopy(text);
+}
+
+void MainWindow::ReloadAwardFile() {
+  const AwardFileReloadResult result =
+      awardFileReload_->Run({Cp932Decode(data_.paths.AwardFile), pages_.filesPage->AwardSymbol()});
+  pages_.filesPage->ShowAwardFileRead(result.awardSymbol, result.singleAwardAllowed);
+  pages_.filesPage->RefreshDefinitionLists();
+  pages_.mcsvSourcePage->ShowDefinitionLines(data_.definitions);
+}
+
+void MainWindow::SortDefinitionList(DefinitionKind kind, int column) {
+  data_.definitions.Store(kind).sortColumn = column;
+  if (kind == DefinitionKind::Award)
+    ResortAwardList(data_.definitions);
+  else
+    ResortRoadStationList(data_.definitions);
+  pages_.filesPage->RepaintDefinitionList(kind);
+}
+
+void MainWindow::ImportHamlogTable(HamlogImportMode table) {
+  hamlogTableImport_->Run(table);
+  pages_.dbMonitorPage->ShowLoadedTable(table);
 }

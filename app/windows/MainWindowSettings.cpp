@@ -82,7 +82,7 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   } else {
     fd.startButtonShows = showPlaceTallyAfterRun_->isChecked()   ? StartButtonShows::PlaceTally
                           : showDailyTallyAfterRun_->isChecked() ? StartButtonShows::DailyTally
-                                                                : StartButtonShows::Neither;
+                                                                 : StartButtonShows::Neither;
   }
 
   // The page "その他": [MY_INFO], the frame's radio buttons, [Replace], [Display], its
@@ -92,9 +92,9 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
   // [Other] and [SendRmks].
   OtherSettings &ot = s.other;
-  t.Value(paths_.HamlogFolder, ot.hamlogFolder);
-  t.Value(paths_.RoadStationFile, ot.roadStationFile);
-  t.Value(paths_.AwardFile, ot.awardFile);
+  t.Value(data_.paths.HamlogFolder, ot.hamlogFolder);
+  t.Value(data_.paths.RoadStationFile, ot.roadStationFile);
+  t.Value(data_.paths.AwardFile, ot.awardFile);
   pages_.filesPage->MoveSettingsPart(s, t);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
@@ -130,7 +130,7 @@ void MainWindow::LoadSettings() {
   current.window.sheet = SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(paths_.ProgramFolder);
+  current.other.hamlogFolder = Cp932Encode(data_.paths.ProgramFolder);
   ApplySettings(ReadSettingsFile(SettingsFilePath(), current), now);
 }
 

@@ -52,7 +52,7 @@ AreaSheetInput MainWindow::CurrentAreaSheetInput() const {
 
 void MainWindow::OpenAreaSheet(const TallyItem &row, bool tallyByPlace) {
   if (!sheetWindow_) return;
-  const AreaSheet sheet = BuildRowAreaSheet(qsos_, CurrentAreaSheetInput(), row, tallyByPlace);
+  const AreaSheet sheet = BuildRowAreaSheet(data_.qsos, CurrentAreaSheetInput(), row, tallyByPlace);
   sheetWindow_->ShowAreaSheet(sheet, PagesFrame());
 }
 
@@ -62,7 +62,7 @@ void MainWindow::OpenAreaSheet(const QStringList &listRow, bool tallyByPlace) {
 }
 
 void MainWindow::RunRemarksSearch(int row, const QString &rowRemarks, const QString &popupRecNo) {
-  if (!sheetWindow_ || !searchDialog_ || row < 0 || row >= qsos_.Count()) return;
+  if (!sheetWindow_ || !searchDialog_ || row < 0 || row >= data_.qsos.Count()) return;
   const SearchDialog::RemarksAnswer answer = searchDialog_->ShowRemarksSearch(rowRemarks);
   RemarksAreaRequest request;
   request.choice = ChooseRemarksSearch(rowRemarks, answer.accepted, answer.typed);
@@ -72,7 +72,7 @@ void MainWindow::RunRemarksSearch(int row, const QString &rowRemarks, const QStr
   request.myCall = Cp932Encode(pages_.otherPage->MyCall().trimmed());
   request.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
   request.popupRecNo = popupRecNo;
-  const RemarksAreaSheet result = BuildRemarksAreaSheet(qsos_, std::move(request));
+  const RemarksAreaSheet result = BuildRemarksAreaSheet(data_.qsos, std::move(request));
   if (result.sheet.built) pages_.colourBrowsePage->SetCallList(result.colourCalls);
   sheetWindow_->ShowAreaSheet(result.sheet, PagesFrame());
 }

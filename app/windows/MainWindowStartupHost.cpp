@@ -22,8 +22,8 @@ StartupPaths MainWindow::Paths() const {
   startup.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
   startup.bootFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
   startup.settingsFile = SettingsFilePath();
-  startup.roadStationFile = Cp932Decode(paths_.RoadStationFile);
-  startup.awardFile = Cp932Decode(paths_.AwardFile);
+  startup.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
+  startup.awardFile = Cp932Decode(data_.paths.AwardFile);
   return startup;
 }
 
@@ -54,7 +54,7 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   if (result.awardSymbol) pages_.filesPage->SetAwardSymbol(*result.awardSymbol);
   if (result.singleAwardAllowed) pages_.filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
-  pages_.mcsvSourcePage->ShowDefinitionLines(definitions_);
+  pages_.mcsvSourcePage->ShowDefinitionLines(data_.definitions);
   pages_.extractPage->allKindsClicked();
   pages_.qsoDataPage->UpdateReformatTargetLabel();
   pages_.qsoDataPage->LayoutReplacePanel();

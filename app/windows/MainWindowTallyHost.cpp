@@ -20,10 +20,10 @@
 
 void MainWindow::startTallyClicked() { RunTally(CurrentModifierKeys()); }
 
+bool MainWindow::TallyMayStart() const { return startEnabled_ && !running_ && !progress_.Shown(); }
+
 void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecNo) {
-  // One run at a time; and a run only while "集計開始" may be pressed (J-Cluster mode
-  // keeps it off until a result page is there).
-  if (running_ || !ui_->Button1->isEnabled()) return;
+  if (!TallyMayStart()) return;
   running_ = true;
   const TallyRequest request = ReadTallyRequest(keys, startRecNo);
   promptKeys_ = ModifierKeys();  // the prompt's keys serve one run
@@ -34,11 +34,12 @@ void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecN
     running_ = false;
     SetStartEnabled(!result.waitForNextPage);
   });
-  result = tally_->Run(request, {qsos_, definitions_, &pages_.jClusterPage->State().JClusterPageLines});
+  result = tally_->Run(request, {data_.qsos, data_.definitions, &pages_.jClusterPage->State().JClusterPageLines});
   ShowTallyResult(result);
 }
 
 void MainWindow::SetStartEnabled(bool enabled) {
+  startEnabled_ = enabled;
   ui_->Button1->setEnabled(enabled);
   pages_.qsoDataPage->SetTallyStartable(enabled);
 }
@@ -63,8 +64,8 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
-  request.logTable = &logTable_;
-  request.masterTable = &masterTable_;
+  request.logTable = &data_.logbook;
+  request.masterTable = &data_.master;
   return request;
 }
 
@@ -89,7 +90,7 @@ void MainWindow::BeginRun(const TallyRequest &request) {
 
 void MainWindow::ShowTallyResult(const TallyResult &result) {
   lastTally_ = result.record;
-  lastTallyStatus_ = result.status;
+  lastTallyStatus_ = result.Status();
   // The pages that read what the last tally found are told.
   pages_.dailyTallyPage->NewTally(lastTally_);
   pages_.tallyByPlacePage->NewTally(lastTally_);
@@ -113,10 +114,12 @@ void MainWindow::ShowPeriod(const TallyPeriod &period) {
   ui_->DatePicker2->setDateTime(period.start);
 }
 
+void MainWindow::ShowStoreCount(int count) { pages_.qsoDataPage->ShowRowCount(count); }
+
 void MainWindow::ShowLists(const TallyResult &result) {
   ShowTallyLists(ToReportRows(result.lists.daily), ToReportRows(result.lists.places));
   pages_.filesPage->RefreshDefinitionLists();
-  pages_.qsoDataPage->ShowTallyRows(result.status, result.hasRows, result.record.JClusterMode);
+  pages_.qsoDataPage->ShowTallyRows(result.Status(), result.hasRows, result.record.JClusterMode);
   shownPageChanged();
   if (result.record.JClusterMode) return;
   pages_.dailyTallyPage->ShowGrid();

@@ -26,24 +26,32 @@ void MainWindow::ConnectColourBrowsing() {
   ColourBrowsePage *page = pages_.colourBrowsePage;
   OtherPage *other = pages_.otherPage;
   QTabWidget *pages = u.PageControl1;
-  ColourBrowsePage::Links links;
-  links.webSearchTemplate = [other] { return other->WebSearchTemplate(); };
-  links.colourStyle = [other] { return other->ColourStyle(); };
-  links.startAddress = [other] { return other->ColourStartAddress(); };
-  links.pdfMarginOn = [other] { return other->PdfMarginOn(); };
-  links.pdfMarginStyle = [other] { return other->PdfMarginStyle(); };
-  links.shown = [pages, page] { return pages->currentWidget() == page; };
-  const auto showSetting = [&form, pages, other](OtherPage::Setting setting) {
-    return [&form, pages, other, setting] {
-      pages->setCurrentWidget(form.pages_.settingsPage);
-      form.pages_.settingsPage->ShowPage(other);
-      other->FocusSetting(setting);
-    };
+  // The page is told the settings it reads and whether it is on show, as they change
+  // (the settings' load included), and once now.
+  const auto tellSettings = [other, page] {
+    ColourBrowsePage::BrowseSettings settings;
+    settings.webSearchTemplate = other->WebSearchTemplate();
+    settings.colourStyle = other->ColourStyle();
+    settings.startAddress = other->ColourStartAddress();
+    settings.pdfMarginOn = other->PdfMarginOn();
+    settings.pdfMarginStyle = other->PdfMarginStyle();
+    page->SetBrowseSettings(settings);
   };
-  links.showWebSearchTemplate = showSetting(OtherPage::Setting::WebSearchTemplate);
-  links.showColourStyle = showSetting(OtherPage::Setting::ColourStyle);
-  links.showStartAddress = showSetting(OtherPage::Setting::ColourStartAddress);
-  page->SetLinks(links);
+  QObject::connect(other, &OtherPage::colourBrowseSettingsChanged, page, tellSettings);
+  tellSettings();
+  const auto tellShown = [pages, page] { page->SetShown(pages->currentWidget() == page); };
+  QObject::connect(pages, &QTabWidget::currentChanged, page, tellShown);
+  tellShown();
+  // "設定画面へ": the settings page with the setting in the focus.
+  QObject::connect(page, &ColourBrowsePage::settingRequested, &form,
+                   [&form, pages, other](ColourBrowsePage::Setting setting) {
+                     pages->setCurrentWidget(form.pages_.settingsPage);
+                     form.pages_.settingsPage->ShowPage(other);
+                     other->FocusSetting(
+                         setting == ColourBrowsePage::Setting::WebSearchTemplate ? OtherPage::Setting::WebSearchTemplate
+                         : setting == ColourBrowsePage::Setting::ColourStyle     ? OtherPage::Setting::ColourStyle
+                                                                             : OtherPage::Setting::ColourStartAddress);
+                   });
 
   QObject::connect(page, &ColourBrowsePage::showRequested, &form, [&u, pages, page] {
     pages->setTabVisible(pages->indexOf(page), true);
@@ -107,9 +115,9 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
   const TallyListPage &daily = *pages_.dailyTallyPage;
   const TallyListPage &places = *pages_.tallyByPlacePage;
   const int qsoRow = pages_.qsoDataPage->SelectedRow();
-  const bool haveQso = qsoRow >= 0 && qsoRow < qsos_.Count();
+  const bool haveQso = qsoRow >= 0 && qsoRow < data_.qsos.Count();
   if (haveQso) {
-    const QsoRow &qso = qsos_.GetRow(qsoRow);
+    const QsoRow &qso = data_.qsos.GetRow(qsoRow);
     row.call = Cp932Decode(qso.ColumnView(CALLS));
     row.qth = Cp932Decode(qso.ColumnView(QTH));
   }
@@ -128,7 +136,7 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
     row.date = places.Rows()[static_cast<size_t>(r)].value(4);
   } else if (source == WebLookupSource::QsoList) {
     if (!haveQso) return std::nullopt;
-    const QsoRow &qso = qsos_.GetRow(qsoRow);
+    const QsoRow &qso = data_.qsos.GetRow(qsoRow);
     row.date = Cp932Decode(qso.ColumnView(DATE2));
     // The place name of the row's code in the tally by place, its blank and total rows left out.
     const std::string code(qso.ColumnView(EXTR));

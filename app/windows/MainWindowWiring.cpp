@@ -37,7 +37,7 @@ void MainWindow::ConnectResultLists() {
   qso->SetRecordRangeOn(extract->RecordRangeOn());
   qso->SetPlaceCodesInRemarks1(extract->PlaceCodesInRemarks1());
   qso->SetReplaceChoices(other->ReplaceChoices());
-  qso->SetTallyStartable(u.Button1->isEnabled());
+  qso->SetTallyStartable(startEnabled_);
 
   connect(pages_.otherPage, &OtherPage::pngFrameChosen, this, [this](int frame) { sheetSettings_.pngFrame = frame; });
 
@@ -60,7 +60,7 @@ void MainWindow::ConnectResultLists() {
   connect(u.PageControl1, &QTabWidget::currentChanged, this, updateCopyButton);
   connect(pages_.dailyTallyPage, &TallyListPage::rowsChanged, this, updateCopyButton);
   connect(pages_.tallyByPlacePage, &TallyListPage::rowsChanged, this, updateCopyButton);
-  QAbstractItemModel *qsoModel = pages_.qsoDataPage->qsoModel;
+  QAbstractItemModel *qsoModel = &pages_.qsoDataPage->Model();
   connect(qsoModel, &QAbstractItemModel::modelReset, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsInserted, this, updateCopyButton);
   connect(qsoModel, &QAbstractItemModel::rowsRemoved, this, updateCopyButton);

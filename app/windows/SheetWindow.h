@@ -118,7 +118,7 @@ class SheetWindow : public QMainWindow {
   SheetKind ShownSheet() const { return shown_; }
   SheetEdit *VisibleSheet() const;
   // The find hits of a sheet ("%20d%20d", start and length).
-  const QStringList &HitsOf(SheetKind sheet) const { return hits_[static_cast<int>(sheet)]; }
+  const QStringList &HitsOf(SheetKind sheet) const { return sheet == SheetKind::Area ? areaHits_ : awardHits_; }
 
   // The simple text of StatusBar1.
   QString StatusText() const;
@@ -180,7 +180,7 @@ class SheetWindow : public QMainWindow {
   void PrepareShownSheet();
   // The shown sheet's kind, shown with its title, font and caption.
   void ShowSheetOfKind();
-  QStringList &Hits(SheetKind sheet) { return hits_[static_cast<int>(sheet)]; }
+  QStringList &Hits(SheetKind sheet) { return sheet == SheetKind::Area ? areaHits_ : awardHits_; }
   // The settings' font record of a sheet (its print orientation too).
   SheetFontRecord &FontOf(SheetKind sheet) { return settings_.fonts[static_cast<size_t>(sheet)]; }
   QStringList &VisibleHits() { return Hits(shown_); }
@@ -270,8 +270,8 @@ class SheetWindow : public QMainWindow {
   SheetEdit *previewSheet_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   SheetKind shown_ = SheetKind::Area;
-  QString title_;        // of the sheet shown, in the caption after the program's
-  QStringList hits_[2];  // the find hits of the area sheet and of the award sheet
+  QString title_;                     // of the sheet shown, in the caption after the program's
+  QStringList areaHits_, awardHits_;  // the find hits of the area sheet and of the award sheet
   PeerMessengerOptions peerOptions_;
   std::vector<int> pageOffsets_{0};
   int currentPage_ = 0;

@@ -106,17 +106,15 @@ inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
   SetMessageDlgHook(MessageBoxes::Record);
   SetProgressFullPauseMs(0);
   MakeWindows();
-  if (ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status != HamlogImportStatus::Imported)
-    return false;
-  if (ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status != HamlogImportStatus::Imported)
-    return false;
+  if (ImportHamlogTable(HamlogImportMode::Logbook, Data().logbook).status != HamlogImportStatus::Imported) return false;
+  if (ImportHamlogTable(HamlogImportMode::Master, Data().master).status != HamlogImportStatus::Imported) return false;
   Main()->Pages().otherPage->BuildPrefectureList();
   Main()->show();
   if (!QTest::qWaitForWindowExposed(Main(), 60000)) return false;  // slow on a busy machine
   C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
   C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
   QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-  return Main()->Qsos().Count() > 0;
+  return Data().qsos.Count() > 0;
 }
 
 inline void TearDownWindows() {

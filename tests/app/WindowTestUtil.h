@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AppData.h"
 #include "AppWindows.h"
 #include "EventWait.h"
 #include "HamlogImport.h"
@@ -41,6 +42,8 @@ inline AppWindows &Windows() {
   return *windows;
 }
 inline MainWindow *Main() { return Windows().Main(); }
+// The program's data under the windows, made with the main window.
+inline AppData &Data() { return *Windows().Data(); }
 inline SheetWindow *Sheet() { return Windows().Sheet(); }
 inline SearchDialog *Search() { return Windows().Search(); }
 inline HelpWindow *Help() { return Windows().Help(); }
@@ -117,8 +120,8 @@ inline void AddNotOperatedPlaces(const QString &pattern) {
 inline void OpenMainWindowOnCopies(const QString &notOperated) {
   Windows().MakeMainWindow();
   Main()->StartupCopyTimer().stop();  // no start-up copy prompt
-  QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status, HamlogImportStatus::Imported);
-  QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Data().logbook).status, HamlogImportStatus::Imported);
+  QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Data().master).status, HamlogImportStatus::Imported);
   Main()->Pages().otherPage->BuildPrefectureList();
   Main()->show();
   QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));

@@ -41,8 +41,6 @@ class AwardSheetRunTest : public ::testing::Test {
     qth_.CreateDataSet();
     qth_.AppendRecord({QStringLiteral("3101"), QString::fromUtf8("岡山市")});
     request_.tally = &tally_;
-    request_.store = &store_;
-    request_.definitions = &definitions_;
     request_.options.list.awardSymbol = "PK";
     request_.options.notOperated.roadStations = true;
     request_.options.periodFrom = QDate(2024, 1, 1);
@@ -79,16 +77,17 @@ class AwardSheetRunTest : public ::testing::Test {
   TallyLists lists_;
   TallyHooks hooks_;
   AwardSheetRequest request_;
+  AwardSheetTargets Targets() { return {store_, definitions_}; }
 };
 
 // Whether the run is due decides whether anything changes: QSO rows, or a
-// not-yet-operated choice without rows; neither, or no store at all, changes nothing.
+// not-yet-operated choice without rows; neither, or no tally to read, changes nothing.
 TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
   struct Case {
     const char *name;
     bool rows;
     const char *notOperatedEdit;  // "未運用地を集計に追加" with this pattern, or off
-    bool withStore;
+    bool withTally;
     bool due;
     int workedParks;
   };
@@ -96,7 +95,7 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
       {"QSO rows", true, nullptr, true, true, 1},
       {"no rows, not-yet-operated places", false, "31*", true, true, 0},
       {"no rows, no choice", false, nullptr, true, false, 0},
-      {"no store", true, nullptr, false, false, 0},
+      {"no tally", true, nullptr, false, false, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,12 +103,12 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
     request_.options.notOperated.prefecturePattern = c.notOperatedEdit ? c.notOperatedEdit : "";
     Tally(!c.rows);
     AwardSheetRequest request = request_;
-    if (!c.withStore) request.store = nullptr;
+    if (!c.withTally) request.tally = nullptr;
     AwardSheetRun run(hooks_);
-    EXPECT_EQ(run.DetectReferences(request), c.due);
+    EXPECT_EQ(run.DetectReferences(request, Targets()), c.due);
     EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
-    if (!c.withStore) {
-      EXPECT_TRUE(run.BuildSheet(request).isEmpty());
+    if (!c.withTally) {
+      EXPECT_TRUE(run.BuildSheet(request, Targets()).isEmpty());
     }
   }
 }
@@ -120,11 +119,11 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
 TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   Tally(false);
   AwardSheetRun run(hooks_);
-  ASSERT_TRUE(run.DetectReferences(request_));
+  ASSERT_TRUE(run.DetectReferences(request_, Targets()));
   EXPECT_EQ(Worked(definitions_.awards), 1);
   EXPECT_EQ(Worked(definitions_.roadStations), 1);
 
-  const QString text = run.BuildSheet(request_);
+  const QString text = run.BuildSheet(request_, Targets());
   const QStringList lines = text.split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("アワード／道の駅 集計表    対象期間 2024/01/01 ～ 2024/12/31")))
@@ -162,9 +161,9 @@ TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
     hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
     hooks.currentStatus = [&shown] { return shown.back(); };
     AwardSheetRequest request = request_;
-    request.tallyStatus = closing;
+    request.tallyStatus = Cp932Decode(closing);
     AwardSheetRun run(hooks);
-    ASSERT_TRUE(run.DetectReferences(request));
+    ASSERT_TRUE(run.DetectReferences(request, Targets()));
     const auto detecting = std::count_if(shown.begin(), shown.end(), [](const std::string &text) {
       return Cp932Decode(text).startsWith(QStringLiteral(" 検索中..."));
     });

@@ -84,8 +84,8 @@ class JClusterWindowTest : public QObject {
     SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
     Main()->StartupCopyTimer().stop();
-    QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Main()->Logbook()).status, HamlogImportStatus::Imported);
-    QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Main()->Master()).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Logbook, Data().logbook).status, HamlogImportStatus::Imported);
+    QCOMPARE(ImportHamlogTable(HamlogImportMode::Master, Data().master).status, HamlogImportStatus::Imported);
     Main()->resize(1100, 700);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
@@ -116,7 +116,7 @@ class JClusterWindowTest : public QObject {
     QVERIFY(C<QPushButton>("Button11")->isEnabled());
 
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Main()->Qsos().Count(), 2, kLoad);
+    QTRY_COMPARE_WITH_TIMEOUT(Data().qsos.Count(), 2, kLoad);
     QVERIFY(Main()->LastTally().JClusterMode);
     const auto &daily = Main()->Pages().dailyTallyPage->Rows();
     QVERIFY(daily.size() > 2);
@@ -126,7 +126,7 @@ class JClusterWindowTest : public QObject {
     // closing text does.
     const QString closing = C<QStatusBar>("StatusBar1")->currentMessage();
     QVERIFY2(closing.startsWith(U(" 集計完了")), qPrintable(closing));
-    QCOMPARE(closing, Cp932Decode(Main()->LastTallyStatus()));
+    QCOMPARE(closing, Main()->LastTallyStatus());
     // Until the next result page the run cannot start again.
     QVERIFY(!C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
@@ -140,7 +140,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(!Main()->LastTally().JClusterMode);
-    QVERIFY(Main()->Qsos().Count() > 2);
+    QVERIFY(Data().qsos.Count() > 2);
   }
 
   // Reports with award ("PK-0012") and road-station ("RS12") references make the
@@ -174,20 +174,26 @@ class JClusterWindowTest : public QObject {
     SendSearchFromThePage();
     shown.clear();
     ClickStartAndWait();
-    QCOMPARE(Main()->Qsos().Count(), 3);
+    QCOMPARE(Data().qsos.Count(), 3);
     // Both detection passes had candidates to report.
     QVERIFY(wasShown("PK対象件数"));
     QVERIFY(wasShown("RS対象件数"));
     QCOMPARE(status->currentMessage(), U(" 集計完了          3／0           運用地別日計 3     "));
 
-    // The next result page, with two of the reports, and its tally.
+    // The next result page, with two of the reports, and its tally. The period changed
+    // while the mode was on: the search page is pre-filled with the new one.
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{award, plain}));
+    C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 5, 2));
     QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button11")->isEnabled(), kEventWaitMs);
     QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
     SendSearchFromThePage();
+    QByteArray posted;
+    for (const LocalHttpServer::Request &r : server_.Requests())
+      if (r.method == "POST") posted = r.body;
+    QVERIFY2(posted.contains("txt_StartDate=2024%2F05%2F02"), posted.constData());
     shown.clear();
     ClickStartAndWait();
-    QCOMPARE(Main()->Qsos().Count(), 2);
+    QCOMPARE(Data().qsos.Count(), 2);
     QVERIFY(wasShown("PK対象件数"));
     QCOMPARE(status->currentMessage(), U(" 集計完了          2／0           運用地別日計 2     "));
 
@@ -198,7 +204,7 @@ class JClusterWindowTest : public QObject {
     C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
     ClickStartAndWait();
     QVERIFY(!Main()->LastTally().JClusterMode);
-    const int rows = Main()->Qsos().Count();
+    const int rows = Data().qsos.Count();
     const int daily = static_cast<int>(Main()->Pages().dailyTallyPage->Rows().size()) - 2;
     QVERIFY(rows > 3);
     QCOMPARE(status->currentMessage(),

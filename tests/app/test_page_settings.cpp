@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "AppPaths.h"
+#include "AppData.h"
 #include "AwardState.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
@@ -67,7 +67,7 @@ class PageSettingsTest : public QObject {
   void pagesTogetherHoldEveryKeyButTheWindows() {
     ExtractPage extract;
     OtherPage other;
-    FilesPage files(&definitions_, &paths_);
+    FilesPage files(definitions_, paths_);
     SettingsPage settings(qsos_);
     const Settings changed = EveryKeyChanged();
     extract.ApplySettings(changed);

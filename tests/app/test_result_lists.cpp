@@ -102,8 +102,8 @@ int TallyRow(const char *name, const QString &code, const QString &date = {}) {
   return -1;
 }
 int QsoRowOfRecord(int record) {
-  for (int r = 0; r < Main()->Qsos().Count(); ++r)
-    if (Strtol32(Main()->Qsos().GetRow(r).ColumnView(NUM)) == record) return r;
+  for (int r = 0; r < Data().qsos.Count(); ++r)
+    if (Strtol32(Data().qsos.GetRow(r).ColumnView(NUM)) == record) return r;
   return -1;
 }
 
@@ -166,7 +166,7 @@ class ResultListsTest : public QObject {
     OpenMainWindowOnCopies(QStringLiteral("31*"));
     if (QTest::currentTestFailed()) return;
     RunTally();
-    QCOMPARE(Main()->Qsos().Count(), 9);
+    QCOMPARE(Data().qsos.Count(), 9);
     QVERIFY(TallyRow("ListView3", "3102") >= 0);  // a place not operated yet
   }
 
@@ -322,7 +322,7 @@ class ResultListsTest : public QObject {
     QVERIFY(Cell("ListView1", Rows("ListView1") - 2, 0).trimmed().isEmpty());
     Pick("ListView2", 0);
     HeaderClick(List("ListView2"), 6, Qt::ControlModifier);
-    QCOMPARE(QByteArray(Main()->Qsos().GetRow(0).GetColumn(CALLS)), QByteArray("JA2AAA"));
+    QCOMPARE(QByteArray(Data().qsos.GetRow(0).GetColumn(CALLS)), QByteArray("JA2AAA"));
 
     struct Table {
       QWidget *page;
@@ -359,10 +359,10 @@ class ResultListsTest : public QObject {
   // ---- the virtual QSO list ----
 
   void displayCacheFollowsChangedRows() {
-    QsoListModel *model = Main()->Pages().qsoDataPage->qsoModel;
+    QsoListModel *model = &Main()->Pages().qsoDataPage->Model();
     auto shown = [model](int column) { return model->data(model->index(0, column)).toString().trimmed(); };
     auto stored = [](QsoColumn column) {
-      return QString::fromLatin1(std::string(TrimBytes(Main()->Qsos().GetRow(0).ColumnView(column))));
+      return QString::fromLatin1(std::string(TrimBytes(Data().qsos.GetRow(0).ColumnView(column))));
     };
     Pick("ListView2", 0);
     HeaderClick(List("ListView2"), 1);  // RecNo ascending
@@ -379,8 +379,8 @@ class ResultListsTest : public QObject {
   }
 
   void markedRowCountIsKeptAsANumber() {
-    QsoListModel *model = Main()->Pages().qsoDataPage->qsoModel;
-    for (int r = 0; r < Main()->Qsos().Count(); ++r) model->SetRowChecked(r, false);
+    QsoListModel *model = &Main()->Pages().qsoDataPage->Model();
+    for (int r = 0; r < Data().qsos.Count(); ++r) model->SetRowChecked(r, false);
     QCOMPARE(model->ReplaceTargetCount(), 0);
     // The replace panel is there once J-Cluster mode has been switched off (its page
     // need not load); a search text shows the count with the tally's status.
@@ -403,7 +403,7 @@ class ResultListsTest : public QObject {
     model->SetRowChecked(2, false);
     QCOMPARE(model->ReplaceTargetCount(), 1);
     // A refill counts the marks of the new rows once.
-    Main()->Qsos().View()->SetItemCount(Main()->Qsos().Count());
+    Data().qsos.View()->SetItemCount(Data().qsos.Count());
     QCOMPARE(model->ReplaceTargetCount(), 1);
     model->SetRowChecked(4, false);
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);  // "ｸﾘｱ"

@@ -170,7 +170,7 @@ class SheetWindowTest : public QObject {
     const QStringList lines = SheetLines(Sheet()->AreaSheetView());
     QCOMPARE(lines.value(0), QStringLiteral("KESTOVA [ TOTAL ]"));
     QVERIFY(lines.value(2).startsWith(QStringLiteral("FREQ  MODE JA0")));
-    QCOMPARE(TableTotal(lines), Main()->Qsos().Count());
+    QCOMPARE(TableTotal(lines), Data().qsos.Count());
     QVERIFY(!Sheet()->AreaSheetView()->toPlainText().contains(QStringLiteral("FT8")));
     QVERIFY(lines.contains(QStringLiteral("TOP  QSOs  CALL")));
     for (qsizetype i = lines.indexOf(QStringLiteral("TOP  QSOs  CALL")) + 1; i < lines.size(); ++i)

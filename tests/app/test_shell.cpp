@@ -210,7 +210,7 @@ QString Probe(const QString &name) {
   if (n == "CharCase") return SheetOptions().caseSensitiveFind ? "1" : "0";
   if (n == "Sel") return QString::fromStdString(Main()->Pages().otherPage->PrefectureSelection());
   if (n == "ListSort") return Main()->Pages().otherPage->CheckedPrefecturesFirst() ? "1" : "0";
-  if (n == "RoadStationFile") return Cp932Decode(Main()->PathValues().RoadStationFile);
+  if (n == "RoadStationFile") return Cp932Decode(Data().paths.RoadStationFile);
   if (n == "PrefScrollPos") {
     Settings kept;
     Main()->Pages().otherPage->CollectSettings(kept);

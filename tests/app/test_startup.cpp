@@ -267,22 +267,22 @@ class StartupTest : public QObject {
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->Logbook().RecordCount() == 600, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Data().logbook.RecordCount() == 600, kEventWaitMs);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     // The prefectures come back with the chosen ones first, as the user left the list.
     QCOMPARE(Main()->Pages().otherPage->prefectureModel->PrefectureAt(0), 31);
     // The definitions are loaded: the park award and the road stations, with their lines.
-    QVERIFY(!Main()->Definitions().awards.rows.empty());
-    QVERIFY(!Main()->Definitions().roadStations.rows.empty());
+    QVERIFY(!Data().definitions.awards.rows.empty());
+    QVERIFY(!Data().definitions.roadStations.rows.empty());
     QVERIFY(C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-"));
-    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Main()->Definitions().awards.rows.size()));
+    QCOMPARE(C<QTableView>("ListView_MCSV")->model()->rowCount(), int(Data().definitions.awards.rows.size()));
     Main()->close();
     QVERIFY(Main()->Closed());
     EndWindow();
 
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(Main()->Qsos().Count(), 600);
+    QCOMPARE(Data().qsos.Count(), 600);
     // The tally ends with the award / road-station sheet, and the tally lists name the
     // road stations after their places.
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
@@ -305,7 +305,7 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
-    QVERIFY(!Main()->Definitions().awards.rows.empty());
+    QVERIFY(!Data().definitions.awards.rows.empty());
     Main()->close();
     EndWindow();
   }
@@ -316,8 +316,8 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-    QCOMPARE(Main()->Logbook().RecordCount(), records);
-    QCOMPARE(Main()->Qsos().Count(), 0);
+    QCOMPARE(Data().logbook.RecordCount(), records);
+    QCOMPARE(Data().qsos.Count(), 0);
     QCOMPARE(Main()->Pages().dailyTallyPage->RowCount(), 0);
     QCOMPARE(Main()->Pages().tallyByPlacePage->RowCount(), 0);
     QVERIFY(Sheet()->AwardSheetView()->toPlainText().isEmpty());
@@ -355,7 +355,7 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
-    QCOMPARE(Main()->Qsos().Count(), 600);
+    QCOMPARE(Data().qsos.Count(), 600);
     Main()->close();
     EndWindow();
     QTest::qWait(1100);  // a rewrite would show in the seconds of the times
@@ -410,7 +410,7 @@ class StartupTest : public QObject {
       AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-      QVERIFY2(Main()->Qsos().Count() == 600, c.name);
+      QVERIFY2(Data().qsos.Count() == 600, c.name);
       Main()->close();
       EndWindow();
     }
@@ -465,8 +465,8 @@ class StartupTest : public QObject {
     QCOMPARE(C<QLineEdit>("Edit37")->text(), QDir::toNativeSeparators(hamlog) + QDir::separator());
     // "更新": copied and loaded; without award definitions the user is told to choose them.
     C<QPushButton>("Button31")->click();
-    QCOMPARE(Main()->Logbook().RecordCount(), 300);
-    QVERIFY(Main()->Definitions().roadStations.rows.empty());
+    QCOMPARE(Data().logbook.RecordCount(), 300);
+    QVERIFY(Data().definitions.roadStations.rows.empty());
     QCOMPARE(dialogs.texts.size(), 4);
     QVERIFY2(dialogs.texts[3].startsWith(QStringLiteral("引き続き左下の「[２] ｱﾜｰﾄﾞ運用地」を設定してください。")),
              qPrintable(dialogs.texts[3]));
@@ -481,7 +481,7 @@ class StartupTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(Main()->Qsos().Count(), 300);
+    QCOMPARE(Data().qsos.Count(), 300);
     QCOMPARE(dialogs.texts.size(), 4);
     Main()->close();
   }
@@ -536,7 +536,7 @@ class StartupTest : public QObject {
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(dialogs.texts.isEmpty(), qPrintable(dialogs.texts.join('\n')));
-      QCOMPARE(Main()->Logbook().RecordCount(), 3000);
+      QCOMPARE(Data().logbook.RecordCount(), 3000);
       QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("park_award.mcsv"));
       QCOMPARE(C<QLineEdit>("Edit_PK_0")->text(), QStringLiteral("PK"));
       QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), demoStart);
@@ -592,7 +592,7 @@ class StartupTest : public QObject {
     // 3. "[１]"'s "更新": one's own files copied and imported, the demo's kept as backups; no
     // reminder, award definitions being loaded.
     QTest::mouseClick(C<QPushButton>("Button31"), Qt::LeftButton);
-    QCOMPARE(Main()->Logbook().RecordCount(), 4);
+    QCOMPARE(Data().logbook.RecordCount(), 4);
     QCOMPARE(FileBytes(program.filePath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb")), demoLogbook);
     QVERIFY2(dialogs.texts.size() == 1, qPrintable(dialogs.texts.join('\n')));  // the folder dialog's title
     // 4. The demo's period is still there; set to one's own year.
@@ -603,7 +603,7 @@ class StartupTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(Main()->Qsos().Count(), 4);
+    QCOMPARE(Data().qsos.Count(), 4);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY2(sheet.contains(QStringLiteral("YU:1/3(33%)/RS:")) && !sheet.contains(QStringLiteral("PK")),
              qPrintable(sheet.left(400)));
@@ -643,7 +643,7 @@ class StartupTest : public QObject {
       AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), kEventWaitMs);
-      QCOMPARE(Main()->Logbook().RecordCount(), 5);
+      QCOMPARE(Data().logbook.RecordCount(), 5);
       Main()->close();
       EndWindow();
     }
@@ -654,13 +654,13 @@ class StartupTest : public QObject {
                              15000);
     ReleaseKeys();
     QTest::keyRelease(Main(), Qt::Key_Shift, Qt::NoModifier);
-    QCOMPARE(Main()->Qsos().Count(), 2);
+    QCOMPARE(Data().qsos.Count(), 2);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), start);
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), end);
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(Main()->Qsos().Count(), 5);
+    QCOMPARE(Data().qsos.Count(), 5);
     Main()->close();
     EndWindow();
   }
@@ -678,7 +678,7 @@ class StartupTest : public QObject {
     QTest::keyPress(start, Qt::Key_Shift, Qt::ShiftModifier);
     QTest::mouseClick(start, Qt::LeftButton, Qt::ShiftModifier);
     QTest::keyRelease(start, Qt::Key_Shift, Qt::NoModifier);
-    QCOMPARE(Main()->Qsos().Count(), 0);
+    QCOMPARE(Data().qsos.Count(), 0);
     // And a setting changed: "集計表を同時出力する".
     C<QCheckBox>("CheckBox56")->click();
     const QString ini = data_ + "/KESTOVA.ini";
@@ -695,7 +695,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-    QCOMPARE(Main()->Logbook().RecordCount(), 600);
+    QCOMPARE(Data().logbook.RecordCount(), 600);
     Main()->close();
     EndWindow();
   }
@@ -737,11 +737,11 @@ class StartupTest : public QObject {
 
     // The retry: "更新" copies the good logbook again and the tally counts it.
     C<QPushButton>("Button31")->click();
-    QCOMPARE(Main()->Logbook().RecordCount(), 600);
+    QCOMPARE(Data().logbook.RecordCount(), 600);
     QTest::mouseClick(start, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              kEventWaitMs);
-    QCOMPARE(Main()->Qsos().Count(), 600);
+    QCOMPARE(Data().qsos.Count(), 600);
     QCOMPARE(int(dialogs.texts.size()), afterStart + 1);
     Main()->close();
     EndWindow();
@@ -764,8 +764,8 @@ class StartupTest : public QObject {
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
-      QVERIFY2(Main()->Qsos().Count() == 600, name);
-      QCOMPARE(Main()->Logbook().RecordCount(), 600);
+      QVERIFY2(Data().qsos.Count() == 600, name);
+      QCOMPARE(Data().logbook.RecordCount(), 600);
       Main()->close();
       EndWindow();
     }
@@ -782,7 +782,7 @@ class StartupTest : public QObject {
     // Closed after the import, the cache is the new logbook's.
     StartAndTally();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(Main()->Qsos().Count(), 300);
+    QCOMPARE(Data().qsos.Count(), 300);
     Main()->close();
     EndWindow();
   }
@@ -853,7 +853,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-    QCOMPARE(Main()->Qsos().Count(), 600);
+    QCOMPARE(Data().qsos.Count(), 600);
     QVERIFY(Main()->Pages().dailyTallyPage->RowCount() > 0);
     Main()->close();
     EndWindow();
@@ -890,7 +890,7 @@ class StartupTest : public QObject {
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
-    QCOMPARE(Main()->Logbook().RecordCount(), 600);
+    QCOMPARE(Data().logbook.RecordCount(), 600);
 
     QTest::qWait(1100);  // the new logbook must differ in its time as well
     WriteBytes(hamlog + "/HAMLOG.hdb", FileBytes(dir_.filePath("DemoHamlog300/HAMLOG.hdb")));
@@ -900,10 +900,10 @@ class StartupTest : public QObject {
     QTest::mouseClick(refresh, Qt::LeftButton, Qt::ControlModifier);
     ReleaseKeys();
     QCOMPARE(FileBytes(data_ + "/HAMLOG.hdb"), FileBytes(hamlog + "/HAMLOG.hdb"));
-    QCOMPARE(Main()->Logbook().RecordCount(), 300);
+    QCOMPARE(Data().logbook.RecordCount(), 300);
     QTest::qWait(100);
     QVERIFY(!Main()->FirstTallyDue());
-    QCOMPARE(Main()->Qsos().Count(), 0);
+    QCOMPARE(Data().qsos.Count(), 0);
     QCOMPARE(dialogs.answered, 0);
     QVERIFY(refresh->isEnabled());
     QVERIFY(C<QPushButton>("Button32")->isEnabled());

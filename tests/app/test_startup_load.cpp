@@ -70,7 +70,7 @@ TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
   EXPECT_GT(masterTable_.RecordCount(), 0);
   EXPECT_FALSE(definitions_.roadStations.rows.empty());
   EXPECT_FALSE(definitions_.awards.rows.empty());
-  EXPECT_TRUE(definitions_.AwardDefinitionsLoaded);
+  EXPECT_TRUE(definitions_.awardDefinitionsLoaded);
   EXPECT_FALSE(result.awardFileFromCache);
   EXPECT_EQ(result.awardSymbol, std::optional<QString>(QStringLiteral("PK")));
   EXPECT_EQ(result.singleAwardAllowed, std::optional<bool>(true));
@@ -79,7 +79,7 @@ TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
   EXPECT_TRUE(reports_.errors.empty());
   EXPECT_EQ(reports_.busy, 0);
   EXPECT_FALSE(reports_.progressShown);
-  EXPECT_TRUE(load.StartupLoadDone);
+  EXPECT_TRUE(load.Done());
 }
 
 // What a close saves comes back at the next start: the tally lists, the sheets, the
@@ -121,13 +121,13 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
     EXPECT_EQ(restored.daily, saved.daily);
     EXPECT_EQ(restored.places, saved.places);
     EXPECT_TRUE(nextReports.progressShown);
-    EXPECT_FALSE(load.StartupLoadDone);
+    EXPECT_FALSE(load.Done());
   };
   // Each table is handed over once its import was tried, the logbook first.
   steps.tableImported = [&](HamlogImportMode table) {
     tables.push_back(table);
     EXPECT_EQ(logTable.RecordCount(), logRows);
-    EXPECT_FALSE(load.StartupLoadDone);
+    EXPECT_FALSE(load.Done());
   };
   // What is built from the tables is built once they are all in, behind the panel.
   int finishing = 0;
@@ -165,7 +165,7 @@ TEST_F(StartupLoadTest, FailuresComeBackWithTheResult) {
   EXPECT_EQ(result.failures.size(), 1);
   EXPECT_TRUE(reports_.errors.empty());
   EXPECT_TRUE(definitions_.awards.rows.empty());
-  EXPECT_TRUE(load.StartupLoadDone);
+  EXPECT_TRUE(load.Done());
 
   // The boot folder is a file: nothing can be written into it.
   QDir(request_.paths.bootFolder).removeRecursively();

@@ -28,11 +28,12 @@ class RecordingTallyHost : public TallyHost {
   void ShowPage(TallyPage page) override { pages.push_back(page); }
   void ShowQsoPage() override { ++qsoPageShown; }
   void ShowPeriod(const TallyPeriod &p) override { periods.push_back(p); }
+  void ShowStoreCount(int count) override { storeCounts.push_back(count); }
   void ShowLists(const TallyResult &result) override { shown.push_back(Shown(result.lists)); }
   void BeginSheets() override {}
   bool BuildAwardSheet(const TallyResult &result) override {
     sheetLists.push_back(Shown(result.lists));
-    sheetStatus.push_back(result.status);
+    sheetStatus.push_back(result.Status());
     return true;
   }
   void FinishSheets(bool show) override { sheetsFinished.push_back(show); }
@@ -40,7 +41,8 @@ class RecordingTallyHost : public TallyHost {
   std::vector<TallyPage> pages;
   std::vector<TallyPeriod> periods;
   std::vector<ShownLists> shown, sheetLists;
-  std::vector<std::string> sheetStatus;
+  std::vector<QString> sheetStatus;
+  std::vector<int> storeCounts;
   std::vector<bool> sheetsFinished;
   int qsoPageShown = 0;
 };
@@ -133,10 +135,13 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
     // The closing status says the sheet was made too, when it was; the award run is
     // given the text the status bar shows while it runs.
     const QString closing = c.sheet ? QStringLiteral(" すべて完了") : QStringLiteral(" 集計完了");
-    EXPECT_TRUE(Cp932Decode(result.status).startsWith(closing)) << result.status;
+    EXPECT_TRUE(result.Status().startsWith(closing)) << result.Status().toStdString();
     if (c.sheet) {
-      EXPECT_TRUE(Cp932Decode(host_.sheetStatus[0]).startsWith(QStringLiteral(" 集計表作成")));
+      EXPECT_TRUE(host_.sheetStatus[0].startsWith(QStringLiteral(" 集計表作成")));
     }
+    // The QSO list was told how many rows the store holds once it was filled.
+    ASSERT_FALSE(host_.storeCounts.empty());
+    EXPECT_EQ(host_.storeCounts.back(), c.rows);
     EXPECT_EQ(result.record.TallyTime, request_.now);
     EXPECT_FALSE(result.record.JClusterMode);
     EXPECT_FALSE(result.waitForNextPage);
@@ -153,7 +158,7 @@ TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndShowsNothing) {
   EXPECT_TRUE(result.failed);
   ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため")));
-  EXPECT_EQ(Cp932Decode(result.status), NoLogbookStatus());
+  EXPECT_EQ(result.Status(), NoLogbookStatus());
   EXPECT_TRUE(host_.shown.empty() && host_.sheetLists.empty() && host_.sheetsFinished.empty());
   EXPECT_FALSE(result.sheetsShown);
   ExpectReportsBack();
@@ -211,9 +216,8 @@ TEST_F(TallyOperationTest, JClusterRunWithoutAPageWaitsForTheNextOne) {
   EXPECT_TRUE(result.waitForNextPage);
   EXPECT_TRUE(result.failed);
   ASSERT_EQ(host_.sheetStatus.size(), 1u);
-  EXPECT_EQ(Cp932Decode(host_.sheetStatus[0]),
-            QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
-  EXPECT_EQ(result.status, host_.sheetStatus[0]);
+  EXPECT_EQ(host_.sheetStatus[0], QStringLiteral(" Ｊクラスタ情報の先頭部が欠落しているため終了しました。"));
+  EXPECT_EQ(result.Status(), host_.sheetStatus[0]);
   EXPECT_EQ(host_.qsoPageShown, 1);
   ExpectReportsBack();
 }

@@ -140,14 +140,14 @@ class TallyRunTest : public QObject {
     QVERIFY(running.ran);
     QCOMPARE(hintWhileRunning, QString());
     QCOMPARE(placeList->toolTip(), hint);
-    QVERIFY(Main()->Qsos().Count() > 0);
+    QVERIFY(Data().qsos.Count() > 0);
     QCOMPARE(dialogs, 0);
     QVERIFY(C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel1")->isEnabled());
     QVERIFY(C<QWidget>("Panel2")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
-    QVERIFY(!Main()->LastTallyStatus().empty());
+    QVERIFY(!Main()->LastTallyStatus().isEmpty());
 
     const auto &daily = Main()->Pages().dailyTallyPage->Rows();
     const auto &places = Main()->Pages().tallyByPlacePage->Rows();
@@ -161,15 +161,15 @@ class TallyRunTest : public QObject {
     for (const QStringList &row : places)
       neverOperated = neverOperated || (row[1].startsWith("31") && row[4].isEmpty() && !row[0].trimmed().isEmpty());
     QVERIFY(neverOperated);
-    QCOMPARE(QString::fromLatin1(Main()->Qsos().GetRow(0).GetNo()), QStringLiteral("      1"));
-    QVERIFY(Status().contains(QString::number(Main()->Qsos().Count())));
+    QCOMPARE(QString::fromLatin1(Data().qsos.GetRow(0).GetNo()), QStringLiteral("      1"));
+    QVERIFY(Status().contains(QString::number(Data().qsos.Count())));
   }
 
   // SHIFT held on the real keyboard while the button is clicked: today only, and the
   // period comes back afterwards.
   void shiftClickTalliesTodayAndKeepsThePeriod() {
     const QDate day =
-        QDate::fromString(QString::fromLatin1(Main()->Qsos().GetRow(Main()->Qsos().Count() / 2).GetColumn(DATE2)),
+        QDate::fromString(QString::fromLatin1(Data().qsos.GetRow(Data().qsos.Count() / 2).GetColumn(DATE2)),
                           QStringLiteral("yyyy/MM/dd"));
     QVERIFY(day.isValid());
     SetClockSource([day] { return QDateTime(day, QTime(23, 0)); });
@@ -177,28 +177,27 @@ class TallyRunTest : public QObject {
     QTest::keyPress(C<QPushButton>("Button1"), Qt::Key_Shift, Qt::ShiftModifier);
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton, Qt::ShiftModifier);
     ReleaseModifiers();
-    QVERIFY(Main()->Qsos().Count() > 0);
+    QVERIFY(Data().qsos.Count() > 0);
     const QByteArray text = day.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
-    for (int i = 0; i < Main()->Qsos().Count(); ++i)
-      QCOMPARE(QByteArray(Main()->Qsos().GetRow(i).GetColumn(DATE2)), text);
+    for (int i = 0; i < Data().qsos.Count(); ++i) QCOMPARE(QByteArray(Data().qsos.GetRow(i).GetColumn(DATE2)), text);
     QCOMPARE(C<QDateTimeEdit>("DatePicker2")->date(), QDate(2000, 1, 1));
     QCOMPARE(C<QDateTimeEdit>("DatePicker1")->date(), QDate(2099, 12, 31));
 
     // Without the key the same click covers the whole period again.
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     bool otherDay = false;
-    for (int i = 0; i < Main()->Qsos().Count() && !otherDay; ++i)
-      otherDay = QByteArray(Main()->Qsos().GetRow(i).GetColumn(DATE2)) != text;
+    for (int i = 0; i < Data().qsos.Count() && !otherDay; ++i)
+      otherDay = QByteArray(Data().qsos.GetRow(i).GetColumn(DATE2)) != text;
     QVERIFY(otherDay);
   }
 
   void doubleClickOnPeriodEndStartsTheRun() {
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
-    Main()->Qsos().Clear();
+    Data().qsos.Clear();
     QLineEdit *edit = C<QDateTimeEdit>("DatePicker1")->findChild<QLineEdit *>();
     QVERIFY(edit != nullptr);
     QTest::mouseDClick(edit, Qt::LeftButton);
-    QVERIFY(Main()->Qsos().Count() > 0);
+    QVERIFY(Data().qsos.Count() > 0);
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
   }
 
@@ -206,9 +205,9 @@ class TallyRunTest : public QObject {
   void menuItemStartsFromTheCurrentRecord() {
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    const int all = Main()->Qsos().Count();
+    const int all = Data().qsos.Count();
     QVERIFY(all > 10);
-    auto num = [](int row) { return std::string(TrimBytes(Main()->Qsos().GetRow(row).ColumnView(NUM))); };
+    auto num = [](int row) { return std::string(TrimBytes(Data().qsos.GetRow(row).ColumnView(NUM))); };
     const std::string startNum = num(5);
     QTableView *list = C<QTableView>("ListView2");
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
@@ -218,12 +217,12 @@ class TallyRunTest : public QObject {
     QVERIFY(C<QMenu>("PopupMenu3")->isVisible());
     QVERIFY(MenuItem("PopupMenu3", "F1")->isEnabled());
     QTest::keyClick(C<QMenu>("PopupMenu3"), Qt::Key_F);
-    QVERIFY(Main()->Qsos().Count() > 0);
-    QCOMPARE(Main()->Qsos().Count(), all - 5);
+    QVERIFY(Data().qsos.Count() > 0);
+    QCOMPARE(Data().qsos.Count(), all - 5);
     QCOMPARE(num(0), startNum);
     // The start record served that run only.
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(Main()->Qsos().Count(), all);
+    QCOMPARE(Data().qsos.Count(), all);
   }
 
   // A run in progress disables the button; the QSO list's menu item picked while it runs
@@ -245,9 +244,9 @@ class TallyRunTest : public QObject {
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(watch.ran);
-    const int all = Main()->Qsos().Count();
+    const int all = Data().qsos.Count();
     QVERIFY(all > 10);
-    QCOMPARE(QString::fromLatin1(Main()->Qsos().GetRow(0).GetNo()), QStringLiteral("      1"));  // the whole run, once
+    QCOMPARE(QString::fromLatin1(Data().qsos.GetRow(0).GetNo()), QStringLiteral("      1"));  // the whole run, once
     QVERIFY2(Status().startsWith(QStringLiteral(" すべて完了")), qPrintable(Status()));
     QVERIFY(button->isEnabled());
   }
@@ -284,7 +283,7 @@ class TallyRunTest : public QObject {
   void replacePanelChangesOnlyTheList() {
     SetPeriod(QDate(2000, 1, 1), QDate(2099, 12, 31));
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
-    QVERIFY(Main()->Qsos().Count() > 10);
+    QVERIFY(Data().qsos.Count() > 10);
     QFile copy(QDir(dir_.path()).filePath("KESTOVA_DATA/HAMLOG.hdb"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray logbookBefore = copy.readAll();
@@ -293,10 +292,9 @@ class TallyRunTest : public QObject {
     QVERIFY(!C<QWidget>("Panel4")->isHidden());  // J-Cluster mode was switched off above
     QTableView *list = C<QTableView>("ListView2");
     list->setCurrentIndex(list->model()->index(3, 0));
-    const QByteArray old = QByteArray(Main()->Qsos().GetRow(3).GetColumn(RMK2));
+    const QByteArray old = QByteArray(Data().qsos.GetRow(3).GetColumn(RMK2));
     int withOld = 0;
-    for (int i = 0; i < Main()->Qsos().Count(); ++i)
-      withOld += QByteArray(Main()->Qsos().GetRow(i).GetColumn(RMK2)) == old;
+    for (int i = 0; i < Data().qsos.Count(); ++i) withOld += QByteArray(Data().qsos.GetRow(i).GetColumn(RMK2)) == old;
     QTest::mouseClick(C<QPushButton>("Button3"), Qt::LeftButton);
     QCOMPARE(C<QLineEdit>("Edit2")->text(), Cp932Decode(old.toStdString()));
     QVERIFY(!C<QPushButton>("Button2")->isEnabled());  // old and new text are still the same
@@ -308,8 +306,8 @@ class TallyRunTest : public QObject {
     QTest::mouseClick(C<QPushButton>("Button2"), Qt::LeftButton);
     QCOMPARE(dialogs, 1);  // the question before the run
     int replaced = 0;
-    for (int i = 0; i < Main()->Qsos().Count(); ++i)
-      replaced += QByteArray(Main()->Qsos().GetRow(i).GetColumn(RMK2)) == "REPLACED";
+    for (int i = 0; i < Data().qsos.Count(); ++i)
+      replaced += QByteArray(Data().qsos.GetRow(i).GetColumn(RMK2)) == "REPLACED";
     QCOMPARE(replaced, withOld);
     QVERIFY2(Status().contains(QStringLiteral("ﾛｸﾞﾌｧｲﾙには書き込んでいません")), qPrintable(Status()));
     QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -317,13 +315,13 @@ class TallyRunTest : public QObject {
     // "ｸﾘｱ" empties both texts and every mark.
     QTest::mouseClick(C<QPushButton>("Button9"), Qt::LeftButton);
     QVERIFY(C<QLineEdit>("Edit2")->text().isEmpty() && edit4->text().isEmpty());
-    QCOMPARE(Main()->Pages().qsoDataPage->qsoModel->ReplaceTargetCount(), 0);
+    QCOMPARE(Main()->Pages().qsoDataPage->Model().ReplaceTargetCount(), 0);
   }
 
   void failingQueryLeavesTheWindowUsable() {
     // A logbook table without the period's column: the query cannot run.
-    Main()->Logbook().SetFieldDefs({{"CALLS", 'C', 6}});
-    Main()->Logbook().CreateDataSet();
+    Data().logbook.SetFieldDefs({{"CALLS", 'C', 6}});
+    Data().logbook.CreateDataSet();
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(dialogs, 1);
     // The message gives the engine's own reason, not a memory fault.
@@ -332,7 +330,7 @@ class TallyRunTest : public QObject {
     QVERIFY(C<QPushButton>("Button1")->isEnabled());
     QVERIFY(C<QWidget>("Panel1")->isEnabled());
     QVERIFY(C<QWidget>("Panel6")->isHidden());
-    QCOMPARE(Main()->Qsos().Count(), 0);
+    QCOMPARE(Data().qsos.Count(), 0);
   }
 };
 

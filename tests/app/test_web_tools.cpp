@@ -164,7 +164,7 @@ QString WebToolsTest::Script(const QString &script) {
 }
 
 bool WebToolsTest::WaitLoaded(const QString &addressEnd) {
-  return QTest::qWaitFor([&] { return Page()->PageLoaded && Page()->CurrentUrl.endsWith(addressEnd); }, kLoad);
+  return QTest::qWaitFor([&] { return Page()->PageLoaded() && Page()->CurrentUrl().endsWith(addressEnd); }, kLoad);
 }
 
 void WebToolsTest::colourBrowsing() {
@@ -276,7 +276,7 @@ void WebToolsTest::pdfToPage() {
   box->setText(server_.Url(U("/list.pdf")));
   QTest::keyClick(box, Qt::Key_Return);
   QVERIFY(WaitLoaded(U("/list.pdf")));
-  QVERIFY(Page()->IsPdfPage);
+  QVERIFY(Page()->IsPdfPage());
   QVERIFY(C<QPushButton>("Button52")->isEnabled());
 
   // Without the converter the user is told, and nothing is shown.
@@ -292,7 +292,7 @@ void WebToolsTest::pdfToPage() {
   QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
   QVERIFY2(dialogTexts.isEmpty(), qPrintable(dialogTexts.join(u'\n')));
   QVERIFY(WaitLoaded(U("KESTOVA_DATA/list.html")));
-  QVERIFY(!Page()->IsPdfPage);
+  QVERIFY(!Page()->IsPdfPage());
   QVERIFY(!C<QPushButton>("Button52")->isEnabled());
   QCOMPARE(QFileInfo(DataPath("KESTOVA_DATA/list.pdf")).size(), pdf_.size());
   QVERIFY(Script(U("document.body.textContent")).contains(U("JA1ABC")));

@@ -180,7 +180,7 @@ QDate Picker(const char *name) { return C<QDateTimeEdit>(name)->date(); }
 // The colour browser has finished its navigation to an address that ends so.
 bool ColourPageLoaded(const QString &end) {
   ColourBrowsePage *page = Main()->Pages().colourBrowsePage;
-  return QTest::qWaitFor([&] { return page->PageLoaded && page->CurrentUrl.endsWith(end); }, kEventWaitMs);
+  return QTest::qWaitFor([&] { return page->PageLoaded() && page->CurrentUrl().endsWith(end); }, kEventWaitMs);
 }
 void Enter(const char *name, const QString &text) {
   Type(name, text);
@@ -672,7 +672,7 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
   add(
       "Button1", "click", [] { Click("Button1"); },
       [] {
-        return Main()->Qsos().Count() > 0 && C<QStatusBar>("StatusBar1")->currentMessage().startsWith(" すべて完了");
+        return Data().qsos.Count() > 0 && C<QStatusBar>("StatusBar1")->currentMessage().startsWith(" すべて完了");
       });
   add(
       "Button1", "right click", [] { RightClickAt(C<QPushButton>("Button1"), QPoint(5, 5)); },
@@ -982,7 +982,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
         QTableView *list = C<QTableView>("ListView2");
         int row = 0;  // a QSO with Remarks
-        while (row < Main()->Qsos().Count() && TrimBytes(Main()->Qsos().GetRow(row).ColumnView(RMK2)).empty()) ++row;
+        while (row < Data().qsos.Count() && TrimBytes(Data().qsos.GetRow(row).ColumnView(RMK2)).empty()) ++row;
         list->scrollTo(list->model()->index(row, 1));
         RightClickAt(list->viewport(), list->visualRect(list->model()->index(row, 1)).center());
         auto *poll = new QTimer(qApp);
@@ -1009,11 +1009,11 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         HeaderClick(List("ListView2"), 6);
       },
       [] {
-        for (int r = 1; r < Main()->Qsos().Count(); ++r)
-          if (QByteArray(Main()->Qsos().GetRow(r - 1).GetColumn(CALLS)) >
-                  QByteArray(Main()->Qsos().GetRow(r).GetColumn(CALLS)) &&
-              QString::fromLatin1(Main()->Qsos().GetRow(r - 1).GetColumn(CALLS))
-                      .compare(QString::fromLatin1(Main()->Qsos().GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
+        for (int r = 1; r < Data().qsos.Count(); ++r)
+          if (QByteArray(Data().qsos.GetRow(r - 1).GetColumn(CALLS)) >
+                  QByteArray(Data().qsos.GetRow(r).GetColumn(CALLS)) &&
+              QString::fromLatin1(Data().qsos.GetRow(r - 1).GetColumn(CALLS))
+                      .compare(QString::fromLatin1(Data().qsos.GetRow(r).GetColumn(CALLS)), Qt::CaseInsensitive) > 0)
             return false;
         return true;
       });
@@ -1025,7 +1025,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         HeaderClick(List("ListView2"), 1, Qt::ControlModifier);
       },
       [] {
-        for (int r = 1; r < Main()->Qsos().Count(); ++r)
+        for (int r = 1; r < Data().qsos.Count(); ++r)
           if (Cell("ListView2", r - 1, 1).trimmed().toInt() < Cell("ListView2", r, 1).trimmed().toInt()) return false;
         const int s = Selected("ListView2");
         return s >= 0 && Cell("ListView2", s, 1) == List("ListView2")->property("num").toString();
@@ -1083,7 +1083,7 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
         RightClick("ListView2", 4);
       },
       [] {
-        const QsoRow &row = Main()->Qsos().GetRow(Selected("ListView2"));
+        const QsoRow &row = Data().qsos.GetRow(Selected("ListView2"));
         const QString offered = Main()->Pages().qsoDataPage->RemarksSearchText();
         const bool remarks1 = Shown(C<QMenu>("PopupMenu3")) &&
                               offered == Cp932Decode(std::string(TrimBytes(row.ColumnView(RMK1)))) &&
@@ -1159,7 +1159,7 @@ void AddListCopyRows(std::vector<WiringRow> &rows) {
       },
       [] {
         const QStringList lines = Clip().split("\r\n");
-        return lines.size() == Main()->Qsos().Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
+        return lines.size() == Data().qsos.Count() + 2 && lines[0].startsWith("      No    RecNo  Remarks1");
       });
   add(
       "Button8", "off on the settings page", [] { Pages()->setCurrentWidget(Main()->Pages().settingsPage); },
@@ -1625,7 +1625,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
   RowTable add(rows);
   add(
       "Button55", "import the logbook", [] { Click("Button55"); },
-      [] { return C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount(); });
+      [] { return C<QTableView>("ListView7")->model()->rowCount() == Data().logbook.RecordCount(); });
   // A filter of the logbook turns "集計開始" on, showing the whole logbook again turns it
   // off: each row starts from the other state, reached with the other button.
   add(
@@ -1644,7 +1644,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
         Click("Button58");
       },
       [] {
-        const bool whole = C<QTableView>("ListView7")->model()->rowCount() == Main()->Logbook().RecordCount() &&
+        const bool whole = C<QTableView>("ListView7")->model()->rowCount() == Data().logbook.RecordCount() &&
                            !C<QPushButton>("Button1")->isEnabled();
         // The QSO list's tally from a row follows "集計開始".
         Pages()->setCurrentWidget(Main()->Pages().qsoDataPage);
@@ -1662,15 +1662,15 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
       [] { return C<QTableView>("ListView8")->model()->rowCount() == 1; });
   add(
       "Button59", "whole QTH master", [] { Click("Button59"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->Master().RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Data().master.RecordCount(); });
   add(
       "Button56", "import the QTH master", [] { Click("Button56"); },
-      [] { return C<QTableView>("ListView8")->model()->rowCount() == Main()->Master().RecordCount(); });
+      [] { return C<QTableView>("ListView8")->model()->rowCount() == Data().master.RecordCount(); });
 }
 
 // The park award file of the data folder read with "更新" (Button20).
 void ReadAwardFile() {
-  Main()->PathValues().AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+  Data().paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
   Click("Button20");
 }
 
@@ -1695,14 +1695,14 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       },
       [] {
         // Copied and imported again; no award file set, so the user is told what comes next.
-        return Main()->Logbook().RecordCount() > 0 && dialogTexts.size() == 1 &&
-               dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") && C<QPushButton>("Button31")->isEnabled();
+        return Data().logbook.RecordCount() > 0 && dialogTexts.size() == 1 && dialogTexts[0].contains("ｱﾜｰﾄﾞ運用地") &&
+               C<QPushButton>("Button31")->isEnabled();
       });
   add(
       "Button20", "read the award file again", [] { ReadAwardFile(); },
       [] {
-        return !Main()->Definitions().awards.rows.empty() &&
-               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Main()->Definitions().awards.rows.size()) &&
+        return !Data().definitions.awards.rows.empty() &&
+               C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Data().definitions.awards.rows.size()) &&
                C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-") && C<QPushButton>("Button23")->isEnabled();
       });
   add(
@@ -1711,7 +1711,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
         ShowControl(C<QTableView>("ListView_MCSV"));
         HeaderClick(C<QTableView>("ListView_MCSV"), 1);
       },
-      [] { return Main()->Definitions().awards.sortColumn == 1; });
+      [] { return Data().definitions.awards.sortColumn == 1; });
   add(
       "Button23", "write the single-award file",
       [] {

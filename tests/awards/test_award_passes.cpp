@@ -28,13 +28,13 @@ void PassesBySorting(QsoList &qsos, DefinitionSheetState &state, const TallyRunS
                      const AwardSheetOptions &options) {
   for (DefinitionKind kind : {DefinitionKind::Award, DefinitionKind::RoadStation}) {
     const bool award = kind == DefinitionKind::Award;
-    DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.ReshapeTexts1, state.ReshapeTexts2, {});
+    DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.reshapeTexts1, state.reshapeTexts2, {});
     if (award || qsos.Count() > 0) {
       qsos.SortByNo();
       qsos.SortByAwardKey();
     }
     qsos.SetCheckedFirst(true);
-    BuildAwardListText(qsos, state.Store(kind), options.list, tally, award ? state.AwardList : state.RoadStationList);
+    BuildAwardListText(qsos, state.Store(kind), options.list, tally, award ? state.awardList : state.roadStationList);
     for (int i = 0; i < qsos.Count(); ++i) {
       qsos.EditRow(i).SetCheckedFlag(false);
       qsos.EditRow(i).SetAwardKey(0);
@@ -176,11 +176,11 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
     RunAwardPasses(now.store, now.state, now.tally, now.options, {});
     PassesBySorting(before, beforeState, beforeTally, now.options);
 
-    EXPECT_EQ(now.state.AwardList.text, beforeState.AwardList.text);
-    EXPECT_EQ(now.state.AwardList.foundPlaces, beforeState.AwardList.foundPlaces);
-    EXPECT_EQ(now.state.RoadStationList.text, beforeState.RoadStationList.text);
-    EXPECT_EQ(now.state.RoadStationList.foundPlaces, beforeState.RoadStationList.foundPlaces);
-    EXPECT_GT(now.state.RoadStationList.foundPlaces, 0);
+    EXPECT_EQ(now.state.awardList.text, beforeState.awardList.text);
+    EXPECT_EQ(now.state.awardList.foundPlaces, beforeState.awardList.foundPlaces);
+    EXPECT_EQ(now.state.roadStationList.text, beforeState.roadStationList.text);
+    EXPECT_EQ(now.state.roadStationList.foundPlaces, beforeState.roadStationList.foundPlaces);
+    EXPECT_GT(now.state.roadStationList.foundPlaces, 0);
     for (DefinitionKind kind : {DefinitionKind::Award, DefinitionKind::RoadStation}) {
       const std::vector<McsvRow> &a = now.state.Store(kind).rows, &b = beforeState.Store(kind).rows;
       ASSERT_EQ(a.size(), b.size());
@@ -189,10 +189,10 @@ TEST_P(AwardPassesTest, GiveWhatSortingTheWholeStoreGave) {
         EXPECT_EQ(a[i].worked, b[i].worked) << i;
       }
     }
-    ASSERT_EQ(now.state.ReshapeTexts1.size(), beforeState.ReshapeTexts1.size());
-    for (size_t i = 0; i < now.state.ReshapeTexts1.size(); ++i) {
-      ASSERT_EQ(now.state.ReshapeTexts1[i], beforeState.ReshapeTexts1[i]) << i;
-      ASSERT_EQ(now.state.ReshapeTexts2[i], beforeState.ReshapeTexts2[i]) << i;
+    ASSERT_EQ(now.state.reshapeTexts1.size(), beforeState.reshapeTexts1.size());
+    for (size_t i = 0; i < now.state.reshapeTexts1.size(); ++i) {
+      ASSERT_EQ(now.state.reshapeTexts1[i], beforeState.reshapeTexts1[i]) << i;
+      ASSERT_EQ(now.state.reshapeTexts2[i], beforeState.reshapeTexts2[i]) << i;
     }
     ASSERT_EQ(now.store.Count(), before.Count());
     for (int i = 0; i < now.store.Count(); ++i) {

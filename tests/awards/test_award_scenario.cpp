@@ -188,7 +188,7 @@ TEST_F(AwardScenario, SheetOfATallyWithQsos) {
     EXPECT_FALSE(store.GetRow(i).Checked());
   }
   std::vector<std::string> reshape2;
-  for (size_t i = 0; i < state.ReshapeTexts2.size(); ++i) reshape2.emplace_back(state.ReshapeTexts2[i]);
+  for (size_t i = 0; i < state.reshapeTexts2.size(); ++i) reshape2.emplace_back(state.reshapeTexts2[i]);
   EXPECT_EQ(reshape2, (std::vector<std::string>{"", "", "JCC3101 RS-1", "", "", "", ""}));
   EXPECT_FALSE(store.CheckedFirst());
 

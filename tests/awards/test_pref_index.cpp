@@ -91,7 +91,7 @@ TEST(PrefIndex, ReadersAreRightAfterTheListWasSortedByAnotherColumn) {
   AwardListOptions options;
   options.showAddress = false;
   AppendUnworkedPlaces(state, 31, options);
-  EXPECT_EQ(state.UnworkedAwardText, S("PK-003  c                                           3101     ----/--/--\r\n"
+  EXPECT_EQ(state.unworkedAwardText, S("PK-003  c                                           3101     ----/--/--\r\n"
                                        "PK-001  a                                           3102     ----/--/--\r\n"));
 
   // Resetting the worked flags of a prefecture reaches exactly its rows.

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   WriteScratchFile(ScratchPath(QStringLiteral("award.mcsv")), parts[0]);
   LoadRoadStationDefinitions(state.roadStations, QStringLiteral("rs.mcsv"));
   LoadAwardDefinitions(state.awards, ScratchPath(QStringLiteral("award.mcsv")), sheetOptions.list.awardSymbol);
-  state.AwardDefinitionsLoaded = true;
+  state.awardDefinitionsLoaded = true;
 
   MemTable qthMaster;
   FillQthMaster(qthMaster);

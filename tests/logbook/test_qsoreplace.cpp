@@ -348,9 +348,9 @@ TEST(QsoReplace, ButtonStatusAndLabelTexts) {
   options.cutTail = true;  // the cut tail writes the old text itself
   EXPECT_TRUE(ReplaceButtonEnabled(1, "7.0", "7.0", options));
 
-  EXPECT_EQ(ReplaceTargetStatus(Sjis(" 集計完了"), 3, PlaceRemarks(true)),
+  EXPECT_EQ(ReplaceTargetStatus(QStringLiteral(" 集計完了"), 3, PlaceRemarks(true)),
             QStringLiteral(" 集計完了   置換対象件数 3"));
-  EXPECT_EQ(ReplaceTargetStatus("", 0, FullMatch(-1)),
+  EXPECT_EQ(ReplaceTargetStatus(QString(), 0, FullMatch(-1)),
             QStringLiteral("   置換対象件数 0   (置換する列が選ばれていません)"));
 
   EXPECT_EQ(ReformatTargetLabel(false, true, 1), QStringLiteral("Remarks2整形"));

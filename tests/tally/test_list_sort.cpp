@@ -90,7 +90,7 @@ TEST(TallyListSort, EveryColumnBothWaysWithTheClosingRowsLast) {
         state.ContestMode = true;
         state.ContestCodesSeen = contestCodes;
         CodeOrderState order;
-        SortTallyListOnClick(rows, code, ReportList::Place, state, order);
+        SortTallyListOnClick(rows, code, state, order);
         EXPECT_EQ(Order(rows), Closing(expected)) << "sort code " << code;
       }
     }
@@ -105,17 +105,17 @@ TEST(TallyListSort, CodeColumnOrders) {
   std::vector<QStringList> rows = PlaceRows();
   // Ascending: a city before its road stations with a number below 100 (equal) and its
   // contest code, districts (five digits) after; descending the exact reverse.
-  SortTallyListOnClick(rows, 1, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 1, state, order);
   EXPECT_EQ(Order(rows), Closing({0, 2, 3, 1}));
   rows = PlaceRows();
-  SortTallyListOnClick(rows, 10001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 10001, state, order);
   EXPECT_EQ(Order(rows), Closing({1, 3, 0, 2}));
   // CTRL+SHIFT: road-station order, then contest order, then road-station order again.
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(Order(rows), Closing({2, 0, 3, 1}));
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(Order(rows), Closing({3, 0, 2, 1}));
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(Order(rows), Closing({2, 0, 3, 1}));
 }
 

@@ -190,17 +190,17 @@ TEST(TallyOrder, ClicksAlternateRoadStationAndContestOrder) {
   state.ContestCodesSeen = true;
   CodeOrderState order;
   order.toggle = true;
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));  // road-station order first
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
-  EXPECT_EQ(first(), QStringLiteral("1001-T"));                    // then contest order
-  SortTallyListOnClick(rows, 1, ReportList::Place, state, order);  // a plain click starts again
+  SortTallyListOnClick(rows, 20001, state, order);
+  EXPECT_EQ(first(), QStringLiteral("1001-T"));  // then contest order
+  SortTallyListOnClick(rows, 1, state, order);   // a plain click starts again
   EXPECT_EQ(first(), QStringLiteral("1001"));
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));
   state.ContestCodesSeen = false;
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
-  SortTallyListOnClick(rows, 20001, ReportList::Place, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
+  SortTallyListOnClick(rows, 20001, state, order);
   EXPECT_EQ(first(), QStringLiteral("1001/05"));  // without contest codes: always road stations
 }
 

@@ -153,8 +153,8 @@ TEST(TallyItem, SortingNumbersAndTextsAgree) {
         a.ContestCodesSeen = b.ContestCodesSeen = contestCodes;
         CodeOrderState orderA, orderB;
         for (int click = 0; click < 2; ++click) {
-          SortTallyListOnClick(sortedItems, code, ReportList::Place, a, orderA);
-          SortTallyListOnClick(sortedRows, code, ReportList::Place, b, orderB);
+          SortTallyListOnClick(sortedItems, code, a, orderA);
+          SortTallyListOnClick(sortedRows, code, b, orderB);
           ASSERT_EQ(Shown(FromReportRows(sortedRows)), Shown(sortedItems)) << "code " << code;
           EXPECT_EQ(orderA.toggle, orderB.toggle);
         }

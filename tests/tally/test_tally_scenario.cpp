@@ -2,6 +2,7 @@
 // per-call counts, the daily tally and the tally by place with names, figures,
 // rates, totals and the closing status text.
 #include "CallCount.h"
+#include "Cp932.h"
 #include "MemTable.h"
 #include "QsoList.h"
 #include "TallyRun.h"
@@ -226,7 +227,8 @@ class TallyScenario : public ::testing::Test {
 };
 
 TEST_F(TallyScenario, FillsStoreAndBothLists) {
-  const std::string status = RunTallyLists(store, inputs, state, lists);
+  const TallyClosing closing = RunTallyLists(store, inputs, state, lists);
+  const std::string status = Cp932Encode(TallyClosingText(closing));
 
   ASSERT_EQ(store.Count(), 14);
   for (int i = 0; i < 14; ++i) {
@@ -263,6 +265,12 @@ TEST_F(TallyScenario, FillsStoreAndBothLists) {
   EXPECT_EQ(state.RoadStationRefCount, 2);
   EXPECT_TRUE(state.ContestCodesSeen);
   EXPECT_EQ(status, S(" 集計完了         14／14          運用地別日計 9     "));
+  // As the run goes on the stage's word takes the place of "集計完了  ", the counts stay
+  // in their columns.
+  EXPECT_EQ(Cp932Encode(TallyClosingText(closing, TallyStage::SheetsBuilding)),
+            S(" 集計表作成       14／14          運用地別日計 9     "));
+  EXPECT_EQ(Cp932Encode(TallyClosingText(closing, TallyStage::AllDone)),
+            S(" すべて完了       14／14          運用地別日計 9     "));
 }
 
 TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
@@ -291,7 +299,7 @@ TEST_F(TallyScenario, PlacesNeverOperatedJoinTheTallyByPlaceOnly) {
 
 TEST_F(TallyScenario, EmptyStore) {
   QsoList empty(nullptr);
-  const std::string status = RunTallyLists(empty, inputs, state, lists);
+  const std::string status = Cp932Encode(TallyClosingText(RunTallyLists(empty, inputs, state, lists)));
   ASSERT_EQ(lists.daily.size(), 2u);
   ExpectTotals(lists.daily[0], lists.daily[1], {"    計", "", "", "", "", "", "", "     0:00", "      0", "      0"},
                "empty daily");

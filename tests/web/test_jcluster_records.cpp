@@ -191,7 +191,6 @@ TEST(JClusterRecords, SortedByDateAndTimeWithoutRepeatedReports) {
   const TestReport earlier = R("2024/05/03", "12:00", "JA1BBB", "7,002", "1001", "千代田区", "CW", "5km", "", "");
   const QStringList lines = run.Tally(ResultPage({later, other, later, earlier, later}));
   ASSERT_EQ(run.store.Count(), 3);
-  EXPECT_EQ(run.state.TallyRowCount, 3);
   EXPECT_EQ(run.result.rowCount, 3);
   EXPECT_EQ(run.store.GetRow(0).ColumnView(CALLS), "JA1BBB");
   EXPECT_EQ(run.store.GetRow(1).ColumnView(RMK1), "one");

@@ -1,6 +1,7 @@
 // The J-Cluster tally tail: per-call counts of the reports, the daily tally and the
 // tally by place, the road stations of the chosen prefectures as places without
 // reports, and the closing status.
+#include "Cp932.h"
 #include "JClusterTally.h"
 #include "MemTable.h"
 #include "QsoList.h"
@@ -18,6 +19,7 @@ struct Tail {
   JClusterTallyInputs inputs;
   TallyLists lists;
   std::vector<std::string> statuses;
+  TallyClosing closing;
 
   // A report as RunJClusterTally leaves it: numbered, place in RMK2.
   void Add(const char *date, const char *time, const char *call, const char *place) {
@@ -31,10 +33,10 @@ struct Tail {
     row.SetColumn(RMK2, S(place));
   }
   std::string Finish() {
-    state.TallyRowCount = store.Count();
     TallyHooks hooks;
     hooks.status = [this](const std::string &text) { statuses.push_back(text); };
-    return FinishJClusterTally(store, inputs, state, lists, hooks);
+    closing = FinishJClusterTally(store, inputs, store.Count(), state, lists, hooks);
+    return Cp932Encode(TallyClosingText(closing));
   }
   const TallyItem *Place(const std::string &code) const {
     for (const TallyItem &item : lists.places)
@@ -106,7 +108,7 @@ TEST(JClusterTail, RoadStationsWithoutReportsAndNoQthMasterPlaces) {
   EXPECT_EQ(closing, S(" 集計完了          2／0           運用地別日計 2     "));
   EXPECT_EQ(t.statuses.back(), closing);
   EXPECT_TRUE(t.state.ContestMode);
-  EXPECT_EQ(t.state.TallyRowCount, 2);
+  EXPECT_EQ(t.closing, (TallyClosing{2, 0, 2}));
 }
 
 TEST(JClusterTail, RoadStationsOnlyWhenTheyAreDistinguished) {

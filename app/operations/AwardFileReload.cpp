@@ -1,0 +1,69 @@
+#include "AwardFileReload.h"
+
+#include "AwardState.h"
+#include "Cp932.h"
+#include "ProgressPhase.h"
+
+namespace {
+
+// The panel, the wait cursor and the "loaded" flag of the award definitions, put back
+// on every exit of a reload.
+class AwardReloadGuard {
+ public:
+  AwardReloadGuard(OperationReports &reports, DefinitionSheetState &definitions)
+      : reports_(reports), definitions_(definitions) {
+    reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseAwardFile});
+    reports_.ShowBusyCursor();
+    definitions_.awardDefinitionsLoaded = false;
+  }
+  AwardReloadGuard(const AwardReloadGuard &) = delete;
+  AwardReloadGuard &operator=(const AwardReloadGuard &) = delete;
+  ~AwardReloadGuard() {
+    try {
+      definitions_.awardDefinitionsLoaded = true;
+      if (hourglass_) reports_.RestoreCursor();
+      if (reports_.ProgressShown()) reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseAwardFile});
+    } catch (...) {
+      // A destructor must not throw; the window is as usable as it can be made.
+    }
+  }
+  // The read is over: the cursor comes back before the count is shown.
+  void RestoreCursor() {
+    if (hourglass_) reports_.RestoreCursor();
+    hourglass_ = false;
+  }
+
+ private:
+  OperationReports &reports_;
+  DefinitionSheetState &definitions_;
+  bool hourglass_ = true;
+};
+
+}  // namespace
+
+AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request) {
+  AwardFileReloadResult result;
+  QString failure;
+  {
+    AwardReloadGuard guard(reports_, definitions_);
+    reports_.ShowStatus(QStringLiteral(" MCSVファイルを読み込み中..."), true);
+    const AwardLoadResult load =
+        LoadAwardDefinitions(definitions_.awards, request.awardFile, Cp932Encode(request.awardSymbol),
+                             reports_.StepHooks(StepReport::ProgressOnly), true);
+    result.status = load.status;
+    if (load.status == DefinitionLoadResult::Loaded) {
+      result.awardSymbol = Cp932Decode(load.symbol);
+      result.singleAwardAllowed = load.singleAwardAllowed;
+    } else if (load.status == DefinitionLoadResult::NoDefinitions) {
+      result.singleAwardAllowed = false;
+    } else if (load.status == DefinitionLoadResult::Failed) {
+      failure = load.message;
+    }
+    guard.RestoreCursor();
+    reports_.ShowStatus(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
+                            .arg(static_cast<qlonglong>(definitions_.awards.rows.size())),
+                        true);
+  }
+  if (!failure.isEmpty()) reports_.ShowError(failure);
+  return result;
+}

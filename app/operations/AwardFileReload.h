@@ -1,0 +1,41 @@
+// "更新" of the award group on "ﾌｧｲﾙ設定": the award definition file read again for the
+// award symbol as typed, behind the progress panel with the wait cursor; a file that
+// cannot be read is said once the panel has gone. Whatever ends the read (its end, a
+// failure, an exception from a step), the panel, the cursor and the definitions'
+// "loaded" flag are back.
+//
+//   AwardFileReloadResult result = reload.Run({awardFile, awardSymbol});
+//   filesPage.ShowAwardFileRead(result.awardSymbol, result.singleAwardAllowed);
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "McsvFile.h"
+#include "OperationReports.h"
+
+struct DefinitionSheetState;
+
+struct AwardFileReloadRequest {
+  QString awardFile;    // full path, as the settings name it
+  QString awardSymbol;  // "ｱﾜｰﾄﾞ記号" as typed
+};
+
+struct AwardFileReloadResult {
+  DefinitionLoadResult::Status status = DefinitionLoadResult::NotConfigured;
+  std::optional<QString> awardSymbol;      // the file's symbol, when the file was read
+  std::optional<bool> singleAwardAllowed;  // "単一ｱﾜｰﾄﾞ..." on or off, when it follows the read
+};
+
+class AwardFileReload {
+ public:
+  // The read replaces the award rows of `definitions` (the program's).
+  AwardFileReload(OperationReports &reports, DefinitionSheetState &definitions)
+      : reports_(reports), definitions_(definitions) {}
+
+  AwardFileReloadResult Run(const AwardFileReloadRequest &request);
+
+ private:
+  OperationReports &reports_;
+  DefinitionSheetState &definitions_;
+};
