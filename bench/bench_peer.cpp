@@ -5,8 +5,11 @@
 // and, for comparison, with one start of wine per call as the program did before. With
 // Turbo HAMLOG answering, also a transfer whose helper was stopped (SIGSTOP) after it said
 // it was ready, before its first command: the time until it is given up and a new helper
-// has carried the transfer. A fresh Wine prefix under an Xvfb display of its own is set
-// up first. Prints only; it never fails a build, and says so when Wine cannot run here.
+// has carried the transfer; and one whose kept helper had been killed, with the helper the
+// transfer starts in its place stopped before it says it is ready, on an idle machine and
+// with a busy loop on every core: the time, and how many transfers reached both programs.
+// A fresh Wine prefix under an Xvfb display of its own is set up first. Prints only; it
+// never fails a build, and says so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -21,8 +24,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -80,6 +86,24 @@ double Seconds(const std::function<void()> &work) {
   work();
   return double(t.nsecsElapsed()) / 1e9;
 }
+
+// `n` busy loops beside the benchmark, as on a machine doing other work; ended when destroyed.
+struct BusyLoops {
+  std::vector<std::unique_ptr<QProcess>> loops;
+  explicit BusyLoops(int n) {
+    for (int i = 0; i < n; ++i) {
+      loops.push_back(std::make_unique<QProcess>());
+      loops.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+      loops.back()->waitForStarted();
+    }
+  }
+  ~BusyLoops() {
+    for (auto &loop : loops) {
+      loop->kill();
+      loop->waitForFinished();
+    }
+  }
+};
 
 }  // namespace
 
@@ -167,6 +191,35 @@ int main(int argc, char **argv) {
         stopped.Add(Seconds([&] { DeliverSheetTransfer(texts, targets, PeerMessenger(options, unused)); }));
       }
       stopped.Print("helper stopped after it said ready: a transfer");
+
+      // The kept helper killed; the helper the transfer starts in its place is stopped as
+      // soon as it runs, before Wine has started in it.
+      for (const bool busy : {false, true}) {
+        const BusyLoops loops(busy ? QThread::idealThreadCount() : 0);
+        Figures unready;
+        int reached = 0;
+        for (int i = 0; i < std::min(sends, 3); ++i) {
+          auto session = std::make_shared<PeerHelperSession>();
+          session->Start(options);
+          if (!WaitUntil([&] { return session->HelperReady(); })) break;
+          ::kill(static_cast<pid_t>(session->HelperProcessId()), SIGKILL);
+          if (!WaitUntil([&] { return session->HelperProcessId() == 0; })) break;
+          std::int64_t unreadyHelper = 0;
+          QTimer watch;
+          QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (unreadyHelper != 0 || session->HelperProcessId() == 0) return;
+            unreadyHelper = session->HelperProcessId();
+            ::kill(static_cast<pid_t>(unreadyHelper), SIGSTOP);
+          });
+          watch.start(1);
+          SheetTransferOutcome out;
+          unready.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
+          if (out.hamlog == PeerSendStatus::Sent && out.dralo == PeerSendStatus::Sent) ++reached;
+        }
+        unready.Print(busy ? "  the same, with a busy loop on every core"
+                           : "helper killed, the next one stopped before ready");
+        std::printf("  %-52s %d of %d\n", "  transfers that reached both programs", reached, unready.n);
+      }
     }
     if (peers)
       std::printf("  %-52s %d to Turbo HAMLOG, %d to Dralo\n", "messages received", int(hamlog->Messages().size()),

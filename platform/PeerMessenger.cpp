@@ -42,6 +42,8 @@ PeerHelperSession::~PeerHelperSession() = default;
 void PeerHelperSession::Start(const PeerMessengerOptions &) {}
 std::int64_t PeerHelperSession::HelperProcessId() const { return 0; }
 bool PeerHelperSession::HelperReady() const { return false; }
+PeerTransferScope::PeerTransferScope(const PeerMessenger &messenger) : session_(messenger.session_) {}
+PeerTransferScope::~PeerTransferScope() = default;
 
 #else
 
@@ -185,10 +187,12 @@ bool Worked(const ProcessLook &before, const ProcessLook &now) {
 
 // How a wait for the helper ended.
 enum class WaitEnd {
-  Done,     // what was waited for came
-  Ended,    // the helper's process ended
-  Stopped,  // it has been stopped, without running, for kPeerHelperAnswerMs
-  Silent,   // past its limit without doing anything, or past the cap of a slow helper
+  Done,           // what was waited for came
+  Ended,          // the helper's process ended
+  Stopped,        // it has been stopped, without running, for kPeerHelperAnswerMs
+  ServerStopped,  // so has its Wine server, the helper waiting for it all along
+  Silent,         // past its limit without doing anything
+  Hung,           // at the cap of a slow helper: it kept running and got nowhere
 };
 
 QString HelperPath(const PeerMessengerOptions &options) {
@@ -213,6 +217,10 @@ struct PeerHelperSession::Impl {
   // setting up (seconds for a first start of its server), although the process runs.
   bool ready = false;
   std::int64_t server = 0;  // the running helper's Wine server, once found
+  int transfers = 0;        // PeerTransferScopes open
+  // In the open transfer, a call found that no helper can be started: the calls after it
+  // fail at once.
+  bool cannotStart = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
   // The helper runs, started for these options.
@@ -290,7 +298,8 @@ struct PeerHelperSession::Impl {
   // Tells a slow helper from a stopped or hung one, for one wait with its limit. It looks
   // at the helper every kLookMs and gives it up
   //  - when it has been stopped, without running, for kPeerHelperAnswerMs: at any time,
-  //    since a stopped helper does nothing however long it is given;
+  //    since a stopped helper does nothing however long it is given; so when its Wine server
+  //    has, and the helper has not run either: it waits for a server that cannot answer;
   //  - when it is past its limit and has been idle for kPeerHelperAnswerMs: it has not run,
   //    has not waited for a CPU, and its Wine server was not at work at any look either.
   //    A helper asleep in a call to its server waits for that server; a server that only
@@ -303,9 +312,10 @@ struct PeerHelperSession::Impl {
    public:
     Watch(Impl &impl, int limitMs) : impl_(impl), limitMs_(limitMs) {
       clock_.start();
-      // Once the helper is ready its server runs; it is found once for the helper.
-      if (impl_.ready && !impl_.server) impl_.server = FindWineServer(impl_.prefix);
+      // Found once for the helper, as soon as it runs (a first start of wine starts it).
+      if (!impl_.server) impl_.server = FindWineServer(impl_.prefix);
       helperSeen_ = LookAtProcess(Pid());
+      serverSeen_ = LookAtProcess(impl_.server);
     }
 
     // When the helper is to be looked at next.
@@ -331,17 +341,27 @@ struct PeerHelperSession::Impl {
         server = {};
       }
       const bool helperWorked = Worked(helperSeen_, helper);
+      const bool serverWorked = Worked(serverSeen_, server);
       const bool serverBusy = server.known && server.runnable;
+      // Since the last look when it was seen then, else since now.
+      const qint64 serverUnseenSince = serverSeen_.known ? previous : lastLook_;
       helperSeen_ = helper;
+      serverSeen_ = server;
       if (!helper.stopped || helperWorked)
         stoppedSince_ = -1;
       else if (stoppedSince_ < 0)
         stoppedSince_ = previous;  // it has not run since the last look
+      if (!server.stopped || serverWorked || helperWorked)
+        serverStoppedSince_ = -1;
+      else if (serverStoppedSince_ < 0)
+        serverStoppedSince_ = serverUnseenSince;
       if (helperWorked || (!helper.stopped && serverBusy)) lastWorked_ = lastLook_;
 
       if (stoppedSince_ >= 0 && lastLook_ - stoppedSince_ >= kPeerHelperAnswerMs) return WaitEnd::Stopped;
+      if (serverStoppedSince_ >= 0 && lastLook_ - serverStoppedSince_ >= kPeerHelperAnswerMs)
+        return WaitEnd::ServerStopped;
       if (lastLook_ < limitMs_) return WaitEnd::Done;
-      if (lastLook_ >= qint64(limitMs_) + kPeerHelperSlowMs) return WaitEnd::Silent;
+      if (lastLook_ >= qint64(limitMs_) + kPeerHelperSlowMs) return WaitEnd::Hung;
       return lastLook_ - lastWorked_ < kPeerHelperAnswerMs ? WaitEnd::Done : WaitEnd::Silent;
     }
 
@@ -356,10 +376,11 @@ struct PeerHelperSession::Impl {
     const int limitMs_;
     QElapsedTimer clock_;
     qint64 lastLook_ = 0;
-    qint64 lastWorked_ = 0;     // the last look that found the helper (or its server) at work
-    qint64 stoppedSince_ = -1;  // since when the helper has been stopped without running
+    qint64 lastWorked_ = 0;           // the last look that found the helper (or its server) at work
+    qint64 stoppedSince_ = -1;        // since when the helper has been stopped without running
+    qint64 serverStoppedSince_ = -1;  // since when its server has, the helper not running either
     qint64 lastSearch_ = 0;
-    ProcessLook helperSeen_;
+    ProcessLook helperSeen_, serverSeen_;
   };
 
   // Waits until `done`, until the deadline or until the process ends, with the program's
@@ -422,27 +443,55 @@ struct PeerHelperSession::Impl {
     }
   }
 
+  // Whether a helper given up before it took the call, its wait having ended with `end`,
+  // may be replaced by a new one. One found stopped, or running at the cap (spinning), has
+  // a fault of its own. One that had said it was ready has got through a start, and a new
+  // one will too; one that slept through its start allowance or ended during its start
+  // has not, and wine may be unable to start one here (a display or prefix that does not
+  // answer). None while the Wine server is stopped: a new helper would wait for it too.
+  bool Replaceable(WaitEnd end) const {
+    switch (end) {
+      case WaitEnd::Stopped:
+      case WaitEnd::Hung:
+        return true;
+      case WaitEnd::ServerStopped:
+        return false;
+      case WaitEnd::Done:
+      case WaitEnd::Ended:
+      case WaitEnd::Silent:
+        break;
+    }
+    return ready;
+  }
+
   // Gives one line to the helper and waits for its answer: `answerMs` from the moment the
   // helper took the line (see Watch for a slow helper). A helper that does not take the
-  // line in time, or ends before, is replaced and the line given to the new one; so is one
-  // that took a query and fell silent. A helper still starting is given its start time
-  // unless it is found stopped. A send the helper took is never given again, and a helper
-  // this call started is not replaced.
+  // line in time, or ends before, is replaced once and the line given to the new one (see
+  // Replaceable); so is one that took a query and fell silent. A helper still starting is
+  // given its start allowance unless it is found stopped. A send the helper took is never
+  // given again. In an open transfer, once no helper could be started, the calls after
+  // that fail at once.
   HelperRun Call(const PeerMessengerOptions &options, const QByteArray &line, CallKind kind, int answerMs) {
     HelperRun run;
     if (busy) return run;  // a call from an event handler while one waits reaches nothing
+    if (transfers > 0 && cannotStart) {
+      run.end = CallEnd::NotTaken;
+      return run;
+    }
     busy = true;
     struct Release {
       bool &flag;
       ~Release() { flag = false; }
     } release{busy};
+    // A helper that ended since the last call (killed, or its wine gone) is seen to have
+    // ended before it is given the line: it is started again, not taken for one that fell
+    // silent and replaced.
+    if (process && process->state() == QProcess::Running) process->waitForFinished(0);
     bool replaced = false;
-    for (int attempt = 0;; ++attempt) {
-      const bool startedHere = !RunsWith(options);
+    for (;;) {
       if (!Start(options)) break;
       TakeReady();
-      const bool wasReady = ready;
-      Watch watch(*this, kPeerHelperAnswerMs + (wasReady ? 0 : options.startMs));
+      Watch watch(*this, kPeerHelperAnswerMs + (ready ? 0 : options.startMs));
       WaitEnd end = Await([this] { return process->state() == QProcess::Running; }, watch);
       if (end == WaitEnd::Ended) {
         Stop();
@@ -480,10 +529,12 @@ struct PeerHelperSession::Impl {
         run.end = CallEnd::Unfinished;
         return run;
       }
+      const bool again = !replaced && Replaceable(end);
       replaced = true;
-      // A helper that never got through its start is not tried again (wine may be unable
-      // to start one), unless it was found stopped.
-      if (startedHere || attempt > 0 || (!wasReady && end != WaitEnd::Stopped)) break;
+      if (!again) {
+        cannotStart = !ready || end == WaitEnd::ServerStopped;
+        break;
+      }
     }
     run.end = replaced ? CallEnd::NotTaken : CallEnd::Unreachable;
     return run;
@@ -500,6 +551,12 @@ void PeerHelperSession::Start(const PeerMessengerOptions &options) {
 std::int64_t PeerHelperSession::HelperProcessId() const { return d->Running() ? d->process->processId() : 0; }
 
 bool PeerHelperSession::HelperReady() const { return d->Running() && d->ready; }
+
+PeerTransferScope::PeerTransferScope(const PeerMessenger &messenger) : session_(messenger.session_) {
+  if (session_->d->transfers++ == 0) session_->d->cannotStart = false;
+}
+
+PeerTransferScope::~PeerTransferScope() { --session_->d->transfers; }
 
 namespace {
 

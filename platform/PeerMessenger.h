@@ -16,8 +16,9 @@
 // helper may be late, and taking it for a dead one would turn a running Turbo HAMLOG into
 // a failed send. So a helper is judged by what it does, not by the clock alone: one that
 // is stopped (SIGSTOP, a debugger) and has not run for kPeerHelperAnswerMs is given up at
-// once, whatever limit its call has; one that is past its limit but still runs or waits
-// for a CPU (it, or the Wine server it waits on) is given more time, up to
+// once, whatever limit its call has, and so is one whose Wine server is stopped, since no
+// Wine program gets anywhere without it; one that is past its limit but still runs or
+// waits for a CPU (it, or the Wine server it waits on) is given more time, up to
 // kPeerHelperSlowMs beyond the limit, so that a hung helper is still replaced.
 #pragma once
 
@@ -95,10 +96,13 @@ constexpr int kPeerHelperSlowMs = 10000;
 // The helper kept running for the calls of a window (Linux; on Windows nothing runs). It
 // is started by Start or by the first call that needs it, again whenever it has ended,
 // and ended with the session. Until it says that it is ready (read in the background, or
-// at the next call) it is given the start time of its options; from then on a helper that
-// does not take a call within kPeerHelperAnswerMs, or does not answer it in time, is ended
-// (see above for a slow one); one that had not taken the call yet is replaced at once and
-// the call given to the new helper. So is one found stopped while it started.
+// at the next call) it is given the start time of its options on top of the take limit:
+// its start allowance. From then on a helper that does not take a call within
+// kPeerHelperAnswerMs, or does not answer it in time, is ended (see above for a slow
+// one). A helper that had not taken the call yet is replaced once, and the call given to
+// the new helper: the kept one or one the call started, ready or still starting. Not one
+// that slept through its start allowance or ended during its start, nor one whose Wine
+// server is stopped: wine cannot start a helper then, and a new one would wait the same.
 class PeerHelperSession {
  public:
   PeerHelperSession();
@@ -116,6 +120,7 @@ class PeerHelperSession {
 
  private:
   friend class PeerMessenger;
+  friend class PeerTransferScope;
   struct Impl;
   std::unique_ptr<Impl> d;
 };
@@ -140,6 +145,23 @@ class PeerMessenger {
   const PeerMessengerOptions &Options() const { return options_; }
 
  private:
+  friend class PeerTransferScope;
   PeerMessengerOptions options_;
+  std::shared_ptr<PeerHelperSession> session_;
+};
+
+// The calls of one transfer to its receivers (a sheet line to Turbo HAMLOG, then Dralo)
+// through a messenger's helper, for as long as the object lives: once no helper could be
+// started for one of them, the calls after it fail at once instead of each waiting out a
+// start allowance of its own, so that a transfer waits for one start at most. Nothing on
+// Windows.
+class PeerTransferScope {
+ public:
+  explicit PeerTransferScope(const PeerMessenger &messenger);
+  ~PeerTransferScope();
+  PeerTransferScope(const PeerTransferScope &) = delete;
+  PeerTransferScope &operator=(const PeerTransferScope &) = delete;
+
+ private:
   std::shared_ptr<PeerHelperSession> session_;
 };

@@ -46,6 +46,9 @@ std::pair<std::string, std::string> DraloTransferTexts(const SheetTransferTexts 
 
 SheetTransferOutcome DeliverSheetTransfer(const SheetTransferTexts &texts, const SheetTransferTargets &targets,
                                           const PeerMessenger &messenger) {
+  // One transfer: when no helper could be started for Turbo HAMLOG, Dralo is reported at
+  // once rather than waiting out a start of its own.
+  const PeerTransferScope transfer(messenger);
   SheetTransferOutcome out;
   if (!targets.inhibitHamlog) {
     const int field = targets.remarks1 ? kHamlogRemarks1 : kHamlogRemarks2;

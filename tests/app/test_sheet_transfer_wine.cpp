@@ -6,8 +6,10 @@
 // programs the test is skipped.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -52,6 +54,14 @@ class SheetTransferWineTest : public QObject {
     QTextCursor caret = Sheet()->AwardSheetView()->textCursor();
     caret.setPosition(static_cast<int>(Sheet()->AwardSheetView()->toPlainText().indexOf(QStringLiteral("PK-012"))));
     Sheet()->AwardSheetView()->setTextCursor(caret);
+  }
+
+  // The menu key on the award sheet: the context menu event it makes, at the caret.
+  static void PressMenuKey() {
+    QTextEdit *sheet = Sheet()->AwardSheetView();
+    const QPoint at = sheet->cursorRect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, sheet->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(sheet->viewport(), &key);
   }
 
   // A Turbo HAMLOG of the test peer in its own folder, the one the settings name.
@@ -124,12 +134,20 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 
-  // The window open (its helper started in the background and ready), the helper stopped,
-  // then a sheet line sent to Turbo HAMLOG and Dralo: the stopped helper had taken nothing.
-  // It is ended once it has been stopped for the take limit, not given a start's allowance,
-  // and a new helper carries the line; each program gets it once, and the status bar has
-  // nothing to report.
+  // The window open (its helper started in the background and ready), then a sheet line
+  // sent to Turbo HAMLOG and Dralo with Menu + "1", its helper stopped: the kept one, or,
+  // the kept one killed, the one the transfer starts in its place, as soon as it runs and
+  // before it is ready. The stopped helper had taken nothing. It is ended once it has been
+  // stopped for the take limit, not given a start's allowance, and a new helper carries the
+  // line; each program gets it once, and the status bar has nothing to report.
+  void stoppedHelperIsReplacedWithinTheTakeLimit_data() {
+    QTest::addColumn<bool>("killKept");
+    QTest::newRow("the kept helper stopped") << false;
+    QTest::newRow("the kept helper killed, the next one stopped before ready") << true;
+  }
+
   void stoppedHelperIsReplacedWithinTheTakeLimit() {
+    QFETCH(bool, killKept);
     TestPeer hamlog(QStringLiteral("TThwin"), dir_.filePath(QStringLiteral("prefix/drive_c/HAMLOG_STOPPED")),
                     QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
     TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("DraloStopped")),
@@ -140,19 +158,33 @@ class SheetTransferWineTest : public QObject {
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
     // The helper says it is ready by itself, with no call to read its answer.
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), 120000);
-    const std::int64_t stopped = Sheet()->PeerSession()->HelperProcessId();
-    QVERIFY(StopProcess(stopped));
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    const std::int64_t kept = Sheet()->PeerSession()->HelperProcessId();
+    std::int64_t stopped = 0;
+    if (killKept) {
+      QCOMPARE(::kill(static_cast<pid_t>(kept), SIGKILL), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(Sheet()->PeerSession()->HelperProcessId(), std::int64_t(0), kEventWaitMs);
+    } else {
+      QVERIFY(StopProcess(kept));
+      stopped = kept;
+    }
 
     QElapsedTimer clock;
     qint64 replacedAt = -1;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-      if (replacedAt < 0 && Sheet()->PeerSession()->HelperProcessId() != stopped) replacedAt = clock.elapsed();
+      const std::int64_t helper = Sheet()->PeerSession()->HelperProcessId();
+      if (stopped == 0) {
+        if (helper != 0 && ::kill(static_cast<pid_t>(helper), SIGSTOP) == 0) stopped = helper;
+      } else if (replacedAt < 0 && helper != stopped) {
+        replacedAt = clock.elapsed();
+      }
     });
-    watch.start(5);
+    watch.start(1);
+    PressMenuKey();
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
     clock.start();
-    S<QAction>("N1HamlogRemarks1")->trigger();
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_1);  // "( &1 ) Hamlog Remarksへ 転記"
     watch.stop();
 
     QVERIFY2(Sheet()->StatusText().isEmpty(), qPrintable(Sheet()->StatusText()));
@@ -162,6 +194,8 @@ class SheetTransferWineTest : public QObject {
     const std::vector<Received> toDralo = dralo.Messages();
     QCOMPARE(toDralo.size(), size_t(1));
     QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
+    QVERIFY(stopped != 0);
+    if (killKept) QVERIFY(stopped != kept);
     QVERIFY2(replacedAt >= kPeerHelperAnswerMs && replacedAt < 2 * kPeerHelperAnswerMs,
              qPrintable(QString::number(replacedAt)));
     QCOMPARE(ProcessState(stopped), char(0));  // ended, not left stopped

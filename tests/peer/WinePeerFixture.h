@@ -20,6 +20,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -179,6 +180,29 @@ inline char ProcessState(std::int64_t pid) {
   return close < 0 || close + 2 >= line.size() ? char(0) : line[close + 2];
 }
 
+// The name the system gives a process (at most 15 bytes of it); empty when it is gone.
+inline QByteArray ProcessName(std::int64_t pid) {
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+  return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
+// The Wine server of a prefix, 0 when none runs: the wineserver process that works in the
+// folder Wine names after the prefix folder's device and inode ("server-fe00-a720dc").
+inline std::int64_t WineServerProcess(const QString &prefix) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(prefix).constData(), &info) != 0) return 0;
+  const QString folder =
+      QStringLiteral("/server-%1-%2").arg(qulonglong(info.st_dev), 0, 16).arg(qulonglong(info.st_ino), 0, 16);
+  for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (number && ProcessName(pid).startsWith("wineserver") &&
+        QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(entry)).endsWith(folder))
+      return pid;
+  }
+  return 0;
+}
+
 // How often the threads of a process have been put on a CPU so far.
 inline std::uint64_t TimesScheduled(std::int64_t pid) {
   const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
@@ -208,6 +232,21 @@ inline bool StopProcess(std::int64_t pid) {
   if (::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) return false;
   return WaitUntil([pid] { return ProcessState(pid) == 'T'; });
 }
+
+// A process stopped (SIGSTOP) while the object lives, and let go (SIGCONT) when it is
+// destroyed, whatever ends the test.
+class StoppedProcess {
+ public:
+  explicit StoppedProcess(std::int64_t pid) : pid_(static_cast<pid_t>(pid)), stopped_(StopProcess(pid)) {}
+  ~StoppedProcess() { ::kill(pid_, SIGCONT); }
+  StoppedProcess(const StoppedProcess &) = delete;
+  StoppedProcess &operator=(const StoppedProcess &) = delete;
+  bool Stopped() const { return stopped_; }
+
+ private:
+  const pid_t pid_;
+  const bool stopped_;
+};
 
 // Slows a process down as a loaded machine does, only harder: `times` times stopped for
 // `pauseMs`, then let go until it has been put on a CPU once more (one step of its work)

@@ -25,6 +25,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -444,18 +445,34 @@ TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
   EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
 }
 
-// A helper stopped before its first command (SIGSTOP: it neither answers nor ends), after
-// it said it was ready or while it was still starting, has taken nothing: once it has been
-// stopped for the take limit it is ended, not given the start allowance, and a new helper
-// carries the transfer within the send's limit and a start of the helper. Turbo HAMLOG
-// and Dralo each get the text once.
-TEST(PeerWine, HelperStoppedBeforeItsFirstCommandIsReplacedWithinTheTakeLimit) {
+// A helper that fails before its first command has taken nothing, and is replaced once:
+// the kept helper stopped (SIGSTOP: it neither answers nor ends) after it said it was ready
+// or while it was still starting, and, the kept one killed, the helper that the transfer
+// itself starts, stopped as soon as it runs (before Wine runs in it) or while Wine starts in
+// it, or spinning without ever saying it is ready. A stopped helper is ended once it has been
+// stopped for the take limit, not given the start allowance, and a new helper carries the
+// transfer within the send's limit and a start of the helper; a spinning one looks busy and
+// is given up at the cap, not before, and a new helper carries the transfer within one start
+// allowance of that. Turbo HAMLOG and Dralo each get the text once. The helpers run through
+// a wine that spins instead when it is told to, once.
+TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
   SKIP_WITHOUT_WINE();
   TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_UNUSED")), QStringLiteral("Hamlogw.exe"),
                   {QStringLiteral("--reply"), QStringLiteral("sync")});
   TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloUnused")), QStringLiteral("Dralo.exe"));
   ASSERT_TRUE(hamlog.Ready() && dralo.Ready());
-  const PeerMessengerOptions options = HelperOptions();
+  const QString spinOnce = Session().Path(QStringLiteral("spin-once"));
+  const QString spinningWine = Session().Path(QStringLiteral("spinning-wine.sh"));
+  QFile script(spinningWine);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nif rm \"" + QFile::encodeName(spinOnce) +
+               "\" 2>/dev/null; then while :; do :; done; fi\nexec wine \"$@\"\n");
+  script.close();
+  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+  PeerMessengerOptions options = HelperOptions();
+  options.wineProgram = spinningWine;
+  options.startMs = 4000;  // a start takes well under a second here; the spinning helper waits out the cap
+  const qint64 allowance = kPeerHelperAnswerMs + options.startMs;
 
   // What a start of the helper takes here.
   QElapsedTimer clock;
@@ -467,50 +484,154 @@ TEST(PeerWine, HelperStoppedBeforeItsFirstCommandIsReplacedWithinTheTakeLimit) {
   }
   const qint64 start = clock.elapsed();
 
+  enum class Fault { KeptStoppedReady, KeptStoppedStarting, StoppedAtOnce, StoppedInWine, Spinning };
   const struct {
-    const char *when;
-    bool ready;  // stopped after it said it was ready, else while it starts
+    const char *what;
+    Fault fault;
+    qint64 givenUpAt;  // when the failing helper is given up, from the transfer's start
     const char *remarks;
   } cases[] = {
-      {"stopped after it said it was ready", true, "%/8 札幌市#0101%"},
-      {"stopped while it starts", false, "%/1 千代田区#100101%"},
+      {"the kept helper stopped after it said it was ready", Fault::KeptStoppedReady, kPeerHelperAnswerMs,
+       "%/8 札幌市#0101%"},
+      {"the kept helper stopped while it starts", Fault::KeptStoppedStarting, kPeerHelperAnswerMs,
+       "%/1 千代田区#100101%"},
+      {"the transfer's helper stopped as soon as it runs", Fault::StoppedAtOnce, kPeerHelperAnswerMs,
+       "%/3 大阪市北区#2702%"},
+      {"the transfer's helper stopped while Wine starts in it", Fault::StoppedInWine, kPeerHelperAnswerMs,
+       "%/0 横浜市#1101%"},
+      {"the transfer's helper spinning, never ready", Fault::Spinning, allowance + kPeerHelperSlowMs,
+       "%/9 金沢市#1201%"},
   };
   std::vector<std::string> toHamlog, toDralo;
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.when);
+    SCOPED_TRACE(c.what);
     auto session = std::make_shared<PeerHelperSession>();
     session->Start(options);  // as the sheet window does when it opens
-    if (c.ready) {
+    std::int64_t failing = 0;
+    if (c.fault == Fault::KeptStoppedStarting) {
+      failing = session->HelperProcessId();
+      ASSERT_NE(failing, 0);
+      ASSERT_TRUE(StopProcess(failing));
+      ASSERT_FALSE(session->HelperReady());
+    } else {
       ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+      if (c.fault == Fault::KeptStoppedReady) {
+        failing = session->HelperProcessId();
+        ASSERT_TRUE(StopProcess(failing));
+      } else {
+        ASSERT_EQ(::kill(static_cast<pid_t>(session->HelperProcessId()), SIGKILL), 0);
+        ASSERT_TRUE(WaitUntil([&] { return session->HelperProcessId() == 0; }));
+      }
     }
-    const std::int64_t stopped = session->HelperProcessId();
-    ASSERT_NE(stopped, 0);
-    ASSERT_TRUE(StopProcess(stopped));
-    ASSERT_EQ(session->HelperReady(), c.ready);
+    if (c.fault == Fault::Spinning) {
+      QFile spinNext(spinOnce);
+      ASSERT_TRUE(spinNext.open(QIODevice::WriteOnly));
+    }
 
-    qint64 replacedAt = -1;
+    // Unless the kept helper fails, the one the transfer starts does; the next one is its
+    // replacement.
+    qint64 givenUpAt = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (replacedAt < 0 && session->HelperProcessId() != stopped) replacedAt = clock.elapsed();
+      const std::int64_t helper = session->HelperProcessId();
+      if (failing == 0 && helper != 0) {
+        if (c.fault == Fault::StoppedInWine && ProcessName(helper) != "kestova_peer.ex") return;
+        failing = helper;
+        if (c.fault != Fault::Spinning) ::kill(static_cast<pid_t>(helper), SIGSTOP);
+      } else if (failing != 0 && givenUpAt < 0 && helper != failing) {
+        givenUpAt = clock.elapsed();
+      }
     });
-    watch.start(5);
+    watch.start(1);
     const Transfer transfer(c.remarks, hamlog.Folder(), true);
     clock.restart();
     const SheetTransferOutcome out =
         DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     watch.stop();
+    QFile::remove(spinOnce);
     toHamlog.push_back(transfer.texts.remarks);
     toDralo.push_back(S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0'));
 
+    ASSERT_NE(failing, 0);
     EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
     EXPECT_EQ(out.dralo, PeerSendStatus::Sent);
     EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
-    EXPECT_GE(replacedAt, kPeerHelperAnswerMs);      // not given up before the limit
-    EXPECT_LT(replacedAt, 2 * kPeerHelperAnswerMs);  // nor given the start allowance
-    EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+    EXPECT_GE(givenUpAt, c.givenUpAt);                        // not taken for a dead one before
+    EXPECT_LT(givenUpAt, c.givenUpAt + kPeerHelperAnswerMs);  // nor waited for longer
+    EXPECT_LT(waited, c.givenUpAt + allowance);               // the new helper within one start allowance
+    if (c.fault != Fault::Spinning) EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+    EXPECT_EQ(ProcessState(failing), 0);  // ended, not left stopped or spinning
     EXPECT_NE(session->HelperProcessId(), 0);
-    EXPECT_EQ(ProcessState(stopped), 0);  // ended, not left stopped
+    EXPECT_EQ(Texts(hamlog), toHamlog);
+    EXPECT_EQ(Texts(dralo), toDralo);
+  }
+}
+
+// A Wine server that is stopped (SIGSTOP) holds every helper of its prefix: the kept one
+// cannot answer, and a new one cannot start. A transfer gives the helper up within one start
+// allowance at most, and Dralo, its second receiver, is reported at once, without a helper
+// started for it; both are reported. With the server let go, the next transfer reaches
+// both, once.
+TEST(PeerWine, StoppedWineServerHoldsATransferForOneStartAllowanceAtMost) {
+  SKIP_WITHOUT_WINE();
+  TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_FROZEN")), QStringLiteral("Hamlogw.exe"),
+                  {QStringLiteral("--reply"), QStringLiteral("sync")});
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloFrozen")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(hamlog.Ready() && dralo.Ready());
+  const PeerMessengerOptions options = HelperOptions();
+  const qint64 allowance = kPeerHelperAnswerMs + options.startMs;
+
+  const struct {
+    const char *what;
+    bool killKept;  // the transfer starts a helper of its own
+  } cases[] = {
+      {"the kept helper ready", false},
+      {"the kept helper killed", true},
+  };
+  std::vector<std::string> toHamlog, toDralo;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+    const std::int64_t kept = session->HelperProcessId();
+    if (c.killKept) {
+      ASSERT_EQ(::kill(static_cast<pid_t>(kept), SIGKILL), 0);
+      ASSERT_TRUE(WaitUntil([&] { return session->HelperProcessId() == 0; }));
+    }
+    const std::int64_t server = WineServerProcess(Session().Prefix());
+    ASSERT_NE(server, 0);
+
+    std::set<std::int64_t> started;  // the helpers the transfer started
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (const std::int64_t helper = session->HelperProcessId(); helper != 0 && helper != kept) started.insert(helper);
+    });
+    watch.start(1);
+    const Transfer held("%/8 札幌市#0101%", hamlog.Folder(), true);
+    QElapsedTimer clock;
+    SheetTransferOutcome out;
+    {
+      const StoppedProcess frozen(server);
+      ASSERT_TRUE(frozen.Stopped());
+      clock.start();
+      out = DeliverSheetTransfer(held.texts, held.targets, PeerMessenger(options, session));
+    }
+    const qint64 waited = clock.elapsed();
+    watch.stop();
+    EXPECT_EQ(out.hamlog, PeerSendStatus::Failed);
+    EXPECT_EQ(out.dralo, PeerSendStatus::Failed);
+    EXPECT_EQ(out.statusText.toStdString(), " Turbo HAMLOGへ送れませんでした   Draloへ送れませんでした");
+    EXPECT_LT(waited, allowance);
+    EXPECT_LE(started.size(), 1u);  // none for Dralo
+
+    const Transfer next("%/1 千代田区#100101%", hamlog.Folder(), true);
+    const SheetTransferOutcome sent = DeliverSheetTransfer(next.texts, next.targets, PeerMessenger(options, session));
+    EXPECT_EQ(sent.hamlog, PeerSendStatus::Sent);
+    EXPECT_EQ(sent.dralo, PeerSendStatus::Sent);
+    toHamlog.push_back(next.texts.remarks);
+    toDralo.push_back(S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0'));
     EXPECT_EQ(Texts(hamlog), toHamlog);
     EXPECT_EQ(Texts(dralo), toDralo);
   }
@@ -560,19 +681,24 @@ TEST(PeerWine, SlowHelperIsWaitedForAndNotReplaced) {
 // limit (here its start time), one that keeps running, however busy it looks, at
 // kPeerHelperSlowMs past it. Each stands in for a wine that hangs in its start, in a
 // prefix of its own where no Wine server runs that the sleeping one could be waiting for.
+// The sleeping one is not replaced (a new helper would wait for whatever it waits for);
+// the busy one may have been a passing fault, so it is replaced once, and the new helper,
+// hanging in the same way, is given up at its own cap.
 TEST(PeerWine, SilentHelperIsGivenUpAtItsLimitABusyOneAtTheCap) {
   SKIP_WITHOUT_WINE();
   const QByteArray prefix = qgetenv("WINEPREFIX");
   const QString serverless = Session().Path(QStringLiteral("serverless-prefix"));
   ASSERT_TRUE(QDir().mkpath(serverless + QStringLiteral("/dosdevices")));
   qputenv("WINEPREFIX", QFile::encodeName(serverless));
+  const qint64 limit = kPeerHelperAnswerMs + 1000;  // the start time below
   const struct {
     const char *what;
     const char *script;
-    bool busy;
+    qint64 givenUpAt;  // when each helper is given up
+    size_t helpers;    // how many the call starts
   } cases[] = {
-      {"sleeps", "exec sleep 600\n", false},
-      {"runs", "while :; do :; done\n", true},
+      {"sleeps", "exec sleep 600\n", limit, 1},
+      {"runs", "while :; do :; done\n", limit + kPeerHelperSlowMs, 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -585,24 +711,25 @@ TEST(PeerWine, SilentHelperIsGivenUpAtItsLimitABusyOneAtTheCap) {
     PeerMessengerOptions options = HelperOptions();
     options.wineProgram = path;
     options.startMs = 1000;
-    const qint64 limit = kPeerHelperAnswerMs + options.startMs;
 
     auto session = std::make_shared<PeerHelperSession>();
     session->Start(options);
-    const std::int64_t helper = session->HelperProcessId();
-    ASSERT_NE(helper, 0);
+    std::set<std::int64_t> helpers{session->HelperProcessId()};
+    ASSERT_NE(*helpers.begin(), 0);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (const std::int64_t helper = session->HelperProcessId(); helper != 0) helpers.insert(helper);
+    });
+    watch.start(1);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(Listed(PeerMessenger(options, session).FindWindows("KestovaNoSuchWindowClass")), -1);
     const qint64 waited = clock.elapsed();
-    if (c.busy) {
-      EXPECT_GE(waited, limit + kPeerHelperSlowMs);
-      EXPECT_LT(waited, limit + kPeerHelperSlowMs + 3000);
-    } else {
-      EXPECT_GE(waited, limit);
-      EXPECT_LT(waited, limit + kPeerHelperSlowMs);
-    }
-    EXPECT_EQ(ProcessState(helper), 0);
+    watch.stop();
+    EXPECT_EQ(helpers.size(), c.helpers);
+    EXPECT_GE(waited, qint64(c.helpers) * c.givenUpAt);
+    EXPECT_LT(waited, qint64(c.helpers) * c.givenUpAt + kPeerHelperAnswerMs + 1500);
+    for (const std::int64_t helper : helpers) EXPECT_EQ(ProcessState(helper), 0);
   }
   qputenv("WINEPREFIX", prefix);
 }
