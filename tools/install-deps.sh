@@ -2,7 +2,7 @@
 # Installs everything KESTOVA needs to build, test and run on Debian 12.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config python3
+  g++ cmake ninja-build pkg-config python3 tzdata
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
   qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libicu-dev libgtest-dev libgmock-dev googletest
