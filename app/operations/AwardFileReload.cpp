@@ -11,9 +11,9 @@ namespace {
 class AwardReloadGuard {
  public:
   AwardReloadGuard(OperationReports &reports, DefinitionSheetState &definitions)
-      : reports_(reports), definitions_(definitions) {
+      : reports_(reports), definitions_(definitions), cursor_(reports) {
     reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseAwardFile});
-    reports_.ShowBusyCursor();
+    cursor_.Show();
     definitions_.awardDefinitionsLoaded = false;
   }
   AwardReloadGuard(const AwardReloadGuard &) = delete;
@@ -21,22 +21,19 @@ class AwardReloadGuard {
   ~AwardReloadGuard() {
     try {
       definitions_.awardDefinitionsLoaded = true;
-      if (hourglass_) reports_.RestoreCursor();
+      cursor_.Restore();
       if (reports_.ProgressShown()) reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseAwardFile});
     } catch (...) {
       // A destructor must not throw; the window is as usable as it can be made.
     }
   }
   // The read is over: the cursor comes back before the count is shown.
-  void RestoreCursor() {
-    if (hourglass_) reports_.RestoreCursor();
-    hourglass_ = false;
-  }
+  void RestoreCursor() { cursor_.Restore(); }
 
  private:
   OperationReports &reports_;
   DefinitionSheetState &definitions_;
-  bool hourglass_ = true;
+  OperationCursor cursor_;
 };
 
 }  // namespace
@@ -51,14 +48,10 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
         LoadAwardDefinitions(definitions_.awards, request.awardFile, Cp932Encode(request.awardSymbol),
                              reports_.StepHooks(StepReport::ProgressOnly), true);
     result.status = load.status;
-    if (load.status == DefinitionLoadResult::Loaded) {
-      result.awardSymbol = Cp932Decode(load.symbol);
-      result.singleAwardAllowed = load.singleAwardAllowed;
-    } else if (load.status == DefinitionLoadResult::NoDefinitions) {
-      result.singleAwardAllowed = false;
-    } else if (load.status == DefinitionLoadResult::Failed) {
-      failure = load.message;
-    }
+    const AwardFileShown shown = AwardFileShownAfter(load);
+    result.awardSymbol = shown.awardSymbol;
+    result.singleAwardAllowed = shown.singleAwardAllowed;
+    if (load.status == DefinitionLoadResult::Failed) failure = load.message;
     guard.RestoreCursor();
     reports_.ShowStatus(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
                             .arg(static_cast<qlonglong>(definitions_.awards.rows.size())),
@@ -66,4 +59,15 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
   }
   if (!failure.isEmpty()) reports_.ShowError(failure);
   return result;
+}
+
+AwardFileShown AwardFileShownAfter(const AwardLoadResult &load) {
+  AwardFileShown shown;
+  if (load.status == DefinitionLoadResult::Loaded) {
+    shown.awardSymbol = Cp932Decode(load.symbol);
+    shown.singleAwardAllowed = load.singleAwardAllowed;
+  } else if (load.status == DefinitionLoadResult::NoDefinitions) {
+    shown.singleAwardAllowed = false;
+  }
+  return shown;
 }

@@ -21,10 +21,19 @@ struct AwardFileReloadRequest {
   QString awardSymbol;  // "ｱﾜｰﾄﾞ記号" as typed
 };
 
+// What a read of the award file tells "ﾌｧｲﾙ設定", the reload's and the start-up load's
+// alike: the symbol the file names, when it was read, and whether "単一ｱﾜｰﾄﾞ..." may be
+// used, when the read decides it.
+struct AwardFileShown {
+  std::optional<QString> awardSymbol;
+  std::optional<bool> singleAwardAllowed;
+};
+AwardFileShown AwardFileShownAfter(const AwardLoadResult &load);
+
 struct AwardFileReloadResult {
   DefinitionLoadResult::Status status = DefinitionLoadResult::NotConfigured;
-  std::optional<QString> awardSymbol;      // the file's symbol, when the file was read
-  std::optional<bool> singleAwardAllowed;  // "単一ｱﾜｰﾄﾞ..." on or off, when it follows the read
+  std::optional<QString> awardSymbol;  // see AwardFileShown
+  std::optional<bool> singleAwardAllowed;
 };
 
 class AwardFileReload {

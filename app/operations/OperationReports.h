@@ -29,3 +29,32 @@ class OperationReports {
   virtual void Warn(const QString &text) = 0;
   virtual bool AskYesNo(const QString &text) = 0;
 };
+
+// The wait cursor of an operation: shown by Show, put back by Restore or at the end of
+// the scope, whatever ends it; shown at most once at a time.
+class OperationCursor {
+ public:
+  explicit OperationCursor(OperationReports &reports) : reports_(reports) {}
+  OperationCursor(const OperationCursor &) = delete;
+  OperationCursor &operator=(const OperationCursor &) = delete;
+  ~OperationCursor() {
+    try {
+      Restore();
+    } catch (...) {
+      // A destructor must not throw.
+    }
+  }
+  void Show() {
+    if (shown_) return;
+    reports_.ShowBusyCursor();
+    shown_ = true;
+  }
+  void Restore() {
+    if (shown_) reports_.RestoreCursor();
+    shown_ = false;
+  }
+
+ private:
+  OperationReports &reports_;
+  bool shown_ = false;
+};

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "AwardFileReload.h"
 #include "Cp932.h"
 #include "HamlogImport.h"
 #include "McsvFile.h"
@@ -162,14 +163,10 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
           {.stage = kStageAwardFileLoad, .endPercent = 75, .step = 5, .steps = 100, .phase = kPhaseAwardFile});
       const AwardLoadResult loaded =
           LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(request.awardSymbol.trimmed()), hooks);
-      if (loaded.status == DefinitionLoadResult::Loaded) {
-        result.awardSymbol = Cp932Decode(loaded.symbol);
-        result.singleAwardAllowed = loaded.singleAwardAllowed;
-      } else if (loaded.status == DefinitionLoadResult::NoDefinitions) {
-        result.singleAwardAllowed = false;
-      } else if (loaded.status == DefinitionLoadResult::Failed) {
-        result.failures << loaded.message;
-      }
+      const AwardFileShown shown = AwardFileShownAfter(loaded);
+      result.awardSymbol = shown.awardSymbol;
+      result.singleAwardAllowed = shown.singleAwardAllowed;
+      if (loaded.status == DefinitionLoadResult::Failed) result.failures << loaded.message;
       reports_.ShowProgress(
           {.stage = kStageAwardFileLoaded, .endPercent = 95, .step = 100, .steps = 100, .phase = kPhaseAwardFile});
     }

@@ -8,8 +8,6 @@
 #include "RoadStationDirectory.h"
 #include "TallyTexts.h"
 
-namespace {}  // namespace
-
 QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていません"); }
 
 // Whatever ends the run (its end, a failed query, an exception from a step), the
@@ -17,7 +15,7 @@ QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG
 // back in the top bar.
 class TallyRunGuard {
  public:
-  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
+  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports), cursor_(reports) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
   ~TallyRunGuard() {
@@ -35,20 +33,14 @@ class TallyRunGuard {
     keptPeriod_ = kept;
     host_.ShowPeriod(shown);
   }
-  void Hourglass() {
-    reports_.ShowBusyCursor();
-    hourglass_ = true;
-  }
-  void RestoreCursor() {
-    if (hourglass_) reports_.RestoreCursor();
-    hourglass_ = false;
-  }
+  void Hourglass() { cursor_.Show(); }
+  void RestoreCursor() { cursor_.Restore(); }
 
  private:
   TallyHost &host_;
   OperationReports &reports_;
+  OperationCursor cursor_;
   std::optional<TallyPeriod> keptPeriod_;
-  bool hourglass_ = false;
 };
 
 TallyResult TallyOperation::Run(const TallyRequest &request, TallyTargets targets) {

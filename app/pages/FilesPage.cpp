@@ -157,8 +157,6 @@ void FilesPage::showEvent(QShowEvent *event) {
 }
 
 QString FilesPage::AwardSymbol() const { return ui_->Edit_PK_0->text(); }
-void FilesPage::SetAwardSymbol(const QString &symbol) { ui_->Edit_PK_0->setText(symbol); }
-void FilesPage::SetSingleAwardAllowed(bool allowed) { ui_->Button23->setEnabled(allowed); }
 void FilesPage::ShowHamlogFolder(const QString &folder) {
   // The end of a long path is what tells the folders apart.
   ui_->Edit37->setText(folder);

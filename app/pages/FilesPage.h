@@ -32,14 +32,12 @@ class FilesPage : public QWidget, public SettingsPart {
   FilesPage(const DefinitionSheetState &definitions, const AppPathValues &paths, QWidget *parent = nullptr);
   ~FilesPage() override;
 
-  // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a definition load.
+  // The award symbol "ｱﾜｰﾄﾞ記号" (Edit_PK_0), as typed; set by a read of the award file.
   QString AwardSymbol() const;
-  void SetAwardSymbol(const QString &symbol);
-  // A read of the award file with its outcome: the symbol it names and whether
-  // "単一ｱﾜｰﾄﾞ..." may be used, as far as the read told them.
+  // A read of the award file (the start-up load's or "更新"'s) with its outcome: the
+  // symbol it names and whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be
+  // used, as far as the read told them.
   void ShowAwardFileRead(const std::optional<QString> &symbol, const std::optional<bool> &singleAwardAllowed);
-  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be used.
-  void SetSingleAwardAllowed(bool allowed);
   // The Turbo HAMLOG folder as shown (Edit37), its end in view.
   void ShowHamlogFolder(const QString &folder);
   // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.

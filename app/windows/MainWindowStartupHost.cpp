@@ -51,8 +51,7 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   pages_.extractPage->SetAwardSheetCopy(result.awardSheet);
   pages_.extractPage->SetAreaSheetCopy(result.areaSheet);
   if (result.awardFileFromCache) pages_.filesPage->ShowAwardFile();
-  if (result.awardSymbol) pages_.filesPage->SetAwardSymbol(*result.awardSymbol);
-  if (result.singleAwardAllowed) pages_.filesPage->SetSingleAwardAllowed(*result.singleAwardAllowed);
+  pages_.filesPage->ShowAwardFileRead(result.awardSymbol, result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
   pages_.mcsvSourcePage->ShowDefinitionLines(data_.definitions);
   pages_.extractPage->allKindsClicked();
