@@ -42,7 +42,8 @@ int main(int argc, char *argv[]) {
   PrepareEdgeBrowserEngine();
   KestovaApplication app(argc, argv);  // command-line arguments are not used
   SingleInstanceGuard guard(ProgramFolder());
-  if (!guard.Acquire()) return 1;
+  const SingleInstanceGuard::Outcome guarded = guard.Acquire();
+  if (guarded == SingleInstanceGuard::Outcome::RunningElsewhere) return 1;
 
   int exitCode = 0;
   AppWindows windows;
@@ -53,6 +54,9 @@ int main(int argc, char *argv[]) {
     // No display name: on X11 Qt would append it to every caption, and the main window's
     // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+    // Never silently without the guard: the user decides, and the answer leans to not starting.
+    if (guarded == SingleInstanceGuard::Outcome::Unguarded && !ConfirmUnguardedStart(ProgramFolder(), guard.Problem()))
+      return 1;
     windows.MakeAll();
     guard.ListenForActivation(windows.Main());
     windows.Main()->show();

@@ -1,35 +1,29 @@
 #include "SingleInstance.h"
 
-#include "ProcessLock.h"
+#include "FolderLock.h"
+#include "MessageDlg.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
-// A second start may come while the first is between taking the lock and listening;
-// it tries to reach it for this long before it ends all the same.
-constexpr int kReachRunningMs = 3000;
+// The running instance listens from the moment it holds the guard, so a second start
+// reaches it at once; a running instance that cannot be reached (stopped, or busy before
+// its listening began) costs the second start this long at most before it ends all the same.
+constexpr int kReachRunningMs = 1000;
+constexpr int kReachRetryMs = 50;
 
 }  // namespace
 
 QString SingleInstanceName(const QString &programFolder) {
-  // The folder as one canonical text: same folder, same name (case folded, since the
-  // program treats file names without regard to case).
-  QString folder = QDir::cleanPath(QDir(programFolder).absolutePath());
-  QString canonical = QDir(folder).canonicalPath();
-  if (!canonical.isEmpty()) folder = canonical;
-  QByteArray hash = QCryptographicHash::hash(folder.toLower().toUtf8(), QCryptographicHash::Sha1).toHex();
-  return QStringLiteral("KESTOVA_ZEBROK_") + QString::fromLatin1(hash.left(32));
-}
-
-QString SingleInstanceLockPath(const QString &programFolder) {
-  return QDir(programFolder).filePath(QStringLiteral("KESTOVA.lock"));
+  return QStringLiteral("KESTOVA_ZEBROK_") + FolderLock::FolderKey(programFolder);
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &programFolder)
@@ -37,44 +31,47 @@ SingleInstanceGuard::SingleInstanceGuard(const QString &programFolder)
 
 SingleInstanceGuard::~SingleInstanceGuard() { Release(); }
 
-bool SingleInstanceGuard::Acquire() {
-  const QString path = SingleInstanceLockPath(folder_);
-  lock_ = std::make_unique<ProcessLock>();
-  switch (lock_->TryLock(path)) {
-    case ProcessLock::Outcome::Taken:
+SingleInstanceGuard::Outcome SingleInstanceGuard::Acquire() {
+  lock_ = std::make_unique<FolderLock>();
+  switch (lock_->TryLock(folder_)) {
+    case FolderLock::Outcome::Taken:
       Listen();
-      return true;
-    case ProcessLock::Outcome::Unavailable:
+      return Outcome::Guarded;
+    case FolderLock::Outcome::Unavailable:
+      problem_ = lock_->Problem();
       lock_.reset();
-      return true;  // no guard possible: start without it
-    case ProcessLock::Outcome::HeldElsewhere:
+      return Outcome::Unguarded;
+    case FolderLock::Outcome::HeldElsewhere:
       break;
   }
   lock_.reset();
-  // Ask the running instance for the front where its note says it listens.
+  AskRunningInstanceToFront();
+  return Outcome::RunningElsewhere;
+}
+
+void SingleInstanceGuard::AskRunningInstanceToFront() {
   const QDeadlineTimer deadline(kReachRunningMs);
-  do {
-    const QString server = QString::fromUtf8(ProcessLock::ReadNote(path).value_or(QByteArray()));
-    if (!server.isEmpty()) {
-      QLocalSocket socket;
-      socket.connectToServer(server);
-      if (socket.waitForConnected(1000)) {
-        socket.write("raise\n");
-        socket.waitForBytesWritten(1000);
-        socket.disconnectFromServer();
-        break;
-      }
+  for (;;) {
+    QLocalSocket socket;
+    // Outside the file system (Linux): the name reaches the instance whatever TMPDIR either
+    // start has. Windows' pipe names are machine-wide already.
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name_);
+    if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+      socket.write("raise\n");
+      socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+      socket.disconnectFromServer();
+      return;
     }
-    QThread::msleep(100);
-  } while (!deadline.hasExpired());
-  return false;
+    if (deadline.hasExpired()) return;
+    QThread::msleep(kReachRetryMs);
+  }
 }
 
 void SingleInstanceGuard::Listen() {
   server_ = new QLocalServer(this);
-  QLocalServer::removeServer(name_);    // a socket file left by a crashed instance
+  server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
   if (!server_->listen(name_)) return;  // the guard holds; only the front request is lost
-  lock_->WriteNote(server_->fullServerName().toUtf8());
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket *s = server_->nextPendingConnection()) {
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
@@ -104,4 +101,15 @@ void SingleInstanceGuard::Release() {
   if (server_) server_->close();
   if (lock_) lock_->Unlock();
   lock_.reset();
+}
+
+bool ConfirmUnguardedStart(const QString &folder, const QString &problem) {
+  const QString text = QStringLiteral(
+                           "このﾌｫﾙﾀﾞで KESTOVA がすでに動いているかどうかを確かめられません。\n%1\n（%2）\n\n"
+                           "同じﾌｫﾙﾀﾞで二つ動かすと、ﾃﾞｰﾀｰﾌｫﾙﾀﾞのﾌｧｲﾙが壊れることがあります。\n"
+                           "ほかに動いていないことを確かめてから「はい」を押してください。\n\n起動しますか？")
+                           .arg(QDir::toNativeSeparators(folder), problem);
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+  return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo) == mrYes;
 }

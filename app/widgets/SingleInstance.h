@@ -1,10 +1,10 @@
-// One instance per program folder. The guard is a lock on a file in the program folder
-// itself, which the system frees when the instance ends, however it ends: the guard
-// follows the folder, not the environment of the start (another TMPDIR or HOME finds the
-// same lock), and a crashed instance leaves nothing that keeps the folder locked.
-// The lock file notes where the running instance listens (a local socket named
-// "KESTOVA_ZEBROK_" + a hash of the folder), so that a second start can bring its main
-// window to the front.
+// One instance per program folder. The guard is the system's lock on the program folder
+// itself, which the system frees when the instance ends, however it ends: the guard follows
+// the folder, not the environment of the start (another TMPDIR or HOME, another account),
+// no file in the folder can turn it off, and a crashed instance leaves nothing that keeps
+// the folder locked. The running instance listens under a name that follows the folder
+// alone ("KESTOVA_ZEBROK_" + a hash of the folder, outside the file system), so that a
+// second start can bring its main window to the front without a note of where it listens.
 #pragma once
 
 #include <QObject>
@@ -14,24 +14,25 @@
 
 class QLocalServer;
 class QWidget;
-class ProcessLock;
+class FolderLock;
 
-// The local socket's name for a program folder.
+// The name under which the instance of a program folder listens.
 QString SingleInstanceName(const QString &programFolder);
-// The lock file of a program folder.
-QString SingleInstanceLockPath(const QString &programFolder);
 
 class SingleInstanceGuard : public QObject {
   Q_OBJECT
  public:
+  enum class Outcome {
+    Guarded,           // this process owns the guard and listens for later starts
+    RunningElsewhere,  // another instance runs from the folder and has been asked to the front
+    Unguarded,         // the folder could not be locked at all; Problem() says why
+  };
+
   explicit SingleInstanceGuard(const QString &programFolder);
   ~SingleInstanceGuard() override;
 
-  // True when this process now owns the guard; it then listens for later starts at once.
-  // False when another instance runs from the same folder; that instance has then been
-  // asked to come to the front. When the guard can be neither taken nor checked, the
-  // start goes on without it (true).
-  bool Acquire();
+  Outcome Acquire();
+  QString Problem() const { return problem_; }
   // The window that later starts bring to the front; a request that came before it was
   // set is applied now.
   void ListenForActivation(QWidget *window);
@@ -43,12 +44,19 @@ class SingleInstanceGuard : public QObject {
 
  private:
   void Listen();
+  void AskRunningInstanceToFront();
   void RaiseWindow();
 
   QString folder_;
   QString name_;
-  std::unique_ptr<ProcessLock> lock_;
+  QString problem_;
+  std::unique_ptr<FolderLock> lock_;
   QLocalServer *server_ = nullptr;
   QPointer<QWidget> window_;
   bool raisePending_ = false;
 };
+
+// Asks whether to start although no guard could be taken (the reason given); the answer
+// defaults to not starting, since two instances on one data folder can spoil its files.
+// The question also goes to the standard error, for a start from a terminal.
+bool ConfirmUnguardedStart(const QString &folder, const QString &problem);

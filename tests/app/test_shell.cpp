@@ -23,10 +23,14 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Cp932.h"
 #include "EditMenu.h"
 #include "EventWait.h"
 #include "FileUtil.h"
+#include "FolderLock.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "JClusterPage.h"
@@ -34,7 +38,6 @@
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
-#include "ProcessLock.h"
 #include "Progress.h"
 #include "QtTranslations.h"
 #include "SearchDialog.h"
@@ -125,6 +128,7 @@ class ShellTest : public QObject {
   void sheetTextColour();
   void guardOnePerFolder();
   void guardBringsTheRunningWindowToTheFront();
+  void guardThatCannotBeTakenOrReached();
   void screenshot();
   void closeWaitsForProgressPanel();
   void qtDialogsSpeakJapanese();
@@ -656,59 +660,104 @@ void ShellTest::messageDialogPlacement() {
 
 namespace {
 
-// A start of the program in `folder` with TMPDIR and HOME of its own.
-void StartIn(QProcess &process, const QString &folder, const QString &tmp, const QString &home) {
+constexpr uid_t kOtherAccount = 65534;  // nobody
+
+// Starts the program of `folder` with a TMPDIR and HOME of its own; as another account
+// (through setpriv) when asked, which needs root.
+void StartIn(QProcess &process, const QString &folder, const QString &tmp, const QString &home,
+             bool otherAccount = false) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TMPDIR", tmp);
   env.insert("HOME", home);
+  env.remove("XDG_RUNTIME_DIR");  // this account's, which the other may not use
   process.setProcessEnvironment(env);
-  process.start(QDir(folder).filePath("kestova"), {});
+  const QString program = QDir(folder).filePath("kestova");
+  if (otherAccount)
+    process.start("setpriv", {QString("--reuid=%1").arg(kOtherAccount), QString("--regid=%1").arg(kOtherAccount),
+                              "--clear-groups", program});
+  else
+    process.start(program, {});
 }
 
-// The place where the instance holding the guard of `folder` listens, as its lock file
-// notes it; empty while none does.
-QString GuardNote(const QString &folder) {
-  return QString::fromUtf8(ProcessLock::ReadNote(SingleInstanceLockPath(folder)).value_or(QByteArray()));
+// True while some process holds the guard of `folder`.
+bool GuardHeld(const QString &folder) {
+  FolderLock probe;
+  return probe.TryLock(folder) == FolderLock::Outcome::HeldElsewhere;
+}
+
+void SetMode(const QString &path, mode_t mode) {
+  QVERIFY2(chmod(QFile::encodeName(path).constData(), mode) == 0, qPrintable(path));
+}
+
+// A folder for the program of another account: enterable and readable by everyone.
+void CopyProgramInto(const QTemporaryDir &folder) {
+  QVERIFY(QFile::copy(KESTOVA_EXE, folder.filePath("kestova")));
+  SetMode(folder.path(), 0755);
 }
 
 }  // namespace
 
 void ShellTest::guardOnePerFolder() {
+  const bool root = geteuid() == 0;
   QTemporaryDir a, b, env;
   QVERIFY(a.isValid() && b.isValid() && env.isValid());
-  QVERIFY(QFile::copy(KESTOVA_EXE, a.filePath("kestova")));
-  QVERIFY(QFile::copy(KESTOVA_EXE, b.filePath("kestova")));
+  CopyProgramInto(a);
+  CopyProgramInto(b);
+  SetMode(env.path(), 0755);
   // Each start has a TMPDIR and a HOME of its own: the guard must not depend on them.
   auto dirOf = [&env](const QString &name) {
     QDir(env.path()).mkpath(name);
+    SetMode(env.filePath(name), 01777);
     return env.filePath(name);
   };
+  const QString lockFile = a.filePath("KESTOVA.lock");
   QProcess first, other;
   StartIn(first, a.path(), dirOf("tmp1"), dirOf("home1"));
   QVERIFY(first.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(a.path()).startsWith(dirOf("tmp1")), kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(GuardHeld(a.path()), kEventWaitMs);
 
+  // Whatever the second start's environment and account, and whatever lies in the folder
+  // (the files a guard kept there once, deleted or not; a folder others may only read).
   const struct {
     const char *what;
     QString tmp, home;
+    bool otherAccount;
+    std::function<void()> change;
   } seconds[] = {
-      {"same TMPDIR and HOME", dirOf("tmp1"), dirOf("home1")},
-      {"another TMPDIR", dirOf("tmp2"), dirOf("home1")},
-      {"another HOME", dirOf("tmp1"), dirOf("home2")},
-      {"another TMPDIR and HOME", dirOf("tmp3"), dirOf("home3")},
+      {"same TMPDIR and HOME", dirOf("tmp1"), dirOf("home1"), false, {}},
+      {"another TMPDIR", dirOf("tmp2"), dirOf("home1"), false, {}},
+      {"another HOME", dirOf("tmp1"), dirOf("home2"), false, {}},
+      {"another TMPDIR and HOME", dirOf("tmp3"), dirOf("home3"), false, {}},
+      {"a lock file in the folder", dirOf("tmp3"), dirOf("home3"), false,
+       [&] { QVERIFY(QFile(lockFile).open(QIODevice::WriteOnly)); }},
+      {"the lock file deleted", dirOf("tmp2"), dirOf("home2"), false, [&] { QVERIFY(QFile::remove(lockFile)); }},
+      {"a directory named as the lock file", dirOf("tmp2"), dirOf("home2"), false,
+       [&] { QVERIFY(QDir().mkpath(lockFile)); }},
+      {"another account", dirOf("tmp5"), dirOf("home5"), true, {}},
+      {"another account, the folder read-only to it", dirOf("tmp5"), dirOf("home5"), true,
+       [&] { SetMode(a.path(), 0555); }},
   };
   for (const auto &s : seconds) {
+    if (s.otherAccount && !root) {
+      qInfo("not as root: the row \"%s\" is left out", s.what);
+      continue;
+    }
+    if (s.change) s.change();
     QProcess second;
-    StartIn(second, a.path(), s.tmp, s.home);
+    StartIn(second, a.path(), s.tmp, s.home, s.otherAccount);
     QVERIFY2(second.waitForFinished(kEventWaitMs), s.what);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(second.exitCode() == 1, s.what);
+    QVERIFY2(second.exitCode() == 1, qPrintable(QString("%1: exit code %2, %3")
+                                                    .arg(s.what)
+                                                    .arg(second.exitCode())
+                                                    .arg(QString::fromUtf8(second.readAllStandardError()))));
     QCOMPARE(first.state(), QProcess::Running);
   }
+  SetMode(a.path(), 0755);
   // Another folder runs side by side.
   StartIn(other, b.path(), dirOf("tmp2"), dirOf("home2"));
   QVERIFY(other.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(b.path()).startsWith(dirOf("tmp2")), kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(GuardHeld(b.path()), kEventWaitMs);
   QCOMPARE(other.state(), QProcess::Running);
   // A killed instance leaves nothing that keeps its folder locked: the next start from
   // it, under yet another TMPDIR, takes the guard and runs.
@@ -716,26 +765,31 @@ void ShellTest::guardOnePerFolder() {
     p->kill();
     QVERIFY(p->waitForFinished(kEventWaitMs));
   }
+  QVERIFY(!GuardHeld(a.path()));
   QProcess again;
   StartIn(again, a.path(), dirOf("tmp4"), dirOf("home4"));
   QVERIFY(again.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(GuardNote(a.path()).startsWith(dirOf("tmp4")), kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(GuardHeld(a.path()), kEventWaitMs);
   QCOMPARE(again.state(), QProcess::Running);
   again.kill();
   again.waitForFinished(kEventWaitMs);
 }
 
-// The second start asks the running instance for the front wherever that instance
-// listens; a request that comes before the main window exists is kept for it.
+// The second start asks the running instance for the front wherever that instance's
+// environment puts its files, and from another account; a request that comes before the
+// main window exists is kept for it.
 void ShellTest::guardBringsTheRunningWindowToTheFront() {
   QTemporaryDir folder, env;
   QVERIFY(folder.isValid() && env.isValid());
-  QVERIFY(QFile::copy(KESTOVA_EXE, folder.filePath("kestova")));
+  CopyProgramInto(folder);
+  SetMode(env.path(), 0755);
+  for (const char *dir : {"tmp", "home"}) {
+    QDir(env.path()).mkpath(dir);
+    SetMode(env.filePath(dir), 01777);
+  }
   SingleInstanceGuard guard(folder.path());
-  QVERIFY(guard.Acquire());
+  QCOMPARE(guard.Acquire(), SingleInstanceGuard::Outcome::Guarded);
   QSignalSpy requests(&guard, &SingleInstanceGuard::activationRequested);
-  QDir(env.path()).mkpath("tmp");
-  QDir(env.path()).mkpath("home");
   QProcess second;
   StartIn(second, folder.path(), env.filePath("tmp"), env.filePath("home"));
   QTRY_VERIFY_WITH_TIMEOUT(requests.count() == 1, kEventWaitMs);
@@ -747,14 +801,51 @@ void ShellTest::guardBringsTheRunningWindowToTheFront() {
   QVERIFY(QTest::qWaitForWindowExposed(&window) || window.isVisible());
   guard.ListenForActivation(&window);
   QVERIFY(!window.isMinimized());  // the request before the window was kept and applied
-  window.showMinimized();
-  QProcess third;
-  StartIn(third, folder.path(), env.filePath("tmp"), env.filePath("home"));
-  QTRY_VERIFY_WITH_TIMEOUT(requests.count() == 2, kEventWaitMs);
-  QTRY_COMPARE_WITH_TIMEOUT(third.state(), QProcess::NotRunning, kEventWaitMs);
-  QCOMPARE(third.exitCode(), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), kEventWaitMs);
+  const bool root = geteuid() == 0;
+  for (const bool otherAccount : {false, true}) {
+    if (otherAccount && !root) continue;
+    window.showMinimized();
+    const int before = requests.count();
+    QProcess third;
+    StartIn(third, folder.path(), env.filePath("tmp"), env.filePath("home"), otherAccount);
+    QTRY_VERIFY_WITH_TIMEOUT(requests.count() == before + 1, kEventWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(third.state(), QProcess::NotRunning, kEventWaitMs);
+    QCOMPARE(third.exitCode(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), kEventWaitMs);
+  }
   guard.Release();
+}
+
+// A guard held by a process that does not listen (stopped before it could, or not this
+// program at all): the second start still ends with 1, after its short try to reach it.
+// A folder that cannot be locked at all: the program says so before anything is read or
+// written and waits for the user's answer; it does not run without the guard on its own.
+void ShellTest::guardThatCannotBeTakenOrReached() {
+  QTemporaryDir folder, env;
+  QVERIFY(folder.isValid() && env.isValid());
+  CopyProgramInto(folder);
+  SetMode(env.path(), 0777);
+  {
+    FolderLock silent;
+    QCOMPARE(silent.TryLock(folder.path()), FolderLock::Outcome::Taken);
+    QProcess second;
+    StartIn(second, folder.path(), env.path(), env.path());
+    QVERIFY(second.waitForFinished(kEventWaitMs));
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(!QDir(folder.filePath("KESTOVA_DATA")).exists());
+  }
+  // May be entered but not read: as another account, or as its owner without root.
+  SetMode(folder.path(), geteuid() == 0 ? 0311 : 0300);
+  QProcess start;
+  StartIn(start, folder.path(), env.path(), env.path(), geteuid() == 0);
+  QByteArray said;
+  QTRY_VERIFY_WITH_TIMEOUT((said += start.readAllStandardError()).contains("確かめられません"), kEventWaitMs);
+  QVERIFY2(said.contains(QDir::toNativeSeparators(folder.path()).toUtf8()), said.constData());
+  QCOMPARE(start.state(), QProcess::Running);  // waiting for the answer
+  QVERIFY(!QDir(folder.filePath("KESTOVA_DATA")).exists());
+  start.kill();
+  start.waitForFinished(kEventWaitMs);
+  SetMode(folder.path(), 0755);
 }
 
 // With KESTOVA_SCREENSHOT=<folder>, saves the main window's pages as PNG files for a
