@@ -3,7 +3,9 @@
 #   program-folder.sh BUILD FOLDER [--demo]
 # The folder gets the executable with its data folder KESTOVA_DATA below it, and beside it
 # the helper through which KESTOVA reaches Turbo HAMLOG and Dralo under Wine. A program
-# already there is replaced; the data folder and what it holds are never touched.
+# already there is replaced, also while it runs: the new file is written beside it and moved
+# over it, so the running program keeps its own; the data folder and what it holds are never
+# touched.
 # With --demo it also gets a demo Turbo HAMLOG folder DemoHamlog made by our generator (a
 # year of portable operation, last year, with the park award file park_award.mcsv beside
 # its road stations) and, when it has no settings file yet, a KESTOVA.ini that points the
@@ -20,9 +22,18 @@ folder=$2
 demo=${3:-}
 mkdir -p "$folder/KESTOVA_DATA"
 folder=$(cd "$folder" && pwd)
-cp "$build/app/kestova" "$folder/kestova"
+# Copies $1 to $2 through a new file moved over the old one: writing into a running
+# executable fails ("Text file busy"), and a half-copied program must never be left in place.
+put_program() {
+  local new
+  new=$(mktemp "$(dirname "$2")/.$(basename "$2").XXXXXX")
+  if cp "$1" "$new" && chmod 755 "$new" && mv -f "$new" "$2"; then return 0; fi
+  rm -f "$new"
+  return 1
+}
+put_program "$build/app/kestova" "$folder/kestova"
 if [ -f "$build/tools/kestova_peer.exe" ]; then
-  cp "$build/tools/kestova_peer.exe" "$folder/kestova_peer.exe"
+  put_program "$build/tools/kestova_peer.exe" "$folder/kestova_peer.exe"
 else
   echo "No kestova_peer.exe in $build/tools (the MinGW-w64 cross compiler is missing):" \
     "Turbo HAMLOG and Dralo will count as not running." >&2

@@ -4,6 +4,9 @@
 #   run.sh                      the demo: program folder run/ with a demo Turbo HAMLOG folder
 #   run.sh --no-demo [FOLDER]   one's own log: program folder FOLDER (default run-own/),
 #                               nothing chosen yet
+# KESTOVA_BUILD names the build tree (default build/). While KESTOVA runs from the folder,
+# the command puts the new program in place beside it and the start brings the running
+# window to the front, as every second start from one folder does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=run
@@ -16,12 +19,26 @@ elif [ $# -gt 0 ]; then
   exit 2
 fi
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target kestova gen_hamlog kestova_peer_helper
-bash tools/program-folder.sh build "$folder" $demo
+build=${KESTOVA_BUILD:-build}
+# A tree that exists keeps its generator and build type.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build"
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target kestova gen_hamlog kestova_peer_helper
+bash tools/program-folder.sh "$build" "$folder" $demo
 folder=$(cd "$folder" && pwd)
+start=("$folder/kestova")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting KESTOVA under xvfb-run (a virtual X server; nothing is shown on screen)."
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$folder/kestova"
+  start=(xvfb-run -a -s "-screen 0 1600x1000x24" "${start[@]}")
 fi
-exec "$folder/kestova"
+status=0
+"${start[@]}" || status=$?
+if [ $status -eq 1 ]; then
+  echo "KESTOVA already runs from $folder: its window was brought to the front" \
+    "(the new program takes over at its next start)."
+  exit 0
+fi
+exit $status

@@ -19,6 +19,10 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+
 #include <QRegularExpression>
 #include <QTextEdit>
 #include "BootCache.h"
@@ -26,6 +30,7 @@
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
+#include "FolderLock.h"
 #include "HamlogGen.h"
 #include "IniFile.h"
 #include "ListModels.h"
@@ -202,6 +207,11 @@ HamlogQso CwQso(const std::string &call, const QDate &day, int hour, int minute,
 }
 
 // A logbook of these QSOs.
+ino_t InodeOf(const QString &path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 void WriteLogbook(const QString &path, const std::vector<HamlogQso> &qsos) {
   const std::vector<DbfFieldDef> fields = DefaultLogbookFields();
   std::vector<DbfRecordBytes> records;
@@ -962,6 +972,52 @@ class StartupTest : public QObject {
     QCOMPARE(Sheet()->StatusText().mid(110), QString::asprintf("[ %3d/%-3d ]", 2, int(hits.size())));
     Main()->close();
     EndWindow();
+  }
+
+  // The run command again while the program it started runs: the new program goes in
+  // beside the running one, and the second start brings the running window to the front
+  // and ends, as every second start from one folder does.
+  void runCommandAgainWhileTheProgramRuns() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    const QString folder = own.filePath("run-own");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTOVA_BUILD", QStringLiteral(KESTOVA_BUILD_DIR));
+    // The program draws offscreen here; a display set keeps the script from starting one.
+    if (!env.contains("DISPLAY")) env.insert("DISPLAY", ":0");
+    const QStringList command = {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/run.sh"), "--no-demo", folder};
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setChildProcessModifier([] { setsid(); });  // the script and the program it starts, as one group
+    first.start("bash", command);
+    QVERIFY(first.waitForStarted());
+    auto endFirst = qScopeGuard([&first] {
+      if (first.state() == QProcess::NotRunning) return;
+      ::kill(-static_cast<pid_t>(first.processId()), SIGKILL);
+      first.waitForFinished(kEventWaitMs);
+    });
+    const auto running = [&folder] {
+      FolderLock probe;
+      return QFileInfo::exists(folder) && probe.TryLock(folder) == FolderLock::Outcome::HeldElsewhere;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(running(), kEventWaitMs);
+    const QFileInfo before(folder + "/kestova");
+    const ino_t oldProgram = InodeOf(before.filePath());
+
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.start("bash", command);
+    QVERIFY(again.waitForFinished(-1));
+    const QByteArray said = again.readAllStandardOutput() + again.readAllStandardError();
+    QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0, said.constData());
+    QVERIFY2(said.contains("already runs from " + QFile::encodeName(folder)), said.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(running());
+    // A new file in place of the old one, whole and startable; nothing half-copied left.
+    QVERIFY(InodeOf(folder + "/kestova") != oldProgram);
+    QVERIFY(QFileInfo(folder + "/kestova").isExecutable());
+    QCOMPARE(QFileInfo(folder + "/kestova").size(), QFileInfo(QStringLiteral(KESTOVA_BUILD_DIR "/app/kestova")).size());
+    QCOMPARE(QDir(folder).entryList({".kestova*", ".kestova_peer*"}, QDir::Files | QDir::Hidden), QStringList());
   }
 
   // Last: ending the program stops every later event loop of this process.
