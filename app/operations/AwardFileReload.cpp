@@ -53,12 +53,19 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
     result.singleAwardAllowed = shown.singleAwardAllowed;
     if (load.status == DefinitionLoadResult::Failed) failure = load.message;
     guard.RestoreCursor();
-    reports_.ShowStatus(QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )")
-                            .arg(static_cast<qlonglong>(definitions_.awards.rows.size())),
-                        true);
+    reports_.ShowStatus(AwardFileReloadStatus(load.status, definitions_.awards.rows.size()), true);
   }
   if (!failure.isEmpty()) reports_.ShowError(failure);
   return result;
+}
+
+QString AwardFileReloadStatus(DefinitionLoadResult::Status status, size_t awardRows) {
+  const qlonglong rows = static_cast<qlonglong>(awardRows);
+  // A file that could not be read leaves the definitions of the last good read in force:
+  // the status says so instead of counting them as if they had just been set.
+  if (status == DefinitionLoadResult::Failed)
+    return QStringLiteral(" MCSVファイルを読み込めませんでした。前回の指定アワードのままです ( %1 件 )").arg(rows);
+  return QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )").arg(rows);
 }
 
 AwardFileShown AwardFileShownAfter(const AwardLoadResult &load) {

@@ -30,6 +30,10 @@ struct AwardFileShown {
 };
 AwardFileShown AwardFileShownAfter(const AwardLoadResult &load);
 
+// The status after a reload: what was set, or, when the file could not be read, that the
+// award rows in force are those of the last read.
+QString AwardFileReloadStatus(DefinitionLoadResult::Status status, size_t awardRows);
+
 struct AwardFileReloadResult {
   DefinitionLoadResult::Status status = DefinitionLoadResult::NotConfigured;
   std::optional<QString> awardSymbol;  // see AwardFileShown

@@ -50,6 +50,7 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
+#include "WaitCursor.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "WindowReports.h"
@@ -426,19 +427,21 @@ void MainWindow::FormResize() {
 void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
+  // The hourglass from the chosen file to the end of the writing, not over the dialog.
+  std::optional<WaitCursor> writing;
   SpcHooks hooks;
-  hooks.chooseFile = [this]() -> std::optional<QString> {
+  hooks.chooseFile = [this, &writing]() -> std::optional<QString> {
     QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(SpcDefaultSuffix());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(SpcDefaultFileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    writing.emplace();
     return dialog.selectedFiles().first();
   };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   const SpcResult result = MakeSpcFile(data_.qsos, request, hooks);
-  QApplication::restoreOverrideCursor();
+  writing.reset();
   if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }

@@ -85,7 +85,9 @@ TEST_F(AwardFileReloadTest, EachReadSaysWhatItSetAndPutsThePanelBack) {
     EXPECT_EQ(definitions_.awards.rows.size(), step.rows);
     ASSERT_FALSE(reports.statuses.empty());
     EXPECT_EQ(reports.statuses.back(),
-              QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )").arg(step.rows));
+              step.error ? QStringLiteral(" MCSVファイルを読み込めませんでした。前回の指定アワードのままです ( %1 件 )")
+                               .arg(step.rows)
+                         : QStringLiteral(" MCSVファイルの指定アワードをセットしました ( %1 件 )").arg(step.rows));
     EXPECT_EQ(reports.errors.size(), step.error ? 1u : 0u);
     if (step.error) {
       EXPECT_TRUE(reports.errors[0].contains(QStringLiteral("gone.mcsv")));

@@ -78,12 +78,19 @@ bool *CloseNextModal() {
 }
 
 // Answers the next file dialog with a file name, as a user types it and presses save.
+// Whether the last file dialog that AcceptNextFileDialog answered came up under the wait
+// cursor: a dialog waits for the user, and the hourglass over it says otherwise.
+bool fileDialogUnderWaitCursor = false;
+
 void AcceptNextFileDialog(const QString &path) {
+  fileDialogUnderWaitCursor = false;
   auto *poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
     if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
       poll->stop();
       poll->deleteLater();
+      fileDialogUnderWaitCursor =
+          QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       dialog->selectFile(path);
       static_cast<QDialog *>(dialog)->accept();  // the save button
     }
@@ -759,7 +766,8 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
       },
       [] {
         QFile f(QDir(ProgramFolder()).filePath("out/Dralo.SPC"));
-        return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") > 10;
+        return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") > 10 && !fileDialogUnderWaitCursor &&
+               !QApplication::overrideCursor();
       });
   add(
       "PageControl1", "show 交信ﾃﾞｰﾀｰ", [] { C<QTabWidget>("PageControl1")->setCurrentIndex(2); },
@@ -1704,6 +1712,23 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
         return !Data().definitions.awards.rows.empty() &&
                C<QTableView>("ListView_MCSV")->model()->rowCount() == int(Data().definitions.awards.rows.size()) &&
                C<QPlainTextEdit>("Memo5")->toPlainText().startsWith("PK-") && C<QPushButton>("Button23")->isEnabled();
+      });
+  add(
+      "Button20", "read an award file that has gone",
+      [] {
+        ReadAwardFile();
+        Data().paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/gone.mcsv"));
+        dialogTexts.clear();
+        dialogAnswer = mrOk;
+        Click("Button20");
+      },
+      [] {
+        // Said once; the rows of the last good read stay, and the status does not call them new.
+        const QString count = QString::number(Data().definitions.awards.rows.size());
+        return dialogTexts.size() == 1 && dialogTexts[0].contains("gone.mcsv") &&
+               Data().definitions.awards.rows.size() > 1 &&
+               C<QStatusBar>("StatusBar1")->currentMessage() ==
+                   " MCSVファイルを読み込めませんでした。前回の指定アワードのままです ( " + count + " 件 )";
       });
   add(
       "ListView_MCSV", "header click",
