@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,7 @@ class ShellTest : public QObject {
   void sheetTextColour();
   void guardOnePerFolder();
   void guardBringsTheRunningWindowToTheFront();
+  void guardOnAFolderWithoutAFreeInode();
   void guardThatCannotBeTakenOrReached();
   void screenshot();
   void closeWaitsForProgressPanel();
@@ -814,6 +817,33 @@ void ShellTest::guardBringsTheRunningWindowToTheFront() {
     QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), kEventWaitMs);
   }
   guard.Release();
+}
+
+// A program folder on a file system without a free inode: the guard needs none.
+void ShellTest::guardOnAFolderWithoutAFreeInode() {
+  if (geteuid() != 0) QSKIP("mounting a file system of three inodes needs root");
+  QTemporaryDir mountPoint, env;
+  QVERIFY(mountPoint.isValid() && env.isValid());
+  const QString folder = mountPoint.path();
+  QVERIFY(mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                QString("size=%1,nr_inodes=3").arg(QFileInfo(KESTOVA_EXE).size() + (1 << 20)).toLatin1().constData()) ==
+          0);
+  auto unmount = qScopeGuard([&folder] { umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+  // The folder itself, the program and its data folder use up the three.
+  QVERIFY(QDir(folder).mkdir("KESTOVA_DATA"));
+  QVERIFY(QFile::copy(KESTOVA_EXE, QDir(folder).filePath("kestova")));
+  QVERIFY(!QFile(QDir(folder).filePath("x")).open(QIODevice::WriteOnly));
+  QProcess first;
+  StartIn(first, folder, env.path(), env.path());
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(GuardHeld(folder), kEventWaitMs);
+  QProcess second;
+  StartIn(second, folder, env.path(), env.path());
+  QVERIFY(second.waitForFinished(kEventWaitMs));
+  QCOMPARE(second.exitCode(), 1);
+  QCOMPARE(first.state(), QProcess::Running);
+  first.kill();
+  QVERIFY(first.waitForFinished(kEventWaitMs));
 }
 
 // A guard held by a process that does not listen (stopped before it could, or not this
