@@ -173,9 +173,24 @@ bool HoldsText(const QString &tagName) {
                      [&tagName](const char *t) { return tagName == QLatin1String(t); });
 }
 
-bool IsFormControl(const QString &tagName) {
-  return tagName == QLatin1String("input") || tagName == QLatin1String("textarea") ||
-         tagName == QLatin1String("button");
+// A text area's text as it is sent: references decoded, the line break just after its
+// start tag dropped.
+QString TextAreaValue(QStringView text) {
+  if (text.startsWith(u"\r\n"))
+    text = text.mid(2);
+  else if (text.startsWith(u'\n') || text.startsWith(u'\r'))
+    text = text.mid(1);
+  return DecodeReferences(text);
+}
+
+// The number a size attribute gives: leading blanks, then digits; 0 without digits.
+int SizeAttribute(const QString &value) {
+  qsizetype i = 0;
+  while (i < value.size() && IsHtmlSpace(value.at(i))) ++i;
+  int n = 0;
+  for (; i < value.size() && value.at(i) >= u'0' && value.at(i) <= u'9' && n < 1000000; ++i)
+    n = n * 10 + (value.at(i).unicode() - u'0');
+  return n;
 }
 
 class FormReader {
@@ -206,6 +221,7 @@ class FormReader {
     int parserForm = -1;                   // the form open around it
     std::optional<QString> formAttribute;  // the id it names, if it names one
     int select = -1;                       // its index among the selects, for a select
+    int field = -1;                        // its index among the fields, for an input or a text area
   };
   struct Fieldset {
     bool disabled = false;
@@ -237,7 +253,12 @@ class FormReader {
     }
     StartTag(tag);
     if (tag.Is(QLatin1String("plaintext"))) return n;
-    return HoldsText(tag.name) ? TextElementEnd(tag.name, after) : after;
+    if (!HoldsText(tag.name)) return after;
+    const qsizetype textEnd = TextElementEnd(tag.name, after);
+    if (textArea_ >= 0)
+      out_.fields[static_cast<size_t>(textArea_)].value = TextAreaValue(QStringView(page_).mid(after, textEnd - after));
+    textArea_ = -1;
+    return textEnd;
   }
 
   qsizetype AfterNext(QChar c, qsizetype from) const {
@@ -325,8 +346,10 @@ class FormReader {
       fieldsets_.push_back({tag.Has(QLatin1String("disabled"))});
     } else if (tag.Is(QLatin1String("select"))) {
       OpenSelect(tag);
-    } else if (IsFormControl(tag.name)) {
-      AddControl(tag, -1);
+    } else if (tag.Is(QLatin1String("input")) || tag.Is(QLatin1String("textarea"))) {
+      AddField(tag);
+    } else if (tag.Is(QLatin1String("button"))) {
+      AddControl(tag);
     }
   }
 
@@ -361,13 +384,39 @@ class FormReader {
     if (!id.isEmpty() && !ids_.contains(id)) ids_.insert(id, form);
   }
 
-  void AddControl(const Tag &tag, int select) {
+  void AddControl(const Tag &tag, int select = -1, int field = -1) {
     Control control;
     control.name = tag.Value(QLatin1String("name"));
     control.parserForm = formPointer_;
     if (const Attribute *form = tag.Find(QLatin1String("form"))) control.formAttribute = form->value;
     control.select = select;
+    control.field = field;
     controls_.push_back(std::move(control));
+  }
+
+  void AddField(const Tag &tag) {
+    HtmlField field;
+    field.name = tag.Value(QLatin1String("name"));
+    field.disabled = tag.Has(QLatin1String("disabled")) || InDisabledFieldset();
+    const int index = static_cast<int>(out_.fields.size());
+    if (tag.Is(QLatin1String("textarea"))) {
+      textArea_ = index;  // its text follows
+      field.value = QString();
+    } else {
+      // An unknown or missing type is a text input.
+      const QString type = AsciiLower(tag.Value(QLatin1String("type")));
+      if (type == QLatin1String("checkbox") || type == QLatin1String("radio")) {
+        if (tag.Has(QLatin1String("checked")))
+          field.value = tag.Has(QLatin1String("value")) ? tag.Value(QLatin1String("value")) : QStringLiteral("on");
+      } else if (type == QLatin1String("file")) {
+        field.value = QString();  // the name of the file chosen, and none is
+      } else if (type != QLatin1String("submit") && type != QLatin1String("reset") && type != QLatin1String("button") &&
+                 type != QLatin1String("image")) {
+        field.value = tag.Value(QLatin1String("value"));
+      }
+    }
+    out_.fields.push_back(std::move(field));
+    AddControl(tag, -1, index);
   }
 
   bool InDisabledFieldset() const {
@@ -379,6 +428,8 @@ class FormReader {
     select_.emplace();
     select_->name = tag.Value(QLatin1String("name"));
     select_->disabled = tag.Has(QLatin1String("disabled")) || InDisabledFieldset();
+    select_->multiple = tag.Has(QLatin1String("multiple"));
+    select_->listBox = select_->multiple || SizeAttribute(tag.Value(QLatin1String("size"))) > 1;
     AddControl(tag, static_cast<int>(out_.selects.size()));
     groupDisabled_ = false;
   }
@@ -419,6 +470,7 @@ class FormReader {
     for (const Control &control : controls_) {
       const int owner = control.formAttribute ? ids_.value(*control.formAttribute, -1) : control.parserForm;
       if (control.select >= 0) out_.selects[static_cast<size_t>(control.select)].form = owner;
+      if (control.field >= 0) out_.fields[static_cast<size_t>(control.field)].form = owner;
       if (owner >= 0 && !control.name.isEmpty()) out_.forms[static_cast<size_t>(owner)].controlNames << control.name;
     }
   }
@@ -427,6 +479,7 @@ class FormReader {
   HtmlForms out_;
   int formPointer_ = -1;  // the form open, if any
   int templates_ = 0;     // how deep in templates
+  int textArea_ = -1;     // the field of a text area whose text is still to be read
   std::vector<Fieldset> fieldsets_;
   std::vector<Control> controls_;
   QHash<QString, int> ids_;  // the first element of each id: its form, or -1 when it is none
@@ -441,3 +494,25 @@ class FormReader {
 }  // namespace
 
 HtmlForms ReadHtmlForms(const QString &page) { return FormReader(page).Read(); }
+
+std::vector<const HtmlOption *> SentOptions(const HtmlSelect &select) {
+  std::vector<const HtmlOption *> sent;
+  if (select.disabled) return sent;
+  const std::vector<HtmlOption> &options = select.options;
+  if (select.multiple) {
+    for (const HtmlOption &option : options)
+      if (!option.selectedMarks.empty() && !option.disabled) sent.push_back(&option);
+    return sent;
+  }
+  // The parser chooses each marked option in turn, so the last one stays chosen; a
+  // disabled option can be chosen, and then nothing is sent.
+  const HtmlOption *chosen = nullptr;
+  for (size_t i = options.size(); i-- > 0 && !chosen;)
+    if (!options[i].selectedMarks.empty()) chosen = &options[i];
+  if (!chosen && !select.listBox) {
+    const auto first = std::find_if(options.begin(), options.end(), [](const HtmlOption &o) { return !o.disabled; });
+    if (first != options.end()) chosen = &*first;
+  }
+  if (chosen && !chosen->disabled) sent.push_back(chosen);
+  return sent;
+}

@@ -10,7 +10,13 @@
 //   except inside the legend that opens that fieldset; an option sends nothing when it
 //   or its optgroup is disabled;
 // - an option sends its value attribute, else its text; it shows its label attribute,
-//   else its text.
+//   else its text;
+// - a select inside a datalist is not shown, yet it is sent with its form all the same
+//   (as Chromium does);
+// - an input sends its value attribute, a check box or a radio button only when checked
+//   ("on" without a value), a file input the name of its file (none is chosen: empty), a
+//   text area its text; a button or an image input sends only when it sends the form
+//   itself, and the fields are read as sent by some other control.
 // Numeric character references and the common named ones are decoded in values and
 // texts, and the blanks of texts collapsed.
 // The reader keeps where each option's tag and `selected` marks lie in the page, so
@@ -20,6 +26,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // A stretch of the page: [begin, end).
@@ -40,6 +47,23 @@ struct HtmlSelect {
   std::vector<HtmlOption> options;
   int form = -1;          // its form, an index into HtmlForms::forms; -1 for none
   bool disabled = false;  // by its own attribute or a fieldset's
+  bool multiple = false;  // sends every option marked selected
+  bool listBox = false;   // multiple, or more than one row shown: no option is chosen unless marked
+};
+
+// The options a select sends with its form, in order: none when it is disabled; for a
+// multiple select every marked option; else the last marked option, or without a mark
+// the first option not disabled (in a list box none); and never a disabled option.
+std::vector<const HtmlOption *> SentOptions(const HtmlSelect &select);
+
+// An input or a text area.
+struct HtmlField {
+  QString name;
+  int form = -1;          // as for a select
+  bool disabled = false;  // as for a select
+  // What it sends when its form is sent by another control: nullopt for nothing (a
+  // button, an image input, a check box or a radio button not checked).
+  std::optional<QString> value;
 };
 
 struct HtmlForm {
@@ -50,6 +74,7 @@ struct HtmlForm {
 struct HtmlForms {
   std::vector<HtmlForm> forms;      // in page order
   std::vector<HtmlSelect> selects;  // every select of the page, in page order
+  std::vector<HtmlField> fields;    // every input and text area of the page, in page order
 };
 
 HtmlForms ReadHtmlForms(const QString &page);

@@ -79,48 +79,44 @@ struct LinesList {
       if (!option.disabled && SizeOf(option) == 1000) return &option;
     return nullptr;
   }
-  // The option the browser shows and sends: the last one marked selected, else the first
-  // that is not disabled; nullptr when there is none.
-  const HtmlOption *Chosen() const {
-    const std::vector<HtmlOption> &options = select->options;
-    for (size_t i = options.size(); i-- > 0;)
-      if (!options[i].selectedMarks.empty()) return &options[i];
-    for (const HtmlOption &option : options)
-      if (!option.disabled) return &option;
-    return nullptr;
-  }
+  // Whether what the browser sends of it (a multiple list may send several) is 1000.
   bool SendsThousand() const {
-    const HtmlOption *chosen = Chosen();
-    return chosen && !chosen->disabled && SizeOf(*chosen) == 1000;
+    const std::vector<const HtmlOption *> sent = SentOptions(*select);
+    return !sent.empty() &&
+           std::all_of(sent.begin(), sent.end(), [this](const HtmlOption *o) { return SizeOf(*o) == 1000; });
   }
 };
 
-// A select lists page sizes when two of its options name one of the site's usual sizes
-// (25, 100, 500, 1000) by value or by text, or when what its options show is mostly
-// counts (50/500/2000, 10/20/50, "1,000件"). A select of anything else shows mostly
-// words (places, modes), while a list of unusual sizes must still be found: left
-// unrecognised, it would send a size of the site's choosing with no warning. Numbers as
-// values alone do not make one: places are sent as numbered codes too.
+// A select lists page sizes when what it shows is sizes: mostly counts (50/500/2000,
+// 10/20/50, "1,000件"), or the site's usual sizes (25, 100, 500, 1000) by value or by
+// text with at least half of what it shows counts ("25", "100", "すべて"). A list of
+// unusual sizes must still be found: left unrecognised, it would send a size of the
+// site's choosing with no warning. Its values alone never make a select one: road
+// stations and places are sent as numbers 1 to 1200 too and shown by name, and taking
+// such a list for the lines list would send one station's reports instead of all.
 std::optional<LinesList> AsLinesList(const HtmlSelect &select) {
   const auto count = [&select](auto test) { return std::count_if(select.options.begin(), select.options.end(), test); };
   const auto usualByValue = count([](const HtmlOption &o) { return IsLineCount(PageSizeOf(o.value, false)); });
   const auto usualByText = count([](const HtmlOption &o) { return IsLineCount(PageSizeOf(o.label, true)); });
   const auto countsByValue = count([](const HtmlOption &o) { return PageSizeOf(o.value, false) >= 0; });
   const auto countsByText = count([](const HtmlOption &o) { return PageSizeOf(o.label, true) >= 0; });
-  const bool usualSizes = std::max(usualByValue, usualByText) >= 2;
-  const bool mostlyCounts = countsByText >= 2 && 2 * countsByText > static_cast<qsizetype>(select.options.size());
-  if (!usualSizes && !mostlyCounts) return std::nullopt;
+  const auto options = static_cast<qsizetype>(select.options.size());
+  const bool mostlyCounts = countsByText >= 2 && 2 * countsByText > options;
+  const bool usualSizesShown = std::max(usualByValue, usualByText) >= 2 && 2 * countsByText >= options;
+  if (!mostlyCounts && !usualSizesShown) return std::nullopt;
   return LinesList{&select, usualByText != usualByValue ? usualByText > usualByValue : countsByText > countsByValue};
 }
 
+// The fields the pre-fill fills in: the period and the pattern.
+const QLatin1String kSearchFields[] = {QLatin1String("txt_StartDate"), QLatin1String("txt_EndDate"),
+                                       QLatin1String("txt_QHT")};
+
 // The form the user sends the search with: the one with the fields the pre-fill fills
-// in (period and pattern), -1 when the page has none.
+// in, -1 when the page has none.
 int SearchFormOf(const HtmlForms &page) {
-  static const QLatin1String kFields[] = {QLatin1String("txt_StartDate"), QLatin1String("txt_EndDate"),
-                                          QLatin1String("txt_QHT")};
   for (size_t f = 0; f < page.forms.size(); ++f)
     for (const QString &name : page.forms[f].controlNames)
-      for (const QLatin1String field : kFields)
+      for (const QLatin1String field : kSearchFields)
         if (name.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(f);
   return -1;
 }
@@ -151,32 +147,76 @@ std::optional<LinesList> FindLinesList(const HtmlForms &page) {
   return *pick;
 }
 
-// The lines list gets its (first) sendable 1000 option as its one option marked
-// selected, and every other mark goes: a browser shows the last marked option of a list,
-// so a mark left anywhere else would win or lose by the order of the options. A list
-// that cannot send 1000 stays as it is, to be reported: a disabled option marked would
-// send no count at all, and the site would fall back to its shortest page. Other selects
-// are the user's form, not ours to change, and so is a page whose list is not found.
+// Whether `select` sends its values under the same field as the lines list: the same
+// name in the same form. A page may keep an old list of that name beside the real one
+// (in a datalist, which shows nothing and is sent all the same): the browser sends both
+// values, and the site reads only one of them.
+bool SameField(const HtmlSelect &select, const LinesList &list) {
+  const HtmlSelect &lines = *list.select;
+  if (&select == &lines) return true;
+  return !lines.name.isEmpty() && select.name == lines.name && select.form == lines.form && !select.disabled;
+}
+
+// Whether the search sends 1000 and nothing else as its lines per page: the lines list
+// sends its 1000, and every other value sent under its name is that same value.
+bool FieldSendsThousand(const HtmlForms &page, const LinesList &list) {
+  if (!list.SendsThousand()) return false;
+  const QString thousand = SentOptions(*list.select).front()->value;
+  for (const HtmlSelect &select : page.selects) {
+    if (!SameField(select, list)) continue;
+    for (const HtmlOption *option : SentOptions(select))
+      if (option->value != thousand) return false;
+  }
+  const HtmlSelect &lines = *list.select;
+  if (lines.name.isEmpty()) return true;
+  return std::none_of(page.fields.begin(), page.fields.end(), [&lines, &thousand](const HtmlField &field) {
+    return !field.disabled && field.form == lines.form && field.name == lines.name && field.value &&
+           *field.value != thousand;
+  });
+}
+
+// Each list of page sizes sent under the lines list's name gets its (first) sendable 1000
+// option as its one option marked selected, and every other mark goes: a browser shows
+// the last marked option of a list, so a mark left anywhere else would win or lose by the
+// order of the options. A list that cannot send 1000 stays as it is, to be reported: a
+// disabled option marked would send no count at all, and the site would fall back to its
+// shortest page. Other selects (and other controls of the same name) are the user's form,
+// not ours to change, and so is a page whose list is not found.
 QString MarkThousandInLinesList(const QString &page) {
   const HtmlForms forms = ReadHtmlForms(page);
   const std::optional<LinesList> list = FindLinesList(forms);
-  const HtmlOption *thousand = list ? list->SendableThousand() : nullptr;
-  if (!thousand) return page;
+  if (!list) return page;
   struct Edit {
     qsizetype at, length;
     QString text;
   };
-  std::vector<Edit> edits;  // in page order
-  for (const HtmlOption &option : list->select->options) {
-    if (&option == thousand) {
-      if (option.selectedMarks.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
-    } else {
-      for (const HtmlSpan &mark : option.selectedMarks) edits.push_back({mark.begin, mark.end - mark.begin, {}});
+  std::vector<Edit> edits;
+  for (const HtmlSelect &select : forms.selects) {
+    if (!SameField(select, *list)) continue;
+    const std::optional<LinesList> sameField = AsLinesList(select);
+    const HtmlOption *thousand = sameField ? sameField->SendableThousand() : nullptr;
+    if (!thousand) continue;
+    for (const HtmlOption &option : select.options) {
+      if (&option == thousand) {
+        if (option.selectedMarks.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
+      } else {
+        for (const HtmlSpan &mark : option.selectedMarks) edits.push_back({mark.begin, mark.end - mark.begin, {}});
+      }
     }
   }
+  // The selects come in page order, and so do the edits.
   QString w = page;
   for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) w.replace(edit->at, edit->length, edit->text);
   return w;
+}
+
+// A page that holds the search form in its markup while the browser builds none of it:
+// a comment left open swallows the rest of the page, form and button included.
+bool SearchFormLost(const QString &page, const HtmlForms &forms) {
+  if (std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
+                  [&page](QLatin1String field) { return page.contains(field, Qt::CaseInsensitive); }))
+    return true;
+  return forms.forms.empty() && page.contains(QLatin1String("<form"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -241,9 +281,11 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
 LinesPerPage JClusterLinesPerPage(const QString &page) {
   const HtmlForms forms = ReadHtmlForms(page);
   if (const std::optional<LinesList> list = FindLinesList(forms))
-    return list->SendsThousand() ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
-  // A search form without a list of sizes sends whatever it sends: not known to be 1000.
-  return SearchFormOf(forms) >= 0 ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
+    return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+  // A search form without a list of sizes sends whatever it sends: not known to be 1000;
+  // one that the browser does not build sends nothing at all.
+  return SearchFormOf(forms) >= 0 || SearchFormLost(page, forms) ? LinesPerPage::NotThousand
+                                                                 : LinesPerPage::NoSearchForm;
 }
 
 bool IsJClusterResultPage(const QString &page) {

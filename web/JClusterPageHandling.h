@@ -28,8 +28,8 @@ struct JClusterState {
   // The lines of FetchedPageText after every handled page; the tally reads them and
   // leaves its field lines in them.
   QStringList JClusterPageLines;
-  // The last search page handled offered a lines-per-page list that could not be set
-  // to 1000: a result page may hold only part of the reports.
+  // The last search page handled could not be made to send 1000 lines per page (and
+  // nothing else): a result page may hold only part of the reports.
   bool LinesPerPageUnset = false;
 };
 
@@ -88,20 +88,24 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
 
 // The steps of HandleJClusterPage. The lines-per-page list is the one select that the
 // search form (the form with the period and pattern fields) sends and whose options
-// are page sizes: two of the site's usual sizes by value or by text, or texts (labels)
-// that are mostly counts ("1,000件", "50"). Of several such selects, the one that can
-// send 1000, else one that offers 1000, else the first. A select in a comment, a script
-// or a template, of another form, or disabled itself or by a fieldset is never the
-// list: the browser does not send it. The pre-fill leaves the list's enabled 1000 option
-// as its only option marked selected, whatever the order and texts of the options and
-// the spelling of their attributes; a list without an enabled 1000, a page where no
-// list is found and every other select stay as they are.
+// show page sizes: texts (labels) that are mostly counts ("1,000件", "50"), or two of the
+// site's usual sizes by value or by text with at least half the texts counts. Numbers
+// as values alone never make a list of sizes: a list of places sends numbers too. Of
+// several such selects, the one that can send 1000, else one that offers 1000, else the
+// first. A select in a comment, a script or a template, of another form, or disabled
+// itself or by a fieldset is never the list: the browser does not send it. The pre-fill
+// leaves the enabled 1000 option of the list, and of every other list of sizes sent
+// under the same name, as its only option marked selected, whatever the order and texts
+// of the options and the spelling of their attributes; a list without an enabled 1000,
+// a page where no list is found and every other select stay as they are.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
 // What the search form sends as its lines per page: the page has neither the search
-// form nor a lines list; 1000; or anything else (another count, nothing because the
-// list or its option is disabled or lies outside the form, or a search form in which no
-// lines list is found at all).
+// form nor a lines list; 1000 (every value sent under the list's name is its 1000); or
+// anything else (another count, a second value of the same name that is not 1000,
+// nothing because the list or its option is disabled or lies outside the form, a search
+// form in which no lines list is found at all, or one that the markup holds and the
+// browser does not build).
 enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);

@@ -50,10 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const std::string &line : SplitByteLines(reshaped)) (void)IsJClusterDateLine(TrimBytes(line));
 
   // The forms as a browser builds them: every place the pre-fill may edit lies in the
-  // page, the marks of an option after its name and in order, and every owner is a form.
+  // page, the marks of an option after its name and in order, every owner is a form, and
+  // a select sends only its own enabled options, one at most unless it is multiple.
   const HtmlForms forms = ReadHtmlForms(page);
+  for (const HtmlField &field : forms.fields)
+    FUZZ_CHECK(field.form >= -1 && field.form < static_cast<int>(forms.forms.size()));
   for (const HtmlSelect &select : forms.selects) {
     FUZZ_CHECK(select.form >= -1 && select.form < static_cast<int>(forms.forms.size()));
+    const std::vector<const HtmlOption *> sent = SentOptions(select);
+    FUZZ_CHECK(select.multiple || sent.size() <= 1);
+    FUZZ_CHECK(!select.disabled || sent.empty());
+    for (const HtmlOption *option : sent)
+      FUZZ_CHECK(!option->disabled && option >= select.options.data() &&
+                 option < select.options.data() + select.options.size());
     for (const HtmlOption &option : select.options) {
       FUZZ_CHECK(option.nameEnd > 0 && option.nameEnd <= page.size());
       qsizetype last = option.nameEnd;

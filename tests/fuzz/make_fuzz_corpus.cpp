@@ -110,6 +110,11 @@ void WriteCorpora() {
        "</select></fieldset><select name=lines><optgroup disabled><option value=1 label=\"25\"></optgroup>"
        "<option value=4>1,000&#20214;</select></form><form id=g></form><select form=f><option selected>10"
        "<option>2000</select><script>'<select>'</script><template><select></select></template></html>\x01");
+  Seed("fuzz_jcluster", "sent",
+       "<form id=f><input name=\"txt_QHT\"><select name=st><option value=1000>eki</select><datalist><select name=lines>"
+       "<option selected>25<option>1000</select></datalist><select name=lines multiple size=2><option>25<option>1000"
+       "</select><input type=hidden name=lines value=25><input type=checkbox name=lines checked>"
+       "<textarea name=lines>\n25</textarea></form><!-- <form>\x01");
 
   // The start-up cache: one file of each kind, and a whole cache.
   const std::vector<QStringList> csvRows = {

@@ -43,15 +43,29 @@ QString DefaultLineOptions() {
 }
 
 QString SearchPage(const QString &action, const QString &lineOptions, const QString &beforeLines,
-                   const QString &afterLines) {
+                   const QString &afterLines, const QString &beforeForm) {
   return QStringLiteral(
              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
-             "<form method=\"post\" action=\"%1\" id=\"form1\">\n"
+             "%5<form method=\"post\" action=\"%1\" id=\"form1\">\n"
              "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\">\n"
              "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\">\n"
              "%3<select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select>%4\n"
              "<input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\">\n"
              "<input type=\"submit\" name=\"btn_Search\" value=\"検索開始\">\n"
              "</form>\n</body></html>\n")
-      .arg(action, lineOptions, beforeLines, afterLines);
+      .arg(action, lineOptions, beforeLines, afterLines, beforeForm);
+}
+
+QString StationSelect(int count, int digits) {
+  // Each name ends in two kana: enough names for any count the tests ask for.
+  const QString kana =
+      QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ");
+  QString select = QStringLiteral("<select name=\"ddl_Station\" id=\"ddl_Station\">");
+  for (int i = 1; i <= count; ++i) {
+    const int k = i - 1;
+    select += QStringLiteral("<option value=\"%1\">道の駅 %2%3</option>")
+                  .arg(i, digits, 10, QLatin1Char('0'))
+                  .arg(kana.mid(k / kana.size() % kana.size(), 1), kana.mid(k % kana.size(), 1));
+  }
+  return select + QStringLiteral("</select>\n");
 }

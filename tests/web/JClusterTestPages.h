@@ -29,6 +29,11 @@ QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts
 QString DefaultLineOptions();
 // The search page with a form posting to `action`; `beforeLines` and `afterLines` are
 // markup of the form just before and just after the lines-per-page list (other selects,
-// a fieldset around the list, say).
+// a fieldset around the list, say), `beforeForm` markup of the body before the form.
 QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions(),
-                   const QString &beforeLines = QString(), const QString &afterLines = QString());
+                   const QString &beforeLines = QString(), const QString &afterLines = QString(),
+                   const QString &beforeForm = QString());
+
+// A select "ddl_Station" of `count` road stations: values 1, 2, ... (with `digits` digits,
+// zeros in front), texts the stations' names, which hold no digits.
+QString StationSelect(int count, int digits = 1);

@@ -80,15 +80,17 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
 }
 
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
-  // "/search?lines=<options>&before=<markup>&after=<markup>" serves the search page with
-  // other options in its lines-per-page list and other markup before and after it.
+  // "/search?lines=<options>&before=<markup>&after=<markup>&head=<markup>" serves the
+  // search page with other options in its lines-per-page list, other markup before and
+  // after it, and markup before the form.
   server.Route("/search", [](const LocalHttpServer::Request &request) {
     LocalHttpServer::Response r;
     const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
     const QString lines = query.queryItemValue(QStringLiteral("lines"), QUrl::FullyDecoded);
     r.body = SearchPage(QStringLiteral("/result"), lines.isEmpty() ? DefaultLineOptions() : lines,
                         query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded),
-                        query.queryItemValue(QStringLiteral("after"), QUrl::FullyDecoded))
+                        query.queryItemValue(QStringLiteral("after"), QUrl::FullyDecoded),
+                        query.queryItemValue(QStringLiteral("head"), QUrl::FullyDecoded))
                  .toUtf8();
     return r;
   });

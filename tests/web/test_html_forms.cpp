@@ -104,8 +104,66 @@ TEST(HtmlForms, WhatTheBrowserBuilds) {
        "<form id=f><select name=s><div><form id=g></form><option>1</div></select><input name=x></form>",
        "f:s x | s@0 {1}"},
       {"a select open at the page's end", "<select name=s><option>1<option>2", " | s@- {1 2}"},
+      // A datalist shows nothing, yet Chromium sends a select inside it with its form.
+      {"a select inside a datalist",
+       "<form id=f><datalist id=d><select name=l><option>25<option selected>1000</select></datalist>"
+       "<select name=l><option>25</select></form>",
+       "f:l l | l@0 {25 1000*}; l@0 {25}"},
   };
   for (const auto &c : kCases) EXPECT_EQ(Describe(ReadHtmlForms(U(c.page))), c.want) << c.name;
+}
+
+// "name=value" for each value a select or a field sends, a name alone for one that sends
+// nothing, "~" after a disabled one; the selects first, then the fields.
+std::string DescribeSent(const HtmlForms &page) {
+  QStringList sent;
+  for (const HtmlSelect &select : page.selects) {
+    QStringList values;
+    for (const HtmlOption *option : SentOptions(select)) values << option->value;
+    sent << select.name + (values.isEmpty() ? QString() : QStringLiteral("=") + values.join(u',')) +
+                (select.disabled ? QStringLiteral("~") : QString());
+  }
+  for (const HtmlField &field : page.fields)
+    sent << field.name + (field.value ? QStringLiteral("=") + *field.value : QString()) +
+                (field.disabled ? QStringLiteral("~") : QString());
+  return sent.join(u' ').toStdString();
+}
+
+TEST(HtmlForms, WhatTheControlsSend) {
+  const struct {
+    const char *name, *page, *want;
+  } kCases[] = {
+      {"the last marked option, else the first enabled one",
+       "<select name=a><option selected>1<option selected>2<option>3</select>"
+       "<select name=b><option disabled>1<option>2</select><select name=c><option disabled>1</select>",
+       "a=2 b=2 c"},
+      {"a disabled option marked, a disabled select",
+       "<select name=a><option selected disabled>1<option>2</select><select name=b disabled><option>1</select>",
+       "a b~"},
+      {"multiple lists and list boxes choose nothing unmarked",
+       "<select name=a multiple><option selected>1<option>2<option selected>3<option selected disabled>4</select>"
+       "<select name=b multiple><option>1</select><select name=c size=\" 3 rows\"><option>1<option>2</select>"
+       "<select name=d size=1><option>1</select><select name=e size=x><option>1</select>",
+       "a=1,3 b c d=1 e=1"},
+      {"inputs by type",
+       "<input name=a value=25><input name=b type=HIDDEN value=\"1&#48;00\"><input name=c type=checkbox>"
+       "<input name=d type=checkbox checked><input name=e type=radio checked value=x><input name=f type=submit value=s>"
+       "<input name=g type=image><input name=h type=file><input name=i type=button value=b><input name=j type=reset>"
+       "<input name=k type=other value=w><input name=l>",
+       "a=25 b=1000 c d=on e=x f g h= i j k=w l="},
+      {"disabled inputs", "<input name=a disabled value=1><fieldset disabled><input name=b value=2></fieldset>",
+       "a=1~ b=2~"},
+      {"text areas: the first line break dropped, references decoded",
+       "<textarea name=a>\n 1&amp;2</textarea><textarea name=b>\r\n\nx</textarea><textarea name=c></textarea>",
+       "a= 1&2 b=\nx c="},
+  };
+  for (const auto &c : kCases) EXPECT_EQ(DescribeSent(ReadHtmlForms(U(c.page))), c.want) << c.name;
+  // Fields belong to forms as selects do.
+  const HtmlForms forms = ReadHtmlForms(U("<form id=f><input name=a></form><input name=b form=f><textarea name=c>"));
+  ASSERT_EQ(forms.fields.size(), 3u);
+  EXPECT_EQ(forms.fields[0].form, 0);
+  EXPECT_EQ(forms.fields[1].form, 0);
+  EXPECT_EQ(forms.fields[2].form, -1);
 }
 
 // The places an edit of the marks needs: just after the option's name, and each mark

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -71,14 +72,17 @@ class JClusterBrowserTest : public QObject {
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
   // What a search from the search page (served with `lineOptions` in its lines list,
-  // `beforeLines` before it and `afterLines` after it) shows and sends, and the statuses
-  // of its two pages. Callers check QTest::currentTestFailed() afterwards.
+  // `beforeLines` before it, `afterLines` after it and `beforeForm` before the form) shows
+  // and sends, and the statuses of its two pages. When the pre-filled page shows no form
+  // and no control, nothing can be sent: `shownLines` says so and the rest stays empty.
+  // Callers check QTest::currentTestFailed() afterwards.
   struct SentSearch {
     QString searchStatus, resultStatus;
     QString shownLines;  // the lines list's value on the pre-filled page, as JSON
     QUrlQuery fields;    // the POST
   };
-  void SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines, SentSearch &sent);
+  void SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines, SentSearch &sent,
+                  const QString &beforeForm = QString());
 
   LocalHttpServer server_;
   QTemporaryDir profileDir_;
@@ -225,7 +229,7 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
 }
 
 void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines,
-                                     SentSearch &sent) {
+                                     SentSearch &sent, const QString &beforeForm) {
   EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
   browser.resize(800, 600);
   browser.show();
@@ -235,6 +239,7 @@ void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &
   query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(lineOptions)));
   query.addQueryItem(QStringLiteral("before"), QString::fromUtf8(QUrl::toPercentEncoding(beforeLines)));
   query.addQueryItem(QStringLiteral("after"), QString::fromUtf8(QUrl::toPercentEncoding(afterLines)));
+  query.addQueryItem(QStringLiteral("head"), QString::fromUtf8(QUrl::toPercentEncoding(beforeForm)));
   session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
   session.SetConditionsSource([] {
     JClusterPageConditions c;
@@ -248,11 +253,14 @@ void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &
   session.OpenSearchPage();
   QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
   sent.searchStatus = statuses.last().at(0).toString();
-  // Once the pre-filled page (shown from a string, not over http) has loaded: what its
-  // lines list shows, and the form sent in the same step.
+  // Once the pre-filled page (shown from a string, not over http, and no blank page
+  // before it) has loaded: what its lines list shows, and the form sent in the same step.
   const QString readAndSend = QStringLiteral(
-      "location.protocol !== 'http:' && document.readyState === 'complete' && document.forms.length > 0"
-      " ? [document.getElementsByName('ddl_Lines')[0].value, document.forms[0].submit()][0] : null");
+      "location.protocol !== 'http:' && document.title.startsWith('J-Cluster') && document.readyState === 'complete'"
+      " ? (document.forms.length > 0"
+      "    ? [document.getElementById('ddl_Lines').value, document.forms[0].submit()][0]"
+      "    : (document.querySelector('input, select, button') ? 'controls without a form' : 'no form'))"
+      " : null");
   // Not a QTRY macro: that evaluates its expression once more after it holds, and this
   // one sends the form.
   const bool formSent = QTest::qWaitFor(
@@ -262,6 +270,9 @@ void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &
       },
       kLoad);
   QVERIFY2(formSent, qPrintable(sent.shownLines));
+  if (sent.shownLines == QLatin1String("\"no form\"") ||
+      sent.shownLines == QLatin1String("\"controls without a form\""))
+    return;
   QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
   sent.resultStatus = statuses.last().at(0).toString();
   const LocalHttpServer::Request *post = nullptr;
@@ -297,9 +308,11 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
 void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   // What the site gets is what the browser sends; the statuses must say whether that
   // gives all reports. A disabled option is never sent, another select that offers
-  // sizes is not the lines list, and a list may send codes for the sizes it shows. A
-  // list in a comment is none, and one in a disabled fieldset or in another form than
-  // the one sent is not sent at all.
+  // sizes is not the lines list, nor is one that sends numbers and shows names, and a
+  // list may send codes for the sizes it shows. A list in a comment is none, and one in
+  // a disabled fieldset or in another form than the one sent is not sent at all. A list
+  // in a datalist is sent (the site takes the last value of a name), and a comment left
+  // open before the form leaves nothing to send.
   const QString kSearch = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
   const QString kSearchCut =
       U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
@@ -309,11 +322,17 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
         "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
   const char *const kOffersThousand =
       "<option selected value=\"25\">25</option><option value=\"100\">100</option><option value=\"1000\">1000</option>";
+  // Road stations sent as numbers and shown by name: station 1000 is no page size.
+  static const QByteArray kStations = StationSelect(1200).toUtf8();
+  static const QByteArray kPaddedStations = StationSelect(1200, 5).toUtf8();
   const struct {
     const char *name, *before, *options;
-    const char *sent;        // the select fields of the POST, each once; a name alone: not sent
-    bool cut;                // warned on both pages
-    const char *after = "";  // markup after the lines list
+    // The select fields of the POST, a name as often as it is sent (its values in the
+    // order sent); a name alone: not sent. nullptr: the page shows no form and no control.
+    const char *sent;
+    bool cut;                     // warned on both pages (on the search page only, when nothing can be sent)
+    const char *after = "";       // markup after the lines list
+    const char *beforeForm = "";  // markup before the search form
   } kCases[] = {
       {"a disabled 1000", "",
        "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
@@ -348,18 +367,44 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
       {"sizes other than the site's usual ones, without 1000", "",
        "<option value=\"50\">50</option><option value=\"500\">500</option><option value=\"2000\">2000</option>",
        "ddl_Lines=50", true},
+      {"1200 road stations numbered from 1 before the lines list", kStations.constData(), kOffersThousand,
+       "ddl_Station=1&ddl_Lines=1000", false},
+      {"the same road stations numbered 00001 to 01200", kPaddedStations.constData(), kOffersThousand,
+       "ddl_Station=00001&ddl_Lines=1000", false},
+      {"the same road stations after the lines list", "", kOffersThousand, "ddl_Lines=1000&ddl_Station=1", false,
+       kStations.constData()},
+      // A select inside a datalist is still one of the form's controls.
+      {"an old lines list of the same name in a datalist before the lines list",
+       "<datalist id=\"old\"><select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select></datalist>\n",
+       kOffersThousand, "ddl_Lines=1000&ddl_Lines=1000", false},
+      {"an old lines list of the same name in a datalist, without 1000",
+       "<datalist id=\"old\"><select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"100\">100</option></select></datalist>\n",
+       kOffersThousand, "ddl_Lines=25&ddl_Lines=1000", true},
+      {"a comment left open before the form", "", kOffersThousand, nullptr, true, "", "<!-- 旧版の検索フォーム\n"},
   };
   for (const auto &c : kCases) {
     SentSearch sent;
-    SearchFrom(U(c.before), U(c.options), U(c.after), sent);
+    SearchFrom(U(c.before), U(c.options), U(c.after), sent, U(c.beforeForm));
     QVERIFY2(!QTest::currentTestFailed(), c.name);
+    const QString what = U(c.name) + QStringLiteral(": ") + sent.shownLines + QStringLiteral(" sent ") +
+                         sent.fields.toString(QUrl::FullyDecoded) + QStringLiteral(", statuses ") + sent.searchStatus +
+                         QStringLiteral(" / ") + sent.resultStatus;
+    QVERIFY2(sent.searchStatus == (c.cut ? kSearchCut : kSearch), qPrintable(what));
+    if (!c.sent) {
+      QVERIFY2(sent.shownLines == QLatin1String("\"no form\""), qPrintable(what));
+      continue;
+    }
+    std::map<QString, QStringList> want;
     for (const QString &field : U(c.sent).split(u'&')) {
       const qsizetype equals = field.indexOf(u'=');
-      const QStringList want = equals < 0 ? QStringList{} : QStringList{field.mid(equals + 1)};
-      QVERIFY2(sent.fields.allQueryItemValues(field.left(equals < 0 ? field.size() : equals)) == want, c.name);
+      QStringList &values = want[field.left(equals < 0 ? field.size() : equals)];
+      if (equals >= 0) values << field.mid(equals + 1);
     }
-    QVERIFY2(sent.searchStatus == (c.cut ? kSearchCut : kSearch), c.name);
-    QVERIFY2(sent.resultStatus == (c.cut ? kResultCut : kResult), c.name);
+    for (const auto &[name, values] : want)
+      QVERIFY2(sent.fields.allQueryItemValues(name, QUrl::FullyDecoded) == values, qPrintable(what));
+    QVERIFY2(sent.resultStatus == (c.cut ? kResultCut : kResult), qPrintable(what));
   }
 }
 

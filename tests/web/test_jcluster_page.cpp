@@ -260,6 +260,38 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
        "</form><form id=\"other\"></form>",
        "<form id=\"search\"><input name=txt_StartDate><select form=\"other\"><option selected>25<option>1000</select>"
        "</form><form id=\"other\"></form>"},
+      // What a list shows makes it a list of sizes, never its values alone: road stations
+      // sent as numbers and shown by name stay as they are.
+      {"road stations numbered 25, 100, 1000 before the lines list",
+       "<select name=\"ddl_Station\"><option value=\"25\">道の駅 あ</option><option value=\"100\">道の駅 い</option>"
+       "<option value=\"1000\">道の駅 う</option></select>"
+       "<select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select>",
+       "<select name=\"ddl_Station\"><option value=\"25\">道の駅 あ</option><option value=\"100\">道の駅 い</option>"
+       "<option value=\"1000\">道の駅 う</option></select>"
+       "<select name=\"ddl_Lines\"><option value=\"25\">25</option>"
+       "<option selected value=\"1000\">1000</option></select>"},
+      // Every list of sizes sent under the lines list's name carries 1000, an old one in a
+      // datalist included; lists of other names and lists of words stay as they are.
+      {"an old list of the same name in a datalist",
+       "<form><datalist id=\"old\"><select name=\"lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select></datalist>"
+       "<select name=\"lines\"><option selected value=\"25\">25</option><option value=\"1000\">1000</option></select>"
+       "</form>",
+       "<form><datalist id=\"old\"><select name=\"lines\"><option value=\"25\">25</option>"
+       "<option selected value=\"1000\">1000</option></select></datalist>"
+       "<select name=\"lines\"><option value=\"25\">25</option><option selected value=\"1000\">1000</option></select>"
+       "</form>"},
+      {"a list of sizes of another name",
+       "<select name=\"a\"><option selected>25<option>1000</select>"
+       "<select name=\"b\"><option selected>25<option>1000</select>",
+       "<select name=\"a\"><option>25<option selected>1000</select>"
+       "<select name=\"b\"><option selected>25<option>1000</select>"},
+      {"a list of words of the same name",
+       "<select name=\"lines\"><option selected value=\"25\">少し<option value=\"1000\">全部</select>"
+       "<select name=\"lines\"><option selected>25<option>1000</select>",
+       "<select name=\"lines\"><option selected value=\"25\">少し<option value=\"1000\">全部</select>"
+       "<select name=\"lines\"><option>25<option selected>1000</select>"},
   };
   for (const auto &c : kCases) {
     const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
@@ -270,19 +302,24 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
 }
 
 // Only the lines list counts: a page is warned about when the search form cannot send
-// 1000 lines, whether its list sends anything else or no list is found at all, and
-// never for another select that happens to offer sizes.
+// 1000 lines, whether its list sends anything else, another value of its name is sent
+// beside it, no list is found at all or the browser builds no form from the page, and
+// never for another select that happens to offer sizes or to send numbers.
 TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
   const char *const kAges =
       "<select name=\"ddl_Age\"><option selected value=\"25\">25</option><option value=\"100\">100</option>"
       "<option value=\"500\">500</option></select>";
   const char *const kCut = "<option selected value=\"25\">25</option><option value=\"100\">100</option>";
   const char *const kAll = "<option selected value=\"25\">25</option><option value=\"1000\">1000</option>";
+  const char *const kStations =
+      "<select name=\"ddl_Station\"><option value=\"25\">道の駅 あ</option><option value=\"100\">道の駅 い</option>"
+      "<option value=\"1000\">道の駅 う</option></select>";
   const struct {
     const char *options;
     LinesPerPage want;
-    const char *before = "";  // markup before the lines list
-    const char *after = "";   // and after it
+    const char *before = "";      // markup before the lines list
+    const char *after = "";       // and after it
+    const char *beforeForm = "";  // and before the search form
   } kCases[] = {
       {"<option selected=\"\" value=\"25\">25</option><option value=\"1000\">1000</option>", LinesPerPage::Thousand},
       {"<option value=\"25\">25</option><option value=\"500\">500</option>", LinesPerPage::NotThousand},
@@ -340,21 +377,43 @@ TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
       {kAll, LinesPerPage::NotThousand, "</form><form id=\"form2\" method=\"post\" action=\"/other\">"},
       {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::Thousand,
        "</form><select name=\"lines\" form=\"form1\"><option>25<option>1000</select><form id=\"form2\">"},
+      // Road stations numbered like sizes are no lines list, whether the lines list can send 1000 or not.
+      {kCut, LinesPerPage::NotThousand, kStations},
+      {kAll, LinesPerPage::Thousand, kStations},
+      // Every value sent under the lines list's name must be 1000.
+      {kAll, LinesPerPage::NotThousand,
+       "<datalist><select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"100\">100</option></select></datalist>"},
+      {kAll, LinesPerPage::Thousand,
+       "<datalist><select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"
+       "<option value=\"1000\">1000</option></select></datalist>"},
+      {kAll, LinesPerPage::NotThousand, "<input type=\"hidden\" name=\"ddl_Lines\" value=\"25\">"},
+      {kAll, LinesPerPage::Thousand, "<input type=\"hidden\" name=\"ddl_Lines\" value=\"1000\">"},
+      {kAll, LinesPerPage::Thousand,
+       "<input type=\"hidden\" name=\"ddl_Lines\" value=\"25\" disabled><input type=\"checkbox\" "
+       "name=\"ddl_Lines\" value=\"25\"><input type=\"hidden\" name=\"ddl_lines\" value=\"25\">"},
+      {kAll, LinesPerPage::NotThousand, "", "<textarea name=\"ddl_Lines\">25</textarea>"},
+      {kAll, LinesPerPage::NotThousand,
+       "<select name=\"ddl_Lines\"><option value=\"25\">少し</option><option value=\"1000\">全部</option></select>"},
+      // A comment left open before the form hides form and button: nothing can be sent.
+      {kAll, LinesPerPage::NotThousand, "", "", "<!-- 旧版の検索フォーム\n"},
   };
   const QString plain = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
   const QString cut =
       U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
   for (const auto &c : kCases) {
-    const QString searchPage = SearchPage(U("/result"), U(c.options), U(c.before), U(c.after));
+    const QString searchPage = SearchPage(U("/result"), U(c.options), U(c.before), U(c.after), U(c.beforeForm));
     const QString page = PrefillJClusterSearchForm(searchPage, kStart, kEnd, U("31*"));
-    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.before << c.options << c.after;
+    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << c.beforeForm << c.before << c.options << c.after;
     JClusterState state;
     const JClusterPageAction action =
         HandleJClusterPage(searchPage, state, {kStart, kEnd, U("31*"), U("https://jc.example/search")});
     EXPECT_EQ(action.status.toStdString(), (c.want == LinesPerPage::NotThousand ? cut : plain).toStdString())
-        << c.before << c.options << c.after;
+        << c.beforeForm << c.before << c.options << c.after;
   }
   EXPECT_EQ(JClusterLinesPerPage(U("<p>no form</p>")), LinesPerPage::NoSearchForm);
+  EXPECT_EQ(JClusterLinesPerPage(U("<p>x</p><!-- <form action=\"/result\"><select><option>1000</select>")),
+            LinesPerPage::NotThousand);
 }
 
 TEST(JClusterPage, ResultPageNeedsAllSevenMarkers) {
