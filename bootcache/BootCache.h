@@ -124,6 +124,14 @@ struct BootCacheState {
 // (its stamp "0"). With `state`, files whose content did not change since `state` was
 // taken are not written again; the state then describes what the save left.
 //
+// A save killed part-way leaves every small file whole (its old or its new content) and
+// may leave the large file it was writing cut short, part old and part new, but only
+// under that file's withdrawn stamp: the next start restores the cache of one whole save
+// or refuses it. The large files are not replaced whole: that would need the room of a
+// second copy beside the old files (some 1.9 GB at a million QSOs) and seconds of
+// waiting for the disk, and gain nothing a start could use, since a save killed after
+// withdrawing the stamps is refused either way.
+//
 // A save that fails (a file or the settings file that cannot be written, a full disk)
 // removes every cache file, so that the next start refuses the cache whatever the
 // settings file could still take, and gives the disk its room back; `failedPath` then

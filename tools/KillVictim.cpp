@@ -15,9 +15,17 @@
 // write past the limit fails with EFBIG). It prints every failure reported to the user
 // as "message <text>" and "result 1" when the write succeeded, "result 0" when not.
 //
+// MODE "cut": as "fsize", after writing the references as without MODE, but SIGXFSZ
+// keeps its default action: the system ends the process inside the first write past the
+// limit, at a point the test knows, and leaves that file cut short there as a kill
+// would. MODE "again": writes B into FOLDER/live once, with nothing in its way, and
+// prints the messages and the result as "full" does: the write after a failed or cut one.
+//
 // WRITER is one of
 //   settings     SaveSettings of the main window (made offscreen): KESTOVA_DATA/KESTOVA.ini
-//   bootcache    SaveBootCache: KESTOVA_BOOT/LV001.dat ... LV011.dat and KESTOVA.ini
+//   bootcache    SaveBootCache as the close calls it, in a data folder as a user has
+//                it (copies of the logbook files of A): KESTOVA_DATA/KESTOVA_BOOT/
+//                LV001.dat ... LV011.dat and their stamps in KESTOVA_DATA/KESTOVA.ini
 //   spc          WriteSpcFile: log.spc and its backup log_SPC.BAK
 //   singleaward  WriteSingleAwardFile of award.mcsv: KESTOVA_PK_award.mcsv
 //   colourpage   the colour editor's page: KESTOVA_DATA/KESTOVA_COLOR.html
@@ -33,9 +41,11 @@
 //                folder), the import, a tally and the close; no references are written
 // and, instead of a writer, "check": the real start with "はい" on FOLDER, which prints
 // "table <records of FDMemTable1> store <rows of the QSO store> copy <records of the
-// logbook copy>" and ends without saving anything.
+// logbook copy> shown <what the window shows of a start-up cache>" and ends without
+// saving anything.
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
+#include "../tests/EventWait.h"
 #include "AppData.h"
 #include "AppWindows.h"
 #include "BootCache.h"
@@ -50,6 +60,7 @@
 #include "MessageDlg.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
+#include "SheetEdit.h"
 #include "SheetWindow.h"
 #include "SingleAwardFile.h"
 #include "SpcFile.h"
@@ -69,6 +80,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -164,6 +176,8 @@ void FillCache(CacheContent &c, int version) {
   c.extras.lastRecNum = 100 + version;
 }
 
+bool PrepareData(const QString &folder);
+
 bool WriteCache(const QString &folder, int version) {
   static CacheContent contents[2];
   static bool filled = false;
@@ -172,10 +186,21 @@ bool WriteCache(const QString &folder, int version) {
     FillCache(contents[1], 1);
     filled = true;
   }
-  const CacheContent &c = contents[version];
+  CacheContent &c = contents[version];
+  // The data folder a start reads the cache from, with the working copies an import of
+  // its copies left (so that a start keeps the tables the cache restores); the cache
+  // records the copies, as the close does.
+  if (!PrepareData(folder)) return false;
+  const QString data = folder + QStringLiteral("/KESTOVA_DATA");
+  for (const auto &[copy, work] : {std::pair{"HAMLOG.hdb", "hamlog.dbf"}, std::pair{"HAMLOG.mst", "hammst.dbf"}}) {
+    const QString workPath = data + QLatin1Char('/') + QLatin1String(work);
+    if (!QFileInfo::exists(workPath) && !CopyFileKeepTime(data + QLatin1Char('/') + QLatin1String(copy), workPath))
+      return false;
+  }
+  c.content.sources = CurrentBootCacheSources(data);
   beforeWrite(1000);  // room for the settings file, not for the QSO rows
   QString failed;
-  const bool ok = SaveBootCache(folder + QStringLiteral("/KESTOVA_BOOT"), folder + QStringLiteral("/KESTOVA.ini"),
+  const bool ok = SaveBootCache(data + QStringLiteral("/KESTOVA_BOOT"), data + QStringLiteral("/KESTOVA.ini"),
                                 c.content, c.extras, nullptr, &failed);
   if (!ok) Report(failed + QStringLiteral(" に書き込めません"));
   return ok;
@@ -258,7 +283,7 @@ bool StartWindows(const QString &folder) {
   windows.MakeSheetWindow();
   QElapsedTimer timer;
   timer.start();
-  while (!windows.Main()->StartupLoadDone() && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && timer.elapsed() < kEventWaitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return windows.Main()->StartupLoadDone();
 }
@@ -322,7 +347,7 @@ bool CopyAtThePrompt(const QString &folder, int version) {
   // The step ends with the load, or with a message and the file settings page.
   QElapsedTimer timer;
   timer.start();
-  while (!windows.Main()->StartupLoadDone() && reported.isEmpty() && timer.elapsed() < 60000)
+  while (!windows.Main()->StartupLoadDone() && reported.isEmpty() && timer.elapsed() < kEventWaitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   std::printf("load %d lists %s\n", windows.Main()->StartupLoadDone() ? 1 : 0, qPrintable(ListCounts()));
@@ -383,12 +408,37 @@ int DbfRecords(const QString &path) {
                           static_cast<uint32_t>(static_cast<uint8_t>(head[7])) << 24);
 }
 
+// What the window shows of what a start-up cache restores, on one line: the tally
+// lists, the QSO store's call signs, the kept sheets, the first definitions of both
+// lists with their raw lines, and the first record of both tables.
+QString Shown() {
+  QStringList parts;
+  for (const TallyListPage *page : {windows.Main()->Pages().dailyTallyPage, windows.Main()->Pages().tallyByPlacePage}) {
+    QStringList rows;
+    for (const QStringList &row : page->Rows()) rows << row.join(QLatin1Char(','));
+    parts << rows.join(QLatin1Char(';'));
+  }
+  const AppData &data = *windows.Data();
+  QStringList calls;
+  for (int i = 0; i < data.qsos.Count(); ++i) calls << QString::fromLatin1(data.qsos.GetRow(i).GetColumn(CALLS));
+  parts << calls.join(QLatin1Char(';'));
+  parts << windows.Sheet()->AwardSheetView()->toPlainText() << windows.Sheet()->AreaSheetView()->toPlainText();
+  for (const DefinitionStore *list : {&data.definitions.roadStations, &data.definitions.awards}) {
+    parts << (list->rows.empty() ? QString() : list->rows.front().awardRef);
+    parts << QString::number(list->lines.size());
+  }
+  for (const MemTable *table : {&data.logbook, &data.master})
+    parts << (table->Active() && table->RecordCount() > 0 ? table->TextAt(0, 0) : QString());
+  return parts.join(QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 int Check(const QString &folder) {
   promptAnswer = mrYes;
   if (!StartWindows(folder)) return 1;
-  std::printf(
-      "table %d store %d copy %d\n", windows.Data()->logbook.Active() ? windows.Data()->logbook.RecordCount() : 0,
-      windows.Data()->qsos.Count(), DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")));
+  std::printf("table %d store %d copy %d shown %s\n",
+              windows.Data()->logbook.Active() ? windows.Data()->logbook.RecordCount() : 0,
+              windows.Data()->qsos.Count(),
+              DbfRecords(FindFileNoCase(folder + QStringLiteral("/KESTOVA_DATA"), "HAMLOG.hdb")), qPrintable(Shown()));
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved
   return 0;
@@ -405,8 +455,16 @@ void FillDisk(const QString &folder) {
   ::close(fd);
 }
 
-void LimitFileSize(qint64 bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
+// Every file written limited to `bytes`. A write past the limit fails with EFBIG, or
+// with `cut` ends the process there (SIGXFSZ at its default, without a core file).
+void LimitFileSize(qint64 bytes, bool cut) {
+  if (cut) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGXFSZ, SIG_DFL);
+  } else {
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
   const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::perror("kill_victim: setrlimit");
 }
@@ -415,10 +473,10 @@ void LimitFileSize(qint64 bytes) {
 
 int main(int argc, char **argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(
-        stderr,
-        "usage: kill_victim "
-        "settings|bootcache|spc|singleaward|colourpage|close|refresh|prompt|png|import|check FOLDER [full|fsize]\n");
+    std::fprintf(stderr,
+                 "usage: kill_victim "
+                 "settings|bootcache|spc|singleaward|colourpage|close|refresh|prompt|png|import|check FOLDER "
+                 "[full|fsize|cut|again]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -454,7 +512,19 @@ int main(int argc, char **argv) {
   const QString live = folder + QStringLiteral("/live");
   QDir().mkpath(live);
 
-  if (mode == "full" || mode == "fsize") {
+  const QString refs[2] = {folder + QStringLiteral("/refA"), folder + QStringLiteral("/refB")};
+  if (mode == "again") {
+    const bool ok = write(live, 1);
+    for (const QString &text : reported) std::printf("message %s\n", qPrintable(QString(text).replace('\n', ' ')));
+    std::printf("result %d\n", ok ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  if (mode == "full" || mode == "fsize" || mode == "cut") {
+    if (mode == "cut") {
+      for (const QString &f : refs) QDir().mkpath(f);
+      if (!write(refs[0], 0) || !write(refs[0], 0) || !write(refs[1], 1) || !write(refs[1], 1)) return 1;
+    }
     if (!write(live, 0) || !write(live, 0)) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -464,7 +534,7 @@ int main(int argc, char **argv) {
       if (mode == "full")
         FillDisk(live);
       else
-        LimitFileSize(limit);
+        LimitFileSize(limit, mode == "cut");
     };
     reported.clear();
     const bool ok = write(live, 1);
@@ -474,7 +544,6 @@ int main(int argc, char **argv) {
     std::_Exit(0);  // nothing more may touch the disk
   }
 
-  const QString refs[2] = {folder + QStringLiteral("/refA"), folder + QStringLiteral("/refB")};
   // Each reference is written twice, as a write that replaces a file of its own
   // content: an SPC file's backup is then that content too.
   QElapsedTimer timer;

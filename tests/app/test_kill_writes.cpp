@@ -1,10 +1,12 @@
 // Kill tests: the program's file writes killed (SIGKILL, as kill -9) at random points,
 // many times over, by this test. kill_victim (tools/KillVictim.cpp) repeats one write
 // with two alternating contents A and B; after every kill each file it writes must be
-// the whole file of A or of B (or not there yet), never a mix or a file cut short, and
-// a start-up cache must load as all A, all B, or be refused as invalid. The start, the
-// copy of the logbook, the import, the tally and the close are killed too: a start after
-// the kill shows the logbook copy it finds, never results of another.
+// the whole file of A or of B (or not there yet), never a mix or a file cut short. The
+// start-up cache writes its large files (the QSO rows and the two tables) in place, and
+// promises less for them: such a file may be cut short, but only while its stamp is
+// withdrawn, so that the next start restores all of A, all of B, or nothing of the cache.
+// The start, the copy of the logbook, the import, the tally and the close are killed
+// too: a start after the kill shows the logbook copy it finds, never results of another.
 //
 // And the same writers meeting a disk that refuses their bytes (a full file system, a
 // file-size limit): the failure is reported, the old file stays whole, and nothing is
@@ -31,159 +33,18 @@
 #include <random>
 #include <sstream>
 
+// A load's result by its name in a failure.
+void PrintTo(BootCacheLoadResult result, std::ostream *os) {
+  *os << (result == BootCacheLoadResult::Loaded    ? "Loaded"
+          : result == BootCacheLoadResult::Invalid ? "Invalid"
+                                                   : "Damaged");
+}
+
 namespace {
 
 constexpr int kKills = 50;
 
-// The victim running, with the time its reference write took.
-struct Victim {
-  pid_t pid = -1;
-  int writeMs = 0;
-};
-
-Victim StartVictim(const char *writer, const QString &folder) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const QByteArray path = QFile::encodeName(folder);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execl(KILL_VICTIM, KILL_VICTIM, writer, path.constData(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  // "ready <ms>" once the reference files are written.
-  std::string line;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  close(out[0]);
-  Victim victim;
-  victim.pid = pid;
-  if (line.rfind("ready ", 0) != 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    victim.pid = -1;
-    return victim;
-  }
-  victim.writeMs = std::stoi(line.substr(6));
-  return victim;
-}
-
-QByteArray Bytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The file of `live` is absent or equal to the same file of refA or refB.
-void ExpectWholeFile(const QString &folder, const QString &name, const std::string &where) {
-  const QString live = folder + QStringLiteral("/live/") + name;
-  if (!QFile::exists(live)) return;
-  const QByteArray bytes = Bytes(live);
-  const QByteArray a = Bytes(folder + QStringLiteral("/refA/") + name);
-  const QByteArray b = Bytes(folder + QStringLiteral("/refB/") + name);
-  ASSERT_FALSE(a.isEmpty() && b.isEmpty()) << name.toStdString();
-  EXPECT_TRUE(bytes == a || bytes == b) << name.toStdString() << " is neither A nor B " << where << " (" << bytes.size()
-                                        << " bytes; A " << a.size() << ", B " << b.size() << ")";
-}
-
-// A loaded cache, as texts to compare.
-struct LoadedCache {
-  BootCacheLoadResult result = BootCacheLoadResult::Invalid;
-  QStringList texts;
-};
-
-// The cache in `cacheFolder` with its stamps in `iniPath`, for the copies `sources`.
-LoadedCache LoadCache(const QString &cacheFolder, const QString &iniPath, const BootCacheSources &sources = {}) {
-  QsoList store(nullptr);
-  MemTable log, master;
-  BootCacheContent content;
-  content.qsoStore = &store;
-  content.logTable = &log;
-  content.masterTable = &master;
-  content.sources = sources;
-  BootCacheExtras extras;
-  LoadedCache loaded;
-  loaded.result = LoadBootCache(cacheFolder, iniPath, content, extras);
-  for (const auto *rows : {&content.dailyTally, &content.placeTally, &content.roadStationRows, &content.awardRows})
-    for (const QStringList &row : *rows) loaded.texts << row.join(QLatin1Char(','));
-  loaded.texts << content.roadStationText << content.awardText << content.awardSheetText << content.areaSheetText;
-  for (int i = 0; i < store.Count(); ++i) loaded.texts << QString::fromLatin1(store.GetRow(i).GetColumn(CALLS));
-  for (MemTable *table : {&log, &master})
-    for (int r = 0; r < table->RecordCount(); ++r) loaded.texts << table->TextAt(r, 0);
-  loaded.texts << QString::number(extras.lastRecNum);
-  return loaded;
-}
-
-struct KillCase {
-  const char *writer;
-  std::vector<const char *> files;  // below live/, refA/ and refB/
-};
-
-void PrintTo(const KillCase &c, std::ostream *os) { *os << c.writer; }
-
-class KillTest : public ::testing::TestWithParam<KillCase> {};
-
-TEST_P(KillTest, EveryFileIsWholeAfterAKill) {
-  const KillCase &c = GetParam();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const unsigned seed = std::random_device{}();
-  std::mt19937 random(seed);
-  const std::string seedText = "(seed " + std::to_string(seed) + ")";
-  LoadedCache cacheA, cacheB;
-  for (int kill = 0; kill < kKills; ++kill) {
-    // One folder for all kills: each victim goes on from what the last one left.
-    const Victim victim = StartVictim(c.writer, dir.path());
-    ASSERT_GT(victim.pid, 0) << "kill_victim " << c.writer << " did not start";
-    // Anywhere in the next few writes.
-    const int spanUs = (3 * victim.writeMs + 5) * 1000;
-    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, spanUs)(random)));
-    ASSERT_EQ(::kill(victim.pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(victim.pid, &status, 0), victim.pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "kill_victim " << c.writer << " ended by itself, status " << status;
-
-    const std::string where = "after kill " + std::to_string(kill + 1) + " " + seedText;
-    for (const char *file : c.files) ExpectWholeFile(dir.path(), QString::fromLatin1(file), where);
-    if (std::string_view(c.writer) == "bootcache") {
-      if (kill == 0) {
-        cacheA = LoadCache(dir.filePath(QStringLiteral("refA/KESTOVA_BOOT")),
-                           dir.filePath(QStringLiteral("refA/KESTOVA.ini")));
-        cacheB = LoadCache(dir.filePath(QStringLiteral("refB/KESTOVA_BOOT")),
-                           dir.filePath(QStringLiteral("refB/KESTOVA.ini")));
-        ASSERT_EQ(cacheA.result, BootCacheLoadResult::Loaded);
-        ASSERT_EQ(cacheB.result, BootCacheLoadResult::Loaded);
-        ASSERT_NE(cacheA.texts, cacheB.texts);
-      }
-      const LoadedCache live = LoadCache(dir.filePath(QStringLiteral("live/KESTOVA_BOOT")),
-                                         dir.filePath(QStringLiteral("live/KESTOVA.ini")));
-      EXPECT_NE(live.result, BootCacheLoadResult::Damaged) << where;
-      if (live.result == BootCacheLoadResult::Loaded) {
-        EXPECT_TRUE(live.texts == cacheA.texts || live.texts == cacheB.texts)
-            << "a cache of mixed contents loads " << where << ": " << live.texts.join(QLatin1Char('|')).toStdString();
-      }
-    }
-    if (HasFailure()) return;
-  }
-}
-
-const KillCase kCases[] = {
-    {"settings", {"KESTOVA_DATA/KESTOVA.ini"}},
-    {"bootcache",
-     {"KESTOVA_BOOT/LV001.dat", "KESTOVA_BOOT/LV002.dat", "KESTOVA_BOOT/LV003.dat", "KESTOVA_BOOT/LV004.dat",
-      "KESTOVA_BOOT/LV005.dat", "KESTOVA_BOOT/LV006.dat", "KESTOVA_BOOT/LV007.dat", "KESTOVA_BOOT/LV008.dat",
-      "KESTOVA_BOOT/LV009.dat", "KESTOVA_BOOT/LV010.dat", "KESTOVA_BOOT/LV011.dat"}},
-    {"spc", {"log.spc", "log_SPC.BAK"}},
-    {"singleaward", {"KESTOVA_PK_award.mcsv"}},
-    {"colourpage", {"KESTOVA_DATA/KESTOVA_COLOR.html"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Writers, KillTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.writer); });
-
-// ---- a start after a kill shows the copy it finds ---------------------------------------
+// ---- the victim and the real start ------------------------------------------------------
 
 // A child kill_victim with its input and output: `in` < 0 when it reads nothing.
 struct Child {
@@ -251,6 +112,292 @@ int Wait(pid_t pid) {
   return status;
 }
 
+// The victim running, with the time its reference write took.
+struct Victim {
+  pid_t pid = -1;
+  int writeMs = 0;
+};
+
+Victim StartVictim(const char *writer, const QString &folder) {
+  const Child child = Spawn({writer, QFile::encodeName(folder).toStdString()}, false);
+  if (child.pid <= 0) return {};
+  // "ready <ms>" once the reference files are written.
+  const std::string line = ReadLine(child.out);
+  close(child.out);
+  Victim victim;
+  victim.pid = child.pid;
+  if (line.rfind("ready ", 0) != 0) {
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    victim.pid = -1;
+    return victim;
+  }
+  victim.writeMs = std::stoi(line.substr(6));
+  return victim;
+}
+
+// What the real start of the program in `program` shows (kill_victim check): the
+// logbook, the QSO store and the copy as counts, then what it restored of a start-up
+// cache. It saves nothing.
+std::string StartShows(const QString &program) {
+  const Child check = Spawn({"check", QFile::encodeName(program).toStdString()}, false);
+  if (check.pid <= 0) return "the start could not be run";
+  KillOnExit guard{check.pid};
+  const std::string line = ReadLine(check.out);
+  close(check.out);
+  guard.pid = -1;
+  const int status = Wait(check.pid);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the start failed: " + line;
+  return line;
+}
+
+// ---- files and caches ---------------------------------------------------------------------
+
+QByteArray Bytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file `name` of live/ is absent or equal to the same file of refA/ or refB/.
+bool IsWhole(const QString &folder, const QString &name) {
+  const QString live = folder + QStringLiteral("/live/") + name;
+  if (!QFile::exists(live)) return true;
+  const QByteArray bytes = Bytes(live);
+  return bytes == Bytes(folder + QStringLiteral("/refA/") + name) ||
+         bytes == Bytes(folder + QStringLiteral("/refB/") + name);
+}
+
+std::string Sizes(const QString &folder, const QString &name) {
+  return "(" + std::to_string(Bytes(folder + QStringLiteral("/live/") + name).size()) + " bytes; A " +
+         std::to_string(Bytes(folder + QStringLiteral("/refA/") + name).size()) + ", B " +
+         std::to_string(Bytes(folder + QStringLiteral("/refB/") + name).size()) + ")";
+}
+
+void ExpectWholeFile(const QString &folder, const QString &name, const std::string &where) {
+  ASSERT_FALSE(Bytes(folder + QStringLiteral("/refA/") + name).isEmpty() &&
+               Bytes(folder + QStringLiteral("/refB/") + name).isEmpty())
+      << name.toStdString();
+  EXPECT_TRUE(IsWhole(folder, name)) << name.toStdString() << " is neither A nor B " << where << " "
+                                     << Sizes(folder, name);
+}
+
+// A start-up cache file written in place: whole, or cut short under a withdrawn stamp
+// ("0" or none in [DumpFiles] of `stamps` below live/).
+void ExpectWholeOrWithdrawn(const QString &folder, const QString &name, const QString &stamps,
+                            const std::string &where) {
+  if (IsWhole(folder, name)) return;
+  const QString stamp = IniFile(folder + QStringLiteral("/live/") + stamps)
+                            .ReadString(QStringLiteral("DumpFiles"), QFileInfo(name).fileName(), QStringLiteral("0"));
+  EXPECT_EQ(stamp.toStdString(), "0") << name.toStdString() << " is cut short " << where << " " << Sizes(folder, name)
+                                      << " and its stamp was not withdrawn";
+}
+
+// A loaded cache, as texts to compare.
+struct LoadedCache {
+  BootCacheLoadResult result = BootCacheLoadResult::Invalid;
+  QStringList texts;
+};
+
+// The cache in `cacheFolder` with its stamps in `iniPath`, for the copies `sources`.
+LoadedCache LoadCache(const QString &cacheFolder, const QString &iniPath, const BootCacheSources &sources = {}) {
+  QsoList store(nullptr);
+  MemTable log, master;
+  BootCacheContent content;
+  content.qsoStore = &store;
+  content.logTable = &log;
+  content.masterTable = &master;
+  content.sources = sources;
+  BootCacheExtras extras;
+  LoadedCache loaded;
+  loaded.result = LoadBootCache(cacheFolder, iniPath, content, extras);
+  for (const auto *rows : {&content.dailyTally, &content.placeTally, &content.roadStationRows, &content.awardRows})
+    for (const QStringList &row : *rows) loaded.texts << row.join(QLatin1Char(','));
+  loaded.texts << content.roadStationText << content.awardText << content.awardSheetText << content.areaSheetText;
+  for (int i = 0; i < store.Count(); ++i) loaded.texts << QString::fromLatin1(store.GetRow(i).GetColumn(CALLS));
+  for (MemTable *table : {&log, &master})
+    for (int r = 0; r < table->RecordCount(); ++r) loaded.texts << table->TextAt(r, 0);
+  loaded.texts << QString::number(extras.lastRecNum);
+  return loaded;
+}
+
+// The start-up cache of the program in `program` (KESTOVA_DATA/KESTOVA_BOOT, its stamps in
+// KESTOVA_DATA/KESTOVA.ini), loaded as a start loads it: for the copies in the data folder.
+LoadedCache LoadProgramCache(const QString &program) {
+  const QString data = program + QStringLiteral("/KESTOVA_DATA");
+  return LoadCache(data + QStringLiteral("/KESTOVA_BOOT"), data + QStringLiteral("/KESTOVA.ini"),
+                   CurrentBootCacheSources(data));
+}
+
+// What the cache writer's saves A and B and no cache at all look like to the next start:
+// the cache loaded, and what the real start shows. Made from the references refA/ and
+// refB/ that the victim wrote; "no cache" is refA's data folder without its cache.
+struct CacheReferences {
+  LoadedCache a, b;
+  std::string startA, startB, startWithout;
+};
+
+void MakeCacheReferences(const QString &folder, CacheReferences &refs) {
+  refs.a = LoadProgramCache(folder + QStringLiteral("/refA"));
+  refs.b = LoadProgramCache(folder + QStringLiteral("/refB"));
+  ASSERT_EQ(refs.a.result, BootCacheLoadResult::Loaded);
+  ASSERT_EQ(refs.b.result, BootCacheLoadResult::Loaded);
+  ASSERT_NE(refs.a.texts, refs.b.texts);
+  const QString from = folder + QStringLiteral("/refA/KESTOVA_DATA");
+  const QString to = folder + QStringLiteral("/none/KESTOVA_DATA");
+  ASSERT_TRUE(QDir().mkpath(to));
+  for (const QString &name : QDir(from).entryList(QDir::Files))
+    ASSERT_TRUE(CopyFileKeepTime(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
+  refs.startA = StartShows(folder + QStringLiteral("/refA"));
+  refs.startB = StartShows(folder + QStringLiteral("/refB"));
+  refs.startWithout = StartShows(folder + QStringLiteral("/none"));
+  ASSERT_EQ(refs.startA.rfind("table ", 0), 0u) << refs.startA;
+  // Each tells a start of its own: the restored lists differ, and no cache shows none.
+  ASSERT_NE(refs.startA, refs.startB);
+  ASSERT_NE(refs.startA, refs.startWithout);
+  ASSERT_NE(refs.startB, refs.startWithout);
+}
+
+// The cache of live/ is taken whole or not at all: loaded as the start loads it, it is
+// all A, all B or refused (never found damaged: a file cut short has no stamp that
+// matches), and the real start shows the cache of A, of B, or no cache.
+void ExpectCacheWholeOrRefused(const QString &folder, const CacheReferences &refs, const std::string &where) {
+  const LoadedCache live = LoadProgramCache(folder + QStringLiteral("/live"));
+  EXPECT_NE(live.result, BootCacheLoadResult::Damaged) << where;
+  if (live.result == BootCacheLoadResult::Loaded) {
+    EXPECT_TRUE(live.texts == refs.a.texts || live.texts == refs.b.texts)
+        << "a cache of mixed contents loads " << where << ": " << live.texts.join(QLatin1Char('|')).toStdString();
+  }
+  const std::string start = StartShows(folder + QStringLiteral("/live"));
+  EXPECT_TRUE(start == refs.startA || start == refs.startB || start == refs.startWithout)
+      << "the start " << where << " shows\n  " << start << "\nnot one of\n  " << refs.startA << "\n  " << refs.startB
+      << "\n  " << refs.startWithout;
+}
+
+// ---- killed at random points --------------------------------------------------------------
+
+struct KillCase {
+  const char *writer;
+  std::vector<const char *> files;  // below live/, refA/ and refB/: whole after every kill
+  // A start-up cache's files written in place (whole, or cut short under a withdrawn
+  // stamp) and its stamps file; with them the cache is loaded after every kill.
+  std::vector<const char *> inPlace = {};
+  const char *stamps = nullptr;
+};
+
+void PrintTo(const KillCase &c, std::ostream *os) { *os << c.writer; }
+
+class KillTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KillTest, WhatAKillLeavesIsWholeOrRefused) {
+  const KillCase &c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  const std::string seedText = "(seed " + std::to_string(seed) + ")";
+  CacheReferences refs;
+  for (int kill = 0; kill < kKills; ++kill) {
+    // One folder for all kills: each victim goes on from what the last one left.
+    const Victim victim = StartVictim(c.writer, dir.path());
+    ASSERT_GT(victim.pid, 0) << "kill_victim " << c.writer << " did not start";
+    // Anywhere in the next few writes.
+    const int spanUs = (3 * victim.writeMs + 5) * 1000;
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, spanUs)(random)));
+    ASSERT_EQ(::kill(victim.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(victim.pid, &status, 0), victim.pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "kill_victim " << c.writer << " ended by itself, status " << status;
+
+    const std::string where = "after kill " + std::to_string(kill + 1) + " " + seedText;
+    for (const char *file : c.files) ExpectWholeFile(dir.path(), QString::fromLatin1(file), where);
+    for (const char *file : c.inPlace)
+      ExpectWholeOrWithdrawn(dir.path(), QString::fromLatin1(file), QString::fromLatin1(c.stamps), where);
+    if (c.stamps) {
+      if (kill == 0) MakeCacheReferences(dir.path(), refs);
+      if (HasFatalFailure()) return;
+      ExpectCacheWholeOrRefused(dir.path(), refs, where);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+const KillCase kCases[] = {
+    {"settings", {"KESTOVA_DATA/KESTOVA.ini"}},
+    {"bootcache",
+     {"KESTOVA_DATA/KESTOVA_BOOT/LV001.dat", "KESTOVA_DATA/KESTOVA_BOOT/LV003.dat",
+      "KESTOVA_DATA/KESTOVA_BOOT/LV004.dat", "KESTOVA_DATA/KESTOVA_BOOT/LV005.dat",
+      "KESTOVA_DATA/KESTOVA_BOOT/LV006.dat", "KESTOVA_DATA/KESTOVA_BOOT/LV007.dat",
+      "KESTOVA_DATA/KESTOVA_BOOT/LV008.dat", "KESTOVA_DATA/KESTOVA_BOOT/LV009.dat"},
+     {"KESTOVA_DATA/KESTOVA_BOOT/LV002.dat", "KESTOVA_DATA/KESTOVA_BOOT/LV010.dat",
+      "KESTOVA_DATA/KESTOVA_BOOT/LV011.dat"},
+     "KESTOVA_DATA/KESTOVA.ini"},
+    {"spc", {"log.spc", "log_SPC.BAK"}},
+    {"singleaward", {"KESTOVA_PK_award.mcsv"}},
+    {"colourpage", {"KESTOVA_DATA/KESTOVA_COLOR.html"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, KillTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.writer); });
+
+// ---- killed inside the cache's QSO rows ---------------------------------------------------
+
+// The save of B ended by the system inside the QSO rows, which it writes into the file of
+// A (the file-size limit ends it there, where a kill may land): the files before them are
+// B's, the QSO rows part B and part A, the files after them A's. The next start refuses
+// that cache, and the save after it makes a cache that the start after that restores.
+TEST(CacheKillTest, AKillInsideTheQsoRowsIsRefusedUntilTheNextSave) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  const Child victim = Spawn({"bootcache", folder.toStdString(), "cut"}, true);
+  ASSERT_GT(victim.pid, 0);
+  KillOnExit guard{victim.pid};
+  ASSERT_EQ(ReadLine(victim.out), "ready");
+  ASSERT_EQ(write(victim.in, "go\n", 3), 3);
+  close(victim.in);
+  const std::string output = ReadAll(victim.out);
+  close(victim.out);
+  const int status = Wait(victim.pid);
+  guard.pid = -1;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status << "\n" << output;
+
+  // What the kill left is the mix it is meant to be.
+  const auto cacheFile = [&](const char *program, const char *name) {
+    return Bytes(folder + QLatin1Char('/') + QLatin1String(program) + QStringLiteral("/KESTOVA_DATA/KESTOVA_BOOT/") +
+                 QLatin1String(name));
+  };
+  EXPECT_EQ(cacheFile("live", "LV001.dat"), cacheFile("refB", "LV001.dat"));
+  EXPECT_NE(cacheFile("live", "LV002.dat"), cacheFile("refA", "LV002.dat"));
+  EXPECT_NE(cacheFile("live", "LV002.dat"), cacheFile("refB", "LV002.dat"));
+  EXPECT_EQ(cacheFile("live", "LV003.dat"), cacheFile("refA", "LV003.dat"));
+  EXPECT_EQ(cacheFile("live", "LV010.dat"), cacheFile("refA", "LV010.dat"));
+
+  CacheReferences refs;
+  MakeCacheReferences(folder, refs);
+  if (HasFatalFailure()) return;
+  for (const char *file : {"LV002.dat", "LV010.dat", "LV011.dat"})
+    ExpectWholeOrWithdrawn(folder, QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT/") + QLatin1String(file),
+                           QStringLiteral("KESTOVA_DATA/KESTOVA.ini"), "after the kill");
+  EXPECT_EQ(LoadProgramCache(folder + QStringLiteral("/live")).result, BootCacheLoadResult::Invalid);
+  EXPECT_EQ(StartShows(folder + QStringLiteral("/live")), refs.startWithout);
+
+  // The next save, over the file cut short.
+  const Child again = Spawn({"bootcache", folder.toStdString(), "again"}, false);
+  ASSERT_GT(again.pid, 0);
+  KillOnExit againGuard{again.pid};
+  const std::string saved = ReadAll(again.out);
+  close(again.out);
+  againGuard.pid = -1;
+  const int againStatus = Wait(again.pid);
+  ASSERT_TRUE(WIFEXITED(againStatus) && WEXITSTATUS(againStatus) == 0) << saved;
+  ASSERT_NE(saved.find("result 1"), std::string::npos) << saved;
+  EXPECT_EQ(cacheFile("live", "LV002.dat"), cacheFile("refB", "LV002.dat"));
+  EXPECT_EQ(LoadProgramCache(folder + QStringLiteral("/live")).texts, refs.b.texts);
+  EXPECT_EQ(StartShows(folder + QStringLiteral("/live")), refs.startB);
+}
+
+// ---- a start after a kill shows the copy it finds ---------------------------------------
+
 TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -281,13 +428,7 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
     close(victim.out);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill_victim import ended by itself";
 
-    const Child check = Spawn({"check", folder + "/live"}, false);
-    ASSERT_GT(check.pid, 0);
-    KillOnExit checkGuard{check.pid};
-    const std::string line = ReadLine(check.out);
-    close(check.out);
-    checkGuard.pid = -1;
-    ASSERT_EQ(Wait(check.pid), 0) << line;
+    const std::string line = StartShows(QString::fromStdString(folder + "/live"));
     int table = -1, store = -1, copy = -2;
     ASSERT_EQ(std::sscanf(line.c_str(), "table %d store %d copy %d", &table, &store, &copy), 3) << line;
     const std::string where = "after kill " + std::to_string(kill + 1) + " (seed " + std::to_string(seed) + ")";
@@ -439,13 +580,33 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
     else
       EXPECT_NE(result, BootCacheLoadResult::Damaged);
   }
+
+  // The next save with room on the disk again writes a cache the start takes: nothing the
+  // failed one left stands in its way.
+  if (c.cacheSaved) {
+    QFile::remove(live + QStringLiteral("/filler"));
+    const Child again = Spawn({c.writer, dir.path().toStdString(), "again"}, false);
+    ASSERT_GT(again.pid, 0);
+    KillOnExit againGuard{again.pid};
+    const std::string saved = ReadAll(again.out);
+    close(again.out);
+    againGuard.pid = -1;
+    const int againStatus = Wait(again.pid);
+    ASSERT_TRUE(WIFEXITED(againStatus) && WEXITSTATUS(againStatus) == 0) << saved;
+    EXPECT_NE(saved.find("result 1"), std::string::npos) << saved;
+    const QString cache = live + QLatin1Char('/') + QString::fromLatin1(c.cacheFolder);
+    const QString ini = live + QLatin1Char('/') + QString::fromLatin1(c.cacheStamps);
+    EXPECT_EQ(LoadCache(cache, ini, CurrentBootCacheSources(QFileInfo(cache).path())).result,
+              BootCacheLoadResult::Loaded);
+  }
 }
 
 const FullDiskCase kFullDiskCases[] = {
     {"settings", "KESTOVA.ini に書き込めません", nullptr},
     {"close", "に書き込めません", "KESTOVA_DATA/KESTOVA.ini", nullptr, "KESTOVA_DATA/KESTOVA_BOOT",
      "KESTOVA_DATA/KESTOVA.ini", true},
-    {"bootcache", "に書き込めません", "KESTOVA.ini", nullptr, "KESTOVA_BOOT", "KESTOVA.ini", true},
+    {"bootcache", "に書き込めません", "KESTOVA_DATA/KESTOVA.ini", nullptr, "KESTOVA_DATA/KESTOVA_BOOT",
+     "KESTOVA_DATA/KESTOVA.ini", true},
     {"spc", "log.spc", nullptr},
     {"singleaward", "KESTOVA_PK_award.mcsv", nullptr, "award.mcsv"},
     {"colourpage", "KESTOVA_COLOR.html に書き込めませんでした", nullptr},
