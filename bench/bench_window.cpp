@@ -8,10 +8,15 @@
 //            then the close, which writes the start-up cache.
 //   restart  "はい" at the prompt: the lists come back from the cache.
 //
+// With --accessible the first session also reads the QSO list and the DB monitor's
+// logbook list as a screen reader does (every cell's accessible object made, its text
+// read) before the close, and after the close the windows are destroyed as at the
+// program's end: the time the cells' objects take to go.
+//
 // Each phase prints its wall and processor time and the session's peak memory so far.
 // Prints only; it never fails a build.
 //
-//   bench_window [--sizes 10000,100000,1000000] [--keep FOLDER]
+//   bench_window [--sizes 10000,100000,1000000] [--keep FOLDER] [--accessible]
 //
 // Without a display it runs on the offscreen platform; under Xvfb (DISPLAY set) it paints
 // as it would on a screen.
@@ -33,6 +38,7 @@
 #include "TallyListPage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +46,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -168,7 +175,24 @@ void TracePhases(const PhaseClock &clock, const bool &answered) {
   poll->start(1);
 }
 
-int RunSession(const QString &program, bool restart) {
+// What a screen reader's pass over the lists of `rows` rows leaves behind: the accessible
+// object of every cell, its text read. Returns the number of cells.
+long long ReadListsAsAScreenReader(QWidget *window, int rows) {
+  long long cells = 0;
+  for (QTableView *list : window->findChildren<QTableView *>()) {
+    if (!list->model() || list->model()->rowCount() != rows) continue;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+    const int count = table ? table->childCount() : 0;
+    for (int i = 0; i < count; ++i)
+      if (QAccessibleInterface *cell = table->child(i)) {
+        cell->text(QAccessible::Name);
+        ++cells;
+      }
+  }
+  return cells;
+}
+
+int RunSession(const QString &program, bool restart, bool accessible) {
   SetProgramFolder(program);
   windows.MakeAll();
   windows.Main()->show();
@@ -214,16 +238,31 @@ int RunSession(const QString &program, bool restart) {
   std::printf("  %-36s %d QSOs, %d places\n", "tally", windows.Data()->qsos.Count(),
               windows.Main()->Pages().tallyByPlacePage->RowCount());
 
+  if (accessible) {
+    PhaseClock pass;
+    pass.Start();
+    const long long cells = ReadListsAsAScreenReader(windows.Main(), windows.Data()->qsos.Count());
+    pass.Print("screen reader's pass over the lists");
+    std::printf("  %-36s %lld cells\n", "pass", cells);
+  }
+
   PhaseClock close;
   close.Start();
   windows.Main()->close();
   close.Print("close (start-up cache written)");
-  return windows.Main()->Closed() ? 0 : 1;
+  const bool closed = windows.Main()->Closed();
+  if (accessible) {
+    PhaseClock end;
+    end.Start();
+    windows.DestroyAll();
+    end.Print("windows destroyed");
+  }
+  return closed ? 0 : 1;
 }
 
 // ---- the sizes, each session a child process ------------------------------------------------
 
-void RunSize(const QString &root, int count) {
+void RunSize(const QString &root, int count, bool accessible) {
   std::printf("\n%d QSOs\n", count);
   std::fflush(stdout);
   const QString program = QDir(root).filePath(QStringLiteral("run%1").arg(count));
@@ -236,8 +275,9 @@ void RunSize(const QString &root, int count) {
     std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--user-session"), QString::fromLatin1(session), program});
+    QStringList arguments = {QStringLiteral("--user-session"), QString::fromLatin1(session), program};
+    if (accessible) arguments << QStringLiteral("--accessible");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
       std::printf("  session %s failed\n", session);
       return;
@@ -250,13 +290,14 @@ void RunSize(const QString &root, int count) {
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc == 4 && std::strcmp(argv[1], "--user-session") == 0) {
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--user-session") == 0) {
     const bool restart = std::strcmp(argv[2], "restart") == 0;
     const QString program = QString::fromLocal8Bit(argv[3]);
+    const bool accessible = argc == 5 && std::strcmp(argv[4], "--accessible") == 0;
     PrepareEdgeBrowserEngine();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const int rc = RunSession(program, restart);
+    const int rc = RunSession(program, restart, accessible);
     std::fflush(stdout);
     std::_Exit(rc);  // the windows and the store go with the process, as at a real end
   }
@@ -264,8 +305,13 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes = {10000, 100000, 1000000};
   QString keep;
+  bool accessible = false;
   for (int i = 1; i < argc; ++i) {
     if (TakeSizesArgument(argc, argv, i, sizes)) continue;
+    if (std::strcmp(argv[i], "--accessible") == 0) {
+      accessible = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
       keep = QString::fromLocal8Bit(argv[++i]);
     }
@@ -278,6 +324,6 @@ int main(int argc, char **argv) {
   }
   std::printf("platform: %s\n",
               qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData());
-  for (int n : sizes) RunSize(root, n);
+  for (int n : sizes) RunSize(root, n, accessible);
   return 0;
 }

@@ -10,6 +10,7 @@ packages=(
   poppler-utils poppler-data
   wine wine64 g++-mingw-w64-x86-64
   clang libclang-rt-14-dev
+  dbus-daemon at-spi2-core libatspi2.0-dev
 )
 missing=()
 for p in "${packages[@]}"; do

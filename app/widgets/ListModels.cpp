@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Cp932.h"
 #include "QsoList.h"
@@ -126,9 +127,24 @@ void ApplyReportColumns(QTableView *view, ReportList list, const std::function<i
   view->setWordWrap(false);
 }
 
+// ---- ReportTableModel ----
+
+QModelIndex ReportTableModel::index(int row, int column, const QModelIndex &parent) const {
+  return hasIndex(row, column, parent) ? createIndex(row, column, CellKey(row, column)) : QModelIndex();
+}
+
+quintptr ReportTableModel::CellKey(int row, int column) {
+  // The finaliser of splitmix64 over the cell's position: neighbouring cells get numbers
+  // that differ in every bit.
+  uint64_t key = (uint64_t(uint32_t(row)) << 32 | uint32_t(column)) + 0x9e3779b97f4a7c15ULL;
+  key = (key ^ (key >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  key = (key ^ (key >> 27)) * 0x94d049bb133111ebULL;
+  return quintptr(key ^ (key >> 31));
+}
+
 // ---- ReportItemModel ----
 
-ReportItemModel::ReportItemModel(ReportList list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+ReportItemModel::ReportItemModel(ReportList list, QObject *parent) : ReportTableModel(parent), list_(list) {}
 
 int ReportItemModel::rowCount(const QModelIndex &parent) const {
   if (parent.isValid()) return 0;
@@ -191,7 +207,7 @@ void ReportItemModel::SetCell(int row, int column, const QString &text) {
 
 // ---- VirtualListModel ----
 
-VirtualListModel::VirtualListModel(ReportList list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+VirtualListModel::VirtualListModel(ReportList list, QObject *parent) : ReportTableModel(parent), list_(list) {}
 
 int VirtualListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count_; }
 int VirtualListModel::columnCount(const QModelIndex &parent) const {

@@ -34,12 +34,33 @@ int ScaleColumnWidth(const QWidget *widget, int width);
 // makes it read-only, whole-row selection, grid lines on.
 void ApplyReportColumns(QTableView *view, ReportList list, const std::function<int(int)> &scale);
 
+// The base of the report lists' models: a flat table whose indexes keep apart in a hash.
+//
+// Qt hashes a model index as (row << 4) + column + internal id, so with the internal id
+// left at 0 the cells of a list of more than 16 columns and thousands of rows fall into
+// one run of neighbouring buckets of the hash in which the model keeps its persistent
+// indexes. An assistive technology that reads a list (a screen reader, through the
+// platform's accessibility bridge) makes one persistent index per cell it reads, and in
+// such a run every insertion and every removal walks the run: removing the cells'
+// accessible objects as the list goes would keep a closing program busy for minutes, the
+// longer the larger the list. Each index here carries a mixed number of its cell as its
+// internal id, so each finds its own bucket and a cell costs the same whatever the size
+// of the list.
+class ReportTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+  // The internal id of the index of (row, column).
+  static quintptr CellKey(int row, int column);
+};
+
 // Rows held as items: caption (column 0) and sub-items.
 //
 // The rows are kept as they are given: as lists of fields (a tally builds them so), or
 // as TextRows (the start-up cache reads them so, tens of thousands of rows without an
 // allocation per field). Rows given as TextRows become lists only when asked for.
-class ReportItemModel : public QAbstractTableModel {
+class ReportItemModel : public ReportTableModel {
   Q_OBJECT
  public:
   ReportItemModel(ReportList list, QObject *parent = nullptr);
@@ -72,7 +93,7 @@ class ReportItemModel : public QAbstractTableModel {
 };
 
 // A virtual list: the owner gives the row count and answers cell texts.
-class VirtualListModel : public QAbstractTableModel {
+class VirtualListModel : public ReportTableModel {
   Q_OBJECT
  public:
   VirtualListModel(ReportList list, QObject *parent = nullptr);
