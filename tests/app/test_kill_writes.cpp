@@ -151,6 +151,19 @@ std::string StartShows(const QString &program) {
   return line;
 }
 
+// One more save of `writer` into `folder` with nothing in its way ("again"): true when it
+// ran to its end and says it saved; `said` gets what it wrote.
+bool SaveAgain(const char *writer, const std::string &folder, std::string &said) {
+  const Child again = Spawn({writer, folder, "again"}, false);
+  if (again.pid <= 0) return false;
+  KillOnExit guard{again.pid};
+  said = ReadAll(again.out);
+  close(again.out);
+  guard.pid = -1;
+  const int status = Wait(again.pid);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.find("result 1") != std::string::npos;
+}
+
 // ---- files and caches ---------------------------------------------------------------------
 
 QByteArray Bytes(const QString &path) {
@@ -382,15 +395,8 @@ TEST(CacheKillTest, AKillInsideTheQsoRowsIsRefusedUntilTheNextSave) {
   EXPECT_EQ(StartShows(folder + QStringLiteral("/live")), refs.startWithout);
 
   // The next save, over the file cut short.
-  const Child again = Spawn({"bootcache", folder.toStdString(), "again"}, false);
-  ASSERT_GT(again.pid, 0);
-  KillOnExit againGuard{again.pid};
-  const std::string saved = ReadAll(again.out);
-  close(again.out);
-  againGuard.pid = -1;
-  const int againStatus = Wait(again.pid);
-  ASSERT_TRUE(WIFEXITED(againStatus) && WEXITSTATUS(againStatus) == 0) << saved;
-  ASSERT_NE(saved.find("result 1"), std::string::npos) << saved;
+  std::string saved;
+  ASSERT_TRUE(SaveAgain("bootcache", folder.toStdString(), saved)) << saved;
   EXPECT_EQ(cacheFile("live", "LV002.dat"), cacheFile("refB", "LV002.dat"));
   EXPECT_EQ(LoadProgramCache(folder + QStringLiteral("/live")).texts, refs.b.texts);
   EXPECT_EQ(StartShows(folder + QStringLiteral("/live")), refs.startB);
@@ -585,15 +591,8 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   // failed one left stands in its way.
   if (c.cacheSaved) {
     QFile::remove(live + QStringLiteral("/filler"));
-    const Child again = Spawn({c.writer, dir.path().toStdString(), "again"}, false);
-    ASSERT_GT(again.pid, 0);
-    KillOnExit againGuard{again.pid};
-    const std::string saved = ReadAll(again.out);
-    close(again.out);
-    againGuard.pid = -1;
-    const int againStatus = Wait(again.pid);
-    ASSERT_TRUE(WIFEXITED(againStatus) && WEXITSTATUS(againStatus) == 0) << saved;
-    EXPECT_NE(saved.find("result 1"), std::string::npos) << saved;
+    std::string saved;
+    ASSERT_TRUE(SaveAgain(c.writer, dir.path().toStdString(), saved)) << saved;
     const QString cache = live + QLatin1Char('/') + QString::fromLatin1(c.cacheFolder);
     const QString ini = live + QLatin1Char('/') + QString::fromLatin1(c.cacheStamps);
     EXPECT_EQ(LoadCache(cache, ini, CurrentBootCacheSources(QFileInfo(cache).path())).result,
