@@ -6,10 +6,12 @@
 // Turbo HAMLOG answering, also a transfer whose helper was stopped (SIGSTOP) after it said
 // it was ready, before its first command: the time until it is given up and a new helper
 // has carried the transfer; and one whose kept helper had been killed, with the helper the
-// transfer starts in its place stopped before it says it is ready, on an idle machine and
-// with a busy loop on every core: the time, and how many transfers reached both programs.
-// A fresh Wine prefix under an Xvfb display of its own is set up first. Prints only; it
-// never fails a build, and says so when Wine cannot run here.
+// transfer starts in its place stopped before it says it is ready, or ending at once (its
+// wine exits), on an idle machine and with a busy loop on every core: the time, and how
+// many transfers reached both programs. Last, the Wine server killed while Turbo HAMLOG
+// handles a text: the time until the helper is given up. A fresh Wine prefix under an
+// Xvfb display of its own is set up first. Prints only; it never fails a build, and says
+// so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -192,38 +194,91 @@ int main(int argc, char **argv) {
       }
       stopped.Print("helper stopped after it said ready: a transfer");
 
-      // The kept helper killed; the helper the transfer starts in its place is stopped as
-      // soon as it runs, before Wine has started in it.
-      for (const bool busy : {false, true}) {
-        const BusyLoops loops(busy ? QThread::idealThreadCount() : 0);
-        Figures unready;
-        int reached = 0;
-        for (int i = 0; i < std::min(sends, 3); ++i) {
-          auto session = std::make_shared<PeerHelperSession>();
-          session->Start(options);
-          if (!WaitUntil([&] { return session->HelperReady(); })) break;
-          ::kill(static_cast<pid_t>(session->HelperProcessId()), SIGKILL);
-          if (!WaitUntil([&] { return session->HelperProcessId() == 0; })) break;
-          std::int64_t unreadyHelper = 0;
-          QTimer watch;
-          QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (unreadyHelper != 0 || session->HelperProcessId() == 0) return;
-            unreadyHelper = session->HelperProcessId();
-            ::kill(static_cast<pid_t>(unreadyHelper), SIGSTOP);
-          });
-          watch.start(1);
-          SheetTransferOutcome out;
-          unready.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
-          if (out.hamlog == PeerSendStatus::Sent && out.dralo == PeerSendStatus::Sent) ++reached;
+      // The kept helper killed; the helper the transfer starts in its place fails before it
+      // says it is ready: stopped as soon as it runs, before Wine has started in it, or
+      // ending at once (its wine exits; through a wine that fails once when told to).
+      FailingWine failingWine(dir.filePath(QStringLiteral("failing-wine")));
+      PeerMessengerOptions throughFailing = options;
+      throughFailing.wineProgram = failingWine.Program();
+      for (const bool ends : {false, true}) {
+        const PeerMessengerOptions &used = ends ? throughFailing : options;
+        for (const bool busy : {false, true}) {
+          const BusyLoops loops(busy ? QThread::idealThreadCount() : 0);
+          Figures unready;
+          int reached = 0;
+          for (int i = 0; i < std::min(sends, 3); ++i) {
+            auto session = std::make_shared<PeerHelperSession>();
+            session->Start(used);
+            if (!WaitUntil([&] { return session->HelperReady(); })) break;
+            ::kill(static_cast<pid_t>(session->HelperProcessId()), SIGKILL);
+            if (!WaitUntil([&] { return session->HelperProcessId() == 0; })) break;
+            if (ends && !failingWine.FailNext(FailingWine::Fault::Exit)) break;
+            std::int64_t unreadyHelper = 0;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+              if (ends || unreadyHelper != 0 || session->HelperProcessId() == 0) return;
+              unreadyHelper = session->HelperProcessId();
+              ::kill(static_cast<pid_t>(unreadyHelper), SIGSTOP);
+            });
+            watch.start(1);
+            SheetTransferOutcome out;
+            unready.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(used, session)); }));
+            if (out.hamlog == PeerSendStatus::Sent && out.dralo == PeerSendStatus::Sent) ++reached;
+          }
+          unready.Print(busy   ? "  the same, with a busy loop on every core"
+                        : ends ? "helper killed, the next one's wine exits at once"
+                               : "helper killed, the next one stopped before ready");
+          std::printf("  %-52s %d of %d\n", "  transfers that reached both programs", reached, unready.n);
         }
-        unready.Print(busy ? "  the same, with a busy loop on every core"
-                           : "helper killed, the next one stopped before ready");
-        std::printf("  %-52s %d of %d\n", "  transfers that reached both programs", reached, unready.n);
       }
     }
     if (peers)
       std::printf("  %-52s %d to Turbo HAMLOG, %d to Dralo\n", "messages received", int(hamlog->Messages().size()),
                   int(dralo->Messages().size()));
+  }
+
+  // Last, since it ends the Wine server of the prefix and the programs on it: a Turbo
+  // HAMLOG that takes its time over the text, and the server killed once it has the text.
+  // The time from the kill until the helper is given up, and the whole transfer (Dralo, on
+  // the lost server too, is reached through a helper on a new server and found gone).
+  std::printf("\nWine server killed while Turbo HAMLOG handles the text (once)\n");
+  {
+    TestPeer hamlog(QStringLiteral("TThwin"), dir.filePath(QStringLiteral("HAMLOG_LOST")),
+                    QStringLiteral("Hamlogw.exe"), {QStringLiteral("--hang-ms"), QStringLiteral("3000")});
+    TestPeer dralo(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("DraloLost")),
+                   QStringLiteral("Dralo.exe"));
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    if (!hamlog.Ready() || !dralo.Ready() || !WaitUntil([&] { return session->HelperReady(); })) {
+      std::printf("  the test peers or the helper did not start\n");
+      return 0;
+    }
+    targets.hamlogFolder = hamlog.Folder();
+    const std::int64_t kept = session->HelperProcessId();
+    std::unique_ptr<KilledWineServer> server;
+    QElapsedTimer clock;
+    qint64 killedAt = -1, givenUpAt = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!server && !hamlog.Messages().empty()) {
+        server = std::make_unique<KilledWineServer>(dir.filePath(QStringLiteral("prefix")));
+        killedAt = clock.elapsed();
+      } else if (server && givenUpAt < 0 && session->HelperProcessId() != kept) {
+        givenUpAt = clock.elapsed();
+      }
+    });
+    watch.start(1);
+    clock.start();
+    const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session));
+    const qint64 whole = clock.elapsed();
+    watch.stop();
+    if (givenUpAt >= 0 && killedAt >= 0)
+      std::printf("  %-52s %6.3f s\n", "from the kill until the helper is given up",
+                  double(givenUpAt - killedAt) / 1000);
+    else
+      std::printf("  %-52s %s\n", "from the kill until the helper is given up", "not seen");
+    std::printf("  %-52s %6.3f s\n", "the whole transfer", double(whole) / 1000);
+    std::printf("  %-52s %s\n", "status bar", qPrintable(out.statusText));
   }
   return 0;
 }

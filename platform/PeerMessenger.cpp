@@ -100,7 +100,7 @@ bool WinePrefixExists(const QString &prefix) {
 // One look at a process (all its threads). Linux shows it under /proc; elsewhere nothing
 // is known, and the helper is judged by the clock alone.
 struct ProcessLook {
-  bool known = false;     // the process could be read (it exists)
+  bool known = false;     // the process could be read (it exists, and has not ended)
   bool stopped = false;   // every thread stopped: SIGSTOP, a debugger
   bool runnable = false;  // a thread runs or waits for a CPU (or for the disk)
   // Grows whenever a thread is put on a CPU (the times it was, and the CPU time it got):
@@ -134,6 +134,7 @@ ProcessLook LookAtProcess(std::int64_t pid) {
     const qsizetype open = stat.indexOf(" ("), close = stat.lastIndexOf(") ");
     if (open < 0 || close < open || close + 2 >= stat.size()) continue;
     const char state = stat[close + 2];
+    if (state == 'Z' || state == 'X') continue;  // ended, not yet reaped by its parent
     if (!look.known) look.name = stat.mid(open + 2, close - open - 2);
     look.known = true;
     if (state != 'T' && state != 't') allStopped = false;
@@ -180,6 +181,17 @@ std::int64_t FindWineServer(const QString &prefix) {
   return 0;
 }
 
+// Whether the process `pid` is a Wine server (still): a server's number may be taken by
+// another program once the server has ended. True where this cannot be known.
+bool IsWineServer(std::int64_t pid) {
+#ifdef __linux__
+  return LookAtProcess(pid).name.startsWith("wineserver");
+#else
+  Q_UNUSED(pid);
+  return true;
+#endif
+}
+
 // Whether a process ran between two looks at it, or wants to run now.
 bool Worked(const ProcessLook &before, const ProcessLook &now) {
   return now.known && (now.runnable || (before.known && before.activity != now.activity));
@@ -191,6 +203,7 @@ enum class WaitEnd {
   Ended,          // the helper's process ended
   Stopped,        // it has been stopped, without running, for kPeerHelperAnswerMs
   ServerStopped,  // so has its Wine server, the helper waiting for it all along
+  ServerGone,     // its Wine server ended kPeerHelperAnswerMs ago: no Wine program gets anywhere without it
   Silent,         // past its limit without doing anything
   Hung,           // at the cap of a slow helper: it kept running and got nowhere
 };
@@ -217,7 +230,10 @@ struct PeerHelperSession::Impl {
   // setting up (seconds for a first start of its server), although the process runs.
   bool ready = false;
   std::int64_t server = 0;  // the running helper's Wine server, once found
-  int transfers = 0;        // PeerTransferScopes open
+  // The Wine server the helper was connected to when it said it was ready has ended: the
+  // helper can do nothing more (a server started since is not its own).
+  bool serverLost = false;
+  int transfers = 0;  // PeerTransferScopes open
   // In the open transfer, a call found that no helper can be started: the calls after it
   // fail at once.
   bool cannotStart = false;
@@ -226,6 +242,24 @@ struct PeerHelperSession::Impl {
   // The helper runs, started for these options.
   bool RunsWith(const PeerMessengerOptions &options) const {
     return Running() && helper == HelperPath(options) && wine == options.wineProgram;
+  }
+
+  // The helper has said "ready". Its server is found again now: the one found while it
+  // started may have been a server on its way out, and the helper is surely connected now.
+  void SawReady() {
+    if (ready) return;
+    ready = true;
+    server = FindWineServer(prefix);
+  }
+
+  // Whether the running helper's Wine server has ended (see serverLost); looked at again
+  // for a helper that waits between calls.
+  bool ServerLost() {
+    if (!serverLost && ready && server != 0 && !IsWineServer(server)) {
+      serverLost = true;
+      server = 0;
+    }
+    return serverLost;
   }
 
   void Stop() {
@@ -267,6 +301,7 @@ struct PeerHelperSession::Impl {
     pending.clear();
     ready = false;
     server = 0;
+    serverLost = false;
     process->setProcessEnvironment(env);
     process->setProgram(options.wineProgram);
     process->setArguments({path, QStringLiteral("serve")});
@@ -290,7 +325,7 @@ struct PeerHelperSession::Impl {
     for (;;) {
       const qsizetype newline = pending.indexOf('\n');
       if (newline < 0 || pending.left(newline).trimmed() != "ready") return;
-      ready = true;
+      SawReady();
       pending.remove(0, newline + 1);
     }
   }
@@ -306,14 +341,23 @@ struct PeerHelperSession::Impl {
   //    ran now and then does not count (it serves every Wine program of the prefix, and
   //    their timers wake it many times a second), one found running or waiting for a CPU
   //    does: it is busy, or the machine is;
+  //  - when its Wine server has ended, kPeerHelperAnswerMs after it was last seen: a helper
+  //    that was ready was connected to it and gets nowhere any more (it may live on, asleep
+  //    for good, or end at its next call to the server); the time is left for an answer it
+  //    may still be writing, which needs no server. One still starting may connect to a
+  //    server its wine starts next, so it is given up only when none has come up;
   //  - in any case at kPeerHelperSlowMs past its limit, so that a hung one is still
   //    replaced however busy it looks.
   class Watch {
    public:
     Watch(Impl &impl, int limitMs) : impl_(impl), limitMs_(limitMs) {
       clock_.start();
-      // Found once for the helper, as soon as it runs (a first start of wine starts it).
-      if (!impl_.server) impl_.server = FindWineServer(impl_.prefix);
+      // Found once for the helper, as soon as it runs (a first start of wine starts it). One
+      // that lost its own in an earlier wait of the call is given up at the take limit.
+      if (impl_.serverLost)
+        serverGoneSince_ = 0;
+      else if (!impl_.server)
+        impl_.server = FindWineServer(impl_.prefix);
       helperSeen_ = LookAtProcess(Pid());
       serverSeen_ = LookAtProcess(impl_.server);
     }
@@ -330,16 +374,23 @@ struct PeerHelperSession::Impl {
     WaitEnd Look() {
       const qint64 previous = lastLook_;
       lastLook_ = clock_.elapsed();
-      if (!impl_.server && lastLook_ - lastSearch_ >= kPeerHelperAnswerMs) {
-        lastSearch_ = lastLook_;
-        impl_.server = FindWineServer(impl_.prefix);
-      }
       const ProcessLook helper = LookAtProcess(Pid());
       ProcessLook server = LookAtProcess(impl_.server);
-      if (impl_.server && !server.name.startsWith("wineserver")) {  // gone, its number taken
+      if (impl_.server && !server.name.startsWith("wineserver")) {  // ended, its number perhaps taken
+        if (impl_.ready) impl_.serverLost = true;
         impl_.server = 0;
         server = {};
+        if (serverGoneSince_ < 0) serverGoneSince_ = previous;  // it was there at the last look
       }
+      // Looked for at every look once the one a starting helper may have used has ended,
+      // else now and then until found.
+      if (!impl_.server && !impl_.serverLost &&
+          (serverGoneSince_ >= 0 || lastLook_ - lastSearch_ >= kPeerHelperAnswerMs)) {
+        lastSearch_ = lastLook_;
+        impl_.server = FindWineServer(impl_.prefix);
+        server = LookAtProcess(impl_.server);
+      }
+      if (impl_.server) serverGoneSince_ = -1;
       const bool helperWorked = Worked(helperSeen_, helper);
       const bool serverWorked = Worked(serverSeen_, server);
       const bool serverBusy = server.known && server.runnable;
@@ -360,6 +411,7 @@ struct PeerHelperSession::Impl {
       if (stoppedSince_ >= 0 && lastLook_ - stoppedSince_ >= kPeerHelperAnswerMs) return WaitEnd::Stopped;
       if (serverStoppedSince_ >= 0 && lastLook_ - serverStoppedSince_ >= kPeerHelperAnswerMs)
         return WaitEnd::ServerStopped;
+      if (serverGoneSince_ >= 0 && lastLook_ - serverGoneSince_ >= kPeerHelperAnswerMs) return WaitEnd::ServerGone;
       if (lastLook_ < limitMs_) return WaitEnd::Done;
       if (lastLook_ >= qint64(limitMs_) + kPeerHelperSlowMs) return WaitEnd::Hung;
       return lastLook_ - lastWorked_ < kPeerHelperAnswerMs ? WaitEnd::Done : WaitEnd::Silent;
@@ -379,6 +431,7 @@ struct PeerHelperSession::Impl {
     qint64 lastWorked_ = 0;           // the last look that found the helper (or its server) at work
     qint64 stoppedSince_ = -1;        // since when the helper has been stopped without running
     qint64 serverStoppedSince_ = -1;  // since when its server has, the helper not running either
+    qint64 serverGoneSince_ = -1;     // since when its server has been gone (see above)
     qint64 lastSearch_ = 0;
     ProcessLook helperSeen_, serverSeen_;
   };
@@ -433,7 +486,7 @@ struct PeerHelperSession::Impl {
       const QByteArray line = pending.left(newline).trimmed();  // Wine's console ends lines with CR LF
       pending.remove(0, newline + 1);
       if (line == "ready")
-        ready = true;
+        SawReady();
       else if (line == "take")
         answer.taken = true;
       else if (line == "end")
@@ -444,20 +497,23 @@ struct PeerHelperSession::Impl {
   }
 
   // Whether a helper given up before it took the call, its wait having ended with `end`,
-  // may be replaced by a new one. One found stopped, or running at the cap (spinning), has
-  // a fault of its own. One that had said it was ready has got through a start, and a new
-  // one will too; one that slept through its start allowance or ended during its start
-  // has not, and wine may be unable to start one here (a display or prefix that does not
-  // answer). None while the Wine server is stopped: a new helper would wait for it too.
+  // may be replaced by a new one. One found stopped, running at the cap (spinning) or
+  // ended, ready or not, has failed by itself (killed, or a wine that gave up), and so has
+  // one that lost its Wine server: a new one starts a server of its own. One that had said
+  // it was ready has got through a start, and a new one will too; one that slept through
+  // its start allowance has not, and wine may be unable to start one here (a display or
+  // prefix that does not answer). None while the Wine server is stopped: a new helper would
+  // wait for it too.
   bool Replaceable(WaitEnd end) const {
     switch (end) {
       case WaitEnd::Stopped:
       case WaitEnd::Hung:
+      case WaitEnd::Ended:
+      case WaitEnd::ServerGone:
         return true;
       case WaitEnd::ServerStopped:
         return false;
       case WaitEnd::Done:
-      case WaitEnd::Ended:
       case WaitEnd::Silent:
         break;
     }
@@ -466,7 +522,8 @@ struct PeerHelperSession::Impl {
 
   // Gives one line to the helper and waits for its answer: `answerMs` from the moment the
   // helper took the line (see Watch for a slow helper). A helper that does not take the
-  // line in time, or ends before, is replaced once and the line given to the new one (see
+  // line in time, or ends before (a wine that ran and exited counts, one that could not be
+  // run at all does not), is replaced once and the line given to the new one (see
   // Replaceable); so is one that took a query and fell silent. A helper still starting is
   // given its start allowance unless it is found stopped. A send the helper took is never
   // given again. In an open transfer, once no helper could be started, the calls after
@@ -485,15 +542,17 @@ struct PeerHelperSession::Impl {
     } release{busy};
     // A helper that ended since the last call (killed, or its wine gone) is seen to have
     // ended before it is given the line: it is started again, not taken for one that fell
-    // silent and replaced.
+    // silent and replaced. So is one whose Wine server has ended: it would take the line
+    // and get nowhere with it.
     if (process && process->state() == QProcess::Running) process->waitForFinished(0);
+    if (Running() && ServerLost()) Kill();
     bool replaced = false;
     for (;;) {
       if (!Start(options)) break;
       TakeReady();
       Watch watch(*this, kPeerHelperAnswerMs + (ready ? 0 : options.startMs));
       WaitEnd end = Await([this] { return process->state() == QProcess::Running; }, watch);
-      if (end == WaitEnd::Ended) {
+      if (end == WaitEnd::Ended && process->error() == QProcess::FailedToStart) {
         Stop();
         break;  // wine does not run
       }
@@ -545,7 +604,9 @@ PeerHelperSession::PeerHelperSession() : d(std::make_unique<Impl>()) {}
 PeerHelperSession::~PeerHelperSession() { d->Stop(); }
 
 void PeerHelperSession::Start(const PeerMessengerOptions &options) {
-  if (!d->busy) d->Start(options);
+  if (d->busy) return;
+  if (d->Running() && d->ServerLost()) d->Kill();
+  d->Start(options);
 }
 
 std::int64_t PeerHelperSession::HelperProcessId() const { return d->Running() ? d->process->processId() : 0; }

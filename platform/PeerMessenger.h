@@ -16,10 +16,10 @@
 // helper may be late, and taking it for a dead one would turn a running Turbo HAMLOG into
 // a failed send. So a helper is judged by what it does, not by the clock alone: one that
 // is stopped (SIGSTOP, a debugger) and has not run for kPeerHelperAnswerMs is given up at
-// once, whatever limit its call has, and so is one whose Wine server is stopped, since no
-// Wine program gets anywhere without it; one that is past its limit but still runs or
-// waits for a CPU (it, or the Wine server it waits on) is given more time, up to
-// kPeerHelperSlowMs beyond the limit, so that a hung helper is still replaced.
+// once, whatever limit its call has, and so is one whose Wine server is stopped or has
+// ended, since no Wine program gets anywhere without it; one that is past its limit but
+// still runs or waits for a CPU (it, or the Wine server it waits on) is given more time,
+// up to kPeerHelperSlowMs beyond the limit, so that a hung helper is still replaced.
 #pragma once
 
 #include <QString>
@@ -100,9 +100,11 @@ constexpr int kPeerHelperSlowMs = 10000;
 // its start allowance. From then on a helper that does not take a call within
 // kPeerHelperAnswerMs, or does not answer it in time, is ended (see above for a slow
 // one). A helper that had not taken the call yet is replaced once, and the call given to
-// the new helper: the kept one or one the call started, ready or still starting. Not one
-// that slept through its start allowance or ended during its start, nor one whose Wine
-// server is stopped: wine cannot start a helper then, and a new one would wait the same.
+// the new helper: the kept one or one the call started, ready or still starting, whether
+// it was stopped, spun, ended or lost its Wine server. Not one that slept through its start
+// allowance, nor one whose Wine server is stopped: wine cannot start a helper then, and a
+// new one would wait the same. A kept helper whose Wine server has ended is started again
+// before it is given a call.
 class PeerHelperSession {
  public:
   PeerHelperSession();

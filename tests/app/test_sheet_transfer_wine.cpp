@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
+#include <set>
 
 #include "Cp932.h"
 #include "EventWait.h"
@@ -135,19 +137,31 @@ class SheetTransferWineTest : public QObject {
   }
 
   // The window open (its helper started in the background and ready), then a sheet line
-  // sent to Turbo HAMLOG and Dralo with Menu + "1", its helper stopped: the kept one, or,
-  // the kept one killed, the one the transfer starts in its place, as soon as it runs and
-  // before it is ready. The stopped helper had taken nothing. It is ended once it has been
-  // stopped for the take limit, not given a start's allowance, and a new helper carries the
-  // line; each program gets it once, and the status bar has nothing to report.
-  void stoppedHelperIsReplacedWithinTheTakeLimit_data() {
+  // sent to Turbo HAMLOG and Dralo with Menu + "1", its helper failing before it takes the
+  // line: the kept one stopped, or, the kept one killed, the one the transfer starts in its
+  // place, stopped as soon as it runs and before it is ready, or ending before it is ready
+  // (killed a few milliseconds after its start, or its wine exiting at once; these run
+  // through a wine that fails once when told to). The failing helper had taken nothing.
+  // A stopped one is ended once it has been stopped for the take limit, not given a start's
+  // allowance; one that ended is not waited for. A new helper carries the line, one in
+  // place of the failing one; each program gets it once, and the status bar has nothing
+  // to report.
+  void failingHelperIsReplacedOnce_data() {
     QTest::addColumn<bool>("killKept");
-    QTest::newRow("the kept helper stopped") << false;
-    QTest::newRow("the kept helper killed, the next one stopped before ready") << true;
+    QTest::addColumn<int>("wineFault");    // a FailingWine::Fault, -1: the new helper is stopped instead
+    QTest::addColumn<int>("killAfterMs");  // the new helper killed this long after its start; -1: not
+    QTest::newRow("the kept helper stopped") << false << -1 << -1;
+    QTest::newRow("the kept helper killed, the next one stopped before ready") << true << -1 << -1;
+    QTest::newRow("the kept helper killed, the next one killed 20 ms after its start, before ready")
+        << true << int(FailingWine::Fault::Mute) << 20;
+    QTest::newRow("the kept helper killed, the next one's wine exiting at once")
+        << true << int(FailingWine::Fault::Exit) << -1;
   }
 
-  void stoppedHelperIsReplacedWithinTheTakeLimit() {
+  void failingHelperIsReplacedOnce() {
     QFETCH(bool, killKept);
+    QFETCH(int, wineFault);
+    QFETCH(int, killAfterMs);
     TestPeer hamlog(QStringLiteral("TThwin"), dir_.filePath(QStringLiteral("prefix/drive_c/HAMLOG_STOPPED")),
                     QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
     TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("DraloStopped")),
@@ -157,6 +171,18 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(true);
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
+    // The window's helper through a wine that fails when told to, when the row needs one.
+    const PeerMessengerOptions usual = Sheet()->PeerOptions();
+    std::unique_ptr<FailingWine> wine;
+    if (wineFault >= 0) {
+      wine = std::make_unique<FailingWine>(dir_.filePath(QStringLiteral("failing-wine")));
+      QVERIFY(wine->Ok());
+      PeerMessengerOptions options = usual;
+      options.wineProgram = wine->Program();
+      Sheet()->SetPeerOptions(options);
+      Sheet()->PeerSession()->Start(options);
+    }
+    const auto restore = qScopeGuard([&] { Sheet()->SetPeerOptions(usual); });
     // The helper says it is ready by itself, with no call to read its answer.
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
     const std::int64_t kept = Sheet()->PeerSession()->HelperProcessId();
@@ -168,16 +194,32 @@ class SheetTransferWineTest : public QObject {
       QVERIFY(StopProcess(kept));
       stopped = kept;
     }
+    if (wine) QVERIFY(wine->FailNext(FailingWine::Fault(wineFault)));
+    const size_t startsBefore = wine ? wine->Starts().size() : 0;
 
     QElapsedTimer clock;
-    qint64 replacedAt = -1;
+    qint64 replacedAt = -1, seenAt = -1;
+    std::int64_t failing = 0;
+    bool killed = false;
+    std::set<std::int64_t> seen;  // the helpers seen running during the transfer
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
       const std::int64_t helper = Sheet()->PeerSession()->HelperProcessId();
-      if (stopped == 0) {
-        if (helper != 0 && ::kill(static_cast<pid_t>(helper), SIGSTOP) == 0) stopped = helper;
-      } else if (replacedAt < 0 && helper != stopped) {
-        replacedAt = clock.elapsed();
+      if (helper != 0 && helper != kept) seen.insert(helper);
+      if (wineFault < 0) {
+        if (stopped == 0) {
+          if (helper != 0 && ::kill(static_cast<pid_t>(helper), SIGSTOP) == 0) stopped = helper;
+        } else if (replacedAt < 0 && helper != stopped) {
+          replacedAt = clock.elapsed();
+        }
+      } else if (killAfterMs >= 0) {
+        if (failing == 0 && helper != 0) {
+          failing = helper;
+          seenAt = clock.elapsed();
+        } else if (!killed && helper == failing && clock.elapsed() - seenAt >= killAfterMs && wine->FaultTaken()) {
+          // It has taken its fault: it never says it is ready, and the next start runs as usual.
+          killed = ::kill(static_cast<pid_t>(helper), SIGKILL) == 0;
+        }
       }
     });
     watch.start(1);
@@ -194,12 +236,26 @@ class SheetTransferWineTest : public QObject {
     const std::vector<Received> toDralo = dralo.Messages();
     QCOMPARE(toDralo.size(), size_t(1));
     QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
-    QVERIFY(stopped != 0);
-    if (killKept) QVERIFY(stopped != kept);
-    QVERIFY2(replacedAt >= kPeerHelperAnswerMs && replacedAt < 2 * kPeerHelperAnswerMs,
-             qPrintable(QString::number(replacedAt)));
+    if (wine) {
+      // The failing helper named by its wine (one that exits at once may never be seen
+      // here), and its replacement: two helpers, no more.
+      const std::vector<std::int64_t> starts = wine->Starts();
+      QVERIFY(starts.size() > startsBefore);
+      const std::int64_t first = starts[startsBefore];
+      if (killAfterMs >= 0) QVERIFY(killed && failing == first);
+      std::set<std::int64_t> started(starts.begin() + std::ptrdiff_t(startsBefore), starts.end());
+      started.insert(seen.begin(), seen.end());
+      QCOMPARE(started.size(), size_t(2));
+      stopped = first;
+    } else {
+      QVERIFY(stopped != 0);
+      if (killKept) QVERIFY(stopped != kept);
+      QVERIFY2(replacedAt >= kPeerHelperAnswerMs && replacedAt < 2 * kPeerHelperAnswerMs,
+               qPrintable(QString::number(replacedAt)));
+    }
     QCOMPARE(ProcessState(stopped), char(0));  // ended, not left stopped
     QVERIFY(Sheet()->PeerSession()->HelperProcessId() != 0);
+    QVERIFY(Sheet()->PeerSession()->HelperProcessId() != stopped);
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
 

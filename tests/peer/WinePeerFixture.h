@@ -252,19 +252,21 @@ class StoppedProcess {
 // `pauseMs`, then let go until it has been put on a CPU once more (one step of its work)
 // and stopped again; after that it runs freely. It keeps working throughout, never stopped
 // for long: work of more than `times` steps takes at least `times` pauses longer, and not
-// much more. Ended (and the process let go) when destroyed, or when the process is gone.
-// The thread that does it runs at a real-time priority where it may, so that on a loaded
+// much more. The first stop is in effect when the constructor returns, so that work begun
+// after it is slowed from its first step however late the machine runs the thread that
+// does the rest. Ended (and the process let go) when destroyed, or when the process is
+// gone. That thread runs at a real-time priority where it may, so that on a loaded
 // machine too it stops the process as soon as it has run, not whenever it gets a CPU
 // itself.
 class SlowDown {
  public:
   SlowDown(std::int64_t pid, int pauseMs, int times) : pid_(static_cast<pid_t>(pid)) {
+    if (times <= 0 || !StopProcess(pid)) return;
     thread_ = std::thread([this, pauseMs, times] {
       sched_param priority{};
       priority.sched_priority = 1;
       pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-      while (!quit_ && cycles_ < times) {
-        if (::kill(pid_, SIGSTOP) != 0) return;
+      for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         const std::uint64_t before = TimesScheduled(pid_);
         if (::kill(pid_, SIGCONT) != 0) return;
@@ -274,12 +276,13 @@ class SlowDown {
           std::this_thread::yield();
         }
         ++cycles_;
+        if (quit_ || cycles_ >= times || ::kill(pid_, SIGSTOP) != 0) return;
       }
     });
   }
   ~SlowDown() {
     quit_ = true;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     ::kill(pid_, SIGCONT);
   }
   SlowDown(const SlowDown &) = delete;
@@ -293,4 +296,126 @@ class SlowDown {
   std::atomic<bool> quit_{false};
   std::atomic<int> cycles_{0};
   std::thread thread_;
+};
+
+// A wine that fails once when told, for the helpers a session starts through it: a script
+// in front of the real wine that writes the number of every process it runs as into a log
+// (the helper's process, since the script becomes wine), and fails the next start as
+// `FailNext` says, the starts after that running wine as usual.
+class FailingWine {
+ public:
+  enum class Fault {
+    Spin,  // runs on without ever starting wine: a helper that never says it is ready
+    Exit,  // ends at once: a wine that gives up
+    Mute,  // runs wine with the helper cut off from us: it never says it is ready, never
+           // takes anything, and ends by itself once Wine has started in it (or when killed)
+  };
+
+  // The script and its files in `folder`.
+  explicit FailingWine(const QString &folder)
+      : script_(QDir(folder).filePath(QStringLiteral("failing-wine.sh"))),
+        fault_(QDir(folder).filePath(QStringLiteral("failing-wine.fault"))),
+        log_(QDir(folder).filePath(QStringLiteral("failing-wine.log"))) {
+    QDir().mkpath(folder);
+    QFile::remove(fault_);
+    QFile::remove(log_);
+    const QByteArray fault = "'" + QFile::encodeName(fault_) + "'", log = "'" + QFile::encodeName(log_) + "'";
+    const QByteArray taken = "'" + QFile::encodeName(fault_) + ".'$$";
+    QByteArray text = "#!/bin/sh\n";
+    text += "echo $$ >> " + log + "\n";
+    // The fault is taken in one step, so that the next start runs wine as usual even when
+    // this one is killed at once.
+    text += "mv " + fault + " " + taken + " 2>/dev/null && fault=$(cat " + taken + ") && rm -f " + taken + "\n";
+    text += "case \"$fault\" in\n";
+    text += "  spin) while :; do :; done ;;\n";
+    text += "  exit) exit 1 ;;\n";
+    text += "  mute) exec wine \"$@\" </dev/null >/dev/null ;;\n";
+    text += "esac\n";
+    text += "exec wine \"$@\"\n";
+    QFile script(script_);
+    ok_ = script.open(QIODevice::WriteOnly | QIODevice::Truncate) && script.write(text) == text.size();
+    script.close();
+    ok_ = ok_ && script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  }
+  FailingWine(const FailingWine &) = delete;
+  FailingWine &operator=(const FailingWine &) = delete;
+
+  bool Ok() const { return ok_; }
+  // The program to give the helper's options as their wine.
+  QString Program() const { return script_; }
+
+  // The next start fails as `fault` says.
+  bool FailNext(Fault fault) {
+    static const char *const words[] = {"spin", "exit", "mute"};
+    QFile f(fault_);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(words[int(fault)]) > 0;
+  }
+
+  // Whether the start told to fail has taken its fault (it fails as told from then on).
+  bool FaultTaken() const { return !QFile::exists(fault_); }
+
+  // The processes started through the script so far, in order.
+  std::vector<std::int64_t> Starts() const {
+    std::vector<std::int64_t> pids;
+    QFile f(log_);
+    if (!f.open(QIODevice::ReadOnly)) return pids;
+    for (const QByteArray &line : f.readAll().split('\n'))
+      if (!line.trimmed().isEmpty()) pids.push_back(line.trimmed().toLongLong());
+    return pids;
+  }
+
+ private:
+  QString script_, fault_, log_;
+  bool ok_ = false;
+};
+
+// When the system started a process, in clock ticks since boot; 0 when it is gone. With
+// the number it tells one process from a later one that got the same number.
+inline std::uint64_t ProcessStartTime(std::int64_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(") ");
+  // Field 22 of stat; the fields after the name begin with field 3, the state.
+  return close < 0 ? 0 : line.mid(close + 2).split(' ').value(19).toULongLong();
+}
+
+// The Wine server of a prefix killed (SIGKILL) as a crash ends it, while the object lives.
+// The Wine programs of the prefix lose it with it: some end, some live on asleep for good,
+// holding the display and whatever they inherited. So the ones running at the kill are
+// killed too when the object is destroyed (those that are still the same processes); the
+// programs that started after it have a server of their own and are left alone.
+class KilledWineServer {
+ public:
+  explicit KilledWineServer(const QString &prefix) {
+    const std::int64_t server = WineServerProcess(prefix);
+    if (server == 0) return;
+    const QByteArray marker = "WINEPREFIX=" + QFile::encodeName(prefix);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool number = false;
+      const qint64 pid = entry.toLongLong(&number);
+      if (!number || pid == QCoreApplication::applicationPid()) continue;
+      QFile env(QStringLiteral("/proc/%1/environ").arg(entry));
+      if (!env.open(QIODevice::ReadOnly) || !env.readAll().split('\0').contains(marker)) continue;
+      attached_.push_back({pid, ProcessStartTime(pid)});
+    }
+    if (::kill(static_cast<pid_t>(server), SIGKILL) != 0) return;
+    // Without running the program's events: it may be made from an event handler. The
+    // limit only ends a test that would otherwise hang.
+    const QDeadlineTimer deadline(120000);
+    while (!(killed_ = ProcessState(server) == 0 || ProcessState(server) == 'Z') && !deadline.hasExpired())
+      QThread::msleep(1);
+  }
+  ~KilledWineServer() {
+    for (const auto &[pid, started] : attached_)
+      if (started != 0 && ProcessStartTime(pid) == started) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  }
+  KilledWineServer(const KilledWineServer &) = delete;
+  KilledWineServer &operator=(const KilledWineServer &) = delete;
+
+  bool Killed() const { return killed_; }
+
+ private:
+  std::vector<std::pair<std::int64_t, std::uint64_t>> attached_;  // number and start time
+  bool killed_ = false;
 };

@@ -358,6 +358,11 @@ std::vector<std::string> Texts(const TestPeer &peer) {
   return texts;
 }
 
+// The texts from the `first` on: what arrived since so many had.
+std::vector<std::string> Since(const std::vector<std::string> &texts, size_t first) {
+  return {texts.begin() + std::ptrdiff_t(std::min(first, texts.size())), texts.end()};
+}
+
 // A helper stopped between two transfers (SIGSTOP: it neither answers nor ends) has taken
 // nothing: it is ended and a new helper carries the transfer, inside the send's limit and
 // a start of the helper, and Turbo HAMLOG and Dralo each get the text once. The new
@@ -448,29 +453,26 @@ TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
 // A helper that fails before its first command has taken nothing, and is replaced once:
 // the kept helper stopped (SIGSTOP: it neither answers nor ends) after it said it was ready
 // or while it was still starting, and, the kept one killed, the helper that the transfer
-// itself starts, stopped as soon as it runs (before Wine runs in it) or while Wine starts in
-// it, or spinning without ever saying it is ready. A stopped helper is ended once it has been
-// stopped for the take limit, not given the start allowance, and a new helper carries the
-// transfer within the send's limit and a start of the helper; a spinning one looks busy and
-// is given up at the cap, not before, and a new helper carries the transfer within one start
-// allowance of that. Turbo HAMLOG and Dralo each get the text once. The helpers run through
-// a wine that spins instead when it is told to, once.
+// itself starts: stopped as soon as it runs (before Wine runs in it) or while Wine starts in
+// it, spinning without ever saying it is ready, or ending before it says so (its wine
+// exiting at once, the helper killed a few milliseconds after its start, or ending by itself
+// once Wine has started in it). A stopped helper is ended once it has been stopped for the
+// take limit, not given the start allowance, and one that ended is not waited for; a new
+// helper carries the transfer within the send's limit and a start of the helper. A spinning
+// one looks busy and is given up at the cap, not before, and a new helper carries the
+// transfer within one start allowance of that. The transfer starts one helper in place of
+// the one that failed, no more, and Turbo HAMLOG and Dralo each get the text once. The
+// helpers run through a wine that fails once when told to.
 TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
   SKIP_WITHOUT_WINE();
   TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_UNUSED")), QStringLiteral("Hamlogw.exe"),
                   {QStringLiteral("--reply"), QStringLiteral("sync")});
   TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloUnused")), QStringLiteral("Dralo.exe"));
   ASSERT_TRUE(hamlog.Ready() && dralo.Ready());
-  const QString spinOnce = Session().Path(QStringLiteral("spin-once"));
-  const QString spinningWine = Session().Path(QStringLiteral("spinning-wine.sh"));
-  QFile script(spinningWine);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nif rm \"" + QFile::encodeName(spinOnce) +
-               "\" 2>/dev/null; then while :; do :; done; fi\nexec wine \"$@\"\n");
-  script.close();
-  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+  FailingWine wine(Session().Path(QStringLiteral("failing-wine")));
+  ASSERT_TRUE(wine.Ok());
   PeerMessengerOptions options = HelperOptions();
-  options.wineProgram = spinningWine;
+  options.wineProgram = wine.Program();
   options.startMs = 4000;  // a start takes well under a second here; the spinning helper waits out the cap
   const qint64 allowance = kPeerHelperAnswerMs + options.startMs;
 
@@ -484,25 +486,40 @@ TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
   }
   const qint64 start = clock.elapsed();
 
-  enum class Fault { KeptStoppedReady, KeptStoppedStarting, StoppedAtOnce, StoppedInWine, Spinning };
+  // What the test does to the failing helper; the kept one unless it says "transfer's".
+  enum class Fault {
+    KeptStoppedReady,     // stopped after it said it was ready
+    KeptStoppedStarting,  // stopped while it starts
+    StoppedAtOnce,        // the transfer's, stopped as soon as it runs
+    StoppedInWine,        // the transfer's, stopped once Wine runs in it
+    ThroughWine,          // the transfer's, failing through its wine (`wineFault`)
+  };
+  const std::optional<FailingWine::Fault> none, spin = FailingWine::Fault::Spin, exits = FailingWine::Fault::Exit,
+                                                mute = FailingWine::Fault::Mute;
   const struct {
     const char *what;
     Fault fault;
-    qint64 givenUpAt;  // when the failing helper is given up, from the transfer's start
+    std::optional<FailingWine::Fault> wineFault;
+    int killAfterMs;   // killed this long after it is first seen running; -1: not killed
+    qint64 givenUpAt;  // when it is given up, from the transfer's start; -1: once it ends
     const char *remarks;
   } cases[] = {
-      {"the kept helper stopped after it said it was ready", Fault::KeptStoppedReady, kPeerHelperAnswerMs,
+      {"the kept helper stopped after it said it was ready", Fault::KeptStoppedReady, none, -1, kPeerHelperAnswerMs,
        "%/8 札幌市#0101%"},
-      {"the kept helper stopped while it starts", Fault::KeptStoppedStarting, kPeerHelperAnswerMs,
+      {"the kept helper stopped while it starts", Fault::KeptStoppedStarting, none, -1, kPeerHelperAnswerMs,
        "%/1 千代田区#100101%"},
-      {"the transfer's helper stopped as soon as it runs", Fault::StoppedAtOnce, kPeerHelperAnswerMs,
+      {"the transfer's helper stopped as soon as it runs", Fault::StoppedAtOnce, none, -1, kPeerHelperAnswerMs,
        "%/3 大阪市北区#2702%"},
-      {"the transfer's helper stopped while Wine starts in it", Fault::StoppedInWine, kPeerHelperAnswerMs,
+      {"the transfer's helper stopped while Wine starts in it", Fault::StoppedInWine, none, -1, kPeerHelperAnswerMs,
        "%/0 横浜市#1101%"},
-      {"the transfer's helper spinning, never ready", Fault::Spinning, allowance + kPeerHelperSlowMs,
+      {"the transfer's helper spinning, never ready", Fault::ThroughWine, spin, -1, allowance + kPeerHelperSlowMs,
        "%/9 金沢市#1201%"},
+      {"the transfer's helper ending at once, its wine exiting", Fault::ThroughWine, exits, -1, -1, "%/2 静岡市#1801%"},
+      {"the transfer's helper killed 5 ms after its start", Fault::ThroughWine, mute, 5, -1, "%/4 仙台市#0601%"},
+      {"the transfer's helper killed 40 ms after its start", Fault::ThroughWine, mute, 40, -1, "%/5 高松市#3601%"},
+      {"the transfer's helper ending by itself before it is ready", Fault::ThroughWine, mute, -1, -1,
+       "%/6 福岡市#4001%"},
   };
-  std::vector<std::string> toHamlog, toDralo;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     auto session = std::make_shared<PeerHelperSession>();
@@ -523,21 +540,35 @@ TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
         ASSERT_TRUE(WaitUntil([&] { return session->HelperProcessId() == 0; }));
       }
     }
-    if (c.fault == Fault::Spinning) {
-      QFile spinNext(spinOnce);
-      ASSERT_TRUE(spinNext.open(QIODevice::WriteOnly));
+    const bool keptFails = failing != 0;
+    const size_t toHamlog = Texts(hamlog).size(), toDralo = Texts(dralo).size();
+    if (c.wineFault) {
+      ASSERT_TRUE(wine.FailNext(*c.wineFault));
     }
+    const size_t startsBefore = wine.Starts().size();
 
     // Unless the kept helper fails, the one the transfer starts does; the next one is its
-    // replacement.
-    qint64 givenUpAt = -1;
+    // replacement. One that fails by its wine alone may end before it is ever seen here.
+    const bool watched = keptFails || c.fault != Fault::ThroughWine || *c.wineFault == spin || c.killAfterMs >= 0;
+    qint64 givenUpAt = -1, seenAt = -1;
+    bool killed = false;
+    std::set<std::int64_t> seen;  // the helpers seen running during the transfer
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       const std::int64_t helper = session->HelperProcessId();
+      if (helper != 0) seen.insert(helper);
+      if (!watched) return;
       if (failing == 0 && helper != 0) {
         if (c.fault == Fault::StoppedInWine && ProcessName(helper) != "kestova_peer.ex") return;
         failing = helper;
-        if (c.fault != Fault::Spinning) ::kill(static_cast<pid_t>(helper), SIGSTOP);
+        seenAt = clock.elapsed();
+        if (c.fault != Fault::ThroughWine) ::kill(static_cast<pid_t>(helper), SIGSTOP);
+      } else if (failing != 0 && c.killAfterMs >= 0 && !killed && helper == failing) {
+        // Once it has taken its fault: it never says it is ready, and the next start
+        // runs as usual.
+        if (clock.elapsed() - seenAt < c.killAfterMs || !wine.FaultTaken()) return;
+        ::kill(static_cast<pid_t>(helper), SIGKILL);
+        killed = true;
       } else if (failing != 0 && givenUpAt < 0 && helper != failing) {
         givenUpAt = clock.elapsed();
       }
@@ -549,22 +580,38 @@ TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
         DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     watch.stop();
-    QFile::remove(spinOnce);
-    toHamlog.push_back(transfer.texts.remarks);
-    toDralo.push_back(S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0'));
 
-    ASSERT_NE(failing, 0);
+    // The helpers the transfer started, seen running or named by their wine (one stopped
+    // as soon as it runs has not yet named itself, one whose wine exits at once may never be
+    // seen): the replacement, after the failing one when that was the transfer's own.
+    const std::vector<std::int64_t> starts = wine.Starts();
+    const std::vector<std::int64_t> logged(starts.begin() + std::ptrdiff_t(startsBefore), starts.end());
+    std::set<std::int64_t> started(logged.begin(), logged.end());
+    started.insert(seen.begin(), seen.end());
+    if (keptFails) started.erase(failing);
+    if (!watched) failing = logged.empty() ? 0 : logged[0];
+    EXPECT_EQ(started.size(), keptFails ? 1u : 2u);
+    EXPECT_TRUE(keptFails || started.count(failing));
+    const std::int64_t replacement = session->HelperProcessId();
+    EXPECT_TRUE(replacement != failing && started.count(replacement));
+    if (c.killAfterMs >= 0) {
+      EXPECT_TRUE(killed);
+    }
     EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
     EXPECT_EQ(out.dralo, PeerSendStatus::Sent);
     EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
-    EXPECT_GE(givenUpAt, c.givenUpAt);                        // not taken for a dead one before
-    EXPECT_LT(givenUpAt, c.givenUpAt + kPeerHelperAnswerMs);  // nor waited for longer
-    EXPECT_LT(waited, c.givenUpAt + allowance);               // the new helper within one start allowance
-    if (c.fault != Fault::Spinning) EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+    if (c.givenUpAt >= 0) {
+      EXPECT_GE(givenUpAt, c.givenUpAt);                        // not taken for a dead one before
+      EXPECT_LT(givenUpAt, c.givenUpAt + kPeerHelperAnswerMs);  // nor waited for longer
+      EXPECT_LT(waited, c.givenUpAt + allowance);               // the new helper within one start allowance
+    }
+    if (c.wineFault != spin) {
+      EXPECT_LT(waited, options.timeoutMs + start) << "start " << start;
+    }
     EXPECT_EQ(ProcessState(failing), 0);  // ended, not left stopped or spinning
-    EXPECT_NE(session->HelperProcessId(), 0);
-    EXPECT_EQ(Texts(hamlog), toHamlog);
-    EXPECT_EQ(Texts(dralo), toDralo);
+    EXPECT_EQ(Since(Texts(hamlog), toHamlog), std::vector<std::string>{transfer.texts.remarks});
+    EXPECT_EQ(Since(Texts(dralo), toDralo),
+              std::vector<std::string>{S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0')});
   }
 }
 
@@ -637,6 +684,91 @@ TEST(PeerWine, StoppedWineServerHoldsATransferForOneStartAllowanceAtMost) {
   }
 }
 
+// A Wine server that ends (killed, as a crash ends it) takes the Wine programs of its prefix
+// with it: the windows of Turbo HAMLOG and Dralo are gone, and a helper that was connected
+// to it gets nowhere, though it may live on. One that had taken a send when the server
+// ended is given up at the take limit, as one whose server is stopped, not at the send's
+// own limit, and the send is not given again: it may have arrived (here it has), and Dralo,
+// whose window went with the server, is not running. A helper that waits between two
+// transfers when its server ends is started again before it is given the next. With Turbo
+// HAMLOG and Dralo started again, on a new server, the next transfer reaches them, once.
+TEST(PeerWine, EndedWineServerIsNoticedAtTheTakeLimit) {
+  SKIP_WITHOUT_WINE();
+  const PeerMessengerOptions options = HelperOptions();
+  const struct {
+    const char *what;
+    bool duringSend;    // ended while Turbo HAMLOG handles the text, else before the next transfer
+    bool nextToHamlog;  // the next transfer goes to Turbo HAMLOG too, else to Dralo alone
+  } cases[] = {
+      {"the server ended while Turbo HAMLOG handles the text", true, true},
+      {"the server ended while the helper waits between transfers", false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // Turbo HAMLOG takes its time over a text, so that the server ends while it has it.
+    const auto startPeers = [](std::unique_ptr<TestPeer> &hamlog, std::unique_ptr<TestPeer> &dralo) {
+      hamlog.reset();
+      dralo.reset();
+      hamlog = std::make_unique<TestPeer>(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_LOST")),
+                                          QStringLiteral("Hamlogw.exe"),
+                                          QStringList{QStringLiteral("--hang-ms"), QStringLiteral("3000")});
+      dralo = std::make_unique<TestPeer>(kDraloWindowClass, Session().Path(QStringLiteral("DraloLost")),
+                                         QStringLiteral("Dralo.exe"));
+      return hamlog->Ready() && dralo->Ready();
+    };
+    std::unique_ptr<TestPeer> hamlog, dralo;
+    ASSERT_TRUE(startPeers(hamlog, dralo));
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+    const std::int64_t kept = session->HelperProcessId();
+
+    std::unique_ptr<KilledWineServer> server;
+    if (c.duringSend) {
+      QElapsedTimer clock;
+      qint64 endedAt = -1, givenUpAt = -1;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!server && !hamlog->Messages().empty()) {
+          server = std::make_unique<KilledWineServer>(Session().Prefix());
+          endedAt = clock.elapsed();
+        } else if (server && givenUpAt < 0 && session->HelperProcessId() != kept) {
+          givenUpAt = clock.elapsed();
+        }
+      });
+      watch.start(1);
+      const Transfer held("%/8 札幌市#0101%", hamlog->Folder(), true);
+      clock.start();
+      const SheetTransferOutcome out = DeliverSheetTransfer(held.texts, held.targets, PeerMessenger(options, session));
+      watch.stop();
+      ASSERT_TRUE(server && server->Killed());
+      EXPECT_EQ(out.hamlog, PeerSendStatus::Unconfirmed);
+      EXPECT_EQ(out.dralo, PeerSendStatus::NotRunning);
+      EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGへ届いていないかもしれません（送信中に中断）"));
+      ASSERT_GE(givenUpAt, 0);
+      EXPECT_LT(givenUpAt - endedAt, 2 * kPeerHelperAnswerMs);  // the send's own limit, with its margin, is 8 s
+      EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{held.texts.remarks}));
+      EXPECT_TRUE(Texts(*dralo).empty());
+    } else {
+      server = std::make_unique<KilledWineServer>(Session().Prefix());
+      ASSERT_TRUE(server->Killed());
+    }
+
+    ASSERT_TRUE(startPeers(hamlog, dralo));
+    Transfer next("%/1 千代田区#100101%", hamlog->Folder(), true);
+    next.targets.inhibitHamlog = !c.nextToHamlog;
+    const SheetTransferOutcome sent = DeliverSheetTransfer(next.texts, next.targets, PeerMessenger(options, session));
+    EXPECT_EQ(sent.hamlog, c.nextToHamlog ? std::optional(PeerSendStatus::Sent) : std::nullopt);
+    EXPECT_EQ(sent.dralo, PeerSendStatus::Sent);
+    EXPECT_TRUE(sent.statusText.isEmpty()) << sent.statusText.toStdString();
+    EXPECT_EQ(Texts(*hamlog),
+              c.nextToHamlog ? std::vector<std::string>{next.texts.remarks} : std::vector<std::string>{});
+    EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0')}));
+    EXPECT_NE(session->HelperProcessId(), kept);
+    EXPECT_EQ(ProcessState(kept), 0);  // ended, not left without its server
+  }
+}
+
 // A helper slowed down (stopped and let go again and again, as a loaded machine slows it,
 // only harder) but working is not taken for a stopped one: past the limits that a stopped
 // helper gets, the same helper lists the windows and carries the transfer, and Turbo
@@ -654,14 +786,19 @@ TEST(PeerWine, SlowHelperIsWaitedForAndNotReplaced) {
   const PeerMessenger messenger(HelperOptions(), session);
   const int pause = kPeerHelperAnswerMs / 3;
 
-  QElapsedTimer clock;
-  clock.start();
+  // The helper is stopped before each call begins, so that the call is slowed from its
+  // first step, however late the machine lets the slowing thread run.
   std::optional<std::vector<PeerWindow>> windows;
+  qint64 listing = 0;
   {
     const SlowDown slow(helper, pause, 6);
+    ASSERT_EQ(ProcessState(helper), 'T');
+    QElapsedTimer clock;
+    clock.start();
     windows = messenger.FindWindows(kHamlogWindowClass);
+    listing = clock.elapsed();
   }
-  EXPECT_GT(clock.elapsed(), kPeerHelperAnswerMs);
+  EXPECT_GT(listing, kPeerHelperAnswerMs);
   EXPECT_EQ(Listed(windows), 1);
   EXPECT_EQ(session->HelperProcessId(), helper);
 
@@ -669,6 +806,7 @@ TEST(PeerWine, SlowHelperIsWaitedForAndNotReplaced) {
   SheetTransferOutcome out;
   {
     const SlowDown slow(helper, pause, 6);
+    ASSERT_EQ(ProcessState(helper), 'T');
     out = DeliverSheetTransfer(transfer.texts, transfer.targets, messenger);
   }
   EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
