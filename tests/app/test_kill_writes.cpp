@@ -151,6 +151,16 @@ std::string StartShows(const QString &program) {
   return line;
 }
 
+// Tells a victim waiting at "ready" to go on, and waits for its end: its status, and in
+// `output` what it wrote until then.
+int GoAndWait(const Child &victim, std::string &output) {
+  if (write(victim.in, "go\n", 3) != 3) return -1;
+  close(victim.in);
+  output = ReadAll(victim.out);
+  close(victim.out);
+  return Wait(victim.pid);
+}
+
 // One more save of `writer` into `folder` with nothing in its way ("again"): true when it
 // ran to its end and says it saved; `said` gets what it wrote.
 bool SaveAgain(const char *writer, const std::string &folder, std::string &said) {
@@ -366,11 +376,8 @@ TEST(CacheKillTest, AKillInsideTheQsoRowsIsRefusedUntilTheNextSave) {
   ASSERT_GT(victim.pid, 0);
   KillOnExit guard{victim.pid};
   ASSERT_EQ(ReadLine(victim.out), "ready");
-  ASSERT_EQ(write(victim.in, "go\n", 3), 3);
-  close(victim.in);
-  const std::string output = ReadAll(victim.out);
-  close(victim.out);
-  const int status = Wait(victim.pid);
+  std::string output;
+  const int status = GoAndWait(victim, output);
   guard.pid = -1;
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status << "\n" << output;
 
@@ -510,11 +517,8 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   while (!line.empty() && line != "ready");
   ASSERT_EQ(line, "ready") << c.writer;
   const std::map<QString, QByteArray> before = FilesBelow(live);
-  ASSERT_EQ(write(victim.in, "go\n", 3), 3);
-  close(victim.in);
-  const std::string output = ReadAll(victim.out);
-  close(victim.out);
-  const int status = Wait(victim.pid);
+  std::string output;
+  const int status = GoAndWait(victim, output);
   guard.pid = -1;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
