@@ -45,12 +45,12 @@
 // saving anything.
 // Contents A and B of a file are mostly of equal size, so that only the content tells
 // them apart.
-#include "../tests/EventWait.h"
 #include "AppData.h"
 #include "AppWindows.h"
 #include "BootCache.h"
 #include "ColourPage.h"
 #include "Cp932.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
 #include "HamlogGen.h"
