@@ -178,6 +178,19 @@ void FillCache(CacheContent &c, int version) {
 
 bool PrepareData(const QString &folder);
 
+// The data folder a start reads the cache from, with the working copies an import of
+// its copies left (so that a start keeps the tables the cache restores).
+bool PrepareCacheData(const QString &folder) {
+  if (!PrepareData(folder)) return false;
+  const QString data = folder + QStringLiteral("/KESTOVA_DATA");
+  for (const auto &[copy, work] : {std::pair{"HAMLOG.hdb", "hamlog.dbf"}, std::pair{"HAMLOG.mst", "hammst.dbf"}}) {
+    const QString workPath = data + QLatin1Char('/') + QLatin1String(work);
+    if (!QFileInfo::exists(workPath) && !CopyFileKeepTime(data + QLatin1Char('/') + QLatin1String(copy), workPath))
+      return false;
+  }
+  return true;
+}
+
 bool WriteCache(const QString &folder, int version) {
   static CacheContent contents[2];
   static bool filled = false;
@@ -187,16 +200,9 @@ bool WriteCache(const QString &folder, int version) {
     filled = true;
   }
   CacheContent &c = contents[version];
-  // The data folder a start reads the cache from, with the working copies an import of
-  // its copies left (so that a start keeps the tables the cache restores); the cache
-  // records the copies, as the close does.
-  if (!PrepareData(folder)) return false;
+  // The cache records the copies, as the close does.
+  if (!PrepareCacheData(folder)) return false;
   const QString data = folder + QStringLiteral("/KESTOVA_DATA");
-  for (const auto &[copy, work] : {std::pair{"HAMLOG.hdb", "hamlog.dbf"}, std::pair{"HAMLOG.mst", "hammst.dbf"}}) {
-    const QString workPath = data + QLatin1Char('/') + QLatin1String(work);
-    if (!QFileInfo::exists(workPath) && !CopyFileKeepTime(data + QLatin1Char('/') + QLatin1String(copy), workPath))
-      return false;
-  }
   c.content.sources = CurrentBootCacheSources(data);
   beforeWrite(1000);  // room for the settings file, not for the QSO rows
   QString failed;
@@ -547,6 +553,9 @@ int main(int argc, char **argv) {
   // Each reference is written twice, as a write that replaces a file of its own
   // content: an SPC file's backup is then that content too.
   QElapsedTimer timer;
+  // The cache writer's data folder is the user's, there before any save: a kill in the
+  // middle of copying the logbook would otherwise leave a folder no start can read.
+  if (name == "bootcache" && !PrepareCacheData(live)) return 1;
   if (references) {
     for (const QString &f : refs) QDir().mkpath(f);
     if (!write(refs[0], 0) || !write(refs[0], 0) || !write(refs[1], 1)) return 1;
