@@ -7,7 +7,7 @@
 #include "ProgressPhase.h"
 #include "QsoList.h"
 #include "SideBySide.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
@@ -245,7 +245,7 @@ size_t DetectParts(int n) {
 }  // namespace
 
 DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, RowTexts &reshape1, RowTexts &reshape2,
-                                   const TallyHooks &hooks) {
+                                   const StepHooks &hooks) {
   DetectResult result;
   const int n = store.Count();
   reshape1.Reset(static_cast<size_t>(n));

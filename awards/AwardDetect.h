@@ -17,7 +17,7 @@
 #include <vector>
 
 class QsoList;
-struct TallyHooks;
+struct StepHooks;
 
 struct ReferenceMatch {
   bool recognised = false;
@@ -67,4 +67,4 @@ struct DetectResult {
 // the two work lists with the Remarks of the examined rows (one entry per QSO row).
 // Rows that are not candidates keep their key and flag.
 DetectResult DetectAwardReferences(QsoList &store, const DetectOptions &options, RowTexts &reshape1, RowTexts &reshape2,
-                                   const TallyHooks &hooks);
+                                   const StepHooks &hooks);

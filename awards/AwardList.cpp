@@ -112,7 +112,7 @@ int ModeClass(std::string_view mode) {
 }
 
 bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const AwardListOptions &options,
-                        const TallyRunState &tally, AwardListResult &list, const TallyHooks &hooks) {
+                        const TallyRunState &tally, AwardListResult &list, const StepHooks &hooks) {
   std::vector<uint32_t> keyed;
   for (int r = 0; r < qsos.Count() && qsos.GetRow(r).AwardKey() != 0; ++r) keyed.push_back(static_cast<uint32_t>(r));
   return BuildAwardListText(qsos, keyed, definitions, options, tally, list, hooks);
@@ -120,7 +120,7 @@ bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const
 
 bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed, DefinitionStore &definitions,
                         const AwardListOptions &options, const TallyRunState &tally, AwardListResult &list,
-                        const TallyHooks &hooks) {
+                        const StepHooks &hooks) {
   const int n = qsos.Count();
   if (n == 0) return false;
   const int m = static_cast<int>(keyed.size());

@@ -65,8 +65,8 @@ int ModeClass(std::string_view mode);
 // definition rows worked. False, and `list` unchanged, when the store has no rows.
 bool BuildAwardListText(const QsoList &qsos, const std::vector<uint32_t> &keyed, DefinitionStore &definitions,
                         const AwardListOptions &options, const TallyRunState &tally, AwardListResult &list,
-                        const TallyHooks &hooks = {});
+                        const StepHooks &hooks = {});
 // The same over a store sorted by award key (QsoList::SortByAwardKey): its rows up to
 // the first without a key.
 bool BuildAwardListText(const QsoList &qsos, DefinitionStore &definitions, const AwardListOptions &options,
-                        const TallyRunState &tally, AwardListResult &list, const TallyHooks &hooks = {});
+                        const TallyRunState &tally, AwardListResult &list, const StepHooks &hooks = {});

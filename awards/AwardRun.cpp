@@ -35,7 +35,7 @@ struct PassBuffers {
 // where they are: only the keyed rows are put in award-key order, for the list. Any
 // other store is sorted as the list needs it, by number and then by award key.
 void RunPass(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally, const AwardSheetOptions &options,
-             DefinitionKind kind, const std::string &tallyStatus, const TallyHooks &hooks, PassBuffers &buffers,
+             DefinitionKind kind, const std::string &tallyStatus, const StepHooks &hooks, PassBuffers &buffers,
              bool &rowsMoved) {
   const bool award = kind == DefinitionKind::Award;
   DetectAwardReferences(qsos, PassDetectOptions(kind, options, tally), state.reshapeTexts1, state.reshapeTexts2, hooks);
@@ -67,7 +67,7 @@ void RunPass(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &ta
 }  // namespace
 
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
-                    const AwardSheetOptions &options, const std::string &tallyStatus, const TallyHooks &hooks) {
+                    const AwardSheetOptions &options, const std::string &tallyStatus, const StepHooks &hooks) {
   PassBuffers buffers;
   bool rowsMoved = false;
   RunPass(qsos, state, tally, options, DefinitionKind::Award, tallyStatus, hooks, buffers, rowsMoved);

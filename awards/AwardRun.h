@@ -33,4 +33,4 @@ DetectOptions PassDetectOptions(DefinitionKind kind, const AwardSheetOptions &op
 // leaves it) do not move at all. After it reshapeTexts1/2 hold the road-station pass's
 // entries and the two list texts are ready for BuildAwardSheet.
 void RunAwardPasses(QsoList &qsos, DefinitionSheetState &state, const TallyRunState &tally,
-                    const AwardSheetOptions &options, const std::string &tallyStatus, const TallyHooks &hooks = {});
+                    const AwardSheetOptions &options, const std::string &tallyStatus, const StepHooks &hooks = {});

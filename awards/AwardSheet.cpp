@@ -140,7 +140,7 @@ void WrapSheetLines(std::vector<std::string> &lines, const WrapOptions &options)
 
 AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions &options, const TallyItems &places,
                            const TallyItems &daily, const QsoList &qsos, const TallyRunState &tally,
-                           const TallyHooks &hooks) {
+                           const StepHooks &hooks) {
   AwardSheet sheet;
   state.unworkedAwardText.clear();
   state.unworkedRoadStationText.clear();

@@ -8,7 +8,7 @@
 #include "AwardState.h"
 #include "NotOperated.h"
 #include "PlaceSection.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 #include <QDate>
@@ -54,7 +54,7 @@ std::pair<int, int> AppendUnworkedPlaces(DefinitionSheetState &state, int prefec
 // listed twice counts once.
 AwardSheet BuildAwardSheet(DefinitionSheetState &state, const AwardSheetOptions &options, const TallyItems &places,
                            const TallyItems &daily, const QsoList &qsos, const TallyRunState &tally,
-                           const TallyHooks &hooks = {});
+                           const StepHooks &hooks = {});
 
 // "%s:%d/%d(%d%%)/RS:%d/%d(%d%%)/JCCG:%d/%d(%d%%)"; a percentage rounds half up and is
 // 0 for a total of 0.

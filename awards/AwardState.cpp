@@ -11,7 +11,7 @@ DefinitionSheetState::DefinitionSheetState() {
 std::string AwardNoQsoHeading() { return ShiftJisText("アワード ( 交信なし)\r\n"); }
 std::string RoadStationNoQsoHeading() { return ShiftJisText("道の駅   ( 交信なし)\r\n"); }
 
-void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress, const TallyHooks &hooks) {
+void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress, const StepHooks &hooks) {
   if (kind == DefinitionKind::Award)
     IndexStore(state.awards, withProgress, hooks);
   else
@@ -30,9 +30,9 @@ void SortRoadStationListByKey(DefinitionSheetState &state) { SortStoreByKey(stat
 bool ResortAwardList(DefinitionSheetState &state) { return ResortStore(state.awards); }
 bool ResortRoadStationList(DefinitionSheetState &state) { return ResortStore(state.roadStations); }
 
-void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
+void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const StepHooks &hooks) {
   // `report` gives the stage, end percentage and phase of the progress; stage 0 reports none.
-  const auto reset = [](DefinitionStore &store, int prefecture, const TallyHooks &h, ProgressReport report) {
+  const auto reset = [](DefinitionStore &store, int prefecture, const StepHooks &h, ProgressReport report) {
     RestoreRowOrder(store);
     const PrefIndexSlot *slot = store.index.Slot(ByKey, prefecture);
     if (!slot) return;
@@ -63,7 +63,7 @@ void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choi
   }
 }
 
-void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks) {
+void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice, const StepHooks &hooks) {
   state.awardList = AwardListResult{AwardNoQsoHeading(), 0};
   state.roadStationList = AwardListResult{RoadStationNoQsoHeading(), 0};
   state.awards.sortColumn = McsvRow::kRowColumn;

@@ -7,7 +7,7 @@
 #include "AwardText.h"
 #include "DefinitionStore.h"
 #include "NotOperated.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +48,7 @@ std::string RoadStationNoQsoHeading();
 
 // The award places, or else the road stations.
 void IndexDefinitions(DefinitionSheetState &state, DefinitionKind kind, bool withProgress,
-                      const TallyHooks &hooks = {});
+                      const StepHooks &hooks = {});
 // The award places or the road stations; a value of neither kind does nothing.
 void ClearPrefectureIndexes(DefinitionSheetState &state, DefinitionKind kind);
 // By `Key`, 番号, 枝番; the start-up cache sorts so before it saves, with the sort
@@ -65,6 +65,6 @@ bool ResortRoadStationList(DefinitionSheetState &state);
 // the rows of the chosen prefectures (CheckBox50 with Edit24, CheckBox1 with
 // PrefectureSelection) are marked not worked.
 void PrepareDefinitionsForTally(DefinitionSheetState &state, const NotOperatedChoice &choice,
-                                const TallyHooks &hooks = {});
+                                const StepHooks &hooks = {});
 // Marks the definition rows of the chosen prefectures not worked.
-void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const TallyHooks &hooks = {});
+void ResetWorkedFlags(DefinitionSheetState &state, const NotOperatedChoice &choice, const StepHooks &hooks = {});

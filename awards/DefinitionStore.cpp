@@ -95,7 +95,7 @@ bool ResortStore(DefinitionStore &store) {
   return true;
 }
 
-void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hooks, bool awardReload) {
+void IndexStore(DefinitionStore &store, bool withProgress, const StepHooks &hooks, bool awardReload) {
   const bool award = store.kind == DefinitionKind::Award;
   ClearStoreIndex(store);
   store.sortColumn = McsvRow::kKeyColumn;

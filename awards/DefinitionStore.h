@@ -8,7 +8,7 @@
 #pragma once
 
 #include "McsvRow.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +58,7 @@ int RowPrefecture(const McsvRow &row);
 // `Sort 番枝`. Rows equal in `Key`, 番号 and 枝番 keep their order of the store
 // (stable sort). With progress it reports once per prefecture; awardReload picks the
 // end percentage of the reload button.
-void IndexStore(DefinitionStore &store, bool withProgress, const TallyHooks &hooks = {}, bool awardReload = false);
+void IndexStore(DefinitionStore &store, bool withProgress, const StepHooks &hooks = {}, bool awardReload = false);
 // Releases every slot's entries (the sort columns stay). Harmless on an empty table.
 void ClearStoreIndex(DefinitionStore &store);
 // By `Key`, then 番号, then 枝番 (ASCII letters compared without case); stable.

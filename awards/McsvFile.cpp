@@ -201,7 +201,7 @@ McsvRow ParseDefinitionLine(std::string_view line, size_t rowsBefore) {
 }
 
 DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QString &fileName,
-                                                const TallyHooks &hooks) {
+                                                const StepHooks &hooks) {
   DefinitionLoadResult result;
   const QString relative = QStringLiteral("KESTOVA_DATA/") + fileName;
   const QString shown = NativeName(relative);
@@ -260,7 +260,7 @@ bool SingleAwardAllowed(const QString &path) {
 }
 
 AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path, const std::string &symbol,
-                                     const TallyHooks &hooks, bool reloadActive) {
+                                     const StepHooks &hooks, bool reloadActive) {
   AwardLoadResult result;
   result.symbol = symbol;
   result.rows = static_cast<int>(store.rows.size());

@@ -10,7 +10,7 @@
 
 #include "DefinitionStore.h"
 #include "McsvRow.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 #include <QString>
 #include <string>
@@ -56,7 +56,7 @@ struct DefinitionLoadResult {
 // (the settings' road-station file name). On success replaces the rows and the raw
 // lines and indexes them (with progress).
 DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QString &fileName,
-                                                const TallyHooks &hooks = {});
+                                                const StepHooks &hooks = {});
 
 struct AwardLoadResult : DefinitionLoadResult {
   std::string symbol;               // the symbol used: a single-award file names its own
@@ -67,7 +67,7 @@ struct AwardLoadResult : DefinitionLoadResult {
 // with "KESTOVA_" takes its symbol from its name. `reloadActive` selects the progress
 // figures of the reload button.
 AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path, const std::string &symbol,
-                                     const TallyHooks &hooks = {}, bool reloadActive = false);
+                                     const StepHooks &hooks = {}, bool reloadActive = false);
 
 // The symbol a single-award file names ("KESTOVA_PK_parks.mcsv" gives "PK",
 // "KESTOVA_P_parks.mcsv" gives "P"); empty when the name does not begin "KESTOVA_".

@@ -59,7 +59,7 @@ std::string PlaceName(std::string_view cell, bool suffixCut) {
 
 PlaceSection BuildPlaceSection(const TallyItems &placeRows, const TallyItems &daily, const QsoList &qsos,
                                const PlaceSectionOptions &options, bool jclusterMode, const QDateTime &tallyTime,
-                               const TallyHooks &hooks) {
+                               const StepHooks &hooks) {
   PlaceSection section;
   if (!options.on) return section;
 

@@ -4,7 +4,7 @@
 // reported it.
 #pragma once
 
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 #include <QDateTime>
@@ -35,4 +35,4 @@ struct PlaceSection {
 // lists end with their blank and total rows, which are not read.
 PlaceSection BuildPlaceSection(const TallyItems &places, const TallyItems &daily, const QsoList &qsos,
                                const PlaceSectionOptions &options, bool jclusterMode, const QDateTime &tallyTime,
-                               const TallyHooks &hooks = {});
+                               const StepHooks &hooks = {});

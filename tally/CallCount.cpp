@@ -131,7 +131,7 @@ bool InRecordNumberOrder(const QsoList &store) {
   return true;
 }
 
-void CountQsosPerCall(QsoList &store, const TallyHooks &hooks) {
+void CountQsosPerCall(QsoList &store, const StepHooks &hooks) {
   const int n = store.Count();
   if (n <= 0) return;
   if (!InRecordNumberOrder(store)) store.SortByColumnText(NUM);

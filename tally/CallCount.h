@@ -3,7 +3,7 @@
 // call, and which of them the row is (in row order).
 #pragma once
 
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 #include <string>
 #include <string_view>
@@ -33,4 +33,4 @@ bool InRecordNumberOrder(const QsoList &store);
 
 // Sorts the store by NUM (record-number order), numbers the rows "%7d" and writes
 // every row's QSOS. Expects at least one row (does nothing on an empty store).
-void CountQsosPerCall(QsoList &store, const TallyHooks &hooks = {});
+void CountQsosPerCall(QsoList &store, const StepHooks &hooks = {});

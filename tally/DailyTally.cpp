@@ -65,7 +65,7 @@ std::string StationNumber(std::string_view code, size_t slash) {
 std::string FormatOperatingTime(int minutes) { return Format("%6d:%02d", minutes / 60, minutes % 60); }
 
 void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state, TallyItems &daily,
-                     const TallyHooks &hooks) {
+                     const StepHooks &hooks) {
   daily.clear();
   state.BandTotals.fill(0);
   state.TallyTotal = 0;
@@ -204,7 +204,7 @@ std::optional<std::string> DailyTallyName(std::string_view codeCell, bool contes
   return name;
 }
 
-void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameIndex &names, const TallyHooks &hooks) {
+void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameIndex &names, const StepHooks &hooks) {
   // Every row of a code gets the same name: look each code up once.
   std::unordered_map<std::string, std::optional<std::string>> done;
   size_t i = 0;
@@ -228,7 +228,7 @@ void FillTotalCounts(TallyItem &total, const TallyRunState &state, long long hou
     total.SetNumber(TallyBandColumn + b, state.BandTotals[static_cast<size_t>(b)], TallyFormat::Count7);
 }
 
-void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks) {
+void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const StepHooks &hooks) {
   const size_t rows = daily.size();
   daily.emplace_back();  // the blank row
   TallyItem total;

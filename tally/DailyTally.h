@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PlaceCode.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 #include <optional>
@@ -28,7 +28,7 @@ struct DailyTallyOptions {
 // state.TallyTotal; adds to AwardRefCount and RoadStationRefCount; may set
 // ContestCodesSeen. Neither reorders the store nor touches other columns.
 void BuildDailyTally(QsoList &store, const DailyTallyOptions &options, TallyRunState &state, TallyItems &daily,
-                     const TallyHooks &hooks = {});
+                     const StepHooks &hooks = {});
 
 // The names of the places, gathered once per run: QTH names of the QTH master by code
 // (the first record of a code wins) and the road-station definition lines by
@@ -61,10 +61,10 @@ std::optional<std::string> DailyTallyName(std::string_view codeCell, bool contes
 
 // Writes the place name of every row of `daily`.
 void FillDailyTallyNames(TallyItems &daily, bool contestMode, const PlaceNameIndex &names,
-                         const TallyHooks &hooks = {});
+                         const StepHooks &hooks = {});
 
 // Rates of the rows, then the blank row and the total row "    計".
-void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const TallyHooks &hooks = {});
+void AddDailyTallyTotals(TallyItems &daily, const TallyRunState &state, const StepHooks &hooks = {});
 
 // Shared by both lists' totals. QSOs per hour over a time that is not 0:00 (shown
 // "%7.2f"); the total row's time "%6lld:%02lld", QSO count and band counts.

@@ -7,7 +7,7 @@
 #include "TallyTexts.h"
 
 void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                     const TallyHooks &hooks) {
+                     const StepHooks &hooks) {
   lists.places.clear();
   BuildDailyTally(store, inputs.daily, state, lists.daily, hooks);
   const NotOperatedChoice &choice = inputs.notOperated;
@@ -29,7 +29,7 @@ void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunStat
 }
 
 TallyClosing RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                           const TallyHooks &hooks) {
+                           const StepHooks &hooks) {
   if (store.Count() > 0) CountQsosPerCall(store, hooks);
   BuildTallyLists(store, inputs, state, lists, hooks);
   return {store.Count(), store.Count(), lists.DailyRowCount()};

@@ -8,7 +8,7 @@
 
 #include "DailyTally.h"
 #include "NotOperated.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 #include <QDate>
@@ -38,9 +38,9 @@ struct TallyLists {
 // BuildDailyTally, the places never operated, FillDailyTallyNames,
 // AddDailyTallyTotals, BuildPlaceTally, AddPlaceTallyTotals, RemovePlaceholderRows.
 void BuildTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                     const TallyHooks &hooks = {});
+                     const StepHooks &hooks = {});
 
 // The logbook road after the query: CountQsosPerCall when the store has rows, then
 // BuildTallyLists. Returns the closing status's values (every row of the store counted).
 TallyClosing RunTallyLists(QsoList &store, const TallyListInputs &inputs, TallyRunState &state, TallyLists &lists,
-                           const TallyHooks &hooks = {});
+                           const StepHooks &hooks = {});

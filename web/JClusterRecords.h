@@ -12,7 +12,7 @@
 
 class QsoList;
 class RoadStationDirectory;
-struct TallyHooks;
+struct StepHooks;
 
 enum class JClusterBounds { Whole, NoHead, NoTail };
 

@@ -90,12 +90,12 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
 }
 
 TallyClosing FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, int rows, TallyRunState &state,
-                                 TallyLists &lists, const TallyHooks &hooks) {
+                                 TallyLists &lists, const StepHooks &hooks) {
   state.ContestCodesSeen = false;
   state.ContestMode = inputs.contestMode;
 
   // The list builds report through the tail's own texts, not the logbook road's.
-  TallyHooks quiet;
+  StepHooks quiet;
   quiet.processMessages = hooks.processMessages;
 
   if (rows > 0) {

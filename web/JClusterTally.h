@@ -5,7 +5,7 @@
 // through the hooks and shows the lists it gets back.
 #pragma once
 
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyRun.h"
 
 #include <QString>
@@ -28,7 +28,7 @@ struct JClusterTallyInputs {
   bool contestMode = false;  // CheckBox41 "ｺﾝﾃｽﾄを区別して表示を行う"
 };
 
-struct JClusterTallyHooks : TallyHooks {
+struct JClusterTallyHooks : StepHooks {
   // `status` is written directly, every time (no tenth-call filter).
   // A warning with the single button OK.
   std::function<void(const QString &text)> warn;
@@ -63,7 +63,7 @@ JClusterTallyResult RunJClusterTally(QStringList &pageLines, QsoList &store, con
 // (no QTH-master places), over the `rows` reports read. Shows the closing status
 // " 集計完了 ..." and returns its values.
 TallyClosing FinishJClusterTally(QsoList &store, const JClusterTallyInputs &inputs, int rows, TallyRunState &state,
-                                 TallyLists &lists, const TallyHooks &hooks = {});
+                                 TallyLists &lists, const StepHooks &hooks = {});
 
 // What the window sets once the tail has run: everything that depends on whether the
 // store has rows (the first row selected, Button3 and the replace controls, Button10,

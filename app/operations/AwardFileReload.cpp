@@ -46,7 +46,7 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
     reports_.ShowStatus(QStringLiteral(" MCSVファイルを読み込み中..."), true);
     const AwardLoadResult load =
         LoadAwardDefinitions(definitions_.awards, request.awardFile, Cp932Encode(request.awardSymbol),
-                             reports_.StepHooks(StepReport::ProgressOnly), true);
+                             reports_.HooksFor(StepReport::ProgressOnly), true);
     result.status = load.status;
     const AwardFileShown shown = AwardFileShownAfter(load);
     result.awardSymbol = shown.awardSymbol;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "AwardRun.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 class QsoList;
@@ -36,7 +36,7 @@ struct AwardSheetTargets {
 class AwardSheetRun {
  public:
   // `hooks` report the steps (the progress panel and the status bar in the program).
-  explicit AwardSheetRun(TallyHooks hooks) : hooks_(std::move(hooks)) {}
+  explicit AwardSheetRun(StepHooks hooks) : hooks_(std::move(hooks)) {}
 
   // The quiet detection passes, when the run is due (the QSO list has rows or a
   // not-yet-operated choice is in force); false when it is not, with nothing changed.
@@ -47,5 +47,5 @@ class AwardSheetRun {
   QString BuildSheet(const AwardSheetRequest &request, AwardSheetTargets targets);
 
  private:
-  TallyHooks hooks_;
+  StepHooks hooks_;
 };

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 class OperationReports {
  public:
@@ -18,7 +18,7 @@ class OperationReports {
   virtual void ShowStatus(const QString &text, bool force) = 0;
   virtual void ProcessEvents() = 0;
   // The hooks of the logic's long steps over the three above.
-  virtual TallyHooks StepHooks(StepReport report) = 0;
+  virtual StepHooks HooksFor(StepReport report) = 0;
 
   virtual void ShowBusyCursor() = 0;
   virtual void RestoreCursor() = 0;

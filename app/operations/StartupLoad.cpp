@@ -135,7 +135,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
 
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
-  const TallyHooks hooks = reports_.StepHooks(StepReport::ProgressOnly);
+  const StepHooks hooks = reports_.HooksFor(StepReport::ProgressOnly);
   DefinitionSheetState &definitions = *data_.definitions;
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, DefinitionKind::RoadStation, false, hooks);

@@ -69,7 +69,7 @@ TallyResult TallyOperation::Run(const TallyRequest &request, TallyTargets target
   // Both definition lists back in `Row` order (its stages kPhaseTallyStart and
   // kPhaseTallyRoadStations); the places of the chosen prefectures are not worked until
   // this tally finds them.
-  PrepareDefinitionsForTally(targets.definitions, inputs.notOperated, reports_.StepHooks(StepReport::EveryTenthStatus));
+  PrepareDefinitionsForTally(targets.definitions, inputs.notOperated, reports_.HooksFor(StepReport::EveryTenthStatus));
   inputs.daily.remarks1 = request.remarks1;
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
   inputs.daily.code.awardSymbol = request.awardSymbol;
@@ -135,7 +135,7 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   }
 
   result.closing =
-      RunTallyLists(store, inputs, result.record, result.lists, reports_.StepHooks(StepReport::EveryTenthStatus));
+      RunTallyLists(store, inputs, result.record, result.lists, reports_.HooksFor(StepReport::EveryTenthStatus));
   host_.ShowStoreCount(store.Count());
   result.hasRows = store.Count() > 0;
   host_.ShowLists(result);
@@ -177,7 +177,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   road.contestMode = road.lists.daily.code.contestMode;
 
   JClusterTallyHooks hooks;
-  static_cast<TallyHooks &>(hooks) = reports_.StepHooks(StepReport::EveryStatus);
+  static_cast<StepHooks &>(hooks) = reports_.HooksFor(StepReport::EveryStatus);
   hooks.warn = [this](const QString &text) { reports_.Warn(text); };
   hooks.askYesNo = [this](const QString &text) { return reports_.AskYesNo(text); };
   QStringList noPage;

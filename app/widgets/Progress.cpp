@@ -222,8 +222,8 @@ void ProgressPanel::ShowStatusText(const QString &text, bool force) {
   LetEventsRun(false);
 }
 
-TallyHooks ProgressPanel::Hooks(StepReport report) {
-  TallyHooks hooks;
+StepHooks ProgressPanel::Hooks(StepReport report) {
+  StepHooks hooks;
   hooks.progress = [this](const ProgressReport &report) { Show(report); };
   if (report == StepReport::ProgressOnly) return hooks;
   const bool force = report == StepReport::EveryStatus;

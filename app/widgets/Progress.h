@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "ProgressPhase.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 
 class QLabel;
 class QProgressBar;
@@ -85,7 +85,7 @@ class ProgressPanel {
   void ProcessPendingEvents() { LetEventsRun(false); }
   // The hooks of the logic's long steps over Show, ShowStatusText and
   // ProcessPendingEvents: one set, made the same way wherever a step reports.
-  TallyHooks Hooks(StepReport report);
+  StepHooks Hooks(StepReport report);
   const ProgressPanelState &State() const { return state_; }
 
  private:

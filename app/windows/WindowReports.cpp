@@ -14,7 +14,7 @@ void WindowReports::ShowStatus(const QString &text, bool force) { progress_.Show
 
 void WindowReports::ProcessEvents() { QCoreApplication::processEvents(); }
 
-TallyHooks WindowReports::StepHooks(StepReport report) { return progress_.Hooks(report); }
+StepHooks WindowReports::HooksFor(StepReport report) { return progress_.Hooks(report); }
 
 void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 

@@ -17,7 +17,7 @@ class WindowReports : public OperationReports {
   bool ProgressShown() const override;
   void ShowStatus(const QString &text, bool force) override;
   void ProcessEvents() override;
-  TallyHooks StepHooks(StepReport report) override;
+  StepHooks HooksFor(StepReport report) override;
   void ShowBusyCursor() override;
   void RestoreCursor() override;
   void ShowError(const QString &text) override;

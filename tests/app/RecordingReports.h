@@ -16,7 +16,7 @@ class RecordingReports : public OperationReports {
   bool ProgressShown() const override { return progressShown; }
   void ShowStatus(const QString &text, bool) override { statuses.push_back(text); }
   void ProcessEvents() override {}
-  TallyHooks StepHooks(StepReport) override { return {}; }
+  StepHooks HooksFor(StepReport) override { return {}; }
   void ShowBusyCursor() override { ++busy; }
   void RestoreCursor() override { --busy; }
   void ShowError(const QString &text) override { errors.push_back(text); }

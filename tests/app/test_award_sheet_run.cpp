@@ -75,7 +75,7 @@ class AwardSheetRunTest : public ::testing::Test {
   QsoList store_{nullptr};
   TallyRunState tally_;
   TallyLists lists_;
-  TallyHooks hooks_;
+  StepHooks hooks_;
   AwardSheetRequest request_;
   AwardSheetTargets Targets() { return {store_, definitions_}; }
 };
@@ -157,7 +157,7 @@ TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
     // The status bar as the program has it: the tally's text first, every text shown
     // at once, the text shown readable.
     std::vector<std::string> shown{closing};
-    TallyHooks hooks = hooks_;
+    StepHooks hooks = hooks_;
     hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
     hooks.currentStatus = [&shown] { return shown.back(); };
     AwardSheetRequest request = request_;

@@ -20,8 +20,8 @@ namespace {
 // Reports whose step hooks fail at the first progress report, as a step that throws.
 class FailingStepReports : public RecordingReports {
  public:
-  TallyHooks StepHooks(StepReport) override {
-    TallyHooks hooks;
+  StepHooks HooksFor(StepReport) override {
+    StepHooks hooks;
     hooks.progress = [](const ProgressReport &) { throw std::runtime_error("step failed"); };
     return hooks;
   }

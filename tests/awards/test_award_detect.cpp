@@ -4,7 +4,7 @@
 #include "AwardFixtures.h"
 #include "AwardText.h"
 #include "QsoList.h"
-#include "TallyHooks.h"
+#include "StepHooks.h"
 #include "TallyItem.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(DetectAwardReferences, KeysAndChecksEveryCandidate) {
     options.symbol = symbol;
     options.referenceCount = 1;
     RowTexts reshape1, reshape2;
-    const DetectResult result = DetectAwardReferences(store, options, reshape1, reshape2, TallyHooks{});
+    const DetectResult result = DetectAwardReferences(store, options, reshape1, reshape2, StepHooks{});
     ASSERT_EQ(reshape1.size(), std::size(kCases));
     int targets = 0;
     for (int i = 0; i < store.Count(); ++i) {
@@ -132,17 +132,17 @@ TEST(DetectAwardReferences, CandidatesAndPrefectureColumn) {
   DetectOptions options;
   options.symbol = "PK";
   options.referenceCount = 0;
-  EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, TallyHooks{}).candidates, 0);
+  EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, StepHooks{}).candidates, 0);
 
   options.referenceCount = 1;
   options.replaceColumn = 0;  // Remarks1 is the pass column, the place is in Remarks2
   EXPECT_EQ(PassColumn(options), RMK1);
   EXPECT_EQ(PrefectureCodeColumn(options), CODE);
-  DetectAwardReferences(store, options, r1, r2, TallyHooks{});
+  DetectAwardReferences(store, options, r1, r2, StepHooks{});
   EXPECT_EQ(store.GetRow(0).AwardKey(), 350012);
   options.remarks1 = true;  // now Remarks1 holds the place: EXTR
   EXPECT_EQ(PrefectureCodeColumn(options), EXTR);
-  DetectAwardReferences(store, options, r1, r2, TallyHooks{});
+  DetectAwardReferences(store, options, r1, r2, StepHooks{});
   EXPECT_EQ(store.GetRow(0).AwardKey(), 310012);
   options.jclusterMode = true;
   EXPECT_EQ(PassColumn(options), RMK2);
@@ -167,7 +167,7 @@ TEST(DetectAwardReferences, FlagsColumnReadAsHexadecimal) {
     DetectOptions options;
     options.symbol = "PK";
     options.referenceCount = 1;
-    EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, TallyHooks{}).candidates, c.candidate ? 1 : 0) << c.flags;
+    EXPECT_EQ(DetectAwardReferences(store, options, r1, r2, StepHooks{}).candidates, c.candidate ? 1 : 0) << c.flags;
   }
 }
 

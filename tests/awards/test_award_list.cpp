@@ -145,7 +145,7 @@ TEST_F(AwardListText, WithoutKeysOnlyTheHeadingAndNoRowsNoChange) {
 TEST_F(AwardListText, PutsBackTheStatusItFound) {
   for (int i = 0; i < 3; ++i) Add(310012, "3101", "2024/05/01", "7.025", "CW");
   std::vector<std::string> shown;
-  TallyHooks hooks;
+  StepHooks hooks;
   hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
   hooks.currentStatus = [] { return S(" 集計完了        3／0           運用地別日計 1     "); };
   ASSERT_TRUE(BuildAwardListText(qsos, parks, AwardListOptions{}, tally, list, hooks));

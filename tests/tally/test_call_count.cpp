@@ -27,7 +27,7 @@ TEST(CallCount, CountsCallsAcrossSuffixesInRecordOrder) {
   Add(store, 13, "/JA1ZZZ");
   Add(store, 14, "JA1ABCDEFGHIJKLMNOPQ");
   int progressCalls = 0;
-  TallyHooks hooks;
+  StepHooks hooks;
   hooks.progress = [&](const ProgressReport &) { ++progressCalls; };
   CountQsosPerCall(store, hooks);
 
@@ -57,7 +57,7 @@ TEST(CallCount, OneRowAndTheRecordComparison) {
   QsoList store(nullptr);
   Add(store, 1, "JA1AAA");
   std::vector<int> stages;
-  TallyHooks hooks;
+  StepHooks hooks;
   hooks.progress = [&](const ProgressReport &report) { stages.push_back(report.stage); };
   CountQsosPerCall(store, hooks);
   EXPECT_EQ(store.GetRow(0).ColumnView(QSOS), "    1 JA1AAA       1");

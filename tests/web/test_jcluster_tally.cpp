@@ -33,7 +33,7 @@ struct Tail {
     row.SetColumn(RMK2, S(place));
   }
   std::string Finish() {
-    TallyHooks hooks;
+    StepHooks hooks;
     hooks.status = [this](const std::string &text) { statuses.push_back(text); };
     closing = FinishJClusterTally(store, inputs, store.Count(), state, lists, hooks);
     return Cp932Encode(TallyClosingText(closing));

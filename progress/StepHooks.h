@@ -1,6 +1,7 @@
-// How the list builds of the tally report their progress: the progress panel, the
-// status bar and the message loop belong to the main window, so the builds take them
-// as callbacks (empty callbacks do nothing; the tests and the benchmark leave them out).
+// How a long step (an import, a tally's list builds, a definition file's read, the award
+// run, the start-up cache) reports its progress: the progress panel, the status bar and
+// the message loop belong to the main window, so the steps take them as callbacks (empty
+// callbacks do nothing; the tests and the benchmark leave them out).
 #pragma once
 
 #include <functional>
@@ -15,7 +16,7 @@ enum class StepReport {
   EveryStatus,       // the bar, every status text at once, pending events, the text shown now
 };
 
-struct TallyHooks {
+struct StepHooks {
   // ShowProgress.
   std::function<void(const ProgressReport &report)> progress;
   // ShowStatusText(text, not forced): a Shift-JIS byte string.
