@@ -4,7 +4,7 @@
 // key and, where a control shows it, the control and its caption. The member
 // initialisers are the defaults: the design-time values of the controls and the
 // program's start values. The main window and its pages only move the value into and
-// out of their controls (app/windows/SettingsStore.cpp).
+// out of their controls (app/windows/MainWindowSettings.cpp).
 //
 // Missing keys. Most keys keep what the program holds when the file lacks them: the
 // caller passes that as `current` to ReadSettings (for a fresh start, a value

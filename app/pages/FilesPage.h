@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppData.h"
+#include "AppPaths.h"
 #include "AwardState.h"
 #include "SettingsTransfer.h"
 #include "SheetTransfer.h"

@@ -20,6 +20,7 @@
 #include "SheetWindow.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
+#include "WindowReports.h"
 #include "ui_MainWindow.h"
 
 static_assert(SettingsBandCount == BandCount && SettingsPrefectureCount == PrefectureCount);
@@ -141,4 +142,10 @@ Settings MainWindow::SettingsToSave() {
 
 QString MainWindow::WriteSettings(IniFile &settingsFile) { return StoreSettings(settingsFile, SettingsToSave()); }
 
-bool MainWindow::SaveSettings() { return SaveSettingsFile(SettingsToSave(), this); }
+bool MainWindow::SaveSettings() {
+  IniFile settingsFile(SettingsFilePath());
+  const QString failure = WriteSettings(settingsFile);
+  if (failure.isEmpty()) return true;
+  reports_->ShowError(failure);
+  return false;
+}

@@ -16,21 +16,10 @@
 //                    and the award file, the single-award file made from it
 #pragma once
 
-#include <QString>
-#include <string>
-
+#include "AppPaths.h"
 #include "AwardState.h"
 #include "MemTable.h"
 #include "QsoList.h"
-
-// The program folder and the files and folders the settings name.
-struct AppPathValues {
-  QString ProgramFolder;        // with a trailing separator
-  std::string HamlogFolder;     // Shift-JIS
-  std::string AwardFile;        // Shift-JIS full path
-  std::string RoadStationFile;  // Shift-JIS file name only
-  QString WebView2LoaderFolder;
-};
 
 struct AppData {
   MemTable logbook;  // the imported logbook (FDMemTable1)

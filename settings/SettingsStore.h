@@ -1,5 +1,5 @@
 // The settings file KESTOVA_DATA/KESTOVA.ini, read into one Settings value and written
-// from one.
+// from one, without any window.
 //
 // The controls of the settings pages hold most settings; their design-time values are the
 // defaults (Settings{} of the settings library holds the same values). The main window
@@ -15,7 +15,6 @@
 #include "Settings.h"
 
 class IniFile;
-class QWidget;
 
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();
@@ -26,6 +25,3 @@ Settings ReadSettingsFile(const QString &path, const Settings &current);
 // any write fails. Returns what could not be written ("<file> に書き込めません"), empty
 // when all went well.
 QString StoreSettings(IniFile &settingsFile, const Settings &settings);
-// StoreSettings into the settings file, a failure told to the user over `owner`. Returns
-// false on failure.
-bool SaveSettingsFile(const Settings &settings, QWidget *owner);
