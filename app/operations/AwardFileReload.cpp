@@ -11,7 +11,7 @@ namespace {
 class AwardReloadGuard {
  public:
   AwardReloadGuard(OperationReports &reports, DefinitionSheetState &definitions)
-      : reports_(reports), definitions_(definitions), cursor_(reports) {
+      : reports_(reports), definitions_(definitions), cursor_(reports, WaitCursor::Later) {
     reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseAwardFile});
     cursor_.Show();
     definitions_.awardDefinitionsLoaded = false;
@@ -33,7 +33,7 @@ class AwardReloadGuard {
  private:
   OperationReports &reports_;
   DefinitionSheetState &definitions_;
-  OperationCursor cursor_;
+  WaitCursor cursor_;
 };
 
 }  // namespace

@@ -6,8 +6,7 @@ HamlogImportResult HamlogTableImport::Run(HamlogImportMode table) {
   const HamlogProgressStage stage = HamlogImportProgressStage(table);
   HamlogImportResult result;
   {
-    OperationCursor cursor(reports_);
-    cursor.Show();
+    WaitCursor cursor(reports_);
     result = ImportHamlogTable(table, table == HamlogImportMode::Logbook ? logbook_ : master_,
                                [&](int step, int steps) { reports_.ShowProgress(stage.At(step, steps)); });
   }

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include "StepHooks.h"
+#include "WaitCursor.h"
 
-class OperationReports {
+// The wait cursor (BusyCursor) is shown through the reports, so that WaitCursor guards an
+// operation's hourglass as it guards a window's.
+class OperationReports : public BusyCursor {
  public:
   virtual ~OperationReports() = default;
 
@@ -20,41 +23,9 @@ class OperationReports {
   // The hooks of the logic's long steps over the three above.
   virtual StepHooks HooksFor(StepReport report) = 0;
 
-  virtual void ShowBusyCursor() = 0;
-  virtual void RestoreCursor() = 0;
-
   // An error or a warning with the single button OK; a warning with "はい" and
   // "いいえ", true for "はい".
   virtual void ShowError(const QString &text) = 0;
   virtual void Warn(const QString &text) = 0;
   virtual bool AskYesNo(const QString &text) = 0;
-};
-
-// The wait cursor of an operation: shown by Show, put back by Restore or at the end of
-// the scope, whatever ends it; shown at most once at a time.
-class OperationCursor {
- public:
-  explicit OperationCursor(OperationReports &reports) : reports_(reports) {}
-  OperationCursor(const OperationCursor &) = delete;
-  OperationCursor &operator=(const OperationCursor &) = delete;
-  ~OperationCursor() {
-    try {
-      Restore();
-    } catch (...) {
-      // A destructor must not throw.
-    }
-  }
-  void Show() {
-    if (shown_) return;
-    reports_.ShowBusyCursor();
-    shown_ = true;
-  }
-  void Restore() {
-    if (shown_) reports_.RestoreCursor();
-    shown_ = false;
-  }
-
- private:
-  OperationReports &reports_;
-  bool shown_ = false;
 };

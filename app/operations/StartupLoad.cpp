@@ -117,13 +117,42 @@ void StartupLoad::ImportHamlogTables(const StartupLoadSteps &steps) {
   }
 }
 
+namespace {
+
+// Whatever ends a load (its end, an exception from a step), the progress panel goes, so
+// that the window is not left blocked behind it.
+class LoadPanel {
+ public:
+  explicit LoadPanel(OperationReports &reports) : reports_(reports) {
+    reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
+  }
+  LoadPanel(const LoadPanel &) = delete;
+  LoadPanel &operator=(const LoadPanel &) = delete;
+  ~LoadPanel() {
+    try {
+      Hide();
+    } catch (...) {
+      // A destructor must not throw.
+    }
+  }
+  void Hide() {
+    if (reports_.ProgressShown())
+      reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseStartupFinishing});
+  }
+
+ private:
+  OperationReports &reports_;
+};
+
+}  // namespace
+
 StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const StartupLoadSteps &steps) {
   StartupLoadResult result;
   // The cache's files are read on threads of their own while the panel and the hourglass
   // come up.
   CacheRestore cache = BeginCacheRestore(request);
-  reports_.ShowProgress({.endPercent = kProgressShowPanel, .phase = kPhaseLogbookImport});
-  reports_.ShowBusyCursor();
+  LoadPanel panel(reports_);
+  WaitCursor hourglass(reports_);
   FinishCacheRestore(cache, result);
   if (steps.cacheRead) steps.cacheRead(result);
   ImportHamlogTables(steps);
@@ -178,8 +207,8 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
   if (steps.finishing) steps.finishing();
   reports_.ShowProgress(
       {.stage = kStageStartupFinishing, .endPercent = 100, .step = 100, .steps = 100, .phase = kPhaseStartupFinishing});
-  reports_.ShowProgress({.endPercent = kProgressHidePanel, .phase = kPhaseStartupFinishing});
-  reports_.RestoreCursor();
+  panel.Hide();
+  hourglass.Restore();
   done_ = true;
   return result;
 }

@@ -15,7 +15,7 @@ QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG
 // back in the top bar.
 class TallyRunGuard {
  public:
-  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports), cursor_(reports) {}
+  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports), cursor_(reports, WaitCursor::Later) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
   ~TallyRunGuard() {
@@ -39,7 +39,7 @@ class TallyRunGuard {
  private:
   TallyHost &host_;
   OperationReports &reports_;
-  OperationCursor cursor_;
+  WaitCursor cursor_;
   std::optional<TallyPeriod> keptPeriod_;
 };
 

@@ -17,7 +17,7 @@
 #include "PdfToPage.h"
 #include "ProgramMenu.h"
 #include "QsoList.h"
-#include "WaitCursor.h"
+#include "ApplicationCursor.h"
 #include "ui_ColourBrowsePage.h"
 
 namespace {
@@ -221,7 +221,7 @@ void ColourBrowsePage::pdfToHtmlClicked() {
   emit pdfConversionEnabled(false);
   DownloadResult download;
   {
-    WaitCursor wait;
+    WaitCursor wait(ApplicationCursor());
     download = DownloadWithTimeout(currentAddress_);
   }
   emit pdfConversionEnabled(isPdfPage_);
@@ -239,7 +239,7 @@ void ColourBrowsePage::pdfToHtmlClicked() {
   }
   PdfToHtmlResult run;
   {
-    WaitCursor wait;
+    WaitCursor wait(ApplicationCursor());
     run = RunPdfToHtml(pdfPath, pagePath);
   }
   if (run.toolMissing) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QStatusBar>
 
+#include "ApplicationCursor.h"
 #include "Cp932.h"
 #include "InputRules.h"
 #include "ListModels.h"
@@ -120,9 +121,11 @@ void FilesPage::writeSingleAwardFileClicked() {
       ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
                      mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const SingleAwardWrite written = WriteSingleAwardFile(awardPath, symbol);
-  QApplication::restoreOverrideCursor();
+  SingleAwardWrite written;
+  {
+    WaitCursor writing(ApplicationCursor());
+    written = WriteSingleAwardFile(awardPath, symbol);
+  }
   if (!written.ok) {
     ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
     return;

@@ -50,7 +50,6 @@
 #include "TallyListPage.h"
 #include "TallyOperation.h"
 #include "TallyRunState.h"
-#include "WaitCursor.h"
 #include "WinApi.h"
 #include "WindowPlacement.h"
 #include "WindowReports.h"
@@ -428,7 +427,7 @@ void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
   // The hourglass from the chosen file to the end of the writing, not over the dialog.
-  std::optional<WaitCursor> writing;
+  WaitCursor writing(*reports_, WaitCursor::Later);
   SpcHooks hooks;
   hooks.chooseFile = [this, &writing]() -> std::optional<QString> {
     QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
@@ -437,11 +436,11 @@ void MainWindow::writeSpcFileClicked() {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(SpcDefaultFileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    writing.emplace();
+    writing.Show();
     return dialog.selectedFiles().first();
   };
   const SpcResult result = MakeSpcFile(data_.qsos, request, hooks);
-  writing.reset();
+  writing.Restore();
   if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
     ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }

@@ -22,7 +22,7 @@
 #include "StartupLoad.h"
 #include "TallyListPage.h"
 #include "TallyOperation.h"
-#include "WaitCursor.h"
+#include "WindowReports.h"
 #include "ui_MainWindow.h"
 
 namespace {
@@ -170,7 +170,7 @@ void MainWindow::RebuildAwardSheet() {
   // The build reads the QSO store and the tally lists, which a running operation (it
   // lets events in while it works) may be rewriting.
   if (progress_.Shown()) return;
-  WaitCursor hourglass;
+  WaitCursor hourglass(*reports_);
   // Without a run at hand (the lists may have come from the start-up cache), the lists
   // are read as the pages show them.
   const TallyItems places = FromReportRows(pages_.tallyByPlacePage->Rows());

@@ -17,7 +17,7 @@
 #include "SheetWindow.h"
 #include "TaggedCopy.h"
 #include "TransferTargets.h"
-#include "WaitCursor.h"
+#include "ApplicationCursor.h"
 #include "WinApi.h"
 
 // ---- edit menu --------------------------------------------------------------------------------
@@ -110,7 +110,7 @@ void SheetWindow::TransferSheetLine(bool stationMoves) {
 #endif
   SheetTransferOutcome outcome;
   {
-    WaitCursor hourglass;
+    WaitCursor hourglass(ApplicationCursor());
     outcome = DeliverSheetTransfer(*texts, targets, PeerMessenger(peerOptions_, PeerSession()));
   }
   if (outcome.clipboardText) QApplication::clipboard()->setText(*outcome.clipboardText);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ApplicationCursor.h"
 #include "MessageDlg.h"
 #include "Progress.h"
 
@@ -16,9 +17,9 @@ void WindowReports::ProcessEvents() { QCoreApplication::processEvents(); }
 
 StepHooks WindowReports::HooksFor(StepReport report) { return progress_.Hooks(report); }
 
-void WindowReports::ShowBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void WindowReports::ShowBusyCursor() { ApplicationCursor().ShowBusyCursor(); }
 
-void WindowReports::RestoreCursor() { QApplication::restoreOverrideCursor(); }
+void WindowReports::RestoreCursor() { ApplicationCursor().RestoreCursor(); }
 
 void WindowReports::ShowError(const QString &text) {
   ShowMessageDlg(text, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, owner_);

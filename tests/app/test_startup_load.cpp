@@ -176,6 +176,31 @@ TEST_F(StartupLoadTest, FailuresComeBackWithTheResult) {
   EXPECT_TRUE(failure.endsWith(QStringLiteral(" に書き込めません"))) << failure.toStdString();
 }
 
+// A step that throws ends the load without leaving the hourglass or the panel up (the
+// window would stay blocked behind them), at each point a step can throw; the load after
+// it runs to its end.
+TEST_F(StartupLoadTest, AThrowingStepLeavesNeitherHourglassNorPanel) {
+  const auto fail = [] { throw std::runtime_error("step failed"); };
+  const std::vector<std::pair<const char *, StartupLoadSteps>> cases = {
+      {"cache read", {.cacheRead = [&](const StartupLoadResult &) { fail(); }}},
+      {"table imported", {.tableImported = [&](HamlogImportMode) { fail(); }}},
+      {"finishing", {.finishing = fail}},
+  };
+  for (const auto &[where, steps] : cases) {
+    StartupLoad load(reports_, Data());
+    EXPECT_THROW(load.Load(request_, steps), std::runtime_error) << where;
+    EXPECT_EQ(reports_.busy, 0) << where;
+    EXPECT_FALSE(reports_.progressShown) << where;
+    EXPECT_FALSE(load.Done()) << where;
+
+    const StartupLoadResult again = load.Load(request_);
+    EXPECT_TRUE(load.Done()) << where;
+    EXPECT_EQ(reports_.busy, 0) << where;
+    EXPECT_FALSE(reports_.progressShown) << where;
+    EXPECT_GT(logTable_.RecordCount(), 10) << where;
+  }
+}
+
 // A copy that cannot be read is said while the load goes on, and leaves no table.
 TEST_F(StartupLoadTest, ADamagedCopyIsSaidAndLeavesNoTable) {
   ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/HAMLOG.hdb"), "cut short"));
