@@ -6,32 +6,13 @@
 #pragma once
 
 #include "JClusterSite.h"
+#include "JClusterState.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <string>
-
-// Program-wide state of the page handling (GUI thread only).
-struct JClusterState {
-  // False from each switch into the mode until the search page has been fetched for
-  // pre-filling: while false only the search page is fetched, afterwards only result
-  // pages are.
-  bool SearchPagePrepared = false;
-  // The text of the last page handled, as fetched, Shift-JIS. Entities stay as the
-  // site wrote them: the tally decodes them once the markup is stripped, so a decoded
-  // "<" can never pass for markup.
-  std::string FetchedPageText;
-  // The decoded browser address read at the previous navigation start.
-  QString LastStartAddress;
-  // The lines of FetchedPageText after every handled page; the tally reads them and
-  // leaves its field lines in them.
-  QStringList JClusterPageLines;
-  // The last search page handled could not be made to send 1000 lines per page (and
-  // nothing else): a result page may hold only part of the reports.
-  bool LinesPerPageUnset = false;
-};
 
 // The script that fetches a loaded page.
 inline constexpr char JClusterFetchScript[] = "document.documentElement.outerHTML;";

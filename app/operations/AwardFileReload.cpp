@@ -42,10 +42,10 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
   AwardFileReloadResult result;
   QString failure;
   {
-    AwardReloadGuard guard(reports_, definitions_);
+    AwardReloadGuard guard(reports_, data_.definitions);
     reports_.ShowStatus(QStringLiteral(" MCSVファイルを読み込み中..."), true);
     const AwardLoadResult load =
-        LoadAwardDefinitions(definitions_.awards, request.awardFile, Cp932Encode(request.awardSymbol),
+        LoadAwardDefinitions(data_.definitions.awards, request.awardFile, Cp932Encode(request.awardSymbol),
                              reports_.HooksFor(StepReport::ProgressOnly), true);
     result.status = load.status;
     const AwardFileShown shown = AwardFileShownAfter(load);
@@ -53,7 +53,7 @@ AwardFileReloadResult AwardFileReload::Run(const AwardFileReloadRequest &request
     result.singleAwardAllowed = shown.singleAwardAllowed;
     if (load.status == DefinitionLoadResult::Failed) failure = load.message;
     guard.RestoreCursor();
-    reports_.ShowStatus(AwardFileReloadStatus(load.status, definitions_.awards.rows.size()), true);
+    reports_.ShowStatus(AwardFileReloadStatus(load.status, data_.definitions.awards.rows.size()), true);
   }
   if (!failure.isEmpty()) reports_.ShowError(failure);
   return result;

@@ -16,6 +16,12 @@
 
 struct DefinitionSheetState;
 
+// The program's data the read writes: the award rows of the definitions, which it
+// replaces.
+struct AwardFileReloadData {
+  DefinitionSheetState &definitions;
+};
+
 struct AwardFileReloadRequest {
   QString awardFile;    // full path, as the settings name it
   QString awardSymbol;  // "ｱﾜｰﾄﾞ記号" as typed
@@ -42,13 +48,11 @@ struct AwardFileReloadResult {
 
 class AwardFileReload {
  public:
-  // The read replaces the award rows of `definitions` (the program's).
-  AwardFileReload(OperationReports &reports, DefinitionSheetState &definitions)
-      : reports_(reports), definitions_(definitions) {}
+  AwardFileReload(OperationReports &reports, AwardFileReloadData data) : reports_(reports), data_(data) {}
 
   AwardFileReloadResult Run(const AwardFileReloadRequest &request);
 
  private:
   OperationReports &reports_;
-  DefinitionSheetState &definitions_;
+  AwardFileReloadData data_;
 };

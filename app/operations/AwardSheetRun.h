@@ -2,7 +2,7 @@
 // and road-station references of the QSO rows quietly and marks the definition places
 // worked; BuildSheet makes the award / road-station sheet. The logic is awards/
 // (AwardRun.h, AwardSheet.h); this class runs it over what the request hands it and the
-// targets it may write, and returns the sheet's text. Reading the options and showing
+// data it was handed to write, and returns the sheet's text. Reading the options and showing
 // the sheet are the caller's.
 #pragma once
 
@@ -16,7 +16,7 @@
 class QsoList;
 struct TallyRunState;
 
-// All the run reads besides its targets.
+// All the run reads besides its data.
 struct AwardSheetRequest {
   const TallyRunState *tally = nullptr;  // what the tally found
   AwardSheetOptions options;             // the settings as they stand now
@@ -26,9 +26,10 @@ struct AwardSheetRequest {
   QString tallyStatus;  // the closing status of the tally as the status bar shows it
 };
 
-// What the run writes: the detection marks the QSO rows of the tally and the definition
-// places worked; the sheet keeps its list texts in the definitions and reads the rows.
-struct AwardSheetTargets {
+// The program's data the run writes: the detection marks the QSO rows of the tally and
+// the definition places worked; the sheet keeps its list texts in the definitions and
+// reads the rows.
+struct AwardSheetData {
   QsoList &store;
   DefinitionSheetState &definitions;
 };
@@ -36,16 +37,17 @@ struct AwardSheetTargets {
 class AwardSheetRun {
  public:
   // `hooks` report the steps (the progress panel and the status bar in the program).
-  explicit AwardSheetRun(StepHooks hooks) : hooks_(std::move(hooks)) {}
+  AwardSheetRun(StepHooks hooks, AwardSheetData data) : hooks_(std::move(hooks)), data_(data) {}
 
   // The quiet detection passes, when the run is due (the QSO list has rows or a
   // not-yet-operated choice is in force); false when it is not, with nothing changed.
   // The status bar ends with the request's tallyStatus.
-  bool DetectReferences(const AwardSheetRequest &request, AwardSheetTargets targets);
+  bool DetectReferences(const AwardSheetRequest &request);
   // The sheet of the last detection, one line after another, each ending in "\n"; empty
   // when the request lacks the tally or its lists.
-  QString BuildSheet(const AwardSheetRequest &request, AwardSheetTargets targets);
+  QString BuildSheet(const AwardSheetRequest &request);
 
  private:
   StepHooks hooks_;
+  AwardSheetData data_;
 };

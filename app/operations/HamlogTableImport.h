@@ -12,16 +12,19 @@
 
 class MemTable;
 
+// The program's data an import writes: the logbook's table or the QTH master's.
+struct HamlogTableImportData {
+  MemTable &logbook;
+  MemTable &master;
+};
+
 class HamlogTableImport {
  public:
-  // The import writes `logbook` or `master` (the program's).
-  HamlogTableImport(OperationReports &reports, MemTable &logbook, MemTable &master)
-      : reports_(reports), logbook_(logbook), master_(master) {}
+  HamlogTableImport(OperationReports &reports, HamlogTableImportData data) : reports_(reports), data_(data) {}
 
   HamlogImportResult Run(HamlogImportMode table);
 
  private:
   OperationReports &reports_;
-  MemTable &logbook_;
-  MemTable &master_;
+  HamlogTableImportData data_;
 };

@@ -11,16 +11,16 @@
 
 QString StartupLoad::SaveCache(const StartupCacheSave &save, IniFile &settingsFile) {
   if (!resultsLoaded_) return QString();
-  DefinitionSheetState &definitions = *data_.definitions;
+  DefinitionSheetState &definitions = data_.definitions;
 
   BootCacheExtras extras;
   extras.lastRecNum = lastRecNum_;
   extras.appendMode = save.appendMode;
 
   BootCacheContent content;
-  content.qsoStore = data_.store;
-  content.logTable = data_.logTable;
-  content.masterTable = data_.masterTable;
+  content.qsoStore = &data_.store;
+  content.logTable = &data_.logbook;
+  content.masterTable = &data_.master;
   content.dailyTally = save.daily;
   content.placeTally = save.places;
   // The cache keeps the rows in `Key` order; the lists show that order afterwards.
@@ -43,16 +43,16 @@ QString StartupLoad::SaveCache(const StartupCacheSave &save, IniFile &settingsFi
 void StartupLoad::ForgetOldCopies(const StartupPaths &paths) {
   DeleteBootCache(paths.bootFolder);
   cacheState_ = BootCacheState();
-  ClearMemTable(data_.logTable);
-  ClearMemTable(data_.masterTable);
+  ClearMemTable(&data_.logbook);
+  ClearMemTable(&data_.master);
 }
 
 StartupLoad::CacheRestore StartupLoad::BeginCacheRestore(const StartupLoadRequest &request) {
   const StartupPaths &paths = request.paths;
   BootCacheContent content;
-  content.qsoStore = data_.store;
-  content.logTable = data_.logTable;
-  content.masterTable = data_.masterTable;
+  content.qsoStore = &data_.store;
+  content.logTable = &data_.logbook;
+  content.masterTable = &data_.master;
   content.sources = CurrentBootCacheSources(paths.dataFolder);
   BootCacheExtras extras;
   extras.lastRecNum = lastRecNum_;
@@ -79,7 +79,7 @@ void StartupLoad::FinishCacheRestore(CacheRestore &restore, StartupLoadResult &r
   lastRecNum_ = restore.extras.lastRecNum;
   result.appendMode = restore.extras.appendMode;
 
-  DefinitionSheetState &definitions = *data_.definitions;
+  DefinitionSheetState &definitions = data_.definitions;
   result.cacheRestored = loaded == BootCacheLoadResult::Loaded;
   if (result.cacheRestored) {
     result.daily = std::move(content.dailyTally);
@@ -100,18 +100,17 @@ void StartupLoad::FinishCacheRestore(CacheRestore &restore, StartupLoadResult &r
   // run. The award rows and their raw lines stay: they are prepared once per process.
   definitions.roadStations.rows.clear();
   definitions.roadStations.lines.clear();
-  ClearMemTable(data_.logTable);
-  ClearMemTable(data_.masterTable);
-  if (data_.store) data_.store->Clear();
+  ClearMemTable(&data_.logbook);
+  ClearMemTable(&data_.master);
+  data_.store.Clear();
 }
 
 void StartupLoad::ImportHamlogTables(const StartupLoadSteps &steps) {
   for (const HamlogImportMode mode : {HamlogImportMode::Logbook, HamlogImportMode::Master}) {
-    MemTable *table = mode == HamlogImportMode::Logbook ? data_.logTable : data_.masterTable;
-    if (!table) continue;
+    MemTable &table = mode == HamlogImportMode::Logbook ? data_.logbook : data_.master;
     const HamlogProgressStage stage = HamlogImportProgressStage(mode);
     const HamlogImportResult imported =
-        ImportHamlogTable(mode, *table, [&](int step, int steps) { reports_.ShowProgress(stage.At(step, steps)); });
+        ImportHamlogTable(mode, table, [&](int step, int steps) { reports_.ShowProgress(stage.At(step, steps)); });
     if (imported.Failed()) reports_.ShowError(imported.message);
     if (steps.tableImported) steps.tableImported(mode);
   }
@@ -165,7 +164,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
   // The definitions: road stations from the cache or the copied file; the awards once
   // per process, from the cache or the award file.
   const StepHooks hooks = reports_.HooksFor(StepReport::ProgressOnly);
-  DefinitionSheetState &definitions = *data_.definitions;
+  DefinitionSheetState &definitions = data_.definitions;
   if (!definitions.roadStations.rows.empty()) {
     IndexDefinitions(definitions, DefinitionKind::RoadStation, false, hooks);
   } else {

@@ -72,12 +72,12 @@ struct StartupCacheSave {
   bool appendMode = false;
 };
 
-// The data the load fills and the cache keeps.
+// The program's data the load fills and the cache keeps: all of it written.
 struct StartupData {
-  QsoList *store = nullptr;
-  MemTable *logTable = nullptr;
-  MemTable *masterTable = nullptr;
-  DefinitionSheetState *definitions = nullptr;
+  QsoList &store;
+  MemTable &logbook;
+  MemTable &master;
+  DefinitionSheetState &definitions;
 };
 
 class StartupLoad {

@@ -43,7 +43,7 @@ class TallyRunGuard {
   std::optional<TallyPeriod> keptPeriod_;
 };
 
-TallyResult TallyOperation::Run(const TallyRequest &request, TallyTargets targets) {
+TallyResult TallyOperation::Run(const TallyRequest &request) {
   TallyResult result;
   TallyRunGuard guard(host_, reports_);
 
@@ -69,29 +69,30 @@ TallyResult TallyOperation::Run(const TallyRequest &request, TallyTargets target
   // Both definition lists back in `Row` order (its stages kPhaseTallyStart and
   // kPhaseTallyRoadStations); the places of the chosen prefectures are not worked until
   // this tally finds them.
-  PrepareDefinitionsForTally(targets.definitions, inputs.notOperated, reports_.HooksFor(StepReport::EveryTenthStatus));
+  PrepareDefinitionsForTally(data_.definitions, inputs.notOperated, reports_.HooksFor(StepReport::EveryTenthStatus));
   inputs.daily.remarks1 = request.remarks1;
   inputs.daily.code.roadStations = inputs.notOperated.roadStations;
   inputs.daily.code.awardSymbol = request.awardSymbol;
   inputs.daily.code.contestMode = request.contestMode;
   inputs.daily.code.jclusterMode = request.jclusterMode;
-  inputs.qthMaster = request.masterTable;
-  inputs.roadStationLines = targets.definitions.roadStations.lines;
+  inputs.qthMaster = &data_.master;
+  inputs.roadStationLines = data_.definitions.roadStations.lines;
   inputs.today = request.now.date();
 
   result.record.TallyTime = request.now;
   result.record.ContestMode = request.contestMode;
   result.record.JClusterMode = request.jclusterMode;
-  targets.store.SetCheckedFirst(false);
+  data_.store.SetCheckedFirst(false);
   if (request.jclusterMode)
-    RunJClusterRoad(guard, request, targets, std::move(inputs), sheetAtEnd, result);
+    RunJClusterRoad(guard, request, std::move(inputs), sheetAtEnd, result);
   else
-    RunLogbookRoad(guard, request, targets.store, std::move(inputs), sheetAtEnd, result);
+    RunLogbookRoad(guard, request, std::move(inputs), sheetAtEnd, result);
   return result;
 }
 
-void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, QsoList &store,
-                                    TallyListInputs inputs, bool sheetAtEnd, TallyResult &result) {
+void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs,
+                                    bool sheetAtEnd, TallyResult &result) {
+  QsoList &store = data_.store;
   store.Clear();
   guard.Hourglass();
 
@@ -100,8 +101,7 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   const LogQuery query = BuildExtractionQuery(conditions);
   result.rangeStart = conditions.rangeStart;
   result.rangeEnd = conditions.rangeEnd;
-  const LogQueryRun run = request.logTable ? RunExtraction(*request.logTable, query, store)
-                                           : LogQueryRun{LogQueryRun::NoLogbook, std::string(), 0};
+  const LogQueryRun run = RunExtraction(data_.logbook, query, store);
   host_.ShowStoreCount(store.Count());
   if (run.result != LogQueryRun::Ok) {
     // Only a database that cannot even be opened is a memory fault; a query that fails
@@ -161,8 +161,8 @@ void TallyOperation::RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &re
   reports_.ShowStatus(result.Status(), true);
 }
 
-void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, const TallyTargets &targets,
-                                     TallyListInputs inputs, bool sheetAtEnd, TallyResult &result) {
+void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs,
+                                     bool sheetAtEnd, TallyResult &result) {
   result.waitForNextPage = true;
   guard.Hourglass();
   reports_.ShowStatus(QStringLiteral(" 集計開始..."), true);
@@ -171,7 +171,7 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   JClusterTallyInputs road;
   road.lists = std::move(inputs);
   RoadStationDirectory stations;
-  for (const McsvRow &row : targets.definitions.roadStations.rows)
+  for (const McsvRow &row : data_.definitions.roadStations.rows)
     stations.AddRow(row.key, row.number, row.branch, row.name, row.code, row.place);
   road.roadStations = &stations;
   road.contestMode = road.lists.daily.code.contestMode;
@@ -180,10 +180,8 @@ void TallyOperation::RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &r
   static_cast<StepHooks &>(hooks) = reports_.HooksFor(StepReport::EveryStatus);
   hooks.warn = [this](const QString &text) { reports_.Warn(text); };
   hooks.askYesNo = [this](const QString &text) { return reports_.AskYesNo(text); };
-  QStringList noPage;
-  JClusterTallyResult tallied = RunJClusterTally(targets.jclusterPageLines ? *targets.jclusterPageLines : noPage,
-                                                 targets.store, road, result.record, hooks);
-  host_.ShowStoreCount(targets.store.Count());
+  JClusterTallyResult tallied = RunJClusterTally(data_.jclusterPageLines, data_.store, road, result.record, hooks);
+  host_.ShowStoreCount(data_.store.Count());
   result.failed = tallied.outcome != JClusterTallyOutcome::Done;
   result.lists = std::move(tallied.lists);
   result.hasRows = tallied.rowCount > 0;

@@ -1,14 +1,15 @@
-// "集計開始" from the click to the filled lists: one run takes a request that holds all
-// it reads (the keys held where it was asked for, the keys of the start prompt, the
-// period, the extraction conditions, the options, the tables to tally), the data it
-// writes as a separate argument (the QSO store, the definitions, the kept J-Cluster
-// page), and returns a result that holds all the window shows after it (the lists, the
-// closing status, what the run found, whether the sheet was made). Started by the
-// button, by the first tally after the start prompt, by a double click on the period's
-// end and by the QSO list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
+// "集計開始" from the click to the filled lists. The operation is handed the program's
+// data it reads (the imported tables, const) and writes (the QSO store, the definitions,
+// the kept J-Cluster page's lines) once, as TallyData; one run takes a request of values
+// that holds all else it reads (the keys held where it was asked for, the keys of the
+// start prompt, the period, the extraction conditions, the options) and returns a result
+// that holds all the window shows after it (the lists, the closing status, what the run
+// found, whether the sheet was made). Started by the button, by the first tally after the
+// start prompt, by a double click on the period's end and by the QSO list's
+// "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始".
 //
-//   TallyRequest request = window.ReadTallyRequest(keys, startRecNo);
-//   TallyResult result = tally.Run(request, {store, definitions, pageLines});
+//   TallyOperation tally(host, reports, {logbook, master, store, definitions, pageLines});
+//   TallyResult result = tally.Run(window.ReadTallyRequest(keys, startRecNo));
 //   window.ShowTallyResult(result);
 //
 // While it runs, the host shows the lists as soon as they are built (ShowLists) and the
@@ -62,17 +63,17 @@ struct TallyRequest {
   bool contestMode = false;               // "ｺﾝﾃｽﾄを区別して表示を行う"
   bool jclusterMode = false;              // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
   bool sheetWithTally = false;            // "集計表を同時出力する"
-  const MemTable *logTable = nullptr;     // the imported logbook
-  const MemTable *masterTable = nullptr;  // the imported QTH master
 };
 
-// What a run writes besides its result: the QSO store it fills (the QSO list shows it),
-// the definitions it re-sorts and marks worked, and in J-Cluster mode the kept result
-// page, whose lines become the reports' field lines.
-struct TallyTargets {
+// The program's data a run reads (const) and writes besides its result: the QSO store it
+// fills (the QSO list shows it), the definitions it re-sorts and marks worked, and in
+// J-Cluster mode the lines of the kept result page, which become the reports' field lines.
+struct TallyData {
+  const MemTable &logbook;  // the imported logbook (never imported: no fields, no rows)
+  const MemTable &master;   // the imported QTH master
   QsoList &store;
   DefinitionSheetState &definitions;
-  QStringList *jclusterPageLines = nullptr;
+  QStringList &jclusterPageLines;
 };
 
 // All the window shows after a run.
@@ -125,17 +126,19 @@ class TallyHost {
 
 class TallyOperation {
  public:
-  TallyOperation(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports) {}
+  TallyOperation(TallyHost &host, OperationReports &reports, TallyData data)
+      : host_(host), reports_(reports), data_(data) {}
 
-  TallyResult Run(const TallyRequest &request, TallyTargets targets);
+  TallyResult Run(const TallyRequest &request);
 
  private:
   // The logbook road: the query of the request's conditions over the imported logbook.
-  void RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, QsoList &store, TallyListInputs inputs,
-                      bool sheetAtEnd, TallyResult &result);
+  void RunLogbookRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
+                      TallyResult &result);
   // The J-Cluster road: the reports of the kept result page instead of the logbook.
-  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, const TallyTargets &targets,
-                       TallyListInputs inputs, bool sheetAtEnd, TallyResult &result);
+  void RunJClusterRoad(TallyRunGuard &guard, const TallyRequest &request, TallyListInputs inputs, bool sheetAtEnd,
+                       TallyResult &result);
   TallyHost &host_;
   OperationReports &reports_;
+  TallyData data_;
 };

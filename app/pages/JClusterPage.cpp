@@ -4,13 +4,14 @@
 #include "JClusterSession.h"
 #include "ui_JClusterPage.h"
 
-JClusterPage::JClusterPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::JClusterPage>()) {
+JClusterPage::JClusterPage(JClusterState &state, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::JClusterPage>()), state_(state) {
   ui_->setupUi(this);
 }
 
 JClusterPage::~JClusterPage() = default;
 
-void JClusterPage::OpenSearchPage(const QString &searchAddress) {
+void JClusterPage::OpenSearchPage() {
   if (!browser_) {
     // The browser and its engine start only when the user first asks for J-Cluster; its
     // profile keeps nothing on disk.
@@ -25,6 +26,6 @@ void JClusterPage::OpenSearchPage(const QString &searchAddress) {
     connect(session_, &JClusterSession::ResultPageShown, this, &JClusterPage::resultPageShown);
     connect(session_, &JClusterSession::StartButtonEnabled, this, &JClusterPage::startButtonEnabled);
   }
-  session_->SetSearchAddress(searchAddress.trimmed());
+  session_->SetSearchAddress(conditions_.searchAddress);
   ui_->Edit23->setText(session_->OpenSearchPage());
 }

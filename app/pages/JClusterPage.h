@@ -17,16 +17,18 @@ class JClusterSession;
 class JClusterPage : public QWidget {
   Q_OBJECT
  public:
-  explicit JClusterPage(QWidget *parent = nullptr);
+  // `state` (the program's) is written by the page's browser session as each page is
+  // handled; it outlives the page.
+  explicit JClusterPage(JClusterState &state, QWidget *parent = nullptr);
   ~JClusterPage() override;
 
   // What the pre-fill of the search form uses (the period, the prefecture pattern, the
   // search address), told by the main window as it changes.
   void SetConditions(const JClusterPageConditions &conditions) { conditions_ = conditions; }
-  // Opens the search page (made on first use) at `searchAddress`; Edit23 shows it.
-  void OpenSearchPage(const QString &searchAddress);
+  // Opens the search page (made on first use) at the search address of the conditions;
+  // Edit23 shows it.
+  void OpenSearchPage();
 
-  JClusterState &State() { return state_; }
   EdgeBrowser *SearchBrowser() const { return browser_; }
 
  signals:
@@ -36,7 +38,7 @@ class JClusterPage : public QWidget {
 
  private:
   std::unique_ptr<Ui::JClusterPage> ui_;
-  JClusterState state_;
+  JClusterState &state_;
   EdgeBrowser *browser_ = nullptr;
   JClusterSession *session_ = nullptr;
   JClusterPageConditions conditions_;

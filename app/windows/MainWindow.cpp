@@ -108,17 +108,21 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   }
 
   reports_ = std::make_unique<WindowReports>(this, progress_);
-  startupLoad_ = std::make_unique<StartupLoad>(
-      *reports_, StartupData{&data_.qsos, &data_.logbook, &data_.master, &data_.definitions});
-  tally_ = std::make_unique<TallyOperation>(static_cast<TallyHost &>(*this), *reports_);
+  startupLoad_ =
+      std::make_unique<StartupLoad>(*reports_, StartupData{data_.qsos, data_.logbook, data_.master, data_.definitions});
+  tally_ = std::make_unique<TallyOperation>(
+      static_cast<TallyHost &>(*this), *reports_,
+      TallyData{data_.logbook, data_.master, data_.qsos, data_.definitions, data_.jcluster.JClusterPageLines});
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
   // The sheet's steps write the status bar at once, not every tenth text.
-  awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus));
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus),
+                                                   AwardSheetData{data_.qsos, data_.definitions});
   connect(pages_.filesPage, &FilesPage::hamlogRefreshRequested, this,
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(pages_.filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
-  awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, data_.definitions);
-  hamlogTableImport_ = std::make_unique<HamlogTableImport>(*reports_, data_.logbook, data_.master);
+  awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, AwardFileReloadData{data_.definitions});
+  hamlogTableImport_ =
+      std::make_unique<HamlogTableImport>(*reports_, HamlogTableImportData{data_.logbook, data_.master});
   connect(pages_.filesPage, &FilesPage::awardFileChosen, this,
           [this](const QString &path) { data_.paths.AwardFile = Cp932Encode(path); });
   connect(pages_.filesPage, &FilesPage::awardFileReloadRequested, this, &MainWindow::ReloadAwardFile);
@@ -257,7 +261,7 @@ void MainWindow::BuildPages() {
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
   pages_.qsoDataPage = new QsoDataPage(data_.qsos, data_.logbook);
   pages_.settingsPage = new SettingsPage(data_.qsos);
-  pages_.jClusterPage = new JClusterPage;
+  pages_.jClusterPage = new JClusterPage(data_.jcluster);
   pages_.colourBrowsePage = new ColourBrowsePage(data_.qsos);
   const std::pair<QWidget *, const char *> mainTabs[] = {{pages_.tallyByPlacePage, "運用地別集計"},
                                                          {pages_.dailyTallyPage, "運用地別日計"},
@@ -467,7 +471,7 @@ void MainWindow::jClusterModeClicked() {
     pages->setTabVisible(pages->indexOf(pages_.jClusterPage), true);
     pages->setCurrentWidget(pages_.jClusterPage);
     u.CheckBox48->setEnabled(false);
-    pages_.jClusterPage->OpenSearchPage(pages_.otherPage->JClusterSearchAddress());
+    pages_.jClusterPage->OpenSearchPage();
     u.CheckBox48->setEnabled(true);
   } else {
     progress_.ShowStatusText(QString(), true);

@@ -159,7 +159,7 @@ bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   request.tallyStatus = result.Status();
   request.places = &result.lists.places;
   request.daily = &result.lists.daily;
-  if (!awardSheetRun_->DetectReferences(request, {data_.qsos, data_.definitions})) return false;
+  if (!awardSheetRun_->DetectReferences(request)) return false;
   pages_.filesPage->RefreshDefinitionLists();
   if (data_.qsos.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
   ShowBuiltAwardSheet(request);
@@ -182,7 +182,7 @@ void MainWindow::RebuildAwardSheet() {
 }
 
 void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request) {
-  const QString text = awardSheetRun_->BuildSheet(request, {data_.qsos, data_.definitions});
+  const QString text = awardSheetRun_->BuildSheet(request);
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   pages_.extractPage->SetAwardSheetCopy(text);
 }

@@ -34,7 +34,7 @@ void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecN
     running_ = false;
     SetStartEnabled(!result.waitForNextPage);
   });
-  result = tally_->Run(request, {data_.qsos, data_.definitions, &pages_.jClusterPage->State().JClusterPageLines});
+  result = tally_->Run(request);
   ShowTallyResult(result);
 }
 
@@ -64,8 +64,6 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
   request.contestMode = extract.ContestsApart();
   request.jclusterMode = u.CheckBox48->isChecked();
   request.sheetWithTally = other.SheetsWithTally();
-  request.logTable = &data_.logbook;
-  request.masterTable = &data_.master;
   return request;
 }
 

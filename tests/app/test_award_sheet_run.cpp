@@ -77,7 +77,7 @@ class AwardSheetRunTest : public ::testing::Test {
   TallyLists lists_;
   StepHooks hooks_;
   AwardSheetRequest request_;
-  AwardSheetTargets Targets() { return {store_, definitions_}; }
+  AwardSheetData Data() { return {store_, definitions_}; }
 };
 
 // Whether the run is due decides whether anything changes: QSO rows, or a
@@ -104,11 +104,11 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
     Tally(!c.rows);
     AwardSheetRequest request = request_;
     if (!c.withTally) request.tally = nullptr;
-    AwardSheetRun run(hooks_);
-    EXPECT_EQ(run.DetectReferences(request, Targets()), c.due);
+    AwardSheetRun run(hooks_, Data());
+    EXPECT_EQ(run.DetectReferences(request), c.due);
     EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
     if (!c.withTally) {
-      EXPECT_TRUE(run.BuildSheet(request, Targets()).isEmpty());
+      EXPECT_TRUE(run.BuildSheet(request).isEmpty());
     }
   }
 }
@@ -118,12 +118,12 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
 // "\n" (the sheet window's line ends, not the file's CR LF).
 TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   Tally(false);
-  AwardSheetRun run(hooks_);
-  ASSERT_TRUE(run.DetectReferences(request_, Targets()));
+  AwardSheetRun run(hooks_, Data());
+  ASSERT_TRUE(run.DetectReferences(request_));
   EXPECT_EQ(Worked(definitions_.awards), 1);
   EXPECT_EQ(Worked(definitions_.roadStations), 1);
 
-  const QString text = run.BuildSheet(request_, Targets());
+  const QString text = run.BuildSheet(request_);
   const QStringList lines = text.split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("アワード／道の駅 集計表    対象期間 2024/01/01 ～ 2024/12/31")))
@@ -162,8 +162,8 @@ TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
     hooks.currentStatus = [&shown] { return shown.back(); };
     AwardSheetRequest request = request_;
     request.tallyStatus = Cp932Decode(closing);
-    AwardSheetRun run(hooks);
-    ASSERT_TRUE(run.DetectReferences(request, Targets()));
+    AwardSheetRun run(hooks, Data());
+    ASSERT_TRUE(run.DetectReferences(request));
     const auto detecting = std::count_if(shown.begin(), shown.end(), [](const std::string &text) {
       return Cp932Decode(text).startsWith(QStringLiteral(" 検索中..."));
     });

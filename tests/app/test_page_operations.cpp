@@ -76,7 +76,7 @@ TEST_F(AwardFileReloadTest, EachReadSaysWhatItSetAndPutsThePanelBack) {
   for (const Step &step : steps) {
     SCOPED_TRACE(step.name);
     RecordingReports reports;
-    AwardFileReload reload(reports, definitions_);
+    AwardFileReload reload(reports, {definitions_});
     const AwardFileReloadResult result =
         reload.Run({dir_.filePath(QString::fromLatin1(step.file)), QString::fromLatin1(step.symbol)});
     EXPECT_EQ(result.status, step.status);
@@ -98,7 +98,7 @@ TEST_F(AwardFileReloadTest, EachReadSaysWhatItSetAndPutsThePanelBack) {
 
 TEST_F(AwardFileReloadTest, AStepThatThrowsLeavesNothingBehind) {
   FailingStepReports reports;
-  AwardFileReload reload(reports, definitions_);
+  AwardFileReload reload(reports, {definitions_});
   EXPECT_THROW(reload.Run({dir_.filePath("parks.mcsv"), QStringLiteral("PK")}), std::runtime_error);
   ExpectBack(reports);
 }
@@ -121,7 +121,7 @@ class HamlogTableImportTest : public ::testing::Test {
 // cursor back and leaves the table it had.
 TEST_F(HamlogTableImportTest, ImportsEachTableOnceAndSaysAMissingCopy) {
   RecordingReports reports;
-  HamlogTableImport import(reports, logbook_, master_);
+  HamlogTableImport import(reports, {logbook_, master_});
   EXPECT_EQ(import.Run(HamlogImportMode::Logbook).status, HamlogImportStatus::Imported);
   EXPECT_TRUE(logbook_.Active() && logbook_.RecordCount() > 0);
   EXPECT_FALSE(master_.Active());
@@ -147,7 +147,7 @@ TEST_F(HamlogTableImportTest, ImportsEachTableOnceAndSaysAMissingCopy) {
 TEST_F(HamlogTableImportTest, AStepThatThrowsFailsTheImportWhole) {
   FailingStepReports reports;
   reports.failImport = true;
-  HamlogTableImport import(reports, logbook_, master_);
+  HamlogTableImport import(reports, {logbook_, master_});
   EXPECT_EQ(import.Run(HamlogImportMode::Master).status, HamlogImportStatus::Failed);
   EXPECT_FALSE(master_.Active());
   EXPECT_EQ(reports.errors.size(), 1u);

@@ -35,7 +35,7 @@ class StartupLoadTest : public ::testing::Test {
     QDir().mkpath(request_.paths.bootFolder);
   }
   void TearDown() override { SetProgramFolder(QString()); }
-  StartupData Data() { return {&store_, &logTable_, &masterTable_, &definitions_}; }
+  StartupData Data() { return {store_, logTable_, masterTable_, definitions_}; }
   // The close's save of `save`, its stamps into the settings file of the paths.
   QString SaveCache(StartupLoad &load, StartupCacheSave save = {}) {
     save.paths = request_.paths;
@@ -110,7 +110,7 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
   MemTable logTable, masterTable;
   QsoList store{nullptr};
   DefinitionSheetState definitions;
-  StartupLoad load(nextReports, {&store, &logTable, &masterTable, &definitions});
+  StartupLoad load(nextReports, {store, logTable, masterTable, definitions});
   // The cache's lists are handed over once, while the load still runs behind its panel.
   int handedOver = 0;
   std::vector<HamlogImportMode> tables;

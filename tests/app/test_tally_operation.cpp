@@ -52,7 +52,6 @@ class TallyOperationTest : public ::testing::Test {
   void SetUp() override {
     FillLogTable(logbook_, {QsoFixture(1, "2024/05/03", "JCC3101"), QsoFixture(2, "2024/05/04", "JCC3102"),
                             QsoFixture(3, "2023/12/31", "JCC1001")});
-    request_.logTable = &logbook_;
     request_.now = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
     SetPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
   }
@@ -69,9 +68,11 @@ class TallyOperationTest : public ::testing::Test {
     EXPECT_EQ(reports_.busy, 0);
   }
 
-  TallyResult Run() { return TallyOperation(host_, reports_).Run(request_, {store_, definitions_, &pageLines_}); }
+  TallyResult Run() {
+    return TallyOperation(host_, reports_, {logbook_, master_, store_, definitions_, pageLines_}).Run(request_);
+  }
 
-  MemTable logbook_;
+  MemTable logbook_, master_;
   QsoList store_{nullptr};
   DefinitionSheetState definitions_;
   QStringList pageLines_;
@@ -150,11 +151,12 @@ TEST_F(TallyOperationTest, LogbookRunGivesTheListsAndTheSheet) {
   }
 }
 
-// Without the imported logbook the run stops with the error said once, the status that
-// says so, nothing shown, and the panel and cursor gone.
+// Without the imported logbook (a table never imported) the run stops with the error said
+// once, the status that says so, nothing shown, and the panel and cursor gone.
 TEST_F(TallyOperationTest, MissingLogbookIsAnErrorAndShowsNothing) {
-  request_.logTable = nullptr;
-  const TallyResult result = Run();
+  MemTable neverImported;
+  const TallyResult result =
+      TallyOperation(host_, reports_, {neverImported, master_, store_, definitions_, pageLines_}).Run(request_);
   EXPECT_TRUE(result.failed);
   ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_TRUE(reports_.errors[0].startsWith(QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため")));
