@@ -3,6 +3,7 @@
 // window gives one for all operations; a test records what an operation reports.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include "StepHooks.h"
@@ -28,4 +29,7 @@ class OperationReports : public BusyCursor {
   virtual void ShowError(const QString &text) = 0;
   virtual void Warn(const QString &text) = 0;
   virtual bool AskYesNo(const QString &text) = 0;
+  // A confirmation with OK and Cancel placed at `at` (as the message boxes take a
+  // position); true for OK.
+  virtual bool Confirm(const QString &text, const QPoint &at) = 0;
 };

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QStatusBar>
 
-#include "ApplicationCursor.h"
 #include "Cp932.h"
 #include "InputRules.h"
 #include "ListModels.h"
@@ -121,17 +120,11 @@ void FilesPage::writeSingleAwardFileClicked() {
       ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
                      mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
     return;
-  SingleAwardWrite written;
-  {
-    WaitCursor writing(ApplicationCursor());
-    written = WriteSingleAwardFile(awardPath, symbol);
-  }
-  if (!written.ok) {
-    ShowMessageDlg(written.message, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  emit awardFileChosen(QDir::toNativeSeparators(written.path));
-  ui_->Edit26->setText(QFileInfo(written.path).fileName());
+  emit singleAwardFileRequested();
+}
+
+void FilesPage::ShowSingleAwardFileWritten(const QString &path) {
+  ui_->Edit26->setText(QFileInfo(path).fileName());
   ui_->Button23->setEnabled(false);
 }
 

@@ -38,6 +38,9 @@ class FilesPage : public QWidget, public SettingsPart {
   // symbol it names and whether "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" (Button23) may be
   // used, as far as the read told them.
   void ShowAwardFileRead(const std::optional<QString> &symbol, const std::optional<bool> &singleAwardAllowed);
+  // The single-award file at `path` was written and is the award file now: its name shown,
+  // Button23 off.
+  void ShowSingleAwardFileWritten(const QString &path);
   // The Turbo HAMLOG folder as shown (Edit37), its end in view.
   void ShowHamlogFolder(const QString &folder);
   // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.
@@ -80,10 +83,12 @@ class FilesPage : public QWidget, public SettingsPart {
   void hamlogRefreshRequested();
   // "参照": choose the Turbo HAMLOG folder.
   void hamlogFolderRequested();
-  // The award definition file to use from now on (its full path, native separators):
-  // chosen by "参照", or the single-award file just written. The path is the program's
-  // when the emit returns.
+  // The award definition file to use from now on (its full path, native separators),
+  // chosen by "参照". The path is the program's when the emit returns.
   void awardFileChosen(const QString &path);
+  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the lines of the award symbol as typed into a
+  // file of their own beside the award file (the user said yes to overwriting one).
+  void singleAwardFileRequested();
   // "更新" of the award group: read the award file again with the symbol as typed.
   void awardFileReloadRequested();
   // A header click of a definition list: sort it by that column.

@@ -10,7 +10,6 @@
 #include "Cp932.h"
 #include "ListJump.h"
 #include "ListModels.h"
-#include "MemTable.h"
 #include "MessageDlg.h"
 #include "ProgramMenu.h"
 #include "Progress.h"
@@ -20,9 +19,12 @@
 #include "WinApi.h"
 #include "ui_QsoDataPage.h"
 
-QsoDataPage::QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store), logbook_(logbook) {
+QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::QsoDataPage>()), store_(store) {
   ui_->setupUi(this);
+  // "置換" and "置換文字列ｾｯﾄ" start off; the page's values say what they show.
+  SetReplaceEnabled(false);
+  EnableReplaceTextSet(false);
   qsoModel_ = new QsoListModel(store_, this);
   QTableView *list = ui_->ListView2;
   list->setModel(qsoModel_);
@@ -301,7 +303,7 @@ void QsoDataPage::MarkReplaceTargets(const QString &status) {
   const int count = ::MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
   qsoModel_->SetReplaceTargetCount(count);
   qsoModel_->Invalidate();
-  u.Button2->setEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
+  SetReplaceEnabled(ReplaceButtonEnabled(count, u.Edit2->text(), u.Edit4->text(), options));
   ShowStatusNow(ReplaceTargetStatus(status, count, options));
 }
 
@@ -309,8 +311,7 @@ void QsoDataPage::replaceNewTextChanged() {
   Ui::QsoDataPage &u = *ui_;
   ReplaceOptions options = Options();
   options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
-  u.Button2->setEnabled(
-      ReplaceButtonEnabled(qsoModel_->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
+  SetReplaceEnabled(ReplaceButtonEnabled(qsoModel_->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
 }
 
 void QsoDataPage::setReplaceTextClicked() {
@@ -328,26 +329,30 @@ void QsoDataPage::setReplaceTextClicked() {
 }
 
 void QsoDataPage::replaceClicked() {
-  Ui::QsoDataPage &u = *ui_;
-  if (!u.Button2->isEnabled()) return;
-  ReplaceOptions options = Options();
-  options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
-  ReplaceRunHooks hooks;
-  hooks.confirm = [this](const QString &question) {
-    const QPoint at =
-        ReplaceConfirmPosition(window()->pos(), ui_->Button2->mapTo(window(), QPoint(0, 0)),
-                               window()->screen() ? window()->screen()->availableSize() : QSize(1024, 768));
-    return ShowMessageDlg(question, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, window()) == mrOk;
-  };
-  u.Button2->setEnabled(false);
-  const ReplaceRunResult result =
-      RunReplace(store_, options, Cp932Encode(u.Edit2->text()), Cp932Encode(u.Edit4->text()), lastTallyWasJCluster_,
-                 replaceBackupDone_, ReplaceLimitsFromFields(logbook_.FieldDefs()), hooks);
-  if (!result.status.isEmpty()) ShowStatusNow(result.status);
-  qsoModel_->Invalidate();
-  if (!result.warning.isEmpty())
-    ShowMessageDlg(QStringLiteral("\n") + result.warning, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK,
-                   window());
+  if (!replaceEnabled_) return;
+  SetReplaceEnabled(false);
+  emit replaceRequested();
+}
+
+QsoDataPage::ReplaceAsk QsoDataPage::ReplaceAsked() const {
+  const Ui::QsoDataPage &u = *ui_;
+  ReplaceAsk ask;
+  ask.options = Options();
+  ask.options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  ask.oldText = Cp932Encode(u.Edit2->text());
+  ask.newText = Cp932Encode(u.Edit4->text());
+  ask.jclusterRows = lastTallyWasJCluster_;
+  // The question stands beside "置換", inside the screen.
+  ask.questionAt = ReplaceConfirmPosition(window()->pos(), u.Button2->mapTo(window(), QPoint(0, 0)),
+                                          window()->screen() ? window()->screen()->availableSize() : QSize(1024, 768));
+  return ask;
+}
+
+void QsoDataPage::ShowReplacedRows() { qsoModel_->Invalidate(); }
+
+void QsoDataPage::SetReplaceEnabled(bool enabled) {
+  replaceEnabled_ = enabled;
+  ui_->Button2->setEnabled(enabled);
 }
 
 void QsoDataPage::clearReplaceClicked() {
@@ -356,16 +361,16 @@ void QsoDataPage::clearReplaceClicked() {
   u.Edit2->clear();
   u.Button15->setEnabled(true);
   u.Button18->setEnabled(true);
-  if (!u.Button3->isEnabled()) {
+  if (!replaceTextSetEnabled_) {
     ClearMarksAndAwardKeys(store_);
     qsoModel_->RecountMarks();
     qsoModel_->Invalidate();
     ShowStatusNow(lastTallyStatus_);
   }
-  u.Button3->setEnabled(store_.Count() > 0);
+  EnableReplaceTextSet(store_.Count() > 0);
   u.Edit2->setEnabled(true);
   u.Edit4->setEnabled(true);
-  EnableReplaceControls(u.Button3->isEnabled(), lastTallyStatus_);
+  EnableReplaceControls(replaceTextSetEnabled_, lastTallyStatus_);
 }
 
 void QsoDataPage::unmarkAllClicked() {
@@ -456,5 +461,8 @@ void QsoDataPage::ApplyListColumns(const std::function<int(int)> &scale) {
 
 void QsoDataPage::FitColumnsToCells() { ::FitColumnsToCells(ui_->ListView2); }
 void QsoDataPage::SetReplacePanelShown(bool shown) { ui_->Panel4->setVisible(shown); }
-void QsoDataPage::EnableReplaceTextSet(bool enable) { ui_->Button3->setEnabled(enable); }
+void QsoDataPage::EnableReplaceTextSet(bool enable) {
+  replaceTextSetEnabled_ = enable;
+  ui_->Button3->setEnabled(enable);
+}
 std::array<QLineEdit *, 2> QsoDataPage::ReplaceEdits() const { return {ui_->Edit2, ui_->Edit4}; }

@@ -3,6 +3,7 @@
 // (jumps, record-number range, period transfers), and the replace panel Panel4.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -20,7 +21,6 @@ class QsoDataPage;
 class QAction;
 class QLineEdit;
 class QMenu;
-class MemTable;
 class ProgressPanel;
 class QsoList;
 class QsoListModel;
@@ -28,9 +28,9 @@ class QsoListModel;
 class QsoDataPage : public QWidget {
   Q_OBJECT
  public:
-  // The list shows `store` (the window's) and the replace panel changes its rows within
-  // the field lengths of `logbook` (the imported logbook, also the window's).
-  QsoDataPage(QsoList &store, const MemTable &logbook, QWidget *parent = nullptr);
+  // The list shows `store` (the program's): it sorts its rows and sets their marks and
+  // check boxes; "置換" asks the window to replace them.
+  explicit QsoDataPage(QsoList &store, QWidget *parent = nullptr);
   ~QsoDataPage() override;
 
   // The list after a tally: its first row current, the grid shown.
@@ -65,8 +65,18 @@ class QsoDataPage : public QWidget {
   // The rows of a run are in the store: the replace marks, the first row and the
   // replace controls follow them; `status` is the run's status so far.
   void ShowTallyRows(const QString &status, bool hasRows, bool jcluster);
-  // A logbook was loaded: the replace backs it up again before its first change.
-  void LogbookLoaded() { replaceBackupDone_ = false; }
+  // What "置換" asks for, as the panel stands: the options with "末尾を削除", the old and
+  // new texts (Shift-JIS), whether the rows are a J-Cluster tally's reports, and where
+  // the question before the run stands.
+  struct ReplaceAsk {
+    ReplaceOptions options;
+    std::string oldText, newText;
+    bool jclusterRows = false;
+    QPoint questionAt;
+  };
+  ReplaceAsk ReplaceAsked() const;
+  // The replace ran (or was refused or cancelled): the list shows the rows as they are.
+  void ShowReplacedRows();
   // The status bar the page reads and writes (none: it shows nothing).
   void SetProgressPanel(ProgressPanel *progress) { progress_ = progress; }
 
@@ -132,6 +142,8 @@ class QsoDataPage : public QWidget {
   void recordRangeSwitched(bool on);
   void recordRangeStartChosen(const QString &start);
   void recordRangeEndChosen(const QString &end);
+  // "置換": the marked rows to get the new text (ReplaceAsked); "置換" is off meanwhile.
+  void replaceRequested();
 
  private:
   // The replace options as the settings pages and the extraction page chose them.
@@ -139,7 +151,10 @@ class QsoDataPage : public QWidget {
   // The replace targets marked, with `status` before the count in the status bar.
   void MarkReplaceTargets(const QString &status);
   void EnableReplaceControls(bool enable, const QString &status);
-  bool replaceBackupDone_ = false;  // the replace backed up the logbook since it was loaded
+  // "置換" (Button2) and "置換文字列ｾｯﾄ" (Button3) on or off: the buttons show these.
+  void SetReplaceEnabled(bool enabled);
+  bool replaceEnabled_ = false;
+  bool replaceTextSetEnabled_ = false;
   void SetMenuStates(int row);
   // A status text shown at once.
   void ShowStatusNow(const QString &text);
@@ -164,7 +179,6 @@ class QsoDataPage : public QWidget {
   QAction *periodBothFromRowAction = nullptr;   // "( &W ) 期間(自)(至)へ転記"
 
   QsoList &store_;
-  const MemTable &logbook_;
   QsoListModel *qsoModel_ = nullptr;
   ResultListLinks *jumps_ = nullptr;
   bool tallyStartable_ = false;

@@ -2,18 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
 #include "CallPickup.h"
-#include "FileUtil.h"
 #include "MessageDlg.h"
-#include "QsoList.h"
 #include "SettingsTransfer.h"
-#include "SpcFile.h"
 #include "ui_SettingsPage.h"
 
 namespace {
@@ -28,8 +23,7 @@ QLabel *LinkLabel(const QString &text, const char *name, QWidget *parent) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(const QsoList &store, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::SettingsPage>()), store_(store) {
+SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::SettingsPage>()) {
   ui_->setupUi(this);
   connect(ui_->Button47, &QPushButton::clicked, this, &SettingsPage::callsFromClipboardClicked);
 
@@ -107,20 +101,5 @@ void SettingsPage::callsFromClipboardClicked() {
   if (ShowMessageDlg(CallPickupSpcQuestion(result.count), MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbNo,
                      window()) != mrYes)
     return;
-  // The SPC writer in pick-up mode: the list is written whether or not the store has rows.
-  SpcRequest request;
-  request.pickupMode = true;
-  request.pickupCalls = result.calls;
-  SpcHooks hooks;
-  hooks.chooseFile = [this]() -> std::optional<QString> {
-    QFileDialog dialog(window(), SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(SpcDefaultSuffix());
-    dialog.selectFile(SpcDefaultFileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
-  };
-  const SpcResult spc = MakeSpcFile(store_, request, hooks);
-  if (!spc.message.isEmpty())
-    ShowMessageDlg(spc.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
+  emit pickedCallsSpcRequested(result.calls);
 }

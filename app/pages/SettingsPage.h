@@ -15,13 +15,11 @@ class SettingsPage;
 }
 class QLabel;
 class QToolButton;
-class QsoList;
 
 class SettingsPage : public QWidget, public SettingsPart {
   Q_OBJECT
  public:
-  // `store` (the window's) is what the SPC file of the call-sign pick-up is written beside.
-  explicit SettingsPage(const QsoList &store, QWidget *parent = nullptr);
+  explicit SettingsPage(QWidget *parent = nullptr);
   ~SettingsPage() override;
 
   // The call-sign patterns of the pick-up: the plain one (also the sheet window's) and
@@ -56,12 +54,14 @@ class SettingsPage : public QWidget, public SettingsPart {
   void homeAddressRequested();
   // A link of the page: its address in the external browser.
   void addressRequested(const QString &address);
+  // The call signs picked up from the clipboard, to be written into an SPC file (the
+  // user said yes to it).
+  void pickedCallsSpcRequested(const QStringList &calls);
 
  private:
   // The call-sign pick-up's part of the settings ([CallPickup]).
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;
   std::unique_ptr<Ui::SettingsPage> ui_;
-  const QsoList &store_;
   CallPickupSettings callPatterns_;  // only its two patterns are used
 };
 

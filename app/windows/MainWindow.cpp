@@ -41,7 +41,9 @@
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "ReplaceRun.h"
 #include "SettingsPage.h"
+#include "SingleAwardFileWrite.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "SpcFile.h"
@@ -123,11 +125,18 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, AwardFileReloadData{data_.definitions});
   hamlogTableImport_ =
       std::make_unique<HamlogTableImport>(*reports_, HamlogTableImportData{data_.logbook, data_.master});
+  replaceRun_ = std::make_unique<ReplaceRun>(*reports_, ReplaceRunData{data_.qsos, data_.logbook});
+  spcFileWrite_ =
+      std::make_unique<SpcFileWrite>(static_cast<SpcFileHost &>(*this), *reports_, SpcFileWriteData{data_.qsos});
+  singleAwardFileWrite_ = std::make_unique<SingleAwardFileWrite>(*reports_);
   connect(pages_.filesPage, &FilesPage::awardFileChosen, this,
           [this](const QString &path) { data_.paths.AwardFile = Cp932Encode(path); });
   connect(pages_.filesPage, &FilesPage::awardFileReloadRequested, this, &MainWindow::ReloadAwardFile);
   connect(pages_.filesPage, &FilesPage::definitionListSortRequested, this, &MainWindow::SortDefinitionList);
   connect(pages_.dbMonitorPage, &DbMonitorPage::importRequested, this, &MainWindow::ImportHamlogTable);
+  connect(pages_.qsoDataPage, &QsoDataPage::replaceRequested, this, &MainWindow::ReplaceInQsoList);
+  connect(pages_.settingsPage, &SettingsPage::pickedCallsSpcRequested, this, &MainWindow::WritePickedCallsSpcFile);
+  connect(pages_.filesPage, &FilesPage::singleAwardFileRequested, this, &MainWindow::WriteSingleAwardFile);
 
   Ui::MainWindow &u = *ui_;
   connect(u.Button1, &QPushButton::clicked, this, &MainWindow::startTallyClicked);
@@ -259,8 +268,8 @@ void MainWindow::BuildPages() {
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);
-  pages_.qsoDataPage = new QsoDataPage(data_.qsos, data_.logbook);
-  pages_.settingsPage = new SettingsPage(data_.qsos);
+  pages_.qsoDataPage = new QsoDataPage(data_.qsos);
+  pages_.settingsPage = new SettingsPage;
   pages_.jClusterPage = new JClusterPage(data_.jcluster);
   pages_.colourBrowsePage = new ColourBrowsePage(data_.qsos);
   const std::pair<QWidget *, const char *> mainTabs[] = {{pages_.tallyByPlacePage, "運用地別集計"},
@@ -430,23 +439,17 @@ void MainWindow::FormResize() {
 void MainWindow::writeSpcFileClicked() {
   SpcRequest request;
   request.second = ui_->RadioButton12->isChecked() ? SpcSecondColumn::Code : SpcSecondColumn::Remarks1;
-  // The hourglass from the chosen file to the end of the writing, not over the dialog.
-  WaitCursor writing(*reports_, WaitCursor::Later);
-  SpcHooks hooks;
-  hooks.chooseFile = [this, &writing]() -> std::optional<QString> {
-    QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(SpcDefaultSuffix());
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.selectFile(SpcDefaultFileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    writing.Show();
-    return dialog.selectedFiles().first();
-  };
-  const SpcResult result = MakeSpcFile(data_.qsos, request, hooks);
-  writing.Restore();
-  if (result.outcome == SpcOutcome::Failed || result.outcome == SpcOutcome::EmptyList)
-    ShowMessageDlg(result.message, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+  spcFileWrite_->Run(request);
+}
+
+std::optional<QString> MainWindow::ChooseSpcFile() {
+  QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(SpcDefaultSuffix());
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.selectFile(SpcDefaultFileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 void MainWindow::showSheetsClicked() {

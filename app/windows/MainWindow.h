@@ -29,6 +29,7 @@
 #include "Settings.h"
 #include "SheetSettings.h"
 #include "SheetWindow.h"
+#include "SpcFileWrite.h"
 #include "StartupLoad.h"
 #include "TallyOperation.h"
 
@@ -38,6 +39,8 @@ class MainWindow;
 struct AreaSheetInput;
 class AwardFileReload;
 class HamlogTableImport;
+class ReplaceRun;
+class SingleAwardFileWrite;
 class IniFile;
 class QAction;
 class QLineEdit;
@@ -79,7 +82,11 @@ struct MainPages {
 // The window offers its pages, what it has loaded and a few services (a tally run, the
 // start-up load, the settings file, an area sheet, a look-up, the list copy); the data it
 // keeps and the steps of its handlers stay its own.
-class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopyHost, public TallyHost {
+class MainWindow : public QMainWindow,
+                   public SheetWindowHost,
+                   public HamlogCopyHost,
+                   public TallyHost,
+                   public SpcFileHost {
   Q_OBJECT
 
  public:
@@ -170,6 +177,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   // The folder dialog; the chosen folder goes into the settings and the folder edit.
   std::optional<QString> ChooseHamlogFolder() override;
 
+  // SpcFileHost: the save dialog of an SPC file.
+  std::optional<QString> ChooseSpcFile() override;
+
   // TallyHost (MainWindowTallyHost.cpp): what the window does while a run goes on.
   void BeginRun(const TallyRequest &request) override;
   void ShowPage(TallyPage page) override;
@@ -203,6 +213,12 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   void SortDefinitionList(DefinitionKind kind, int column);
   // "hdbてすと" / "mstてすと" of the DB monitor: the copy imported, its list shown.
   void ImportHamlogTable(HamlogImportMode table);
+  // "置換" of the QSO list: the marked rows replaced as its panel asks.
+  void ReplaceInQsoList();
+  // The SPC file of the call signs the pick-up on " 設定 " found.
+  void WritePickedCallsSpcFile(const QStringList &calls);
+  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the file written and made the award file.
+  void WriteSingleAwardFile();
   void FormClose();
   void FormResize();
   void ScaleDatePickers();
@@ -311,6 +327,9 @@ class MainWindow : public QMainWindow, public SheetWindowHost, public HamlogCopy
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
   std::unique_ptr<AwardFileReload> awardFileReload_;
   std::unique_ptr<HamlogTableImport> hamlogTableImport_;
+  std::unique_ptr<ReplaceRun> replaceRun_;
+  std::unique_ptr<SpcFileWrite> spcFileWrite_;
+  std::unique_ptr<SingleAwardFileWrite> singleAwardFileWrite_;
   SheetSettings sheetSettings_;
   SheetWindow *sheetWindow_ = nullptr;
   SearchDialog *searchDialog_ = nullptr;

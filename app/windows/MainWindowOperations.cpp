@@ -18,6 +18,8 @@
 #include "OtherPage.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
+#include "ReplaceRun.h"
+#include "SingleAwardFileWrite.h"
 #include "SettingsPage.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
@@ -207,4 +209,26 @@ void MainWindow::SortDefinitionList(DefinitionKind kind, int column) {
 void MainWindow::ImportHamlogTable(HamlogImportMode table) {
   hamlogTableImport_->Run(table);
   pages_.dbMonitorPage->ShowLoadedTable(table);
+}
+
+void MainWindow::ReplaceInQsoList() {
+  const QsoDataPage::ReplaceAsk ask = pages_.qsoDataPage->ReplaceAsked();
+  replaceRun_->Run({ask.options, ask.oldText, ask.newText, ask.jclusterRows, ask.questionAt},
+                   {.walked = [this] { pages_.qsoDataPage->ShowReplacedRows(); }});
+}
+
+void MainWindow::WritePickedCallsSpcFile(const QStringList &calls) {
+  // Pick-up mode: the list is written whether or not the QSO store has rows.
+  SpcRequest request;
+  request.pickupMode = true;
+  request.pickupCalls = calls;
+  spcFileWrite_->Run(request);
+}
+
+void MainWindow::WriteSingleAwardFile() {
+  const SingleAwardWrite written = singleAwardFileWrite_->Run(
+      {Cp932Decode(data_.paths.AwardFile), Cp932Encode(pages_.filesPage->AwardSymbol().trimmed())});
+  if (!written.ok) return;
+  data_.paths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  pages_.filesPage->ShowSingleAwardFileWritten(written.path);
 }

@@ -12,6 +12,7 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "QsoDataPage.h"
+#include "ReplaceRun.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
@@ -60,7 +61,7 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
 
   lastTallyStatus_.clear();
   pages_.qsoDataPage->SetLastTally(lastTallyStatus_, lastTally_.JClusterMode);
-  pages_.qsoDataPage->LogbookLoaded();
+  replaceRun_->LogbookLoaded();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(result.SheetsKept());
   if (result.SheetsKept() && sheetWindow_) sheetWindow_->RestoreSheets(result.awardSheet, result.areaSheet);

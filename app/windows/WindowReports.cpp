@@ -29,6 +29,10 @@ void WindowReports::Warn(const QString &text) {
   ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, owner_);
 }
 
+bool WindowReports::Confirm(const QString &text, const QPoint &at) {
+  return ShowMessageDlg(text, MsgDlgType::Confirmation, mbOKCancel, at, mbOK, owner_) == mrOk;
+}
+
 bool WindowReports::AskYesNo(const QString &text) {
   return ShowMessageDlg(text, MsgDlgType::Warning, mbYesNo, QPoint(-1, -1), mbYes, owner_) == mrYes;
 }

@@ -23,6 +23,7 @@ class WindowReports : public OperationReports {
   void ShowError(const QString &text) override;
   void Warn(const QString &text) override;
   bool AskYesNo(const QString &text) override;
+  bool Confirm(const QString &text, const QPoint &at) override;
 
  private:
   QWidget *owner_;

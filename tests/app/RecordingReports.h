@@ -1,5 +1,5 @@
 // The reports of an operation as a test sees them: the panel shown or not, the status
-// texts, the messages, the wait cursors still set; AskYesNo answers `yes`.
+// texts, the messages, the wait cursors still set; AskYesNo and Confirm answer `yes`.
 #pragma once
 
 #include <QString>
@@ -25,9 +25,15 @@ class RecordingReports : public OperationReports {
     questions.push_back(text);
     return yes;
   }
+  bool Confirm(const QString &text, const QPoint &at) override {
+    questions.push_back(text);
+    confirmedAt = at;
+    return yes;
+  }
 
   bool progressShown = false;
   bool yes = false;
   int busy = 0;  // wait cursors set and not restored
+  QPoint confirmedAt;  // where the last confirmation stood
   std::vector<QString> statuses, errors, warnings, questions;
 };

@@ -1,8 +1,11 @@
-// The operations behind two pages' buttons, without a window: "更新" of the award group
-// (the award file read again) and the DB monitor's imports. Real files, real tables;
-// the reports are recorded. Whatever ends an operation, its panel and cursor are gone.
+// The operations behind the pages' buttons, without a window: "更新" of the award group
+// (the award file read again), the DB monitor's imports, the QSO list's replace, the SPC
+// files and the single-award file. Real files, real tables; the reports are recorded.
+// Whatever ends an operation, its panel and cursor are gone.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -13,7 +16,11 @@
 #include "HamlogGen.h"
 #include "HamlogTableImport.h"
 #include "MemTable.h"
+#include "QsoList.h"
 #include "RecordingReports.h"
+#include "ReplaceRun.h"
+#include "SingleAwardFileWrite.h"
+#include "SpcFileWrite.h"
 
 namespace {
 
@@ -150,6 +157,204 @@ TEST_F(HamlogTableImportTest, AStepThatThrowsFailsTheImportWhole) {
   HamlogTableImport import(reports, {logbook_, master_});
   EXPECT_EQ(import.Run(HamlogImportMode::Master).status, HamlogImportStatus::Failed);
   EXPECT_FALSE(master_.Active());
+  EXPECT_EQ(reports.errors.size(), 1u);
+  EXPECT_EQ(reports.busy, 0);
+}
+
+// ---- the QSO list's replace ----------------------------------------------------------
+
+class ReplaceRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    SetProgramFolder(dir_.path());
+    QDir().mkpath(DataPath("KESTOVA_DATA"));
+    for (const char *code : {"JCC1001", "JCC1002", "JCC1001"}) store_.AddRow("      1").SetColumn(RMK1, code);
+  }
+  void TearDown() override { SetProgramFolder(QString()); }
+  std::vector<std::string> Codes() const {
+    std::vector<std::string> codes;
+    for (int i = 0; i < store_.Count(); ++i) codes.emplace_back(store_.GetRow(i).GetColumn(RMK1));
+    return codes;
+  }
+
+  QTemporaryDir dir_;
+  QsoList store_{nullptr};
+  MemTable logbook_;
+};
+
+// One operation over a sequence of runs: a logbook copy that cannot be backed up stops
+// the run; the question stands where the request says and Cancel changes nothing; OK
+// replaces the marked rows; the next run does not back up again until a logbook is
+// imported. Each run has the list show its rows before any warning box.
+TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
+  const QString copy = DataPath("KESTOVA_DATA/HAMLOG.hdb");
+  const QString backup = DataPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
+  const auto writeCopy = [&](const char *bytes) { return WriteBytes(copy, bytes); };
+  RecordingReports reports;
+  ReplaceRun replace(reports, {store_, logbook_});
+  ReplaceOptions remarks1;
+  remarks1.placeRemarks1 = true;
+  ReplaceOptions noColumn = remarks1;
+  noColumn.anyColumn = true;
+  noColumn.columnItem = -1;
+
+  struct Step {
+    const char *name;
+    std::function<void()> before;
+    ReplaceOptions options;
+    const char *newText;
+    bool answer;
+    std::vector<std::string> codes;  // afterwards
+    const char *backupBytes;         // nullptr: none
+    size_t questions, warnings;      // so far
+  };
+  const Step steps[] = {
+      {"no logbook copy to back up", [] {}, remarks1, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, nullptr, 0, 0},
+      {"no column chosen", [] {}, noColumn, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, nullptr, 0, 1},
+      {"cancelled at the question", [&] { ASSERT_TRUE(writeCopy("first")); }, remarks1, "JCC9999", false,
+       {"JCC1001", "JCC1002", "JCC1001"}, "first", 1, 1},
+      {"replaced", [&] { ASSERT_TRUE(writeCopy("second")); }, remarks1, "JCC9999", true,
+       {"JCC9999", "JCC1002", "JCC9999"}, "first", 2, 1},
+      {"a logbook imported: backed up again", [&] { replace.LogbookLoaded(); }, remarks1, "JCC8888", true,
+       {"JCC8888", "JCC1002", "JCC8888"}, "second", 3, 1},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    const std::string old(store_.GetRow(0).GetColumn(RMK1));
+    MarkReplaceTargets(store_, step.options, old, false);
+    reports.yes = step.answer;
+    int walked = 0;
+    const size_t warningsBefore = reports.warnings.size();
+    size_t warningsWhenWalked = 99;
+    replace.Run({step.options, old, step.newText, false, QPoint(12, 34)},
+                {.walked = [&] {
+                   ++walked;
+                   warningsWhenWalked = reports.warnings.size();
+                 }});
+    EXPECT_EQ(walked, 1);
+    EXPECT_EQ(warningsWhenWalked, warningsBefore);
+    EXPECT_EQ(Codes(), step.codes);
+    EXPECT_EQ(reports.questions.size(), step.questions);
+    EXPECT_EQ(reports.warnings.size(), step.warnings);
+    if (step.backupBytes) {
+      QFile file(backup);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), QByteArray(step.backupBytes));
+    } else {
+      EXPECT_FALSE(QFile::exists(backup));
+    }
+    EXPECT_FALSE(reports.statuses.empty());
+    EXPECT_EQ(reports.busy, 0);
+  }
+  EXPECT_EQ(reports.confirmedAt, QPoint(12, 34));
+  EXPECT_TRUE(reports.errors.empty());
+}
+
+// ---- the SPC file ---------------------------------------------------------------------
+
+// The save dialog as a test answers it, with the cursor as it was when it came up.
+class RecordingSpcHost : public SpcFileHost {
+ public:
+  explicit RecordingSpcHost(const RecordingReports &reports) : reports_(reports) {}
+  std::optional<QString> ChooseSpcFile() override {
+    ++dialogs;
+    busyAtDialog = std::max(busyAtDialog, reports_.busy);
+    return answer;
+  }
+  std::optional<QString> answer;
+  int dialogs = 0;
+  int busyAtDialog = 0;
+
+ private:
+  const RecordingReports &reports_;
+};
+
+// The QSO list's file and the pick-up's, in sequence: nothing to write, a cancelled
+// dialog, a file written, a folder that cannot take it, an empty pick-up list. The
+// hourglass is never over the dialog, and only what could not be done is said.
+TEST(SpcFileWrite, WritesWhatItIsAskedAndSaysWhatItCouldNot) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QsoList store(nullptr);
+  RecordingReports reports;
+  RecordingSpcHost host(reports);
+  SpcFileWrite spc(host, reports, {store});
+  const QString file = dir.filePath("Dralo.SPC");
+  const QString noFolder = dir.filePath("missing/Dralo.SPC");
+  SpcRequest list;
+  SpcRequest pickup;
+  pickup.pickupMode = true;
+  pickup.pickupCalls = {QStringLiteral("JA1ABC"), QStringLiteral("7K1XYZ")};
+  SpcRequest emptyPickup;
+  emptyPickup.pickupMode = true;
+
+  struct Step {
+    const char *name;
+    std::function<void()> before;
+    const SpcRequest &request;
+    std::optional<QString> answer;
+    SpcOutcome outcome;
+    int dialogs;       // so far
+    size_t warnings;  // so far
+  };
+  const Step steps[] = {
+      {"an empty QSO list", [] {}, list, file, SpcOutcome::Nothing, 0, 0},
+      {"the dialog cancelled", [&] { store.AddRow("      1").SetColumn(CALLS, "JA1AAA"); }, list, std::nullopt,
+       SpcOutcome::Cancelled, 1, 0},
+      {"the QSO list written", [] {}, list, file, SpcOutcome::Written, 2, 0},
+      {"a folder that is not there", [] {}, pickup, noFolder, SpcOutcome::Failed, 3, 1},
+      {"the pick-up written", [] {}, pickup, file, SpcOutcome::Written, 4, 1},
+      {"an empty pick-up list", [] {}, emptyPickup, file, SpcOutcome::EmptyList, 4, 2},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    host.answer = step.answer;
+    const SpcResult result = spc.Run(step.request);
+    EXPECT_EQ(result.outcome, step.outcome);
+    EXPECT_EQ(host.dialogs, step.dialogs);
+    EXPECT_EQ(reports.warnings.size(), step.warnings);
+    if (step.outcome == SpcOutcome::Failed || step.outcome == SpcOutcome::EmptyList) {
+      EXPECT_EQ(reports.warnings.back(), result.message);
+    }
+    EXPECT_EQ(reports.busy, 0);
+  }
+  EXPECT_EQ(host.busyAtDialog, 0);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_TRUE(bytes.contains("JA1ABC") && bytes.contains("7K1XYZ") && !bytes.contains("JA1AAA"));
+}
+
+// ---- the single-award file ------------------------------------------------------------
+
+// Written; a file that cannot be written (a folder in its place) is said once and
+// written by the next try.
+TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString award = dir.filePath("parks.mcsv");
+  ASSERT_TRUE(WriteBytes(award, AwardFileBytes()));
+  const QString target = SingleAwardFilePath(award, "PK");
+  RecordingReports reports;
+  SingleAwardFileWrite write(reports);
+
+  ASSERT_TRUE(QDir().mkpath(target));
+  SingleAwardWrite written = write.Run({award, "PK"});
+  EXPECT_FALSE(written.ok);
+  ASSERT_EQ(reports.errors.size(), 1u);
+  EXPECT_EQ(reports.errors[0], written.message);
+  EXPECT_EQ(reports.busy, 0);
+
+  ASSERT_TRUE(QDir(target).removeRecursively());
+  written = write.Run({award, "PK"});
+  EXPECT_TRUE(written.ok);
+  EXPECT_EQ(QFileInfo(written.path), QFileInfo(target));
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("PK-"));
   EXPECT_EQ(reports.errors.size(), 1u);
   EXPECT_EQ(reports.busy, 0);
 }

@@ -5,12 +5,11 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "AppData.h"
+#include "AppPaths.h"
 #include "AwardState.h"
 #include "ExtractPage.h"
 #include "FilesPage.h"
 #include "OtherPage.h"
-#include "QsoList.h"
 #include "SettingsPage.h"
 #include "SettingsSamples.h"
 
@@ -61,14 +60,13 @@ class PageSettingsTest : public QObject {
  private:
   DefinitionSheetState definitions_;
   AppPathValues paths_;
-  QsoList qsos_{nullptr};
 
  private slots:
   void pagesTogetherHoldEveryKeyButTheWindows() {
     ExtractPage extract;
     OtherPage other;
     FilesPage files(definitions_, paths_);
-    SettingsPage settings(qsos_);
+    SettingsPage settings;
     const Settings changed = EveryKeyChanged();
     extract.ApplySettings(changed);
     other.ApplySettings(changed);

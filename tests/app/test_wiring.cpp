@@ -1460,6 +1460,26 @@ void AddCallPickupRows(std::vector<WiringRow> &rows) {
       },
       [] { return QApplication::clipboard()->text() == "7K1XYZ\r\nJA1ABC\r\n" && dialogTexts.size() == 1; });
   add(
+      "Button47", "click, yes to the SPC file, save as",
+      [] {
+        QApplication::clipboard()->setText("JA1ABC 599 7K1XYZ");
+        dialogAnswer = mrYes;
+        // A folder of its own: the dialog offers "Dralo.SPC", which "out/" already holds, and
+        // a late directory listing may select the offered name over the typed one.
+        const QString path = QDir(ProgramFolder()).filePath("picked/Dralo.SPC");
+        QDir().mkpath(QFileInfo(path).path());
+        AcceptNextFileDialog(path);
+        Click("Button47");
+        dialogAnswer = mrOk;
+      },
+      [] {
+        QFile f(QDir(ProgramFolder()).filePath("picked/Dralo.SPC"));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = f.readAll();
+        return bytes.contains("JA1ABC") && bytes.contains("7K1XYZ") && !fileDialogUnderWaitCursor &&
+               !QApplication::overrideCursor();
+      });
+  add(
       "RadioButton24-26, CheckBox85/86", "comma form, repeats kept",
       [] {
         Click("RadioButton25");
@@ -1746,6 +1766,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       [] {
         return QFile::exists(QDir(ProgramFolder()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
                C<QLineEdit>("Edit26")->text() == "KESTOVA_PK_park_award.mcsv" &&
+               QString::fromStdString(Data().paths.AwardFile).endsWith("KESTOVA_PK_park_award.mcsv") &&
                !C<QPushButton>("Button23")->isEnabled();
       });
   add(

@@ -1,0 +1,16 @@
+#include "ReplaceRun.h"
+
+#include "MemTable.h"
+#include "QsoList.h"
+
+ReplaceRunResult ReplaceRun::Run(const ReplaceRunRequest &request, const ReplaceRunSteps &steps) {
+  ReplaceRunHooks hooks;
+  hooks.confirm = [this, &request](const QString &question) { return reports_.Confirm(question, request.questionAt); };
+  const ReplaceRunResult result =
+      RunReplace(data_.store, request.options, request.oldText, request.newText, request.jclusterRows, backupDone_,
+                 ReplaceLimitsFromFields(data_.logbook.FieldDefs()), hooks);
+  if (!result.status.isEmpty()) reports_.ShowStatus(result.status, true);
+  if (steps.walked) steps.walked();
+  if (!result.warning.isEmpty()) reports_.Warn(QStringLiteral("\n") + result.warning);
+  return result;
+}

@@ -1,0 +1,55 @@
+// "置換" of the QSO list's replace panel: the marked rows get the new text, in the QSO
+// store only. The logbook file is backed up once per imported logbook before the first
+// change, the user is asked before the rows are walked (OK / Cancel, where the request
+// says), and what the run did is said in the status bar, with a warning box after the
+// list shows the rows when some could not be replaced. The decisions are RunReplace's
+// (logbook/QsoReplace.h).
+//
+//   ReplaceRun replace(reports, {store, logbook});
+//   replace.Run(request, {.walked = [&] { qsoDataPage.ShowReplacedRows(); }});
+#pragma once
+
+#include <QPoint>
+#include <functional>
+#include <string>
+
+#include "OperationReports.h"
+#include "QsoReplace.h"
+
+class MemTable;
+class QsoList;
+
+// The program's data the run reads (the logbook's field lengths, const) and writes (the
+// QSO rows).
+struct ReplaceRunData {
+  QsoList &store;
+  const MemTable &logbook;
+};
+
+// All else a run reads, as the panel stands.
+struct ReplaceRunRequest {
+  ReplaceOptions options;    // with "末尾を削除" as checked
+  std::string oldText;       // Shift-JIS, as typed
+  std::string newText;       // Shift-JIS, as typed
+  bool jclusterRows = false;  // the rows are the reports of a J-Cluster tally
+  QPoint questionAt;         // the top-left corner of the question
+};
+
+struct ReplaceRunSteps {
+  // The run is over (the rows walked, or refused or cancelled): the list shows the rows as
+  // they are now, before a warning box stands over it.
+  std::function<void()> walked;
+};
+
+class ReplaceRun {
+ public:
+  ReplaceRun(OperationReports &reports, ReplaceRunData data) : reports_(reports), data_(data) {}
+  ReplaceRunResult Run(const ReplaceRunRequest &request, const ReplaceRunSteps &steps = {});
+  // A logbook was imported: the next run backs it up again before its first change.
+  void LogbookLoaded() { backupDone_ = false; }
+
+ private:
+  OperationReports &reports_;
+  ReplaceRunData data_;
+  bool backupDone_ = false;  // the logbook was backed up since it was imported
+};

@@ -1,0 +1,11 @@
+#include "SingleAwardFileWrite.h"
+
+SingleAwardWrite SingleAwardFileWrite::Run(const SingleAwardFileRequest &request) {
+  SingleAwardWrite written;
+  {
+    WaitCursor writing(reports_);
+    written = WriteSingleAwardFile(request.awardFile, request.awardSymbol);
+  }
+  if (!written.ok) reports_.ShowError(written.message);
+  return written;
+}
