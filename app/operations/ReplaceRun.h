@@ -28,11 +28,11 @@ struct ReplaceRunData {
 
 // All else a run reads, as the panel stands.
 struct ReplaceRunRequest {
-  ReplaceOptions options;    // with "末尾を削除" as checked
-  std::string oldText;       // Shift-JIS, as typed
-  std::string newText;       // Shift-JIS, as typed
+  ReplaceOptions options;     // with "末尾を削除" as checked
+  std::string oldText;        // Shift-JIS, as typed
+  std::string newText;        // Shift-JIS, as typed
   bool jclusterRows = false;  // the rows are the reports of a J-Cluster tally
-  QPoint questionAt;         // the top-left corner of the question
+  QPoint questionAt;          // the top-left corner of the question
 };
 
 struct ReplaceRunSteps {

@@ -15,7 +15,8 @@ QString NoLogbookStatus() { return QStringLiteral(" ﾛｸﾞﾌﾞｯｸ(HAMLOG
 // back in the top bar.
 class TallyRunGuard {
  public:
-  TallyRunGuard(TallyHost &host, OperationReports &reports) : host_(host), reports_(reports), cursor_(reports, WaitCursor::Later) {}
+  TallyRunGuard(TallyHost &host, OperationReports &reports)
+      : host_(host), reports_(reports), cursor_(reports, WaitCursor::Later) {}
   TallyRunGuard(const TallyRunGuard &) = delete;
   TallyRunGuard &operator=(const TallyRunGuard &) = delete;
   ~TallyRunGuard() {

@@ -55,14 +55,14 @@ struct TallyRequest {
   QDateTime now;            // the run's time, taken once
   TallyPeriod period;       // the top bar's period as it stands
   TallyPage page = TallyPage::AsItIs;
-  ExtractionConditions conditions;        // the extraction page with the period and the start record
-  NotOperatedChoice notOperated;          // the places never operated that join the lists
-  bool prefecturesChosen = false;         // the prefecture list has a prefecture chosen
-  bool remarks1 = false;                  // the place code is read from Remarks1, not Remarks2
-  std::string awardSymbol;                // the award symbol, Shift-JIS
-  bool contestMode = false;               // "ｺﾝﾃｽﾄを区別して表示を行う"
-  bool jclusterMode = false;              // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
-  bool sheetWithTally = false;            // "集計表を同時出力する"
+  ExtractionConditions conditions;  // the extraction page with the period and the start record
+  NotOperatedChoice notOperated;    // the places never operated that join the lists
+  bool prefecturesChosen = false;   // the prefecture list has a prefecture chosen
+  bool remarks1 = false;            // the place code is read from Remarks1, not Remarks2
+  std::string awardSymbol;          // the award symbol, Shift-JIS
+  bool contestMode = false;         // "ｺﾝﾃｽﾄを区別して表示を行う"
+  bool jclusterMode = false;        // "J-ｸﾗｽﾀ集計": the kept result page instead of the logbook
+  bool sheetWithTally = false;      // "集計表を同時出力する"
 };
 
 // The program's data a run reads (const) and writes besides its result: the QSO store it

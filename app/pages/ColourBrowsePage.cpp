@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "AdRequestFilter.h"
+#include "ApplicationCursor.h"
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
 #include "ColourPage.h"
@@ -17,7 +18,6 @@
 #include "PdfToPage.h"
 #include "ProgramMenu.h"
 #include "QsoList.h"
-#include "ApplicationCursor.h"
 #include "ui_ColourBrowsePage.h"
 
 namespace {

@@ -43,9 +43,9 @@
 #include "QsoList.h"
 #include "ReplaceRun.h"
 #include "SettingsPage.h"
-#include "SingleAwardFileWrite.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
+#include "SingleAwardFileWrite.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
 #include "TableCopy.h"
@@ -57,37 +57,31 @@
 #include "WindowReports.h"
 #include "ui_MainWindow.h"
 
-namespace {
-
-// The web look-up a menu item of a result list asks for (not the colour browse).
-WebLookupMode WebLookupModeOf(ListLookup kind) {
-  switch (kind) {
-    case ListLookup::Licence:
-      return WebLookupMode::Licence;
-    case ListLookup::CallWeb:
-      return WebLookupMode::CallSign;
-    case ListLookup::QthWeb:
-      return WebLookupMode::Qth;
-    case ListLookup::PlaceWeb:
-      return WebLookupMode::PlaceName;
-    case ListLookup::Blog:
-      return WebLookupMode::Blog;
-    case ListLookup::QthMap:
-      return WebLookupMode::QthMap;
-    case ListLookup::PlaceMap:
-    default:
-      return WebLookupMode::PlaceMap;
-  }
-}
-
-}  // namespace
-
 MainWindow::MainWindow(AppData &data, QWidget *parent)
     : QMainWindow(parent), data_(data), ui_(std::make_unique<Ui::MainWindow>()) {
   setObjectName("Form1");
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
+  BuildTimersAndStartMenu();
+  MakeOperations();
+  // The wiring (MainWindowWiring.cpp), in the order the handlers expect.
+  ConnectPageRequests();
+  ConnectTopBar();
+  BuildPeriodMenus();
+  ConnectResultLists();
+  ConnectListRequests();
+  BindPeriodDoubleClick();
+  for (QDateTimeEdit *picker : {ui_->DatePicker1, ui_->DatePicker2}) MakeDatePickerTypable(picker);
+  ui_->Button11->setEnabled(false);  // "▲": until a J-Cluster result page is shown
 
+  InstallProgressPanel();
+  SetMessageDlgOwner(this);
+
+  AttachEditMenus();
+  AttachWebTools();
+}
+
+void MainWindow::BuildTimersAndStartMenu() {
   firstTallyTimer_ = new QTimer(this);
   firstTallyTimer_->setInterval(10);
   firstTallyTimer_->setSingleShot(true);
@@ -108,7 +102,9 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
     a->setCheckable(true);
     startChoice->addAction(a);
   }
+}
 
+void MainWindow::MakeOperations() {
   reports_ = std::make_unique<WindowReports>(this, progress_);
   startupLoad_ =
       std::make_unique<StartupLoad>(*reports_, StartupData{data_.qsos, data_.logbook, data_.master, data_.definitions});
@@ -119,9 +115,6 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   // The sheet's steps write the status bar at once, not every tenth text.
   awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus),
                                                    AwardSheetData{data_.qsos, data_.definitions});
-  connect(pages_.filesPage, &FilesPage::hamlogRefreshRequested, this,
-          [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
-  connect(pages_.filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
   awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, AwardFileReloadData{data_.definitions});
   hamlogTableImport_ =
       std::make_unique<HamlogTableImport>(*reports_, HamlogTableImportData{data_.logbook, data_.master});
@@ -129,100 +122,10 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   spcFileWrite_ =
       std::make_unique<SpcFileWrite>(static_cast<SpcFileHost &>(*this), *reports_, SpcFileWriteData{data_.qsos});
   singleAwardFileWrite_ = std::make_unique<SingleAwardFileWrite>(*reports_);
-  connect(pages_.filesPage, &FilesPage::awardFileChosen, this,
-          [this](const QString &path) { data_.paths.AwardFile = Cp932Encode(path); });
-  connect(pages_.filesPage, &FilesPage::awardFileReloadRequested, this, &MainWindow::ReloadAwardFile);
-  connect(pages_.filesPage, &FilesPage::definitionListSortRequested, this, &MainWindow::SortDefinitionList);
-  connect(pages_.dbMonitorPage, &DbMonitorPage::importRequested, this, &MainWindow::ImportHamlogTable);
-  connect(pages_.qsoDataPage, &QsoDataPage::replaceRequested, this, &MainWindow::ReplaceInQsoList);
-  connect(pages_.settingsPage, &SettingsPage::pickedCallsSpcRequested, this, &MainWindow::WritePickedCallsSpcFile);
-  connect(pages_.filesPage, &FilesPage::singleAwardFileRequested, this, &MainWindow::WriteSingleAwardFile);
+}
 
+void MainWindow::InstallProgressPanel() {
   Ui::MainWindow &u = *ui_;
-  connect(u.Button1, &QPushButton::clicked, this, &MainWindow::startTallyClicked);
-  u.Button1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(u.Button1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &p) { startButtonMenu_->popup(ui_->Button1->mapToGlobal(p)); });
-  connect(u.Button10, &QPushButton::clicked, this, &MainWindow::writeSpcFileClicked);
-  connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
-  connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
-  connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
-  connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::jClusterModeClicked);
-  connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
-  // The J-Cluster page pre-fills its search form with the period, the prefecture pattern
-  // and the search address: told as each changes (the settings' load included), and once now.
-  const auto tellJClusterConditions = [this] {
-    JClusterPageConditions c;
-    c.start = ui_->DatePicker2->date();
-    c.end = ui_->DatePicker1->date();
-    c.pattern = ui_->Edit24->text();
-    c.searchAddress = pages_.otherPage->JClusterSearchAddress().trimmed();
-    pages_.jClusterPage->SetConditions(c);
-  };
-  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2})
-    connect(picker, &QDateTimeEdit::dateTimeChanged, this, tellJClusterConditions);
-  connect(u.Edit24, &QLineEdit::textChanged, this, tellJClusterConditions);
-  connect(pages_.otherPage, &OtherPage::jClusterSearchAddressChanged, this, tellJClusterConditions);
-  tellJClusterConditions();
-  connect(pages_.jClusterPage, &JClusterPage::statusText, this,
-          [this](const QString &text) { progress_.ShowStatusText(text, true); });
-  connect(pages_.jClusterPage, &JClusterPage::resultPageShown, u.Button11, &QWidget::setEnabled);
-  connect(pages_.jClusterPage, &JClusterPage::startButtonEnabled, this, [this] { SetStartEnabled(true); });
-  connect(u.Edit24, &QLineEdit::textChanged, this, &MainWindow::prefecturePatternChanged);
-  connect(u.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::shownPageChanged);
-  connect(u.PageControl1, &QTabWidget::tabBarClicked, this, &MainWindow::rememberReturnPage);
-  connect(firstTallyTimer_, &QTimer::timeout, this, &MainWindow::firstTallyTimerFired);
-  connect(startupCopyTimer_, &QTimer::timeout, this, &MainWindow::startupCopyTimerFired);
-  connect(showPlaceTallyAfterRun_, &QAction::triggered, this, &MainWindow::showPlaceTallyAfterRunClicked);
-  connect(showDailyTallyAfterRun_, &QAction::triggered, this, &MainWindow::showDailyTallyAfterRunClicked);
-  connect(u.Button8, &QPushButton::clicked, this, &MainWindow::copyListClicked);
-  connect(u.Button30, &QPushButton::clicked, this, &MainWindow::fitColumnsClicked);
-  BuildPeriodMenus();
-  ConnectResultLists();
-  connect(pages_.dbMonitorPage, &DbMonitorPage::startButtonEnabled, this, &MainWindow::SetStartEnabled);
-  connect(pages_.qsoDataPage, &QsoDataPage::tallyFromRecordRequested, this,
-          [this](const std::string &recNo) { RunTally(CurrentModifierKeys(), recNo); });
-  // The area sheet of a tally row and the Remarks search of a QSO row.
-  connect(pages_.dailyTallyPage, &TallyListPage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = pages_.dailyTallyPage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], false);
-  });
-  connect(pages_.tallyByPlacePage, &TallyListPage::areaSheetRequested, this, [this](int row) {
-    const auto &rows = pages_.tallyByPlacePage->Rows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) OpenAreaSheet(rows[static_cast<size_t>(row)], true);
-  });
-  connect(pages_.qsoDataPage, &QsoDataPage::remarksSearchRequested, this, [this](const QString &remarks) {
-    RunRemarksSearch(pages_.qsoDataPage->SelectedRow(), remarks,
-                     QString::fromStdString(pages_.qsoDataPage->PopupRecNo()));
-  });
-  // Look-ups of a list row in the browser, and colour browsing with the row's calls.
-  const auto lookUp = [this](ListLookup kind, ReportList list) {
-    if (kind == ListLookup::ColourBrowse) {
-      const TallyListPage *page = list == ReportList::Daily   ? pages_.dailyTallyPage
-                                  : list == ReportList::Place ? pages_.tallyByPlacePage
-                                                              : nullptr;
-      const int row = page ? page->SelectedRow() : -1;
-      // The row by value: the question before the collection lets the lists change.
-      std::optional<QStringList> chosen;
-      if (row >= 0) chosen = page->Rows()[static_cast<size_t>(row)];
-      pages_.colourBrowsePage->StartColourBrowse(list, std::move(chosen));
-      return;
-    }
-    const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
-                                   : list == ReportList::Qso ? WebLookupSource::QsoList
-                                                             : WebLookupSource::PlaceTally;
-    OpenWebLookup(WebLookupModeOf(kind), source);
-  };
-  connect(pages_.dailyTallyPage, &TallyListPage::lookupRequested, this,
-          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Daily); });
-  connect(pages_.qsoDataPage, &QsoDataPage::lookupRequested, this,
-          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Qso); });
-  connect(pages_.tallyByPlacePage, &TallyListPage::lookupRequested, this,
-          [lookUp](ListLookup kind, int) { lookUp(kind, ReportList::Place); });
-  BindPeriodDoubleClick();
-  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
-  u.Button11->setEnabled(false);  // "▲": until a J-Cluster result page is shown
-
   ProgressWidgets progress;
   progress.panel = u.Panel6;
   progress.bar = u.ProgressBar1;
@@ -242,10 +145,6 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   connect(pages_.otherPage, &OtherPage::callValuesShownChanged, this,
           [this](bool shown) { progress_.SetCallValuesShown(shown); });
   progress_.SetCallValuesShown(pages_.otherPage->ShowCallValues());
-  SetMessageDlgOwner(this);
-
-  AttachEditMenus();
-  AttachWebTools();
 }
 
 MainWindow::~MainWindow() = default;

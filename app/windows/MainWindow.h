@@ -3,10 +3,14 @@
 // control PageControl1 with the list buttons beside its tabs (Panel2), the status bar
 // (Panel3) and the progress panel Panel6 floating above the pages.
 //
-// The window composes one object per page (pages/) and the operations that span pages
-// (operations/: the copy step, the start-up load, the tally run, the settings file) over
-// the program's data (AppData), which it is handed and which outlives it; it keeps the
-// design texts of the settings edits and what the last tally found.
+// The window composes one object per page (pages/), makes the operations that span pages
+// (operations/: the copy step, the start-up load, the tally run, the award sheet, the
+// award file's reload, the DB monitor's imports, the replace, the SPC and single-award
+// files) over the program's data (AppData, data/), which it is handed and which outlives
+// it, and runs them on the pages' signals; its wiring is MainWindowWiring.cpp. The settings
+// file is read and written by settings/ (SettingsStore); the window moves its values into
+// and out of its controls and pages (MainWindowSettings.cpp). It keeps the design texts of
+// the settings edits and what the last tally found.
 #pragma once
 
 #include <QMainWindow>
@@ -200,8 +204,9 @@ class MainWindow : public QMainWindow,
 
  private:
   // Whether a run may start: the window's own state, which "集計開始" shows. Off in
-  // J-Cluster mode until a result page is there and after a DB-monitor filter; the QSO
-  // list's "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始" follows it too.
+  // J-Cluster mode until a result page is there; on after a DB-monitor filter of the
+  // logbook and off after its "全再表示"; off while a run goes on. The QSO list's
+  // "( &F ) 現在行のﾚｺｰﾄﾞ番号から集計開始" follows it too.
   void SetStartEnabled(bool enabled);
   // A run starts only while none runs, no other operation holds the progress panel (it
   // blocks the top bar) and starting is on.
@@ -262,7 +267,18 @@ class MainWindow : public QMainWindow,
   Settings SettingsToSave();
   // Every key into `settingsFile`; what could not be written, empty when all went well.
   QString WriteSettings(IniFile &settingsFile);
+  // The constructor's steps: the pages; the one-shot timers and the start button's menu;
+  // the operations over the program's data; the progress panel over the window's controls.
   void BuildPages();
+  void BuildTimersAndStartMenu();
+  void MakeOperations();
+  void InstallProgressPanel();
+  // The wiring (MainWindowWiring.cpp): what the pages ask of the window and its
+  // operations; the top bar's controls with the start menu, the timers and the J-Cluster
+  // page's conditions; the result lists with each other; what the lists ask beyond that.
+  void ConnectPageRequests();
+  void ConnectTopBar();
+  void ConnectListRequests();
   void BuildListColumns();
   void AttachEditMenus();
   void BuildPeriodMenus();

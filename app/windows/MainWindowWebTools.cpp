@@ -21,7 +21,6 @@
 // The colour-browsing page with the settings it reads, the page control that shows it,
 // the top bar's "WordでPDF-HTML変換" (Button52), the status bar and its clipboard editor.
 void MainWindow::ConnectColourBrowsing() {
-  MainWindow &form = *this;
   Ui::MainWindow &u = *ui_;
   ColourBrowsePage *page = pages_.colourBrowsePage;
   OtherPage *other = pages_.otherPage;
@@ -37,69 +36,66 @@ void MainWindow::ConnectColourBrowsing() {
     settings.pdfMarginStyle = other->PdfMarginStyle();
     page->SetBrowseSettings(settings);
   };
-  QObject::connect(other, &OtherPage::colourBrowseSettingsChanged, page, tellSettings);
+  connect(other, &OtherPage::colourBrowseSettingsChanged, page, tellSettings);
   tellSettings();
   const auto tellShown = [pages, page] { page->SetShown(pages->currentWidget() == page); };
-  QObject::connect(pages, &QTabWidget::currentChanged, page, tellShown);
+  connect(pages, &QTabWidget::currentChanged, page, tellShown);
   tellShown();
   // "設定画面へ": the settings page with the setting in the focus.
-  QObject::connect(page, &ColourBrowsePage::settingRequested, &form,
-                   [&form, pages, other](ColourBrowsePage::Setting setting) {
-                     pages->setCurrentWidget(form.pages_.settingsPage);
-                     form.pages_.settingsPage->ShowPage(other);
-                     other->FocusSetting(
-                         setting == ColourBrowsePage::Setting::WebSearchTemplate ? OtherPage::Setting::WebSearchTemplate
-                         : setting == ColourBrowsePage::Setting::ColourStyle     ? OtherPage::Setting::ColourStyle
-                                                                             : OtherPage::Setting::ColourStartAddress);
-                   });
+  connect(page, &ColourBrowsePage::settingRequested, this, [this, pages, other](ColourBrowsePage::Setting setting) {
+    pages->setCurrentWidget(pages_.settingsPage);
+    pages_.settingsPage->ShowPage(other);
+    other->FocusSetting(setting == ColourBrowsePage::Setting::WebSearchTemplate ? OtherPage::Setting::WebSearchTemplate
+                        : setting == ColourBrowsePage::Setting::ColourStyle     ? OtherPage::Setting::ColourStyle
+                                                                            : OtherPage::Setting::ColourStartAddress);
+  });
 
-  QObject::connect(page, &ColourBrowsePage::showRequested, &form, [&u, pages, page] {
+  connect(page, &ColourBrowsePage::showRequested, this, [&u, pages, page] {
     pages->setTabVisible(pages->indexOf(page), true);
     pages->setCurrentWidget(page);
     u.Button52->setVisible(true);
   });
-  QObject::connect(page, &ColourBrowsePage::returnRequested, &form, [&form, pages] {
-    if (form.returnPage_) pages->setCurrentWidget(form.returnPage_);
+  connect(page, &ColourBrowsePage::returnRequested, this, [this, pages] {
+    if (returnPage_) pages->setCurrentWidget(returnPage_);
   });
-  QObject::connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
-                   [&u](const QString &text) { u.StatusBar1->showMessage(text); });
+  connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
+          [&u](const QString &text) { u.StatusBar1->showMessage(text); });
   // "現在URLを設定" on "その他": the address shown becomes the start address.
-  QObject::connect(other, &OtherPage::useCurrentColourAddressClicked, page,
-                   [other, page] { other->SetColourStartAddress(page->AddressText()); });
+  connect(other, &OtherPage::useCurrentColourAddressClicked, page,
+          [other, page] { other->SetColourStartAddress(page->AddressText()); });
 
   // Enabled until a completed navigation says whether the page is a PDF.
   u.Button52->setEnabled(true);
-  QObject::connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
-  QObject::connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
+  connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
+  connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
 
   // The clipboard editor on the extraction page answers the page's bar and shows what it
   // writes in the page's browser.
-  ColourEditor *editor = form.pages_.extractPage->ClipboardColourEditor();
-  QObject::connect(page, &ColourBrowsePage::clipboardBrowseClicked, editor, &ColourEditor::browseClipboardClicked);
-  QObject::connect(page, &ColourBrowsePage::editClicked, editor,
-                   [editor, page] { editor->editColourPageClicked(page->AddressText()); });
-  QObject::connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
-  QObject::connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
-  QObject::connect(editor, &ColourEditor::pageWritten, page, &ColourBrowsePage::ShowWrittenPage);
-  QObject::connect(editor, &ColourEditor::backToBrowserClicked, page, &ColourBrowsePage::backToColourBrowserClicked);
-  QObject::connect(editor, &ColourEditor::menuRequested, page, &ColourBrowsePage::PopUpColourMenu);
-  QObject::connect(editor, &ColourEditor::showRequested, &form, [&form, pages] {
-    pages->setCurrentWidget(form.pages_.settingsPage);
-    form.pages_.settingsPage->ShowPage(form.pages_.extractPage);
+  ColourEditor *editor = pages_.extractPage->ClipboardColourEditor();
+  connect(page, &ColourBrowsePage::clipboardBrowseClicked, editor, &ColourEditor::browseClipboardClicked);
+  connect(page, &ColourBrowsePage::editClicked, editor,
+          [editor, page] { editor->editColourPageClicked(page->AddressText()); });
+  connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
+  connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
+  connect(editor, &ColourEditor::pageWritten, page, &ColourBrowsePage::ShowWrittenPage);
+  connect(editor, &ColourEditor::backToBrowserClicked, page, &ColourBrowsePage::backToColourBrowserClicked);
+  connect(editor, &ColourEditor::menuRequested, page, &ColourBrowsePage::PopUpColourMenu);
+  connect(editor, &ColourEditor::showRequested, this, [this, pages] {
+    pages->setCurrentWidget(pages_.settingsPage);
+    pages_.settingsPage->ShowPage(pages_.extractPage);
   });
 }
 
 void MainWindow::AttachWebTools() {
-  MainWindow &form = *this;
   OtherPage *other = pages_.otherPage;
   ConnectColourBrowsing();
   SettingsPage *settings = pages_.settingsPage;
-  QObject::connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
-                   [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
-  QObject::connect(settings, &SettingsPage::homeAddressRequested, &form,
-                   [other] { OpenUrlInBrowser(other->ChosenBrowser(), other->ColourStartAddress()); });
-  QObject::connect(settings, &SettingsPage::addressRequested, &form,
-                   [other](const QString &address) { OpenUrlInBrowser(other->ChosenBrowser(), address); });
+  connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
+          [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
+  connect(settings, &SettingsPage::homeAddressRequested, this,
+          [other] { OpenUrlInBrowser(other->ChosenBrowser(), other->ColourStartAddress()); });
+  connect(settings, &SettingsPage::addressRequested, this,
+          [other](const QString &address) { OpenUrlInBrowser(other->ChosenBrowser(), address); });
 
   Ui::MainWindow &u = *ui_;
   auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
@@ -107,7 +103,7 @@ void MainWindow::AttachWebTools() {
   helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
   helpButton->setMinimumSize(60, 40);
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
-  QObject::connect(helpButton, &QPushButton::clicked, &form, &MainWindow::ShowHelp);
+  connect(helpButton, &QPushButton::clicked, this, &MainWindow::ShowHelp);
 }
 
 std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const {

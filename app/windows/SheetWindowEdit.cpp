@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTextBlock>
 
+#include "ApplicationCursor.h"
 #include "Cp932.h"
 #include "SheetConvert.h"
 #include "SheetEdit.h"
@@ -17,7 +18,6 @@
 #include "SheetWindow.h"
 #include "TaggedCopy.h"
 #include "TransferTargets.h"
-#include "ApplicationCursor.h"
 #include "WinApi.h"
 
 // ---- edit menu --------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ class RecordingReports : public OperationReports {
 
   bool progressShown = false;
   bool yes = false;
-  int busy = 0;  // wait cursors set and not restored
+  int busy = 0;        // wait cursors set and not restored
   QPoint confirmedAt;  // where the last confirmation stood
   std::vector<QString> statuses, errors, warnings, questions;
 };

@@ -210,14 +210,43 @@ TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
     size_t questions, warnings;      // so far
   };
   const Step steps[] = {
-      {"no logbook copy to back up", [] {}, remarks1, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, nullptr, 0, 0},
+      {"no logbook copy to back up",
+       [] {},
+       remarks1,
+       "JCC9999",
+       true,
+       {"JCC1001", "JCC1002", "JCC1001"},
+       nullptr,
+       0,
+       0},
       {"no column chosen", [] {}, noColumn, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, nullptr, 0, 1},
-      {"cancelled at the question", [&] { ASSERT_TRUE(writeCopy("first")); }, remarks1, "JCC9999", false,
-       {"JCC1001", "JCC1002", "JCC1001"}, "first", 1, 1},
-      {"replaced", [&] { ASSERT_TRUE(writeCopy("second")); }, remarks1, "JCC9999", true,
-       {"JCC9999", "JCC1002", "JCC9999"}, "first", 2, 1},
-      {"a logbook imported: backed up again", [&] { replace.LogbookLoaded(); }, remarks1, "JCC8888", true,
-       {"JCC8888", "JCC1002", "JCC8888"}, "second", 3, 1},
+      {"cancelled at the question",
+       [&] { ASSERT_TRUE(writeCopy("first")); },
+       remarks1,
+       "JCC9999",
+       false,
+       {"JCC1001", "JCC1002", "JCC1001"},
+       "first",
+       1,
+       1},
+      {"replaced",
+       [&] { ASSERT_TRUE(writeCopy("second")); },
+       remarks1,
+       "JCC9999",
+       true,
+       {"JCC9999", "JCC1002", "JCC9999"},
+       "first",
+       2,
+       1},
+      {"a logbook imported: backed up again",
+       [&] { replace.LogbookLoaded(); },
+       remarks1,
+       "JCC8888",
+       true,
+       {"JCC8888", "JCC1002", "JCC8888"},
+       "second",
+       3,
+       1},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.name);
@@ -228,11 +257,10 @@ TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
     int walked = 0;
     const size_t warningsBefore = reports.warnings.size();
     size_t warningsWhenWalked = 99;
-    replace.Run({step.options, old, step.newText, false, QPoint(12, 34)},
-                {.walked = [&] {
-                   ++walked;
-                   warningsWhenWalked = reports.warnings.size();
-                 }});
+    replace.Run({step.options, old, step.newText, false, QPoint(12, 34)}, {.walked = [&] {
+                  ++walked;
+                  warningsWhenWalked = reports.warnings.size();
+                }});
     EXPECT_EQ(walked, 1);
     EXPECT_EQ(warningsWhenWalked, warningsBefore);
     EXPECT_EQ(Codes(), step.codes);
@@ -296,7 +324,7 @@ TEST(SpcFileWrite, WritesWhatItIsAskedAndSaysWhatItCouldNot) {
     const SpcRequest &request;
     std::optional<QString> answer;
     SpcOutcome outcome;
-    int dialogs;       // so far
+    int dialogs;      // so far
     size_t warnings;  // so far
   };
   const Step steps[] = {
