@@ -142,5 +142,15 @@ ReplaceRunResult RunReplace(QsoList &store, const ReplaceOptions &options, std::
                             std::string_view newText, bool jclusterMode, bool &backupDone,
                             const ReplaceFieldLimits &limits = {}, const ReplaceRunHooks &hooks = {});
 
+// What "置換" asks for, as the replace panel stands: the options with "末尾を切り捨てる" as
+// chosen, the old and new texts, whether the rows are the reports of a J-Cluster tally
+// (RunReplace's jclusterMode), and where the question before the run stands.
+struct ReplaceRequest {
+  ReplaceOptions options;
+  std::string oldText, newText;
+  bool jclusterRows = false;
+  QPoint questionAt;
+};
+
 // The question of the run, with the number of marked rows.
 QString ReplaceConfirmText(int markedRows);

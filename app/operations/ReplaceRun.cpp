@@ -3,7 +3,7 @@
 #include "MemTable.h"
 #include "QsoList.h"
 
-ReplaceRunResult ReplaceRun::Run(const ReplaceRunRequest &request, const ReplaceRunSteps &steps) {
+ReplaceRunResult ReplaceRun::Run(const ReplaceRequest &request, const ReplaceRunSteps &steps) {
   ReplaceRunHooks hooks;
   hooks.confirm = [this, &request](const QString &question) { return reports_.Confirm(question, request.questionAt); };
   const ReplaceRunResult result =

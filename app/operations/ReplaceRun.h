@@ -9,9 +9,7 @@
 //   replace.Run(request, {.walked = [&] { qsoDataPage.ShowReplacedRows(); }});
 #pragma once
 
-#include <QPoint>
 #include <functional>
-#include <string>
 
 #include "OperationReports.h"
 #include "QsoReplace.h"
@@ -26,15 +24,6 @@ struct ReplaceRunData {
   const MemTable &logbook;
 };
 
-// All else a run reads, as the panel stands.
-struct ReplaceRunRequest {
-  ReplaceOptions options;     // with "末尾を削除" as checked
-  std::string oldText;        // Shift-JIS, as typed
-  std::string newText;        // Shift-JIS, as typed
-  bool jclusterRows = false;  // the rows are the reports of a J-Cluster tally
-  QPoint questionAt;          // the top-left corner of the question
-};
-
 struct ReplaceRunSteps {
   // The run is over (the rows walked, or refused or cancelled): the list shows the rows as
   // they are now, before a warning box stands over it.
@@ -44,7 +33,7 @@ struct ReplaceRunSteps {
 class ReplaceRun {
  public:
   ReplaceRun(OperationReports &reports, ReplaceRunData data) : reports_(reports), data_(data) {}
-  ReplaceRunResult Run(const ReplaceRunRequest &request, const ReplaceRunSteps &steps = {});
+  ReplaceRunResult Run(const ReplaceRequest &request, const ReplaceRunSteps &steps = {});
   // A logbook was imported: the next run backs it up again before its first change.
   void LogbookLoaded() { backupDone_ = false; }
 

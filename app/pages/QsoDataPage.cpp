@@ -296,10 +296,8 @@ void QsoDataPage::replaceOldTextChanged() { MarkReplaceTargets(lastTallyStatus_)
 void QsoDataPage::MarkReplaceTargets(const QString &status) {
   Ui::QsoDataPage &u = *ui_;
   if (u.Panel4->isHidden()) return;
-  const bool cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
-  if (cutTail) u.Edit4->setText(u.Edit2->text());
-  ReplaceOptions options = Options();
-  options.cutTail = cutTail;
+  const ReplaceOptions options = ChosenOptions();
+  if (options.cutTail) u.Edit4->setText(u.Edit2->text());
   const int count = ::MarkReplaceTargets(store_, options, Cp932Encode(u.Edit2->text()), matchEmptyText_);
   qsoModel_->SetReplaceTargetCount(count);
   qsoModel_->Invalidate();
@@ -309,8 +307,7 @@ void QsoDataPage::MarkReplaceTargets(const QString &status) {
 
 void QsoDataPage::replaceNewTextChanged() {
   Ui::QsoDataPage &u = *ui_;
-  ReplaceOptions options = Options();
-  options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  const ReplaceOptions options = ChosenOptions();
   SetReplaceEnabled(ReplaceButtonEnabled(qsoModel_->ReplaceTargetCount(), u.Edit2->text(), u.Edit4->text(), options));
 }
 
@@ -334,11 +331,10 @@ void QsoDataPage::replaceClicked() {
   emit replaceRequested();
 }
 
-QsoDataPage::ReplaceAsk QsoDataPage::ReplaceAsked() const {
+ReplaceRequest QsoDataPage::ReplaceAsked() const {
   const Ui::QsoDataPage &u = *ui_;
-  ReplaceAsk ask;
-  ask.options = Options();
-  ask.options.cutTail = !u.CheckBox47->isHidden() && u.CheckBox47->isChecked();
+  ReplaceRequest ask;
+  ask.options = ChosenOptions();
   ask.oldText = Cp932Encode(u.Edit2->text());
   ask.newText = Cp932Encode(u.Edit4->text());
   ask.jclusterRows = lastTallyWasJCluster_;
@@ -404,6 +400,12 @@ void QsoDataPage::EnableReplaceControls(bool enable, const QString &status) {
 
 void QsoDataPage::UpdateReformatTargetLabel() {
   ui_->StaticText4->setText(ReformatTargetLabel(jclusterMode_, placeCodesInRemarks1_, replaceChoices_.columnItem));
+}
+
+ReplaceOptions QsoDataPage::ChosenOptions() const {
+  ReplaceOptions options = Options();
+  options.cutTail = !ui_->CheckBox47->isHidden() && ui_->CheckBox47->isChecked();
+  return options;
 }
 
 ReplaceOptions QsoDataPage::Options() const {

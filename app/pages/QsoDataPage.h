@@ -65,16 +65,8 @@ class QsoDataPage : public QWidget {
   // The rows of a run are in the store: the replace marks, the first row and the
   // replace controls follow them; `status` is the run's status so far.
   void ShowTallyRows(const QString &status, bool hasRows, bool jcluster);
-  // What "置換" asks for, as the panel stands: the options with "末尾を削除", the old and
-  // new texts (Shift-JIS), whether the rows are a J-Cluster tally's reports, and where
-  // the question before the run stands.
-  struct ReplaceAsk {
-    ReplaceOptions options;
-    std::string oldText, newText;
-    bool jclusterRows = false;
-    QPoint questionAt;
-  };
-  ReplaceAsk ReplaceAsked() const;
+  // What "置換" asks for, as the panel stands.
+  ReplaceRequest ReplaceAsked() const;
   // The replace ran (or was refused or cancelled): the list shows the rows as they are.
   void ShowReplacedRows();
   // The status bar the page reads and writes (none: it shows nothing).
@@ -146,8 +138,10 @@ class QsoDataPage : public QWidget {
   void replaceRequested();
 
  private:
-  // The replace options as the settings pages and the extraction page chose them.
+  // The replace options as the settings pages and the extraction page chose them; with
+  // "末尾を切り捨てる" as the panel offers and checks it.
   ReplaceOptions Options() const;
+  ReplaceOptions ChosenOptions() const;
   // The replace targets marked, with `status` before the count in the status bar.
   void MarkReplaceTargets(const QString &status);
   void EnableReplaceControls(bool enable, const QString &status);

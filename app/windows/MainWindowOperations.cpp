@@ -212,9 +212,7 @@ void MainWindow::ImportHamlogTable(HamlogImportMode table) {
 }
 
 void MainWindow::ReplaceInQsoList() {
-  const QsoDataPage::ReplaceAsk ask = pages_.qsoDataPage->ReplaceAsked();
-  replaceRun_->Run({ask.options, ask.oldText, ask.newText, ask.jclusterRows, ask.questionAt},
-                   {.walked = [this] { pages_.qsoDataPage->ShowReplacedRows(); }});
+  replaceRun_->Run(pages_.qsoDataPage->ReplaceAsked(), {.walked = [this] { pages_.qsoDataPage->ShowReplacedRows(); }});
 }
 
 void MainWindow::WritePickedCallsSpcFile(const QStringList &calls) {
