@@ -40,16 +40,19 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::Acquire() {
     case FolderLock::Outcome::Unavailable:
       problem_ = lock_->Problem();
       lock_.reset();
+      // An instance of this folder listens under a name that this start learns without
+      // reading the folder: reached, it comes to the front and there is nothing to ask.
+      if (AskRunningInstanceToFront(Reach::Once)) return Outcome::RunningElsewhere;
       return Outcome::Unguarded;
     case FolderLock::Outcome::HeldElsewhere:
       break;
   }
   lock_.reset();
-  AskRunningInstanceToFront();
+  AskRunningInstanceToFront(Reach::UntilTheLimit);
   return Outcome::RunningElsewhere;
 }
 
-void SingleInstanceGuard::AskRunningInstanceToFront() {
+bool SingleInstanceGuard::AskRunningInstanceToFront(Reach reach) {
   const QDeadlineTimer deadline(kReachRunningMs);
   for (;;) {
     QLocalSocket socket;
@@ -61,9 +64,9 @@ void SingleInstanceGuard::AskRunningInstanceToFront() {
       socket.write("raise\n");
       socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
       socket.disconnectFromServer();
-      return;
+      return true;
     }
-    if (deadline.hasExpired()) return;
+    if (reach == Reach::Once || deadline.hasExpired()) return false;
     QThread::msleep(kReachRetryMs);
   }
 }

@@ -2,9 +2,11 @@
 // itself, which the system frees when the instance ends, however it ends: the guard follows
 // the folder, not the environment of the start (another TMPDIR or HOME, another account),
 // no file in the folder can turn it off, and a crashed instance leaves nothing that keeps
-// the folder locked. The running instance listens under a name that follows the folder
-// alone ("KESTOVA_ZEBROK_" + a hash of the folder, outside the file system), so that a
-// second start can bring its main window to the front without a note of where it listens.
+// the folder locked. The running instance listens under a name that follows what the lock
+// follows ("KESTOVA_ZEBROK_" + the folder's key, outside the file system), so that a second
+// start can bring its main window to the front without a note of where it listens: a
+// renamed folder's instance keeps its name, a new folder under the old name gets its own,
+// and a start that may enter the folder but not read it still finds the instance.
 #pragma once
 
 #include <QObject>
@@ -25,7 +27,8 @@ class SingleInstanceGuard : public QObject {
   enum class Outcome {
     Guarded,           // this process owns the guard and listens for later starts
     RunningElsewhere,  // another instance runs from the folder and has been asked to the front
-    Unguarded,         // the folder could not be locked at all; Problem() says why
+    Unguarded,         // the folder could not be locked and no instance of it answered;
+                       // Problem() says why
   };
 
   explicit SingleInstanceGuard(const QString &programFolder);
@@ -43,8 +46,10 @@ class SingleInstanceGuard : public QObject {
   void activationRequested();
 
  private:
+  enum class Reach { Once, UntilTheLimit };
   void Listen();
-  void AskRunningInstanceToFront();
+  // True when an instance answered.
+  bool AskRunningInstanceToFront(Reach reach);
   void RaiseWindow();
 
   QString folder_;

@@ -1,5 +1,6 @@
 #include "FileUtil.h"
 
+#include "HeldFolder.h"
 #include "SideBySide.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,8 @@
 
 namespace {
 
-QString &ProgramFolderOverride() {
-  static QString folder;
+std::unique_ptr<HeldFolder> &ProgramFolderOverride() {
+  static std::unique_ptr<HeldFolder> folder;
   return folder;
 }
 
@@ -252,13 +253,22 @@ bool ClearFolderInside(const QString &folder, const QString &root) {
   return RemoveContents(canonicalFolder);
 }
 
-QString ProgramFolder() {
-  const QString &folder = ProgramFolderOverride();
-  return folder.isEmpty() ? ExecutableFolder() : folder;
+// The executable's folder is held from the first question on, which the entry routine asks
+// before anything else.
+HeldFolder &HeldProgramFolder() {
+  if (const auto &folder = ProgramFolderOverride()) return *folder;
+  static HeldFolder executable(ExecutableFolder());
+  return executable;
 }
 
+QString ProgramFolder() { return HeldProgramFolder().Path(); }
+
+bool ProgramFolderGone() { return HeldProgramFolder().Gone(); }
+
+QString LastProgramFolder() { return HeldProgramFolder().LastPath(); }
+
 void SetProgramFolder(const QString &folder) {
-  ProgramFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
+  ProgramFolderOverride() = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
 }
 
 QString DataPath(const QString &relative) {

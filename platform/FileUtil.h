@@ -110,10 +110,16 @@ class FileWriter {
 // remove); false when an entry could not be removed.
 bool ClearFolderInside(const QString &folder, const QString &root);
 
-// The program folder (no trailing separator): the executable's folder; tests may set
+// The program folder (no trailing separator): the executable's folder, held while the
+// program runs (HeldFolder), so that every path below it leads to the folder the program
+// started from, wherever that is now, and never makes a removed one again; tests may set
 // another. SetProgramFolder("") returns to the executable's folder.
 QString ProgramFolder();
 void SetProgramFolder(const QString &folder);
+// The program folder has been removed while the program runs: nothing can be saved in it.
+bool ProgramFolderGone();
+// Where the program folder was last seen: for a message about a removed one.
+QString LastProgramFolder();
 // Joins the program folder with a relative path; '\' in `relative` is read as a
 // separator, so "KESTOVA_DATA\\KESTOVA.ini" works everywhere.
 QString DataPath(const QString &relative);

@@ -9,6 +9,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,18 @@
 FolderLock::~FolderLock() { Unlock(); }
 
 QString FolderLock::FolderKey(const QString &folder) {
+#ifndef _WIN32
+  // The folder itself, as the lock is bound to it: its device and inode, which a start
+  // learns without the right to read the folder. A renamed folder keeps its key, a new
+  // folder under the old name gets another, and every path to one folder (a link, a bind
+  // mount) gives the same.
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const QByteArray identity = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+                                QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(32));
+  }
+#endif
   QString path = QDir::cleanPath(QDir(folder).absolutePath());
   const QString canonical = QDir(path).canonicalPath();
   if (!canonical.isEmpty()) path = canonical;

@@ -37,8 +37,10 @@ class FolderLock {
   // The system's reason of the last Unavailable, empty otherwise.
   QString Problem() const { return problem_; }
 
-  // One text per folder, whatever path leads to it (links resolved, case folded, since the
-  // program treats file names without regard to case); fit for an object or socket name.
+  // One text per folder, whatever path leads to it; fit for an object or socket name. It
+  // follows what the lock follows: on POSIX the folder itself (device and inode, so it
+  // stays with a renamed folder), on Windows its canonical path (links resolved, case
+  // folded, since the system treats file names without regard to case).
   static QString FolderKey(const QString &folder);
 
  private:

@@ -3,7 +3,14 @@
 #include "FileUtil.h"
 #include "IniFile.h"
 
+#include <QDir>
+
 QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
+
+QString ProgramFolderGoneText(const QString &what) {
+  return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n\n%2を保存できませんでした。")
+      .arg(QDir::toNativeSeparators(LastProgramFolder()), what);
+}
 
 Settings ReadSettingsFile(const QString &path, const Settings &current) { return ReadSettings(IniFile(path), current); }
 

@@ -19,6 +19,10 @@ class IniFile;
 // KESTOVA_DATA/KESTOVA.ini below the program folder.
 QString SettingsFilePath();
 
+// What the user is told when the program folder was removed while the program ran:
+// `what` could not be saved, and the folder is not made again.
+QString ProgramFolderGoneText(const QString &what);
+
 // The settings of the file at `path`; a key the file lacks keeps its value in `current`.
 Settings ReadSettingsFile(const QString &path, const Settings &current);
 // Writes every key of `settings` into `settingsFile`; the previous file stays whole when

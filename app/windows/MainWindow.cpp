@@ -524,6 +524,15 @@ void MainWindow::FormClose() {
     pages_.extractPage->SetAwardSheetCopy(sheetWindow_->AwardSheetView()->toPlainText());
     pages_.extractPage->SetAreaSheetCopy(sheetWindow_->AreaSheetView()->toPlainText());
   }
+  // A program folder removed while the program ran is not made again for the saves: the
+  // user hears once what was lost.
+  if (ProgramFolderGone()) {
+    ClearPrefectureIndexes(data_.definitions, DefinitionKind::RoadStation);
+    ClearPrefectureIndexes(data_.definitions, DefinitionKind::Award);
+    ShowMessageDlg(ProgramFolderGoneText(QStringLiteral("設定（KESTOVA.ini）と起動時の集計ｷｬｯｼｭ（KESTOVA_BOOT）")),
+                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return;
+  }
   // The cache's stamps live in the settings file: both saves work on one reading of it
   // (nothing else writes it meanwhile), a file that cannot be written fails both, and the
   // user hears of each file once.

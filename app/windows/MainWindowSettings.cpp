@@ -9,6 +9,7 @@
 #include "Cp932.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
+#include "FileUtil.h"
 #include "FilesPage.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -143,6 +144,10 @@ Settings MainWindow::SettingsToSave() {
 QString MainWindow::WriteSettings(IniFile &settingsFile) { return StoreSettings(settingsFile, SettingsToSave()); }
 
 bool MainWindow::SaveSettings() {
+  if (ProgramFolderGone()) {
+    reports_->ShowError(ProgramFolderGoneText(QStringLiteral("設定（KESTOVA.ini）")));
+    return false;
+  }
   IniFile settingsFile(SettingsFilePath());
   const QString failure = WriteSettings(settingsFile);
   if (failure.isEmpty()) return true;

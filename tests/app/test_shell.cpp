@@ -132,6 +132,7 @@ class ShellTest : public QObject {
   void guardBringsTheRunningWindowToTheFront();
   void guardOnAFolderWithoutAFreeInode();
   void guardThatCannotBeTakenOrReached();
+  void guardKnowsTheInstanceByItsFolder();
   void screenshot();
   void closeWaitsForProgressPanel();
   void qtDialogsSpeakJapanese();
@@ -876,6 +877,75 @@ void ShellTest::guardThatCannotBeTakenOrReached() {
   start.kill();
   start.waitForFinished(kEventWaitMs);
   SetMode(folder.path(), 0755);
+}
+
+// The running instance is known by its folder, not by the folder's path: after a rename
+// each start reaches the instance of the folder it starts from (the renamed one, or the one
+// of the new folder under the old name); a start through a bind mount reaches the same
+// instance; a start that may enter the folder but not read it (another account, mode 0311)
+// reaches the instance before it would ask anything, and ends with 1.
+void ShellTest::guardKnowsTheInstanceByItsFolder() {
+  const bool root = geteuid() == 0;
+  QTemporaryDir dir, env;
+  QVERIFY(dir.isValid() && env.isValid());
+  SetMode(dir.path(), 0755);
+  SetMode(env.path(), 0777);
+  const QString a = dir.filePath("A"), moved = dir.filePath("A_old"), bound = dir.filePath("bound");
+  for (const QString &folder : {a, bound}) QVERIFY(QDir().mkpath(folder));
+  QVERIFY(QFile::copy(KESTOVA_EXE, a + "/kestova"));
+  SetMode(a, 0755);
+  SingleInstanceGuard first(a);
+  QCOMPARE(first.Acquire(), SingleInstanceGuard::Outcome::Guarded);
+  QVERIFY(QDir(dir.path()).rename("A", "A_old"));
+  QVERIFY(QDir().mkpath(a));
+  QVERIFY(QFile::copy(KESTOVA_EXE, a + "/kestova"));
+  SetMode(a, 0755);
+  SingleInstanceGuard second(a);
+  QCOMPARE(second.Acquire(), SingleInstanceGuard::Outcome::Guarded);
+  QSignalSpy toFirst(&first, &SingleInstanceGuard::activationRequested);
+  QSignalSpy toSecond(&second, &SingleInstanceGuard::activationRequested);
+  auto unmount = qScopeGuard([&bound] { umount2(QFile::encodeName(bound).constData(), MNT_DETACH); });
+
+  const struct {
+    const char *what;
+    QString folder;
+    SingleInstanceGuard *reached;
+    bool otherAccount;
+    std::function<void()> before;
+  } starts[] = {
+      {"the renamed folder", moved, &first, false, {}},
+      {"the new folder under the old name", a, &second, false, {}},
+      {"the renamed folder through a bind mount", bound, &first, false,
+       [&] {
+         QVERIFY(mount(QFile::encodeName(moved).constData(), QFile::encodeName(bound).constData(), nullptr, MS_BIND,
+                       nullptr) == 0);
+       }},
+      {"the renamed folder, not readable to another account", moved, &first, true, [&] { SetMode(moved, 0311); }},
+  };
+  for (const auto &start : starts) {
+    if ((start.otherAccount || start.before) && !root) {
+      qInfo("not as root: the row \"%s\" is left out", start.what);
+      continue;
+    }
+    if (start.before) start.before();
+    if (QTest::currentTestFailed()) return;
+    const int beforeFirst = toFirst.count(), beforeSecond = toSecond.count();
+    QProcess process;
+    StartIn(process, start.folder, env.path(), env.path(), start.otherAccount);
+    QVERIFY2(process.waitForFinished(kEventWaitMs), start.what);
+    const QByteArray said = process.readAllStandardError();
+    QVERIFY2(process.exitCode() == 1, qPrintable(QString("%1: exit code %2, %3")
+                                                     .arg(start.what)
+                                                     .arg(process.exitCode())
+                                                     .arg(QString::fromUtf8(said))));
+    QVERIFY2(!said.contains("確かめられません"), start.what);
+    QSignalSpy &reached = start.reached == &first ? toFirst : toSecond;
+    QSignalSpy &other = start.reached == &first ? toSecond : toFirst;
+    QTRY_VERIFY2_WITH_TIMEOUT(reached.count() == (start.reached == &first ? beforeFirst : beforeSecond) + 1,
+                              start.what, kEventWaitMs);
+    QVERIFY2(other.count() == (start.reached == &first ? beforeSecond : beforeFirst), start.what);
+  }
+  SetMode(moved, 0755);
 }
 
 // With KESTOVA_SCREENSHOT=<folder>, saves the main window's pages as PNG files for a

@@ -974,6 +974,76 @@ class StartupTest : public QObject {
     EndWindow();
   }
 
+  // The program folder renamed or removed while the program runs, with a new folder under
+  // the old name (a newer release unpacked where the old one was) or none: the close saves
+  // the settings and the start-up cache into the folder the program started from, where it
+  // is now; a removed folder is not made again, the user is told what could not be saved,
+  // and a folder under the old name gets nothing.
+  void aProgramFolderMovedOrRemovedWhileRunning_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("newFolderAtTheOldName");
+    QTest::newRow("renamed, a new folder under the old name") << false << true;
+    QTest::newRow("renamed, nothing under the old name") << false << false;
+    QTest::newRow("removed, a new folder under the old name") << true << true;
+    QTest::newRow("removed") << true << false;
+  }
+  void aProgramFolderMovedOrRemovedWhileRunning() {
+    QFETCH(bool, removed);
+    QFETCH(bool, newFolderAtTheOldName);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString a = root.filePath("A"), moved = root.filePath("A_old");
+    WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n"
+                                          "[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
+                               .arg(dir_.path())
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
+                   .c_str());
+    SetProgramFolder(a);
+    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
+    QCOMPARE(Data().logbook.RecordCount(), 600);
+    QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
+                             kEventWaitMs);
+    const int qsos = Data().qsos.Count();
+    QVERIFY(qsos > 0);
+
+    QVERIFY(QDir(root.path()).rename("A", "A_old"));
+    if (removed) QVERIFY(QDir(moved).removeRecursively());
+    if (newFolderAtTheOldName) WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini", "[Other]\r\nhamlog_dir=elsewhere\r\n");
+    const auto atTheOldName = Snapshot(a);
+    {
+      LaterDialogs dialogs;
+      Main()->close();
+      QVERIFY(Main()->Closed());
+      if (removed) {
+        QCOMPARE(dialogs.texts.size(), 1);
+        QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n")
+                                                 .arg(QDir::toNativeSeparators(moved))),
+                 qPrintable(dialogs.texts[0]));
+        QVERIFY(dialogs.texts[0].endsWith(QStringLiteral("を保存できませんでした。")));
+      } else {
+        QCOMPARE(dialogs.texts, QStringList());
+      }
+    }
+    EndWindow();
+    QVERIFY(Snapshot(a) == atTheOldName);
+    QCOMPARE(QFileInfo::exists(a), newFolderAtTheOldName);
+    if (removed) {
+      QVERIFY(!QFileInfo::exists(moved));
+      return;
+    }
+    // The session's settings and cache where the folder is now.
+    IniFile ini(moved + "/KESTOVA_DATA/KESTOVA.ini");
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), dir_.path() + "/DemoHamlog/");
+    QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
+    QCOMPARE(QFileInfo(moved + "/KESTOVA_DATA/KESTOVA_BOOT/LV002.dat").size(), qint64(qsos) * QsoRowRecordSize);
+  }
+
   // The run command again while the program it started runs: the new program goes in
   // beside the running one, and the second start brings the running window to the front
   // and ends, as every second start from one folder does.

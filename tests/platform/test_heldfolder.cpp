@@ -1,0 +1,184 @@
+// The program folder as the program holds it: what happens to the folder while the program
+// runs (renamed, its parent renamed, a new folder made under the old name, removed) decides
+// where a path below it leads, and a removed folder is never made again. The key under
+// which the folder's instance is known follows the folder in the same way.
+#include "FileUtil.h"
+#include "FolderLock.h"
+#include "HeldFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <functional>
+
+namespace {
+
+constexpr uid_t kOtherAccount = 65534;  // nobody
+
+bool WriteBelowProgramFolder(const QString &relative, const QByteArray &bytes) {
+  const QString path = DataPath(relative);
+  if (!QDir().mkpath(QFileInfo(path).path())) return false;
+  QSaveFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+class ProgramFolderHeld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    a_ = root_.filePath("A");
+    ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA"));
+    SetProgramFolder(a_);
+  }
+  void TearDown() override { SetProgramFolder(""); }
+
+  QTemporaryDir root_;
+  QString a_;
+};
+
+// A folder renamed while the program runs: its files go where it is now, also when a new
+// folder stands under the old name (a newer release unpacked where the old one was).
+TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
+  const QString newRoot = root_.filePath("ｶﾅ 漢字");
+  const struct {
+    const char *what;
+    std::function<void()> change;
+    QString whereNow;
+  } steps[] = {
+      {"where it was started", [] {}, a_},
+      {"renamed", [&] { ASSERT_TRUE(QDir(root_.path()).rename("A", "A_old")); }, root_.filePath("A_old")},
+      {"a new folder under the old name", [&] { ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA")); },
+       root_.filePath("A_old")},
+      {"moved below another folder with another name", [&] {
+         ASSERT_TRUE(QDir().mkpath(newRoot));
+         ASSERT_TRUE(QDir().rename(root_.filePath("A_old"), newRoot + "/B"));
+       },
+       newRoot + "/B"},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(ProgramFolder(), step.whereNow);
+    EXPECT_FALSE(ProgramFolderGone());
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA\\KESTOVA.ini", step.what));
+    EXPECT_EQ(ReadBytes(step.whereNow + "/KESTOVA_DATA/KESTOVA.ini"), QByteArray(step.what));
+  }
+  // The folder now at the old name got nothing.
+  EXPECT_EQ(Entries(a_ + "/KESTOVA_DATA"), QStringList());
+}
+
+// A removed folder is not made again: no path below it can be made, also when a new folder
+// stands under the old name, and the last place it was seen is kept for the message.
+TEST_F(ProgramFolderHeld, ARemovedFolderIsNotMadeAgain) {
+  ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
+  EXPECT_EQ(ProgramFolder(), root_.filePath("A_moved"));
+  ASSERT_TRUE(QDir(root_.filePath("A_moved")).removeRecursively());
+  for (const bool newFolderAtTheOldName : {false, true}) {
+    SCOPED_TRACE(newFolderAtTheOldName ? "a new folder under the old name" : "nothing at the old name");
+    if (newFolderAtTheOldName) ASSERT_TRUE(QDir().mkpath(a_));
+    EXPECT_TRUE(ProgramFolderGone());
+    EXPECT_EQ(LastProgramFolder(), root_.filePath("A_moved"));
+    EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat", "x"));
+    EXPECT_FALSE(QDir().mkpath(DataPath("KESTOVA_DATA/cache1")));
+    EXPECT_FALSE(QFileInfo::exists(root_.filePath("A_moved")));
+    EXPECT_EQ(Entries(root_.path()), newFolderAtTheOldName ? QStringList{"A"} : QStringList());
+    if (newFolderAtTheOldName) EXPECT_EQ(Entries(a_), QStringList());
+  }
+}
+
+// A folder that may be entered but not read is held all the same (as another account when
+// this one is root, whom no mode keeps out).
+TEST_F(ProgramFolderHeld, AFolderThatMayNotBeReadIsHeld) {
+  SetProgramFolder("");
+  ASSERT_EQ(chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(a_).constData(), 0333), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0)) _exit(2);
+    if (QDir(a_).isReadable()) _exit(3);
+    SetProgramFolder(a_);
+    if (!QDir(root_.path()).rename("A", "A_old")) _exit(4);
+    _exit(ProgramFolder() == root_.filePath("A_old") ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  chmod(QFile::encodeName(root_.filePath("A_old")).constData(), 0755);
+}
+
+// A path that names no folder is taken as it is.
+TEST(HeldFolder, APathWithoutAFolderIsTakenAsItIs) {
+  HeldFolder none("/nonexistent-folder-of-kestova/x");
+  EXPECT_FALSE(none.Held());
+  EXPECT_EQ(none.Path(), "/nonexistent-folder-of-kestova/x");
+  EXPECT_FALSE(none.Gone());
+}
+
+// The key of a folder's instance, as a second start works it out: the same through every
+// path to the folder (a link, a bind mount) and for an account that may enter the folder
+// but not read it; it stays with a renamed folder, and a new folder under the old name gets
+// another.
+TEST(FolderKey, FollowsTheFolderItself) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString a = dir.filePath("A");
+  ASSERT_TRUE(QDir().mkpath(a));
+  const QString key = FolderLock::FolderKey(a);
+  ASSERT_TRUE(QFile::link(a, dir.filePath("link")));
+  EXPECT_EQ(FolderLock::FolderKey(dir.filePath("link")), key);
+  EXPECT_EQ(FolderLock::FolderKey(a + "/."), key);
+  ASSERT_TRUE(QDir(dir.path()).rename("A", "A_old"));
+  EXPECT_EQ(FolderLock::FolderKey(dir.filePath("A_old")), key);
+  ASSERT_TRUE(QDir().mkpath(a));
+  EXPECT_NE(FolderLock::FolderKey(a), key);
+
+  if (geteuid() != 0) GTEST_SKIP() << "a bind mount and another account need root";
+  const QString bound = dir.filePath("bound");
+  ASSERT_TRUE(QDir().mkpath(bound));
+  ASSERT_EQ(mount(QFile::encodeName(dir.filePath("A_old")).constData(), QFile::encodeName(bound).constData(), nullptr,
+                  MS_BIND, nullptr),
+            0);
+  EXPECT_EQ(FolderLock::FolderKey(bound), key);
+  umount2(QFile::encodeName(bound).constData(), MNT_DETACH);
+
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("A_old")).constData(), 0311), 0);
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(answer[0]);
+    QByteArray seen = "X";
+    if (setgid(kOtherAccount) == 0 && setuid(kOtherAccount) == 0)
+      seen = FolderLock::FolderKey(dir.filePath("A_old")).toLatin1();
+    (void)!write(answer[1], seen.constData(), size_t(seen.size()));
+    _exit(0);
+  }
+  close(answer[1]);
+  char seen[64] = {};
+  const ssize_t n = read(answer[0], seen, sizeof seen - 1);
+  close(answer[0]);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(QString::fromLatin1(seen, int(std::max<ssize_t>(n, 0))), key);
+  chmod(QFile::encodeName(dir.filePath("A_old")).constData(), 0755);
+}
+
+}  // namespace
