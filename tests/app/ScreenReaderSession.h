@@ -1,0 +1,185 @@
+// The real program on the test's X display (xvfb-run), with a session bus of the test's own,
+// driven through the AT-SPI bus by our client (tools/AtspiPass.c, over libatspi as a screen
+// reader) and closed as a window manager closes a window. The tests that use it wait for
+// events only: the client's lines, the processes' ends.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "EventWait.h"
+
+namespace screen_reader {
+
+inline constexpr char kMainTitle[] = "KESTOVA v1.17a (64bit)";
+
+// Why the session cannot run here, empty when it can (tools/install-deps.sh installs what
+// it needs).
+inline QString MissingPiece() {
+  if (QByteArray(KESTOVA_ATSPI_PASS).isEmpty())
+    return QStringLiteral("No AT-SPI client was built: libatspi2.0-dev is missing (tools/install-deps.sh installs it).");
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+    return QStringLiteral("No session bus can be started: dbus-daemon is missing (tools/install-deps.sh installs it).");
+  if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, "dbus-1/services/org.a11y.Bus.service").isEmpty())
+    return QStringLiteral(
+        "No accessibility bus can be started: at-spi2-core is missing (tools/install-deps.sh installs it).");
+  if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    return QStringLiteral("No X display: the test runs under xvfb-run (package xvfb, tools/install-deps.sh installs it).");
+  return {};
+}
+
+// The next line `process` writes on its standard output, as it comes; false when none
+// came within the limit or the process ended without one.
+inline bool NextLine(QProcess &process, QString &line) {
+  const QDeadlineTimer limit(kEventWaitMs);
+  while (!process.canReadLine()) {
+    if (process.state() == QProcess::NotRunning || !process.waitForReadyRead(int(limit.remainingTime()))) {
+      if (!process.canReadLine()) return false;
+    }
+  }
+  line = QString::fromUtf8(process.readLine()).trimmed();
+  return true;
+}
+
+inline QByteArray Tail(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll().right(2000);
+}
+
+template <typename Reply>
+std::unique_ptr<Reply, void (*)(void *)> Owned(Reply *reply) {
+  return {reply, &free};
+}
+
+// The X display, as a window manager talks to it.
+class Display {
+ public:
+  Display() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~Display() { xcb_disconnect(c_); }
+  bool Ok() const { return !xcb_connection_has_error(c_); }
+
+  // The shown top-level window of process `pid` with the title `title`; none when there
+  // is no such window.
+  xcb_window_t ShownWindow(qint64 pid, const QByteArray &title) {
+    const xcb_atom_t pidAtom = Atom("_NET_WM_PID"), nameAtom = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+    auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, Root()), nullptr));
+    if (!tree) return XCB_NONE;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      const xcb_window_t w = children[i];
+      auto owner =
+          Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+      auto name = Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, nameAtom, utf8, 0, 256), nullptr));
+      auto attributes = Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+      if (!owner || !name || !attributes || xcb_get_property_value_length(owner.get()) != 4) continue;
+      if (*static_cast<const uint32_t *>(xcb_get_property_value(owner.get())) != uint32_t(pid)) continue;
+      const QByteArray shownTitle(static_cast<const char *>(xcb_get_property_value(name.get())),
+                                  xcb_get_property_value_length(name.get()));
+      if (shownTitle == title && attributes->map_state == XCB_MAP_STATE_VIEWABLE) return w;
+    }
+    return XCB_NONE;
+  }
+
+  // What a window manager sends when the user closes a window.
+  void AskToClose(xcb_window_t w) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(c_);
+  }
+
+  // The address an accessibility bus of an earlier run may have left on the display: a
+  // program would try that bus first.
+  void ForgetAccessibilityBus() {
+    xcb_delete_property(c_, Root(), Atom("AT_SPI_BUS"));
+    free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // done when answered
+  }
+
+ private:
+  xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+  xcb_atom_t Atom(const char *name) {
+    auto reply = Owned(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_NONE;
+  }
+  xcb_connection_t *c_;
+};
+
+// A session bus of one run, in `folder` (its log, the runtime and home folders of the
+// programs): the accessibility bus it starts, its registry and the programs' bridges go
+// with it.
+class Session {
+ public:
+  explicit Session(const QString &folder) : folder_(folder) {}
+  ~Session() {
+    if (bus_.state() == QProcess::NotRunning) return;
+    bus_.terminate();
+    if (!bus_.waitForFinished(kEventWaitMs)) bus_.kill();
+  }
+
+  // Starts the bus; false with `why` when it did not come up.
+  bool Start(QString &why) {
+    bus_.setStandardErrorFile(Log("bus.log"));
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    QString address;
+    if (!NextLine(bus_, address) || address.isEmpty()) {
+      why = QString::fromUtf8(Tail(Log("bus.log")));
+      return false;
+    }
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    for (const char *dir : {"run", "home"}) {
+      QDir(folder_).mkpath(dir);
+      QFile::setPermissions(QDir(folder_).filePath(dir), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    env_.insert("XDG_RUNTIME_DIR", QDir(folder_).filePath("run"));
+    env_.insert("HOME", QDir(folder_).filePath("home"));
+    // The bridge is switched on by the screen reader's flag, as on a desktop.
+    for (const char *name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"})
+      env_.remove(name);
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    return true;
+  }
+
+  // The environment of the programs of the session.
+  QProcessEnvironment Environment() const { return env_; }
+
+  // Starts our client with `arguments` (see tools/AtspiPass.c), its errors to `log`.
+  void StartClient(QProcess &client, const QStringList &arguments, const QString &log) const {
+    client.setProcessEnvironment(env_);
+    client.setStandardErrorFile(Log(log));
+    client.start(KESTOVA_ATSPI_PASS, QStringList{"--limit", QString::number(kEventWaitMs)} + arguments);
+  }
+
+  // Starts `program` with both its outputs to `log`.
+  void StartProgram(QProcess &program, const QString &path, const QString &log) const {
+    program.setProcessEnvironment(env_);
+    program.setStandardOutputFile(Log(log));
+    program.setStandardErrorFile(Log(log), QIODevice::Append);
+    program.start(path, {});
+  }
+
+  QString Log(const QString &name) const { return QDir(folder_).filePath(name); }
+
+ private:
+  QString folder_;
+  QProcess bus_;
+  QProcessEnvironment env_;
+};
+
+}  // namespace screen_reader
