@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepares a KESTOVA program folder from a build tree:
 #   program-folder.sh BUILD FOLDER [--demo]
+# (KESTOVA_CONFIG names the configuration to take from a build tree of several.)
 # The folder gets the executable with its data folder KESTOVA_DATA below it, and beside it
 # the helper through which KESTOVA reaches Turbo HAMLOG and Dralo under Wine. A program
 # already there is replaced, also while it runs: the new file is written beside it and moved
@@ -20,6 +21,31 @@ fi
 build=$1
 folder=$2
 demo=${3:-}
+config=${KESTOVA_CONFIG:-}
+# Where the build put a program: in the target's folder for a tree of one configuration,
+# in a folder named after the configuration for a tree of several.
+built() {
+  local candidate
+  for candidate in "$build/$1" ${config:+"$build/$(dirname "$1")/$config/$(basename "$1")"}; do
+    if [ -f "$candidate" ]; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+# Nothing is made in the folder before the program is known to be there.
+if ! program=$(built app/kestova); then
+  echo "No KESTOVA program in $build${config:+ (configuration $config)}: build it first" \
+    "(cmake --build $build${config:+ --config $config} --target kestova)." >&2
+  exit 1
+fi
+peer=$(built tools/kestova_peer.exe || true)
+generator=$(built tools/gen_hamlog || true)
+if [ "$demo" = --demo ] && [ -z "$generator" ]; then
+  echo "No demo generator gen_hamlog in $build${config:+ (configuration $config)}." >&2
+  exit 1
+fi
 mkdir -p "$folder/KESTOVA_DATA"
 folder=$(cd "$folder" && pwd)
 # Copies $1 to $2 through a new file moved over the old one: writing into a running
@@ -31,9 +57,9 @@ put_program() {
   rm -f "$new"
   return 1
 }
-put_program "$build/app/kestova" "$folder/kestova"
-if [ -f "$build/tools/kestova_peer.exe" ]; then
-  put_program "$build/tools/kestova_peer.exe" "$folder/kestova_peer.exe"
+put_program "$program" "$folder/kestova"
+if [ -n "$peer" ]; then
+  put_program "$peer" "$folder/kestova_peer.exe"
 else
   echo "No kestova_peer.exe in $build/tools (the MinGW-w64 cross compiler is missing):" \
     "Turbo HAMLOG and Dralo will count as not running." >&2
@@ -45,7 +71,7 @@ now=$(date '+%Y-%m-%d %H:%M:%S')
 year=$(( 10#${now:0:4} - 1 ))
 mkdir -p "$folder/DemoHamlog"
 [ -f "$folder/DemoHamlog/HAMLOG.hdb" ] && [ -f "$folder/DemoHamlog/park_award.mcsv" ] ||
-  "$build/tools/gen_hamlog" --year "$year" "$folder/DemoHamlog"
+  "$generator" --year "$year" "$folder/DemoHamlog"
 ini=$folder/KESTOVA_DATA/KESTOVA.ini
 if [ ! -f "$ini" ]; then
   # Written whole beside the settings file and then moved over it, so that a full disk

@@ -1090,6 +1090,48 @@ class StartupTest : public QObject {
     QCOMPARE(QDir(folder).entryList({".kestova*", ".kestova_peer*"}, QDir::Files | QDir::Hidden), QStringList());
   }
 
+  // The program folder from a build tree of one configuration and from one of several
+  // (Ninja Multi-Config, which puts each configuration's programs into a folder of its
+  // own); a tree without the program is named and leaves no folder behind.
+  void programFolderFromEveryKindOfBuildTree_data() {
+    QTest::addColumn<QString>("programAt");  // in the tree, empty for none
+    QTest::addColumn<QString>("config");     // KESTOVA_CONFIG
+    QTest::newRow("one configuration") << "app/kestova" << "";
+    QTest::newRow("several, RelWithDebInfo taken") << "app/RelWithDebInfo/kestova" << "RelWithDebInfo";
+    QTest::newRow("several, Debug taken") << "app/Debug/kestova" << "Debug";
+    QTest::newRow("several, the taken one not built") << "app/Debug/kestova" << "RelWithDebInfo";
+    QTest::newRow("no program") << "" << "";
+  }
+  void programFolderFromEveryKindOfBuildTree() {
+    QFETCH(QString, programAt);
+    QFETCH(QString, config);
+    QTemporaryDir tree, target;
+    QVERIFY(tree.isValid() && target.isValid());
+    if (!programAt.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(tree.filePath(programAt)).path()));
+      QVERIFY(QFile::copy(QStringLiteral(KESTOVA_BUILD_DIR "/app/kestova"), tree.filePath(programAt)));
+    }
+    const QString folder = target.filePath("own");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTOVA_CONFIG", config);
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.start("bash", {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"), tree.path(), folder});
+    QVERIFY(script.waitForFinished(kEventWaitMs));
+    const QByteArray said = script.readAllStandardError();
+    const bool taken = !programAt.isEmpty() && (config.isEmpty() || programAt.contains("/" + config + "/"));
+    if (!taken) {
+      QCOMPARE(script.exitCode(), 1);
+      QVERIFY2(said.contains("No KESTOVA program in " + QFile::encodeName(tree.path())), said.constData());
+      QVERIFY(!QFileInfo::exists(folder));
+      return;
+    }
+    QVERIFY2(script.exitCode() == 0, said.constData());
+    QVERIFY(QFileInfo(folder + "/kestova").isExecutable());
+    QCOMPARE(FileBytes(folder + "/kestova"), FileBytes(tree.filePath(programAt)));
+    QVERIFY(QFileInfo(folder + "/KESTOVA_DATA").isDir());
+  }
+
   // Last: ending the program stops every later event loop of this process.
   // "中止" at the prompt: the settings file and every cache file stay byte for byte and
   // keep their times, whatever they hold.
