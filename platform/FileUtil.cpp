@@ -253,6 +253,8 @@ bool ClearFolderInside(const QString &folder, const QString &root) {
   return RemoveContents(canonicalFolder);
 }
 
+namespace {
+
 // The executable's folder is held from the first question on, which the entry routine asks
 // before anything else.
 HeldFolder &HeldProgramFolder() {
@@ -260,6 +262,14 @@ HeldFolder &HeldProgramFolder() {
   static HeldFolder executable(ExecutableFolder());
   return executable;
 }
+
+QString JoinBelow(const QString &folder, const QString &relative) {
+  QString rel = relative;
+  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return QDir::cleanPath(QDir(folder).filePath(rel));
+}
+
+}  // namespace
 
 QString ProgramFolder() { return HeldProgramFolder().Path(); }
 
@@ -271,8 +281,6 @@ void SetProgramFolder(const QString &folder) {
   ProgramFolderOverride() = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
 }
 
-QString DataPath(const QString &relative) {
-  QString rel = relative;
-  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return QDir::cleanPath(QDir(ProgramFolder()).filePath(rel));
-}
+QString DataPath(const QString &relative) { return JoinBelow(ProgramFolder(), relative); }
+
+QString LastingDataPath(const QString &relative) { return JoinBelow(HeldProgramFolder().LastingPath(), relative); }

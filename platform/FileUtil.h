@@ -123,3 +123,7 @@ QString LastProgramFolder();
 // Joins the program folder with a relative path; '\' in `relative` is read as a
 // separator, so "KESTOVA_DATA\\KESTOVA.ini" works everywhere.
 QString DataPath(const QString &relative);
+// The same below a path that keeps leading into the program folder however it moves
+// (HeldFolder::LastingPath), for a writer that keeps the path it is given (the embedded
+// browsers' profile folders): never for showing.
+QString LastingDataPath(const QString &relative);

@@ -102,6 +102,13 @@ QString HeldFolder::Path() {
 #endif
 }
 
+QString HeldFolder::LastingPath() {
+#ifdef __linux__
+  if (fd_ >= 0) return DescriptorPath(fd_);
+#endif
+  return Path();
+}
+
 bool HeldFolder::Gone() {
   std::lock_guard<std::mutex> lock(mutex_);
   return Find() == Whereabouts::Gone;

@@ -30,6 +30,11 @@ class HeldFolder {
   // Where the folder is now (no trailing separator). For a removed folder, a path below
   // which nothing can be made.
   QString Path();
+  // A path that leads into the folder itself as long as the program runs, wherever the
+  // folder is then: for a writer that is given a path once and keeps it (the embedded
+  // browsers' profiles). Not for showing: on Linux it names the descriptor. Where the
+  // system has no such path, Path().
+  QString LastingPath();
   // The folder has been removed.
   bool Gone();
   // The last path at which the folder was seen: for a message about a removed folder.

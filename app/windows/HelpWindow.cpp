@@ -21,10 +21,12 @@ HelpWindow::HelpWindow(QWidget *parent) : QMainWindow(parent) {
   resize(624, 441);
   KeepFittedToScreen(this);
   // The help browser's profile folder is emptied at every start; the clearing stays
-  // inside the data folder.
-  ProfileFolder = DataPath("KESTOVA_DATA/cache2");
-  if (QDir(ProfileFolder).exists()) ClearFolderInside(ProfileFolder, DataPath("KESTOVA_DATA"));
-  QDir().mkpath(ProfileFolder);
+  // inside the data folder. The browser keeps the path it is given for its life, so it
+  // gets one that follows the program folder.
+  const QString folder = DataPath("KESTOVA_DATA/cache2");
+  if (QDir(folder).exists()) ClearFolderInside(folder, DataPath("KESTOVA_DATA"));
+  QDir().mkpath(folder);
+  ProfileFolder = LastingDataPath("KESTOVA_DATA/cache2");
   browserArea_ = new QWidget(this);
   browserArea_->setObjectName("Panel2");
   auto *layout = new QVBoxLayout(browserArea_);

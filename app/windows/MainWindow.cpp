@@ -274,11 +274,12 @@ void MainWindow::FormCreate() {
     BuildListColumns();
     ui_->Panel6->setAutoFillBackground(true);
     ui_->Panel6->setStyleSheet("QFrame#Panel6 { background: rgb(255, 255, 0); }");
-    // The colour browser's profile folder starts empty at every run.
+    // The colour browser's profile folder starts empty at every run. The browser keeps the
+    // path it is given for its life, so it gets one that follows the program folder.
     const QString cache1 = DataPath("KESTOVA_DATA/cache1");
     if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
     QDir().mkpath(cache1);
-    pages_.colourBrowsePage->SetUserDataFolder(cache1);
+    pages_.colourBrowsePage->SetUserDataFolder(LastingDataPath("KESTOVA_DATA/cache1"));
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer_->start();
   } catch (...) {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWebEngineProfile>
 #include <functional>
 #include <map>
 
@@ -26,6 +27,9 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include "BootCache.h"
+#include "ColourBrowsePage.h"
+#include "EdgeBrowser.h"
+#include "HelpWindow.h"
 #include "Cp932.h"
 #include "EventWait.h"
 #include "FileUtil.h"
@@ -1004,6 +1008,7 @@ class StartupTest : public QObject {
     auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
     AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
+    Windows().MakeHelpWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
     QTest::mouseClick(C<QPushButton>("Button1"), Qt::LeftButton);
@@ -1015,6 +1020,15 @@ class StartupTest : public QObject {
     QVERIFY(QDir(root.path()).rename("A", "A_old"));
     if (removed) QVERIFY(QDir(moved).removeRecursively());
     if (newFolderAtTheOldName) WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini", "[Other]\r\nhamlog_dir=elsewhere\r\n");
+    // The embedded browsers keep the profile folders they were given at the start (both
+    // browsers are made only now): those lead into the folder where it is now, or nowhere.
+    Help()->ShowHelp(Main(), Sheet());
+    for (const auto &[browser, profile] : {std::pair{Main()->Pages().colourBrowsePage->Browser(), "cache1"},
+                                           std::pair{Help()->Browser(), "cache2"}}) {
+      QVERIFY(browser);
+      const QString leadsTo = QFileInfo(browser->Profile()->persistentStoragePath()).canonicalFilePath();
+      QCOMPARE(leadsTo, removed ? QString() : moved + "/KESTOVA_DATA/" + profile);
+    }
     const auto atTheOldName = Snapshot(a);
     {
       LaterDialogs dialogs;
