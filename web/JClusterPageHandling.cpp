@@ -34,12 +34,32 @@ bool GroupOfThreeAt(const QString &s, qsizetype at) {
   return at + 3 == s.size() || !s.at(at + 3).isDigit();
 }
 
+// Whether what stands before (or after) the number of a text leaves it a count: nothing,
+// or a word that says what it counts or how many at most ("最大", "件", "lines per page").
+// Blanks and letter case do not matter.
+bool IsCountWording(const QString &words, bool before) {
+  static const QRegularExpression kBefore(QStringLiteral("^(最大|上限|表示|全|max\\.?|upto|show)?$"));
+  static const QRegularExpression kAfter(QStringLiteral(
+      "^(件|行|個|局|本|通|レコード|lines?|rows?|items?|results?|records?|entries|entry|reports?|spots?)?"
+      "(表示|ずつ|まで|/ページ|／ページ|/頁|perpage|/page)?$"));
+  QString w;
+  for (const QChar c : words)
+    if (!c.isSpace()) w += c.toLower();
+  return (before ? kBefore : kAfter).match(w).hasMatch();
+}
+
 // A page size as a list names it, or -1. A value is sent to the site as it stands, so
-// only bare digits count; a text is read by people and may group its digits ("1,000",
-// "１，０００"), carry a unit ("1000件") and use full-width digits.
+// only bare digits count. A text is read by people: a count alone, its digits maybe
+// grouped ("1,000", "１，０００") or full-width, with at most a word of what or how it
+// counts ("1000件", "最大1000件", "1000 lines"). A number followed by a name is an item of
+// a list ("0001 道の駅 あああい", "01 北海道"), a number inside a name is its number ("道の駅
+// 1000号"), and a count is never written with a zero in front.
 int PageSizeOf(const QString &s, bool isText) {
+  qsizetype start = 0;
+  if (isText)
+    while (start < s.size() && !s.at(start).isDigit()) ++start;
   int n = 0, digits = 0;
-  qsizetype i = 0;
+  qsizetype i = start;
   for (; i < s.size(); ++i) {
     const QChar c = s.at(i);
     if (c.isDigit()) {
@@ -50,11 +70,9 @@ int PageSizeOf(const QString &s, bool isText) {
     }
   }
   if (digits == 0) return -1;
-  if (i == s.size()) return n;
-  if (!isText) return -1;
-  for (qsizetype j = i; j < s.size(); ++j)
-    if (s.at(j).isDigit()) return -1;
-  return n;
+  if (!isText) return i == s.size() ? n : -1;
+  if (digits > 1 && s.at(start).digitValue() == 0) return -1;
+  return IsCountWording(s.left(start), true) && IsCountWording(s.mid(i), false) ? n : -1;
 }
 
 bool IsLineCount(int size) { return size == 25 || size == 100 || size == 500 || size == 1000; }

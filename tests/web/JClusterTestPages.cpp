@@ -56,16 +56,20 @@ QString SearchPage(const QString &action, const QString &lineOptions, const QStr
       .arg(action, lineOptions, beforeLines, afterLines, beforeForm);
 }
 
-QString StationSelect(int count, int digits) {
+QString StationSelect(int count, int digits, StationText text) {
   // Each name ends in two kana: enough names for any count the tests ask for.
   const QString kana =
       QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ");
   QString select = QStringLiteral("<select name=\"ddl_Station\" id=\"ddl_Station\">");
   for (int i = 1; i <= count; ++i) {
     const int k = i - 1;
-    select += QStringLiteral("<option value=\"%1\">道の駅 %2%3</option>")
-                  .arg(i, digits, 10, QLatin1Char('0'))
-                  .arg(kana.mid(k / kana.size() % kana.size(), 1), kana.mid(k % kana.size(), 1));
+    const QString name =
+        QStringLiteral("道の駅 ") + kana.mid(k / kana.size() % kana.size(), 1) + kana.mid(k % kana.size(), 1);
+    const QString shown = text == StationText::NumberThenName
+                              ? QStringLiteral("%1 ").arg(i, 4, 10, QLatin1Char('0')) + name
+                          : text == StationText::NameWithNumber ? name + QStringLiteral(" %1号").arg(i)
+                                                                : name;
+    select += QStringLiteral("<option value=\"%1\">%2</option>").arg(i, digits, 10, QLatin1Char('0')).arg(shown);
   }
   return select + QStringLiteral("</select>\n");
 }

@@ -34,6 +34,12 @@ QString SearchPage(const QString &action = QStringLiteral("/result"), const QStr
                    const QString &beforeLines = QString(), const QString &afterLines = QString(),
                    const QString &beforeForm = QString());
 
+// How a road station's option shows it.
+enum class StationText {
+  Name,            // "道の駅 あい": no digits
+  NumberThenName,  // "0001 道の駅 あい": its number (four digits) in front
+  NameWithNumber,  // "道の駅 1号": its number inside
+};
 // A select "ddl_Station" of `count` road stations: values 1, 2, ... (with `digits` digits,
-// zeros in front), texts the stations' names, which hold no digits.
-QString StationSelect(int count, int digits = 1);
+// zeros in front), texts the stations' names.
+QString StationSelect(int count, int digits = 1, StationText text = StationText::Name);

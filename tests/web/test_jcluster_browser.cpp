@@ -325,6 +325,8 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   // Road stations sent as numbers and shown by name: station 1000 is no page size.
   static const QByteArray kStations = StationSelect(1200).toUtf8();
   static const QByteArray kPaddedStations = StationSelect(1200, 5).toUtf8();
+  static const QByteArray kNumberedStations = StationSelect(1200, 1, StationText::NumberThenName).toUtf8();
+  static const QByteArray kStationsWithNumbers = StationSelect(1200, 1, StationText::NameWithNumber).toUtf8();
   const struct {
     const char *name, *before, *options;
     // The select fields of the POST, a name as often as it is sent (its values in the
@@ -373,6 +375,10 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
        "ddl_Station=00001&ddl_Lines=1000", false},
       {"the same road stations after the lines list", "", kOffersThousand, "ddl_Lines=1000&ddl_Station=1", false,
        kStations.constData()},
+      {"the same road stations shown as \"0001 道の駅 あい\"", kNumberedStations.constData(), kOffersThousand,
+       "ddl_Station=1&ddl_Lines=1000", false},
+      {"the same road stations shown as \"道の駅 あい 1号\"", kStationsWithNumbers.constData(), kOffersThousand,
+       "ddl_Station=1&ddl_Lines=1000", false},
       // A select inside a datalist is still one of the form's controls.
       {"an old lines list of the same name in a datalist before the lines list",
        "<datalist id=\"old\"><select name=\"ddl_Lines\"><option selected value=\"25\">25</option>"

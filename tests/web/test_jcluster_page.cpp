@@ -292,6 +292,42 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
        "<select name=\"lines\"><option selected>25<option>1000</select>",
        "<select name=\"lines\"><option selected value=\"25\">少し<option value=\"1000\">全部</select>"
        "<select name=\"lines\"><option>25<option selected>1000</select>"},
+      // A size is shown as a count alone, with at most a word of what or how it counts;
+      // a number followed by a name is an item of a list, and so is one inside a name.
+      {"sizes with a unit in words",
+       "<select><option value=1 selected>25 lines</option><option value=2>100 Lines per page</option>"
+       "<option value=3>1000 lines</option></select>",
+       "<select><option value=1>25 lines</option><option value=2>100 Lines per page</option>"
+       "<option selected value=3>1000 lines</option></select>"},
+      {"sizes as an upper bound",
+       "<select><option value=1 selected>最大25件</option><option value=2>最大 100 件</option>"
+       "<option value=3>最大1000件</option></select>",
+       "<select><option value=1>最大25件</option><option value=2>最大 100 件</option>"
+       "<option selected value=3>最大1000件</option></select>"},
+      {"full-width sizes of lines, shown per page",
+       "<select><option value=1 selected>２５行</option><option value=2>１００行表示</option>"
+       "<option value=4>１０００行</option></select>",
+       "<select><option value=1>２５行</option><option value=2>１００行表示</option>"
+       "<option selected value=4>１０００行</option></select>"},
+      {"stations numbered in front of their names before the lines list",
+       "<select name=\"ddl_Station\"><option value=\"1\">0001 道の駅 あああい</option>"
+       "<option value=\"25\">0025 道の駅 いいう</option><option value=\"1000\">1000 道の駅 ううえ</option></select>"
+       "<select name=\"ddl_Lines\"><option selected value=\"25\">25</option><option value=\"1000\">1000</option>"
+       "</select>",
+       "<select name=\"ddl_Station\"><option value=\"1\">0001 道の駅 あああい</option>"
+       "<option value=\"25\">0025 道の駅 いいう</option><option value=\"1000\">1000 道の駅 ううえ</option></select>"
+       "<select name=\"ddl_Lines\"><option value=\"25\">25</option><option selected value=\"1000\">1000</option>"
+       "</select>"},
+      {"places numbered in front of their names: unchanged",
+       "<select><option value=\"25\" selected>25 北海道</option><option value=\"100\">100 青森県</option>"
+       "<option value=\"1000\">1000 岩手県</option></select>",
+       "<select><option value=\"25\" selected>25 北海道</option><option value=\"100\">100 青森県</option>"
+       "<option value=\"1000\">1000 岩手県</option></select>"},
+      {"stations with their numbers inside their names: unchanged",
+       "<select><option value=\"25\" selected>道の駅 25号</option><option value=\"100\">道の駅 100号</option>"
+       "<option value=\"1000\">道の駅 1000号</option></select>",
+       "<select><option value=\"25\" selected>道の駅 25号</option><option value=\"100\">道の駅 100号</option>"
+       "<option value=\"1000\">道の駅 1000号</option></select>"},
   };
   for (const auto &c : kCases) {
     const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
