@@ -17,6 +17,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -87,6 +89,12 @@ class EdgePage : public QWebEnginePage {
       }
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+  }
+
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                const QString &source) override {
+    emit browser_->ConsoleMessage(message);
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
   }
 
  private:
@@ -283,6 +291,16 @@ bool EdgeBrowser::CanGoBack() const { return view_->history()->canGoBack(); }
 bool EdgeBrowser::CanGoForward() const { return view_->history()->canGoForward(); }
 void EdgeBrowser::GoBack() { view_->back(); }
 void EdgeBrowser::GoForward() { view_->forward(); }
+
+void EdgeBrowser::AddDocumentScript(const QString &name, const QString &source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setRunsOnSubFrames(true);
+  view_->page()->scripts().insert(script);
+}
 
 void EdgeBrowser::SetRequestFilter(std::function<bool(const QUrl &)> block) { filter_->block = std::move(block); }
 

@@ -72,6 +72,12 @@ class EdgeBrowser : public QWidget {
   void GoBack();
   void GoForward();
 
+  // Adds a script that runs in every document and frame the browser shows, as the
+  // document is made, in a world of the program's own: it sees the page's elements and
+  // events, and the page's scripts see nothing of it. What it writes to the console
+  // arrives as ConsoleMessage.
+  void AddDocumentScript(const QString &name, const QString &source);
+
   // Every request of the profile is asked; true blocks it. Empty lets all through.
   void SetRequestFilter(std::function<bool(const QUrl &url)> block);
 
@@ -96,6 +102,8 @@ class EdgeBrowser : public QWidget {
   // A page asked for a new window; it opens in this view.
   void NewWindowRequested();
   void RequestBlocked(const QUrl &url);
+  // A script of the page or of AddDocumentScript wrote to the console.
+  void ConsoleMessage(const QString &message);
   void ZoomFactorChanged(double factor);
 
  protected:

@@ -251,7 +251,11 @@ class FormReader {
       EndTag(tag);
       return after;
     }
+    const bool inSelect = select_.has_value();
     StartTag(tag);
+    // A select drops every tag but its own and a script's: the text after a dropped one
+    // is read as any other (a text area ends the select first).
+    if (inSelect && select_ && !tag.Is(QLatin1String("script"))) return after;
     if (tag.Is(QLatin1String("plaintext"))) return n;
     if (!HoldsText(tag.name)) return after;
     const qsizetype textEnd = TextElementEnd(tag.name, after);
@@ -350,6 +354,8 @@ class FormReader {
       AddField(tag);
     } else if (tag.Is(QLatin1String("button"))) {
       AddControl(tag);
+    } else if (tag.Is(QLatin1String("iframe"))) {
+      out_.frames.push_back({tag.nameEnd, tag.Value(QLatin1String("src"))});
     }
   }
 

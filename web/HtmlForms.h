@@ -19,8 +19,9 @@
 //   itself, and the fields are read as sent by some other control.
 // Numeric character references and the common named ones are decoded in values and
 // texts, and the blanks of texts collapsed.
-// The reader keeps where each option's tag and `selected` marks lie in the page, so
-// that a caller can change which option is marked without touching anything else.
+// The reader keeps where each option's tag and `selected` marks lie in the page, and
+// where each inline frame's tag does, so that a caller can change which option is marked
+// or what a frame shows without touching anything else.
 // Anything that is no page (garbage, a cut-off tag) reads as far as it makes sense.
 #pragma once
 
@@ -66,6 +67,12 @@ struct HtmlField {
   std::optional<QString> value;
 };
 
+// An inline frame (iframe), in page order, as the browser lists them.
+struct HtmlFrame {
+  qsizetype nameEnd = 0;  // just after "<iframe": where an attribute can be added
+  QString src;            // its src attribute as written, references decoded
+};
+
 struct HtmlForm {
   QString id;
   QStringList controlNames;  // the names of its inputs, selects, text areas and buttons
@@ -75,6 +82,7 @@ struct HtmlForms {
   std::vector<HtmlForm> forms;      // in page order
   std::vector<HtmlSelect> selects;  // every select of the page, in page order
   std::vector<HtmlField> fields;    // every input and text area of the page, in page order
+  std::vector<HtmlFrame> frames;    // every inline frame of the page, in page order
 };
 
 HtmlForms ReadHtmlForms(const QString &page);

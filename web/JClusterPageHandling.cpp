@@ -5,8 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -129,14 +131,21 @@ std::optional<LinesList> AsLinesList(const HtmlSelect &select) {
 const QLatin1String kSearchFields[] = {QLatin1String("txt_StartDate"), QLatin1String("txt_EndDate"),
                                        QLatin1String("txt_QHT")};
 
-// The form the user sends the search with: the one with the fields the pre-fill fills
-// in, -1 when the page has none.
-int SearchFormOf(const HtmlForms &page) {
+bool IsSearchField(const QString &name) {
+  return std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
+                     [&name](QLatin1String field) { return name.compare(field, Qt::CaseInsensitive) == 0; });
+}
+
+// The forms the user may send the search with: each one with a field the pre-fill fills
+// in (a page may offer the search twice). A page without any has one stand-in, -1:
+// whichever of its forms is sent.
+std::vector<int> SearchFormsOf(const HtmlForms &page) {
+  std::vector<int> forms;
   for (size_t f = 0; f < page.forms.size(); ++f)
-    for (const QString &name : page.forms[f].controlNames)
-      for (const QLatin1String field : kSearchFields)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(f);
-  return -1;
+    if (std::any_of(page.forms[f].controlNames.begin(), page.forms[f].controlNames.end(), IsSearchField))
+      forms.push_back(static_cast<int>(f));
+  if (forms.empty()) forms.push_back(-1);
+  return forms;
 }
 
 // Whether the search sends the select: an enabled select of the search form. Without
@@ -148,11 +157,10 @@ bool SentWithTheSearch(const HtmlForms &page, int searchForm, const HtmlSelect &
   return page.forms.empty() || select.form >= 0;
 }
 
-// The one lines-per-page list of the search form. Other selects may happen to offer
-// sizes too (ages, distances): the list that can send 1000 is the one that matters,
-// then one that offers 1000 at all, then the first.
-std::optional<LinesList> FindLinesList(const HtmlForms &page) {
-  const int searchForm = SearchFormOf(page);
+// The one lines-per-page list of a search form. Other selects may happen to offer sizes
+// too (ages, distances): the list that can send 1000 is the one that matters, then one
+// that offers 1000 at all, then the first.
+std::optional<LinesList> FindLinesList(const HtmlForms &page, int searchForm) {
   std::vector<LinesList> lists;
   for (const HtmlSelect &select : page.selects)
     if (SentWithTheSearch(page, searchForm, select))
@@ -193,36 +201,40 @@ bool FieldSendsThousand(const HtmlForms &page, const LinesList &list) {
   });
 }
 
-// Each list of page sizes sent under the lines list's name gets its (first) sendable 1000
-// option as its one option marked selected, and every other mark goes: a browser shows
-// the last marked option of a list, so a mark left anywhere else would win or lose by the
-// order of the options. A list that cannot send 1000 stays as it is, to be reported: a
-// disabled option marked would send no count at all, and the site would fall back to its
-// shortest page. Other selects (and other controls of the same name) are the user's form,
-// not ours to change, and so is a page whose list is not found.
-QString MarkThousandInLinesList(const QString &page) {
+// In each search form, each list of page sizes sent under the lines list's name gets its
+// (first) sendable 1000 option as its one option marked selected, and every other mark
+// goes: a browser shows the last marked option of a list, so a mark left anywhere else
+// would win or lose by the order of the options. A list that cannot send 1000 stays as
+// it is, to be reported: a disabled option marked would send no count at all, and the
+// site would fall back to its shortest page. Other selects (and other controls of the
+// same name) are the user's form, not ours to change, and so is a form whose list is not
+// found.
+QString MarkThousandInLinesLists(const QString &page) {
   const HtmlForms forms = ReadHtmlForms(page);
-  const std::optional<LinesList> list = FindLinesList(forms);
-  if (!list) return page;
   struct Edit {
     qsizetype at, length;
     QString text;
   };
   std::vector<Edit> edits;
-  for (const HtmlSelect &select : forms.selects) {
-    if (!SameField(select, *list)) continue;
-    const std::optional<LinesList> sameField = AsLinesList(select);
-    const HtmlOption *thousand = sameField ? sameField->SendableThousand() : nullptr;
-    if (!thousand) continue;
-    for (const HtmlOption &option : select.options) {
-      if (&option == thousand) {
-        if (option.selectedMarks.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
-      } else {
-        for (const HtmlSpan &mark : option.selectedMarks) edits.push_back({mark.begin, mark.end - mark.begin, {}});
+  for (const int searchForm : SearchFormsOf(forms)) {
+    const std::optional<LinesList> list = FindLinesList(forms, searchForm);
+    if (!list) continue;
+    for (const HtmlSelect &select : forms.selects) {
+      if (!SameField(select, *list)) continue;
+      const std::optional<LinesList> sameField = AsLinesList(select);
+      const HtmlOption *thousand = sameField ? sameField->SendableThousand() : nullptr;
+      if (!thousand) continue;
+      for (const HtmlOption &option : select.options) {
+        if (&option == thousand) {
+          if (option.selectedMarks.empty()) edits.push_back({option.nameEnd, 0, QStringLiteral(" selected")});
+        } else {
+          for (const HtmlSpan &mark : option.selectedMarks) edits.push_back({mark.begin, mark.end - mark.begin, {}});
+        }
       }
     }
   }
-  // The selects come in page order, and so do the edits.
+  // A form's list may lie anywhere in the page (a form attribute names its form).
+  std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
   QString w = page;
   for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) w.replace(edit->at, edit->length, edit->text);
   return w;
@@ -293,17 +305,57 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   const QString value = p.isEmpty() ? QString() : QStringLiteral("value=\"") + p + QLatin1Char('"');
   replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value);
   replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value);
-  return MarkThousandInLinesList(w);
+  return MarkThousandInLinesLists(w);
 }
 
 LinesPerPage JClusterLinesPerPage(const QString &page) {
   const HtmlForms forms = ReadHtmlForms(page);
-  if (const std::optional<LinesList> list = FindLinesList(forms))
-    return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
-  // A search form without a list of sizes sends whatever it sends: not known to be 1000;
-  // one that the browser does not build sends nothing at all.
-  return SearchFormOf(forms) >= 0 || SearchFormLost(page, forms) ? LinesPerPage::NotThousand
-                                                                 : LinesPerPage::NoSearchForm;
+  const std::vector<int> searchForms = SearchFormsOf(forms);
+  if (searchForms.front() < 0) {
+    if (const std::optional<LinesList> list = FindLinesList(forms, -1))
+      return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+    // A page whose search form the browser does not build sends nothing at all.
+    return SearchFormLost(page, forms) ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
+  }
+  // The user may send any of them; a search form without a list of sizes sends whatever
+  // it sends, not known to be 1000.
+  for (const int searchForm : searchForms) {
+    const std::optional<LinesList> list = FindLinesList(forms, searchForm);
+    if (!list || !FieldSendsThousand(forms, *list)) return LinesPerPage::NotThousand;
+  }
+  return LinesPerPage::Thousand;
+}
+
+LinesPerPage JClusterSentLinesPerPage(const SentForm &sent) {
+  HtmlForms forms;
+  forms.forms.push_back({QString(), sent.controlNames});
+  forms.selects = sent.selects;
+  for (HtmlSelect &select : forms.selects) select.form = 0;
+  const int searchForm = SearchFormsOf(forms).front();
+  const std::optional<LinesList> list = FindLinesList(forms, searchForm);
+  if (!list) return searchForm >= 0 ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
+  // Every value sent under the list's name must be its 1000; none at all is no 1000.
+  const HtmlSelect &lines = *list->select;
+  bool any = false;
+  for (const auto &entry : sent.entries) {
+    if (lines.name.isEmpty() || entry.first != lines.name) continue;
+    any = true;
+    const bool thousand = std::any_of(lines.options.begin(), lines.options.end(), [&](const HtmlOption &option) {
+      return option.value == entry.second && list->SizeOf(option) == 1000;
+    });
+    if (!thousand) return LinesPerPage::NotThousand;
+  }
+  return any ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+}
+
+void JClusterFormsSent(JClusterState &state, const std::vector<SentForm> &forms) {
+  bool search = false, cut = false;
+  for (const SentForm &form : forms) {
+    const LinesPerPage lines = JClusterSentLinesPerPage(form);
+    search |= lines != LinesPerPage::NoSearchForm;
+    cut |= lines == LinesPerPage::NotThousand;
+  }
+  if (search) state.LinesPerPageUnset = cut;
 }
 
 bool IsJClusterResultPage(const QString &page) {
@@ -329,12 +381,69 @@ QStringList SplitPageLines(const QString &text) {
   return lines;
 }
 
+std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson) {
+  std::vector<JClusterFrame> frames;
+  if (errorCode != 0) return frames;
+  const std::function<std::vector<JClusterFrame>(const QJsonArray &)> read = [&read](const QJsonArray &array) {
+    std::vector<JClusterFrame> out;
+    for (const QJsonValue &value : array) {
+      const QJsonObject o = value.toObject();
+      JClusterFrame frame;
+      frame.src = o.value(QLatin1String("src")).toString();
+      frame.address = o.value(QLatin1String("address")).toString();
+      if (o.value(QLatin1String("html")).isString()) frame.html = o.value(QLatin1String("html")).toString();
+      frame.frames = read(o.value(QLatin1String("frames")).toArray());
+      out.push_back(std::move(frame));
+    }
+    return out;
+  };
+  return read(QJsonDocument::fromJson(resultJson.toUtf8()).array());
+}
+
+namespace {
+
+// Of two parts of one page: whichever cannot send 1000 makes the page unable to.
+LinesPerPage Together(LinesPerPage a, LinesPerPage b) {
+  if (a == LinesPerPage::NotThousand || b == LinesPerPage::NotThousand) return LinesPerPage::NotThousand;
+  if (a == LinesPerPage::Thousand || b == LinesPerPage::Thousand) return LinesPerPage::Thousand;
+  return LinesPerPage::NoSearchForm;
+}
+
+}  // namespace
+
+JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
+                                    const JClusterPageConditions &conditions) {
+  JClusterPrefill out;
+  out.page = PrefillJClusterSearchForm(page, conditions.start, conditions.end, conditions.pattern);
+  out.lines = JClusterLinesPerPage(out.page);
+  if (frames.empty()) return out;
+  // The frames the browser lists come in the order of their tags; one whose tag is not
+  // the one listed (the page changed in between) is left alone.
+  const std::vector<HtmlFrame> tags = ReadHtmlForms(out.page).frames;
+  std::vector<std::pair<qsizetype, QString>> shown;
+  for (size_t i = 0; i < tags.size() && i < frames.size(); ++i) {
+    const JClusterFrame &frame = frames[i];
+    if (!frame.html || frame.src != tags[i].src) continue;
+    const JClusterPrefill inner = PrefillJClusterPage(*frame.html, frame.frames, conditions);
+    if (inner.lines == LinesPerPage::NoSearchForm) continue;  // no search in it: the site's frame as it is
+    out.lines = Together(out.lines, inner.lines);
+    // The frame shows its pre-filled document in place of its address; its relative
+    // links and its form's action still resolve against that address.
+    shown.emplace_back(tags[i].nameEnd, QStringLiteral(" srcdoc=\"") +
+                                            AddJClusterBaseElement(inner.page, frame.address).toHtmlEscaped() +
+                                            QLatin1Char('"'));
+  }
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) out.page.insert(it->first, it->second);
+  return out;
+}
+
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
-                                      const JClusterPageConditions &conditions) {
+                                      const JClusterPageConditions &conditions,
+                                      const std::vector<JClusterFrame> &frames) {
   JClusterPageAction action;
-  QString w = PrefillJClusterSearchForm(pageText, conditions.start, conditions.end, conditions.pattern);
-  action.resultPage = IsJClusterResultPage(w);
-  action.pageToShow = AddJClusterBaseElement(w, conditions.searchAddress);
+  const JClusterPrefill w = PrefillJClusterPage(pageText, frames, conditions);
+  action.resultPage = IsJClusterResultPage(w.page);
+  action.pageToShow = AddJClusterBaseElement(w.page, conditions.searchAddress);
   state.FetchedPageText = Cp932Encode(pageText);
   state.JClusterPageLines = SplitPageLines(pageText);
   if (action.resultPage) {
@@ -346,9 +455,8 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
                         : QStringLiteral(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
     action.enableStartButton = true;
   } else {
-    const LinesPerPage lines = JClusterLinesPerPage(w);
-    if (lines != LinesPerPage::NoSearchForm) state.LinesPerPageUnset = lines == LinesPerPage::NotThousand;
-    action.status = lines == LinesPerPage::NotThousand
+    if (w.lines != LinesPerPage::NoSearchForm) state.LinesPerPageUnset = w.lines == LinesPerPage::NotThousand;
+    action.status = w.lines == LinesPerPage::NotThousand
                         ? QStringLiteral(
                               " Web2 ｱｸｾｽ完了      表示行数を1000にできません。"
                               "1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。")

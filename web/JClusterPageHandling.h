@@ -7,15 +7,41 @@
 
 #include "JClusterSite.h"
 #include "JClusterState.h"
+#include "SentForms.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The script that fetches a loaded page.
 inline constexpr char JClusterFetchScript[] = "document.documentElement.outerHTML;";
+// The script that reads, after the fetch, the documents of the page's inline frames
+// (a search form may live in one): each frame's src attribute, the address its document
+// resolves links against, its markup (null when the page may not read it: another
+// site's) and its own frames, in the order of the frames' tags.
+inline constexpr char JClusterFramesScript[] =
+    "(function framesOf(doc) {"
+    " return Array.from(doc.querySelectorAll('iframe'), frame => {"
+    "  let inner = null;"
+    "  try { inner = frame.contentDocument; } catch (e) {}"
+    "  return {src: frame.getAttribute('src') || '', address: inner ? inner.baseURI : '',"
+    "   html: inner && inner.documentElement ? inner.documentElement.outerHTML : null,"
+    "   frames: inner ? framesOf(inner) : []};"
+    " });"
+    "})(document)";
+
+// A frame of a fetched page, as JClusterFramesScript reads it.
+struct JClusterFrame {
+  QString src;                        // its src attribute as written
+  QString address;                    // the address its document resolves links against
+  std::optional<QString> html;        // its document's markup; none when it may not be read
+  std::vector<JClusterFrame> frames;  // that document's own frames
+};
+// The frames of the script's result; none when it failed or gave no list.
+std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson);
 
 // What the form pre-fill needs of the main window.
 struct JClusterPageConditions {
@@ -60,35 +86,57 @@ struct JClusterPageAction {
   QString status;
 };
 
-// HandleJClusterPage: pre-fills the search form of the page (period, 1000 lines, the
-// pattern of Edit24, HTML-escaped), recognises a result page by its seven header
-// markers, adds a base element for the site, keeps the page's text as fetched in
+// HandleJClusterPage: pre-fills the search forms of the page and of its frames (period,
+// 1000 lines, the pattern of Edit24, HTML-escaped), recognises a result page by its seven
+// header markers, adds a base element for the site, keeps the page's text as fetched in
 // FetchedPageText and its lines in JClusterPageLines.
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
-                                      const JClusterPageConditions &conditions);
+                                      const JClusterPageConditions &conditions,
+                                      const std::vector<JClusterFrame> &frames = {});
 
-// The steps of HandleJClusterPage. The lines-per-page list is the one select that the
-// search form (the form with the period and pattern fields) sends and whose options
+// The steps of HandleJClusterPage. The lines-per-page list is the one select that a
+// search form (a form with the period and pattern fields) sends and whose options
 // show page sizes: texts (labels) that are mostly counts ("1,000件", "50"), or two of the
 // site's usual sizes by value or by text with at least half the texts counts. Numbers
 // as values alone never make a list of sizes: a list of places sends numbers too. Of
 // several such selects, the one that can send 1000, else one that offers 1000, else the
 // first. A select in a comment, a script or a template, of another form, or disabled
-// itself or by a fieldset is never the list: the browser does not send it. The pre-fill
-// leaves the enabled 1000 option of the list, and of every other list of sizes sent
-// under the same name, as its only option marked selected, whatever the order and texts
-// of the options and the spelling of their attributes; a list without an enabled 1000,
-// a page where no list is found and every other select stay as they are.
+// itself or by a fieldset is never the list: the browser does not send it. A page may
+// hold several search forms, each with its own list. The pre-fill leaves the enabled
+// 1000 option of each list, and of every other list of sizes sent under the same name,
+// as its only option marked selected, whatever the order and texts of the options and
+// the spelling of their attributes; a list without an enabled 1000, a form where no list
+// is found and every other select stay as they are.
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
-// What the search form sends as its lines per page: the page has neither the search
-// form nor a lines list; 1000 (every value sent under the list's name is its 1000); or
-// anything else (another count, a second value of the same name that is not 1000,
-// nothing because the list or its option is disabled or lies outside the form, a search
-// form in which no lines list is found at all, or one that the markup holds and the
-// browser does not build).
+// What the search forms send as their lines per page: the page has neither a search
+// form nor a lines list; 1000 (every value each sends under its list's name is its
+// 1000); or anything else in one of them (another count, a second value of the same
+// name that is not 1000, nothing because the list or its option is disabled or lies
+// outside the form, a search form in which no lines list is found at all, or one that
+// the markup holds and the browser does not build).
 enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
+
+// The page pre-filled (PrefillJClusterSearchForm), and each of its frames that holds a
+// search form shown pre-filled in its place (as its srcdoc, resolving against the
+// frame's address), with the lines per page of them all together.
+struct JClusterPrefill {
+  QString page;
+  LinesPerPage lines = LinesPerPage::NoSearchForm;
+};
+JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
+                                    const JClusterPageConditions &conditions);
+
+// What a form the browser sent sent as its lines per page: NoSearchForm for a form with
+// neither the search fields nor a list of sizes; 1000 when it sent at least one value
+// under its lines list's name and each is that list's 1000; else NotThousand (another
+// count, a second list of the name, a value of no option, nothing at all, or no list).
+LinesPerPage JClusterSentLinesPerPage(const SentForm &form);
+// The browser sent forms at once (SentForms.h): when one of them is a search, whether
+// it sent 1000 lines per page is what the next result page is warned about by, whatever
+// the search page looked like when it was handled.
+void JClusterFormsSent(JClusterState &state, const std::vector<SentForm> &forms);
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);
 // Lines at CR LF, CR or LF; a line break at the very end makes no empty last line.
 QStringList SplitPageLines(const QString &text);

@@ -4,12 +4,20 @@
 #include "EdgeBrowser.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 
 JClusterSession::JClusterSession(EdgeBrowser *browser, JClusterState *state, QObject *parent)
     : QObject(parent), browser_(browser), state_(state) {
   browser_->SetRequestFilter(IsAdRequest);
   connect(browser_, &EdgeBrowser::NavigationStarting, this, &JClusterSession::OnNavigationStarting);
   connect(browser_, &EdgeBrowser::NavigationCompleted, this, &JClusterSession::OnNavigationCompleted);
+  // The page's scripts write to the console too: only the program knows the token.
+  QRandomGenerator *random = QRandomGenerator::system();
+  reportToken_ = QStringLiteral("kestova-sent-%1%2:")
+                     .arg(random->generate64(), 16, 16, QLatin1Char('0'))
+                     .arg(random->generate64(), 16, 16, QLatin1Char('0'));
+  browser_->AddDocumentScript(QStringLiteral("kestova-sent-forms"), SentFormsScript(reportToken_));
+  connect(browser_, &EdgeBrowser::ConsoleMessage, this, &JClusterSession::OnConsoleMessage);
 }
 
 void JClusterSession::SetSearchAddress(const QString &address) { site_ = JClusterSite(address); }
@@ -44,12 +52,26 @@ void JClusterSession::OnNavigationCompleted(bool success, int webErrorStatus) {
 void JClusterSession::OnScriptResult(int errorCode, const QString &resultJson) {
   const std::optional<QString> page = JClusterScriptResultText(errorCode, resultJson);
   if (!page) return;
+  // The documents of the page's frames, read as it stands after the fetch.
+  QPointer<JClusterSession> self(this);
+  browser_->ExecuteScript(QString::fromLatin1(JClusterFramesScript),
+                          [self, page = *page](int code, const QString &json) {
+                            if (self) self->HandlePage(page, JClusterFramesOf(code, json));
+                          });
+}
+
+void JClusterSession::HandlePage(const QString &page, const std::vector<JClusterFrame> &frames) {
   JClusterPageConditions conditions = conditions_ ? conditions_() : JClusterPageConditions();
   conditions.searchAddress = site_.SearchAddress();
-  const JClusterPageAction action = HandleJClusterPage(*page, *state_, conditions);
+  const JClusterPageAction action = HandleJClusterPage(page, *state_, conditions, frames);
   emit ResultPageShown(action.resultPage);
   browser_->NavigateToString(action.pageToShow);
   emit StatusText(action.status);
   if (action.enableStartButton) emit StartButtonEnabled();
   emit PageHandled(action.resultPage);
+}
+
+void JClusterSession::OnConsoleMessage(const QString &message) {
+  if (const std::optional<std::vector<SentForm>> forms = ReadSentForms(message, reportToken_))
+    JClusterFormsSent(*state_, *forms);
 }

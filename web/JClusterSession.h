@@ -14,7 +14,9 @@ class EdgeBrowser;
 class JClusterSession : public QObject {
   Q_OBJECT
  public:
-  // The session filters the browser's requests with AdRequestFilter.
+  // The session filters the browser's requests with AdRequestFilter, and watches what
+  // the browser sends when a page sends a form (SentForms.h): the lines per page a
+  // search really sent decide the result page's warning.
   JClusterSession(EdgeBrowser *browser, JClusterState *state, QObject *parent = nullptr);
 
   // The search page's address (the setting behind Edit23's design text).
@@ -38,9 +40,12 @@ class JClusterSession : public QObject {
   void OnNavigationStarting();
   void OnNavigationCompleted(bool success, int webErrorStatus);
   void OnScriptResult(int errorCode, const QString &resultJson);
+  void HandlePage(const QString &page, const std::vector<JClusterFrame> &frames);
+  void OnConsoleMessage(const QString &message);
 
   EdgeBrowser *browser_;
   JClusterState *state_;
   JClusterSite site_;
   std::function<JClusterPageConditions()> conditions_;
+  QString reportToken_;  // marks the reports of the browser's form watch
 };

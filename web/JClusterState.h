@@ -21,7 +21,8 @@ struct JClusterState {
   // The lines of FetchedPageText after every handled page; the tally reads them and
   // leaves its field lines in them.
   QStringList JClusterPageLines;
-  // The last search page handled could not be made to send 1000 lines per page (and
-  // nothing else): a result page may hold only part of the reports.
+  // The last search sent did not send 1000 lines per page (and nothing else), or, until
+  // one is sent, the last search page handled could not be made to: a result page may
+  // hold only part of the reports.
   bool LinesPerPageUnset = false;
 };

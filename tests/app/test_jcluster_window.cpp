@@ -210,6 +210,42 @@ class JClusterWindowTest : public QObject {
     QCOMPARE(status->currentMessage(),
              QString::asprintf(" すべて完了 %8d／%-8d    運用地別日計 %-6d", rows, rows, daily));
   }
+
+  // The page's own script chooses the first size once the pre-filled page is shown: the
+  // search page looked right, yet the browser sent 25 lines per page, and the result page
+  // says so. A search sent with 1000 after it is not warned about.
+  void whatTheBrowserSentDecidesTheWarning() {
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{}));
+    const QString chooseFirst = QString::fromUtf8(
+        QUrl::toPercentEncoding(U("<script>document.forms[0].ddl_Lines.selectedIndex = 0;</script>")));
+    QStatusBar *status = C<QStatusBar>("StatusBar1");
+    const struct {
+      QString address;
+      const char *sent, *status;
+    } kSearches[] = {
+        {server_.Url(QStringLiteral("/search?after=") + chooseFirst), "ddl_Lines=25",
+         " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+         "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。"},
+        {server_.Url(QStringLiteral("/search")), "ddl_Lines=1000",
+         " Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。"},
+    };
+    for (const auto &search : kSearches) {
+      C<QLineEdit>("Edit_JClusterURL")->setText(search.address);
+      QCheckBox *mode = C<QCheckBox>("CheckBox48");
+      if (!mode->isChecked())
+        QTest::mouseClick(mode, Qt::LeftButton);
+      else
+        QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
+      SendSearchFromThePage();
+      if (QTest::currentTestFailed()) return;
+      QByteArray posted;
+      for (const LocalHttpServer::Request &r : server_.Requests())
+        if (r.method == "POST") posted = r.body;
+      QVERIFY2(posted.contains(search.sent), posted.constData());
+      QCOMPARE(status->currentMessage(), U(search.status));
+    }
+    QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
+  }
 };
 
 int main(int argc, char **argv) {

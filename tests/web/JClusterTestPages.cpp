@@ -43,17 +43,25 @@ QString DefaultLineOptions() {
 }
 
 QString SearchPage(const QString &action, const QString &lineOptions, const QString &beforeLines,
-                   const QString &afterLines, const QString &beforeForm) {
+                   const QString &afterLines, const QString &beforeForm, const QString &formAttributes) {
   return QStringLiteral(
              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
-             "%5<form method=\"post\" action=\"%1\" id=\"form1\">\n"
+             "%5<form method=\"post\" action=\"%1\" id=\"form1\"%6>\n"
              "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\">\n"
              "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\">\n"
              "%3<select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select>%4\n"
              "<input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\">\n"
              "<input type=\"submit\" name=\"btn_Search\" value=\"検索開始\">\n"
              "</form>\n</body></html>\n")
-      .arg(action, lineOptions, beforeLines, afterLines, beforeForm);
+      .arg(action, lineOptions, beforeLines, afterLines, beforeForm,
+           formAttributes.isEmpty() ? QString() : QLatin1Char(' ') + formAttributes);
+}
+
+QString FramedSearchPage(const QString &frameAddress) {
+  return QStringLiteral(
+             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster</title></head>\n<body>\n"
+             "<h1>J-Cluster</h1>\n<iframe src=\"%1\" width=\"600\" height=\"300\"></iframe>\n</body></html>\n")
+      .arg(frameAddress.toHtmlEscaped());
 }
 
 QString StationSelect(int count, int digits, StationText text) {

@@ -8,6 +8,16 @@
 #include <QStringList>
 #include <vector>
 
+// The statuses of a handled search page and result page, plain and warned about (the
+// search cannot send, or did not send, 1000 lines per page).
+inline constexpr char kSearchStatus[] = " Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。";
+inline constexpr char kSearchCutStatus[] =
+    " Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。";
+inline constexpr char kResultStatus[] = " Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。";
+inline constexpr char kResultCutStatus[] =
+    " Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
+    "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。";
+
 struct TestReport {
   QString date, time, call, freq, qth, qthName, mode, distance, comments, operationMode;
 };
@@ -29,10 +39,14 @@ QString ResultPage(const std::vector<TestReport> &reports, const ResultPageParts
 QString DefaultLineOptions();
 // The search page with a form posting to `action`; `beforeLines` and `afterLines` are
 // markup of the form just before and just after the lines-per-page list (other selects,
-// a fieldset around the list, say), `beforeForm` markup of the body before the form.
+// a fieldset around the list, say), `beforeForm` markup of the body before the form,
+// `formAttributes` more attributes of the form (a target, say).
 QString SearchPage(const QString &action = QStringLiteral("/result"), const QString &lineOptions = DefaultLineOptions(),
                    const QString &beforeLines = QString(), const QString &afterLines = QString(),
-                   const QString &beforeForm = QString());
+                   const QString &beforeForm = QString(), const QString &formAttributes = QString());
+
+// A page of the site that shows the search form in an inline frame from `frameAddress`.
+QString FramedSearchPage(const QString &frameAddress);
 
 // How a road station's option shows it.
 enum class StationText {

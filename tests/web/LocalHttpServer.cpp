@@ -82,17 +82,29 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
   // "/search?lines=<options>&before=<markup>&after=<markup>&head=<markup>" serves the
   // search page with other options in its lines-per-page list, other markup before and
-  // after it, and markup before the form.
-  server.Route("/search", [](const LocalHttpServer::Request &request) {
+  // after it, and markup before the form. With "&frame=1" the page shows the form in an
+  // inline frame ("/searchform" with the same query), which sends the search to the top.
+  const auto searchPage = [](const LocalHttpServer::Request &request, const QString &formAttributes) {
     LocalHttpServer::Response r;
     const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
     const QString lines = query.queryItemValue(QStringLiteral("lines"), QUrl::FullyDecoded);
     r.body = SearchPage(QStringLiteral("/result"), lines.isEmpty() ? DefaultLineOptions() : lines,
                         query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded),
                         query.queryItemValue(QStringLiteral("after"), QUrl::FullyDecoded),
-                        query.queryItemValue(QStringLiteral("head"), QUrl::FullyDecoded))
+                        query.queryItemValue(QStringLiteral("head"), QUrl::FullyDecoded), formAttributes)
                  .toUtf8();
     return r;
+  };
+  server.Route("/search", [searchPage](const LocalHttpServer::Request &request) {
+    const QUrl url(QString::fromUtf8(request.target));
+    if (QUrlQuery(url.query()).queryItemValue(QStringLiteral("frame")) != QLatin1String("1"))
+      return searchPage(request, QString());
+    LocalHttpServer::Response r;
+    r.body = FramedSearchPage(QStringLiteral("/searchform?") + url.query(QUrl::FullyEncoded)).toUtf8();
+    return r;
+  });
+  server.Route("/searchform", [searchPage](const LocalHttpServer::Request &request) {
+    return searchPage(request, QStringLiteral("target=\"_top\""));
   });
   const QByteArray body = QByteArray::fromStdString(Cp932Encode(resultPage));
   server.Route("/result", [body](const LocalHttpServer::Request &) {

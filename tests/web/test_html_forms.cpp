@@ -104,6 +104,10 @@ TEST(HtmlForms, WhatTheBrowserBuilds) {
        "<form id=f><select name=s><div><form id=g></form><option>1</div></select><input name=x></form>",
        "f:s x | s@0 {1}"},
       {"a select open at the page's end", "<select name=s><option>1<option>2", " | s@- {1 2}"},
+      {"a text element's tag inside a select is dropped, a script's is not",
+       "<select name=s><option>25<style>件</style><option>1000<script>'<option>9'</script><iframe><option>5"
+       "<plaintext></iframe><option>6</select><select name=t>",
+       " | s@- {25件 1000 5 6}; t@- {}"},
       // A datalist shows nothing, yet Chromium sends a select inside it with its form.
       {"a select inside a datalist",
        "<form id=f><datalist id=d><select name=l><option>25<option selected>1000</select></datalist>"
@@ -183,6 +187,22 @@ TEST(HtmlForms, WhereTheMarksAre) {
   ASSERT_EQ(options[1].selectedMarks.size(), 1u);
   EXPECT_EQ(text(options[1].selectedMarks[0]), U(" Selected"));
   EXPECT_EQ(options[1].value, U("2"));
+}
+
+// Inline frames as the browser lists them: in page order, none in a comment, a text
+// element or a template, none inside a select; each with its src as written and the
+// place just after its name.
+TEST(HtmlForms, FramesInPageOrder) {
+  const QString page =
+      U("<!-- <iframe src=a> --><script>'<iframe src=b>'</script><noscript><iframe src=c></noscript>"
+        "<template><iframe src=d></iframe></template><select><iframe src=e></select>"
+        "<IFRAME SRC=\"/f?x=1&amp;y=2\" width=10></iframe><p><iframe></iframe></p>");
+  const HtmlForms forms = ReadHtmlForms(page);
+  ASSERT_EQ(forms.frames.size(), 2u);
+  EXPECT_EQ(forms.frames[0].src, U("/f?x=1&y=2"));
+  EXPECT_EQ(page.mid(forms.frames[0].nameEnd - 7, 8), U("<IFRAME "));
+  EXPECT_EQ(forms.frames[1].src, QString());
+  EXPECT_EQ(page.mid(forms.frames[1].nameEnd, 1), U(">"));
 }
 
 }  // namespace

@@ -65,24 +65,32 @@ class JClusterBrowserTest : public QObject {
   void searchAndTallyTheResultPage();
   void everySpellingOfTheLinesListSendsAThousand();
   void theLinesListIsTheOneOfPageSizes();
+  void whatIsSentDecidesTheWarning_data();
+  void whatIsSentDecidesTheWarning();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
  private:
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
-  // What a search from the search page (served with `lineOptions` in its lines list,
-  // `beforeLines` before it, `afterLines` after it and `beforeForm` before the form) shows
-  // and sends, and the statuses of its two pages. When the pre-filled page shows no form
-  // and no control, nothing can be sent: `shownLines` says so and the rest stays empty.
-  // Callers check QTest::currentTestFailed() afterwards.
+  // The search page of the local site: `options` in its lines list (the site's usual
+  // ones when empty), `before` and `after` the list, `beforeForm` before the form; framed,
+  // the page shows the form in an inline frame that sends the search to the top.
+  struct SearchPageSpec {
+    QString before{}, options{}, after{}, beforeForm{};
+    bool framed = false;
+    int sendForm = 0;  // the form sent, counting the top page's first, then its frames'
+  };
+  // What a search from that page shows and sends (the user presses the form's button),
+  // and the statuses of its two pages. When the pre-filled page shows no form and no
+  // control, nothing can be sent: `shownLines` says so and the rest stays empty. Callers
+  // check QTest::currentTestFailed() afterwards.
   struct SentSearch {
     QString searchStatus, resultStatus;
-    QString shownLines;  // the lines list's value on the pre-filled page, as JSON
+    QString shownLines;  // what the sent form shows under the lines list's name, as JSON
     QUrlQuery fields;    // the POST
   };
-  void SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines, SentSearch &sent,
-                  const QString &beforeForm = QString());
+  void SearchFrom(const SearchPageSpec &page, SentSearch &sent);
 
   LocalHttpServer server_;
   QTemporaryDir profileDir_;
@@ -228,18 +236,21 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QCOMPARE(result.status, S(" 集計完了          3／0           運用地別日計 3     "));
 }
 
-void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &lineOptions, const QString &afterLines,
-                                     SentSearch &sent, const QString &beforeForm) {
+void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sent) {
   EdgeBrowser browser(QStringLiteral("KestovaJClusterLines"), profileDir_.path());
   browser.resize(800, 600);
   browser.show();
   JClusterState state;
   JClusterSession session(&browser, &state);
   QUrlQuery query;
-  query.addQueryItem(QStringLiteral("lines"), QString::fromUtf8(QUrl::toPercentEncoding(lineOptions)));
-  query.addQueryItem(QStringLiteral("before"), QString::fromUtf8(QUrl::toPercentEncoding(beforeLines)));
-  query.addQueryItem(QStringLiteral("after"), QString::fromUtf8(QUrl::toPercentEncoding(afterLines)));
-  query.addQueryItem(QStringLiteral("head"), QString::fromUtf8(QUrl::toPercentEncoding(beforeForm)));
+  const auto add = [&query](const char *key, const QString &value) {
+    query.addQueryItem(QString::fromLatin1(key), QString::fromUtf8(QUrl::toPercentEncoding(value)));
+  };
+  add("lines", page.options);
+  add("before", page.before);
+  add("after", page.after);
+  add("head", page.beforeForm);
+  if (page.framed) add("frame", QStringLiteral("1"));
   session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
   session.SetConditionsSource([] {
     JClusterPageConditions c;
@@ -254,13 +265,26 @@ void JClusterBrowserTest::SearchFrom(const QString &beforeLines, const QString &
   QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
   sent.searchStatus = statuses.last().at(0).toString();
   // Once the pre-filled page (shown from a string, not over http, and no blank page
-  // before it) has loaded: what its lines list shows, and the form sent in the same step.
-  const QString readAndSend = QStringLiteral(
-      "location.protocol !== 'http:' && document.title.startsWith('J-Cluster') && document.readyState === 'complete'"
-      " ? (document.forms.length > 0"
-      "    ? [document.getElementById('ddl_Lines').value, document.forms[0].submit()][0]"
-      "    : (document.querySelector('input, select, button') ? 'controls without a form' : 'no form'))"
-      " : null");
+  // before it) has loaded with its frames: what the form to send shows under the lines
+  // list's name, and its button pressed in the same step.
+  const QString readAndSend =
+      QStringLiteral(
+          "(() => {"
+          " if (location.protocol === 'http:' || !document.title.startsWith('J-Cluster')"
+          "     || document.readyState !== 'complete') return null;"
+          " const docs = [document];"
+          " for (const frame of document.querySelectorAll('iframe'))"
+          "  if (frame.contentDocument) docs.push(frame.contentDocument);"
+          " const forms = docs.flatMap(d => Array.from(d.forms));"
+          " if (forms.length === 0)"
+          "  return document.querySelector('input, select, button') ? 'controls without a form' : 'no form';"
+          " const form = forms[%1], controls = Array.from(form.elements);"
+          " const shown = controls.filter(c => c.name === 'ddl_Lines').map(c => c.value).join('&');"
+          " const button = controls.find(c => c.type === 'submit');"
+          " button ? button.click() : form.requestSubmit();"
+          " return shown;"
+          "})()")
+          .arg(page.sendForm);
   // Not a QTRY macro: that evaluates its expression once more after it holds, and this
   // one sends the form.
   const bool formSent = QTest::qWaitFor(
@@ -297,7 +321,7 @@ void JClusterBrowserTest::everySpellingOfTheLinesListSendsAThousand() {
   };
   for (const char *options : kOptions) {
     SentSearch sent;
-    SearchFrom(QString(), U(options), QString(), sent);
+    SearchFrom({.options = U(options)}, sent);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(sent.searchStatus, U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。"));
     QCOMPARE(sent.shownLines, QStringLiteral("\"1000\""));
@@ -313,13 +337,6 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   // a disabled fieldset or in another form than the one sent is not sent at all. A list
   // in a datalist is sent (the site takes the last value of a name), and a comment left
   // open before the form leaves nothing to send.
-  const QString kSearch = U(" Web2 ｱｸｾｽ完了      検索開始ﾎﾞﾀﾝで検索を行ってください。");
-  const QString kSearchCut =
-      U(" Web2 ｱｸｾｽ完了      表示行数を1000にできません。1000を選んでから検索開始ﾎﾞﾀﾝで検索を行ってください。");
-  const QString kResult = U(" Web2 ｱｸｾｽ完了      集計開始ﾎﾞﾀﾝで集計を行ってください。");
-  const QString kResultCut =
-      U(" Web2 ｱｸｾｽ完了      表示行数が1000でない検索結果は一部だけの集計になります。"
-        "確かめてから集計開始ﾎﾞﾀﾝで集計を行ってください。");
   const char *const kOffersThousand =
       "<option selected value=\"25\">25</option><option value=\"100\">100</option><option value=\"1000\">1000</option>";
   // Road stations sent as numbers and shown by name: station 1000 is no page size.
@@ -392,12 +409,12 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
   };
   for (const auto &c : kCases) {
     SentSearch sent;
-    SearchFrom(U(c.before), U(c.options), U(c.after), sent, U(c.beforeForm));
+    SearchFrom({U(c.before), U(c.options), U(c.after), U(c.beforeForm)}, sent);
     QVERIFY2(!QTest::currentTestFailed(), c.name);
     const QString what = U(c.name) + QStringLiteral(": ") + sent.shownLines + QStringLiteral(" sent ") +
                          sent.fields.toString(QUrl::FullyDecoded) + QStringLiteral(", statuses ") + sent.searchStatus +
                          QStringLiteral(" / ") + sent.resultStatus;
-    QVERIFY2(sent.searchStatus == (c.cut ? kSearchCut : kSearch), qPrintable(what));
+    QVERIFY2(sent.searchStatus == U(c.cut ? kSearchCutStatus : kSearchStatus), qPrintable(what));
     if (!c.sent) {
       QVERIFY2(sent.shownLines == QLatin1String("\"no form\""), qPrintable(what));
       continue;
@@ -410,8 +427,77 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
     }
     for (const auto &[name, values] : want)
       QVERIFY2(sent.fields.allQueryItemValues(name, QUrl::FullyDecoded) == values, qPrintable(what));
-    QVERIFY2(sent.resultStatus == (c.cut ? kResultCut : kResult), qPrintable(what));
+    QVERIFY2(sent.resultStatus == U(c.cut ? kResultCutStatus : kResultStatus), qPrintable(what));
   }
+}
+
+void JClusterBrowserTest::whatIsSentDecidesTheWarning_data() {
+  // The site's scripts run again in the pre-filled page and may undo the 1000 after it
+  // was shown, or add to what the form sends; a page may offer the search twice, or in an
+  // inline frame. Every search form is filled, and the result page is warned about by
+  // what the browser really sent.
+  QTest::addColumn<QString>("after");      // markup after the lines list
+  QTest::addColumn<bool>("framed");        // the form in an inline frame
+  QTest::addColumn<int>("sendForm");       // which form is sent
+  QTest::addColumn<QStringList>("lines");  // the values of ddl_Lines in the POST
+  QTest::addColumn<bool>("searchWarned");  // the search page is warned about
+  QTest::addColumn<bool>("resultWarned");  // the result page is warned about
+
+  const QString chooseFirst = U("<script>document.getElementById('ddl_Lines').selectedIndex = 0;</script>");
+  // A second search form after the first, with the period, a lines list and (from the
+  // page's own markup after it) the pattern and the button.
+  const auto secondForm = [](const char *options) {
+    return U("</form>\n<form method=\"post\" action=\"/result\" id=\"form2\">\n"
+             "<input name=\"txt_StartDate\" type=\"text\">\n<input name=\"txt_EndDate\" type=\"text\">\n"
+             "<select name=\"ddl_Lines\">") +
+           U(options) + U("</select>");
+  };
+  const QStringList thousand{U("1000")}, first{U("25")}, both{U("1000"), U("25")};
+  QTest::newRow("a script chooses the first size") << chooseFirst << false << 0 << first << false << true;
+  QTest::newRow("a script adds a second list as the search is sent")
+      << U("<script>document.forms[0].addEventListener('submit', () => {"
+           " const list = document.createElement('select'); list.name = 'ddl_Lines';"
+           " list.add(new Option('25', '25')); document.forms[0].append(list); });</script>")
+      << false << 0 << both << false << true;
+  QTest::newRow("a script fills the list anew")
+      << U("<script>const list = document.getElementById('ddl_Lines'); list.innerHTML = '';"
+           " for (const n of [25, 100, 500, 1000]) list.add(new Option(n, n));</script>")
+      << false << 0 << first << false << true;
+  QTest::newRow("a handler adds a value as the form is sent")
+      << U("<script>document.forms[0].addEventListener('formdata',"
+           " event => event.formData.append('ddl_Lines', '25'));</script>")
+      << false << 0 << both << false << true;
+  QTest::newRow("two search forms, the second sent")
+      << secondForm("<option selected value=\"25\">25</option><option value=\"1000\">1000</option>") << false << 1
+      << thousand << false << false;
+  QTest::newRow("two search forms, the second without 1000, the first sent")
+      << secondForm("<option selected value=\"25\">25</option><option value=\"100\">100</option>") << false << 0
+      << thousand << true << false;
+  QTest::newRow("the search form in a frame") << QString() << true << 0 << thousand << false << false;
+  QTest::newRow("the search form in a frame whose script chooses the first size")
+      << chooseFirst << true << 0 << first << false << true;
+}
+
+void JClusterBrowserTest::whatIsSentDecidesTheWarning() {
+  QFETCH(QString, after);
+  QFETCH(bool, framed);
+  QFETCH(int, sendForm);
+  QFETCH(QStringList, lines);
+  QFETCH(bool, searchWarned);
+  QFETCH(bool, resultWarned);
+  SentSearch sent;
+  SearchFrom({.after = after, .framed = framed, .sendForm = sendForm}, sent);
+  if (QTest::currentTestFailed()) return;
+  const QString what = sent.shownLines + QStringLiteral(" sent ") + sent.fields.toString(QUrl::FullyDecoded) +
+                       QStringLiteral(", statuses ") + sent.searchStatus + QStringLiteral(" / ") + sent.resultStatus;
+  QVERIFY2(sent.fields.allQueryItemValues(QStringLiteral("ddl_Lines")) == lines, qPrintable(what));
+  // The form sent was filled, wherever it lay.
+  QVERIFY2(sent.fields.queryItemValue(QStringLiteral("txt_StartDate"), QUrl::FullyDecoded) == U("2024/05/01"),
+           qPrintable(what));
+  QVERIFY2(sent.fields.queryItemValue(QStringLiteral("txt_EndDate"), QUrl::FullyDecoded) == U("2024/05/31"),
+           qPrintable(what));
+  QCOMPARE(sent.searchStatus, searchWarned ? U(kSearchCutStatus) : U(kSearchStatus));
+  QCOMPARE(sent.resultStatus, resultWarned ? U(kResultCutStatus) : U(kResultStatus));
 }
 
 void JClusterBrowserTest::largePageFromAString() {

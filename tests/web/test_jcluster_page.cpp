@@ -328,6 +328,12 @@ TEST(JClusterPage, LinesListMarksOnlyTheThousand) {
        "<option value=\"1000\">道の駅 1000号</option></select>",
        "<select><option value=\"25\" selected>道の駅 25号</option><option value=\"100\">道の駅 100号</option>"
        "<option value=\"1000\">道の駅 1000号</option></select>"},
+      // Each search form the page offers gets its own list's 1000.
+      {"two search forms, each with its lines list",
+       "<form id=a><input name=txt_StartDate><select name=l><option selected>25<option>1000</select></form>"
+       "<form id=b><input name=txt_EndDate><select name=l><option selected>100<option>1000</select></form>",
+       "<form id=a><input name=txt_StartDate><select name=l><option>25<option selected>1000</select></form>"
+       "<form id=b><input name=txt_EndDate><select name=l><option>100<option selected>1000</select></form>"},
   };
   for (const auto &c : kCases) {
     const QString w = PrefillJClusterSearchForm(U(c.list), kStart, kEnd, U("31*"));
@@ -412,6 +418,10 @@ TEST(JClusterPage, LinesPerPageOfThePrefilledPage) {
       {kAll, LinesPerPage::NotThousand, "<fieldset><legend>表示</legend><fieldset disabled>", "</fieldset></fieldset>"},
       {kAll, LinesPerPage::NotThousand, "</form><form id=\"form2\" method=\"post\" action=\"/other\">"},
       {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::Thousand,
+       "</form><select name=\"lines\" form=\"form1\"><option>25<option>1000</select>"},
+      // Every search form may be the one sent: here the second, with the end date, the
+      // pattern and the button, has no list of sizes.
+      {"<option value=\"1\">東京</option><option value=\"2\">大阪</option>", LinesPerPage::NotThousand,
        "</form><select name=\"lines\" form=\"form1\"><option>25<option>1000</select><form id=\"form2\">"},
       // Road stations numbered like sizes are no lines list, whether the lines list can send 1000 or not.
       {kCut, LinesPerPage::NotThousand, kStations},

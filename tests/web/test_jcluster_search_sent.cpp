@@ -1,0 +1,242 @@
+// J-Cluster searches as the browser sends them and search forms in frames, without a
+// browser: the reports of the form watch read and judged, the warning they decide, and
+// the pre-fill of a search form that lives in an inline frame.
+#include "HtmlForms.h"
+#include "JClusterPageHandling.h"
+#include "JClusterTestPages.h"
+#include "SentForms.h"
+#include "WebTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kStart(2024, 5, 1);
+const QDate kEnd(2024, 5, 31);
+const JClusterPageConditions kConditions{kStart, kEnd, U("31*"), U("https://jc.example/search")};
+const QString kToken = U("kestova-sent-0123456789abcdef:");
+
+// The lines list as the watch reports it: 25, 100 and 1000, 25 chosen.
+const char *const kLines = R"({"name":"ddl_Lines","disabled":false,"multiple":false,"listBox":false,"options":[)"
+                           R"({"value":"25","label":"25","disabled":false,"selected":true},)"
+                           R"({"value":"100","label":"100","disabled":false,"selected":false},)"
+                           R"({"value":"1000","label":"1000","disabled":false,"selected":false}]})";
+// One that sends codes and shows the sizes.
+const char *const kCodedLines = R"({"name":"ddl_Lines","disabled":false,"multiple":false,"listBox":false,"options":[)"
+                                R"({"value":"1","label":"25件","disabled":false,"selected":false},)"
+                                R"({"value":"4","label":"1,000件","disabled":false,"selected":true}]})";
+// Road stations sent as numbers and shown with them in front of their names.
+const char *const kStations = R"({"name":"ddl_Station","disabled":false,"multiple":false,"listBox":false,"options":[)"
+                              R"({"value":"1","label":"0001 道の駅 あああい","disabled":false,"selected":true},)"
+                              R"({"value":"25","label":"0025 道の駅 いいう","disabled":false,"selected":false},)"
+                              R"({"value":"1000","label":"1000 道の駅 ううえ","disabled":false,"selected":false}]})";
+
+const char *const kSearchNames = R"("txt_StartDate","txt_EndDate","ddl_Lines","txt_QHT","btn_Search")";
+
+// One form of a report: its control names, its selects and what it sent.
+QString Form(const char *names, const QString &selects, const char *sent) {
+  return QStringLiteral("{\"names\":[%1],\"selects\":[%2],\"sent\":[%3]}").arg(U(names), selects, U(sent));
+}
+// A report of the forms sent at once.
+QString Report(const QStringList &forms) { return kToken + QLatin1Char('[') + forms.join(u',') + QLatin1Char(']'); }
+
+// What each sent search says of its lines per page: only the value under the lines
+// list's name counts, each value of it, and none is no 1000.
+TEST(JClusterSearchSent, WhatASearchSentIsJudged) {
+  const struct {
+    const char *name, *names;
+    QString selects;
+    const char *sent;
+    LinesPerPage want;
+  } kCases[] = {
+      {"the 1000 sent", kSearchNames, U(kLines), R"(["txt_StartDate","2024/05/01"],["ddl_Lines","1000"])",
+       LinesPerPage::Thousand},
+      {"a script chose 25", kSearchNames, U(kLines), R"(["ddl_Lines","25"],["btn_Search","検索開始"])",
+       LinesPerPage::NotThousand},
+      {"a second list of the name added by a script", kSearchNames, U(kLines) + QLatin1Char(',') + U(kLines),
+       R"(["ddl_Lines","1000"],["ddl_Lines","25"])", LinesPerPage::NotThousand},
+      {"a value added while the form was sent", kSearchNames, U(kLines), R"(["ddl_Lines","1000"],["ddl_Lines","25"])",
+       LinesPerPage::NotThousand},
+      {"nothing under the name", kSearchNames, U(kLines), R"(["txt_StartDate","2024/05/01"])",
+       LinesPerPage::NotThousand},
+      {"a value no option has", kSearchNames, U(kLines), R"(["ddl_Lines","999"])", LinesPerPage::NotThousand},
+      {"codes: the 1000 by its code", kSearchNames, U(kCodedLines), R"(["ddl_Lines","4"])", LinesPerPage::Thousand},
+      {"codes: 1000 is no code of the list", kSearchNames, U(kCodedLines), R"(["ddl_Lines","1000"])",
+       LinesPerPage::NotThousand},
+      {"the list disabled by a script", kSearchNames,
+       QString(U(kLines)).replace(U(R"("disabled":false,"multiple")"), U(R"("disabled":true,"multiple")")),
+       R"(["txt_StartDate","2024/05/01"])", LinesPerPage::NotThousand},
+      {"road stations numbered in front are no lines list", kSearchNames, U(kStations) + QLatin1Char(',') + U(kLines),
+       R"(["ddl_Station","1000"],["ddl_Lines","1000"])", LinesPerPage::Thousand},
+      {"a search form with only the stations", kSearchNames, U(kStations), R"(["ddl_Station","1000"])",
+       LinesPerPage::NotThousand},
+      {"another form: no search", R"("user","password")", QString(), R"(["user","a"])", LinesPerPage::NoSearchForm},
+      {"a form with a list of sizes is a search", R"("ddl_Lines")", U(kLines), R"(["ddl_Lines","1000"])",
+       LinesPerPage::Thousand},
+  };
+  for (const auto &c : kCases) {
+    const std::optional<std::vector<SentForm>> forms =
+        ReadSentForms(Report({Form(c.names, c.selects, c.sent)}), kToken);
+    ASSERT_TRUE(forms) << c.name;
+    ASSERT_EQ(forms->size(), 1u) << c.name;
+    EXPECT_EQ(JClusterSentLinesPerPage(forms->front()), c.want) << c.name;
+  }
+}
+
+// The page's own console messages are no reports: without the token, or not the
+// script's JSON, they are left alone.
+TEST(JClusterSearchSent, OnlyTheWatchReports) {
+  const QString report = Report({Form(kSearchNames, U(kLines), R"(["ddl_Lines","1000"])")});
+  EXPECT_TRUE(ReadSentForms(report, kToken));
+  for (const QString &message :
+       {report.mid(kToken.size()), U("kestova-sent-0000000000000000:") + report.mid(kToken.size()),
+        kToken + U("{\"names\":[]}"), kToken + U("[{"), U("25"), QString()})
+    EXPECT_FALSE(ReadSentForms(message, kToken)) << message.toStdString();
+  EXPECT_FALSE(ReadSentForms(report, QString()));
+}
+
+// The search really sent decides the result page's warning, whatever the search page
+// looked like; forms that are no search leave it as it is.
+TEST(JClusterSearchSent, TheSentSearchDecidesTheWarning) {
+  JClusterState state;
+  const QString result = ResultPage(QStringList{});
+  const auto search = [](const char *sent) { return Form(kSearchNames, U(kLines), sent); };
+  const struct {
+    QString page;    // a page handled, or
+    QString report;  // a report of forms sent
+    const char *status;
+  } kSteps[] = {
+      {SearchPage(), {}, kSearchStatus},
+      {{}, Report({search(R"(["ddl_Lines","25"])")}), nullptr},
+      {result, {}, kResultCutStatus},
+      {{}, Report({search(R"(["ddl_Lines","1000"])")}), nullptr},
+      {result, {}, kResultStatus},
+      {{}, Report({Form(R"("user")", QString(), R"(["user","a"])")}), nullptr},
+      {result, {}, kResultStatus},
+      // A search page that cannot send 1000, and then the user chooses 1000 all the same.
+      {SearchPage(U("/result"), U("<option value=\"25\">25</option><option value=\"1000\" disabled>1000</option>")),
+       {},
+       kSearchCutStatus},
+      {result, {}, kResultCutStatus},
+      {{}, Report({search(R"(["ddl_Lines","1000"])")}), nullptr},
+      {result, {}, kResultStatus},
+      // Two sendings at once, one of them without its 1000.
+      {{}, Report({search(R"(["ddl_Lines","1000"])"), search(R"(["ddl_Lines","25"])")}), nullptr},
+      {result, {}, kResultCutStatus},
+  };
+  for (const auto &step : kSteps) {
+    if (!step.report.isEmpty()) {
+      const std::optional<std::vector<SentForm>> forms = ReadSentForms(step.report, kToken);
+      ASSERT_TRUE(forms) << step.report.toStdString();
+      JClusterFormsSent(state, *forms);
+      continue;
+    }
+    EXPECT_EQ(HandleJClusterPage(step.page, state, kConditions).status, U(step.status))
+        << step.page.left(60).toStdString();
+  }
+}
+
+// A shown frame's document: the srcdoc attribute of the n-th frame of a page, as the
+// browser reads it.
+QString ShownFrame(const QString &page, int n) {
+  const HtmlForms forms = ReadHtmlForms(page);
+  if (n >= static_cast<int>(forms.frames.size())) return QString();
+  const QString srcdoc = U(" srcdoc=\"");
+  const qsizetype at = forms.frames[n].nameEnd;
+  if (page.mid(at, srcdoc.size()) != srcdoc) return QString();
+  const qsizetype end = page.indexOf(u'"', at + srcdoc.size());
+  return page.mid(at + srcdoc.size(), end - at - srcdoc.size())
+      .replace(U("&quot;"), U("\""))
+      .replace(U("&lt;"), U("<"))
+      .replace(U("&gt;"), U(">"))
+      .replace(U("&amp;"), U("&"));
+}
+
+// A search form in an inline frame is pre-filled in place: the frame shows its filled
+// document, resolving against its own address. Frames without a search form, frames the
+// page may not read and frames whose tag changed since they were read stay the site's.
+TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
+  const QString frameAddress = U("https://jc.example/searchform?a=1&b=2");
+  const QString form = SearchPage(U("/result"), DefaultLineOptions(), {}, {}, {}, U("target=\"_top\""));
+  const QString cutForm =
+      SearchPage(U("/result"), U("<option selected>25</option><option>100</option>"), {}, {}, {}, U("target=\"_top\""));
+  const QString top = FramedSearchPage(U("/searchform?a=1&b=2"));
+  const auto frame = [&frameAddress](const QString &html, std::vector<JClusterFrame> inner = {}) {
+    return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner)};
+  };
+  const struct {
+    const char *name;
+    QString page;
+    std::vector<JClusterFrame> frames;
+    bool shown;  // the frame shows a document of ours
+    LinesPerPage lines;
+  } kCases[] = {
+      {"the search form in a frame", top, {frame(form)}, true, LinesPerPage::Thousand},
+      {"a frame whose form cannot send 1000", top, {frame(cutForm)}, true, LinesPerPage::NotThousand},
+      {"a frame without a search form",
+       top,
+       {frame(U("<html><head></head><body>ad</body></html>"))},
+       false,
+       LinesPerPage::NoSearchForm},
+      {"a frame of another site",
+       top,
+       {{U("/searchform?a=1&b=2"), QString(), std::nullopt, {}}},
+       false,
+       LinesPerPage::NoSearchForm},
+      {"a frame whose tag changed", top, {{U("/other"), frameAddress, form, {}}}, false, LinesPerPage::NoSearchForm},
+      {"a frame in a comment before the real one",
+       U("<!-- <iframe src=\"/old\"></iframe> -->") + top,
+       {frame(form)},
+       true,
+       LinesPerPage::Thousand},
+      {"the search form a frame deeper",
+       top,
+       {frame(FramedSearchPage(U("/searchform?a=1&b=2")), {frame(form)})},
+       true,
+       LinesPerPage::Thousand},
+  };
+  for (const auto &c : kCases) {
+    const JClusterPrefill filled = PrefillJClusterPage(c.page, c.frames, kConditions);
+    EXPECT_EQ(filled.lines, c.lines) << c.name;
+    QString shown = ShownFrame(filled.page, 0);
+    EXPECT_EQ(!shown.isEmpty(), c.shown) << c.name;
+    if (!c.shown) {
+      EXPECT_EQ(filled.page, c.page) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(shown.contains(U("<head><base href=\"https://jc.example/searchform?a=1&amp;b=2\">"))) << c.name;
+    if (!c.frames.front().frames.empty()) shown = ShownFrame(shown, 0);  // the frame inside it
+    EXPECT_TRUE(shown.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" "))) << c.name;
+    EXPECT_TRUE(shown.contains(U("target=\"_top\""))) << c.name;
+    EXPECT_EQ(shown.contains(U("<option selected value=\"1000\">")), c.lines == LinesPerPage::Thousand) << c.name;
+  }
+  // The page handling shows the frame filled and says whether its form can send 1000.
+  JClusterState state;
+  JClusterPageAction action = HandleJClusterPage(top, state, kConditions, {frame(form)});
+  EXPECT_EQ(action.status, U(kSearchStatus));
+  EXPECT_TRUE(ShownFrame(action.pageToShow, 0).contains(U("value=\"2024/05/31\"")));
+  action = HandleJClusterPage(top, state, kConditions, {frame(cutForm)});
+  EXPECT_EQ(action.status, U(kSearchCutStatus));
+  // Kept as fetched: the top page alone.
+  EXPECT_EQ(state.JClusterPageLines, SplitPageLines(top));
+}
+
+// The frames script's result as the session reads it.
+TEST(JClusterSearchSent, FramesOfTheScript) {
+  const std::vector<JClusterFrame> frames = JClusterFramesOf(
+      0, U(R"([{"src":"/a","address":"https://jc.example/a","html":"<html></html>","frames":[)"
+           R"({"src":"","address":"","html":null,"frames":[]}]},{"src":"x","address":"","html":null}])"));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].src, U("/a"));
+  EXPECT_EQ(frames[0].address, U("https://jc.example/a"));
+  EXPECT_EQ(frames[0].html, U("<html></html>"));
+  ASSERT_EQ(frames[0].frames.size(), 1u);
+  EXPECT_EQ(frames[0].frames[0].html, std::nullopt);
+  EXPECT_EQ(frames[1].src, U("x"));
+  EXPECT_TRUE(frames[1].frames.empty());
+  EXPECT_TRUE(JClusterFramesOf(1, U("[{\"src\":\"/a\"}]")).empty());
+  EXPECT_TRUE(JClusterFramesOf(0, U("null")).empty());
+  EXPECT_TRUE(JClusterFramesOf(0, U("not json")).empty());
+}
+
+}  // namespace
