@@ -667,6 +667,8 @@ PeerSendResult ReadSendResult(const HelperRun &run) {
     out.status = PeerSendStatus::NotRunning;
   } else if (first[0] == "timeout") {
     out.status = PeerSendStatus::Timeout;
+  } else if (first[0] == "ended") {
+    out.status = PeerSendStatus::Unconfirmed;
   } else {
     out.status = PeerSendStatus::Failed;
   }

@@ -41,10 +41,11 @@ enum class PeerSendStatus {
   Sent,        // the receiver handled the message
   NotRunning,  // no such window, a window gone or hidden, or no way to reach it
   Timeout,     // the receiver did not handle the message in time (hung or busy)
-  Failed,      // the message could not be sent (too long, refused by the system, or a
-               // helper that did not answer and could not be replaced)
-  // Linux: the helper took the send but ended or fell silent before it said how the send
-  // went; the receiver may or may not have the message.
+  Failed,      // the message certainly did not reach the receiver (too long, refused by
+               // the system, or a helper that did not answer and could not be replaced)
+  // The receiver may or may not have the message: it ended (crashed, was killed) while the
+  // send waited for it, perhaps after it had acted on the text; or, on Linux, the helper
+  // took the send but ended or fell silent before it said how the send went.
   Unconfirmed,
 };
 

@@ -8,6 +8,8 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
+#include "PeerMessengerWin32.h"
+
 #include <cstring>
 #include <vector>
 
@@ -62,19 +64,27 @@ PeerSendResult Send(HWND target, const PeerCopyData &message, int timeoutMs) {
   cds.dwData = ULONG_PTR(message.data);
   cds.cbData = DWORD(message.bytes.size());
   cds.lpData = buffer.data();
-  DWORD_PTR result = 0;
-  SetLastError(0);
-  // SMTO_NORMAL: the answer the receiver sends to senderWindow while we wait is handled.
-  const LRESULT ok =
-      SendMessageTimeoutA(target, WM_COPYDATA, WPARAM(message.senderWindow), reinterpret_cast<LPARAM>(&cds),
-                          SMTO_NORMAL | SMTO_ABORTIFHUNG, UINT(timeoutMs), &result);
-  if (!ok) {
-    const DWORD error = GetLastError();
-    out.status = (error == ERROR_TIMEOUT || error == 0) ? PeerSendStatus::Timeout : PeerSendStatus::Failed;
-    return out;
+  // The answer the receiver sends to senderWindow while we wait is handled.
+  const peerwin32::CopyDataSend sent =
+      peerwin32::SendCopyDataMessage(target, WPARAM(message.senderWindow), cds, UINT(timeoutMs));
+  switch (sent.end) {
+    case peerwin32::CopyDataEnd::Sent:
+      out.status = PeerSendStatus::Sent;
+      out.result = sent.result;
+      break;
+    case peerwin32::CopyDataEnd::NoWindow:
+      out.status = PeerSendStatus::NotRunning;
+      break;
+    case peerwin32::CopyDataEnd::Timeout:
+      out.status = PeerSendStatus::Timeout;
+      break;
+    case peerwin32::CopyDataEnd::Failed:
+      out.status = PeerSendStatus::Failed;
+      break;
+    case peerwin32::CopyDataEnd::ReceiverEnded:
+      out.status = PeerSendStatus::Unconfirmed;
+      break;
   }
-  out.status = PeerSendStatus::Sent;
-  out.result = result;
   return out;
 }
 

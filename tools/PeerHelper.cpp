@@ -11,10 +11,12 @@
 //     then "end". Handle in hexadecimal; paths as x+hex of UTF-8, "-" when unknown.
 //   kestova_peer.exe send <handle> <require visible 0|1> <dwData> <x+hex> <timeout ms>
 //   kestova_peer.exe sendclass <class> <dwData> <x+hex> <timeout ms>
-//     One result line: "nowindow", "hidden", "timeout", "failed <error>" or
-//     "sent <result>"; after "sent", "reply <dwData> <x+hex>" when the receiver
-//     answered with a WM_COPYDATA of its own while it handled the message. An answer
-//     that comes after the send returned is not waited for.
+//     One result line: "nowindow", "hidden", "timeout", "failed <error>",
+//     "ended <error>" or "sent <result>"; after "sent", "reply <dwData> <x+hex>" when the
+//     receiver answered with a WM_COPYDATA of its own while it handled the message. An
+//     answer that comes after the send returned is not waited for. "ended": the receiver
+//     ended (crashed, was killed) while the send waited, perhaps after it had acted on the
+//     message; after "nowindow", "hidden" and "failed" it never had it.
 //   kestova_peer.exe serve
 //     First does what a first command would otherwise do on its own time (connects to the
 //     display and the desktop, registers the reply window's class) and writes "ready".
@@ -29,6 +31,8 @@
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
+
+#include "PeerMessengerWin32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -218,23 +222,28 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
   cds.dwData = ULONG_PTR(data);
   cds.cbData = DWORD(bytes.size());
   cds.lpData = bytes.empty() ? nullptr : bytes.data();
-  DWORD_PTR result = 0;
-  SetLastError(0);
-  // SMTO_NORMAL: messages sent to this process while it waits (an answer the receiver
-  // sends before it returns) are handled; SMTO_BLOCK would deadlock them until the timeout.
-  // Turbo HAMLOG's answer is taken, never used: nothing waits for it after the send.
-  const LRESULT ok =
-      SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow), reinterpret_cast<LPARAM>(&cds),
-                          SMTO_NORMAL | SMTO_ABORTIFHUNG, UINT(timeoutMs), &result);
-  if (!ok) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_TIMEOUT || error == 0)
+  // Turbo HAMLOG's answer, sent before it returns, is taken, never used: nothing waits for
+  // it after the send.
+  const peerwin32::CopyDataSend sent =
+      peerwin32::SendCopyDataMessage(target, reinterpret_cast<WPARAM>(replyWindow), cds, UINT(timeoutMs));
+  const auto error = static_cast<unsigned long>(sent.error);
+  switch (sent.end) {
+    case peerwin32::CopyDataEnd::Sent:
+      break;
+    case peerwin32::CopyDataEnd::NoWindow:
+      std::printf("nowindow\n");
+      return 0;
+    case peerwin32::CopyDataEnd::Timeout:
       std::printf("timeout\n");
-    else
-      std::printf("failed %lu\n", static_cast<unsigned long>(error));
-    return 0;
+      return 0;
+    case peerwin32::CopyDataEnd::Failed:
+      std::printf("failed %lu\n", error);
+      return 0;
+    case peerwin32::CopyDataEnd::ReceiverEnded:
+      std::printf("ended %lu\n", error);
+      return 0;
   }
-  std::printf("sent %llu\n", static_cast<unsigned long long>(result));
+  std::printf("sent %llu\n", static_cast<unsigned long long>(sent.result));
   if (g_reply.received)
     std::printf("reply %llu %s\n", static_cast<unsigned long long>(g_reply.data), Hex(g_reply.bytes).c_str());
   return 0;

@@ -3,7 +3,7 @@
 // WM_COPYDATA it receives and answers the way those programs do.
 //
 //   kestova_test_peer.exe <class> <record file> [--hidden] [--reply none|sync|late]
-//                         [--hang-ms N] [--lifetime-s N]
+//                         [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N]
 //
 // Prints "ready <handle>" on stdout once its window exists. Appends one line per
 // WM_COPYDATA to the record file:
@@ -11,6 +11,9 @@
 // --reply: after a message, answer with a WM_COPYDATA of its own (the same dwData and
 // bytes) to the window named in wParam: "sync" before returning from the message,
 // "late" after it. --hang-ms: take that long to handle a message (a hung peer).
+// --end-in-handler-ms: end the process (as a crash or a kill ends it) that long into
+// the handling of the first message, after recording it and before returning, so that
+// the sender never gets an answer.
 // --hidden: never show the window. The peer ends by itself after --lifetime-s (300).
 #include <windows.h>
 
@@ -31,6 +34,7 @@ struct Options {
   bool hidden = false;
   ReplyMode reply = ReplyMode::None;
   DWORD hangMs = 0;
+  long endInHandlerMs = -1;  // -1: never
   DWORD lifetimeS = 300;
 };
 Options g_options;
@@ -79,6 +83,10 @@ LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
       if (!data) return FALSE;
       Record(wParam, data);
+      if (g_options.endInHandlerMs >= 0) {
+        if (g_options.endInHandlerMs > 0) Sleep(DWORD(g_options.endInHandlerMs));
+        TerminateProcess(GetCurrentProcess(), 3);
+      }
       if (g_options.hangMs) Sleep(g_options.hangMs);
       g_pending.to = reinterpret_cast<HWND>(wParam);
       g_pending.data = data->dwData;
@@ -123,6 +131,8 @@ bool ParseArgs(int argc, char **argv) {
         return false;
     } else if (arg == "--hang-ms" && i + 1 < argc) {
       g_options.hangMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--end-in-handler-ms" && i + 1 < argc) {
+      g_options.endInHandlerMs = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--lifetime-s" && i + 1 < argc) {
       g_options.lifetimeS = DWORD(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -138,7 +148,7 @@ int main(int argc, char **argv) {
   if (!ParseArgs(argc, argv)) {
     std::fprintf(stderr,
                  "usage: kestova_test_peer.exe <class> <record file> [--hidden] "
-                 "[--reply none|sync|late] [--hang-ms N] [--lifetime-s N]\n");
+                 "[--reply none|sync|late] [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N]\n");
     return 2;
   }
   WNDCLASSA wc = {};

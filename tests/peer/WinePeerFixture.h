@@ -138,6 +138,12 @@ class TestPeer {
   TestPeer &operator=(const TestPeer &) = delete;
 
   bool Ready() const { return ready_; }
+  // Whether its process has ended (seen as the program's events run).
+  bool Ended() const { return !process_ || process_->state() == QProcess::NotRunning; }
+  // Ends its process as a kill ends it (SIGKILL), its window with it.
+  void Kill() {
+    if (process_) process_->kill();
+  }
   // The folder as the settings hold it: with its final separator.
   QString Folder() const { return folder_ + u'/'; }
   QString Program(const QString &exeName) const {

@@ -908,6 +908,80 @@ TEST(PeerWine, HelperKilledDuringASendDoesNotSendAgain) {
   EXPECT_EQ(Texts(hamlog), (std::vector<std::string>{first.texts.remarks, next.texts.remarks}));
 }
 
+// Turbo HAMLOG or Dralo that ends while it handles the text (a crash, a kill): ending by
+// itself at once or 300 ms into its handling, or killed by us as soon as it has the text.
+// The text has arrived, but nothing tells whether the program acted on it before it went,
+// so the transfer says that it may not have arrived, never that it was not sent. It is not
+// sent again: the helper answered, and is the one that carries the next transfer. The
+// other program of the transfer gets its text as usual, and the next transfer reaches the
+// program started again, once.
+TEST(PeerWine, ReceiverEndingInItsHandlerMayHaveTheText) {
+  SKIP_WITHOUT_WINE();
+  const struct {
+    const char *what;
+    bool hamlogEnds;     // else Dralo ends
+    int endInHandlerMs;  // -1: killed (SIGKILL) once it has the text
+  } cases[] = {
+      {"Turbo HAMLOG ends at once", true, 0}, {"Turbo HAMLOG ends 300 ms in", true, 300},
+      {"Turbo HAMLOG is killed", true, -1},   {"Dralo ends at once", false, 0},
+      {"Dralo ends 300 ms in", false, 300},   {"Dralo is killed", false, -1},
+  };
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(HelperOptions());
+  ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+  const PeerMessenger messenger(HelperOptions(), session);
+  const std::string draloRecord = S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList ending =
+        c.endInHandlerMs >= 0 ? QStringList{QStringLiteral("--end-in-handler-ms"), QString::number(c.endInHandlerMs)}
+                              : QStringList{QStringLiteral("--hang-ms"), QStringLiteral("60000")};
+    const auto startPeers = [&](std::unique_ptr<TestPeer> &hamlog, std::unique_ptr<TestPeer> &dralo,
+                                const QStringList &hamlogOptions, const QStringList &draloOptions) {
+      hamlog.reset();
+      dralo.reset();
+      hamlog = std::make_unique<TestPeer>(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_ENDING")),
+                                          QStringLiteral("Hamlogw.exe"), hamlogOptions);
+      dralo = std::make_unique<TestPeer>(kDraloWindowClass, Session().Path(QStringLiteral("DraloEnding")),
+                                         QStringLiteral("Dralo.exe"), draloOptions);
+      return hamlog->Ready() && dralo->Ready();
+    };
+    std::unique_ptr<TestPeer> hamlog, dralo;
+    ASSERT_TRUE(
+        startPeers(hamlog, dralo, c.hamlogEnds ? ending : QStringList{}, c.hamlogEnds ? QStringList{} : ending));
+    TestPeer &ends = c.hamlogEnds ? *hamlog : *dralo;
+    const std::int64_t helper = session->HelperProcessId();
+    ASSERT_NE(helper, 0);
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!ends.Messages().empty()) ends.Kill();
+    });
+    if (c.endInHandlerMs < 0) watch.start(1);
+    const Transfer transfer("%/8 札幌市#0101%", hamlog->Folder(), true);
+    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, messenger);
+    watch.stop();
+    ASSERT_TRUE(WaitUntil([&] { return ends.Ended(); }));
+    EXPECT_EQ(c.hamlogEnds ? out.hamlog : out.dralo, PeerSendStatus::Unconfirmed);
+    EXPECT_EQ(c.hamlogEnds ? out.dralo : out.hamlog, PeerSendStatus::Sent);
+    EXPECT_EQ(out.statusText.toStdString(), c.hamlogEnds ? " Turbo HAMLOGへ届いていないかもしれません（送信中に中断）"
+                                                         : " Draloへ届いていないかもしれません（送信中に中断）");
+    EXPECT_TRUE(out.history1.has_value());  // the other program took the text
+    EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{transfer.texts.remarks}));
+    EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{draloRecord}));
+    EXPECT_EQ(session->HelperProcessId(), helper);
+
+    ASSERT_TRUE(startPeers(hamlog, dralo, {}, {}));
+    const SheetTransferOutcome next = DeliverSheetTransfer(transfer.texts, transfer.targets, messenger);
+    EXPECT_EQ(next.hamlog, PeerSendStatus::Sent);
+    EXPECT_EQ(next.dralo, PeerSendStatus::Sent);
+    EXPECT_TRUE(next.statusText.isEmpty()) << next.statusText.toStdString();
+    EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{transfer.texts.remarks}));
+    EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{draloRecord}));
+    EXPECT_EQ(session->HelperProcessId(), helper);
+  }
+}
+
 // The whole road as the sheet window takes it, with the helper found where the program
 // installs it: a sheet line becomes the Remarks text that Turbo HAMLOG receives.
 TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
