@@ -345,6 +345,74 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox93")->setChecked(false);
     C<QCheckBox>("CheckBox95")->setChecked(false);
   }
+
+  // A program that ends while it handles the line (a crash, a kill) may have acted on it
+  // before it went: the status bar says that the line may not have arrived, never that it
+  // was not sent, and the history edits keep what they had, as nothing is known to have
+  // taken it. The line is not sent again; the program started again gets the next line
+  // once, and the bar shows again what it showed before.
+  void receiverEndingInItsHandlerMayHaveTheLine_data() {
+    QTest::addColumn<bool>("toDralo");  // Dralo alone, else Turbo HAMLOG alone
+    QTest::addColumn<int>("endInHandlerMs");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Turbo HAMLOG ends at once")
+        << false << 0 << QStringLiteral(" Turbo HAMLOGへ届いていないかもしれません（送信中に中断）");
+    QTest::newRow("Dralo ends 300 ms in")
+        << true << 300 << QStringLiteral(" Draloへ届いていないかもしれません（送信中に中断）");
+  }
+
+  void receiverEndingInItsHandlerMayHaveTheLine() {
+    QFETCH(bool, toDralo);
+    QFETCH(int, endInHandlerMs);
+    QFETCH(QString, status);
+    C<QCheckBox>("CheckBox93")->setChecked(toDralo);
+    C<QCheckBox>("CheckBox95")->setChecked(toDralo);
+    const auto restore = qScopeGuard([] {
+      C<QCheckBox>("CheckBox93")->setChecked(false);
+      C<QCheckBox>("CheckBox95")->setChecked(false);
+    });
+    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
+    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
+    const QString history = QStringLiteral("前の転記");
+    C<QLineEdit>("Edit43")->setText(history);
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    S<QAction>("ZoomReset1")->trigger();
+    const QString shown = Sheet()->StatusText();
+    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    const std::int64_t helper = Sheet()->PeerSession()->HelperProcessId();
+
+    const auto start = [&](const QStringList &options) {
+      return toDralo ? std::make_unique<TestPeer>(QStringLiteral("DraloOperateClass"),
+                                                  dir_.filePath(QStringLiteral("DraloEnding")),
+                                                  QStringLiteral("Dralo.exe"), options)
+                     : Hamlog(QStringLiteral("HAMLOG_ENDING"), options);
+    };
+    const std::string line =
+        toDralo ? Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0')
+                : kAwardRemarks;
+    auto peer = start({QStringLiteral("--end-in-handler-ms"), QString::number(endInHandlerMs)});
+    QVERIFY(peer->Ready());
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(peer->Ended(), kEventWaitMs);
+    QCOMPARE(Sheet()->StatusText(), status);
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), history);
+    std::vector<Received> got = peer->Messages();
+    QCOMPARE(got.size(), size_t(1));
+    QCOMPARE(got[0].bytes, line);
+    QCOMPARE(Sheet()->PeerSession()->HelperProcessId(), helper);  // it answered: nothing was given again
+
+    peer.reset();
+    peer = start({});
+    QVERIFY(peer->Ready());
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    QCOMPARE(Sheet()->StatusText(), shown);
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+    got = peer->Messages();
+    QCOMPARE(got.size(), size_t(1));
+    QCOMPARE(got[0].bytes, line);
+  }
 };
 
 QTEST_MAIN(SheetTransferWineTest)
