@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "EventWait.h"
+#include "HamlogGen.h"
 
 namespace screen_reader {
 
@@ -181,5 +183,21 @@ class Session {
   QProcess bus_;
   QProcessEnvironment env_;
 };
+
+// Prepares `folder` as the run command does, over a demo logbook of `qsos` QSOs; false
+// with `why` when it could not.
+inline bool PrepareDemoFolder(const QString &folder, int qsos, QString &why) {
+  HamlogDemoOptions options;
+  options.qsoCount = qsos;
+  options.year = QDate::currentDate().year() - 1;  // the year the folder's period starts in
+  if (!WriteDemoFolder(QDir(folder).filePath("DemoHamlog"), options, &why)) return false;
+  QProcess script;
+  script.start("bash", {KESTOVA_SOURCE_DIR "/tools/program-folder.sh", KESTOVA_BUILD_DIR, folder, "--demo"});
+  if (!script.waitForFinished(kEventWaitMs) || script.exitCode() != 0) {
+    why = QString::fromUtf8(script.readAllStandardError());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace screen_reader

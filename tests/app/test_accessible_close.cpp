@@ -14,7 +14,6 @@
 // Skipped, with the reason, where the packages are missing (tools/install-deps.sh
 // installs them): the client (libatspi2.0-dev), the session bus (dbus-daemon) or the
 // accessibility bus (at-spi2-core).
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <QTest>
 
 #include "EventWait.h"
-#include "HamlogGen.h"
 #include "QsoRow.h"
 #include "ScreenReaderSession.h"
 
@@ -54,22 +52,14 @@ void AccessibleCloseTest::closeAfterAPass() {
   const QString program = root.filePath("program");
 
   // A program folder as a user makes one, over a demo logbook of `qsos` QSOs.
-  HamlogDemoOptions demo;
-  demo.qsoCount = qsos;
-  demo.year = QDate::currentDate().year() - 1;  // the year the folder's period starts in
-  QString error;
-  QVERIFY2(WriteDemoFolder(QDir(program).filePath("DemoHamlog"), demo, &error), qPrintable(error));
-  QProcess script;
-  script.start("bash", {KESTOVA_SOURCE_DIR "/tools/program-folder.sh", KESTOVA_BUILD_DIR, program, "--demo"});
-  QVERIFY(script.waitForFinished(kEventWaitMs));
-  QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+  QString why;
+  QVERIFY2(PrepareDemoFolder(program, qsos, why), qPrintable(why));
 
   Display display;
   QVERIFY(display.Ok());
   display.ForgetAccessibilityBus();
 
   Session session(root.path());
-  QString why;
   QVERIFY2(session.Start(why), qPrintable(why));
 
   const QString n = QString::number(qsos);
