@@ -7,21 +7,43 @@
  *                       flag org.a11y.Status.ScreenReaderEnabled that a screen reader
  *                       sets, which starts the accessibility bus); programs started from
  *                       then on switch their accessibility bridge on
- *     press:TEXT        a push button whose name begins with TEXT, showing and enabled:
- *                       its first action (a click)
+ *     press:TEXT        a push button or check box whose name begins with TEXT, showing
+ *                       and enabled: its first action (a button's click, a check box's
+ *                       toggle)
+ *     click:TEXT        the same button or check box clicked with the mouse at its
+ *                       middle, as a user clicks it (a check box's toggle changes its
+ *                       state without telling the program that the user clicked it)
  *     enabled:TEXT      waits until such a button is showing and enabled
+ *     checked:TEXT      waits until such a check box is showing, enabled and checked
+ *     unchecked:TEXT    the same, not checked
  *     tables:ROWS:N     waits until N tables have ROWS rows each
  *     read:ROWS:N       the same, then reads every cell of them: the children of each
  *                       table and the name of each cell
+ *     unnamed           prints "window "TITLE"" for each window of the application
+ *                       that shows, then goes through every page: chooses in turn each
+ *                       tab that its tab bar shows, waits until the bar says that it is
+ *                       chosen, prints "page "TAB" > "TAB"" and goes on with the tab
+ *                       bars that the page shows (tabs inside tabs); a page without
+ *                       further bars has every control judged that shows there and
+ *                       takes the focus or text (buttons, check and radio boxes, entries
+ *                       and text views, spin and combo boxes, lists and tables, tabs).
+ *                       Each control without a name prints, once, "unnamed ROLE WHERE
+ *                       in "GROUP" on "TAB" > "TAB"": WHERE is "after "LABEL"" when the
+ *                       node before it is named LABEL, "K after "LABEL"" when LABEL
+ *                       names the K-th node before it, "at K" for the K-th node of a
+ *                       group with no named node before it; GROUP is the name of the
+ *                       nearest named node above it. Each tab bar ends on the tab it had
+ *                       chosen.
  *     dump              prints the application's tree (roles, names, states), cells
  *                       left out
  *
- * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "enabled
- * NAME", "N tables of ROWS rows", "read N tables of ROWS rows, C cells"); a step that
- * does not come about within the limit (default 120000 ms, counted per step) ends the
- * client with 1 and says why on stderr. Tables are not searched through while looking
- * for buttons: that would make the application build the cells' accessible objects
- * before the pass does.
+ * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "clicked
+ * NAME", "enabled NAME", "checked NAME", "unchecked NAME", "N tables of ROWS rows", "read
+ * N tables of ROWS rows, C cells", "swept P pages, C controls, U unnamed"); a step that
+ * does not come about within the limit (default 120000 ms, counted per step and per tab
+ * chosen) ends the client with 1 and says why on stderr. Tables are not searched through
+ * while looking for buttons: that would make the application build the cells' accessible
+ * objects before the pass does.
  */
 #include <atspi/atspi.h>
 #include <stdio.h>
@@ -49,6 +71,7 @@ static gboolean has_state(AtspiAccessible *node, AtspiStateType state) {
 /* What one walk over the application found. */
 typedef struct {
   const char *button_text; /* the button looked for, or NULL */
+  int checked;             /* the check state it must have: 1, 0, or -1 for any */
   AtspiAccessible *button; /* showing and enabled, with a reference */
   glong rows;              /* the row count of the tables counted, or -1 */
   GPtrArray *tables;       /* tables of that many rows, with references */
@@ -72,11 +95,12 @@ static void walk(AtspiAccessible *node, Walk *w, int depth) {
     }
   }
   if (holds_cells(role)) return;
-  if (role == ATSPI_ROLE_PUSH_BUTTON && w->button_text && !w->button) {
+  if ((role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX) && w->button_text && !w->button) {
     gchar *name = atspi_accessible_get_name(node, &error);
     g_clear_error(&error);
     if (name && g_str_has_prefix(name, w->button_text) && has_state(node, ATSPI_STATE_SHOWING) &&
-        has_state(node, ATSPI_STATE_ENABLED) && has_state(node, ATSPI_STATE_SENSITIVE))
+        has_state(node, ATSPI_STATE_ENABLED) && has_state(node, ATSPI_STATE_SENSITIVE) &&
+        (w->checked < 0 || has_state(node, ATSPI_STATE_CHECKED) == w->checked))
       w->button = g_object_ref(node);
     g_free(name);
   }
@@ -197,6 +221,268 @@ static glong read_cells(AtspiAccessible *table, int timeout_ms) {
   return read;
 }
 
+/* The roles of the controls that a user reaches and a screen reader names. */
+static gboolean is_control(AtspiRole role) {
+  switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_SPIN_BUTTON:
+    case ATSPI_ROLE_DATE_EDITOR:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_SLIDER:
+    case ATSPI_ROLE_PAGE_TAB:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+/* The name of `node`, empty when it has none or does not answer; to be freed. */
+static gchar *name_of(AtspiAccessible *node) {
+  GError *error = NULL;
+  gchar *name = atspi_accessible_get_name(node, &error);
+  g_clear_error(&error);
+  return name ? name : g_strdup("");
+}
+
+/* The number of children of `node`, 0 when it does not answer. */
+static gint child_count(AtspiAccessible *node) {
+  GError *error = NULL;
+  const gint count = atspi_accessible_get_child_count(node, &error);
+  if (!error) return count;
+  g_clear_error(&error);
+  return 0;
+}
+
+/* Child `i` of `node` with a reference, or NULL when it does not answer. */
+static AtspiAccessible *child_at(AtspiAccessible *node, gint i) {
+  GError *error = NULL;
+  AtspiAccessible *child = atspi_accessible_get_child_at_index(node, i, &error);
+  if (error && child) g_object_unref(child);
+  const gboolean failed = error != NULL;
+  g_clear_error(&error);
+  return failed ? NULL : child;
+}
+
+/* What tells one node of the application from another: its bus name and object path. */
+static gchar *key_of(AtspiAccessible *node) {
+  AtspiObject *object = ATSPI_OBJECT(node);
+  return g_strconcat(object->app->bus_name, object->path, NULL);
+}
+
+/* One going through every page, for the step "unnamed". */
+typedef struct {
+  gboolean judging;   /* this walk judges the controls (else it only looks for a tab bar) */
+  GHashTable *judged; /* the keys of the controls judged: each is reported once */
+  GPtrArray *open;    /* the keys of the tab bars whose tabs are being gone through */
+  GPtrArray *place;   /* the names of the tabs chosen, the outermost first */
+  glong pages, controls, unnamed;
+  gint64 limit_us;
+} Sweep;
+
+static gboolean is_open(const Sweep *s, const char *key) {
+  for (guint i = 0; i < s->open->len; ++i)
+    if (strcmp(g_ptr_array_index(s->open, i), key) == 0) return TRUE;
+  return FALSE;
+}
+
+/* The pages chosen, as "TAB" > "TAB"; to be freed. */
+static gchar *place_of(const Sweep *s) {
+  GString *place = g_string_new(s->place->len ? "" : "no page");
+  for (guint i = 0; i < s->place->len; ++i)
+    g_string_append_printf(place, "%s\"%s\"", i ? " > " : "", (const char *)g_ptr_array_index(s->place, i));
+  return g_string_free(place, FALSE);
+}
+
+/* Where a node stands among the nodes of its group: the nearest named one before it and
+ * how many nodes back it is, or its place in the group. */
+typedef struct {
+  const char *after; /* empty when no node before it is named */
+  int steps;         /* how many nodes back that is, or the node's place (1 the first) */
+} Where;
+
+static void report_unnamed(const Sweep *s, AtspiAccessible *node, Where where, const char *within) {
+  GError *error = NULL;
+  gchar *role = atspi_accessible_get_role_name(node, &error);
+  g_clear_error(&error);
+  gchar *place = place_of(s);
+  gchar *at = !*where.after      ? g_strdup_printf("at %d", where.steps)
+              : where.steps == 1 ? g_strdup_printf("after \"%s\"", where.after)
+                                 : g_strdup_printf("%d after \"%s\"", where.steps, where.after);
+  printf("unnamed %s %s in \"%s\" on %s\n", role ? role : "?", at, within, place);
+  g_free(at);
+  fflush(stdout);
+  g_free(place);
+  g_free(role);
+}
+
+/* Walks the showing nodes below `node`: `within` is the name of the nearest named node
+ * above it, `where` where it stands in its group. A judging walk judges each
+ * control once; every walk keeps in `*bar` the outermost showing tab bar that is not being
+ * gone through (`*bar_depth` its depth). Returns the node's name, to be freed. */
+static gchar *judge(Sweep *s, AtspiAccessible *node, const char *within, Where where, int depth, AtspiAccessible **bar,
+                    int *bar_depth) {
+  GError *error = NULL;
+  AtspiRole role = atspi_accessible_get_role(node, &error);
+  gchar *name = error ? NULL : atspi_accessible_get_name(node, &error);
+  if (error || !name) {
+    /* A node that has gone since its group was listed: nothing to judge. */
+    g_clear_error(&error);
+    g_free(name);
+    return g_strdup("");
+  }
+  if (depth > 64 || !has_state(node, ATSPI_STATE_SHOWING)) return name;
+  if (s->judging && is_control(role) &&
+      (has_state(node, ATSPI_STATE_FOCUSABLE) || has_state(node, ATSPI_STATE_EDITABLE)) &&
+      g_hash_table_add(s->judged, key_of(node))) {
+    ++s->controls;
+    if (!*name) {
+      ++s->unnamed;
+      report_unnamed(s, node, where, within);
+    }
+  }
+  if (role == ATSPI_ROLE_PAGE_TAB_LIST && (!*bar || depth < *bar_depth)) {
+    gchar *key = key_of(node);
+    if (!is_open(s, key)) {
+      if (*bar) g_object_unref(*bar);
+      *bar = g_object_ref(node);
+      *bar_depth = depth;
+    }
+    g_free(key);
+  }
+  if (holds_cells(role)) return name;
+  const char *inner = *name && !is_control(role) && role != ATSPI_ROLE_PAGE_TAB_LIST ? name : within;
+  gchar *before = g_strdup("");
+  int steps = 0;
+  const gint count = child_count(node);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible *child = child_at(node, i);
+    if (!child) continue;
+    const Where child_where = {before, ++steps};
+    gchar *child_name = judge(s, child, inner, child_where, depth + 1, bar, bar_depth);
+    if (*child_name) {
+      g_free(before);
+      before = child_name;
+      steps = 0;
+    } else
+      g_free(child_name);
+    g_object_unref(child);
+  }
+  g_free(before);
+  return name;
+}
+
+/* Whether the tab bar shows `tab` (a tab it hides has no extent). */
+static gboolean tab_shown(AtspiAccessible *tab) {
+  AtspiComponent *component = atspi_accessible_get_component_iface(tab);
+  if (!component) return FALSE;
+  GError *error = NULL;
+  AtspiRect *extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+  g_clear_error(&error);
+  g_object_unref(component);
+  const gboolean shown = extents && extents->width > 0 && extents->height > 0;
+  g_free(extents);
+  return shown;
+}
+
+/* Chooses `tab` (named `name`) of `bar` and waits until the bar says so: its name is that
+ * of the tab it has chosen, and the application answers only once the page shows. */
+static gboolean choose_tab(const Sweep *s, AtspiAccessible *bar, AtspiAccessible *tab, const char *name) {
+  GError *error = NULL;
+  AtspiAction *action = atspi_accessible_get_action_iface(tab);
+  if (!action || !atspi_action_do_action(action, 0, &error)) {
+    fprintf(stderr, "atspi_pass: the tab \"%s\" could not be chosen: %s\n", name, error ? error->message : "no action");
+    g_clear_error(&error);
+    if (action) g_object_unref(action);
+    return FALSE;
+  }
+  g_object_unref(action);
+  deadline_us = g_get_monotonic_time() + s->limit_us;
+  for (;;) {
+    gchar *chosen = name_of(bar);
+    const gboolean done = strcmp(chosen, name) == 0;
+    g_free(chosen);
+    if (done) return TRUE;
+    if (expired()) {
+      fprintf(stderr, "atspi_pass: the tab \"%s\" was not chosen\n", name);
+      return FALSE;
+    }
+    g_usleep(50 * 1000);
+  }
+}
+
+/* Prints "window "TITLE"" for each window of the application that shows. */
+static void print_windows(AtspiAccessible *app) {
+  const gint count = child_count(app);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible *window = child_at(app, i);
+    if (!window) continue;
+    if (has_state(window, ATSPI_STATE_SHOWING)) {
+      gchar *name = name_of(window);
+      printf("window \"%s\"\n", name);
+      g_free(name);
+    }
+    g_object_unref(window);
+  }
+}
+
+/* Judges the controls of every page that can be reached from the pages chosen now: the
+ * outermost tab bar not yet gone through has each of its tabs chosen in turn, and the
+ * pages without a further tab bar are judged. The bar ends on the tab it had. */
+static gboolean sweep(Sweep *s, AtspiAccessible *app) {
+  AtspiAccessible *bar = NULL;
+  int bar_depth = 0;
+  s->judging = FALSE;
+  g_free(judge(s, app, "", (Where){"", 1}, 0, &bar, &bar_depth));
+  if (!bar) {
+    s->judging = TRUE;
+    g_free(judge(s, app, "", (Where){"", 1}, 0, &bar, &bar_depth));
+    return TRUE;
+  }
+  g_ptr_array_add(s->open, key_of(bar));
+  gchar *first = name_of(bar);
+  AtspiAccessible *first_tab = NULL;
+  gboolean ok = TRUE;
+  GError *error = NULL;
+  const gint count = child_count(bar);
+  for (gint i = 0; i < count && ok; ++i) {
+    AtspiAccessible *tab = child_at(bar, i);
+    if (!tab) continue;
+    if (atspi_accessible_get_role(tab, &error) == ATSPI_ROLE_PAGE_TAB && tab_shown(tab)) {
+      gchar *name = name_of(tab);
+      if (!first_tab && strcmp(name, first) == 0) first_tab = g_object_ref(tab);
+      ok = choose_tab(s, bar, tab, name);
+      g_ptr_array_add(s->place, name);
+      if (ok) {
+        ++s->pages;
+        gchar *place = place_of(s);
+        printf("page %s\n", place);
+        g_free(place);
+        ok = sweep(s, app);
+      }
+      g_ptr_array_remove_index(s->place, s->place->len - 1);
+    }
+    g_clear_error(&error);
+    g_object_unref(tab);
+  }
+  if (ok && first_tab) ok = choose_tab(s, bar, first_tab, first);
+  if (first_tab) g_object_unref(first_tab);
+  g_free(first);
+  g_ptr_array_remove_index(s->open, s->open->len - 1);
+  g_object_unref(bar);
+  return ok;
+}
+
 /* Prints the tree below `node` (roles, names and states that matter), cells left out. */
 static void dump(AtspiAccessible *node, int depth) {
   GError *error = NULL;
@@ -222,6 +508,23 @@ static void dump(AtspiAccessible *node, int depth) {
       g_object_unref(child);
     }
   }
+}
+
+/* A click of the first mouse button at the middle of `node`, through the registry's
+ * device events (a click on the X display, as the user's). */
+static gboolean click_middle(AtspiAccessible *node) {
+  AtspiComponent *component = atspi_accessible_get_component_iface(node);
+  if (!component) return FALSE;
+  GError *error = NULL;
+  AtspiRect *extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+  g_object_unref(component);
+  gboolean clicked =
+      extents && !error &&
+      atspi_generate_mouse_event(extents->x + extents->width / 2, extents->y + extents->height / 2, "b1c", &error);
+  if (error) fprintf(stderr, "atspi_pass: %s\n", error->message);
+  g_clear_error(&error);
+  g_free(extents);
+  return clicked;
 }
 
 /* Sets org.a11y.Status.ScreenReaderEnabled on the session bus, as a screen reader does
@@ -262,7 +565,7 @@ static gboolean say_screen_reader_runs(int timeout_ms) {
 static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
-          "press:TEXT|enabled:TEXT|tables:ROWS:N|read:ROWS:N|dump...\n");
+          "press:TEXT|click:TEXT|enabled:TEXT|checked:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
   return 2;
 }
 
@@ -289,6 +592,10 @@ int main(int argc, char **argv) {
     fprintf(stderr, "atspi_pass: no AT-SPI bus\n");
     return 1;
   }
+  /* A question waits for the application's answer as long as a step may wait: one that
+     gave up early (after 0.8 s by default) would take a busy application's control for
+     one without a name. */
+  atspi_set_timeout((gint)limit_ms, (gint)limit_ms);
   deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;
   AtspiAccessible *app = NULL;
   while (!(app = find_app(app_name))) {
@@ -302,14 +609,38 @@ int main(int argc, char **argv) {
   for (int s = first + 1; s < argc; ++s) {
     const char *step = argv[s];
     deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;
-    Walk w = {NULL, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
-    glong want_tables = 0;
-    gboolean press = g_str_has_prefix(step, "press:");
     if (strcmp(step, "dump") == 0) {
       dump(app, 0);
       continue;
     }
-    if (press || g_str_has_prefix(step, "enabled:"))
+    if (strcmp(step, "unnamed") == 0) {
+      Sweep s = {FALSE,
+                 g_hash_table_new_full(g_str_hash, g_str_equal, g_free, NULL),
+                 g_ptr_array_new_with_free_func(g_free),
+                 g_ptr_array_new_with_free_func(g_free),
+                 0,
+                 0,
+                 0,
+                 (gint64)limit_ms * 1000};
+      print_windows(app);
+      const gboolean ok = sweep(&s, app);
+      if (ok) printf("swept %ld pages, %ld controls, %ld unnamed\n", s.pages, s.controls, s.unnamed);
+      fflush(stdout);
+      g_hash_table_destroy(s.judged);
+      g_ptr_array_free(s.open, TRUE);
+      g_ptr_array_free(s.place, TRUE);
+      if (!ok) return 1;
+      continue;
+    }
+    Walk w = {NULL, -1, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
+    glong want_tables = 0;
+    gboolean press = g_str_has_prefix(step, "press:");
+    gboolean click = g_str_has_prefix(step, "click:");
+    if (g_str_has_prefix(step, "checked:"))
+      w.checked = 1;
+    else if (g_str_has_prefix(step, "unchecked:"))
+      w.checked = 0;
+    if (press || click || w.checked >= 0 || g_str_has_prefix(step, "enabled:"))
       w.button_text = strchr(step, ':') + 1;
     else if (g_str_has_prefix(step, "read:") || g_str_has_prefix(step, "tables:")) {
       char *end = NULL;
@@ -326,7 +657,10 @@ int main(int argc, char **argv) {
       if (w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
       if (expired()) {
         if (w.button_text)
-          fprintf(stderr, "atspi_pass: no enabled button \"%s\"\n", w.button_text);
+          fprintf(stderr, "atspi_pass: no enabled button \"%s\"%s\n", w.button_text,
+                  w.checked < 0 ? ""
+                  : w.checked   ? ", checked"
+                                : ", not checked");
         else
           fprintf(stderr, "atspi_pass: %u of %ld tables of %ld rows\n", w.tables->len, want_tables, w.rows);
         return 1;
@@ -336,6 +670,9 @@ int main(int argc, char **argv) {
 
     if (w.button_text) {
       GError *error = NULL;
+      /* The name as the button was found: after a press the program may be busy. */
+      gchar *name = atspi_accessible_get_name(w.button, &error);
+      g_clear_error(&error);
       if (press) {
         AtspiAction *action = atspi_accessible_get_action_iface(w.button);
         if (!action || !atspi_action_do_action(action, 0, &error)) {
@@ -344,10 +681,17 @@ int main(int argc, char **argv) {
           return 1;
         }
         g_object_unref(action);
+      } else if (click && !click_middle(w.button)) {
+        fprintf(stderr, "atspi_pass: \"%s\" could not be clicked\n", w.button_text);
+        return 1;
       }
-      gchar *name = atspi_accessible_get_name(w.button, &error);
-      g_clear_error(&error);
-      printf("%s %s\n", press ? "pressed" : "enabled", name ? name : "");
+      printf("%s %s\n",
+             press           ? "pressed"
+             : click         ? "clicked"
+             : w.checked < 0 ? "enabled"
+             : w.checked     ? "checked"
+                             : "unchecked",
+             name ? name : "");
       g_free(name);
       g_object_unref(w.button);
     } else if (g_str_has_prefix(step, "tables:"))

@@ -94,8 +94,10 @@ void SheetWindow::BuildSheets() {
 
   awardSheet_ = new SheetEdit(sheetArea_);
   awardSheet_->setObjectName("RichEdit1");
+  awardSheet_->setAccessibleName(kAwardTitle);
   areaSheet_ = new SheetEdit(sheetArea_);
   areaSheet_->setObjectName("RichEdit2");
+  areaSheet_->setAccessibleName(kAreaTitleShown);
   for (int mode = 0; mode < 2; ++mode) {
     SheetEdit *sheet = mode ? awardSheet_ : areaSheet_;
     sheets->addWidget(sheet);
