@@ -184,15 +184,19 @@ class Session {
   QProcessEnvironment env_;
 };
 
-// Prepares `folder` as the run command does, over a demo logbook of `qsos` QSOs; false
-// with `why` when it could not.
-inline bool PrepareDemoFolder(const QString &folder, int qsos, QString &why) {
-  HamlogDemoOptions options;
-  options.qsoCount = qsos;
-  options.year = QDate::currentDate().year() - 1;  // the year the folder's period starts in
-  if (!WriteDemoFolder(QDir(folder).filePath("DemoHamlog"), options, &why)) return false;
+// Prepares `folder` as the run command does: with a demo logbook of `demoQsos` QSOs, or
+// with nothing chosen when that is 0; false with `why` when it could not.
+inline bool PrepareProgramFolder(const QString &folder, int demoQsos, QString &why) {
+  QStringList arguments = {KESTOVA_SOURCE_DIR "/tools/program-folder.sh", KESTOVA_BUILD_DIR, folder};
+  if (demoQsos > 0) {
+    HamlogDemoOptions options;
+    options.qsoCount = demoQsos;
+    options.year = QDate::currentDate().year() - 1;  // the year the folder's period starts in
+    if (!WriteDemoFolder(QDir(folder).filePath("DemoHamlog"), options, &why)) return false;
+    arguments << "--demo";
+  }
   QProcess script;
-  script.start("bash", {KESTOVA_SOURCE_DIR "/tools/program-folder.sh", KESTOVA_BUILD_DIR, folder, "--demo"});
+  script.start("bash", arguments);
   if (!script.waitForFinished(kEventWaitMs) || script.exitCode() != 0) {
     why = QString::fromUtf8(script.readAllStandardError());
     return false;

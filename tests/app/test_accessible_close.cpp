@@ -53,7 +53,7 @@ void AccessibleCloseTest::closeAfterAPass() {
 
   // A program folder as a user makes one, over a demo logbook of `qsos` QSOs.
   QString why;
-  QVERIFY2(PrepareDemoFolder(program, qsos, why), qPrintable(why));
+  QVERIFY2(PrepareProgramFolder(program, qsos, why), qPrintable(why));
 
   Display display;
   QVERIFY(display.Ok());

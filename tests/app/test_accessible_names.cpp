@@ -83,7 +83,7 @@ void AccessibleNamesTest::everyControlHasAName() {
   QVERIFY(root.isValid());
   const QString program = root.filePath("program");
   QString why;
-  QVERIFY2(PrepareDemoFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
   Display display;
   QVERIFY(display.Ok());
   display.ForgetAccessibilityBus();

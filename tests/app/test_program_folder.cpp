@@ -46,25 +46,6 @@ std::map<QString, QByteArray> Files(const QString &folder) {
   return files;
 }
 
-// Prepares a program folder as the run command does, with `demo` over a demo logbook.
-bool PrepareProgramFolder(const QString &folder, bool demo, QString &why) {
-  if (demo) {
-    HamlogDemoOptions options;
-    options.qsoCount = kQsos;
-    options.year = QDate::currentDate().year() - 1;  // the year the folder's period starts in
-    if (!WriteDemoFolder(QDir(folder).filePath("DemoHamlog"), options, &why)) return false;
-  }
-  QProcess script;
-  QStringList arguments = {KESTOVA_SOURCE_DIR "/tools/program-folder.sh", KESTOVA_BUILD_DIR, folder};
-  if (demo) arguments << "--demo";
-  script.start("bash", arguments);
-  if (!script.waitForFinished(kEventWaitMs) || script.exitCode() != 0) {
-    why = QString::fromUtf8(script.readAllStandardError());
-    return false;
-  }
-  return true;
-}
-
 bool GuardHeld(const QString &folder) {
   FolderLock probe;
   return probe.TryLock(folder) == FolderLock::Outcome::HeldElsewhere;
@@ -96,7 +77,7 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
   QVERIFY(root.isValid());
   const QString a = root.filePath("A"), moved = root.filePath("A_old");
   QString why;
-  QVERIFY2(PrepareProgramFolder(a, true, why), qPrintable(why));
+  QVERIFY2(PrepareProgramFolder(a, kQsos, why), qPrintable(why));
 
   Display display;
   QVERIFY(display.Ok());
@@ -141,7 +122,7 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
     QVERIFY(QDir(moved).removeRecursively());
   } else {
     // A newer release where the old one was: another folder, whose instance runs.
-    QVERIFY2(PrepareProgramFolder(a, false, why), qPrintable(why));
+    QVERIFY2(PrepareProgramFolder(a, 0, why), qPrintable(why));
     session.StartProgram(second, a + "/kestova", "second.log");
     QVERIFY(second.waitForStarted(kEventWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(GuardHeld(a) || second.state() == QProcess::NotRunning, kEventWaitMs);
