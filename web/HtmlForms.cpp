@@ -106,6 +106,7 @@ struct Tag {
   bool end = false;
   qsizetype nameEnd = 0;
   std::vector<Attribute> attributes;
+  std::vector<HtmlSpan> quotedValues;  // the insides of its quoted values, an open one to the page's end
 
   // A browser keeps the first attribute of a name and drops the others.
   const Attribute *Find(QLatin1String attribute) const {
@@ -149,6 +150,7 @@ qsizetype ReadTag(const QString &page, qsizetype at, Tag &tag) {
       while (j < n && IsHtmlSpace(page.at(j))) ++j;
       if (j < n && (page.at(j) == u'"' || page.at(j) == u'\'')) {
         const qsizetype close = page.indexOf(page.at(j), j + 1);
+        tag.quotedValues.push_back({j + 1, close < 0 ? n : close});
         if (close < 0) return -1;
         a.value = DecodeReferences(QStringView(page).mid(j + 1, close - j - 1));
         i = close + 1;
@@ -246,6 +248,7 @@ class FormReader {
     }
     Tag tag;
     const qsizetype after = ReadTag(page_, lt, tag);
+    out_.quotedValues.insert(out_.quotedValues.end(), tag.quotedValues.begin(), tag.quotedValues.end());
     if (after < 0) return n;
     if (tag.end) {
       EndTag(tag);

@@ -19,9 +19,10 @@
 //   itself, and the fields are read as sent by some other control.
 // Numeric character references and the common named ones are decoded in values and
 // texts, and the blanks of texts collapsed.
-// The reader keeps where each option's tag and `selected` marks lie in the page, and
-// where each inline frame's tag does, so that a caller can change which option is marked
-// or what a frame shows without touching anything else.
+// The reader keeps where each option's tag and `selected` marks lie in the page, where
+// each inline frame's tag does, and where the tags' quoted attribute values lie, so that
+// a caller can change which option is marked or what a frame shows without touching
+// anything else, and knows text inside a value from the attributes around it.
 // Anything that is no page (garbage, a cut-off tag) reads as far as it makes sense.
 #pragma once
 
@@ -83,6 +84,9 @@ struct HtmlForms {
   std::vector<HtmlSelect> selects;  // every select of the page, in page order
   std::vector<HtmlField> fields;    // every input and text area of the page, in page order
   std::vector<HtmlFrame> frames;    // every inline frame of the page, in page order
+  // The inside of every quoted attribute value of a tag, in page order; one that the
+  // page's end leaves open runs to that end (its tag is dropped).
+  std::vector<HtmlSpan> quotedValues;
 };
 
 HtmlForms ReadHtmlForms(const QString &page);

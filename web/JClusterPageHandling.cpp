@@ -21,6 +21,38 @@ QString TrimControls(const QString &text) {
   return text.mid(begin, end - begin);
 }
 
+// Every `from` (letter case ignored) replaced by `to`, except where it is text inside an
+// attribute's quoted value (a title, a frame's address, markup kept in a data attribute):
+// that value is not ours to change, and the quotes `to` holds would end it early, the
+// rest of it becoming attributes and tags of their own. A `from` that ends in an
+// unquoted value counts only where that value ends too, at a blank or the tag's end:
+// `name=txt_QHTX` names another field.
+QString ReplaceOutsideQuotedValues(const QString &page, const QString &from, const QString &to, bool endsUnquoted) {
+  const std::vector<HtmlSpan> quoted = ReadHtmlForms(page).quotedValues;
+  const auto insideQuotedValue = [&quoted](qsizetype at) {
+    const auto after = std::upper_bound(quoted.begin(), quoted.end(), at,
+                                        [](qsizetype a, const HtmlSpan &span) { return a < span.begin; });
+    return after != quoted.begin() && at < std::prev(after)->end;
+  };
+  const auto valueEndsAt = [&page](qsizetype at) {
+    if (at == page.size()) return true;
+    const QChar c = page.at(at);
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == u'>';
+  };
+  QString w;
+  qsizetype copied = 0;
+  for (qsizetype at = page.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
+       at = page.indexOf(from, at + 1, Qt::CaseInsensitive)) {
+    if (insideQuotedValue(at) || (endsUnquoted && !valueEndsAt(at + from.size()))) continue;
+    w += QStringView(page).mid(copied, at - copied);
+    w += to;
+    copied = at + from.size();
+    at = copied - 1;
+  }
+  w += QStringView(page).mid(copied);
+  return w;
+}
+
 // The lines-per-page list of the search form. A page read back from the browser
 // writes its attributes in the browser's own spelling (a bare `selected` comes back as
 // `selected=""`), and a site may write them in any case or quoting, its options in any
@@ -297,14 +329,16 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   const QString e = end.toString(QStringLiteral("yyyy'/'MM'/'dd"));
   // The pattern is the user's text: as an attribute value it must stay one value.
   const QString p = TrimControls(pattern).toHtmlEscaped();
-  const auto replace = [&w](const QString &from, const QString &to) { w.replace(from, to, Qt::CaseInsensitive); };
+  const auto replace = [&w](const QString &from, const QString &to, bool endsUnquoted) {
+    w = ReplaceOutsideQuotedValues(w, from, to, endsUnquoted);
+  };
   replace(QStringLiteral("<input name=\"txt_StartDate\" "),
-          QStringLiteral("<input name=\"txt_StartDate\" value=\"") + s + QStringLiteral("\" "));
+          QStringLiteral("<input name=\"txt_StartDate\" value=\"") + s + QStringLiteral("\" "), false);
   replace(QStringLiteral("<input name=\"txt_EndDate\" "),
-          QStringLiteral("<input name=\"txt_EndDate\" value=\"") + e + QStringLiteral("\" "));
+          QStringLiteral("<input name=\"txt_EndDate\" value=\"") + e + QStringLiteral("\" "), false);
   const QString value = p.isEmpty() ? QString() : QStringLiteral("value=\"") + p + QLatin1Char('"');
-  replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value);
-  replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value);
+  replace(QStringLiteral(" name=\"txt_QHT\""), QStringLiteral(" name=\"txt_QHT\" ") + value, false);
+  replace(QStringLiteral(" name=txt_QHT"), QStringLiteral(" name=txt_QHT ") + value, true);
   return MarkThousandInLinesLists(w);
 }
 
@@ -367,11 +401,9 @@ bool IsJClusterResultPage(const QString &page) {
 }
 
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress) {
-  QString w = page;
-  w.replace(QStringLiteral("<head>"),
-            QStringLiteral("<head><base href=\"") + searchAddress.toHtmlEscaped() + QStringLiteral("\">"),
-            Qt::CaseInsensitive);
-  return w;
+  return ReplaceOutsideQuotedValues(
+      page, QStringLiteral("<head>"),
+      QStringLiteral("<head><base href=\"") + searchAddress.toHtmlEscaped() + QStringLiteral("\">"), false);
 }
 
 QStringList SplitPageLines(const QString &text) {

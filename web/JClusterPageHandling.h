@@ -106,7 +106,9 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
 // 1000 option of each list, and of every other list of sizes sent under the same name,
 // as its only option marked selected, whatever the order and texts of the options and
 // the spelling of their attributes; a list without an enabled 1000, a form where no list
-// is found and every other select stay as they are.
+// is found and every other select stay as they are. A field's markup inside another
+// attribute's quoted value is that value's text and is not filled in, nor is a longer
+// unquoted name (txt_QHTX).
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
 // What the search forms send as their lines per page: the page has neither a search
@@ -137,6 +139,7 @@ LinesPerPage JClusterSentLinesPerPage(const SentForm &form);
 // it sent 1000 lines per page is what the next result page is warned about by, whatever
 // the search page looked like when it was handled.
 void JClusterFormsSent(JClusterState &state, const std::vector<SentForm> &forms);
+// A base element for the site after every <head> but one inside an attribute's quoted value.
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);
 // Lines at CR LF, CR or LF; a line break at the very end makes no empty last line.
 QStringList SplitPageLines(const QString &text);

@@ -40,6 +40,20 @@ TEST(JClusterPage, FormLayoutsAndLetterCase) {
   } kCases[] = {
       {"<INPUT NAME=\"TXT_STARTDATE\" value=\"x\">", "<input name=\"txt_StartDate\" value=\"2024/05/01\" value=\"x\">"},
       {"<INPUT name=txt_QHT size=10>", "<INPUT name=txt_QHT value=\"31*\" size=10>"},
+      {"<input name=txt_QHT>", "<input name=txt_QHT value=\"31*\">"},
+      {"<input name=txt_QHT\n>", "<input name=txt_QHT value=\"31*\"\n>"},
+      {"<input name=txt_QHT", "<input name=txt_QHT value=\"31*\""},
+      // An unquoted value ends at a blank or the tag's end: a longer name is another field,
+      // and it keeps its name and its value.
+      {"<input name=txt_QHTX><input name=txt_QHT_old size=10><input name=txt_QHT/>",
+       "<input name=txt_QHTX><input name=txt_QHT_old size=10><input name=txt_QHT/>"},
+      // A field's markup as text of another attribute's quoted value (a title, a frame's
+      // address) stays that text: the quotes of a value would end that value early and make
+      // the rest attributes and tags.
+      {"<div data-html=\"<input name=txt_QHT>\" title=' name=\"txt_QHT\"'><input name=txt_QHT>",
+       "<div data-html=\"<input name=txt_QHT>\" title=' name=\"txt_QHT\"'><input name=txt_QHT value=\"31*\">"},
+      {"<input a=\" name=txt_QHT>", "<input a=\" name=txt_QHT>"},
+      {"<IFRAME SRC='<input name=\"txt_StartDate\" '>", "<IFRAME SRC='<input name=\"txt_StartDate\" '>"},
       // Options outside a lines list are left alone, whatever they look like.
       {"<option selected=\"selected\" value=\"25\">25</option>",
        "<option selected=\"selected\" value=\"25\">25</option>"},
@@ -500,6 +514,21 @@ TEST(JClusterPage, HandledPages) {
   action = HandleJClusterPage(QString(), state, conditions);  // a script result that was no page
   EXPECT_FALSE(action.resultPage);
   EXPECT_TRUE(state.JClusterPageLines.isEmpty());
+}
+
+// The base element follows every <head> in any letter case; a <head> inside an
+// attribute's quoted value is that value's text, and the element's quotes would end the
+// value early (a tag the page's end cut off would be closed).
+TEST(JClusterPage, BaseElementAfterEveryHeadTag) {
+  const struct {
+    const char *page, *want;
+  } kCases[] = {
+      {"<HEAD><title>t</title>", "<head><base href=\"https://jc.example/s\"><title>t</title>"},
+      {"<div title=\"<head>\"><head>", "<div title=\"<head>\"><head><base href=\"https://jc.example/s\">"},
+      {"<select n=\"<head>", "<select n=\"<head>"},
+  };
+  for (const auto &c : kCases)
+    EXPECT_EQ(AddJClusterBaseElement(U(c.page), U("https://jc.example/s")).toStdString(), c.want) << c.page;
 }
 
 TEST(JClusterPage, ALinesListThatCannotShowAllIsReported) {
