@@ -1,10 +1,15 @@
 // The J-Cluster page reader over any page: the page handling (the forms as a browser
-// builds them, form pre-fill, result page check, base element, kept lines), the script
-// result, the reshaping of the text and the tally over the page's lines into the QSO
-// store and the tally lists.
+// builds them, form pre-fill of the page and of its inline frames, result page check,
+// base element, kept lines), the script results (the page, its frames), the report of
+// the forms the browser sends, the reshaping of the text and the tally over the page's
+// lines into the QSO store and the tally lists.
 //
 // Input: the page (Shift-JIS, or UTF-8 as the browser hands it over: the last byte's
-// low bit), then options at the end.
+// low bit), the frames script's result (JSON, UTF-8) and a console message that follows
+// the report token (JSON of the forms sent, UTF-8), as parts; then options at the end,
+// in a part of their own where the JSON parts should end whole.
+// The page's own scripts write whatever they like to the console and fill the forms
+// with names and values of their choice: the report is no less hostile than the page.
 #include "Cp932.h"
 #include "FuzzUtil.h"
 #include "HtmlForms.h"
@@ -13,6 +18,7 @@
 #include "JClusterTally.h"
 #include "QsoList.h"
 #include "RoadStationDirectory.h"
+#include "SentForms.h"
 #include "TallyRunState.h"
 
 namespace {
@@ -28,6 +34,43 @@ const RoadStationDirectory &Stations() {
   return *directory;
 }
 
+// The report token as the program makes it: the page cannot know it.
+const QString kReportToken = QStringLiteral("kestova-sent-0123456789abcdef0123456789abcdef:");
+
+// A select sends only its own enabled options, one at most unless it is multiple.
+void CheckSentOptions(const HtmlSelect &select) {
+  const std::vector<const HtmlOption *> sent = SentOptions(select);
+  FUZZ_CHECK(select.multiple || sent.size() <= 1);
+  FUZZ_CHECK(!select.disabled || sent.empty());
+  for (const HtmlOption *option : sent)
+    FUZZ_CHECK(!option->disabled && option >= select.options.data() &&
+               option < select.options.data() + select.options.size());
+}
+
+// What the browser builds of a page's controls, their values and marks aside: each form
+// with its controls' names, each select with its owner, state and options, each input
+// and text area, each inline frame with its src. The pre-fill and the base element edit
+// values, marks and what a frame shows: a tag of theirs, or a quote that ends a tag's
+// attribute early, would change what is built. Names are compared ignoring letter case:
+// the pre-fill writes a search field's name as the site spells it (txt_StartDate).
+QStringList ShapeOf(const HtmlForms &forms) {
+  QStringList shape;
+  for (const HtmlForm &form : forms.forms)
+    shape << QStringLiteral("form ") + form.id + u' ' + form.controlNames.join(u',').toLower();
+  for (const HtmlSelect &select : forms.selects) {
+    QString options;
+    for (const HtmlOption &option : select.options) options += option.disabled ? u'd' : u'o';
+    shape << QStringLiteral("select ") + select.name.toLower() + u' ' + QString::number(select.form) + u' ' +
+                 QString::number(select.disabled) + QString::number(select.multiple) + QString::number(select.listBox) +
+                 u' ' + options;
+  }
+  for (const HtmlField &field : forms.fields)
+    shape << QStringLiteral("field ") + field.name.toLower() + u' ' + QString::number(field.form) + u' ' +
+                 QString::number(field.disabled);
+  for (const HtmlFrame &frame : forms.frames) shape << QStringLiteral("frame ") + frame.src;
+  return shape;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
@@ -37,9 +80,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzOptions options(data, size);
-  const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  const std::vector<std::string> parts = SplitParts(std::string_view(reinterpret_cast<const char *>(data), size), 4);
+  const std::string_view bytes = parts[0];
   const QString page =
       options.Flag() ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : Cp932Decode(bytes);
+  const QString framesJson = QString::fromStdString(parts[1]);
+  const QString report = QString::fromStdString(parts[2]);
 
   // The byte-level steps on the page as it stands.
   (void)StripMarkup(bytes);
@@ -57,12 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(field.form >= -1 && field.form < static_cast<int>(forms.forms.size()));
   for (const HtmlSelect &select : forms.selects) {
     FUZZ_CHECK(select.form >= -1 && select.form < static_cast<int>(forms.forms.size()));
-    const std::vector<const HtmlOption *> sent = SentOptions(select);
-    FUZZ_CHECK(select.multiple || sent.size() <= 1);
-    FUZZ_CHECK(!select.disabled || sent.empty());
-    for (const HtmlOption *option : sent)
-      FUZZ_CHECK(!option->disabled && option >= select.options.data() &&
-                 option < select.options.data() + select.options.size());
+    CheckSentOptions(select);
     for (const HtmlOption &option : select.options) {
       FUZZ_CHECK(option.nameEnd > 0 && option.nameEnd <= page.size());
       qsizetype last = option.nameEnd;
@@ -74,15 +115,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   (void)JClusterLinesPerPage(page);
 
-  // The page handling.
-  (void)JClusterScriptResultText(options.Range(0, 1), page);
+  // The report of the forms sent: only a message behind the token is one, and what it
+  // says is read as the browser's forms and decides the warning.
   JClusterState state;
+  FUZZ_CHECK(!ReadSentForms(report, kReportToken) || report.startsWith(kReportToken));
+  if (const std::optional<std::vector<SentForm>> sent = ReadSentForms(kReportToken + report, kReportToken)) {
+    for (const SentForm &form : *sent) {
+      for (const HtmlSelect &select : form.selects) CheckSentOptions(select);
+      (void)JClusterSentLinesPerPage(form);
+    }
+    JClusterFormsSent(state, *sent);
+  }
+
+  // The page handling, with the page's frames as the browser lists them: whatever the
+  // page, its frames and the user's pattern hold, the page shown builds the same forms,
+  // controls and frames as the page.
+  (void)JClusterScriptResultText(options.Range(0, 1), page);
+  const std::vector<JClusterFrame> frames = JClusterFramesOf(0, framesJson);
   JClusterPageConditions conditions;
   conditions.start = QDate(2024, 1, 1);
   conditions.end = QDate(2024, 12, 31);
   conditions.pattern = page.left(options.Range(0, 16));
-  const JClusterPageAction action = HandleJClusterPage(page, state, conditions);
-  (void)action;
+  const JClusterPageAction action = HandleJClusterPage(page, state, conditions, frames);
+  FUZZ_CHECK(ShapeOf(ReadHtmlForms(action.pageToShow)) == ShapeOf(forms));
 
   // The tally over the kept lines.
   QsoList store(nullptr);

@@ -115,6 +115,39 @@ void WriteCorpora() {
        "<option selected>25<option>1000</select></datalist><select name=lines multiple size=2><option>25<option>1000"
        "</select><input type=hidden name=lines value=25><input type=checkbox name=lines checked>"
        "<textarea name=lines>\n25</textarea></form><!-- <form>\x01");
+  // The page, the frames script's result, a report after the token; the options follow a
+  // last separator so that the JSON parts end where they should.
+  Seed("fuzz_jcluster", "frames",
+       Join({"<html><head></head><body><iframe src=\"/form\"></iframe><IFRAME SRC='/other' name=txt_QHT></IFRAME>"
+             "<iframe srcdoc=\"<p>x</p>\"></iframe></body></html>",
+             R"([{"src":"/form","address":"http://127.0.0.1:1/form","html":"<html><head></head><body><form>)"
+             R"(<input name=\"txt_StartDate\" ><input name=txt_QHT><select name=ddl_Lines><option value=25 selected>)"
+             R"(25<option value=1000>1000</select><iframe src=inner></iframe></form></body></html>","frames":[)"
+             R"({"src":"inner","address":"http://127.0.0.1:1/inner","html":"<form><input name=\"txt_EndDate\" >)"
+             R"(<select name=n><option>100<option>500</select></form>","frames":[]}]},)"
+             R"({"src":"/other","address":"","html":null,"frames":[]},)"
+             R"({"src":"","address":"about:srcdoc","html":"<p>x</p>","frames":[]}])",
+             "", "\x01"}));
+  Seed("fuzz_jcluster", "report",
+       Join({"<form action=/result method=post><input name=\"txt_StartDate\" ><input name=\"txt_EndDate\" >"
+             "<input name=\"txt_QHT\"><select name=ddl_Lines><option value=25>25<option value=1000>1,000</select>"
+             "<input type=submit name=btn_Search></form>",
+             "",
+             R"([{"names":["txt_StartDate","txt_EndDate","txt_QHT","ddl_Lines","ddl_Lines","btn_Search"],)"
+             R"("selects":[{"name":"ddl_Lines","disabled":false,"multiple":false,"listBox":false,"options":[)"
+             R"({"value":"25","label":"25","disabled":false,"selected":false},)"
+             R"({"value":"1000","label":"1,000\u4ef6","disabled":false,"selected":true}]},)"
+             R"({"name":"ddl_Lines","disabled":false,"multiple":true,"listBox":true,"options":[)"
+             R"({"value":"4","label":"1000","disabled":true,"selected":true}]}],)"
+             R"("sent":[["txt_StartDate","2024/05/01"],["txt_QHT","31*\"><b>"],["ddl_Lines","1000"],)"
+             R"(["ddl_Lines",""],["upload","a.txt"]]},{"names":[],"selects":[{}],"sent":[["x"]]}])",
+             "\x01"}));
+  Seed("fuzz_jcluster", "pattern",
+       Join({"\"' --><head><iframe src=a name=txt_QHT_x><form><input name=txt_QHT><input name=\"txt_EndDate\" >"
+             "<select name=n><option selected>25<option>1000</select></form>",
+             R"([{"src":"a","address":"http://h/a\"><b>","html":"<input name=txt_QHT><select><option>100)"
+             R"(<option>1000</select>","frames":[]}])",
+             "", "\x10\x00\x01"}));
 
   // The start-up cache: one file of each kind, and a whole cache.
   const std::vector<QStringList> csvRows = {
