@@ -176,16 +176,25 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("1000"));
 
   // The result page is shown from a string too; although its text holds "/result" and
-  // "doubleclick.net", it is neither fetched again nor blocked.
+  // "doubleclick.net", it is neither fetched again nor blocked: its advertisement is
+  // blocked by host and its pixel, whose address only holds "adservice", is fetched.
   QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 4, kLoad);
   QVERIFY(completed.at(3).at(0).toBool());
-  QTest::qWait(300);
+  const auto pixelFetched = [this] {
+    for (const LocalHttpServer::Request &r : server_.Requests())
+      if (r.target == "/pixel.gif?from=adservice") return true;
+    return false;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), kLoad);
+  QTRY_VERIFY_WITH_TIMEOUT(pixelFetched(), kLoad);
+  // A fetch would have begun as the page completed: the session handles a page once the
+  // fetch script and then the frames script have answered, and the browser answers the
+  // scripts of a page in the order they were run. Two scripts run one after the other
+  // from here come back after both of those.
+  QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
+  QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
   QCOMPARE(handled.count(), 2);
-  QVERIFY(!blocked.isEmpty());
   for (const QList<QVariant> &b : blocked) QCOMPARE(b.at(0).toUrl().host(), U("googleads.g.doubleclick.net"));
-  bool pixel = false;
-  for (const LocalHttpServer::Request &r : server_.Requests()) pixel |= r.target == "/pixel.gif?from=adservice";
-  QVERIFY(pixel);
 
   // The tally of the kept page.
   QsoList store(nullptr);
