@@ -37,6 +37,9 @@ SearchDialog::SearchDialog(SheetSettings &settings, QWidget *parent)
   wordBox_->setToolTip(
       QStringLiteral("検索ワードを設定してEnterキーで検索を開始 ( ESCキーで検索結果をキャンセル 、 "
                      "ヒストリーは最大50件まで、結果はF3キーで順次スクロール表示  ）"));
+  // No label stands beside the box: a screen reader names it by what its hint asks for.
+  wordBox_->setAccessibleName(QStringLiteral("検索ワード"));
+  wordBox_->lineEdit()->setAccessibleName(wordBox_->accessibleName());
   okButton_ = new QPushButton(QStringLiteral("OK"), this);
   okButton_->setObjectName("Button1");
   okButton_->setFixedWidth(45);

@@ -2,6 +2,7 @@
 // tally rows, the sheet font and its columns, zoom, find and F3 through the search
 // dialog, the search dialog's Remarks mode, "集計表表示", the context menu and its edit
 // items, the tagged copy, the PNG picture, look-ups and sending a sheet line.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -532,6 +533,10 @@ class SheetWindowTest : public QObject {
       QCOMPARE(dialog->width(), 700);
       QVERIFY(dialog->windowTitle().contains(QStringLiteral("Remarks検索")));
       QCOMPARE(Find<QComboBox>(Search(), "ComboBox1")->currentText(), QStringLiteral("#0101"));
+      // A screen reader names the box it types into, whatever it holds.
+      QAccessibleInterface *box = QAccessible::queryAccessibleInterface(Find<QComboBox>(Search(), "ComboBox1")->lineEdit());
+      QVERIFY(box);
+      QCOMPARE(box->text(QAccessible::Name), QStringLiteral("検索ワード"));
       Find<QComboBox>(Search(), "ComboBox1")->lineEdit()->selectAll();
       QTest::keyClicks(Find<QComboBox>(Search(), "ComboBox1"), QStringLiteral("0101"));
       QTest::keyClick(Find<QComboBox>(Search(), "ComboBox1"), Qt::Key_Return);
