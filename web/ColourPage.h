@@ -57,3 +57,12 @@ std::vector<qsizetype> FindWordPositions(const QString &text, const QString &wor
 // The hit a search moves to from the current selection start, wrapping at either end;
 // nothing without hits.
 std::optional<qsizetype> NextHit(const std::vector<qsizetype> &hits, qsizetype selectionStart, bool forward);
+
+// A write of the colour page: where it goes, the text as the editor holds it, the
+// editor's tab width, and whether the charset declaration is made Shift_JIS first.
+struct ColourPageWriteRequest {
+  QString path;
+  QString text;
+  int tabWidth = 8;
+  bool rewriteCharset = false;
+};

@@ -50,3 +50,13 @@ struct DownloadResult {
 // One GET of the address as the browser holds it (encoded), following redirects,
 // waiting at most timeoutMs while the caller's events go on. ok only for a 2xx answer.
 DownloadResult DownloadWithTimeout(const QUrl &url, int timeoutMs = PdfDownloadTimeoutMs);
+
+// A conversion of the PDF the colour browser shows: its address as the browser holds it
+// (encoded, for the download) and as shown (decoded, which names the files), and the
+// margin style of "その他" put into the page.
+struct PdfToPageRequest {
+  QUrl address;
+  QString shownAddress;
+  bool marginOn = false;
+  QString marginStyle;
+};

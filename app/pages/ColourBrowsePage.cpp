@@ -1,21 +1,14 @@
 #include "ColourBrowsePage.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 
 #include "AdRequestFilter.h"
-#include "ApplicationCursor.h"
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
-#include "ColourPage.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "MessageDlg.h"
-#include "PdfToPage.h"
 #include "ProgramMenu.h"
 #include "QsoList.h"
 #include "ui_ColourBrowsePage.h"
@@ -95,7 +88,6 @@ void ColourBrowsePage::PopUpColourMenu(const QPoint &globalPos) { colourMenu_->p
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;
   const QString folder = userDataFolder_.isEmpty() ? DataPath("KESTOVA_DATA/cache1") : userDataFolder_;
-  QDir().mkpath(folder);
   browser_ = new EdgeBrowser(QStringLiteral("KestovaColourBrowser"), folder, ui_->EdgeBrowser1);
   browser_->setObjectName("EdgeBrowser1View");
   ui_->layout111->addWidget(browser_);
@@ -218,47 +210,9 @@ void ColourBrowsePage::pdfToHtmlClicked() {
                    window());
     return;
   }
-  emit pdfConversionEnabled(false);
-  DownloadResult download;
-  {
-    WaitCursor wait(ApplicationCursor());
-    download = DownloadWithTimeout(currentAddress_);
-  }
-  emit pdfConversionEnabled(isPdfPage_);
-  if (!download.ok) {
-    ShowMessageDlg(QStringLiteral("PDFダウンロードエラー\n\n") + download.error, MsgDlgType::Error, mbOKOnly,
-                   QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  const QString pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(currentUrl_));
-  const QString pagePath = ConvertedPagePath(pdfPath, ColourPagePath());
-  if (!WriteFileAtomically(pdfPath, download.body)) {
-    ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pdfPath)),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  PdfToHtmlResult run;
-  {
-    WaitCursor wait(ApplicationCursor());
-    run = RunPdfToHtml(pdfPath, pagePath);
-  }
-  if (run.toolMissing) {
-    ShowMessageDlg(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  if (!run.ok) {
-    ShowMessageDlg(run.errorOutput, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  QFile page(pagePath);
-  QByteArray bytes;
-  if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
-  page.close();
-  if (!WriteFileAtomically(pagePath, FinishConvertedPage(bytes, settings_.pdfMarginOn, settings_.pdfMarginStyle))) {
-    ShowMessageDlg(QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(pagePath)),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
+  emit pdfToPageRequested({currentAddress_, currentUrl_, settings_.pdfMarginOn, settings_.pdfMarginStyle});
+}
+
+void ColourBrowsePage::ShowConvertedPage(const QString &pagePath) {
   Browser()->Navigate(QUrl::fromLocalFile(pagePath).toString());
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "PdfToPage.h"
 #include "ReportList.h"
 
 namespace Ui {
@@ -50,6 +51,8 @@ class ColourBrowsePage : public QWidget {
   QString AddressText() const;
   // A page the clipboard editor wrote: its address in the box, opened in the browser.
   void ShowWrittenPage(const QString &address);
+  // The page a PDF of this page was converted into, opened in the browser.
+  void ShowConvertedPage(const QString &pagePath);
   // "色分け" (Button36) may be used.
   void SetColourEnabled(bool enabled);
   // After the copy steps were read: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42) takes the focus, and
@@ -90,7 +93,7 @@ class ColourBrowsePage : public QWidget {
   void browserHomeClicked();          // "ﾎｰﾑ"
   void browserReloadClicked();        // "更新"
   void backToColourBrowserClicked();  // "色分けﾌﾞﾗｳｻﾞへ戻る"
-  void pdfToHtmlClicked();            // "WordでPDF-HTML変換"
+  void pdfToHtmlClicked();            // "WordでPDF-HTML変換": a PDF from the web only
   void addressEntered();              // Enter in the address box
   void browserNavigationCompleted(bool success, int webErrorStatus);
   void browserZoomChanged(double factor);
@@ -105,6 +108,8 @@ class ColourBrowsePage : public QWidget {
   void statusText(const QString &text);
   // "WordでPDF-HTML変換" (Button52 of the top bar) may be used.
   void pdfConversionEnabled(bool enabled);
+  // "WordでPDF-HTML変換": the PDF shown to be made a page (ShowConvertedPage).
+  void pdfToPageRequested(const PdfToPageRequest &request);
   // The bar's buttons of the clipboard editor: "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ" (Button42), "編集"
   // (Button43), "全選択ｺﾋﾟｰ" (Button46).
   void clipboardBrowseClicked();
@@ -124,6 +129,6 @@ class ColourBrowsePage : public QWidget {
   bool isPdfPage_ = false;
   QString userDataFolder_;
   EdgeBrowser *browser_ = nullptr;
-  QUrl currentAddress_;   // the address as the browser holds it (encoded), for the download
+  QUrl currentAddress_;   // the address as the browser holds it (encoded), for a PDF's download
   QStringList callList_;  // the call signs "色分け" colours
 };

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include "ColourPage.h"
 #include "MessageDlg.h"
@@ -87,26 +86,16 @@ void ColourEditor::browseClipboardClicked() {
   const QString page = ColourPageFromClipboard(clipboard);
   ui_->Memo_rich->setPlainText(page);
   ApplyEditorTabStops();
-  const QString error = WriteColourPageFile(ColourPagePath(), ColourPageBytes(page, CurrentTabWidth(), false));
-  if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  emit pageWritten(QUrl::fromLocalFile(ColourPagePath()).toString());
+  emit colourPageWriteRequested({ColourPagePath(), page, CurrentTabWidth(), false});
 }
 
 void ColourEditor::writeHtmlClicked() {
-  if (QFileInfo::exists(ColourPagePath()) &&
+  const QString path = ColourPagePath();
+  if (QFileInfo::exists(path) &&
       ShowMessageDlg(QStringLiteral(".\\KESTOVA_DATA\\KESTOVA_COLOR.html を上書きします。"), MsgDlgType::Confirmation,
                      mbOKCancel, QPoint(-1, -1), mbOK, window()) != mrOk)
     return;
-  const QString error =
-      WriteColourPageFile(ColourPagePath(), ColourPageBytes(ui_->Memo_rich->toPlainText(), CurrentTabWidth(), true));
-  if (!error.isEmpty()) {
-    ShowMessageDlg(error, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
-    return;
-  }
-  emit pageWritten(QUrl::fromLocalFile(ColourPagePath()).toString());
+  emit colourPageWriteRequested({path, ui_->Memo_rich->toPlainText(), CurrentTabWidth(), true});
 }
 
 void ColourEditor::editColourPageClicked(const QString &address) {

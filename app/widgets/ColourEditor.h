@@ -3,7 +3,7 @@
 // "色分けﾌﾞﾗｳｻﾞへ戻る", the search box Edit41) above the editor Memo_rich. It also serves
 // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ", "編集" and "全選択ｺﾋﾟｰ" on the colour-browsing page's bar.
 // Clipboard text becomes the colour page KESTOVA_DATA/KESTOVA_COLOR.html, which the
-// colour browser then shows.
+// colour browser then shows: the editor asks what it asks and signals the write.
 #pragma once
 
 #include <QPoint>
@@ -11,15 +11,18 @@
 #include <QWidget>
 #include <memory>
 
+#include "ColourPage.h"
+
 namespace Ui {
 class ColourEditor;
 }
 struct Settings;
 struct SettingsTransfer;
 
-// The editor knows no page: what it writes is shown by whoever listens to pageWritten,
-// and the colour-browsing page's bar reaches it through the slots below, which the main
-// window connects.
+// The editor knows no page and writes no file: the page it asks to be written is
+// written and shown by whoever listens to colourPageWriteRequested, and the
+// colour-browsing page's bar reaches it through the slots below, which the main window
+// connects.
 class ColourEditor : public QWidget {
   Q_OBJECT
  public:
@@ -44,8 +47,9 @@ class ColourEditor : public QWidget {
   void FindInEdit(bool forward, const QString &word);
 
  signals:
-  // The colour page was written: the colour browser shows `address`.
-  void pageWritten(const QString &address);
+  // The colour page to be written (the user said yes where the editor asks), then shown
+  // in the colour browser.
+  void colourPageWriteRequested(const ColourPageWriteRequest &request);
   // The editor with a page to edit wants to be seen (the settings page "抽出条件").
   void showRequested();
   // "色分けﾌﾞﾗｳｻﾞへ戻る" (Button45).

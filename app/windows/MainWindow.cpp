@@ -17,6 +17,7 @@
 #include "AwardFileReload.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
+#include "ColourPageWrite.h"
 #include "Cp932.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
@@ -34,6 +35,7 @@
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "PdfToPageConversion.h"
 #include "PeriodDate.h"
 #include "PeriodMenu.h"
 #include "PrefectureList.h"
@@ -122,6 +124,8 @@ void MainWindow::MakeOperations() {
   spcFileWrite_ =
       std::make_unique<SpcFileWrite>(static_cast<SpcFileHost &>(*this), *reports_, SpcFileWriteData{data_.qsos});
   singleAwardFileWrite_ = std::make_unique<SingleAwardFileWrite>(*reports_);
+  colourPageWrite_ = std::make_unique<ColourPageWrite>(*reports_);
+  pdfToPage_ = std::make_unique<PdfToPageConversion>(*reports_);
 }
 
 void MainWindow::InstallProgressPanel() {

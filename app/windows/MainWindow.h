@@ -42,6 +42,10 @@ class MainWindow;
 }
 struct AreaSheetInput;
 class AwardFileReload;
+class ColourPageWrite;
+struct ColourPageWriteRequest;
+class PdfToPageConversion;
+struct PdfToPageRequest;
 class HamlogTableImport;
 class ReplaceRun;
 class SingleAwardFileWrite;
@@ -224,6 +228,11 @@ class MainWindow : public QMainWindow,
   void WritePickedCallsSpcFile(const QStringList &calls);
   // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the file written and made the award file.
   void WriteSingleAwardFile();
+  // The clipboard colour editor's page written and shown in the colour browser.
+  void WriteColourPage(const ColourPageWriteRequest &request);
+  // "WordでPDF-HTML変換": the colour browser's PDF made a page and shown; the button is
+  // off while the download lets events in.
+  void ConvertPdfToPage(const PdfToPageRequest &request);
   void FormClose();
   void FormResize();
   void ScaleDatePickers();
@@ -346,6 +355,8 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<ReplaceRun> replaceRun_;
   std::unique_ptr<SpcFileWrite> spcFileWrite_;
   std::unique_ptr<SingleAwardFileWrite> singleAwardFileWrite_;
+  std::unique_ptr<ColourPageWrite> colourPageWrite_;
+  std::unique_ptr<PdfToPageConversion> pdfToPage_;
   SheetSettings sheetSettings_;
   SheetWindow *sheetWindow_ = nullptr;
   SearchDialog *searchDialog_ = nullptr;

@@ -7,10 +7,12 @@
 
 #include "ColourBrowsePage.h"
 #include "ColourEditor.h"
+#include "ColourPageWrite.h"
 #include "Cp932.h"
 #include "ExtractPage.h"
 #include "MainWindow.h"
 #include "OtherPage.h"
+#include "PdfToPageConversion.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
@@ -68,6 +70,7 @@ void MainWindow::ConnectColourBrowsing() {
   u.Button52->setEnabled(true);
   connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
   connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
+  connect(page, &ColourBrowsePage::pdfToPageRequested, this, &MainWindow::ConvertPdfToPage);
 
   // The clipboard editor on the extraction page answers the page's bar and shows what it
   // writes in the page's browser.
@@ -77,7 +80,7 @@ void MainWindow::ConnectColourBrowsing() {
           [editor, page] { editor->editColourPageClicked(page->AddressText()); });
   connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
   connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
-  connect(editor, &ColourEditor::pageWritten, page, &ColourBrowsePage::ShowWrittenPage);
+  connect(editor, &ColourEditor::colourPageWriteRequested, this, &MainWindow::WriteColourPage);
   connect(editor, &ColourEditor::backToBrowserClicked, page, &ColourBrowsePage::backToColourBrowserClicked);
   connect(editor, &ColourEditor::menuRequested, page, &ColourBrowsePage::PopUpColourMenu);
   connect(editor, &ColourEditor::showRequested, this, [this, pages] {
@@ -104,6 +107,19 @@ void MainWindow::AttachWebTools() {
   helpButton->setMinimumSize(60, 40);
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
   connect(helpButton, &QPushButton::clicked, this, &MainWindow::ShowHelp);
+}
+
+void MainWindow::WriteColourPage(const ColourPageWriteRequest &request) {
+  const ColourPageWritten written = colourPageWrite_->Run(request);
+  if (written.ok) pages_.colourBrowsePage->ShowWrittenPage(written.address);
+}
+
+void MainWindow::ConvertPdfToPage(const PdfToPageRequest &request) {
+  ColourBrowsePage *page = pages_.colourBrowsePage;
+  ui_->Button52->setEnabled(false);
+  const PdfToPageResult result =
+      pdfToPage_->Run(request, {.downloaded = [this, page] { ui_->Button52->setEnabled(page->IsPdfPage()); }});
+  if (result.ok) page->ShowConvertedPage(result.pagePath);
 }
 
 std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source, const QString &sheetWord) const {

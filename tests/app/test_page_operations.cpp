@@ -1,21 +1,29 @@
 // The operations behind the pages' buttons, without a window: "更新" of the award group
 // (the award file read again), the DB monitor's imports, the QSO list's replace, the SPC
-// files and the single-award file. Real files, real tables; the reports are recorded.
+// files, the single-award file, the clipboard editor's colour page and the PDF made a
+// page. Real files, real tables, a real local web server; the reports are recorded.
 // Whatever ends an operation, its panel and cursor are gone.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <stdexcept>
 
 #include "AwardFileReload.h"
 #include "AwardFixtures.h"
 #include "AwardState.h"
+#include "ColourPageWrite.h"
+#include "Cp932.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogTableImport.h"
+#include "LocalHttpServer.h"
 #include "MemTable.h"
+#include "PdfToPageConversion.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "ReplaceRun.h"
@@ -385,6 +393,163 @@ TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
   EXPECT_TRUE(file.readAll().contains("PK-"));
   EXPECT_EQ(reports.errors.size(), 1u);
   EXPECT_EQ(reports.busy, 0);
+}
+
+// ---- the clipboard editor's colour page ---------------------------------------------------
+
+// The clipboard's page, then "HTML書き出し" over it; a folder in the page's place is said
+// once and leaves no page to show; the next write goes through.
+TEST(ColourPageWrite, WritesThePageOrSaysWhyNot) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("KESTOVA_COLOR.html");
+  RecordingReports reports;
+  ColourPageWrite write(reports);
+
+  struct Step {
+    const char *name;
+    std::function<void()> before;
+    ColourPageWriteRequest request;
+    const char *bytes;  // the file afterwards; nullptr: not written
+    size_t errors;      // so far
+  };
+  const Step steps[] = {
+      {"the clipboard's page", [] {}, {path, "1\tJA1ABC\r\n2 <b>", 4, false}, "1   JA1ABC\r\n2 <b>\r\n", 0},
+      {"a folder in its place",
+       [&] { ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path)); },
+       {path, "x", 8, true},
+       nullptr,
+       1},
+      {"written over the editor's text",
+       [&] { ASSERT_TRUE(QDir(path).removeRecursively()); },
+       {path, "<meta charset=utf-8>JA1ABC", 8, true},
+       "<meta charset=\"Shift_JIS\">JA1ABC\r\n",
+       1},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    const ColourPageWritten written = write.Run(step.request);
+    EXPECT_EQ(written.ok, step.bytes != nullptr);
+    EXPECT_EQ(reports.errors.size(), step.errors);
+    if (!step.bytes) {
+      EXPECT_TRUE(written.address.isEmpty());
+      EXPECT_EQ(reports.errors.back(), written.message);
+      EXPECT_TRUE(written.message.contains(QStringLiteral("KESTOVA_COLOR.html")));
+      continue;
+    }
+    EXPECT_EQ(written.address, QUrl::fromLocalFile(path).toString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(step.bytes));
+  }
+}
+
+// ---- the PDF made a page ------------------------------------------------------------------
+
+// A one-page PDF with a call sign on it, which the converter writes in full width.
+const char kCallSignPdf[] =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources<</Font<</F1 4 0 R>>>>/Contents 5 0 R>>"
+    "endobj\n4 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\n"
+    "5 0 obj<</Length 37>>stream\nBT /F1 12 Tf 20 100 Td (JA1ABC) Tj ET\nendstream endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
+
+class PdfToPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The download waits in an event loop of its own.
+    static int argc = 1;
+    static char name[] = "app_operations_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    SetProgramFolder(dir_.path());
+    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
+    server_.Route("/list.pdf", [](const LocalHttpServer::Request &) {
+      LocalHttpServer::Response r;
+      r.contentType = "application/pdf";
+      r.body = QByteArray(kCallSignPdf);
+      return r;
+    });
+    ASSERT_TRUE(server_.Start());
+  }
+  void TearDown() override {
+    server_.Stop();
+    SetProgramFolder(QString());
+  }
+  PdfToPageRequest Request(const char *path) const {
+    const QString address = server_.Url(QString::fromLatin1(path));
+    return {QUrl(address), address, true, QStringLiteral("body{margin:9px}")};
+  }
+
+  QTemporaryDir dir_;
+  LocalHttpServer server_;
+};
+
+// In sequence over one conversion: a PDF that is not there, a folder where the PDF goes,
+// no converter on the PATH, then the page. Each failure is said once, after the download
+// has been handed back (the button comes back before a box stands over it), and under no
+// hourglass; the page is made ready to colour.
+TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+    GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+  const QString pdf = DataPath("KESTOVA_DATA/list.pdf");
+  const QString page = DataPath("KESTOVA_DATA/list.html");
+  const QByteArray path = qgetenv("PATH");
+  RecordingReports reports;
+  PdfToPageConversion conversion(reports);
+
+  struct Step {
+    const char *name;
+    const char *address;
+    std::function<void()> before, after;
+    const char *error;  // how the error box begins; nullptr: the page is made
+  };
+  const Step steps[] = {
+      {"a PDF that is not there", "/none.pdf", [] {}, [] {}, "PDFダウンロードエラー\n\n"},
+      {"a folder where the PDF goes", "/list.pdf", [&] { ASSERT_TRUE(QDir().mkpath(pdf)); },
+       [&] { ASSERT_TRUE(QDir(pdf).removeRecursively()); }, "/list.pdf に書き込めませんでした。"},
+      {"no converter", "/list.pdf", [&] { qputenv("PATH", QFile::encodeName(dir_.path())); },
+       [&] { qputenv("PATH", path); }, "Wordの起動に失敗しました。"},
+      {"converted", "/list.pdf", [] {}, [] {}, nullptr},
+  };
+  size_t errors = 0;
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    int downloaded = 0;
+    size_t errorsWhenDownloaded = 99;
+    const PdfToPageResult result = conversion.Run(Request(step.address), {.downloaded = [&] {
+                                                    ++downloaded;
+                                                    errorsWhenDownloaded = reports.errors.size();
+                                                  }});
+    step.after();
+    EXPECT_EQ(downloaded, 1);
+    EXPECT_EQ(errorsWhenDownloaded, errors);
+    EXPECT_EQ(reports.busy, 0);
+    EXPECT_EQ(result.ok, step.error == nullptr);
+    if (step.error) {
+      ASSERT_EQ(reports.errors.size(), ++errors);
+      const QString error = QDir::fromNativeSeparators(reports.errors.back());
+      EXPECT_TRUE(error.startsWith(QString::fromUtf8(step.error)) || error.endsWith(QString::fromUtf8(step.error)))
+          << error.toStdString();
+      EXPECT_FALSE(QFile::exists(page));
+      continue;
+    }
+    EXPECT_EQ(reports.errors.size(), errors);
+    EXPECT_EQ(QFileInfo(result.pdfPath), QFileInfo(pdf));
+    EXPECT_EQ(QFileInfo(result.pagePath), QFileInfo(page));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("JA1ABC")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<style>body{margin:9px}</style>\r\n</head>")) << bytes.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(DataPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
 }
 
 }  // namespace

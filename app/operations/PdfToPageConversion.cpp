@@ -1,0 +1,60 @@
+#include "PdfToPageConversion.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "ColourPage.h"
+#include "FileUtil.h"
+
+namespace {
+
+QString NotWrittenText(const QString &path) {
+  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const PdfToPageSteps &steps) {
+  PdfToPageResult result;
+  DownloadResult download;
+  {
+    WaitCursor wait(reports_);
+    download = DownloadWithTimeout(request.address);
+  }
+  if (steps.downloaded) steps.downloaded();
+  if (!download.ok) {
+    reports_.ShowError(QStringLiteral("PDFダウンロードエラー\n\n") + download.error);
+    return result;
+  }
+  result.pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(request.shownAddress));
+  result.pagePath = ConvertedPagePath(result.pdfPath, ColourPagePath());
+  if (!WriteFileAtomically(result.pdfPath, download.body)) {
+    reports_.ShowError(NotWrittenText(result.pdfPath));
+    return result;
+  }
+  PdfToHtmlResult run;
+  {
+    WaitCursor wait(reports_);
+    run = RunPdfToHtml(result.pdfPath, result.pagePath);
+  }
+  if (run.toolMissing) {
+    reports_.ShowError(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"));
+    return result;
+  }
+  if (!run.ok) {
+    reports_.ShowError(run.errorOutput);
+    return result;
+  }
+  result.ok = FinishPage(request, result.pagePath);
+  return result;
+}
+
+bool PdfToPageConversion::FinishPage(const PdfToPageRequest &request, const QString &pagePath) {
+  QFile page(pagePath);
+  QByteArray bytes;
+  if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
+  page.close();
+  if (WriteFileAtomically(pagePath, FinishConvertedPage(bytes, request.marginOn, request.marginStyle))) return true;
+  reports_.ShowError(NotWrittenText(pagePath));
+  return false;
+}
