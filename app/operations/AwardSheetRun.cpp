@@ -2,20 +2,18 @@
 
 #include "Cp932.h"
 #include "QsoList.h"
-#include "TallyRunState.h"
 
-bool AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
-  if (!request.tally || !AwardRunDue(data_.store.Count(), request.options.notOperated)) return false;
-  RunAwardPasses(data_.store, data_.definitions, *request.tally, request.options, Cp932Encode(request.tallyStatus),
-                 hooks_);
-  return true;
+AwardDetection AwardSheetRun::DetectReferences(const AwardSheetRequest &request) {
+  if (!AwardRunDue(data_.store.Count(), request.options.notOperated)) return {};
+  RunAwardPasses(data_.store, data_.definitions, request.tally, request.options, Cp932Encode(request.tallyStatus),
+                 reports_.HooksFor(StepReport::EveryStatus));
+  return {.ran = true};
 }
 
-QString AwardSheetRun::BuildSheet(const AwardSheetRequest &request) {
-  if (!request.tally || !request.places || !request.daily) return {};
-  const AwardSheet sheet = BuildAwardSheet(data_.definitions, request.options, *request.places, *request.daily,
-                                           data_.store, *request.tally, hooks_);
-  QString text;
-  for (const std::string &line : sheet.lines) text += Cp932Decode(line) + QLatin1Char('\n');
-  return text;
+AwardSheetResult AwardSheetRun::BuildSheet(const AwardSheetRequest &request, const TallyLists &lists) {
+  const AwardSheet sheet = BuildAwardSheet(data_.definitions, request.options, lists.places, lists.daily, data_.store,
+                                           request.tally, reports_.HooksFor(StepReport::EveryStatus));
+  AwardSheetResult result;
+  for (const std::string &line : sheet.lines) result.text += Cp932Decode(line) + QLatin1Char('\n');
+  return result;
 }

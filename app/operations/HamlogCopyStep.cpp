@@ -13,7 +13,7 @@ HamlogCopyResult HamlogCopyStep::Run(const HamlogCopyRequest &request) {
       reports_.Warn(text);
   };
   hooks.selectFolder = [this] { return host_.ChooseHamlogFolder(); };
-  hooks.keys = request.keys;
+  hooks.keys = [this] { return host_.HeldKeys(); };
 
   return CopyHamlogFilesCore(static_cast<int>(request.mode), paths, hooks);
 }

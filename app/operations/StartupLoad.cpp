@@ -5,11 +5,23 @@
 #include "AwardFileReload.h"
 #include "Cp932.h"
 #include "HamlogImport.h"
+#include "IniFile.h"
 #include "McsvFile.h"
 #include "ProgressPhase.h"
 #include "QsoList.h"
+#include "SettingsStore.h"
 
-QString StartupLoad::SaveCache(const StartupCacheSave &save, IniFile &settingsFile) {
+CloseSaveResult StartupLoad::SaveAtClose(const CloseSave &save) {
+  IniFile settingsFile(save.paths.settingsFile, IniFile::Reading::Once);
+  CloseSaveResult result;
+  if (const QString failure = SaveCache(save, settingsFile); !failure.isEmpty()) result.failures << failure;
+  if (const QString failure = StoreSettings(settingsFile, save.settings);
+      !failure.isEmpty() && !result.failures.contains(failure))
+    result.failures << failure;
+  return result;
+}
+
+QString StartupLoad::SaveCache(const CloseSave &save, IniFile &settingsFile) {
   if (!resultsLoaded_) return QString();
   DefinitionSheetState &definitions = data_.definitions;
 

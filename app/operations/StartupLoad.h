@@ -1,11 +1,13 @@
 // The start-up load after the copy step, and the window's side of the start-up cache (its
-// restore, save and removal): the cache itself is BootCache.h, without windows. A load
-// takes a request and gives back what the window shows; it reports through the progress
-// panel, the cursor and message boxes meanwhile, and hands the window what it shows before
-// the end (the cache's lists, each table once it is imported).
+// restore, its save at the close together with the settings, its removal): the cache
+// itself is BootCache.h, without windows. A load takes a request and gives back what the
+// window shows; it reports through the progress panel, the cursor and message boxes
+// meanwhile, and hands the window what it shows before the end (the cache's lists, each
+// table once it is imported).
 //
 //   StartupLoadResult result = load.Load({paths, appendMode, awardSymbol}, steps);
 //   window.ShowStartupLoadResult(result);
+//   CloseSaveResult saved = load.SaveAtClose({paths, daily, places, ..., settings});
 #pragma once
 
 #include <QString>
@@ -18,6 +20,7 @@
 #include "BootCache.h"
 #include "HamlogImport.h"
 #include "OperationReports.h"
+#include "Settings.h"
 
 class IniFile;
 class MemTable;
@@ -64,12 +67,20 @@ struct StartupLoadSteps {
   std::function<void()> finishing;
 };
 
-// What the close's save of the cache takes from the window.
-struct StartupCacheSave {
+// What the close saves: the start-up cache's part of the window and the settings, both
+// into the settings file of the paths.
+struct CloseSave {
   StartupPaths paths;
   TextRows daily, places;  // the tally lists as they stand
   QString awardSheet, areaSheet;
   bool appendMode = false;
+  Settings settings;  // as the window holds them
+};
+
+struct CloseSaveResult {
+  // What could not be written ("<file> に書き込めません"), each file once; the close tells
+  // the user in one box.
+  QStringList failures;
 };
 
 // The program's data the load fills and the cache keeps: all of it written.
@@ -91,13 +102,13 @@ class StartupLoad {
   // Fresh copies were made: the cache of the old ones goes, and so do the tables read
   // from them, so that the next load imports both copies again.
   void ForgetOldCopies(const StartupPaths &paths);
-  // The close's save: writes only after a load of this process (before one the window
-  // holds nothing of the cache's logbook, and a good cache would be overwritten by empty
-  // lists) and only what changed since the cache was loaded or saved. Returns what could
-  // not be written ("<file> に書き込めません"), empty when all went well: the close tells
-  // the user once, together with the settings file. The stamps go into `settingsFile`,
-  // the settings file the close saves the settings into next.
-  QString SaveCache(const StartupCacheSave &save, IniFile &settingsFile);
+  // The close's save. The cache is written only after a load of this process (before one
+  // the window holds nothing of the cache's logbook, and a good cache would be
+  // overwritten by empty lists) and only what changed since it was loaded or saved; its
+  // stamps go into the settings file, then the settings. Both work on one reading of the
+  // file (nothing else writes it meanwhile), and a file that cannot be written fails
+  // both but is said once.
+  CloseSaveResult SaveAtClose(const CloseSave &save);
 
   // A load has run.
   bool Done() const { return done_; }
@@ -111,6 +122,9 @@ class StartupLoad {
     BootCacheLoad files;
   };
   CacheRestore BeginCacheRestore(const StartupLoadRequest &request);
+  // The cache into its folder and its stamps into `settingsFile`; what could not be
+  // written, empty when all went well.
+  QString SaveCache(const CloseSave &save, IniFile &settingsFile);
   void FinishCacheRestore(CacheRestore &restore, StartupLoadResult &result);
   // The copies of Turbo HAMLOG's files read into the tables (each only when it changed).
   void ImportHamlogTables(const StartupLoadSteps &steps);

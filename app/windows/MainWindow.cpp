@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "AppCaption.h"
+#include "AreaSheetRun.h"
 #include "AwardFileReload.h"
 #include "AwardSheetRun.h"
 #include "ColourBrowsePage.h"
@@ -27,7 +28,6 @@
 #include "HamlogCopyStep.h"
 #include "HamlogTableImport.h"
 #include "HelpWindow.h"
-#include "IniFile.h"
 #include "InputRules.h"
 #include "JClusterPage.h"
 #include "JClusterPageHandling.h"
@@ -114,9 +114,8 @@ void MainWindow::MakeOperations() {
       static_cast<TallyHost &>(*this), *reports_,
       TallyData{data_.logbook, data_.master, data_.qsos, data_.definitions, data_.jcluster.JClusterPageLines});
   copyStep_ = std::make_unique<HamlogCopyStep>(static_cast<HamlogCopyHost &>(*this), *reports_);
-  // The sheet's steps write the status bar at once, not every tenth text.
-  awardSheetRun_ = std::make_unique<AwardSheetRun>(progress_.Hooks(StepReport::EveryStatus),
-                                                   AwardSheetData{data_.qsos, data_.definitions});
+  awardSheetRun_ = std::make_unique<AwardSheetRun>(*reports_, AwardSheetData{data_.qsos, data_.definitions});
+  areaSheetRun_ = std::make_unique<AreaSheetRun>(AreaSheetRunData{data_.qsos});
   awardFileReload_ = std::make_unique<AwardFileReload>(*reports_, AwardFileReloadData{data_.definitions});
   hamlogTableImport_ =
       std::make_unique<HamlogTableImport>(*reports_, HamlogTableImportData{data_.logbook, data_.master});
@@ -538,25 +537,21 @@ void MainWindow::FormClose() {
                    MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
     return;
   }
-  // The cache's stamps live in the settings file: both saves work on one reading of it
-  // (nothing else writes it meanwhile), a file that cannot be written fails both, and the
-  // user hears of each file once.
-  IniFile settingsFile(SettingsFilePath(), IniFile::Reading::Once);
-  QStringList failures;
-  StartupCacheSave cache;
-  cache.paths = Paths();
-  cache.daily = pages_.dailyTallyPage->RowTexts();
-  cache.places = pages_.tallyByPlacePage->RowTexts();
-  cache.awardSheet = pages_.extractPage->AwardSheetCopy();
-  cache.areaSheet = pages_.extractPage->AreaSheetCopy();
-  cache.appendMode = pages_.filesPage->AppendMode();
-  if (const QString failure = startupLoad_->SaveCache(cache, settingsFile); !failure.isEmpty()) failures << failure;
+  // The cache's stamps live in the settings file: the cache and the settings are saved
+  // together, and the user hears of each file that could not be written once.
+  CloseSave save;
+  save.paths = Paths();
+  save.daily = pages_.dailyTallyPage->RowTexts();
+  save.places = pages_.tallyByPlacePage->RowTexts();
+  save.awardSheet = pages_.extractPage->AwardSheetCopy();
+  save.areaSheet = pages_.extractPage->AreaSheetCopy();
+  save.appendMode = pages_.filesPage->AppendMode();
+  save.settings = SettingsToSave();
+  const CloseSaveResult saved = startupLoad_->SaveAtClose(save);
   ClearPrefectureIndexes(data_.definitions, DefinitionKind::RoadStation);
   ClearPrefectureIndexes(data_.definitions, DefinitionKind::Award);
-  if (const QString failure = WriteSettings(settingsFile); !failure.isEmpty() && !failures.contains(failure))
-    failures << failure;
-  if (!failures.isEmpty())
-    ShowMessageDlg(failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+  if (!saved.failures.isEmpty())
+    ShowMessageDlg(saved.failures.join(QLatin1Char('\n')), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

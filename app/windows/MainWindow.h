@@ -41,6 +41,7 @@ namespace Ui {
 class MainWindow;
 }
 struct AreaSheetInput;
+class AreaSheetRun;
 class AwardFileReload;
 class ColourPageWrite;
 struct ColourPageWriteRequest;
@@ -49,7 +50,6 @@ struct PdfToPageRequest;
 class HamlogTableImport;
 class ReplaceRun;
 class SingleAwardFileWrite;
-class IniFile;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -184,6 +184,8 @@ class MainWindow : public QMainWindow,
   CopyPromptAnswer AskToCopy(const QString &prompt) override;
   // The folder dialog; the chosen folder goes into the settings and the folder edit.
   std::optional<QString> ChooseHamlogFolder() override;
+  // The keyboard as it is.
+  ModifierKeys HeldKeys() override;
 
   // SpcFileHost: the save dialog of an SPC file.
   std::optional<QString> ChooseSpcFile() override;
@@ -274,8 +276,6 @@ class MainWindow : public QMainWindow,
   void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
   // The settings as they are written: the prefecture list's scroll position kept first.
   Settings SettingsToSave();
-  // Every key into `settingsFile`; what could not be written, empty when all went well.
-  QString WriteSettings(IniFile &settingsFile);
   // The constructor's steps: the pages; the one-shot timers and the start button's menu;
   // the operations over the program's data; the progress panel over the window's controls.
   void BuildPages();
@@ -308,8 +308,8 @@ class MainWindow : public QMainWindow,
   void SetPeriodFromShownList(PeriodTarget end);
   // The award / road-station sheet of the last detection: what it reads as it stands now,
   // and the sheet built from it, shown and kept for the start-up cache.
-  AwardSheetRequest CurrentAwardSheetRequest();
-  void ShowBuiltAwardSheet(const AwardSheetRequest &request);
+  AwardSheetRequest CurrentAwardSheetRequest() const;
+  void ShowBuiltAwardSheet(const AwardSheetRequest &request, const TallyLists &lists);
   // The start-up load's result shown (its lists showed as the cache was read): the sheets,
   // the definitions and the pages that follow the loaded data; then the definition files
   // that could not be read.
@@ -350,6 +350,7 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<StartupLoad> startupLoad_;
   std::unique_ptr<TallyOperation> tally_;
   std::unique_ptr<AwardSheetRun> awardSheetRun_;
+  std::unique_ptr<AreaSheetRun> areaSheetRun_;
   std::unique_ptr<AwardFileReload> awardFileReload_;
   std::unique_ptr<HamlogTableImport> hamlogTableImport_;
   std::unique_ptr<ReplaceRun> replaceRun_;

@@ -64,6 +64,8 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
   }
 }
 
+ModifierKeys MainWindow::HeldKeys() { return CurrentModifierKeys(); }
+
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
   QString current = Cp932Decode(data_.paths.HamlogFolder);
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
@@ -148,23 +150,21 @@ AwardSheetOptions MainWindow::CurrentAwardSheetOptions() const {
   return options;
 }
 
-AwardSheetRequest MainWindow::CurrentAwardSheetRequest() {
+AwardSheetRequest MainWindow::CurrentAwardSheetRequest() const {
   AwardSheetRequest request;
-  request.tally = &lastTally_;
+  request.tally = lastTally_;
   request.options = CurrentAwardSheetOptions();
   return request;
 }
 
 bool MainWindow::BuildAwardSheet(const TallyResult &result) {
   AwardSheetRequest request = CurrentAwardSheetRequest();
-  request.tally = &result.record;
+  request.tally = result.record;
   request.tallyStatus = result.Status();
-  request.places = &result.lists.places;
-  request.daily = &result.lists.daily;
-  if (!awardSheetRun_->DetectReferences(request)) return false;
+  if (!awardSheetRun_->DetectReferences(request).ran) return false;
   pages_.filesPage->RefreshDefinitionLists();
   if (data_.qsos.Count() > 0) pages_.qsoDataPage->SelectFirstRow();
-  ShowBuiltAwardSheet(request);
+  ShowBuiltAwardSheet(request, result.lists);
   return true;
 }
 
@@ -175,16 +175,14 @@ void MainWindow::RebuildAwardSheet() {
   WaitCursor hourglass(*reports_);
   // Without a run at hand (the lists may have come from the start-up cache), the lists
   // are read as the pages show them.
-  const TallyItems places = FromReportRows(pages_.tallyByPlacePage->Rows());
-  const TallyItems daily = FromReportRows(pages_.dailyTallyPage->Rows());
-  AwardSheetRequest request = CurrentAwardSheetRequest();
-  request.places = &places;
-  request.daily = &daily;
-  ShowBuiltAwardSheet(request);
+  TallyLists lists;
+  lists.places = FromReportRows(pages_.tallyByPlacePage->Rows());
+  lists.daily = FromReportRows(pages_.dailyTallyPage->Rows());
+  ShowBuiltAwardSheet(CurrentAwardSheetRequest(), lists);
 }
 
-void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request) {
-  const QString text = awardSheetRun_->BuildSheet(request);
+void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request, const TallyLists &lists) {
+  const QString text = awardSheetRun_->BuildSheet(request, lists).text;
   if (sheetWindow_) sheetWindow_->ShowAwardSheet(text);
   pages_.extractPage->SetAwardSheetCopy(text);
 }

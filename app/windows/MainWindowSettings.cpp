@@ -141,15 +141,13 @@ Settings MainWindow::SettingsToSave() {
   return CollectSettings();
 }
 
-QString MainWindow::WriteSettings(IniFile &settingsFile) { return StoreSettings(settingsFile, SettingsToSave()); }
-
 bool MainWindow::SaveSettings() {
   if (ProgramFolderGone()) {
     reports_->ShowError(ProgramFolderGoneText(QStringLiteral("設定（KESTOVA.ini）")));
     return false;
   }
   IniFile settingsFile(SettingsFilePath());
-  const QString failure = WriteSettings(settingsFile);
+  const QString failure = StoreSettings(settingsFile, SettingsToSave());
   if (failure.isEmpty()) return true;
   reports_->ShowError(failure);
   return false;

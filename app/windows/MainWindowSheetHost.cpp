@@ -2,7 +2,7 @@
 // settings of a sheet-line transfer and of the look-ups, the history of the last
 // transfer) and the area sheets it shows there.
 
-#include "AreaSheetRequest.h"
+#include "AreaSheetRun.h"
 #include "ColourBrowsePage.h"
 #include "Cp932.h"
 #include "ExtractPage.h"
@@ -52,8 +52,7 @@ AreaSheetInput MainWindow::CurrentAreaSheetInput() const {
 
 void MainWindow::OpenAreaSheet(const TallyItem &row, bool tallyByPlace) {
   if (!sheetWindow_) return;
-  const AreaSheet sheet = BuildRowAreaSheet(data_.qsos, CurrentAreaSheetInput(), row, tallyByPlace);
-  sheetWindow_->ShowAreaSheet(sheet, PagesFrame());
+  sheetWindow_->ShowAreaSheet(areaSheetRun_->BuildForRow({CurrentAreaSheetInput(), row, tallyByPlace}), PagesFrame());
 }
 
 void MainWindow::OpenAreaSheet(const QStringList &listRow, bool tallyByPlace) {
@@ -72,7 +71,7 @@ void MainWindow::RunRemarksSearch(int row, const QString &rowRemarks, const QStr
   request.myCall = Cp932Encode(pages_.otherPage->MyCall().trimmed());
   request.remarks1 = pages_.extractPage->PlaceCodesInRemarks1();
   request.popupRecNo = popupRecNo;
-  const RemarksAreaSheet result = BuildRemarksAreaSheet(data_.qsos, std::move(request));
+  const RemarksAreaSheet result = areaSheetRun_->BuildForRemarks(request);
   if (result.sheet.built) pages_.colourBrowsePage->SetCallList(result.colourCalls);
   sheetWindow_->ShowAreaSheet(result.sheet, PagesFrame());
 }

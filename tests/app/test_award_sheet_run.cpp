@@ -1,5 +1,5 @@
 // The award / road-station run without a window: a request over a small logbook and
-// the definition files of the award tests, hooks that record what the steps report.
+// the definition files of the award tests, reports that record what the steps report.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -14,10 +14,22 @@
 #include "McsvFile.h"
 #include "QsoFixture.h"
 #include "QsoList.h"
+#include "RecordingReports.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
 
 namespace {
+
+// Reports whose step hooks are the test's, and which note what the run asks of them.
+class HookedReports : public RecordingReports {
+ public:
+  StepHooks HooksFor(StepReport report) override {
+    asked.push_back(report);
+    return hooks;
+  }
+  StepHooks hooks;
+  std::vector<StepReport> asked;
+};
 
 int Worked(const DefinitionStore &store) {
   int worked = 0;
@@ -40,7 +52,6 @@ class AwardSheetRunTest : public ::testing::Test {
     qth_.SetFieldDefs({{"CODE", 'C', 6}, {"QTH", 'C', 40}});
     qth_.CreateDataSet();
     qth_.AppendRecord({QStringLiteral("3101"), QString::fromUtf8("岡山市")});
-    request_.tally = &tally_;
     request_.options.list.awardSymbol = "PK";
     request_.options.notOperated.roadStations = true;
     request_.options.periodFrom = QDate(2024, 1, 1);
@@ -65,8 +76,7 @@ class AwardSheetRunTest : public ::testing::Test {
     inputs.roadStationLines = definitions_.roadStations.lines;
     inputs.today = tally_.TallyTime.date();
     RunTallyLists(store_, inputs, tally_, lists_);
-    request_.places = &lists_.places;
-    request_.daily = &lists_.daily;
+    request_.tally = tally_;
   }
 
   QTemporaryDir dir_;
@@ -75,41 +85,34 @@ class AwardSheetRunTest : public ::testing::Test {
   QsoList store_{nullptr};
   TallyRunState tally_;
   TallyLists lists_;
-  StepHooks hooks_;
+  HookedReports reports_;
   AwardSheetRequest request_;
   AwardSheetData Data() { return {store_, definitions_}; }
 };
 
 // Whether the run is due decides whether anything changes: QSO rows, or a
-// not-yet-operated choice without rows; neither, or no tally to read, changes nothing.
+// not-yet-operated choice without rows; neither changes nothing.
 TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
   struct Case {
     const char *name;
     bool rows;
     const char *notOperatedEdit;  // "未運用地を集計に追加" with this pattern, or off
-    bool withTally;
     bool due;
     int workedParks;
   };
   const Case cases[] = {
-      {"QSO rows", true, nullptr, true, true, 1},
-      {"no rows, not-yet-operated places", false, "31*", true, true, 0},
-      {"no rows, no choice", false, nullptr, true, false, 0},
-      {"no tally", true, nullptr, false, false, 0},
+      {"QSO rows", true, nullptr, true, 1},
+      {"no rows, not-yet-operated places", false, "31*", true, 0},
+      {"no rows, no choice", false, nullptr, false, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     request_.options.notOperated.byEdit = c.notOperatedEdit != nullptr;
     request_.options.notOperated.prefecturePattern = c.notOperatedEdit ? c.notOperatedEdit : "";
     Tally(!c.rows);
-    AwardSheetRequest request = request_;
-    if (!c.withTally) request.tally = nullptr;
-    AwardSheetRun run(hooks_, Data());
-    EXPECT_EQ(run.DetectReferences(request), c.due);
+    AwardSheetRun run(reports_, Data());
+    EXPECT_EQ(run.DetectReferences(request_).ran, c.due);
     EXPECT_EQ(Worked(definitions_.awards), c.workedParks);
-    if (!c.withTally) {
-      EXPECT_TRUE(run.BuildSheet(request).isEmpty());
-    }
   }
 }
 
@@ -118,12 +121,12 @@ TEST_F(AwardSheetRunTest, RunsOnlyWhenDue) {
 // "\n" (the sheet window's line ends, not the file's CR LF).
 TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   Tally(false);
-  AwardSheetRun run(hooks_, Data());
-  ASSERT_TRUE(run.DetectReferences(request_));
+  AwardSheetRun run(reports_, Data());
+  ASSERT_TRUE(run.DetectReferences(request_).ran);
   EXPECT_EQ(Worked(definitions_.awards), 1);
   EXPECT_EQ(Worked(definitions_.roadStations), 1);
 
-  const QString text = run.BuildSheet(request_);
+  const QString text = run.BuildSheet(request_, lists_).text;
   const QStringList lines = text.split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("アワード／道の駅 集計表    対象期間 2024/01/01 ～ 2024/12/31")))
@@ -135,9 +138,9 @@ TEST_F(AwardSheetRunTest, SheetTextOfARunWithQsos) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n")));
 }
 
-// The passes show their own texts while they detect; the status bar ends with the
-// tally's closing text, whether the passes had references to report or nothing to
-// look at.
+// The passes show their own texts while they detect, each at once; the status bar ends
+// with the tally's closing text, whether the passes had references to report or nothing
+// to look at.
 TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
   struct Case {
     const char *name;
@@ -157,13 +160,14 @@ TEST_F(AwardSheetRunTest, StatusEndsWithTheTallyText) {
     // The status bar as the program has it: the tally's text first, every text shown
     // at once, the text shown readable.
     std::vector<std::string> shown{closing};
-    StepHooks hooks = hooks_;
-    hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
-    hooks.currentStatus = [&shown] { return shown.back(); };
+    HookedReports reports;
+    reports.hooks.status = [&shown](const std::string &text) { shown.push_back(text); };
+    reports.hooks.currentStatus = [&shown] { return shown.back(); };
     AwardSheetRequest request = request_;
     request.tallyStatus = Cp932Decode(closing);
-    AwardSheetRun run(hooks, Data());
-    ASSERT_TRUE(run.DetectReferences(request));
+    AwardSheetRun run(reports, Data());
+    ASSERT_TRUE(run.DetectReferences(request).ran);
+    EXPECT_EQ(reports.asked, std::vector<StepReport>{StepReport::EveryStatus});
     const auto detecting = std::count_if(shown.begin(), shown.end(), [](const std::string &text) {
       return Cp932Decode(text).startsWith(QStringLiteral(" 検索中..."));
     });

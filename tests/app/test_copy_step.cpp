@@ -27,11 +27,13 @@ class RecordingCopyHost : public HamlogCopyHost {
     ++folderDialogs;
     return chosenFolder;
   }
+  ModifierKeys HeldKeys() override { return held; }
 
   CopyPromptAnswer answer = CopyPromptAnswer::Yes;
   std::optional<QString> chosenFolder;
   std::vector<QString> prompts;
   int folderDialogs = 0;
+  ModifierKeys held = {.shift = false, .ctrl = true};
 };
 
 class CopyStepTest : public ::testing::Test {
@@ -41,11 +43,6 @@ class CopyStepTest : public ::testing::Test {
     request_.paths.dataFolder = root_.filePath("KESTOVA_DATA");
     request_.paths.hamlogFolder = root_.filePath("HAMLOGW") + "/";
     request_.paths.roadStationFile = kRoad;
-    request_.keys = [] {
-      ModifierKeys keys;
-      keys.ctrl = true;
-      return keys;
-    };
     QDir().mkpath(request_.paths.dataFolder);
     QDir().mkpath(request_.paths.hamlogFolder);
   }

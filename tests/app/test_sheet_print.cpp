@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "AreaSheetRequest.h"
+#include "AreaSheetRun.h"
 #include "EventWait.h"
 #include "ListModels.h"
 #include "SettingsStore.h"

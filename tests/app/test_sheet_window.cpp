@@ -20,7 +20,7 @@
 #include <QWheelEvent>
 
 #include "AreaSheet.h"
-#include "AreaSheetRequest.h"
+#include "AreaSheetRun.h"
 #include "Cp932.h"
 #include "DrawingSuspended.h"
 #include "EventWait.h"

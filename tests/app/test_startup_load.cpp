@@ -13,6 +13,7 @@
 #include "LogTableFixture.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
+#include "SettingsStore.h"
 #include "StartupLoad.h"
 
 namespace {
@@ -36,11 +37,11 @@ class StartupLoadTest : public ::testing::Test {
   }
   void TearDown() override { SetProgramFolder(QString()); }
   StartupData Data() { return {store_, logTable_, masterTable_, definitions_}; }
-  // The close's save of `save`, its stamps into the settings file of the paths.
-  QString SaveCache(StartupLoad &load, StartupCacheSave save = {}) {
+  // The close's save of `save`, its stamps and the settings into the settings file of the
+  // paths; what could not be written, one line a file.
+  QString SaveCache(StartupLoad &load, CloseSave save = {}) {
     save.paths = request_.paths;
-    IniFile settings(request_.paths.settingsFile);
-    return load.SaveCache(save, settings);
+    return load.SaveAtClose(save).failures.join(QLatin1Char('\n'));
   }
   bool CacheFilesWritten() const {
     return !QDir(request_.paths.bootFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
@@ -85,7 +86,7 @@ TEST_F(StartupLoadTest, FirstLoadReadsTheDefinitionFiles) {
 // What a close saves comes back at the next start: the tally lists, the sheets, the
 // append mode; the logbook table from the cache, not imported again into an empty one.
 TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
-  StartupCacheSave saved;
+  CloseSave saved;
   int logRows = 0;
   request_.awardSymbol = QStringLiteral("PK");
   {
@@ -170,10 +171,34 @@ TEST_F(StartupLoadTest, FailuresComeBackWithTheResult) {
   // The boot folder is a file: nothing can be written into it.
   QDir(request_.paths.bootFolder).removeRecursively();
   ASSERT_TRUE(WriteBytes(request_.paths.bootFolder, "not a folder"));
-  StartupCacheSave save;
+  CloseSave save;
   save.daily = TextRows({{"2024/05/03", "1"}});
   const QString failure = SaveCache(load, save);
   EXPECT_TRUE(failure.endsWith(QStringLiteral(" に書き込めません"))) << failure.toStdString();
+  EXPECT_FALSE(failure.contains(QLatin1Char('\n'))) << failure.toStdString();
+}
+
+// The close's save puts the cache's stamps and the settings into one file; a settings
+// file that cannot be written fails both and is said once, and the next close with the
+// file back writes both.
+TEST_F(StartupLoadTest, TheCloseSavesTheCacheAndTheSettingsIntoOneFile) {
+  StartupLoad load(reports_, Data());
+  load.Load(request_);
+  CloseSave save;
+  save.daily = TextRows({{"2024/05/03", "1"}});
+  save.settings.myInfo.myCall = QStringLiteral("JA4XYZ");
+  const QString ini = request_.paths.settingsFile;
+
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file goes
+  const QString failure = SaveCache(load, save);
+  EXPECT_EQ(failure, QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(ini)));
+
+  ASSERT_TRUE(QDir(ini).removeRecursively());
+  EXPECT_TRUE(SaveCache(load, save).isEmpty());
+  const IniFile written(ini);
+  EXPECT_TRUE(written.SectionExists(QStringLiteral("DumpFiles")));
+  EXPECT_EQ(ReadSettingsFile(ini, Settings{}).myInfo.myCall, QStringLiteral("JA4XYZ"));
+  EXPECT_TRUE(CacheFilesWritten());
 }
 
 // A step that throws ends the load without leaving the hourglass or the panel up (the

@@ -2,8 +2,12 @@
 // place, SHIFT + double click, the "計" row for all QSOs) and of the Remarks search of a
 // QSO row: the area tally over the QSO store with what the main window reads for it
 // (AreaSheetInput: the six user-mode edits of the extraction page, the ranking limit of
-// ComboBox1, the J-Cluster mode of the last tally). The window shows the sheet it gets
-// back in the sheet window.
+// ComboBox1, the J-Cluster mode of the last tally). The tally is sheets/ (AreaTally.h);
+// the window shows the sheet it gets back in the sheet window. It reports nothing: a
+// sheet is built between two events.
+//
+//   AreaSheetRun area({store});
+//   sheetWindow.ShowAreaSheet(area.BuildForRow({input, row, tallyByPlace}), frame);
 #pragma once
 
 #include <QString>
@@ -13,13 +17,22 @@
 #include "AreaSheet.h"
 #include "AreaTally.h"
 #include "RemarksSearch.h"
+#include "TallyItem.h"
 
 class QsoList;
-struct TallyItem;
+
+// The program's data the sheets read: the QSO rows (const).
+struct AreaSheetRunData {
+  const QsoList &store;
+};
 
 // The area sheet of a row of the daily tally (tallyByPlace false: that day) or of the
 // tally by place (every day). The totals row "計" tallies every QSO row ("KESTOVA [ TOTAL ]").
-AreaSheet BuildRowAreaSheet(const QsoList &store, AreaSheetInput input, const TallyItem &row, bool tallyByPlace);
+struct RowAreaRequest {
+  AreaSheetInput input;
+  TallyItem row;
+  bool tallyByPlace = false;
+};
 
 // "( &G ) 現在行のﾚｺｰﾄﾞ番号以降の同一Remarks ｴﾘｱ別集計(+色分け)" of the QSO list once the
 // search dialog has been answered.
@@ -35,6 +48,16 @@ struct RemarksAreaSheet {
   AreaSheet sheet;
   QStringList colourCalls;  // the call signs of a built sheet, sorted: the colour browser's list
 };
-// The area tally of the QSOs from the row's record number on whose Remarks equal the text
-// (contain it, when the user edited it).
-RemarksAreaSheet BuildRemarksAreaSheet(const QsoList &store, RemarksAreaRequest request);
+
+class AreaSheetRun {
+ public:
+  explicit AreaSheetRun(AreaSheetRunData data) : data_(data) {}
+
+  AreaSheet BuildForRow(const RowAreaRequest &request) const;
+  // The area tally of the QSOs from the row's record number on whose Remarks equal the
+  // text (contain it, when the user edited it).
+  RemarksAreaSheet BuildForRemarks(const RemarksAreaRequest &request) const;
+
+ private:
+  AreaSheetRunData data_;
+};
