@@ -69,6 +69,13 @@ struct AwardLoadResult : DefinitionLoadResult {
 AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path, const std::string &symbol,
                                      const StepHooks &hooks = {}, bool reloadActive = false);
 
+// "更新" of the award group: the award file read again, as the settings name it (full
+// path), for the award symbol as typed.
+struct AwardFileReloadRequest {
+  QString awardFile;
+  QString awardSymbol;
+};
+
 // The symbol a single-award file names ("KESTOVA_PK_parks.mcsv" gives "PK",
 // "KESTOVA_P_parks.mcsv" gives "P"); empty when the name does not begin "KESTOVA_".
 std::string SymbolOfSingleAwardName(const QString &fileName);

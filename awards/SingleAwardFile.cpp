@@ -15,9 +15,19 @@ QString SingleAwardFilePath(const QString &awardPath, const std::string &symbol)
                              info.fileName());
 }
 
+SingleAwardFileRequest SingleAwardFileRequestFor(const QString &awardPath, const std::string &symbol) {
+  return {awardPath, symbol, SingleAwardFilePath(awardPath, symbol)};
+}
+
 SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::string &symbol) {
+  return WriteSingleAwardFile(SingleAwardFileRequestFor(awardPath, symbol));
+}
+
+SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
+  const QString &awardPath = request.awardFile;
+  const std::string &symbol = request.awardSymbol;
   SingleAwardWrite result;
-  result.path = SingleAwardFilePath(awardPath, symbol);
+  result.path = request.target;
   const QString shown = QDir::toNativeSeparators(result.path);
   const auto fail = [&](const QString &format, const QString &name) {
     result.message = format.arg(name);

@@ -15,9 +15,21 @@ struct SingleAwardWrite {
   QString message;  // the error text for the message dialog when !ok
 };
 
+// "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the award file as the settings name it, the
+// symbol (trimmed, Shift-JIS) and the single-award file its lines go into, which
+// SingleAwardFileRequestFor works out once for the question and the write.
+struct SingleAwardFileRequest {
+  QString awardFile;
+  std::string awardSymbol;
+  QString target;
+};
+SingleAwardFileRequest SingleAwardFileRequestFor(const QString &awardPath, const std::string &symbol);
+
 // Reads the award file that is set now (not the lines of an earlier load), keeps its
 // lines of the symbol as a load does, and writes the header "アワード,名称,Code,所在地",
-// the lines and one more CR LF into the single-award file. The file is written to a
+// the lines and one more CR LF into the request's target. The file is written to a
 // temporary file that then replaces it, so an existing file is never cut short by a
 // failed write. Whether an existing file may be replaced is the caller's question.
+SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request);
+// The same into the file SingleAwardFilePath names.
 SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::string &symbol);

@@ -22,11 +22,6 @@ struct AwardFileReloadData {
   DefinitionSheetState &definitions;
 };
 
-struct AwardFileReloadRequest {
-  QString awardFile;    // full path, as the settings name it
-  QString awardSymbol;  // "ｱﾜｰﾄﾞ記号" as typed
-};
-
 // What a read of the award file tells "ﾌｧｲﾙ設定", the reload's and the start-up load's
 // alike: the symbol the file names, when it was read, and whether "単一ｱﾜｰﾄﾞ..." may be
 // used, when the read decides it.

@@ -4,7 +4,7 @@ SingleAwardWrite SingleAwardFileWrite::Run(const SingleAwardFileRequest &request
   SingleAwardWrite written;
   {
     WaitCursor writing(reports_);
-    written = WriteSingleAwardFile(request.awardFile, request.awardSymbol);
+    written = WriteSingleAwardFile(request);
   }
   if (!written.ok) reports_.ShowError(written.message);
   return written;

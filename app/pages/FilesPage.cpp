@@ -105,7 +105,7 @@ void FilesPage::browseAwardFileClicked() {
   ShowAwardFile();
 }
 
-void FilesPage::readAwardFileAgainClicked() { emit awardFileReloadRequested(); }
+void FilesPage::readAwardFileAgainClicked() { emit awardFileReloadRequested({AwardPath(), AwardSymbol()}); }
 
 void FilesPage::ShowAwardFileRead(const std::optional<QString> &symbol, const std::optional<bool> &singleAwardAllowed) {
   if (symbol) ui_->Edit_PK_0->setText(*symbol);
@@ -113,14 +113,13 @@ void FilesPage::ShowAwardFileRead(const std::optional<QString> &symbol, const st
 }
 
 void FilesPage::writeSingleAwardFileClicked() {
-  const QString awardPath = AwardPath();
-  const std::string symbol = Cp932Encode(ui_->Edit_PK_0->text().trimmed());
-  const QString target = SingleAwardFilePath(awardPath, symbol);
-  if (QFileInfo::exists(target) &&
+  const SingleAwardFileRequest request =
+      SingleAwardFileRequestFor(AwardPath(), Cp932Encode(ui_->Edit_PK_0->text().trimmed()));
+  if (QFileInfo::exists(request.target) &&
       ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
                      mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
     return;
-  emit singleAwardFileRequested();
+  emit singleAwardFileRequested(request);
 }
 
 void FilesPage::ShowSingleAwardFileWritten(const QString &path) {

@@ -13,8 +13,10 @@
 
 #include "AppPaths.h"
 #include "AwardState.h"
+#include "McsvFile.h"
 #include "SettingsTransfer.h"
 #include "SheetTransfer.h"
+#include "SingleAwardFile.h"
 #include "TransferTargets.h"
 
 namespace Ui {
@@ -88,9 +90,9 @@ class FilesPage : public QWidget, public SettingsPart {
   void awardFileChosen(const QString &path);
   // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the lines of the award symbol as typed into a
   // file of their own beside the award file (the user said yes to overwriting one).
-  void singleAwardFileRequested();
+  void singleAwardFileRequested(const SingleAwardFileRequest &request);
   // "更新" of the award group: read the award file again with the symbol as typed.
-  void awardFileReloadRequested();
+  void awardFileReloadRequested(const AwardFileReloadRequest &request);
   // A header click of a definition list: sort it by that column.
   void definitionListSortRequested(DefinitionKind kind, int column);
 

@@ -328,7 +328,7 @@ void QsoDataPage::setReplaceTextClicked() {
 void QsoDataPage::replaceClicked() {
   if (!replaceEnabled_) return;
   SetReplaceEnabled(false);
-  emit replaceRequested();
+  emit replaceRequested(ReplaceAsked());
 }
 
 ReplaceRequest QsoDataPage::ReplaceAsked() const {

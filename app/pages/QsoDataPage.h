@@ -65,8 +65,6 @@ class QsoDataPage : public QWidget {
   // The rows of a run are in the store: the replace marks, the first row and the
   // replace controls follow them; `status` is the run's status so far.
   void ShowTallyRows(const QString &status, bool hasRows, bool jcluster);
-  // What "置換" asks for, as the panel stands.
-  ReplaceRequest ReplaceAsked() const;
   // The replace ran (or was refused or cancelled): the list shows the rows as they are.
   void ShowReplacedRows();
   // The status bar the page reads and writes (none: it shows nothing).
@@ -134,14 +132,16 @@ class QsoDataPage : public QWidget {
   void recordRangeSwitched(bool on);
   void recordRangeStartChosen(const QString &start);
   void recordRangeEndChosen(const QString &end);
-  // "置換": the marked rows to get the new text (ReplaceAsked); "置換" is off meanwhile.
-  void replaceRequested();
+  // "置換": the marked rows to get the new text as the panel asks; "置換" is off meanwhile.
+  void replaceRequested(const ReplaceRequest &request);
 
  private:
   // The replace options as the settings pages and the extraction page chose them; with
   // "末尾を切り捨てる" as the panel offers and checks it.
   ReplaceOptions Options() const;
   ReplaceOptions ChosenOptions() const;
+  // What "置換" asks for, as the panel stands.
+  ReplaceRequest ReplaceAsked() const;
   // The replace targets marked, with `status` before the count in the status bar.
   void MarkReplaceTargets(const QString &status);
   void EnableReplaceControls(bool enable, const QString &status);

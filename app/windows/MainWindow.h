@@ -43,6 +43,7 @@ class MainWindow;
 struct AreaSheetInput;
 class AreaSheetRun;
 class AwardFileReload;
+struct AwardFileReloadRequest;
 class ColourPageWrite;
 struct ColourPageWriteRequest;
 class PdfToPageConversion;
@@ -50,6 +51,8 @@ struct PdfToPageRequest;
 class HamlogTableImport;
 class ReplaceRun;
 class SingleAwardFileWrite;
+struct SingleAwardFileRequest;
+struct ReplaceRequest;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -219,17 +222,17 @@ class MainWindow : public QMainWindow,
   bool TallyMayStart() const;
   // "更新" of the award group on "ﾌｧｲﾙ設定": the award file read again, the page and the
   // lists that show the definitions after it.
-  void ReloadAwardFile();
+  void ReloadAwardFile(const AwardFileReloadRequest &request);
   // A header click of a definition list: the list sorted by that column.
   void SortDefinitionList(DefinitionKind kind, int column);
   // "hdbてすと" / "mstてすと" of the DB monitor: the copy imported, its list shown.
   void ImportHamlogTable(HamlogImportMode table);
   // "置換" of the QSO list: the marked rows replaced as its panel asks.
-  void ReplaceInQsoList();
+  void ReplaceInQsoList(const ReplaceRequest &request);
   // The SPC file of the call signs the pick-up on " 設定 " found.
   void WritePickedCallsSpcFile(const QStringList &calls);
   // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the file written and made the award file.
-  void WriteSingleAwardFile();
+  void WriteSingleAwardFile(const SingleAwardFileRequest &request);
   // The clipboard colour editor's page written and shown in the colour browser.
   void WriteColourPage(const ColourPageWriteRequest &request);
   // "WordでPDF-HTML変換": the colour browser's PDF made a page and shown; the button is

@@ -187,9 +187,8 @@ void MainWindow::ShowBuiltAwardSheet(const AwardSheetRequest &request, const Tal
   pages_.extractPage->SetAwardSheetCopy(text);
 }
 
-void MainWindow::ReloadAwardFile() {
-  const AwardFileReloadResult result =
-      awardFileReload_->Run({Cp932Decode(data_.paths.AwardFile), pages_.filesPage->AwardSymbol()});
+void MainWindow::ReloadAwardFile(const AwardFileReloadRequest &request) {
+  const AwardFileReloadResult result = awardFileReload_->Run(request);
   pages_.filesPage->ShowAwardFileRead(result.awardSymbol, result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
   pages_.mcsvSourcePage->ShowDefinitionLines(data_.definitions);
@@ -209,8 +208,8 @@ void MainWindow::ImportHamlogTable(HamlogImportMode table) {
   pages_.dbMonitorPage->ShowLoadedTable(table);
 }
 
-void MainWindow::ReplaceInQsoList() {
-  replaceRun_->Run(pages_.qsoDataPage->ReplaceAsked(), {.walked = [this] { pages_.qsoDataPage->ShowReplacedRows(); }});
+void MainWindow::ReplaceInQsoList(const ReplaceRequest &request) {
+  replaceRun_->Run(request, {.walked = [this] { pages_.qsoDataPage->ShowReplacedRows(); }});
 }
 
 void MainWindow::WritePickedCallsSpcFile(const QStringList &calls) {
@@ -221,9 +220,8 @@ void MainWindow::WritePickedCallsSpcFile(const QStringList &calls) {
   spcFileWrite_->Run(request);
 }
 
-void MainWindow::WriteSingleAwardFile() {
-  const SingleAwardWrite written = singleAwardFileWrite_->Run(
-      {Cp932Decode(data_.paths.AwardFile), Cp932Encode(pages_.filesPage->AwardSymbol().trimmed())});
+void MainWindow::WriteSingleAwardFile(const SingleAwardFileRequest &request) {
+  const SingleAwardWrite written = singleAwardFileWrite_->Run(request);
   if (!written.ok) return;
   data_.paths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
   pages_.filesPage->ShowSingleAwardFileWritten(written.path);

@@ -367,25 +367,28 @@ TEST(SpcFileWrite, WritesWhatItIsAskedAndSaysWhatItCouldNot) {
 // ---- the single-award file ------------------------------------------------------------
 
 // Written; a file that cannot be written (a folder in its place) is said once and
-// written by the next try.
+// written by the next try; the file goes where the request says, as the page worked it
+// out for its question.
 TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString award = dir.filePath("parks.mcsv");
   ASSERT_TRUE(WriteBytes(award, AwardFileBytes()));
+  const SingleAwardFileRequest request = SingleAwardFileRequestFor(award, "PK");
   const QString target = SingleAwardFilePath(award, "PK");
+  ASSERT_EQ(request.target, target);
   RecordingReports reports;
   SingleAwardFileWrite write(reports);
 
   ASSERT_TRUE(QDir().mkpath(target));
-  SingleAwardWrite written = write.Run({award, "PK"});
+  SingleAwardWrite written = write.Run(request);
   EXPECT_FALSE(written.ok);
   ASSERT_EQ(reports.errors.size(), 1u);
   EXPECT_EQ(reports.errors[0], written.message);
   EXPECT_EQ(reports.busy, 0);
 
   ASSERT_TRUE(QDir(target).removeRecursively());
-  written = write.Run({award, "PK"});
+  written = write.Run(request);
   EXPECT_TRUE(written.ok);
   EXPECT_EQ(QFileInfo(written.path), QFileInfo(target));
   QFile file(target);
@@ -393,6 +396,13 @@ TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
   EXPECT_TRUE(file.readAll().contains("PK-"));
   EXPECT_EQ(reports.errors.size(), 1u);
   EXPECT_EQ(reports.busy, 0);
+
+  SingleAwardFileRequest elsewhere = request;
+  elsewhere.target = dir.filePath("chosen.mcsv");
+  written = write.Run(elsewhere);
+  EXPECT_TRUE(written.ok);
+  EXPECT_EQ(written.path, elsewhere.target);
+  EXPECT_TRUE(QFileInfo(elsewhere.target).isFile());
 }
 
 // ---- the clipboard editor's colour page ---------------------------------------------------
