@@ -1,15 +1,17 @@
 // "置換" of the QSO list's replace panel: the marked rows get the new text, in the QSO
 // store only. The logbook file is backed up once per imported logbook before the first
-// change, the user is asked before the rows are walked (OK / Cancel, where the request
-// says), and what the run did is said in the status bar, with a warning box after the
-// list shows the rows when some could not be replaced. The decisions are RunReplace's
-// (logbook/QsoReplace.h).
+// change (whoever imported it: the start-up load, its cache or the DB monitor), the user
+// is asked before the rows are walked (OK / Cancel, where the request says), and what the
+// run did is said in the status bar, with a warning box after the list shows the rows
+// when some could not be replaced. The decisions are RunReplace's (logbook/QsoReplace.h).
 //
 //   ReplaceRun replace(reports, {store, logbook});
 //   replace.Run(request, {.walked = [&] { qsoDataPage.ShowReplacedRows(); }});
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "OperationReports.h"
 #include "QsoReplace.h"
@@ -17,8 +19,8 @@
 class MemTable;
 class QsoList;
 
-// The program's data the run reads (the logbook's field lengths, const) and writes (the
-// QSO rows).
+// The program's data the run reads (the logbook: its field lengths, and which import it
+// holds; const) and writes (the QSO rows).
 struct ReplaceRunData {
   QsoList &store;
   const MemTable &logbook;
@@ -34,11 +36,11 @@ class ReplaceRun {
  public:
   ReplaceRun(OperationReports &reports, ReplaceRunData data) : reports_(reports), data_(data) {}
   ReplaceRunResult Run(const ReplaceRequest &request, const ReplaceRunSteps &steps = {});
-  // A logbook was imported: the next run backs it up again before its first change.
-  void LogbookLoaded() { backupDone_ = false; }
 
  private:
   OperationReports &reports_;
   ReplaceRunData data_;
-  bool backupDone_ = false;  // the logbook was backed up since it was imported
+  // The logbook's revision when its file was backed up: any import (or a cache's load)
+  // changes it, so the next run backs up the file it came from; the tally only reads it.
+  std::optional<uint64_t> backedUpRevision_;
 };

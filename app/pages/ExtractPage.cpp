@@ -24,7 +24,7 @@ void PaintEdit(QLineEdit *edit, bool enabled) {
 ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::ExtractPage>()) {
   SetUpScrollablePage(this, *ui_);
   Ui::ExtractPage &u = *ui_;
-  connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::allKindsClicked);
+  connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::EnableKindConditions);
   connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::allBandsClicked);
   connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::allModesClicked);
   connect(u.Button4, &QPushButton::clicked, this, &ExtractPage::bandsOnClicked);
@@ -123,7 +123,7 @@ void ExtractPage::SetJClusterMode(bool on) {
   for (QWidget *w : logbookConditions) w->setVisible(!on);
 }
 
-void ExtractPage::allKindsClicked() {
+void ExtractPage::EnableKindConditions() {
   Ui::ExtractPage &u = *ui_;
   const bool enabled = !u.CheckBox36->isChecked();
   for (QWidget *w : {static_cast<QWidget *>(u.CheckBox10), static_cast<QWidget *>(u.CheckBox8),

@@ -78,7 +78,9 @@ class ExtractPage : public QWidget, public SettingsPart {
   // columns are hidden while it is on, and all shown again when it goes off.
   void SetJClusterMode(bool on);
 
-  void allKindsClicked();     // all code kinds
+  // The code kinds' boxes and words usable only while "全て" (CheckBox36) is off: as it
+  // changes, and after the start-up load.
+  void EnableKindConditions();
   void allBandsClicked();     // all bands
   void allModesClicked();     // all modes
   void bandsOnClicked();      // bands "一括ｵﾝ"

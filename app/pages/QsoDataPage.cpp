@@ -121,7 +121,7 @@ QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
   connect(u.Edit4, &QLineEdit::textChanged, this, &QsoDataPage::replaceNewTextChanged);
   connect(u.Button3, &QPushButton::clicked, this, &QsoDataPage::setReplaceTextClicked);
   connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::replaceClicked);
-  connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::clearReplaceClicked);
+  connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::ClearReplacePanel);
   connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::unmarkAllClicked);
   connect(u.CheckBox47, &QCheckBox::clicked, this, &QsoDataPage::cutTailClicked);
   u.Edit2->setMaxLength(54);
@@ -131,7 +131,6 @@ QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
 QsoDataPage::~QsoDataPage() = default;
 
 int QsoDataPage::SelectedRow() const { return ::SelectedRow(ui_->ListView2); }
-QsoList &QsoDataPage::Store() const { return store_; }
 int QsoDataPage::ItemCount() const { return qsoModel_->ItemCount(); }
 void QsoDataPage::ShowRowCount(int count) { qsoModel_->SetItemCount(count); }
 void QsoDataPage::ShowRowInView(int row) { ::ShowRowInView(ui_->ListView2, row); }
@@ -351,7 +350,7 @@ void QsoDataPage::SetReplaceEnabled(bool enabled) {
   ui_->Button2->setEnabled(enabled);
 }
 
-void QsoDataPage::clearReplaceClicked() {
+void QsoDataPage::ClearReplacePanel() {
   Ui::QsoDataPage &u = *ui_;
   u.Edit4->clear();
   u.Edit2->clear();

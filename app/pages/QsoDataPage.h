@@ -41,6 +41,9 @@ class QsoDataPage : public QWidget {
   void FitColumnsToCells();
   // The replace panel Panel4; "置換文字列ｾｯﾄ" (Button3) follows whether there are rows.
   void SetReplacePanelShown(bool shown);
+  // "ｸﾘｱ" (Button9), also as a tally starts and as J-Cluster mode is switched: both texts
+  // emptied; while "置換文字列ｾｯﾄ" is off, every mark and award key of the rows cleared.
+  void ClearReplacePanel();
   void EnableReplaceTextSet(bool enable);
   // The edits of the replace panel for the edit menus: the old text (Edit2) and the new
   // text (Edit4).
@@ -77,8 +80,7 @@ class QsoDataPage : public QWidget {
   const QString &RemarksSearchText() const { return remarksSearchText_; }
 
   int SelectedRow() const;
-  // The QSO store the list shows, the list's model and its item count.
-  QsoList &Store() const;
+  // The list's model and its item count.
   QsoListModel &Model() const { return *qsoModel_; }
   int ItemCount() const;
   // The list shows `count` rows of the store (after the store was filled in bulk).
@@ -114,7 +116,6 @@ class QsoDataPage : public QWidget {
   void replaceNewTextChanged();  // "置換" follows the new text
   void setReplaceTextClicked();  // "置換文字列ｾｯﾄ": the selected row's text into both edits
   void replaceClicked();         // "置換": the marked rows get the new text (this list only)
-  void clearReplaceClicked();    // "ｸﾘｱ"
   void unmarkAllClicked();       // "全選択解除"
   void cutTailClicked();
   void UpdateReformatTargetLabel();

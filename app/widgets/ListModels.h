@@ -145,8 +145,8 @@ class QsoListModel : public VirtualListModel, public QsoListView {
   explicit QsoListModel(QsoList &store, QObject *parent = nullptr);
   ~QsoListModel() override;
 
-  // The store shown.
-  QsoList &Store() const { return store_; }
+  // The store shown, to read.
+  const QsoList &Store() const { return store_; }
 
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   // Text of list column 0-18 of a row: from the cache when the row is in it, else

@@ -368,7 +368,7 @@ void MainWindow::saveSettingsClicked() {
 void MainWindow::jClusterModeClicked() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
-  pages_.qsoDataPage->clearReplaceClicked();
+  pages_.qsoDataPage->ClearReplacePanel();
   pages_.qsoDataPage->SetJClusterMode(u.CheckBox48->isChecked());
   if (u.CheckBox48->isChecked()) {
     SetStartEnabled(false);

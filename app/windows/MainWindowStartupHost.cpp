@@ -12,7 +12,6 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "QsoDataPage.h"
-#include "ReplaceRun.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
 #include "TallyListPage.h"
@@ -55,13 +54,12 @@ void MainWindow::ShowStartupLoadResult(const StartupLoadResult &result) {
   pages_.filesPage->ShowAwardFileRead(result.awardSymbol, result.singleAwardAllowed);
   pages_.filesPage->RefreshDefinitionLists();
   pages_.mcsvSourcePage->ShowDefinitionLines(data_.definitions);
-  pages_.extractPage->allKindsClicked();
+  pages_.extractPage->EnableKindConditions();
   pages_.qsoDataPage->UpdateReformatTargetLabel();
   pages_.qsoDataPage->LayoutReplacePanel();
 
   lastTallyStatus_.clear();
   pages_.qsoDataPage->SetLastTally(lastTallyStatus_, lastTally_.JClusterMode);
-  replaceRun_->LogbookLoaded();
   ui_->StatusBar1->clearMessage();
   ui_->Button29->setEnabled(result.SheetsKept());
   if (result.SheetsKept() && sheetWindow_) sheetWindow_->RestoreSheets(result.awardSheet, result.areaSheet);

@@ -80,7 +80,7 @@ void MainWindow::BeginRun(const TallyRequest &request) {
     returnPage_ = pages->currentWidget();
   u.Button29->setEnabled(false);
   if (!request.jclusterMode) {
-    pages_.qsoDataPage->clearReplaceClicked();
+    pages_.qsoDataPage->ClearReplacePanel();
     ClearTallyLists();
   }
   SetStartEnabled(false);

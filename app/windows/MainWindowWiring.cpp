@@ -54,8 +54,8 @@ WebLookupMode WebLookupModeOf(ListLookup kind) {
 // shown list has rows), the pick-up strip of the extraction page.
 void MainWindow::ConnectResultLists() {
   Ui::MainWindow &u = *ui_;
-  auto *jumps =
-      new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage, this);
+  auto *jumps = new ResultListJumps(u.PageControl1, pages_.dailyTallyPage, pages_.qsoDataPage, pages_.tallyByPlacePage,
+                                    data_.qsos, this);
   pages_.dailyTallyPage->SetLinks(jumps);
   pages_.tallyByPlacePage->SetLinks(jumps);
   QsoDataPage *qso = pages_.qsoDataPage;

@@ -8,8 +8,8 @@
 #include "TallyListPage.h"
 
 ResultListJumps::ResultListJumps(QTabWidget *pages, TallyListPage *daily, QsoDataPage *qso, TallyListPage *places,
-                                 QObject *parent)
-    : QObject(parent), pages_(pages), daily_(daily), qso_(qso), places_(places) {}
+                                 const QsoList &store, QObject *parent)
+    : QObject(parent), pages_(pages), daily_(daily), qso_(qso), places_(places), store_(store) {}
 
 bool ResultListJumps::JumpsReady() const {
   return ListsReadyForJump(daily_->RowCount(), qso_->ItemCount(), places_->RowCount());
@@ -57,11 +57,10 @@ bool ResultListJumps::DailyToPlace(int dailyRow) {
 
 bool ResultListJumps::DailyToQso(int dailyRow) {
   const std::vector<QStringList> &rows = daily_->Rows();
-  const QsoList &store = qso_->Store();
   if (dailyRow < 0 || dailyRow >= static_cast<int>(rows.size())) return false;
   const std::optional<QsoRowKey> key = QsoKeyOfDailyRow(rows[static_cast<size_t>(dailyRow)]);
   if (!key) return false;
-  const int found = store.FindRow(key->date, key->time, key->code);
+  const int found = store_.FindRow(key->date, key->time, key->code);
   if (found < 0) return false;
   ShowQsoRow(found);
   return true;
@@ -78,20 +77,18 @@ bool ResultListJumps::PlaceToDaily(int placeRow) {
 
 bool ResultListJumps::PlaceToQso(int placeRow) {
   const std::vector<QStringList> &rows = places_->Rows();
-  const QsoList &store = qso_->Store();
   if (placeRow < 0 || placeRow >= static_cast<int>(rows.size())) return false;
   const std::optional<QsoRowKey> key = QsoKeyOfPlaceRow(rows[static_cast<size_t>(placeRow)]);
   if (!key) return false;
-  const int found = store.FindRow(key->date, key->time, key->code);
+  const int found = store_.FindRow(key->date, key->time, key->code);
   if (found < 0) return false;
   ShowQsoRow(found);
   return true;
 }
 
 bool ResultListJumps::QsoToPlace(int qsoRow) {
-  const QsoList &store = qso_->Store();
-  if (qsoRow < 0 || qsoRow >= store.Count()) return false;
-  const QString code = Cp932Decode(store.GetRow(qsoRow).ColumnView(EXTR));
+  if (qsoRow < 0 || qsoRow >= store_.Count()) return false;
+  const QString code = Cp932Decode(store_.GetRow(qsoRow).ColumnView(EXTR));
   const int found = FindPlaceRowByCode(places_->Rows(), code);
   if (found < 0) return false;
   ShowPlaceRow(found);
@@ -99,9 +96,8 @@ bool ResultListJumps::QsoToPlace(int qsoRow) {
 }
 
 bool ResultListJumps::QsoToDaily(int qsoRow) {
-  const QsoList &store = qso_->Store();
-  if (qsoRow < 0 || qsoRow >= store.Count()) return false;
-  const QsoRow &qso = store.GetRow(qsoRow);
+  if (qsoRow < 0 || qsoRow >= store_.Count()) return false;
+  const QsoRow &qso = store_.GetRow(qsoRow);
   const int found =
       FindDailyRowByCodeAndDate(daily_->Rows(), Cp932Decode(qso.ColumnView(EXTR)), Cp932Decode(qso.ColumnView(DATE2)));
   if (found < 0) return false;

@@ -10,14 +10,16 @@
 
 class QTabWidget;
 class QsoDataPage;
+class QsoList;
 class TallyListPage;
 
 class ResultListJumps : public QObject, public ResultListLinks {
   Q_OBJECT
  public:
-  // pages: PageControl1, which holds the three pages.
+  // pages: PageControl1, which holds the three pages; store: the QSO rows the QSO list
+  // shows, which the jumps read.
   ResultListJumps(QTabWidget *pages, TallyListPage *daily, QsoDataPage *qso, TallyListPage *places,
-                  QObject *parent = nullptr);
+                  const QsoList &store, QObject *parent = nullptr);
 
   bool JumpsReady() const override;
   bool Jump(ReportList from, ReportList to, int row) override;
@@ -40,4 +42,5 @@ class ResultListJumps : public QObject, public ResultListLinks {
   TallyListPage *daily_;
   QsoDataPage *qso_;
   TallyListPage *places_;
+  const QsoList &store_;
 };

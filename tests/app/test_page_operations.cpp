@@ -188,18 +188,32 @@ class ReplaceRunTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   QsoList store_{nullptr};
-  MemTable logbook_;
+  MemTable logbook_, master_;
 };
 
 // One operation over a sequence of runs: a logbook copy that cannot be backed up stops
 // the run; the question stands where the request says and Cancel changes nothing; OK
 // replaces the marked rows; the next run does not back up again until a logbook is
-// imported. Each run has the list show its rows before any warning box.
+// imported, here by the DB monitor (a copy imported again unchanged is the same
+// logbook). Each run has the list show its rows before any warning box.
 TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
   const QString copy = DataPath("KESTOVA_DATA/HAMLOG.hdb");
   const QString backup = DataPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
   const auto writeCopy = [&](const char *bytes) { return WriteBytes(copy, bytes); };
-  RecordingReports reports;
+  const auto bytesOf = [](const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  // A real logbook beside the data folder, which the DB monitor's import reads as the copy.
+  QString error;
+  ASSERT_TRUE(WriteFixtureFolder(dir_.filePath("fixture"), &error)) << error.toStdString();
+  const QByteArray fixtureLogbook = bytesOf(dir_.filePath("fixture/HAMLOG.hdb"));
+  ASSERT_FALSE(fixtureLogbook.isEmpty());
+  RecordingReports reports, importReports;
+  HamlogTableImport import(importReports, {logbook_, master_});
+  const auto importLogbook = [&](HamlogImportStatus expected) {
+    ASSERT_EQ(import.Run(HamlogImportMode::Logbook).status, expected);
+  };
   ReplaceRun replace(reports, {store_, logbook_});
   ReplaceOptions remarks1;
   remarks1.placeRemarks1 = true;
@@ -214,20 +228,12 @@ TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
     const char *newText;
     bool answer;
     std::vector<std::string> codes;  // afterwards
-    const char *backupBytes;         // nullptr: none
+    QByteArray backupBytes;          // empty: none
     size_t questions, warnings;      // so far
   };
   const Step steps[] = {
-      {"no logbook copy to back up",
-       [] {},
-       remarks1,
-       "JCC9999",
-       true,
-       {"JCC1001", "JCC1002", "JCC1001"},
-       nullptr,
-       0,
-       0},
-      {"no column chosen", [] {}, noColumn, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, nullptr, 0, 1},
+      {"no logbook copy to back up", [] {}, remarks1, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, {}, 0, 0},
+      {"no column chosen", [] {}, noColumn, "JCC9999", true, {"JCC1001", "JCC1002", "JCC1001"}, {}, 0, 1},
       {"cancelled at the question",
        [&] { ASSERT_TRUE(writeCopy("first")); },
        remarks1,
@@ -246,14 +252,29 @@ TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
        "first",
        2,
        1},
-      {"a logbook imported: backed up again",
-       [&] { replace.LogbookLoaded(); },
+      {"the DB monitor imports a logbook: backed up again",
+       [&] {
+         ASSERT_TRUE(WriteBytes(copy, fixtureLogbook.toStdString()));
+         importLogbook(HamlogImportStatus::Imported);
+       },
        remarks1,
        "JCC8888",
        true,
        {"JCC8888", "JCC1002", "JCC8888"},
-       "second",
+       fixtureLogbook,
        3,
+       1},
+      {"the copy imported again unchanged: the same logbook",
+       [&] {
+         ASSERT_TRUE(WriteBytes(backup, "kept"));
+         importLogbook(HamlogImportStatus::Unchanged);
+       },
+       remarks1,
+       "JCC7777",
+       true,
+       {"JCC7777", "JCC1002", "JCC7777"},
+       "kept",
+       4,
        1},
   };
   for (const Step &step : steps) {
@@ -274,10 +295,8 @@ TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
     EXPECT_EQ(Codes(), step.codes);
     EXPECT_EQ(reports.questions.size(), step.questions);
     EXPECT_EQ(reports.warnings.size(), step.warnings);
-    if (step.backupBytes) {
-      QFile file(backup);
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_EQ(file.readAll(), QByteArray(step.backupBytes));
+    if (!step.backupBytes.isEmpty()) {
+      EXPECT_EQ(bytesOf(backup), step.backupBytes);
     } else {
       EXPECT_FALSE(QFile::exists(backup));
     }
