@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -64,26 +65,17 @@ MainWindow::MainWindow(AppData &data, QWidget *parent)
   setObjectName("Form1");
   BuildPages();
   resize(1287, 632);  // the design size, until the settings give the user's
-  BuildTimersAndStartMenu();
+  BuildTopBar();
   MakeOperations();
-  // The wiring (MainWindowWiring.cpp), in the order the handlers expect.
-  ConnectPageRequests();
-  ConnectTopBar();
-  BuildPeriodMenus();
-  ConnectResultLists();
-  ConnectListRequests();
-  BindPeriodDoubleClick();
-  for (QDateTimeEdit *picker : {ui_->DatePicker1, ui_->DatePicker2}) MakeDatePickerTypable(picker);
-  ui_->Button11->setEnabled(false);  // "▲": until a J-Cluster result page is shown
-
   InstallProgressPanel();
   SetMessageDlgOwner(this);
-
   AttachEditMenus();
-  AttachWebTools();
+  // Wired last, once all it connects is made, and before FormCreate applies the settings:
+  // the settings' values reach the pages through these connections, so none is missed.
+  Wire();
 }
 
-void MainWindow::BuildTimersAndStartMenu() {
+void MainWindow::BuildTopBar() {
   firstTallyTimer_ = new QTimer(this);
   firstTallyTimer_->setInterval(10);
   firstTallyTimer_->setSingleShot(true);
@@ -104,6 +96,21 @@ void MainWindow::BuildTimersAndStartMenu() {
     a->setCheckable(true);
     startChoice->addAction(a);
   }
+
+  Ui::MainWindow &u = *ui_;
+  startPeriodMenu_ =
+      new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
+  endPeriodMenu_ = new PeriodMenu(u.DatePicker1,
+                                  {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42", "N38", "N552"},
+                                  false, this);
+  for (QDateTimeEdit *picker : {u.DatePicker1, u.DatePicker2}) MakeDatePickerTypable(picker);
+  u.Button11->setEnabled(false);  // "▲": until a J-Cluster result page is shown
+
+  helpButton_ = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
+  helpButton_->setObjectName("Button49");
+  helpButton_->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
+  helpButton_->setMinimumSize(60, 40);
+  u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton_);
 }
 
 void MainWindow::MakeOperations() {
@@ -139,15 +146,15 @@ void MainWindow::InstallProgressPanel() {
   progress.callValues = u.StaticText9;
   progress.blocked = {u.Panel1, u.Panel2, u.Panel3};
   progress.status = u.StatusBar1;
-  progress.idleChanged = [this](bool idle) {
-    // The tally-by-place list shows its hints only while no operation runs.
-    pages_.tallyByPlacePage->SetHintsShown(idle);
-    if (idle) CloseIfPending();
-  };
+  progress.idleChanged = [this](bool idle) { ProgressIdleChanged(idle); };
   progress_.Install(progress);
-  connect(pages_.otherPage, &OtherPage::callValuesShownChanged, this,
-          [this](bool shown) { progress_.SetCallValuesShown(shown); });
   progress_.SetCallValuesShown(pages_.otherPage->ShowCallValues());
+}
+
+void MainWindow::ProgressIdleChanged(bool idle) {
+  // The tally-by-place list shows its hints only while no operation runs.
+  pages_.tallyByPlacePage->SetHintsShown(idle);
+  if (idle) CloseIfPending();
 }
 
 MainWindow::~MainWindow() = default;
@@ -392,6 +399,15 @@ void MainWindow::jClusterModeClicked() {
 
 void MainWindow::searchPageAgainClicked() { jClusterModeClicked(); }
 
+void MainWindow::TellJClusterConditions() {
+  JClusterPageConditions c;
+  c.start = ui_->DatePicker2->date();
+  c.end = ui_->DatePicker1->date();
+  c.pattern = ui_->Edit24->text();
+  c.searchAddress = pages_.otherPage->JClusterSearchAddress().trimmed();
+  pages_.jClusterPage->SetConditions(c);
+}
+
 void MainWindow::enableNotOperatedByPrefecture() {
   ui_->CheckBox50->setEnabled(PatternEnablesNotOperated(Cp932Encode(ui_->Edit24->text())));
 }
@@ -454,29 +470,31 @@ void MainWindow::CopyListToClipboard(ReportList list) {
   }
 }
 
+void MainWindow::EnableCopyButton() {
+  QWidget *page = ui_->PageControl1->currentWidget();
+  bool rows = false;
+  if (page == pages_.dailyTallyPage)
+    rows = pages_.dailyTallyPage->RowCount() > 0;
+  else if (page == pages_.qsoDataPage)
+    rows = pages_.qsoDataPage->ItemCount() > 0;
+  else if (page == pages_.tallyByPlacePage)
+    rows = pages_.tallyByPlacePage->RowCount() > 0;
+  ui_->Button8->setEnabled(rows);
+}
+
+void MainWindow::ShowPickUpStrip() {
+  const bool shown = ui_->PageControl1->currentWidget() == pages_.settingsPage &&
+                     pages_.settingsPage->ShownPage() == pages_.extractPage;
+  pages_.settingsPage->SetPickUpStripShown(shown);
+}
+
 void MainWindow::fitColumnsClicked() {
   pages_.dailyTallyPage->FitColumnsToCells();
   pages_.qsoDataPage->FitColumnsToCells();
   pages_.tallyByPlacePage->FitColumnsToCells();
 }
 
-void MainWindow::BuildPeriodMenus() {
-  Ui::MainWindow &u = *ui_;
-  auto *startMenu =
-      new PeriodMenu(u.DatePicker2, {"PopupMenu5", "L1", "N32", "N33", "N23", "N41", "N37", "N551"}, true, this);
-  auto *endMenu = new PeriodMenu(u.DatePicker1,
-                                 {"PopupMenu7", "MenuItem14", "MenuItem15", "MenuItem16", "N34", "N42", "N38", "N552"},
-                                 false, this);
-  for (const auto &[menu, end] : {std::pair{startMenu, PeriodTarget::Start}, std::pair{endMenu, PeriodTarget::End}}) {
-    connect(menu, &PeriodMenu::sameDayChosen, this, [this, end = end] { SetPeriodToOtherEnd(end); });
-    connect(menu, &PeriodMenu::todayChosen, this, [this, end = end] { SetPeriodToToday(end); });
-    connect(menu, &PeriodMenu::todayToTodayChosen, this, [this, end = end] { SetPeriodTodayOnly(end); });
-    connect(menu, &PeriodMenu::rowDateChosen, this, [this, end = end] { SetPeriodFromShownList(end); });
-  }
-  // The start's initial value: the date of the start-up option on the extraction page.
-  connect(startMenu, &PeriodMenu::initialDateChosen, this,
-          [this] { ui_->DatePicker2->setDate(pages_.extractPage->StartUpStartDate()); });
-}
+void MainWindow::SetPeriodStartToStartUpDate() { ui_->DatePicker2->setDate(pages_.extractPage->StartUpStartDate()); }
 
 void MainWindow::SetPeriodToOtherEnd(PeriodTarget end) {
   if (end == PeriodTarget::Start)

@@ -3,14 +3,15 @@
 // control PageControl1 with the list buttons beside its tabs (Panel2), the status bar
 // (Panel3) and the progress panel Panel6 floating above the pages.
 //
-// The window composes one object per page (pages/), makes the operations that span pages
-// (operations/: the copy step, the start-up load, the tally run, the award sheet, the
-// award file's reload, the DB monitor's imports, the replace, the SPC and single-award
-// files) over the program's data (AppData, data/), which it is handed and which outlives
-// it, and runs them on the pages' signals; its wiring is MainWindowWiring.cpp. The settings
-// file is read and written by settings/ (SettingsStore); the window moves its values into
-// and out of its controls and pages (MainWindowSettings.cpp). It keeps the design texts of
-// the settings edits and what the last tally found.
+// The window composes one object per page (pages/), makes the operations (operations/:
+// the copy step, the start-up load with the close's save, the tally run, the award sheet,
+// the area sheets, the award file's reload, the DB monitor's imports, the replace, the SPC
+// and single-award files, the colour page and the PDF made a page) over the program's data
+// (AppData, data/), which it is handed and which outlives it, and runs them on the pages'
+// signals; all its wiring is MainWindowWiring.cpp. The settings file is read and written
+// by settings/ (SettingsStore); the window moves its values into and out of its controls
+// and pages (MainWindowSettings.cpp). It keeps the design texts of the settings edits and
+// what the last tally found.
 #pragma once
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@
 
 #include "AppData.h"
 #include "AwardSheetRun.h"
+#include "ColourBrowsePage.h"
 #include "FilesPage.h"
 #include "HamlogCopyStep.h"
 #include "MemTable.h"
@@ -56,9 +58,9 @@ struct ReplaceRequest;
 class QAction;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTimer;
 struct SettingsTransfer;
-class ColourBrowsePage;
 class DbMonitorPage;
 class EditMenu;
 class ExtractPage;
@@ -275,40 +277,65 @@ class MainWindow : public QMainWindow,
   void showDailyTallyAfterRunClicked();
   void copyListClicked();    // "ｺﾋﾟｰ"
   void fitColumnsClicked();  // "列幅調整" (hidden)
+  // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
+  void EnableCopyButton();
+  // The call-sign pick-up strip above the settings pages shows with the extraction page.
+  void ShowPickUpStrip();
+  // The J-Cluster page's search form is pre-filled with the period, the prefecture
+  // pattern and the search address as they stand.
+  void TellJClusterConditions();
+  // The progress panel came or went: the tally-by-place list shows its hints only while
+  // no operation runs, and a close that waited for the panel runs.
+  void ProgressIdleChanged(bool idle);
 
   void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
   // The settings as they are written: the prefecture list's scroll position kept first.
   Settings SettingsToSave();
-  // The constructor's steps: the pages; the one-shot timers and the start button's menu;
-  // the operations over the program's data; the progress panel over the window's controls.
+  // The constructor's steps (MainWindow.cpp): the pages; the top bar's timers, menus and
+  // help button "ﾍﾙﾌﾟ" (Button49); the operations over the program's data; the progress
+  // panel over the window's controls; the edit menus. FormCreate sizes the list columns.
   void BuildPages();
-  void BuildTimersAndStartMenu();
+  void BuildTopBar();
   void MakeOperations();
   void InstallProgressPanel();
-  // The wiring (MainWindowWiring.cpp): what the pages ask of the window and its
-  // operations; the top bar's controls with the start menu, the timers and the J-Cluster
-  // page's conditions; the result lists with each other; what the lists ask beyond that.
+  void AttachEditMenus();
+  void BuildListColumns();
+  // The wiring (MainWindowWiring.cpp), every connection of the window: what the pages
+  // ask of the window and its operations; the top bar's controls with the start menu, the
+  // timers and the J-Cluster page's conditions; the period menus and the double click on
+  // "至"; the result lists with each other and what they ask beyond that; the colour
+  // browse with its clipboard editor; the settings pages' links and the help button.
+  void Wire();
   void ConnectPageRequests();
   void ConnectTopBar();
-  void ConnectListRequests();
-  void BuildListColumns();
-  void AttachEditMenus();
-  void BuildPeriodMenus();
+  void ConnectPeriodMenus();
   void ConnectResultLists();
-  // A double click on the period's end "至" starts the run as the button does.
-  void BindPeriodDoubleClick();
-  // The web tools: the colour-browsing page and its clipboard editor with the settings
-  // they read, "WordでPDF-HTML変換" (Button52), the status text and the two address links of
-  // the settings page, the help button "ﾍﾙﾌﾟ" (Button49).
-  void AttachWebTools();
+  void ConnectListRequests();
   void ConnectColourBrowsing();
+  void ConnectSettingsPages();
   // The period menus: `end` takes the other end's day, today, or today for both ends
-  // (the other end then takes its day).
+  // (the other end then takes its day); the start takes the start-up date of the
+  // extraction page.
   void SetPeriodToOtherEnd(PeriodTarget end);
   void SetPeriodToToday(PeriodTarget end);
   void SetPeriodTodayOnly(PeriodTarget clicked);
+  void SetPeriodStartToStartUpDate();
   // "( &4 ) 一覧選択行の年月日にする": the selected row of the list shown.
   void SetPeriodFromShownList(PeriodTarget end);
+  // What the colour-browsing page and its clipboard editor ask of the window
+  // (MainWindowWebTools.cpp): the settings of "その他" they read, told as they change;
+  // "設定画面へ" with the setting in the focus; the page shown, or the page it came from
+  // again; the editor shown on the extraction page.
+  void TellColourBrowseSettings();
+  void ShowColourBrowseSetting(ColourBrowsePage::Setting setting);
+  void ShowColourBrowsePage();
+  void LeaveColourBrowsePage();
+  void ShowClipboardEditor();
+  // A look-up of the selected row of `list` from its menu: in the browser, or the colour
+  // browse of a tally row's call signs.
+  void LookUpListRow(ListLookup kind, ReportList list);
+  // The area sheet of row `row` of the daily tally or of the tally by place.
+  void OpenAreaSheetOfListRow(ReportList list, int row);
   // The award / road-station sheet of the last detection: what it reads as it stands now,
   // and the sheet built from it, shown and kept for the start-up cache.
   AwardSheetRequest CurrentAwardSheetRequest() const;
@@ -344,6 +371,9 @@ class MainWindow : public QMainWindow,
   QTimer *startupCopyTimer_ = nullptr;
   // Context menu of "集計開始": which list a tally shows at its end.
   QMenu *startButtonMenu_ = nullptr;
+  PeriodMenu *startPeriodMenu_ = nullptr;      // PopupMenu5 of "自"
+  PeriodMenu *endPeriodMenu_ = nullptr;        // PopupMenu7 of "至"
+  QPushButton *helpButton_ = nullptr;          // "ﾍﾙﾌﾟ" (Button49)
   QAction *showPlaceTallyAfterRun_ = nullptr;  // " □  集計開始で運用地別集計画面を表示する"
   QAction *showDailyTallyAfterRun_ = nullptr;  // " □  集計開始で運用地別日計画面を表示する"
   QWidget *returnPage_ = nullptr;

@@ -27,31 +27,6 @@
 #include "WindowReports.h"
 #include "ui_MainWindow.h"
 
-namespace {
-
-// Runs an action on a double click of the watched widgets: a date picker has no signal
-// for it.
-class DoubleClickFilter : public QObject {
- public:
-  DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() != QEvent::MouseButtonDblClick) return false;
-    action_();
-    return true;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-}  // namespace
-
-void MainWindow::BindPeriodDoubleClick() {
-  auto *filter = new DoubleClickFilter(this, [this] { RunTally(CurrentModifierKeys()); });
-  ui_->DatePicker1->installEventFilter(filter);
-  for (QWidget *child : ui_->DatePicker1->findChildren<QWidget *>()) child->installEventFilter(filter);
-}
-
 CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
   switch (ShowMessageDlg(prompt, MsgDlgType::Information, MsgBtn(mbYes) | MsgBtn(mbNo) | MsgBtn(mbAbort),
                          QPoint(-1, -1), mbYes, this)) {

@@ -13,6 +13,7 @@
 #include "SearchDialog.h"
 #include "SettingsPage.h"
 #include "TallyItem.h"
+#include "TallyListPage.h"
 #include "WindowPlacement.h"
 
 QRect MainWindow::MainWindowFrame() const { return OuterGeometry(this); }
@@ -53,6 +54,13 @@ AreaSheetInput MainWindow::CurrentAreaSheetInput() const {
 void MainWindow::OpenAreaSheet(const TallyItem &row, bool tallyByPlace) {
   if (!sheetWindow_) return;
   sheetWindow_->ShowAreaSheet(areaSheetRun_->BuildForRow({CurrentAreaSheetInput(), row, tallyByPlace}), PagesFrame());
+}
+
+void MainWindow::OpenAreaSheetOfListRow(ReportList list, int row) {
+  const TallyListPage *page = list == ReportList::Daily ? pages_.dailyTallyPage : pages_.tallyByPlacePage;
+  const std::vector<QStringList> &rows = page->Rows();
+  if (row >= 0 && row < static_cast<int>(rows.size()))
+    OpenAreaSheet(rows[static_cast<size_t>(row)], list == ReportList::Place);
 }
 
 void MainWindow::OpenAreaSheet(const QStringList &listRow, bool tallyByPlace) {

@@ -1,12 +1,12 @@
-// The web tools of the main window: the colour-browsing page and its clipboard editor,
-// the links of the settings page, the help button, and the look-ups of a result-list row
-// or of the sheet window's word in the browser.
+// The web tools of the main window: what the colour-browsing page and its clipboard
+// editor ask of the window (the settings page, the page to come back to, the colour page
+// written, the PDF made a page), and the look-ups of a result-list row or of the sheet
+// window's word in the browser.
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
 #include "ColourBrowsePage.h"
-#include "ColourEditor.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
 #include "ExtractPage.h"
@@ -20,93 +20,65 @@
 #include "WebLookup.h"
 #include "ui_MainWindow.h"
 
-// The colour-browsing page with the settings it reads, the page control that shows it,
-// the top bar's "WordでPDF-HTML変換" (Button52), the status bar and its clipboard editor.
-void MainWindow::ConnectColourBrowsing() {
-  Ui::MainWindow &u = *ui_;
-  ColourBrowsePage *page = pages_.colourBrowsePage;
-  OtherPage *other = pages_.otherPage;
-  QTabWidget *pages = u.PageControl1;
-  // The page is told the settings it reads and whether it is on show, as they change
-  // (the settings' load included), and once now.
-  const auto tellSettings = [other, page] {
-    ColourBrowsePage::BrowseSettings settings;
-    settings.webSearchTemplate = other->WebSearchTemplate();
-    settings.colourStyle = other->ColourStyle();
-    settings.startAddress = other->ColourStartAddress();
-    settings.pdfMarginOn = other->PdfMarginOn();
-    settings.pdfMarginStyle = other->PdfMarginStyle();
-    page->SetBrowseSettings(settings);
-  };
-  connect(other, &OtherPage::colourBrowseSettingsChanged, page, tellSettings);
-  tellSettings();
-  const auto tellShown = [pages, page] { page->SetShown(pages->currentWidget() == page); };
-  connect(pages, &QTabWidget::currentChanged, page, tellShown);
-  tellShown();
-  // "設定画面へ": the settings page with the setting in the focus.
-  connect(page, &ColourBrowsePage::settingRequested, this, [this, pages, other](ColourBrowsePage::Setting setting) {
-    pages->setCurrentWidget(pages_.settingsPage);
-    pages_.settingsPage->ShowPage(other);
-    other->FocusSetting(setting == ColourBrowsePage::Setting::WebSearchTemplate ? OtherPage::Setting::WebSearchTemplate
-                        : setting == ColourBrowsePage::Setting::ColourStyle     ? OtherPage::Setting::ColourStyle
-                                                                            : OtherPage::Setting::ColourStartAddress);
-  });
+namespace {
 
-  connect(page, &ColourBrowsePage::showRequested, this, [&u, pages, page] {
-    pages->setTabVisible(pages->indexOf(page), true);
-    pages->setCurrentWidget(page);
-    u.Button52->setVisible(true);
-  });
-  connect(page, &ColourBrowsePage::returnRequested, this, [this, pages] {
-    if (returnPage_) pages->setCurrentWidget(returnPage_);
-  });
-  connect(page, &ColourBrowsePage::statusText, u.StatusBar1,
-          [&u](const QString &text) { u.StatusBar1->showMessage(text); });
-  // "現在URLを設定" on "その他": the address shown becomes the start address.
-  connect(other, &OtherPage::useCurrentColourAddressClicked, page,
-          [other, page] { other->SetColourStartAddress(page->AddressText()); });
-
-  // Enabled until a completed navigation says whether the page is a PDF.
-  u.Button52->setEnabled(true);
-  connect(page, &ColourBrowsePage::pdfConversionEnabled, u.Button52, &QWidget::setEnabled);
-  connect(u.Button52, &QPushButton::clicked, page, &ColourBrowsePage::pdfToHtmlClicked);
-  connect(page, &ColourBrowsePage::pdfToPageRequested, this, &MainWindow::ConvertPdfToPage);
-
-  // The clipboard editor on the extraction page answers the page's bar and shows what it
-  // writes in the page's browser.
-  ColourEditor *editor = pages_.extractPage->ClipboardColourEditor();
-  connect(page, &ColourBrowsePage::clipboardBrowseClicked, editor, &ColourEditor::browseClipboardClicked);
-  connect(page, &ColourBrowsePage::editClicked, editor,
-          [editor, page] { editor->editColourPageClicked(page->AddressText()); });
-  connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
-  connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
-  connect(editor, &ColourEditor::colourPageWriteRequested, this, &MainWindow::WriteColourPage);
-  connect(editor, &ColourEditor::backToBrowserClicked, page, &ColourBrowsePage::backToColourBrowserClicked);
-  connect(editor, &ColourEditor::menuRequested, page, &ColourBrowsePage::PopUpColourMenu);
-  connect(editor, &ColourEditor::showRequested, this, [this, pages] {
-    pages->setCurrentWidget(pages_.settingsPage);
-    pages_.settingsPage->ShowPage(pages_.extractPage);
-  });
+// The web look-up a menu item of a result list asks for (not the colour browse).
+WebLookupMode WebLookupModeOf(ListLookup kind) {
+  switch (kind) {
+    case ListLookup::Licence:
+      return WebLookupMode::Licence;
+    case ListLookup::CallWeb:
+      return WebLookupMode::CallSign;
+    case ListLookup::QthWeb:
+      return WebLookupMode::Qth;
+    case ListLookup::PlaceWeb:
+      return WebLookupMode::PlaceName;
+    case ListLookup::Blog:
+      return WebLookupMode::Blog;
+    case ListLookup::QthMap:
+      return WebLookupMode::QthMap;
+    case ListLookup::PlaceMap:
+    default:
+      return WebLookupMode::PlaceMap;
+  }
 }
 
-void MainWindow::AttachWebTools() {
-  OtherPage *other = pages_.otherPage;
-  ConnectColourBrowsing();
-  SettingsPage *settings = pages_.settingsPage;
-  connect(settings, &SettingsPage::statusText, ui_->StatusBar1,
-          [this](const QString &text) { ui_->StatusBar1->showMessage(text); });
-  connect(settings, &SettingsPage::homeAddressRequested, this,
-          [other] { OpenUrlInBrowser(other->ChosenBrowser(), other->ColourStartAddress()); });
-  connect(settings, &SettingsPage::addressRequested, this,
-          [other](const QString &address) { OpenUrlInBrowser(other->ChosenBrowser(), address); });
+}  // namespace
 
-  Ui::MainWindow &u = *ui_;
-  auto *helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), u.Panel1);
-  helpButton->setObjectName("Button49");
-  helpButton->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
-  helpButton->setMinimumSize(60, 40);
-  u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton);
-  connect(helpButton, &QPushButton::clicked, this, &MainWindow::ShowHelp);
+void MainWindow::TellColourBrowseSettings() {
+  const OtherPage &other = *pages_.otherPage;
+  ColourBrowsePage::BrowseSettings settings;
+  settings.webSearchTemplate = other.WebSearchTemplate();
+  settings.colourStyle = other.ColourStyle();
+  settings.startAddress = other.ColourStartAddress();
+  settings.pdfMarginOn = other.PdfMarginOn();
+  settings.pdfMarginStyle = other.PdfMarginStyle();
+  pages_.colourBrowsePage->SetBrowseSettings(settings);
+}
+
+void MainWindow::ShowColourBrowseSetting(ColourBrowsePage::Setting setting) {
+  OtherPage *other = pages_.otherPage;
+  ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
+  pages_.settingsPage->ShowPage(other);
+  other->FocusSetting(setting == ColourBrowsePage::Setting::WebSearchTemplate ? OtherPage::Setting::WebSearchTemplate
+                      : setting == ColourBrowsePage::Setting::ColourStyle     ? OtherPage::Setting::ColourStyle
+                                                                              : OtherPage::Setting::ColourStartAddress);
+}
+
+void MainWindow::ShowColourBrowsePage() {
+  QTabWidget *pages = ui_->PageControl1;
+  pages->setTabVisible(pages->indexOf(pages_.colourBrowsePage), true);
+  pages->setCurrentWidget(pages_.colourBrowsePage);
+  ui_->Button52->setVisible(true);
+}
+
+void MainWindow::LeaveColourBrowsePage() {
+  if (returnPage_) ui_->PageControl1->setCurrentWidget(returnPage_);
+}
+
+void MainWindow::ShowClipboardEditor() {
+  ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
+  pages_.settingsPage->ShowPage(pages_.extractPage);
 }
 
 void MainWindow::WriteColourPage(const ColourPageWriteRequest &request) {
@@ -160,6 +132,24 @@ std::optional<WebLookupRow> MainWindow::ReadWebLookupRow(WebLookupSource source,
       }
   }
   return row;
+}
+
+void MainWindow::LookUpListRow(ListLookup kind, ReportList list) {
+  if (kind == ListLookup::ColourBrowse) {
+    const TallyListPage *page = list == ReportList::Daily   ? pages_.dailyTallyPage
+                                : list == ReportList::Place ? pages_.tallyByPlacePage
+                                                            : nullptr;
+    const int row = page ? page->SelectedRow() : -1;
+    // The row by value: the question before the collection lets the lists change.
+    std::optional<QStringList> chosen;
+    if (row >= 0) chosen = page->Rows()[static_cast<size_t>(row)];
+    pages_.colourBrowsePage->StartColourBrowse(list, std::move(chosen));
+    return;
+  }
+  const WebLookupSource source = list == ReportList::Daily ? WebLookupSource::DailyTally
+                                 : list == ReportList::Qso ? WebLookupSource::QsoList
+                                                           : WebLookupSource::PlaceTally;
+  OpenWebLookup(WebLookupModeOf(kind), source);
 }
 
 WebLookupResult MainWindow::OpenWebLookup(WebLookupMode mode, WebLookupSource source, const QString &sheetWord) {
