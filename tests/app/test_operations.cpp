@@ -1,8 +1,9 @@
-// The operations behind the pages' buttons, without a window: "更新" of the award group
-// (the award file read again), the DB monitor's imports, the QSO list's replace, the SPC
-// files, the single-award file, the clipboard editor's colour page and the PDF made a
-// page. Real files, real tables, a real local web server; the reports are recorded.
-// Whatever ends an operation, its panel and cursor are gone.
+// The operations of app/operations that the pages' requests run, without a window (the
+// copy step, the award sheet, the tally and the start-up load have files of their own):
+// "更新" of the award group (the award file read again), the DB monitor's imports, the
+// QSO list's replace, the SPC files, the single-award file, the clipboard editor's colour
+// page and the PDF made a page. Real files, real tables, a real local web server; the
+// reports are recorded. Whatever ends an operation, its panel and cursor are gone.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
