@@ -11,8 +11,13 @@
  *                       and enabled: its first action (a button's click, a check box's
  *                       toggle)
  *     click:TEXT        the same button or check box clicked with the mouse at its
- *                       middle, as a user clicks it (a check box's toggle changes its
- *                       state without telling the program that the user clicked it)
+ *                       middle, as a user clicks it
+ *     toggle:TEXT       a check box or radio button whose name begins with TEXT, showing
+ *                       and enabled: its action named "toggle", as a screen reader
+ *                       switches it (the state changes without a click)
+ *     chosen:TEXT       waits until a showing tab bar has chosen a tab whose name
+ *                       begins with TEXT (the bar is named after its chosen tab): that
+ *                       tab's page shows
  *     enabled:TEXT      waits until such a button is showing and enabled
  *     checked:TEXT      waits until such a check box is showing, enabled and checked
  *     unchecked:TEXT    the same, not checked
@@ -38,12 +43,12 @@
  *                       left out
  *
  * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "clicked
- * NAME", "enabled NAME", "checked NAME", "unchecked NAME", "N tables of ROWS rows", "read
- * N tables of ROWS rows, C cells", "swept P pages, C controls, U unnamed"); a step that
- * does not come about within the limit (default 120000 ms, counted per step and per tab
- * chosen) ends the client with 1 and says why on stderr. Tables are not searched through
- * while looking for buttons: that would make the application build the cells' accessible
- * objects before the pass does.
+ * NAME", "toggled NAME", "chosen NAME", "enabled NAME", "checked NAME", "unchecked NAME",
+ * "N tables of ROWS rows", "read N tables of ROWS rows, C cells", "swept P pages, C
+ * controls, U unnamed"); a step that does not come about within the limit (default
+ * 120000 ms, counted per step and per tab chosen) ends the client with 1 and says why on
+ * stderr. Tables are not searched through while looking for buttons: that would make the
+ * application build the cells' accessible objects before the pass does.
  */
 #include <atspi/atspi.h>
 #include <stdio.h>
@@ -68,14 +73,37 @@ static gboolean has_state(AtspiAccessible *node, AtspiStateType state) {
   return has;
 }
 
+/* Which controls a step looks for by their names. */
+typedef enum {
+  FIND_BUTTON, /* a push button or check box */
+  FIND_TOGGLE, /* a check box or radio button */
+  FIND_TAB_BAR /* a tab bar, named after its chosen tab */
+} Find;
+
 /* What one walk over the application found. */
 typedef struct {
-  const char *button_text; /* the button looked for, or NULL */
+  const char *button_text; /* the name the control looked for begins with, or NULL */
+  Find find;               /* what kind of control that is */
   int checked;             /* the check state it must have: 1, 0, or -1 for any */
   AtspiAccessible *button; /* showing and enabled, with a reference */
   glong rows;              /* the row count of the tables counted, or -1 */
   GPtrArray *tables;       /* tables of that many rows, with references */
 } Walk;
+
+/* Whether `node` (of role `role`) is the control that walk `w` looks for. */
+static gboolean is_wanted(const Walk *w, AtspiAccessible *node, AtspiRole role) {
+  const gboolean kind = w->find == FIND_TAB_BAR  ? role == ATSPI_ROLE_PAGE_TAB_LIST
+                        : w->find == FIND_TOGGLE ? role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON
+                                                 : role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX;
+  if (!kind) return FALSE;
+  GError *error = NULL;
+  gchar *name = atspi_accessible_get_name(node, &error);
+  g_clear_error(&error);
+  gboolean wanted = name && g_str_has_prefix(name, w->button_text) && has_state(node, ATSPI_STATE_SHOWING) &&
+                    has_state(node, ATSPI_STATE_ENABLED) && has_state(node, ATSPI_STATE_SENSITIVE);
+  g_free(name);
+  return wanted && (w->checked < 0 || has_state(node, ATSPI_STATE_CHECKED) == w->checked);
+}
 
 static void walk(AtspiAccessible *node, Walk *w, int depth) {
   GError *error = NULL;
@@ -95,15 +123,7 @@ static void walk(AtspiAccessible *node, Walk *w, int depth) {
     }
   }
   if (holds_cells(role)) return;
-  if ((role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX) && w->button_text && !w->button) {
-    gchar *name = atspi_accessible_get_name(node, &error);
-    g_clear_error(&error);
-    if (name && g_str_has_prefix(name, w->button_text) && has_state(node, ATSPI_STATE_SHOWING) &&
-        has_state(node, ATSPI_STATE_ENABLED) && has_state(node, ATSPI_STATE_SENSITIVE) &&
-        (w->checked < 0 || has_state(node, ATSPI_STATE_CHECKED) == w->checked))
-      w->button = g_object_ref(node);
-    g_free(name);
-  }
+  if (w->button_text && !w->button && is_wanted(w, node, role)) w->button = g_object_ref(node);
   gint count = atspi_accessible_get_child_count(node, &error);
   if (error) {
     g_clear_error(&error);
@@ -527,6 +547,25 @@ static gboolean click_middle(AtspiAccessible *node) {
   return clicked;
 }
 
+/* Runs the action of `node` named `wanted` (in any case: Qt names it "Toggle"), as a
+ * screen reader runs it. */
+static gboolean do_named_action(AtspiAccessible *node, const char *wanted) {
+  AtspiAction *action = atspi_accessible_get_action_iface(node);
+  if (!action) return FALSE;
+  GError *error = NULL;
+  gboolean done = FALSE;
+  const gint count = atspi_action_get_n_actions(action, &error);
+  for (gint i = 0; i < count && !error && !done; ++i) {
+    gchar *name = atspi_action_get_action_name(action, i, &error);
+    if (name && g_ascii_strcasecmp(name, wanted) == 0) done = atspi_action_do_action(action, i, &error);
+    g_free(name);
+  }
+  if (error) fprintf(stderr, "atspi_pass: %s\n", error->message);
+  g_clear_error(&error);
+  g_object_unref(action);
+  return done;
+}
+
 /* Sets org.a11y.Status.ScreenReaderEnabled on the session bus, as a screen reader does
  * when it starts. */
 static gboolean say_screen_reader_runs(int timeout_ms) {
@@ -565,7 +604,8 @@ static gboolean say_screen_reader_runs(int timeout_ms) {
 static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
-          "press:TEXT|click:TEXT|enabled:TEXT|checked:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
+          "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|enabled:TEXT|checked:TEXT|unchecked:TEXT|tables:ROWS:N|"
+          "read:ROWS:N|unnamed|dump...\n");
   return 2;
 }
 
@@ -632,15 +672,18 @@ int main(int argc, char **argv) {
       if (!ok) return 1;
       continue;
     }
-    Walk w = {NULL, -1, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
+    Walk w = {NULL, FIND_BUTTON, -1, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
     glong want_tables = 0;
     gboolean press = g_str_has_prefix(step, "press:");
     gboolean click = g_str_has_prefix(step, "click:");
+    gboolean toggle = g_str_has_prefix(step, "toggle:");
+    gboolean chosen = g_str_has_prefix(step, "chosen:");
     if (g_str_has_prefix(step, "checked:"))
       w.checked = 1;
     else if (g_str_has_prefix(step, "unchecked:"))
       w.checked = 0;
-    if (press || click || w.checked >= 0 || g_str_has_prefix(step, "enabled:"))
+    w.find = toggle ? FIND_TOGGLE : chosen ? FIND_TAB_BAR : FIND_BUTTON;
+    if (press || click || toggle || chosen || w.checked >= 0 || g_str_has_prefix(step, "enabled:"))
       w.button_text = strchr(step, ':') + 1;
     else if (g_str_has_prefix(step, "read:") || g_str_has_prefix(step, "tables:")) {
       char *end = NULL;
@@ -657,7 +700,11 @@ int main(int argc, char **argv) {
       if (w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
       if (expired()) {
         if (w.button_text)
-          fprintf(stderr, "atspi_pass: no enabled button \"%s\"%s\n", w.button_text,
+          fprintf(stderr, "atspi_pass: no %s \"%s\"%s\n",
+                  w.find == FIND_TAB_BAR  ? "tab bar that has chosen"
+                  : w.find == FIND_TOGGLE ? "enabled check box or radio button"
+                                          : "enabled button",
+                  w.button_text,
                   w.checked < 0 ? ""
                   : w.checked   ? ", checked"
                                 : ", not checked");
@@ -684,10 +731,15 @@ int main(int argc, char **argv) {
       } else if (click && !click_middle(w.button)) {
         fprintf(stderr, "atspi_pass: \"%s\" could not be clicked\n", w.button_text);
         return 1;
+      } else if (toggle && !do_named_action(w.button, "toggle")) {
+        fprintf(stderr, "atspi_pass: \"%s\" could not be toggled\n", w.button_text);
+        return 1;
       }
       printf("%s %s\n",
              press           ? "pressed"
              : click         ? "clicked"
+             : toggle        ? "toggled"
+             : chosen        ? "chosen"
              : w.checked < 0 ? "enabled"
              : w.checked     ? "checked"
                              : "unchecked",
