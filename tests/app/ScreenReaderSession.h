@@ -29,14 +29,16 @@ inline constexpr char kMainTitle[] = "KESTOVA v1.17a (64bit)";
 // it needs).
 inline QString MissingPiece() {
   if (QByteArray(KESTOVA_ATSPI_PASS).isEmpty())
-    return QStringLiteral("No AT-SPI client was built: libatspi2.0-dev is missing (tools/install-deps.sh installs it).");
+    return QStringLiteral(
+        "No AT-SPI client was built: libatspi2.0-dev is missing (tools/install-deps.sh installs it).");
   if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
     return QStringLiteral("No session bus can be started: dbus-daemon is missing (tools/install-deps.sh installs it).");
   if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, "dbus-1/services/org.a11y.Bus.service").isEmpty())
     return QStringLiteral(
         "No accessibility bus can be started: at-spi2-core is missing (tools/install-deps.sh installs it).");
   if (qEnvironmentVariableIsEmpty("DISPLAY"))
-    return QStringLiteral("No X display: the test runs under xvfb-run (package xvfb, tools/install-deps.sh installs it).");
+    return QStringLiteral(
+        "No X display: the test runs under xvfb-run (package xvfb, tools/install-deps.sh installs it).");
   return {};
 }
 
@@ -178,11 +180,46 @@ class Session {
 
   QString Log(const QString &name) const { return QDir(folder_).filePath(name); }
 
+  // What to say when the client's line `awaited` did not come: the ends of the client's
+  // log and of the program's.
+  QString Waiting(const QString &awaited, const QString &clientLog, const QString &programLog) const {
+    return QString("waiting for \"%1\": %2\n%3")
+        .arg(awaited, QString::fromUtf8(Tail(Log(clientLog))), QString::fromUtf8(Tail(Log(programLog))));
+  }
+
  private:
   QString folder_;
   QProcess bus_;
   QProcessEnvironment env_;
 };
+
+// The display made ready for a run (an accessibility bus an earlier run left forgotten)
+// and the session's bus started; false with `why` when either is not.
+inline bool StartSession(Display &display, Session &session, QString &why) {
+  if (!display.Ok()) {
+    why = QStringLiteral("The X display cannot be reached.");
+    return false;
+  }
+  display.ForgetAccessibilityBus();
+  return session.Start(why);
+}
+
+// Closes the main window of `program` as a window manager closes it and waits for the
+// program to end; false with `why` when the window was not shown or the program did not
+// end within the limit (it is killed then).
+inline bool CloseMainWindow(Display &display, QProcess &program, QString &why) {
+  const xcb_window_t main = display.ShownWindow(program.processId(), kMainTitle);
+  if (main == XCB_NONE) {
+    why = QStringLiteral("the main window is not shown");
+    return false;
+  }
+  display.AskToClose(main);
+  if (program.waitForFinished(kEventWaitMs)) return true;
+  program.kill();
+  program.waitForFinished(kEventWaitMs);
+  why = QStringLiteral("the program did not end within %1 ms of its close").arg(kEventWaitMs);
+  return false;
+}
 
 // Prepares `folder` as the run command does: with a demo logbook of `demoQsos` QSOs, or
 // with nothing chosen when that is 0; false with `why` when it could not.

@@ -56,11 +56,8 @@ void AccessibleCloseTest::closeAfterAPass() {
   QVERIFY2(PrepareProgramFolder(program, qsos, why), qPrintable(why));
 
   Display display;
-  QVERIFY(display.Ok());
-  display.ForgetAccessibilityBus();
-
   Session session(root.path());
-  QVERIFY2(session.Start(why), qPrintable(why));
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
 
   const QString n = QString::number(qsos);
   QProcess client;
@@ -86,10 +83,7 @@ void AccessibleCloseTest::closeAfterAPass() {
       {"enabled 集計開始", ""}, {"read 2 tables of " + n + " rows, ", " cells"},
   };
   for (const auto &step : steps) {
-    QVERIFY2(NextLine(client, line),
-             qPrintable(QString("waiting for \"%1\": %2\n%3")
-                            .arg(step.start, QString::fromUtf8(Tail(root.filePath("client.log"))),
-                                 QString::fromUtf8(Tail(root.filePath("kestova.log"))))));
+    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(step.start, "client.log", "kestova.log")));
     QVERIFY2(line.startsWith(step.start) && line.endsWith(step.end), qPrintable(line));
   }
   // Every cell of both lists: 19 columns of the QSO list and 24 of the DB monitor.
@@ -99,17 +93,8 @@ void AccessibleCloseTest::closeAfterAPass() {
   QCOMPARE(client.exitCode(), 0);
 
   // The user closes the main window.
-  const xcb_window_t main = display.ShownWindow(kestova.processId(), kMainTitle);
-  QVERIFY2(main != XCB_NONE, "the main window is not shown");
-  display.AskToClose(main);
-  const bool ended = kestova.waitForFinished(kEventWaitMs);
-  if (!ended) {
-    kestova.kill();
-    kestova.waitForFinished(kEventWaitMs);
-  }
-  QVERIFY2(ended, qPrintable(QString("the program did not end within %1 ms of its close, after a pass over %2 cells")
-                                 .arg(kEventWaitMs)
-                                 .arg(cells)));
+  QVERIFY2(CloseMainWindow(display, kestova, why),
+           qPrintable(QString("%1, after a pass over %2 cells").arg(why).arg(cells)));
   QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
   QCOMPARE(kestova.exitCode(), 0);
   // The close wrote the start-up cache: every QSO of the list.

@@ -85,10 +85,8 @@ void AccessibleNamesTest::everyControlHasAName() {
   QString why;
   QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
   Display display;
-  QVERIFY(display.Ok());
-  display.ForgetAccessibilityBus();
   Session session(root.path());
-  QVERIFY2(session.Start(why), qPrintable(why));
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
 
   QStringList arguments{"--screen-reader", "KESTOVA"};
   for (const auto &state : states) arguments << state.steps << "unnamed";
@@ -104,9 +102,7 @@ void AccessibleNamesTest::everyControlHasAName() {
   QSet<QString> earlierStates;  // the controls without a name of the states before
   auto next = [&](const QString &waitingFor) {
     const bool got = NextLine(client, line);
-    if (!got)
-      qWarning("waiting for \"%s\": %s\n%s", qPrintable(waitingFor), Tail(session.Log("client.log")).constData(),
-               Tail(session.Log("kestova.log")).constData());
+    if (!got) qWarning("%s", qPrintable(session.Waiting(waitingFor, "client.log", "kestova.log")));
     return got;
   };
   for (const auto &state : states) {

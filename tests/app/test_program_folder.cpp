@@ -80,10 +80,8 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
   QVERIFY2(PrepareProgramFolder(a, kQsos, why), qPrintable(why));
 
   Display display;
-  QVERIFY(display.Ok());
-  display.ForgetAccessibilityBus();
   Session session(root.path());
-  QVERIFY2(session.Start(why), qPrintable(why));
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
 
   const QString n = QString::number(kQsos);
   QProcess client;
@@ -101,10 +99,8 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
     first.waitForFinished(kEventWaitMs);
   });
   for (const QString &step : QStringList{"pressed いいえ", "1 tables of " + n + " rows", "pressed 集計開始",
-                              "2 tables of " + n + " rows", "enabled 集計開始"}) {
-    QVERIFY2(NextLine(client, line), qPrintable(QString("waiting for \"%1\": %2\n%3")
-                                                    .arg(step, QString::fromUtf8(Tail(session.Log("client.log"))),
-                                                         QString::fromUtf8(Tail(session.Log("first.log"))))));
+                                         "2 tables of " + n + " rows", "enabled 集計開始"}) {
+    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(step, "client.log", "first.log")));
     QVERIFY2(line.startsWith(step), qPrintable(line));
   }
   QVERIFY(client.waitForFinished(kEventWaitMs));
@@ -133,8 +129,7 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
   // The user closes the first instance's main window; a removed folder's message is read
   // and answered.
   QProcess answer;
-  if (removed)
-    session.StartClient(answer, {"KESTOVA", "enabled:OK", "dump", "press:OK"}, "answer.log");
+  if (removed) session.StartClient(answer, {"KESTOVA", "enabled:OK", "dump", "press:OK"}, "answer.log");
   display.AskToClose(main);
   QString said;
   if (removed) {
@@ -152,7 +147,8 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
     QVERIFY(!QFileInfo::exists(moved));
     QVERIFY(!QFileInfo::exists(a));
     QVERIFY2(said.contains(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。")) &&
-                 said.contains(QDir::toNativeSeparators(moved)) && said.contains(QStringLiteral("を保存できませんでした")),
+                 said.contains(QDir::toNativeSeparators(moved)) &&
+                 said.contains(QStringLiteral("を保存できませんでした")),
              qPrintable(said));
     return;
   }
