@@ -93,7 +93,7 @@ HeldFolder::Whereabouts HeldFolder::Find() {
 }
 
 QString HeldFolder::Path() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  QMutexLocker lock(&mutex_);
   if (Find() == Whereabouts::Here) return path_;
 #ifdef __linux__
   return DescriptorPath(fd_);
@@ -110,12 +110,12 @@ QString HeldFolder::LastingPath() {
 }
 
 bool HeldFolder::Gone() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  QMutexLocker lock(&mutex_);
   return Find() == Whereabouts::Gone;
 }
 
 QString HeldFolder::LastPath() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  QMutexLocker lock(&mutex_);
   Find();
   return path_;
 }

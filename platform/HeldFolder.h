@@ -17,7 +17,7 @@
 #pragma once
 
 #include <QString>
-#include <mutex>
+#include <QMutex>
 
 class HeldFolder {
  public:
@@ -45,7 +45,7 @@ class HeldFolder {
   enum class Whereabouts { Here, Gone };
   Whereabouts Find();
 
-  std::mutex mutex_;
+  QMutex mutex_;
   QString path_;
 #ifndef _WIN32
   int fd_ = -1;
