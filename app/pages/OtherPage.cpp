@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "InputRules.h"
 #include "ListModels.h"
@@ -32,10 +33,11 @@ OtherPage::OtherPage(QWidget *parent)
   connect(u.Button13, &QPushButton::clicked, this, &OtherPage::allPrefecturesOnClicked);
   connect(u.Button14, &QPushButton::clicked, this, &OtherPage::allPrefecturesOffClicked);
   connect(u.ListView4->horizontalHeader(), &QHeaderView::sectionClicked, this, &OtherPage::prefectureHeaderClicked);
-  // clicked, not toggled: loading the settings checks a button without choosing a frame.
-  connect(u.RadioButton30, &QRadioButton::clicked, this, &OtherPage::pngFrameNoneClicked);
-  connect(u.RadioButton31, &QRadioButton::clicked, this, &OtherPage::pngFrameOneClicked);
-  connect(u.RadioButton32, &QRadioButton::clicked, this, &OtherPage::pngFrameTwoClicked);
+  // The frame's button that becomes the chosen one tells its frame, however it was
+  // chosen; applying the settings shows the frame without choosing it (MoveSettings).
+  connect(u.RadioButton30, &QRadioButton::toggled, this, &OtherPage::pngFrameNoneToggled);
+  connect(u.RadioButton31, &QRadioButton::toggled, this, &OtherPage::pngFrameOneToggled);
+  connect(u.RadioButton32, &QRadioButton::toggled, this, &OtherPage::pngFrameTwoToggled);
   MakeUpperCaseEdit(u.Edit_MyCALL);
   connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::inhibitReplaceClicked);
   connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::skipPartialMatchClicked);
@@ -83,9 +85,16 @@ void OtherPage::prefectureHeaderClicked(int column) {
 void OtherPage::allPrefecturesOnClicked() { prefectureModel->SetAll(true); }
 void OtherPage::allPrefecturesOffClicked() { prefectureModel->SetAll(false); }
 
-void OtherPage::pngFrameNoneClicked() { emit pngFrameChosen(0); }
-void OtherPage::pngFrameOneClicked() { emit pngFrameChosen(1); }
-void OtherPage::pngFrameTwoClicked() { emit pngFrameChosen(2); }
+// Only the button that becomes checked tells: the one it takes the place of says nothing.
+void OtherPage::pngFrameNoneToggled(bool chosen) {
+  if (chosen) emit pngFrameChosen(0);
+}
+void OtherPage::pngFrameOneToggled(bool chosen) {
+  if (chosen) emit pngFrameChosen(1);
+}
+void OtherPage::pngFrameTwoToggled(bool chosen) {
+  if (chosen) emit pngFrameChosen(2);
+}
 
 void OtherPage::inhibitReplaceClicked() { emit replaceOptionsChanged(); }
 
@@ -170,8 +179,12 @@ void OtherPage::KeepListScrollPosition() { listScroll_ = ui_->ListView4->vertica
 void OtherPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   Ui::OtherPage &u = *ui_;
   t.Edit(u.Edit_MyCALL, s.myInfo.myCall);
-  // The frame's radio buttons follow the frame; their handlers set it.
-  if (t.apply) t.Radios<int>({{u.RadioButton30, 0}, {u.RadioButton31, 1}, {u.RadioButton32, 2}}, s.window.pngFrame, 0);
+  // The frame's radio buttons show the frame the window has read, which keeps a value
+  // outside 0-2 as it is: showing it chooses no frame, so their handlers stay silent.
+  if (t.apply) {
+    const QSignalBlocker none(u.RadioButton30), one(u.RadioButton31), two(u.RadioButton32);
+    t.Radios<int>({{u.RadioButton30, 0}, {u.RadioButton31, 1}, {u.RadioButton32, 2}}, s.window.pngFrame, 0);
+  }
 
   // [Replace]: the "再集計" box is unchecked by every load (its key is never read).
   t.Box(u.CheckBox31, s.replace.inhibit);

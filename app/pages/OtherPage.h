@@ -84,10 +84,11 @@ class OtherPage : public QWidget, public SettingsPart {
   void prefectureHeaderClicked(int column);
   void allPrefecturesOnClicked();   // "全ｵﾝ"
   void allPrefecturesOffClicked();  // "全ｵﾌ"
-  // The PNG frame width 0, 1 or 2 (WindowSettings[6]); only a user's click changes it.
-  void pngFrameNoneClicked();
-  void pngFrameOneClicked();
-  void pngFrameTwoClicked();
+  // The PNG frame width 0, 1 or 2 (WindowSettings[6]): the user's choice changes it, by
+  // a click, the keyboard or a screen reader; the settings load does not.
+  void pngFrameNoneToggled(bool chosen);
+  void pngFrameOneToggled(bool chosen);
+  void pngFrameTwoToggled(bool chosen);
   // The replace options (on the hidden panel Panel13; the settings load sets them).
   void inhibitReplaceClicked();    // "置換更新を禁止する"
   void skipPartialMatchClicked();  // "部分一致は置換しない"

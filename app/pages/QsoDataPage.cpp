@@ -123,7 +123,7 @@ QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
   connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::replaceClicked);
   connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::ClearReplacePanel);
   connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::unmarkAllClicked);
-  connect(u.CheckBox47, &QCheckBox::clicked, this, &QsoDataPage::cutTailClicked);
+  connect(u.CheckBox47, &QCheckBox::toggled, this, &QsoDataPage::cutTailClicked);
   u.Edit2->setMaxLength(54);
   u.Edit4->setMaxLength(54);
 }
@@ -445,10 +445,7 @@ void QsoDataPage::LayoutReplacePanel() {
   if (CutTailOffered(Options())) {
     u.CheckBox47->show();
   } else {
-    if (u.CheckBox47->isChecked()) {
-      u.CheckBox47->setChecked(false);
-      cutTailClicked();
-    }
+    u.CheckBox47->setChecked(false);  // its handler gives the new text back when it was checked
     u.CheckBox47->hide();
   }
 }

@@ -3,7 +3,8 @@
 // and what they ask, the colour browse with its clipboard editor, the settings pages'
 // links and the help button. A connection only forwards: what it does is a named function
 // of the window or of a page. Where a connection's receiver follows a state, it is told
-// as the state changes (the settings' load included) and once here.
+// as the state changes (the settings' load included) and once here; a check box, as its
+// state changes (toggled), whoever switches it (app/CMakeLists.txt).
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -89,7 +90,7 @@ void MainWindow::ConnectTopBar() {
   connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
   connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
-  connect(u.CheckBox48, &QCheckBox::clicked, this, &MainWindow::jClusterModeClicked);
+  connect(u.CheckBox48, &QCheckBox::toggled, this, &MainWindow::jClusterModeClicked);
   connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
   // The J-Cluster page pre-fills its search form with the period, the prefecture pattern
   // and the search address.

@@ -10,10 +10,10 @@
 // Some controls show only in some states, so the pass is made three times in one run:
 // after the start-up load; in J-Cluster mode (its page "Jｸﾗｽﾀ" shows); and after leaving
 // it and a tally (the replace panel of "交信ﾃﾞｰﾀｰ" and the sheet window show). The mode is
-// switched by a click on "J-ｸﾗｽﾀ集計" at the X display, as the user switches it (the box's
-// own accessible action only toggles it; the program answers the user's click). The test
-// waits for events only: the client waits until a tab bar says that the tab it chose is
-// chosen, and for the controls that say a step is over.
+// switched by a click on "J-ｸﾗｽﾀ集計" at the X display, as the user switches it (a screen
+// reader's toggle of it is test_accessible_toggle.cpp's). The test waits for events only:
+// the client waits until a tab bar says that the tab it chose is chosen, and for the
+// controls that say a step is over.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QProcess>

@@ -3,6 +3,8 @@
 // applying runs the handlers a user's change would.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "AppPaths.h"
@@ -108,6 +110,24 @@ class PageSettingsTest : public QObject {
         QCOMPARE(Find<QCheckBox>(c.page, c.box)->isChecked(), on);
         QVERIFY2(Find<QWidget>(c.page, c.governed)->isEnabled() == (on == c.governedEnabledWhenOn), c.governed);
       }
+    }
+  }
+
+  // The PNG frame's buttons show the frame the settings hold without choosing one: the
+  // window keeps the frame it read, a value outside 0-2 too, shown as "2".
+  void applyingShowsTheFrameWithoutChoosingIt() {
+    OtherPage other;
+    QSignalSpy chosen(&other, &OtherPage::pngFrameChosen);
+    const struct {
+      int frame;
+      const char *shown;
+    } frames[] = {{0, "RadioButton30"}, {5, "RadioButton32"}, {1, "RadioButton31"}, {-1, "RadioButton32"}};
+    for (const auto &f : frames) {
+      Settings s;
+      s.window.pngFrame = f.frame;
+      other.ApplySettings(s);
+      QVERIFY2(Find<QRadioButton>(&other, f.shown)->isChecked(), f.shown);
+      QCOMPARE(chosen.count(), 0);
     }
   }
 };

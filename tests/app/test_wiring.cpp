@@ -2,6 +2,9 @@
 // as a user drives it (click, toggle, typing, right click, page switch), with the effect
 // the user expects; and every control whose feature is not built yet stays disabled.
 // A control that is added gets its row here; every row runs alone as well as in order.
+// The rows of the check boxes and radio buttons run once more with each box switched as
+// a screen reader switches it, by its accessible action "toggle", which makes no click.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +42,10 @@
 #include "HamlogGen.h"
 #include "HamlogImport.h"
 #include "HelpWindow.h"
+#include "JClusterPage.h"
+#include "JClusterTestPages.h"
 #include "ListModels.h"
+#include "LocalHttpServer.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
@@ -98,9 +105,25 @@ void AcceptNextFileDialog(const QString &path) {
   poll->start(20);
 }
 
+// How the rows switch a check box or radio button: with a click, or as a screen reader
+// does, with its accessible action "toggle" (counted: a row that switched no box so
+// proves nothing).
+enum class BoxSwitch { Click, ScreenReader };
+BoxSwitch boxSwitch = BoxSwitch::Click;
+int screenReaderToggles = 0;
+
 void Click(const char *name) {
   QAbstractButton *button = C<QAbstractButton>(name);
   ShowControl(button);
+  if (boxSwitch == BoxSwitch::ScreenReader && button->isCheckable()) {
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface *actions = box ? box->actionInterface() : nullptr;
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (!actions || !actions->actionNames().contains(toggle)) return;  // uncounted: the row fails
+    actions->doAction(toggle);
+    ++screenReaderToggles;
+    return;
+  }
   QTest::mouseClick(button, Qt::LeftButton);
 }
 // Ticks or unticks a check box with a click, as a user does, when it is not so already.
@@ -246,6 +269,8 @@ class RecordingLauncher : public BrowserLauncher {
   QString FindProgram(const QString &name) override { return QStringLiteral("/usr/bin/") + name; }
 };
 RecordingLauncher launcher;
+// The J-Cluster-like site of the test on 127.0.0.1, started and stopped by it.
+LocalHttpServer *site = nullptr;
 
 // The lists filled by a tally, as a click on "集計開始" fills them: the first row of the
 // table tallies, and a row that needs the lists and runs alone tallies here.
@@ -1145,6 +1170,98 @@ void AddQsoDataRows(std::vector<WiringRow> &rows) {
       });
 }
 
+// J-Cluster mode has loaded its search page: the status bar asks for the search.
+bool JClusterSearchPageShown() {
+  return QTest::qWaitFor(
+      [] { return C<QStatusBar>("StatusBar1")->currentMessage().contains(QStringLiteral("検索開始ﾎﾞﾀﾝ")); },
+      kEventWaitMs);
+}
+// J-Cluster mode on, with the test's site, its search page loaded.
+void JClusterModeOn() {
+  if (C<QCheckBox>("CheckBox48")->isChecked()) return;
+  C<QLineEdit>("Edit_JClusterURL")->setText(site->Url(QStringLiteral("/search")));
+  Click("CheckBox48");
+  (void)JClusterSearchPageShown();  // the row's effect shows whether the mode came
+}
+// The replace panel of "交信ﾃﾞｰﾀｰ", which only J-Cluster mode switched on and off shows.
+void ShowReplacePanel() {
+  if (!C<QWidget>("Panel4")->isHidden()) return;
+  JClusterModeOn();
+  Click("CheckBox48");
+}
+
+// "J-ｸﾗｽﾀ集計" on the top bar, and the replace panel of "交信ﾃﾞｰﾀｰ" that leaving the
+// mode shows, over the lists of a tally.
+void AddJClusterModeRows(std::vector<WiringRow> &rows) {
+  RowTable add(rows);
+  add(
+      "CheckBox48", "tick: J-Cluster mode on",
+      [] {
+        SetBox("CheckBox48", false);
+        C<QLineEdit>("Edit_JClusterURL")->setText(site->Url(QStringLiteral("/search")));
+        Click("CheckBox48");
+      },
+      [] {
+        // The page "Jｸﾗｽﾀ" shows the site's search page; "集計開始" waits for a result page.
+        QWidget *page = Main()->Pages().jClusterPage;
+        return JClusterSearchPageShown() && Pages()->isTabVisible(Pages()->indexOf(page)) &&
+               Pages()->currentWidget() == page && !C<QPushButton>("Button1")->isEnabled();
+      });
+  add(
+      "CheckBox48", "untick: J-Cluster mode off",
+      [] {
+        JClusterModeOn();
+        Click("CheckBox48");
+      },
+      [] {
+        return !Pages()->isTabVisible(Pages()->indexOf(Main()->Pages().jClusterPage)) &&
+               C<QPushButton>("Button1")->isEnabled() && !C<QWidget>("Panel4")->isHidden();
+      });
+  add(
+      "CheckBox31", "tick: no replace",
+      [] {
+        Tallied();
+        ShowReplacePanel();
+        SetBox("CheckBox31", false);
+        Pick("ListView2", 4);
+        Click("Button3");  // "置換文字列ｾｯﾄ": the row's text, the rows that hold it marked
+        Type("Edit4", "JA1ZZZ");
+        QPushButton *replace = C<QPushButton>("Button2");
+        replace->setProperty("enabledBefore", replace->isEnabled());
+        Click("CheckBox31");
+      },
+      [] {
+        QPushButton *replace = C<QPushButton>("Button2");
+        const bool held = replace->property("enabledBefore").toBool() && !replace->isEnabled();
+        SetBox("CheckBox31", false);
+        Click("Button9");  // "ｸﾘｱ"
+        return held;
+      });
+  add(
+      "CheckBox47", "tick with Freq chosen: the tail cut",
+      [] {
+        Tallied();
+        ShowReplacePanel();
+        SetBox("CheckBox33", true);
+        SetBox("CheckBox39", true);
+        C<QComboBox>("ComboBox2")->setCurrentIndex(4);  // "Freq": the box is offered
+        SetBox("CheckBox47", false);
+        Type("Edit2", "7.0");
+        Click("CheckBox47");
+      },
+      [] {
+        // The new text is the old one, read-only; unticked, it takes input again.
+        QLineEdit *newText = C<QLineEdit>("Edit4");
+        const bool cut = newText->isReadOnly() && newText->text() == "7.0";
+        SetBox("CheckBox47", false);
+        const bool back = !newText->isReadOnly();
+        Click("Button9");  // "ｸﾘｱ"
+        C<QComboBox>("ComboBox2")->setCurrentIndex(1);
+        SetBox("CheckBox39", false);
+        return cut && back;
+      });
+}
+
 // "ｺﾋﾟｰ" below the lists, on each page, and the hidden column-width button.
 void AddListCopyRows(std::vector<WiringRow> &rows) {
   RowTable add(rows, Tallied);
@@ -1628,6 +1745,44 @@ void AddOtherPageRows(std::vector<WiringRow> &rows) {
       "RadioButton30", "click", [] { Click("RadioButton30"); }, [] { return SheetOptions().pngFrame == 0; });
   add(
       "RadioButton31", "click", [] { Click("RadioButton31"); }, [] { return SheetOptions().pngFrame == 1; });
+  // The replace options: "部分一致は置換しない" lets "任意列を置換" be chosen, and that
+  // lets its column be chosen.
+  add(
+      "CheckBox33", "tick: whole matches only",
+      [] {
+        SetBox("CheckBox33", false);
+        Click("CheckBox33");
+      },
+      [] { return C<QCheckBox>("CheckBox39")->isEnabled(); });
+  add(
+      "CheckBox39", "tick: any column",
+      [] {
+        SetBox("CheckBox33", true);
+        SetBox("CheckBox39", false);
+        Click("CheckBox39");
+      },
+      [] {
+        const bool chosen = C<QComboBox>("ComboBox2")->isEnabled();
+        Click("CheckBox39");
+        return chosen && !C<QComboBox>("ComboBox2")->isEnabled();
+      });
+  // "Panel6 数値表示するデバッグ用": the progress panel of the next run shows the values
+  // of each report (the panel empties the line as it opens). The run covers the whole
+  // logbook, as the lists of the other rows do.
+  add(
+      "CheckBox89", "tick, then a tally",
+      [] {
+        SetBox("CheckBox89", false);
+        Click("CheckBox89");
+        C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2000, 1, 1));
+        C<QDateTimeEdit>("DatePicker1")->setDate(QDate(2099, 12, 31));
+        Click("Button1");
+      },
+      [] {
+        const bool shown = !C<QLabel>("StaticText9")->text().isEmpty();
+        Click("CheckBox89");
+        return shown;
+      });
   add(
       "Button13", "all prefectures on", [] { Click("Button13"); },
       [] { return C<QLabel>("StaticText3")->text() == "選択数=47"; });
@@ -1790,6 +1945,7 @@ std::vector<WiringRow> Rows() {
   AddTallyByPlaceRows(rows);
   AddDailyTallyRows(rows);
   AddQsoDataRows(rows);
+  AddJClusterModeRows(rows);
   AddListCopyRows(rows);
   AddPeriodMenuRows(rows);
   AddSettingsPageRows(rows);
@@ -1805,10 +1961,25 @@ std::vector<WiringRow> Rows() {
   return rows;
 }
 
-// (CheckBox48 "J-ｸﾗｽﾀ集計" and Button11 "▲" are driven by the J-Cluster window test.)
+// (Button11 "▲" is driven by the J-Cluster window test: it needs a result page.)
 // Menu items of the result lists that stay off: the award sheet's own run is the
 // tally's (its items are hidden), and "N552" has no action.
 const char *const kNotBuiltItems[] = {"DLAYUPARS1", "DLAYUPARS2", "DLAYUPARS3", "N552"};
+
+// The rows of the check boxes and radio buttons.
+bool IsBoxRow(const WiringRow &r) {
+  const QByteArray control(r.control);
+  return control.startsWith("CheckBox") || control.startsWith("RadioButton");
+}
+
+// While it lives, the rows switch the boxes as a screen reader does.
+struct SwitchingAsScreenReader {
+  SwitchingAsScreenReader() {
+    boxSwitch = BoxSwitch::ScreenReader;
+    screenReaderToggles = 0;
+  }
+  ~SwitchingAsScreenReader() { boxSwitch = BoxSwitch::Click; }
+};
 
 }  // namespace
 
@@ -1817,18 +1988,12 @@ class WiringTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+  LocalHttpServer server_;
   std::vector<WiringRow> rows_;
+  bool openedForScreenReader_ = false;
 
- private Q_SLOTS:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    HamlogDemoOptions options;
-    options.qsoCount = 400;
-    QString error;
-    QVERIFY2(WriteDemoFolder(dir_.filePath("DemoHamlog"), options, &error), qPrintable(error));
-    QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
-    QDir().mkpath(dir_.filePath("KESTOVA_DATA"));
+  // The windows over the demo logbook, as the program opens them, from its settings file.
+  void OpenWindows() {
     QFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(
@@ -1836,8 +2001,6 @@ class WiringTest : public QObject {
             .arg(dir_.path())
             .toUtf8());
     ini.close();
-    SetMessageDlgHook(RecordDialog);
-    SetProgressFullPauseMs(0);
     Windows().MakeMainWindow();
     Main()->StartupCopyTimer().stop();
     Windows().MakeSheetWindow();
@@ -1848,12 +2011,36 @@ class WiringTest : public QObject {
     Main()->Pages().otherPage->BuildPrefectureList();       // as the start-up load does
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main(), kEventWaitMs));
+  }
+
+ public:
+  // Before the application is made: J-Cluster mode shows its pre-filled pages as the
+  // program does.
+  static void initMain() { PrepareEdgeBrowserEngine(); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(server_.Start());
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{}));
+    site = &server_;
+    SetProgramFolder(dir_.path());
+    HamlogDemoOptions options;
+    options.qsoCount = 400;
+    QString error;
+    QVERIFY2(WriteDemoFolder(dir_.filePath("DemoHamlog"), options, &error), qPrintable(error));
+    QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
+    SetMessageDlgHook(RecordDialog);
+    SetProgressFullPauseMs(0);
+    OpenWindows();
     rows_ = Rows();
   }
 
   void cleanupTestCase() {
     SetMessageDlgHook(nullptr);
     Windows().DestroyAll();
+    server_.Stop();
+    site = nullptr;
   }
 
   void controlDoesWhatItSays_data() {
@@ -1869,6 +2056,69 @@ class WiringTest : public QObject {
     // The control is reachable: its page is shown and it is enabled.
     r.act();
     QVERIFY2(r.expect(), qPrintable(QStringLiteral("%1 (%2) had no effect").arg(r.control, r.action)));
+  }
+
+  // A screen reader switches a box with its action "toggle", which changes the state
+  // without a click: every box row has the effect of its clicks all the same.
+  void boxDoesWhatItSaysWhenAScreenReaderSwitchesIt_data() {
+    QTest::addColumn<int>("row");
+    const std::vector<WiringRow> rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (IsBoxRow(rows[i]))
+        QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(rows[i].control, rows[i].action))) << static_cast<int>(i);
+  }
+
+  void boxDoesWhatItSaysWhenAScreenReaderSwitchesIt() {
+    QFETCH(int, row);
+    const WiringRow &r = rows_[static_cast<size_t>(row)];
+    // The rows start where the rows of clicks started: from the windows opened anew.
+    if (!openedForScreenReader_) {
+      openedForScreenReader_ = true;
+      Windows().DestroyAll();
+      OpenWindows();
+      if (QTest::currentTestFailed()) return;
+    }
+    SwitchingAsScreenReader screenReader;
+    r.act();
+    const bool done = r.expect();
+    QVERIFY2(screenReaderToggles > 0, "no box was switched by its action");
+    QVERIFY2(done, qPrintable(QStringLiteral("%1 (%2) had no effect").arg(r.control, r.action)));
+  }
+
+  // A click, the Space key and a screen reader's toggle each choose a PNG frame with one
+  // word to the window, the frame chosen: the button left says nothing.
+  void eachWayOfChoosingTellsTheFrameOnce() {
+    const struct {
+      const char *way;
+      std::function<void(const char *)> choose;
+    } ways[] = {
+        {"click", [](const char *name) { Click(name); }},
+        {"Space",
+         [](const char *name) {
+           QAbstractButton *button = C<QAbstractButton>(name);
+           ShowControl(button);
+           button->setFocus();
+           QTest::keyClick(button, Qt::Key_Space);
+         }},
+        {"screen reader",
+         [](const char *name) {
+           SwitchingAsScreenReader screenReader;
+           Click(name);
+         }},
+    };
+    const struct {
+      const char *button;
+      int frame;
+    } frames[] = {{"RadioButton30", 0}, {"RadioButton32", 2}, {"RadioButton31", 1}};
+    Click("RadioButton31");
+    for (const auto &way : ways)
+      for (const auto &f : frames) {
+        QSignalSpy told(Main()->Pages().otherPage, &OtherPage::pngFrameChosen);
+        way.choose(f.button);
+        const QString what = QStringLiteral("%1 on %2").arg(way.way, f.button);
+        QVERIFY2(told.count() == 1, qPrintable(what));
+        QVERIFY2(told.at(0).at(0).toInt() == f.frame && SheetOptions().pngFrame == f.frame, qPrintable(what));
+      }
   }
 
   void unbuiltControlsAreOff() {

@@ -1,0 +1,106 @@
+// A screen reader switches "J-ｸﾗｽﾀ集計" with the box's action "toggle", which changes its
+// state without a click, and the program follows it as it follows a click: the page
+// "Jｸﾗｽﾀ" appears, chosen, and "集計開始" waits for a result page; toggled off, the
+// logbook road is back. The real program runs on the X display of the test (xvfb-run)
+// with a session bus of the test's own, driven by our AT-SPI client (tools/AtspiPass.c,
+// over libatspi as a screen reader), and is closed as a window manager closes it. The
+// test waits for events only: the client's lines, the processes' ends.
+//
+// Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EventWait.h"
+#include "ScreenReaderSession.h"
+
+using namespace screen_reader;
+
+namespace {
+
+constexpr int kQsos = 50;
+
+// The J-Cluster search address of the program folder: a port on this machine where
+// nothing answers (the page need not load for it to appear).
+bool PointJClusterNowhere(const QString &program, QString &why) {
+  QFile ini(QDir(program).filePath("KESTOVA_DATA/KESTOVA.ini"));
+  if (!ini.open(QIODevice::ReadOnly)) {
+    why = ini.errorString();
+    return false;
+  }
+  QByteArray text = ini.readAll();
+  ini.close();
+  text.replace("[Other]\r\n", "[Other]\r\nJClusterSearchUrl=http://127.0.0.1:9/search\r\n");
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size()) {
+    why = ini.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class AccessibleToggleTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void screenReaderSwitchesJClusterMode();
+};
+
+void AccessibleToggleTest::initTestCase() {
+  if (const QString missing = MissingPiece(); !missing.isEmpty()) QSKIP(qPrintable(missing));
+}
+
+void AccessibleToggleTest::screenReaderSwitchesJClusterMode() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString program = root.filePath("program");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(PointJClusterNowhere(program, why), qPrintable(why));
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+
+  // The client's steps and the line each begins with.
+  const QString n = QString::number(kQsos);
+  const struct {
+    QString step, line;
+  } steps[] = {
+      {"press:いいえ", "pressed いいえ"},  // the start prompt, then the load
+      {"tables:" + n + ":1", "1 tables of " + n + " rows"},
+      {"enabled:集計開始", "enabled 集計開始"},
+      {"toggle:J-ｸﾗｽﾀ集計", "toggled J-ｸﾗｽﾀ集計"},  // the mode on: its page shows, chosen
+      {"checked:J-ｸﾗｽﾀ集計", "checked J-ｸﾗｽﾀ集計"},
+      {"chosen:Jｸﾗｽﾀ", "chosen Jｸﾗｽﾀ"},
+      {"toggle:J-ｸﾗｽﾀ集計", "toggled J-ｸﾗｽﾀ集計"},  // the mode off: "集計開始" is back
+      {"unchecked:J-ｸﾗｽﾀ集計", "unchecked J-ｸﾗｽﾀ集計"},
+      {"enabled:集計開始", "enabled 集計開始"},
+  };
+  QStringList arguments{"--screen-reader", "KESTOVA"};
+  for (const auto &s : steps) arguments << s.step;
+  QProcess client;
+  session.StartClient(client, arguments, "client.log");
+  QString line;
+  QVERIFY2(NextLine(client, line) && line == "screen reader on", Tail(session.Log("client.log")).constData());
+  QProcess kestova;
+  session.StartProgram(kestova, QDir(program).filePath("kestova"), "kestova.log");
+  QVERIFY(kestova.waitForStarted(kEventWaitMs));
+
+  for (const auto &s : steps) {
+    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(s.line, "client.log", "kestova.log")));
+    QVERIFY2(line.startsWith(s.line), qPrintable(line));  // a name goes on with its key, as "いいえ(N)"
+  }
+  QVERIFY(client.waitForFinished(kEventWaitMs));
+  QCOMPARE(client.exitCode(), 0);
+
+  // The user closes the main window; the program ends as after any run.
+  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
+  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(kestova.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(AccessibleToggleTest)
+#include "test_accessible_toggle.moc"
