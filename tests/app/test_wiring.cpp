@@ -3,7 +3,8 @@
 // the user expects; and every control whose feature is not built yet stays disabled.
 // A control that is added gets its row here; every row runs alone as well as in order.
 // The rows of the check boxes and radio buttons run once more with each box switched as
-// a screen reader switches it, by its accessible action "toggle", which makes no click.
+// a screen reader switches it, by its accessible action "toggle", which makes no click;
+// and no box of any window is answered on its click alone.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -1981,6 +1982,15 @@ struct SwitchingAsScreenReader {
   ~SwitchingAsScreenReader() { boxSwitch = BoxSwitch::Click; }
 };
 
+// Whether anything answers a button's click (QObject's query is protected: it is reached
+// through a class of its own, never made).
+struct ClickAnswered : QAbstractButton {
+  static bool Of(const QAbstractButton *button) {
+    const auto connected = &ClickAnswered::isSignalConnected;
+    return (button->*connected)(QMetaMethod::fromSignal(&QAbstractButton::clicked));
+  }
+};
+
 }  // namespace
 
 class WiringTest : public QObject {
@@ -2119,6 +2129,19 @@ class WiringTest : public QObject {
         QVERIFY2(told.count() == 1, qPrintable(what));
         QVERIFY2(told.at(0).at(0).toInt() == f.frame && SheetOptions().pngFrame == f.frame, qPrintable(what));
       }
+  }
+
+  // The boxes the rows leave out are answered as the rows' are: on their change of state,
+  // for nothing of the program answers the click of a check box or radio button alone.
+  void noBoxAnswersTheClickAlone() {
+    int boxes = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+      for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->isCheckable()) continue;
+        ++boxes;
+        QVERIFY2(!ClickAnswered::Of(button), qPrintable(button->objectName()));
+      }
+    QVERIFY(boxes > 0);
   }
 
   void unbuiltControlsAreOff() {
