@@ -178,6 +178,23 @@ class Session {
     program.start(path, {});
   }
 
+  // Starts our client with `arguments`, its errors to "client.log", and once it says that
+  // the screen reader is on, `program` from `path`, its outputs to "kestova.log"; false
+  // with `why` when either did not start.
+  bool StartClientThenProgram(QProcess &client, const QStringList &arguments, QProcess &program, const QString &path,
+                              QString &why) const {
+    StartClient(client, arguments, "client.log");
+    QString line;
+    if (!NextLine(client, line) || line != "screen reader on") {
+      why = QString::fromUtf8(Tail(Log("client.log")));
+      return false;
+    }
+    StartProgram(program, path, "kestova.log");
+    if (program.waitForStarted(kEventWaitMs)) return true;
+    why = program.errorString();
+    return false;
+  }
+
   QString Log(const QString &name) const { return QDir(folder_).filePath(name); }
 
   // What to say when the client's line `awaited` did not come: the ends of the client's

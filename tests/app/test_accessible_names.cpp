@@ -91,12 +91,10 @@ void AccessibleNamesTest::everyControlHasAName() {
   QStringList arguments{"--screen-reader", "KESTOVA"};
   for (const auto &state : states) arguments << state.steps << "unnamed";
   QProcess client;
-  session.StartClient(client, arguments, "client.log");
-  QString line;
-  QVERIFY2(NextLine(client, line) && line == "screen reader on", Tail(session.Log("client.log")).constData());
   QProcess kestova;
-  session.StartProgram(kestova, QDir(program).filePath("kestova"), "kestova.log");
-  QVERIFY(kestova.waitForStarted(kEventWaitMs));
+  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
+           qPrintable(why));
+  QString line;
 
   QStringList unnamed;          // every control without a name, in the first state it shows in
   QSet<QString> earlierStates;  // the controls without a name of the states before

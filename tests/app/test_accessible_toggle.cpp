@@ -82,12 +82,10 @@ void AccessibleToggleTest::screenReaderSwitchesJClusterMode() {
   QStringList arguments{"--screen-reader", "KESTOVA"};
   for (const auto &s : steps) arguments << s.step;
   QProcess client;
-  session.StartClient(client, arguments, "client.log");
-  QString line;
-  QVERIFY2(NextLine(client, line) && line == "screen reader on", Tail(session.Log("client.log")).constData());
   QProcess kestova;
-  session.StartProgram(kestova, QDir(program).filePath("kestova"), "kestova.log");
-  QVERIFY(kestova.waitForStarted(kEventWaitMs));
+  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
+           qPrintable(why));
+  QString line;
 
   for (const auto &s : steps) {
     QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(s.line, "client.log", "kestova.log")));
