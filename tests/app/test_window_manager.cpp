@@ -24,6 +24,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineTempDir.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
@@ -163,7 +164,7 @@ class BusyWindowManager {
 
 class WindowManagerTest : public QObject {
   Q_OBJECT
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   QProcess wm_;
 
   // Brings the main window to the front as the user does, through the window manager

@@ -24,6 +24,7 @@
 
 #include <QToolButton>
 #include "Cp932.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "TallyListPage.h"
 
@@ -1816,7 +1817,7 @@ class WiringTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   std::vector<WiringRow> rows_;
 
  private Q_SLOTS:
