@@ -12,6 +12,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -42,7 +43,7 @@ class JClusterWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   LocalHttpServer server_;
 
   // With the pre-filled search page shown, sends the search inside it and waits until

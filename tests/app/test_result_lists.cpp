@@ -21,6 +21,7 @@
 
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
@@ -133,7 +134,7 @@ class ResultListsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
 
   void RunTally() {
     C<QDateTimeEdit>("DatePicker2")->setDate(QDate(2024, 1, 1));

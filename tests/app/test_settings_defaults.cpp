@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Cp932.h"
+#include "EngineTempDir.h"
 #include "FileUtil.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -28,7 +29,7 @@ class SettingsDefaultsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder_;
+  EngineTempDir folder_;
 
  private slots:
   void initTestCase() {

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "AreaSheetRun.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "ListModels.h"
 #include "SettingsStore.h"
@@ -132,7 +133,7 @@ class SheetPrintTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   QString pdf_;
 
   void PrintToPdf() {

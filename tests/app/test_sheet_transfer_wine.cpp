@@ -18,6 +18,7 @@
 #include <set>
 
 #include "Cp932.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "SheetWindowFixture.h"
 #include "WinePeerFixture.h"
@@ -46,7 +47,7 @@ class SheetTransferWineTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   WineSession wine_;
   std::int64_t helper_ = 0;
 

@@ -23,6 +23,7 @@
 #include "AreaSheetRun.h"
 #include "Cp932.h"
 #include "DrawingSuspended.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "ListModels.h"
 #include "ProgramMenu.h"
@@ -127,7 +128,7 @@ class SheetWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
 
   static TallyItems Places() { return FromReportRows(Main()->Pages().tallyByPlacePage->Rows()); }
   static TallyItems Daily() { return FromReportRows(Main()->Pages().dailyTallyPage->Rows()); }

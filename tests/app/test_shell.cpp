@@ -30,6 +30,7 @@
 
 #include "Cp932.h"
 #include "EditMenu.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "FolderLock.h"
@@ -108,7 +109,7 @@ class ShellTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder_;
+  EngineTempDir folder_;
 
  private slots:
   void initTestCase();

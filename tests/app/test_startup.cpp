@@ -29,6 +29,7 @@
 #include "BootCache.h"
 #include "ColourBrowsePage.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "HelpWindow.h"
 #include "Cp932.h"
 #include "EventWait.h"
@@ -230,7 +231,7 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   QString data_;
 
   void StartWindow() {

@@ -18,6 +18,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -81,7 +82,7 @@ class TallyRunTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   LocalHttpServer server_;
 
   QString Status() const { return C<QStatusBar>("StatusBar1")->currentMessage(); }

@@ -33,6 +33,7 @@
 #include "ColourPage.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "HelpPage.h"
@@ -103,7 +104,7 @@ class WebToolsTest : public QObject {
   QString Script(const QString &script);
   bool WaitLoaded(const QString &addressEnd);
 
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   LocalHttpServer server_;
   QByteArray pdf_;
 };

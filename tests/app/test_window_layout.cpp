@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "ColourEditor.h"
+#include "EngineTempDir.h"
 #include "SheetWindowFixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ void ResizeWindow(QWidget *window, QSize size) {
 
 class WindowLayoutTest : public QObject {
   Q_OBJECT
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
 
  private slots:
   void initTestCase() { QVERIFY(SetUpTalliedWindows(dir_, 300)); }

@@ -24,6 +24,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineTempDir.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
@@ -163,7 +164,7 @@ class BusyWindowManager {
 
 class WindowManagerTest : public QObject {
   Q_OBJECT
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   QProcess wm_;
 
   // Brings the main window to the front as the user does, through the window manager
@@ -368,26 +369,37 @@ class WindowManagerTest : public QObject {
   }
 
   // Closed while maximized: the settings keep the bounds it returns to; shown again in
-  // the same run it is maximized again.
+  // the same run, also at once (while a busy window manager may still be letting the
+  // hidden window go, and takes the new one over as that maximized one), it is maximized
+  // again and still returns to those bounds.
   void maximizedSheetKeepsItsNormalBounds() {
     const QRect normal = SettledFrame(Sheet());
     const QSize normalClient = Sheet()->size();
     Sheet()->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Sheet()->width() > normalClient.width(), kSettle);
-    QVERIFY(Main()->SaveSettings());
-    IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
-    QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normalClient.width());
-    QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normalClient.height());
-    QCOMPARE(QPoint(ini.ReadInteger("Window", "A_Left", -1), ini.ReadInteger("Window", "A_Top", -1)), normal.topLeft());
-    QCOMPARE(ini.ReadInteger("Window", "A_Maximized", -1), 1);
-    QCOMPARE(ini.ReadInteger("Window", "Maximized", -1), 0);
-    {
-      BusyWindowManager busy(wm_.processId());
-      Sheet()->hide();
-      Sheet()->ToggleSheetWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Framed(Sheet()), kSettle);
+    const auto savedBoundsAreTheNormalOnes = [&] {
+      QVERIFY(Main()->SaveSettings());
+      IniFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
+      QCOMPARE(ini.ReadInteger("Window", "A_Width", -1), normalClient.width());
+      QCOMPARE(ini.ReadInteger("Window", "A_Height", -1), normalClient.height());
+      QCOMPARE(QPoint(ini.ReadInteger("Window", "A_Left", -1), ini.ReadInteger("Window", "A_Top", -1)),
+               normal.topLeft());
+      QCOMPARE(ini.ReadInteger("Window", "A_Maximized", -1), 1);
+      QCOMPARE(ini.ReadInteger("Window", "Maximized", -1), 0);
+    };
+    savedBoundsAreTheNormalOnes();
+    if (QTest::currentTestFailed()) return;
+    for (int show = 1; show <= 4; ++show) {
+      {
+        BusyWindowManager busy(wm_.processId());
+        Sheet()->hide();
+        Sheet()->ToggleSheetWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Framed(Sheet()), kSettle);
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
+      savedBoundsAreTheNormalOnes();
+      if (QTest::currentTestFailed()) return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
     Sheet()->showNormal();
     QTRY_COMPARE_WITH_TIMEOUT(Sheet()->size(), normalClient, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), normal, kSettle);
@@ -397,7 +409,14 @@ class WindowManagerTest : public QObject {
   // to the bounds it had before it was maximized.
   void maximizedWindowsReopenMaximized() {
     Main()->setGeometry(QRect(FrameOf(Main()).topLeft() + QPoint(41, 50), QSize(900, 500)));
-    QTRY_COMPARE_WITH_TIMEOUT(Main()->size(), QSize(900, 500), kSettle);
+    // A window keeps the bounds the program knows as the ones it returns to when it is
+    // maximized: the window manager has put each window where it goes, and the program
+    // has taken that in (the size asked for is the program's at once, the window
+    // manager's report of it can still be on its way to a busy program).
+    QTRY_COMPARE_WITH_TIMEOUT(OnServer(Main()).client.size(), QSize(900, 500), kSettle);
+    for (const QWidget *w : {static_cast<QWidget *>(Main()), static_cast<QWidget *>(Sheet())})
+      QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(w), FrameOf(w), kSettle);
+    QCOMPARE(Main()->size(), QSize(900, 500));
     const QSize clients[2] = {Main()->size(), Sheet()->size()};
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     Main()->showMaximized();

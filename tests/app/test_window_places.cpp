@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "IniFile.h"
 #include "SettingsStore.h"
@@ -38,7 +39,7 @@ QRect ReadBounds(const IniFile &ini, const WindowKeys &keys) {
 
 class WindowPlacesTest : public QObject {
   Q_OBJECT
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
 
   QString IniPath() const { return dir_.filePath("KESTOVA_DATA/KESTOVA.ini"); }
 

@@ -29,6 +29,7 @@
 
 #include <QToolButton>
 #include "Cp932.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "TallyListPage.h"
 
@@ -1997,7 +1998,7 @@ class WiringTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
+  EngineTempDir dir_;
   LocalHttpServer server_;
   std::vector<WiringRow> rows_;
   bool openedForScreenReader_ = false;

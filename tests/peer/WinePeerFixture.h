@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,15 @@ class WineSession {
     qputenv("WINEDEBUG", "-all");
     // No Mono or Gecko installer dialogs, no desktop menu entries.
     qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
+    // The Wine server keeps its folder (wine-XXXXXX) in the temporary folder after it
+    // ends: it goes there beside the prefix, and with the prefix's folder.
+    const QString temporary = prefix + QStringLiteral("-tmp");
+    if (!QDir().mkpath(temporary)) return QStringLiteral("cannot make %1").arg(temporary);
+    if (!tmpDirSet_) {
+      tmpDirSet_ = true;
+      if (qEnvironmentVariableIsSet("TMPDIR")) oldTmpDir_ = qgetenv("TMPDIR");
+    }
+    qputenv("TMPDIR", QFile::encodeName(temporary));
 
     QProcess boot;
     boot.setStandardOutputFile(QProcess::nullDevice());
@@ -93,6 +103,14 @@ class WineSession {
   void Stop() {
     if (running_) QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
     running_ = false;
+    if (tmpDirSet_) {
+      if (oldTmpDir_)
+        qputenv("TMPDIR", *oldTmpDir_);
+      else
+        qunsetenv("TMPDIR");
+      tmpDirSet_ = false;
+      oldTmpDir_.reset();
+    }
     if (xvfb_) {
       xvfb_->terminate();
       if (!xvfb_->waitForFinished(5000)) xvfb_->kill();
@@ -103,6 +121,8 @@ class WineSession {
  private:
   std::unique_ptr<QProcess> xvfb_;
   bool running_ = false;
+  bool tmpDirSet_ = false;
+  std::optional<QByteArray> oldTmpDir_;  // TMPDIR before the session, if it was set
 };
 
 // The test peer running under Wine as the program <folder>/<exeName>, with the window

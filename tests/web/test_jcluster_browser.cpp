@@ -5,6 +5,7 @@
 #include "BrowserTestUtil.h"
 #include "Cp932.h"
 #include "EdgeBrowser.h"
+#include "EngineTempDir.h"
 #include "EventWait.h"
 #include "JClusterSession.h"
 #include "JClusterTally.h"
@@ -93,7 +94,7 @@ class JClusterBrowserTest : public QObject {
   void SearchFrom(const SearchPageSpec &page, SentSearch &sent);
 
   LocalHttpServer server_;
-  QTemporaryDir profileDir_;
+  EngineTempDir profileDir_;
 };
 
 void JClusterBrowserTest::initTestCase() {
