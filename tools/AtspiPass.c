@@ -555,12 +555,17 @@ static gboolean do_named_action(AtspiAccessible *node, const char *wanted) {
   GError *error = NULL;
   gboolean done = FALSE;
   const gint count = atspi_action_get_n_actions(action, &error);
+  GString *offered = g_string_new(NULL);
   for (gint i = 0; i < count && !error && !done; ++i) {
     gchar *name = atspi_action_get_action_name(action, i, &error);
     if (name && g_ascii_strcasecmp(name, wanted) == 0) done = atspi_action_do_action(action, i, &error);
+    if (name) g_string_append_printf(offered, " \"%s\"", name);
     g_free(name);
   }
   if (error) fprintf(stderr, "atspi_pass: %s\n", error->message);
+  /* What the control offered instead: a disabled Qt control offers no action at all. */
+  else if (!done) fprintf(stderr, "atspi_pass: actions offered:%s\n", offered->len ? offered->str : " none");
+  g_string_free(offered, TRUE);
   g_clear_error(&error);
   g_object_unref(action);
   return done;
