@@ -28,6 +28,8 @@ QString TrimControls(const QString &text) {
 // unquoted value counts only where that value ends too, at a blank or the tag's end:
 // `name=txt_QHTX` names another field.
 QString ReplaceOutsideQuotedValues(const QString &page, const QString &from, const QString &to, bool endsUnquoted) {
+  // Most pages lack most of what the pre-fill replaces: those are not read for their values.
+  if (!page.contains(from, Qt::CaseInsensitive)) return page;
   const std::vector<HtmlSpan> quoted = ReadHtmlForms(page).quotedValues;
   const auto insideQuotedValue = [&quoted](qsizetype at) {
     const auto after = std::upper_bound(quoted.begin(), quoted.end(), at,
