@@ -73,6 +73,14 @@ static gboolean has_state(AtspiAccessible *node, AtspiStateType state) {
   return has;
 }
 
+/* The name of `node`, empty when it has none or does not answer; to be freed. */
+static gchar *name_of(AtspiAccessible *node) {
+  GError *error = NULL;
+  gchar *name = atspi_accessible_get_name(node, &error);
+  g_clear_error(&error);
+  return name ? name : g_strdup("");
+}
+
 /* Which controls a step looks for by their names. */
 typedef enum {
   FIND_BUTTON, /* a push button or check box */
@@ -96,10 +104,8 @@ static gboolean is_wanted(const Walk *w, AtspiAccessible *node, AtspiRole role) 
                         : w->find == FIND_TOGGLE ? role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON
                                                  : role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX;
   if (!kind) return FALSE;
-  GError *error = NULL;
-  gchar *name = atspi_accessible_get_name(node, &error);
-  g_clear_error(&error);
-  gboolean wanted = name && g_str_has_prefix(name, w->button_text) && has_state(node, ATSPI_STATE_SHOWING) &&
+  gchar *name = name_of(node);
+  gboolean wanted = g_str_has_prefix(name, w->button_text) && has_state(node, ATSPI_STATE_SHOWING) &&
                     has_state(node, ATSPI_STATE_ENABLED) && has_state(node, ATSPI_STATE_SENSITIVE);
   g_free(name);
   return wanted && (w->checked < 0 || has_state(node, ATSPI_STATE_CHECKED) == w->checked);
@@ -153,9 +159,8 @@ static AtspiAccessible *find_app(const char *name) {
     AtspiAccessible *app = atspi_accessible_get_child_at_index(desktop, i, &error);
     g_clear_error(&error);
     if (!app) continue;
-    gchar *app_name = atspi_accessible_get_name(app, &error);
-    g_clear_error(&error);
-    if (app_name && g_ascii_strcasecmp(app_name, name) == 0) found = g_object_ref(app);
+    gchar *app_name = name_of(app);
+    if (g_ascii_strcasecmp(app_name, name) == 0) found = g_object_ref(app);
     g_free(app_name);
     g_object_unref(app);
   }
@@ -265,14 +270,6 @@ static gboolean is_control(AtspiRole role) {
     default:
       return FALSE;
   }
-}
-
-/* The name of `node`, empty when it has none or does not answer; to be freed. */
-static gchar *name_of(AtspiAccessible *node) {
-  GError *error = NULL;
-  gchar *name = atspi_accessible_get_name(node, &error);
-  g_clear_error(&error);
-  return name ? name : g_strdup("");
 }
 
 /* The number of children of `node`, 0 when it does not answer. */
@@ -508,13 +505,12 @@ static void dump(AtspiAccessible *node, int depth) {
   GError *error = NULL;
   gchar *role = atspi_accessible_get_role_name(node, &error);
   g_clear_error(&error);
-  gchar *name = atspi_accessible_get_name(node, &error);
-  g_clear_error(&error);
+  gchar *name = name_of(node);
   AtspiRole r = atspi_accessible_get_role(node, &error);
   g_clear_error(&error);
   gint count = atspi_accessible_get_child_count(node, &error);
   g_clear_error(&error);
-  printf("%*s%s \"%s\"%s%s (%d)\n", depth * 2, "", role ? role : "?", name ? name : "",
+  printf("%*s%s \"%s\"%s%s (%d)\n", depth * 2, "", role ? role : "?", name,
          has_state(node, ATSPI_STATE_SHOWING) ? " showing" : "",
          has_state(node, ATSPI_STATE_SENSITIVE) ? "" : " insensitive", count);
   g_free(role);
@@ -723,8 +719,7 @@ int main(int argc, char **argv) {
     if (w.button_text) {
       GError *error = NULL;
       /* The name as the button was found: after a press the program may be busy. */
-      gchar *name = atspi_accessible_get_name(w.button, &error);
-      g_clear_error(&error);
+      gchar *name = name_of(w.button);
       if (press) {
         AtspiAction *action = atspi_accessible_get_action_iface(w.button);
         if (!action || !atspi_action_do_action(action, 0, &error)) {
@@ -748,7 +743,7 @@ int main(int argc, char **argv) {
              : w.checked < 0 ? "enabled"
              : w.checked     ? "checked"
                              : "unchecked",
-             name ? name : "");
+             name);
       g_free(name);
       g_object_unref(w.button);
     } else if (g_str_has_prefix(step, "tables:"))
