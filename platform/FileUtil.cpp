@@ -25,6 +25,12 @@ std::unique_ptr<HeldFolder> &ProgramFolderOverride() {
   return folder;
 }
 
+// Program folders set before the one set now whose lasting path was handed out.
+std::vector<std::unique_ptr<HeldFolder>> &RetiredProgramFolders() {
+  static std::vector<std::unique_ptr<HeldFolder>> folders;
+  return folders;
+}
+
 QString ExecutableFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
 #ifdef _WIN32
@@ -278,7 +284,12 @@ bool ProgramFolderGone() { return HeldProgramFolder().Gone(); }
 QString LastProgramFolder() { return HeldProgramFolder().LastPath(); }
 
 void SetProgramFolder(const QString &folder) {
-  ProgramFolderOverride() = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
+  std::unique_ptr<HeldFolder> &current = ProgramFolderOverride();
+  // A folder whose lasting path was handed out stays held: the writer that keeps that path
+  // (a browser's profile, which the engine writes on its own threads after the browser is
+  // gone) must not be led into whatever folder a reused descriptor would name.
+  if (current && current->LastingPathGiven()) RetiredProgramFolders().push_back(std::move(current));
+  current = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
 }
 
 QString DataPath(const QString &relative) { return JoinBelow(ProgramFolder(), relative); }

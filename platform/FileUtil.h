@@ -113,7 +113,8 @@ bool ClearFolderInside(const QString &folder, const QString &root);
 // The program folder (no trailing separator): the executable's folder, held while the
 // program runs (HeldFolder), so that every path below it leads to the folder the program
 // started from, wherever that is now, and never makes a removed one again; tests may set
-// another. SetProgramFolder("") returns to the executable's folder.
+// another. SetProgramFolder("") returns to the executable's folder. A folder set before
+// stays held when a lasting path into it was handed out (LastingDataPath).
 QString ProgramFolder();
 void SetProgramFolder(const QString &folder);
 // The program folder has been removed while the program runs: nothing can be saved in it.

@@ -103,6 +103,7 @@ QString HeldFolder::Path() {
 }
 
 QString HeldFolder::LastingPath() {
+  lastingPathGiven_ = true;
 #ifdef __linux__
   if (fd_ >= 0) return DescriptorPath(fd_);
 #endif

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QMutex>
+#include <atomic>
 
 class HeldFolder {
  public:
@@ -35,6 +36,9 @@ class HeldFolder {
   // browsers' profiles). Not for showing: on Linux it names the descriptor. Where the
   // system has no such path, Path().
   QString LastingPath();
+  // LastingPath has been handed out: the folder must stay held for as long as a writer
+  // may keep that path.
+  bool LastingPathGiven() const { return lastingPathGiven_; }
   // The folder has been removed.
   bool Gone();
   // The last path at which the folder was seen: for a message about a removed folder.
@@ -47,6 +51,7 @@ class HeldFolder {
 
   QMutex mutex_;
   QString path_;
+  std::atomic<bool> lastingPathGiven_ = false;
 #ifndef _WIN32
   int fd_ = -1;
   unsigned long long device_ = 0, inode_ = 0;

@@ -5,6 +5,7 @@
 #include "FileUtil.h"
 #include "FolderLock.h"
 #include "HeldFolder.h"
+#include "HeldPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,55 @@ TEST_F(ProgramFolderHeld, ARemovedFolderIsNotMadeAgain) {
     EXPECT_FALSE(QFileInfo::exists(root_.filePath("A_moved")));
     EXPECT_EQ(Entries(root_.path()), newFolderAtTheOldName ? QStringList{"A"} : QStringList());
     if (newFolderAtTheOldName) EXPECT_EQ(Entries(a_), QStringList());
+  }
+}
+
+// A path worked out before the folder moved and used after it (an operation's data folder,
+// the Turbo HAMLOG folder and the award file the settings name): one in the program folder
+// leads where the folder is now, spelled as it was given, and into nothing once the folder
+// is removed; any other stays as it was given.
+TEST_F(ProgramFolderHeld, APathInTheFolderFollowsIt) {
+  const QString moved = root_.filePath("A_moved");
+  const struct {
+    const char *what;
+    QString given;
+    bool inFolder;
+    QString whereNow;
+  } cases[] = {
+      {"the folder itself, with a final separator", a_ + "/", true, moved + "/"},
+      {"the folder itself", a_, true, moved},
+      {"a file below it", a_ + "/DemoHamlog/park_award.mcsv", true, moved + "/DemoHamlog/park_award.mcsv"},
+      {"a folder below it, spelled with dots", a_ + "/x/../KESTOVA_DATA/", true, moved + "/KESTOVA_DATA/"},
+      {"a folder whose name begins with the folder's", a_ + "B/x", false, a_ + "B/x"},
+      {"the folder's parent", root_.path() + "/", false, root_.path() + "/"},
+      {"a relative path", "KESTOVA_DATA", false, "KESTOVA_DATA"},
+      {"none", "", false, ""},
+  };
+  std::vector<HeldPath> held;
+  for (const auto &c : cases) held.emplace_back(c.given);
+  ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
+  ASSERT_TRUE(QDir().mkpath(a_));  // a newer release unpacked where the old one was
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(held[i].InProgramFolder(), cases[i].inFolder);
+    EXPECT_EQ(held[i].Path(), cases[i].whereNow);
+  }
+
+  ASSERT_TRUE(QDir(moved).removeRecursively());
+  EXPECT_FALSE(QDir().mkpath(held[3].Path()));
+  EXPECT_FALSE(QFileInfo::exists(moved));
+  EXPECT_EQ(Entries(a_), QStringList());
+}
+
+// A lasting path handed out (a browser's profile) keeps leading into its folder after
+// another program folder is set, also when later folders are opened and dropped: its
+// descriptor is never reused for another folder.
+TEST_F(ProgramFolderHeld, ALastingPathOutlivesItsProgramFolderSetting) {
+  const QString lasting = LastingDataPath("KESTOVA_DATA");
+  for (const char *other : {"B", "C", "D"}) {
+    ASSERT_TRUE(QDir().mkpath(root_.filePath(other) + "/KESTOVA_DATA"));
+    SetProgramFolder(root_.filePath(other));
+    EXPECT_EQ(QFileInfo(lasting).canonicalFilePath(), a_ + "/KESTOVA_DATA") << other;
   }
 }
 
