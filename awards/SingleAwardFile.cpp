@@ -16,7 +16,7 @@ QString SingleAwardFilePath(const QString &awardPath, const std::string &symbol)
 }
 
 SingleAwardFileRequest SingleAwardFileRequestFor(const QString &awardPath, const std::string &symbol) {
-  return {awardPath, symbol, SingleAwardFilePath(awardPath, symbol)};
+  return {HeldPath(awardPath), symbol, HeldPath(SingleAwardFilePath(awardPath, symbol))};
 }
 
 SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::string &symbol) {
@@ -24,10 +24,10 @@ SingleAwardWrite WriteSingleAwardFile(const QString &awardPath, const std::strin
 }
 
 SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
-  const QString &awardPath = request.awardFile;
+  const QString awardPath = request.awardFile.Path();
   const std::string &symbol = request.awardSymbol;
   SingleAwardWrite result;
-  result.path = request.target;
+  result.path = request.target.Path();
   const QString shown = QDir::toNativeSeparators(result.path);
   const auto fail = [&](const QString &format, const QString &name) {
     result.message = format.arg(name);

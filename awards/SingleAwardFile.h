@@ -6,6 +6,8 @@
 #include <QString>
 #include <string>
 
+#include "HeldPath.h"
+
 // Folder of the award file + "KESTOVA_" + trimmed symbol + "_" + its file name.
 QString SingleAwardFilePath(const QString &awardPath, const std::string &symbol);
 
@@ -17,11 +19,13 @@ struct SingleAwardWrite {
 
 // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する": the award file as the settings name it, the
 // symbol (trimmed, Shift-JIS) and the single-award file its lines go into, which
-// SingleAwardFileRequestFor works out once for the question and the write.
+// SingleAwardFileRequestFor works out once for the question and the write. The two files
+// are resolved as they are used: the question waits for the user, and a program folder
+// that holds them may be moved meanwhile.
 struct SingleAwardFileRequest {
-  QString awardFile;
+  HeldPath awardFile;
   std::string awardSymbol;
-  QString target;
+  HeldPath target;
 };
 SingleAwardFileRequest SingleAwardFileRequestFor(const QString &awardPath, const std::string &symbol);
 

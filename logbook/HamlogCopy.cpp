@@ -39,6 +39,22 @@ bool SameFile(const QString &a, const QString &b) {
   return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+QString BackupFolder(const QString &dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("KESTOVA_BAK")); }
+
+// One file's copy (target), where it is copied from (source: the copy itself when not
+// copying) and its backup, as the folders are now.
+struct CopyFile {
+  QString target, source, backup;
+};
+CopyFile CopyFilePaths(const HeldPath &dataFolder, const HeldPath &hamlogFolder, bool copying, const QString &name) {
+  const QString data = dataFolder.Path();
+  CopyFile file;
+  file.target = FindFileNoCase(data, name);
+  file.source = copying ? FindFileNoCase(hamlogFolder.Path(), name) : file.target;
+  file.backup = FindFileNoCase(BackupFolder(data), name);
+  return file;
+}
+
 }  // namespace
 
 QString HamlogCopyPromptText() {
@@ -57,8 +73,7 @@ QString HamlogCopyPromptText() {
 
 HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, const HamlogCopyHooks &hooks) {
   HamlogCopyResult result;
-  const QString backupFolder = QDir(paths.dataFolder).filePath(QStringLiteral("KESTOVA_BAK"));
-  QDir().mkpath(backupFolder);
+  QDir().mkpath(BackupFolder(paths.dataFolder.Path()));
 
   bool copying = true;
   if (mode == 0) {
@@ -70,21 +85,25 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
     copying = answer == CopyPromptAnswer::No;
   }
 
-  QString hamlogFolder = paths.hamlogFolder;
+  // From here on every folder is resolved where it is as it is used: the prompt, the
+  // folder dialog and each message wait for the user, and the program folder, with the
+  // data folder and a Turbo HAMLOG folder in it, may be moved meanwhile.
+  HeldPath hamlogFolder = paths.hamlogFolder;
   if (copying) {
-    if (!QFileInfo(hamlogFolder).isDir()) {
+    if (!QFileInfo(hamlogFolder.Path()).isDir()) {
       std::optional<QString> chosen = hooks.selectFolder ? hooks.selectFolder() : std::nullopt;
       if (!chosen) {
         result.outcome = HamlogCopyOutcome::Stopped;
         return result;
       }
-      hamlogFolder = *chosen;
+      hamlogFolder = HeldPath(*chosen);
       result.chosenFolder = chosen;
     }
-    if (!AllExist(hamlogFolder)) {
+    if (!AllExist(hamlogFolder.Path())) {
       if (hooks.message)
-        hooks.message(CopyMessageKind::Warning,
-                      QString::fromUtf8(AllExist(paths.dataFolder) ? kMissingInFolderWithCopies : kMissingEverywhere));
+        hooks.message(
+            CopyMessageKind::Warning,
+            QString::fromUtf8(AllExist(paths.dataFolder.Path()) ? kMissingInFolderWithCopies : kMissingEverywhere));
       copying = false;
     }
   }
@@ -96,21 +115,22 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
                                             paths.roadStationFile};
   for (size_t i = 0; i < copyNames.size(); ++i) {
     const QString shownName = QString::fromUtf8(kTestedNames[i]);
-    const QString target = FindFileNoCase(paths.dataFolder, copyNames[i]);
-    const QString source = copying ? FindFileNoCase(hamlogFolder, copyNames[i]) : target;
+    const auto filePaths = [&] { return CopyFilePaths(paths.dataFolder, hamlogFolder, copying, copyNames[i]); };
+    CopyFile file = filePaths();
 
-    if (copying && QFileInfo(target).isFile() && !SameFile(source, target)) {
-      const QString backup = FindFileNoCase(backupFolder, copyNames[i]);
+    if (copying && QFileInfo(file.target).isFile() && !SameFile(file.source, file.target)) {
       // A backup that fails is reported and the copy still goes on: the copy replaces its
       // target whole or not at all, and a copy that fails stops the step below, so the
       // copies are never taken for fresh ones unless all three were made.
-      if (!CopyFileKeepTime(target, backup) && hooks.message)
+      if (!CopyFileKeepTime(file.target, file.backup) && hooks.message) {
         hooks.message(CopyMessageKind::Error,
                       QString::fromUtf8("%1 のﾌｧｲﾙがﾊﾞｯｸｱｯﾌﾟできませんでした").arg(copyNames[i]));
+        file = filePaths();
+      }
     }
 
-    if (SameFile(source, target)) {
-      if (!QFileInfo(target).isFile()) {
+    if (SameFile(file.source, file.target)) {
+      if (!QFileInfo(file.target).isFile()) {
         if (hooks.message)
           hooks.message(
               CopyMessageKind::Warning,
@@ -121,12 +141,12 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
       continue;
     }
 
-    if (!CopyFileKeepTime(source, target)) {
+    if (!CopyFileKeepTime(file.source, file.target)) {
       if (hooks.message)
         hooks.message(
             CopyMessageKind::Warning,
             QString::fromUtf8("%1 のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n").arg(shownName) +
-                QDir::toNativeSeparators(source) + "\n" + QDir::toNativeSeparators(target));
+                QDir::toNativeSeparators(file.source) + "\n" + QDir::toNativeSeparators(file.target));
       result.outcome = HamlogCopyOutcome::ShowFileSettings;
       return result;
     }

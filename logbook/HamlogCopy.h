@@ -8,6 +8,7 @@
 // tested with an injected answer.
 #pragma once
 
+#include "HeldPath.h"
 #include "WinApi.h"
 
 #include <QString>
@@ -28,9 +29,12 @@ struct HamlogCopyHooks {
   std::function<ModifierKeys()> keys;
 };
 
+// The folders are worked out before the prompt and used after it and after each message:
+// each is resolved where it is at the moment of use (HeldPath), so a program folder moved
+// meanwhile is followed.
 struct HamlogCopyPaths {
-  QString dataFolder;       // program folder + KESTOVA_DATA
-  QString hamlogFolder;     // the Turbo HAMLOG folder ([Other] hamlog_dir)
+  HeldPath dataFolder;      // program folder + KESTOVA_DATA
+  HeldPath hamlogFolder;    // the Turbo HAMLOG folder ([Other] hamlog_dir)
   QString roadStationFile;  // [Other] mitinoeki_mcsv, "道の駅.mcsv" by default
 };
 

@@ -6,10 +6,14 @@
 #include <QString>
 #include <string>
 
+#include "HeldPath.h"
+
+// The Turbo HAMLOG folder and the award file are used long after they were read or chosen;
+// in the program folder they move with it (HeldPath), and the settings get where they are
+// then.
 struct AppPathValues {
-  QString ProgramFolder;        // with a trailing separator
-  std::string HamlogFolder;     // Shift-JIS
-  std::string AwardFile;        // Shift-JIS full path
+  HeldPath HamlogFolder;        // with a trailing separator
+  HeldPath AwardFile;           // full path
   std::string RoadStationFile;  // Shift-JIS file name only
   QString WebView2LoaderFolder;
 };

@@ -325,7 +325,7 @@ QString ListCounts() {
 // the start-up cache of the runs of version 0, which copied folder A, tallied and closed.
 bool RefreshCopies(const QString &folder, int version) {
   if (!PrepareData(folder) || !StartWindows(folder)) return false;
-  windows.Data()->paths.HamlogFolder = Cp932Encode(Demo(version) + QLatin1Char('/'));
+  windows.Data()->paths.HamlogFolder = HeldPath(Demo(version) + QLatin1Char('/'));
   const QString before = ListCounts();
   reported.clear();
   beforeWrite(QFileInfo(folder + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")).size());

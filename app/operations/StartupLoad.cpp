@@ -12,7 +12,7 @@
 #include "SettingsStore.h"
 
 CloseSaveResult StartupLoad::SaveAtClose(const CloseSave &save) {
-  IniFile settingsFile(save.paths.settingsFile, IniFile::Reading::Once);
+  IniFile settingsFile(save.paths.settingsFile.Path(), IniFile::Reading::Once);
   CloseSaveResult result;
   if (const QString failure = SaveCache(save, settingsFile); !failure.isEmpty()) result.failures << failure;
   if (const QString failure = StoreSettings(settingsFile, save.settings);
@@ -48,12 +48,13 @@ QString StartupLoad::SaveCache(const CloseSave &save, IniFile &settingsFile) {
   content.areaSheetText = SheetTextForCache(save.areaSheet);
   content.sources = sources_;
   QString failed;
-  if (SaveBootCache(save.paths.bootFolder, settingsFile, content, extras, &cacheState_, &failed)) return QString();
+  if (SaveBootCache(save.paths.bootFolder.Path(), settingsFile, content, extras, &cacheState_, &failed))
+    return QString();
   return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
 }
 
 void StartupLoad::ForgetOldCopies(const StartupPaths &paths) {
-  DeleteBootCache(paths.bootFolder);
+  DeleteBootCache(paths.bootFolder.Path());
   cacheState_ = BootCacheState();
   ClearMemTable(&data_.logbook);
   ClearMemTable(&data_.master);
@@ -65,11 +66,11 @@ StartupLoad::CacheRestore StartupLoad::BeginCacheRestore(const StartupLoadReques
   content.qsoStore = &data_.store;
   content.logTable = &data_.logbook;
   content.masterTable = &data_.master;
-  content.sources = CurrentBootCacheSources(paths.dataFolder);
+  content.sources = CurrentBootCacheSources(paths.dataFolder.Path());
   BootCacheExtras extras;
   extras.lastRecNum = lastRecNum_;
   extras.appendMode = request.appendMode;
-  BootCacheLoad files(paths.bootFolder, paths.settingsFile, content, extras);
+  BootCacheLoad files(paths.bootFolder.Path(), paths.settingsFile.Path(), content, extras);
   return {std::move(content), extras, std::move(files)};
 }
 
@@ -170,7 +171,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
   // The tables now hold the copies in the data folder (restored with a cache built from
   // them, or imported); what follows is built from them.
   const StartupPaths &paths = request.paths;
-  sources_ = CurrentBootCacheSources(paths.dataFolder);
+  sources_ = CurrentBootCacheSources(paths.dataFolder.Path());
   resultsLoaded_ = true;
 
   // The definitions: road stations from the cache or the copied file; the awards once
@@ -201,8 +202,8 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
     } else {
       reports_.ShowProgress(
           {.stage = kStageAwardFileLoad, .endPercent = 75, .step = 5, .steps = 100, .phase = kPhaseAwardFile});
-      const AwardLoadResult loaded =
-          LoadAwardDefinitions(definitions.awards, paths.awardFile, Cp932Encode(request.awardSymbol.trimmed()), hooks);
+      const AwardLoadResult loaded = LoadAwardDefinitions(definitions.awards, paths.awardFile.Path(),
+                                                          Cp932Encode(request.awardSymbol.trimmed()), hooks);
       const AwardFileShown shown = AwardFileShownAfter(loaded);
       result.awardSymbol = shown.awardSymbol;
       result.singleAwardAllowed = shown.singleAwardAllowed;

@@ -19,6 +19,7 @@
 #include "AwardState.h"
 #include "BootCache.h"
 #include "HamlogImport.h"
+#include "HeldPath.h"
 #include "OperationReports.h"
 #include "Settings.h"
 
@@ -26,13 +27,14 @@ class IniFile;
 class MemTable;
 class QsoList;
 
-// Where the load finds its files.
+// Where the load finds its files, each resolved as it is used (HeldPath): a message may
+// wait for the user in the middle of a load, and the program folder may move meanwhile.
 struct StartupPaths {
-  QString dataFolder;       // the copies of Turbo HAMLOG's files
-  QString bootFolder;       // the start-up cache
-  QString settingsFile;     // the INI the cache's stamps go into
-  QString roadStationFile;  // the road-station definitions, as the settings name it
-  QString awardFile;        // the award definitions, as the settings name it
+  HeldPath dataFolder;      // the copies of Turbo HAMLOG's files
+  HeldPath bootFolder;      // the start-up cache
+  HeldPath settingsFile;    // the INI the cache's stamps go into
+  QString roadStationFile;  // the road-station definitions: a name in the data folder
+  HeldPath awardFile;       // the award definitions, as the settings name it
 };
 
 // All a load reads besides its data, read by the window as the copy step hands over.

@@ -26,7 +26,7 @@ std::function<QColor(int, int)> SortColumnColour(const DefinitionStore &store) {
 
 }  // namespace
 
-QString FilesPage::AwardPath() const { return Cp932Decode(paths_.AwardFile); }
+QString FilesPage::AwardPath() const { return paths_.AwardFile.Path(); }
 
 bool SingleAwardButtonAllowed(const QString &awardPath, const QString &shownName) {
   return QFileInfo(awardPath).isFile() && shownName.left(7).toUpper() != QLatin1String("KESTOVA") &&
@@ -115,7 +115,7 @@ void FilesPage::ShowAwardFileRead(const std::optional<QString> &symbol, const st
 void FilesPage::writeSingleAwardFileClicked() {
   const SingleAwardFileRequest request =
       SingleAwardFileRequestFor(AwardPath(), Cp932Encode(ui_->Edit_PK_0->text().trimmed()));
-  if (QFileInfo::exists(request.target) &&
+  if (QFileInfo::exists(request.target.Path()) &&
       ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
                      mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
     return;

@@ -274,7 +274,6 @@ void MainWindow::FormCreate() {
     pages_.settingsPage->ShowPage(pages_.extractPage);
     pc1->setTabVisible(pc1->indexOf(pages_.jClusterPage), false);
     ScaleDatePickers();
-    data_.paths.ProgramFolder = QDir::toNativeSeparators(ProgramFolder() + "/");
     LoadSettings();
     FitToScreen(this);
     KeepFittedToScreen(this);

@@ -42,7 +42,7 @@ CopyPromptAnswer MainWindow::AskToCopy(const QString &prompt) {
 ModifierKeys MainWindow::HeldKeys() { return CurrentModifierKeys(); }
 
 std::optional<QString> MainWindow::ChooseHamlogFolder() {
-  QString current = Cp932Decode(data_.paths.HamlogFolder);
+  QString current = data_.paths.HamlogFolder.Path();
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
@@ -56,7 +56,7 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
-  data_.paths.HamlogFolder = Cp932Encode(folder);
+  data_.paths.HamlogFolder = HeldPath(folder);
   pages_.filesPage->ShowHamlogFolder(folder);
   return folder;
 }
@@ -64,12 +64,16 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
 void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
-  request.paths.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  request.paths.hamlogFolder = Cp932Decode(data_.paths.HamlogFolder);
+  request.paths.dataFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA")));
+  request.paths.hamlogFolder = data_.paths.HamlogFolder;
   request.paths.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
 
   const HamlogCopyResult result = copyStep_->Run(request);
   if (result.keysRecorded) promptKeys_ = result.keys;
+  // A Turbo HAMLOG folder in the program folder (the program folder itself until one is
+  // chosen) went with it if the folder was moved meanwhile: "ﾌｧｲﾙ設定" shows where it is.
+  if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolderGone())
+    pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.Path());
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:
       // Ends without the close handling: nothing is loaded and nothing is saved.
@@ -198,6 +202,6 @@ void MainWindow::WritePickedCallsSpcFile(const QStringList &calls) {
 void MainWindow::WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   const SingleAwardWrite written = singleAwardFileWrite_->Run(request);
   if (!written.ok) return;
-  data_.paths.AwardFile = Cp932Encode(QDir::toNativeSeparators(written.path));
+  data_.paths.AwardFile = HeldPath(QDir::toNativeSeparators(written.path));
   pages_.filesPage->ShowSingleAwardFileWritten(written.path);
 }

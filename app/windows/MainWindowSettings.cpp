@@ -4,6 +4,7 @@
 // the start and written at the close and on "設定を保存".
 #include <QAction>
 #include <QDateTimeEdit>
+#include <QDir>
 
 #include "BandTable.h"
 #include "Cp932.h"
@@ -92,11 +93,18 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   pages_.otherPage->MoveSettingsPart(s, t);
 
   // [Other]: the paths, then the page "ﾌｧｲﾙ設定" (which shows them) with its part of
-  // [Other] and [SendRmks].
+  // [Other] and [SendRmks]. A folder or file in the program folder is kept by its place
+  // there and saved where it is at the save (HeldPath): it goes with a program folder
+  // that was moved meanwhile.
   OtherSettings &ot = s.other;
-  t.Value(data_.paths.HamlogFolder, ot.hamlogFolder);
+  if (t.apply) {
+    data_.paths.HamlogFolder = HeldPath(Cp932Decode(ot.hamlogFolder));
+    data_.paths.AwardFile = HeldPath(Cp932Decode(ot.awardFile));
+  } else {
+    ot.hamlogFolder = Cp932Encode(data_.paths.HamlogFolder.Path());
+    ot.awardFile = Cp932Encode(data_.paths.AwardFile.Path());
+  }
   t.Value(data_.paths.RoadStationFile, ot.roadStationFile);
-  t.Value(data_.paths.AwardFile, ot.awardFile);
   pages_.filesPage->MoveSettingsPart(s, t);
   t.Edit(m.Edit24, ot.jclusterPrefecture);
 
@@ -132,7 +140,7 @@ void MainWindow::LoadSettings() {
   current.window.sheet = SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(data_.paths.ProgramFolder);
+  current.other.hamlogFolder = Cp932Encode(QDir::toNativeSeparators(ProgramFolder() + QLatin1Char('/')));
   ApplySettings(ReadSettingsFile(SettingsFilePath(), current), now);
 }
 

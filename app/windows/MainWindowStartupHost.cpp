@@ -19,11 +19,11 @@
 
 StartupPaths MainWindow::Paths() const {
   StartupPaths startup;
-  startup.dataFolder = DataPath(QStringLiteral("KESTOVA_DATA"));
-  startup.bootFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT"));
-  startup.settingsFile = SettingsFilePath();
+  startup.dataFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA")));
+  startup.bootFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT")));
+  startup.settingsFile = HeldPath(SettingsFilePath());
   startup.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
-  startup.awardFile = Cp932Decode(data_.paths.AwardFile);
+  startup.awardFile = data_.paths.AwardFile;
   return startup;
 }
 

@@ -69,7 +69,7 @@ void MainWindow::ConnectPageRequests() {
           [this] { CopyHamlogFiles(HamlogCopyRequest::Mode::Refresh); });
   connect(pages_.filesPage, &FilesPage::hamlogFolderRequested, this, &MainWindow::ChooseHamlogFolder);
   connect(pages_.filesPage, &FilesPage::awardFileChosen, this,
-          [this](const QString &path) { data_.paths.AwardFile = Cp932Encode(path); });
+          [this](const QString &path) { data_.paths.AwardFile = HeldPath(path); });
   connect(pages_.filesPage, &FilesPage::awardFileReloadRequested, this, &MainWindow::ReloadAwardFile);
   connect(pages_.filesPage, &FilesPage::definitionListSortRequested, this, &MainWindow::SortDefinitionList);
   connect(pages_.dbMonitorPage, &DbMonitorPage::importRequested, this, &MainWindow::ImportHamlogTable);

@@ -40,14 +40,14 @@ class CopyStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    request_.paths.dataFolder = root_.filePath("KESTOVA_DATA");
-    request_.paths.hamlogFolder = root_.filePath("HAMLOGW") + "/";
+    request_.paths.dataFolder = HeldPath(root_.filePath("KESTOVA_DATA"));
+    request_.paths.hamlogFolder = HeldPath(root_.filePath("HAMLOGW") + "/");
     request_.paths.roadStationFile = kRoad;
-    QDir().mkpath(request_.paths.dataFolder);
-    QDir().mkpath(request_.paths.hamlogFolder);
+    QDir().mkpath(request_.paths.dataFolder.Path());
+    QDir().mkpath(request_.paths.hamlogFolder.Path());
   }
 
-  QString Data(const QString &name) const { return QDir(request_.paths.dataFolder).filePath(name); }
+  QString Data(const QString &name) const { return QDir(request_.paths.dataFolder.Path()).filePath(name); }
   void MakeSources(const QString &folder, bool withRoadStation = true) {
     QDir().mkpath(folder);
     Write(QDir(folder).filePath("HAMLOG.hdb"), "new hdb");
@@ -79,7 +79,7 @@ TEST_F(CopyStepTest, StartupPromptAnswerDecidesAndKeysAreRecorded) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    MakeSources(request_.paths.hamlogFolder);
+    MakeSources(request_.paths.hamlogFolder.Path());
     Write(Data("HAMLOG.hdb"), "old hdb");
     Write(Data("HAMLOG.mst"), "old mst");
     Write(Data(kRoad), "old mcsv");
@@ -104,7 +104,7 @@ TEST_F(CopyStepTest, StartupPromptAnswerDecidesAndKeysAreRecorded) {
 // the copy comes from the folder chosen there; a cancelled dialog stops without a load.
 TEST_F(CopyStepTest, RefreshTakesTheChosenFolderOrStops) {
   request_.mode = HamlogCopyRequest::Mode::Refresh;
-  request_.paths.hamlogFolder = root_.filePath("gone") + "/";
+  request_.paths.hamlogFolder = HeldPath(root_.filePath("gone") + "/");
   const QString chosen = root_.filePath("chosen") + "/";
   MakeSources(chosen);
 
@@ -129,7 +129,7 @@ TEST_F(CopyStepTest, RefreshTakesTheChosenFolderOrStops) {
 TEST_F(CopyStepTest, BlankRoadStationNameMeansTheDefaultFile) {
   request_.mode = HamlogCopyRequest::Mode::Refresh;
   request_.paths.roadStationFile = QStringLiteral("  ");
-  MakeSources(request_.paths.hamlogFolder);
+  MakeSources(request_.paths.hamlogFolder.Path());
   HamlogCopyResult result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::Load);
   EXPECT_EQ(Read(Data(kRoad)), QByteArray("new mcsv"));
@@ -137,10 +137,10 @@ TEST_F(CopyStepTest, BlankRoadStationNameMeansTheDefaultFile) {
 
   host_ = RecordingCopyHost();
   reports_ = RecordingReports();
-  request_.paths.dataFolder = root_.filePath("second/KESTOVA_DATA");
-  request_.paths.hamlogFolder = root_.filePath("second/HAMLOGW") + "/";
-  QDir().mkpath(request_.paths.dataFolder);
-  MakeSources(request_.paths.hamlogFolder, false);
+  request_.paths.dataFolder = HeldPath(root_.filePath("second/KESTOVA_DATA"));
+  request_.paths.hamlogFolder = HeldPath(root_.filePath("second/HAMLOGW") + "/");
+  QDir().mkpath(request_.paths.dataFolder.Path());
+  MakeSources(request_.paths.hamlogFolder.Path(), false);
   result = HamlogCopyStep(host_, reports_).Run(request_);
   EXPECT_EQ(result.outcome, HamlogCopyOutcome::ShowFileSettings);
   ASSERT_FALSE(reports_.warnings.empty());

@@ -396,7 +396,7 @@ TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
   ASSERT_TRUE(WriteBytes(award, AwardFileBytes()));
   const SingleAwardFileRequest request = SingleAwardFileRequestFor(award, "PK");
   const QString target = SingleAwardFilePath(award, "PK");
-  ASSERT_EQ(request.target, target);
+  ASSERT_EQ(request.target.Path(), target);
   RecordingReports reports;
   SingleAwardFileWrite write(reports);
 
@@ -418,11 +418,11 @@ TEST(SingleAwardFileWrite, WritesOrSaysWhyNotAndWritesAgain) {
   EXPECT_EQ(reports.busy, 0);
 
   SingleAwardFileRequest elsewhere = request;
-  elsewhere.target = dir.filePath("chosen.mcsv");
+  elsewhere.target = HeldPath(dir.filePath("chosen.mcsv"));
   written = write.Run(elsewhere);
   EXPECT_TRUE(written.ok);
-  EXPECT_EQ(written.path, elsewhere.target);
-  EXPECT_TRUE(QFileInfo(elsewhere.target).isFile());
+  EXPECT_EQ(written.path, elsewhere.target.Path());
+  EXPECT_TRUE(QFileInfo(elsewhere.target.Path()).isFile());
 }
 
 // ---- the clipboard editor's colour page ---------------------------------------------------

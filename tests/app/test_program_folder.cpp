@@ -7,7 +7,10 @@
 //   must save its settings and cache into its own folder under the new name, and write
 //   nothing into the new folder;
 // - removed: the close must not make the folder again, and tells the user in Japanese
-//   what could not be saved (the client reads the message and presses its OK).
+//   what could not be saved (the client reads the message and presses its OK);
+// - renamed while the start prompt waits for its answer ("はい", also with CTRL held):
+//   the program must load the copies and the cache where the folder is then, tally with
+//   CTRL held, and save there at the close.
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QDate>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -59,6 +63,8 @@ class ProgramFolderTest : public QObject {
   void initTestCase();
   void movedOrRemovedWhileRunning_data();
   void movedOrRemovedWhileRunning();
+  void movedWhileTheStartPromptWaits_data();
+  void movedWhileTheStartPromptWaits();
 };
 
 void ProgramFolderTest::initTestCase() {
@@ -158,6 +164,114 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
   IniFile ini(moved + "/KESTOVA_DATA/KESTOVA.ini");
   QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
   QVERIFY(!ini.ReadSection("Window").isEmpty());
+}
+
+void ProgramFolderTest::movedWhileTheStartPromptWaits_data() {
+  QTest::addColumn<bool>("renamed");
+  QTest::addColumn<bool>("ctrl");
+  QTest::newRow("renamed, はい") << true << false;
+  QTest::newRow("renamed, CTRL+はい") << true << true;
+  QTest::newRow("not renamed, はい") << false << false;
+  QTest::newRow("not renamed, CTRL+はい") << false << true;
+}
+
+// The copies and the start-up cache of an earlier run; the next start's prompt is answered
+// "はい" after the folder was renamed, with CTRL held or not. The demo's Turbo HAMLOG folder
+// and award file lie in the program folder, so they move with it and the close saves where
+// they are then.
+void ProgramFolderTest::movedWhileTheStartPromptWaits() {
+  QFETCH(bool, renamed);
+  QFETCH(bool, ctrl);
+  if (ctrl && QStandardPaths::findExecutable("xdotool").isEmpty())
+    QSKIP("xdotool is not installed; bash tools/install-deps.sh installs it");
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString a = root.filePath("A"), moved = root.filePath("A_moved");
+  const QString where = renamed ? moved : a;
+  QString why;
+  QVERIFY2(PrepareProgramFolder(a, kQsos, why), qPrintable(why));
+
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  const QString n = QString::number(kQsos);
+
+  // The earlier run: "いいえ" copies and imports the demo logbook, and the close writes
+  // the cache (no tally: its QSO list is empty).
+  {
+    QProcess client, program;
+    QVERIFY2(
+        session.StartClientThenProgram(client, {"--screen-reader", "KESTOVA", "press:いいえ", "tables:" + n + ":1"},
+                                       program, a + "/kestova", why),
+        qPrintable(why));
+    QString line;
+    for (const QString &step : QStringList{"pressed いいえ", "1 tables of " + n + " rows"}) {
+      QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(step, "client.log", "kestova.log")));
+      QVERIFY2(line.startsWith(step), qPrintable(line));
+    }
+    QVERIFY(client.waitForFinished(kEventWaitMs));
+    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
+    QCOMPARE(program.exitCode(), 0);
+  }
+  const QString cache = "/KESTOVA_DATA/KESTOVA_BOOT/";
+  QVERIFY(QFileInfo::exists(a + cache + "LV010.dat"));
+  QCOMPARE(QFileInfo(a + cache + "LV002.dat").size(), qint64(0));
+
+  // The next start, up to its prompt.
+  QProcess waiting, program;
+  QVERIFY2(session.StartClientThenProgram(waiting, {"--screen-reader", "KESTOVA", "enabled:はい"}, program,
+                                          a + "/kestova", why),
+           qPrintable(why));
+  auto endProgram = qScopeGuard([&program] {
+    if (program.state() == QProcess::NotRunning) return;
+    program.kill();
+    program.waitForFinished(kEventWaitMs);
+  });
+  QString line;
+  QVERIFY2(NextLine(waiting, line) && line.startsWith("enabled はい"),
+           qPrintable(session.Waiting("enabled はい", "client.log", "kestova.log")));
+  QVERIFY(waiting.waitForFinished(kEventWaitMs));
+
+  if (renamed) QVERIFY(QDir(root.path()).rename("A", "A_moved"));
+  // CTRL held on the X server as the prompt is answered, as a user holds it, and let go
+  // once the load shows its first table: the press the client asks for is a click the
+  // program makes a moment after it answers the client.
+  bool held = false;
+  const auto releaseCtrl = [&held] {
+    if (held) QProcess::execute("xdotool", {"keyup", "Control_L"});
+    held = false;
+  };
+  auto releaseAtEnd = qScopeGuard(releaseCtrl);
+  if (ctrl) {
+    QCOMPARE(QProcess::execute("xdotool", {"keydown", "Control_L"}), 0);
+    held = true;
+  }
+  QStringList steps = {"press:はい", "tables:" + n + ":1"};
+  QStringList said = {"pressed はい", "1 tables of " + n + " rows"};
+  if (ctrl) {
+    // The tally that CTRL asks for fills the QSO list with the demo's QSOs.
+    steps += QStringList{"tables:" + n + ":2", "enabled:集計開始"};
+    said += QStringList{"2 tables of " + n + " rows", "enabled 集計開始"};
+  }
+  QProcess answer;
+  session.StartClient(answer, QStringList{"KESTOVA"} + steps, "answer.log");
+  for (const QString &step : said) {
+    QVERIFY2(NextLine(answer, line), qPrintable(session.Waiting(step, "answer.log", "kestova.log")));
+    QVERIFY2(line.startsWith(step), qPrintable(line));
+    if (line.startsWith("1 tables")) releaseCtrl();
+  }
+  QVERIFY(answer.waitForFinished(kEventWaitMs));
+  QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+
+  // Nothing was made under the old name; the close saved where the folder is.
+  QCOMPARE(QFileInfo::exists(a), !renamed);
+  QCOMPARE(QFileInfo(where + cache + "LV002.dat").size(), ctrl ? qint64(kQsos) * QsoRowRecordSize : qint64(0));
+  IniFile ini(where + "/KESTOVA_DATA/KESTOVA.ini");
+  QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
+  QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog");
+  QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), where + "/DemoHamlog/park_award.mcsv");
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

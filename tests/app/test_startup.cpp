@@ -1059,6 +1059,72 @@ class StartupTest : public QObject {
     QCOMPARE(QFileInfo(moved + "/KESTOVA_DATA/KESTOVA_BOOT/LV002.dat").size(), qint64(qsos) * QsoRowRecordSize);
   }
 
+  // The program folder renamed while a question waits for the user: the start prompt
+  // ("いいえ") and the single-award file's overwrite question. The Turbo HAMLOG folder and
+  // the award file lie in the program folder, as the demo's do, and go with it: the copies
+  // come from where the folder is then, "ﾌｧｲﾙ設定" shows it, the single-award file is
+  // written there, and the close saves the settings (naming both where they are) and the
+  // cache there. The new folders under the old names get nothing.
+  void aProgramFolderMovedWhileAQuestionWaits() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString a = root.filePath("A"), b = root.filePath("B"), c = root.filePath("C");
+    for (const QString &name : QDir(dir_.filePath("DemoHamlog")).entryList(QDir::Files))
+      WriteBytes(a + "/DemoHamlog/" + name, FileBytes(dir_.filePath("DemoHamlog/" + name)));
+    WriteBytes(a + "/DemoHamlog/KESTOVA_PK_park_award.mcsv", "an older single-award file");
+    WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n"
+                                          "csvFile_PK=%1/DemoHamlog/park_award.mcsv\r\n"
+                                          "[Date]\r\nDate1=%2\r\nDate2=%3\r\n")
+                               .arg(a)
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
+                               .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
+                   .c_str());
+    SetProgramFolder(a);
+    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    // Renames the folder and makes a new one under the old name, then gives the answer.
+    const auto moveThenAnswer = [&root](const QString &from, const QString &to, const QString &caption) {
+      AnswerPromptBy([&root, from, to, caption](QMessageBox *box) {
+        QVERIFY(QDir(root.path()).rename(from, to));
+        QVERIFY(QDir(root.path()).mkdir(from));
+        for (QAbstractButton *button : box->buttons())
+          if (button->text() == caption) QTest::mouseClick(button, Qt::LeftButton);
+      });
+    };
+
+    // A message, or the folder dialog (cancelled), would say that a file was missed.
+    LaterDialogs dialogs;
+    moveThenAnswer("A", "B", QStringLiteral("いいえ(&N)"));
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
+    QCOMPARE(dialogs.texts, QStringList());
+    QCOMPARE(dialogs.answered, 0);
+    QCOMPARE(Data().logbook.RecordCount(), 600);
+    QCOMPARE(FileBytes(b + "/KESTOVA_DATA/HAMLOG.hdb"), FileBytes(dir_.filePath("DemoHamlog/HAMLOG.hdb")));
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), b + "/DemoHamlog/");
+    QVERIFY(!Data().definitions.awards.rows.empty());
+
+    QVERIFY(C<QPushButton>("Button23")->isEnabled());
+    moveThenAnswer("B", "C", QStringLiteral("はい(&Y)"));
+    QTest::mouseClick(C<QPushButton>("Button23"), Qt::LeftButton);
+    QCOMPARE(dialogs.texts, QStringList());
+    QVERIFY(FileBytes(c + "/DemoHamlog/KESTOVA_PK_park_award.mcsv")
+                .startsWith(QByteArray::fromStdString(Cp932Encode(QStringLiteral("アワード,名称,Code,所在地")))));
+    QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("KESTOVA_PK_park_award.mcsv"));
+    Main()->close();
+    QVERIFY(Main()->Closed());
+    QCOMPARE(dialogs.texts, QStringList());
+    EndWindow();
+
+    for (const QString &old : {a, b})
+      QCOMPARE(QDir(old).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    IniFile ini(c + "/KESTOVA_DATA/KESTOVA.ini");
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), c + "/DemoHamlog/");
+    QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), c + "/DemoHamlog/KESTOVA_PK_park_award.mcsv");
+    QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
+    QVERIFY(QFileInfo(c + "/KESTOVA_DATA/KESTOVA_BOOT/LV010.dat").size() > 0);
+  }
+
   // The run command again while the program it started runs: the new program goes in
   // beside the running one, and the second start brings the running window to the front
   // and ends, as every second start from one folder does.

@@ -28,12 +28,12 @@ class StartupLoadTest : public ::testing::Test {
     ASSERT_TRUE(WriteFixtureFolder(DataPath("KESTOVA_DATA"), &error)) << error.toStdString();
     ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
-    request_.paths.dataFolder = DataPath("KESTOVA_DATA");
-    request_.paths.bootFolder = DataPath("KESTOVA_DATA/KESTOVA_BOOT");
-    request_.paths.settingsFile = dir_.filePath("KESTOVA.ini");
+    request_.paths.dataFolder = HeldPath(DataPath("KESTOVA_DATA"));
+    request_.paths.bootFolder = HeldPath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
+    request_.paths.settingsFile = HeldPath(dir_.filePath("KESTOVA.ini"));
     request_.paths.roadStationFile = QString::fromUtf8("道の駅.mcsv");
-    request_.paths.awardFile = dir_.filePath("parks.mcsv");
-    QDir().mkpath(request_.paths.bootFolder);
+    request_.paths.awardFile = HeldPath(dir_.filePath("parks.mcsv"));
+    QDir().mkpath(request_.paths.bootFolder.Path());
   }
   void TearDown() override { SetProgramFolder(QString()); }
   StartupData Data() { return {store_, logTable_, masterTable_, definitions_}; }
@@ -44,7 +44,7 @@ class StartupLoadTest : public ::testing::Test {
     return load.SaveAtClose(save).failures.join(QLatin1Char('\n'));
   }
   bool CacheFilesWritten() const {
-    return !QDir(request_.paths.bootFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    return !QDir(request_.paths.bootFolder.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
   }
 
   QTemporaryDir dir_;
@@ -159,7 +159,7 @@ TEST_F(StartupLoadTest, SavedCacheComesBackAtTheNextStart) {
 // A cache that cannot be written says which file; an award file that cannot be read is
 // in the result, said after the load, which goes on without it.
 TEST_F(StartupLoadTest, FailuresComeBackWithTheResult) {
-  request_.paths.awardFile = dir_.filePath("missing.mcsv");
+  request_.paths.awardFile = HeldPath(dir_.filePath("missing.mcsv"));
   QFile::remove(dir_.filePath("parks.mcsv"));
   StartupLoad load(reports_, Data());
   const StartupLoadResult result = load.Load(request_);
@@ -169,8 +169,8 @@ TEST_F(StartupLoadTest, FailuresComeBackWithTheResult) {
   EXPECT_TRUE(load.Done());
 
   // The boot folder is a file: nothing can be written into it.
-  QDir(request_.paths.bootFolder).removeRecursively();
-  ASSERT_TRUE(WriteBytes(request_.paths.bootFolder, "not a folder"));
+  QDir(request_.paths.bootFolder.Path()).removeRecursively();
+  ASSERT_TRUE(WriteBytes(request_.paths.bootFolder.Path(), "not a folder"));
   CloseSave save;
   save.daily = TextRows({{"2024/05/03", "1"}});
   const QString failure = SaveCache(load, save);
@@ -187,7 +187,7 @@ TEST_F(StartupLoadTest, TheCloseSavesTheCacheAndTheSettingsIntoOneFile) {
   CloseSave save;
   save.daily = TextRows({{"2024/05/03", "1"}});
   save.settings.myInfo.myCall = QStringLiteral("JA4XYZ");
-  const QString ini = request_.paths.settingsFile;
+  const QString ini = request_.paths.settingsFile.Path();
 
   ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file goes
   const QString failure = SaveCache(load, save);

@@ -1855,7 +1855,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
 
 // The park award file of the data folder read with "更新" (Button20).
 void ReadAwardFile() {
-  Data().paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+  Data().paths.AwardFile = HeldPath(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
   Click("Button20");
 }
 
@@ -1894,7 +1894,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       "Button20", "read an award file that has gone",
       [] {
         ReadAwardFile();
-        Data().paths.AwardFile = Cp932Encode(QDir(ProgramFolder()).filePath("KESTOVA_DATA/gone.mcsv"));
+        Data().paths.AwardFile = HeldPath(QDir(ProgramFolder()).filePath("KESTOVA_DATA/gone.mcsv"));
         dialogTexts.clear();
         dialogAnswer = mrOk;
         Click("Button20");
@@ -1923,7 +1923,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       [] {
         return QFile::exists(QDir(ProgramFolder()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
                C<QLineEdit>("Edit26")->text() == "KESTOVA_PK_park_award.mcsv" &&
-               QString::fromStdString(Data().paths.AwardFile).endsWith("KESTOVA_PK_park_award.mcsv") &&
+               Data().paths.AwardFile.Path().endsWith("KESTOVA_PK_park_award.mcsv") &&
                !C<QPushButton>("Button23")->isEnabled();
       });
   add(

@@ -1,3 +1,4 @@
+#include "FileUtil.h"
 #include "HamlogCopy.h"
 #include "TestFiles.h"
 
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -23,16 +25,16 @@ class HamlogCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    paths_.dataFolder = root_.filePath("KESTOVA_DATA");
-    paths_.hamlogFolder = root_.filePath("HAMLOGW") + "/";
+    paths_.dataFolder = HeldPath(root_.filePath("KESTOVA_DATA"));
+    paths_.hamlogFolder = HeldPath(root_.filePath("HAMLOGW") + "/");
     paths_.roadStationFile = kRoad;
-    QDir().mkpath(paths_.dataFolder);
-    QDir().mkpath(paths_.hamlogFolder);
+    QDir().mkpath(paths_.dataFolder.Path());
+    QDir().mkpath(paths_.hamlogFolder.Path());
   }
 
-  QString Data(const QString &name) const { return QDir(paths_.dataFolder).filePath(name); }
-  QString Bak(const QString &name) const { return QDir(paths_.dataFolder).filePath("KESTOVA_BAK/" + name); }
-  QString Hamlog(const QString &name) const { return paths_.hamlogFolder + name; }
+  QString Data(const QString &name) const { return QDir(paths_.dataFolder.Path()).filePath(name); }
+  QString Bak(const QString &name) const { return QDir(paths_.dataFolder.Path()).filePath("KESTOVA_BAK/" + name); }
+  QString Hamlog(const QString &name) const { return paths_.hamlogFolder.Path() + name; }
 
   void MakeCopies() {
     Write(Data("HAMLOG.hdb"), "old hdb");
@@ -150,8 +152,8 @@ TEST_F(HamlogCopyTest, FileMissingInTheHamlogFolderKeepsTheCopies) {
   };
   for (const auto &k : cases) {
     SetUp();
-    QDir(paths_.dataFolder).removeRecursively();
-    QDir().mkpath(paths_.dataFolder);
+    QDir(paths_.dataFolder.Path()).removeRecursively();
+    QDir().mkpath(paths_.dataFolder.Path());
     messages_.clear();
     if (k.copiesExist) MakeCopies();
     MakeSources(false);  // no 道の駅.mcsv in the Turbo HAMLOG folder
@@ -170,8 +172,8 @@ TEST_F(HamlogCopyTest, FileMissingInTheHamlogFolderKeepsTheCopies) {
 TEST_F(HamlogCopyTest, MissingFolderAsksForOne) {
   MakeCopies();
   MakeSources();
-  const QString sources = paths_.hamlogFolder;
-  paths_.hamlogFolder = root_.filePath("gone") + "/";
+  const QString sources = paths_.hamlogFolder.Path();
+  paths_.hamlogFolder = HeldPath(root_.filePath("gone") + "/");
 
   HamlogCopyResult r = Run(0, CopyPromptAnswer::No);
   EXPECT_EQ(r.outcome, HamlogCopyOutcome::Stopped);
@@ -237,6 +239,84 @@ TEST_F(HamlogCopyTest, FailedCopyNamesBothPathsAndStops) {
       QString::fromUtf8("HAMLOG.mst のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n")));
   EXPECT_TRUE(messages_[0].text.contains(QDir::toNativeSeparators(Hamlog("HAMLOG.mst"))));
   EXPECT_EQ(Read(Data(kRoad)), "old mcsv");  // the step stopped before the third file
+}
+
+// The program folder moved while the step waits for the user (the prompt, the message that
+// a file is missing, the folder dialog), and a new folder made under the old name: the
+// copies, their backups and a Turbo HAMLOG folder in the program folder (the program folder
+// itself until one is chosen) are taken where the folder is now, and the new folder gets
+// nothing.
+TEST(HamlogCopyInAMovedFolder, FollowsTheFolderMovedWhileTheUserAnswers) {
+  enum class MovedAt { Prompt, Message, FolderDialog };
+  struct Case {
+    const char *name;
+    int mode;
+    CopyPromptAnswer answer;
+    MovedAt movedAt;
+    bool roadStationInHamlogFolder;
+    bool hamlogFolderGone;
+    QByteArray copy;    // HAMLOG.hdb in the data folder afterwards
+    QByteArray backup;  // its backup
+  };
+  const Case cases[] = {
+      {"はい: the copies as they are", 0, CopyPromptAnswer::Yes, MovedAt::Prompt, true, false, "old hdb", "<missing>"},
+      {"いいえ: copied from the program folder", 0, CopyPromptAnswer::No, MovedAt::Prompt, true, false, "new hdb",
+       "old hdb"},
+      {"いいえ, a file missing: the copies go on", 0, CopyPromptAnswer::No, MovedAt::Message, false, false, "old hdb",
+       "<missing>"},
+      {"更新, the Turbo HAMLOG folder chosen anew", 1, CopyPromptAnswer::Yes, MovedAt::FolderDialog, true, true,
+       "new hdb", "old hdb"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString a = root.filePath("A"), moved = root.filePath("A_moved"), chosen = root.filePath("chosen");
+    ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA"));
+    SetProgramFolder(a);
+    const auto restore = qScopeGuard([] { SetProgramFolder(QString()); });
+    for (const char *kind : {"hdb", "mst"}) Write(a + "/KESTOVA_DATA/HAMLOG." + kind, QByteArray("old ") + kind);
+    Write(a + "/KESTOVA_DATA/" + kRoad, "old mcsv");
+    const QString sources = c.hamlogFolderGone ? chosen : a;
+    ASSERT_TRUE(QDir().mkpath(sources));
+    for (const char *kind : {"hdb", "mst"}) Write(sources + "/HAMLOG." + kind, QByteArray("new ") + kind);
+    if (c.roadStationInHamlogFolder) Write(sources + "/" + kRoad, "new mcsv");
+
+    HamlogCopyPaths paths;
+    paths.dataFolder = HeldPath(DataPath("KESTOVA_DATA"));
+    paths.hamlogFolder = HeldPath(ProgramFolder() + (c.hamlogFolderGone ? "/gone/" : "/"));
+    paths.roadStationFile = kRoad;
+    const auto move = [&] {
+      ASSERT_TRUE(QDir(root.path()).rename("A", "A_moved"));
+      ASSERT_TRUE(QDir().mkpath(a));  // a newer release unpacked where the old one was
+    };
+    std::vector<QString> messages;
+    HamlogCopyHooks hooks;
+    hooks.ask = [&](const QString &) {
+      if (c.movedAt == MovedAt::Prompt) move();
+      return c.answer;
+    };
+    hooks.message = [&](CopyMessageKind, const QString &text) {
+      messages.push_back(text);
+      if (c.movedAt == MovedAt::Message) move();
+    };
+    hooks.selectFolder = [&]() -> std::optional<QString> {
+      if (c.movedAt == MovedAt::FolderDialog) move();
+      return chosen + "/";
+    };
+    hooks.keys = [] { return ModifierKeys{}; };
+    const HamlogCopyResult r = CopyHamlogFilesCore(c.mode, paths, hooks);
+
+    EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+    EXPECT_EQ(r.copied, c.copy == "new hdb");
+    EXPECT_EQ(messages.size(), c.movedAt == MovedAt::Message ? 1u : 0u);
+    if (!messages.empty()) {
+      EXPECT_TRUE(messages[0].endsWith(QString::fromUtf8("既存の複製済みﾌｧｲﾙ(またはｷｬｯｼｭ)を継続利用します。")));
+    }
+    EXPECT_EQ(Read(moved + "/KESTOVA_DATA/HAMLOG.hdb"), c.copy);
+    EXPECT_EQ(Read(moved + "/KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb"), c.backup);
+    EXPECT_EQ(QDir(a).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  }
 }
 
 }  // namespace
