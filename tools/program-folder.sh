@@ -78,8 +78,16 @@ if [ ! -f "$ini" ]; then
   # leaves no half settings file behind.
   # The period's dates are kept as KESTOVA keeps them: the local date and time written as
   # if it were UTC (seconds since 1970), so that they read the same in every time zone.
-  printf '[Other]\r\nhamlog_dir=%s\r\ncsvFile_PK=%s\r\n[Date]\r\nDate1=%s\r\nDate2=%s\r\n' \
+  # KESTOVA reads its settings file as Shift-JIS (code page 932), as a Japanese Windows
+  # keeps it, so the folder's path is written so; a path with a character that Shift-JIS
+  # lacks cannot be named there, and no settings file is written then.
+  if ! printf '[Other]\r\nhamlog_dir=%s\r\ncsvFile_PK=%s\r\n[Date]\r\nDate1=%s\r\nDate2=%s\r\n' \
     "$folder/DemoHamlog" "$folder/DemoHamlog/park_award.mcsv" "$(date -u -d "$now" +%s)" \
-    "$(date -u -d "$year-01-01 00:00:00" +%s)" > "$ini.new"
+    "$(date -u -d "$year-01-01 00:00:00" +%s)" | iconv -f UTF-8 -t CP932 > "$ini.new" 2>/dev/null; then
+    rm -f "$ini.new"
+    echo "The path $folder has a character that Shift-JIS lacks, so the demo's settings file" \
+      "cannot name it: take a folder whose path is written in Shift-JIS characters." >&2
+    exit 1
+  fi
   mv "$ini.new" "$ini"
 fi

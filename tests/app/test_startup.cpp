@@ -528,6 +528,30 @@ class StartupTest : public QObject {
     }
   }
 
+  // The demo's settings file names its folders as the program reads them, in Shift-JIS,
+  // also in a program folder named in kana and kanji; a path that Shift-JIS cannot spell
+  // gets no settings file, and the script says why.
+  void demoSettingsNameTheFolderInShiftJis() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString named = root.filePath(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ 漢字"));
+    PrepareProgramFolder(named, true);
+    if (QTest::currentTestFailed()) return;
+    IniFile ini(named + "/KESTOVA_DATA/KESTOVA.ini");
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), named + "/DemoHamlog");
+    QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), named + "/DemoHamlog/park_award.mcsv");
+
+    const QString unspellable = root.filePath(QStringLiteral("한글"));
+    QProcess script;
+    script.start("bash", {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
+                          QStringLiteral(KESTOVA_BUILD_DIR), unspellable, "--demo"});
+    QVERIFY(script.waitForFinished(-1));
+    QCOMPARE(script.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("Shift-JIS"));
+    QVERIFY(!QFileInfo::exists(unspellable + "/KESTOVA_DATA/KESTOVA.ini"));
+    QCOMPARE(QDir(unspellable + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+
   // The demo's program folder as the run command makes it, switched to one's own log as
   // the README tells it: the demo loads at the first "いいえ" with its park award and its
   // period; then "参照" for the Turbo HAMLOG folder, "参照", the award symbol and the
