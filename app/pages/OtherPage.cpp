@@ -39,9 +39,9 @@ OtherPage::OtherPage(QWidget *parent)
   connect(u.RadioButton31, &QRadioButton::toggled, this, &OtherPage::pngFrameOneToggled);
   connect(u.RadioButton32, &QRadioButton::toggled, this, &OtherPage::pngFrameTwoToggled);
   MakeUpperCaseEdit(u.Edit_MyCALL);
-  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::inhibitReplaceClicked);
-  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::skipPartialMatchClicked);
-  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::anyColumnReplaceClicked);
+  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::replaceOptionsChanged);
+  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::enableReplaceColumnChoices);
+  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::enableReplaceColumnChoices);
   connect(u.ComboBox2, &QComboBox::currentIndexChanged, this, &OtherPage::replaceOptionsChanged);
 
   QTableView *list = u.ListView4;
@@ -96,15 +96,8 @@ void OtherPage::pngFrameTwoToggled(bool chosen) {
   if (chosen) emit pngFrameChosen(2);
 }
 
-void OtherPage::inhibitReplaceClicked() { emit replaceOptionsChanged(); }
-
-void OtherPage::skipPartialMatchClicked() {
+void OtherPage::enableReplaceColumnChoices() {
   ui_->CheckBox39->setEnabled(ui_->CheckBox33->isChecked());
-  ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
-  emit replaceOptionsChanged();
-}
-
-void OtherPage::anyColumnReplaceClicked() {
   ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
   emit replaceOptionsChanged();
 }

@@ -372,7 +372,7 @@ void MainWindow::saveSettingsClicked() {
     SaveSettings();
 }
 
-void MainWindow::jClusterModeClicked() {
+void MainWindow::switchJClusterMode() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
   pages_.qsoDataPage->ClearReplacePanel();
@@ -397,7 +397,7 @@ void MainWindow::jClusterModeClicked() {
   }
 }
 
-void MainWindow::searchPageAgainClicked() { jClusterModeClicked(); }
+void MainWindow::searchPageAgainClicked() { switchJClusterMode(); }
 
 void MainWindow::TellJClusterConditions() {
   JClusterPageConditions c;

@@ -265,7 +265,7 @@ class MainWindow : public QMainWindow,
   void writeSpcFileClicked();     // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
   void showSheetsClicked();       // "集計表表示": the sheet window with the last sheets
   void saveSettingsClicked();     // "設定を保存"
-  void jClusterModeClicked();     // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
+  void switchJClusterMode();      // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
   void searchPageAgainClicked();  // "▲": the search page again
   void enableNotOperatedByPrefecture();
   void prefecturePatternChanged();
