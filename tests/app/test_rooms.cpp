@@ -7,8 +7,8 @@
 // source tree that the room's include path does not name; an include the room's path
 // does not resolve is refused when it names a header of another room.
 //
-// The rooms and their include directories come from the build (rooms.txt, written by
-// tests/app/CMakeLists.txt from the targets themselves), so the check follows the
+// The rooms and their include directories come from the build (rooms-CONFIG.txt, written
+// by tests/app/CMakeLists.txt from the targets themselves), so the check follows the
 // CMake files as they change.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ bool Inside(const fs::path &file, const fs::path &tree) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-// rooms.txt: one room a line, "name<TAB>source dir<TAB>sources<TAB>include dirs", the
+// rooms-CONFIG.txt: one room a line, "name<TAB>source dir<TAB>sources<TAB>include dirs", the
 // lists separated by "|"; a relative source is relative to the source dir.
 std::vector<Room> ReadRooms(const fs::path &file) {
   std::vector<Room> rooms;
