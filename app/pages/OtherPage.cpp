@@ -21,10 +21,7 @@ OtherPage::OtherPage(QWidget *parent)
       "本ｱﾌﾟﾘを配置するﾌｫﾙﾀﾞを変更するときは以下のﾌｧｲﾙとﾌｫﾙﾀﾞｰを移動してください。\n\n"
       "　　1) KESTOVA.exe\n　　2) 直下ﾌｫﾙﾀﾞ KESTOVA_DATA\n\n　　※本アプリの終了後に移動を行なってください。"));
   // "現在URLを設定" beside the colour browser's start address.
-  auto *useCurrentAddress = new QPushButton(QStringLiteral("現在URLを設定"), u.GroupBox10);
-  useCurrentAddress->setObjectName("Button41");
-  u.layout69->addWidget(useCurrentAddress, 6, 2);
-  connect(useCurrentAddress, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
+  connect(u.Button41, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
   for (QLineEdit *edit : {u.Edit16, u.Edit19, u.Edit39, u.Edit40})
     connect(edit, &QLineEdit::textChanged, this, &OtherPage::colourBrowseSettingsChanged);
   connect(u.CheckBox84, &QCheckBox::toggled, this, &OtherPage::colourBrowseSettingsChanged);

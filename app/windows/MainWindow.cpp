@@ -366,6 +366,11 @@ void MainWindow::showSheetsClicked() {
   if (sheetWindow_) sheetWindow_->ToggleSheetWindow();
 }
 
+void MainWindow::showFileSettingsClicked() {
+  ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
+  pages_.settingsPage->ShowPage(pages_.filesPage);
+}
+
 void MainWindow::saveSettingsClicked() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)

@@ -277,6 +277,8 @@ class MainWindow : public QMainWindow,
   void showDailyTallyAfterRunClicked();
   void copyListClicked();    // "ｺﾋﾟｰ"
   void fitColumnsClicked();  // "列幅調整" (hidden)
+  // "ﾌｧｲﾙ設定" of the top bar: the settings page "ﾌｧｲﾙ設定".
+  void showFileSettingsClicked();
   // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
   void EnableCopyButton();
   // The call-sign pick-up strip above the settings pages shows with the extraction page.

@@ -88,6 +88,7 @@ void MainWindow::ConnectTopBar() {
           [this](const QPoint &p) { startButtonMenu_->popup(ui_->Button1->mapToGlobal(p)); });
   connect(u.Button10, &QPushButton::clicked, this, &MainWindow::writeSpcFileClicked);
   connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
+  connect(u.Button26, &QPushButton::clicked, this, &MainWindow::showFileSettingsClicked);
   connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
   connect(u.CheckBox48, &QCheckBox::toggled, this, &MainWindow::switchJClusterMode);

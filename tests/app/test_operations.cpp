@@ -113,6 +113,37 @@ TEST_F(AwardFileReloadTest, EachReadSaysWhatItSetAndPutsThePanelBack) {
   }
 }
 
+// A file that opens but fails while it is read (a file of the system that refuses the
+// read, ReadOfSystemFile) is told with how the read ended, the rows of the last read stay
+// in force, and the next "更新" of a good file sets its rows.
+TEST_F(AwardFileReloadTest, AReadErrorIsToldAndTheNextReadSets) {
+  const char *refusing = "/sys/class/net/lo/speed";
+  if (ReadOfSystemFile(refusing) != SystemRead::Error) GTEST_SKIP() << refusing << " is read here";
+  const QString award = dir_.filePath("speed.mcsv");
+  ASSERT_TRUE(QFile::link(QString::fromLatin1(refusing), award));
+  const QString shown = QDir::toNativeSeparators(award);
+  const struct {
+    QString file;
+    const char *symbol;
+    size_t rows;
+    QString error;
+  } steps[] = {
+      {dir_.filePath("parks.mcsv"), "PK", 6, QString()},
+      {award, "PK", 6, shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown)},
+      {dir_.filePath("others.mcsv"), "YU", 1, QString()},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.file.toStdString());
+    RecordingReports reports;
+    AwardFileReload reload(reports, {definitions_});
+    const AwardFileReloadResult result = reload.Run({step.file, QString::fromLatin1(step.symbol)});
+    EXPECT_EQ(definitions_.awards.rows.size(), step.rows);
+    EXPECT_EQ(reports.errors, step.error.isEmpty() ? std::vector<QString>{} : std::vector<QString>{step.error});
+    EXPECT_EQ(result.status, step.error.isEmpty() ? DefinitionLoadResult::Loaded : DefinitionLoadResult::Failed);
+    ExpectBack(reports);
+  }
+}
+
 TEST_F(AwardFileReloadTest, AStepThatThrowsLeavesNothingBehind) {
   FailingStepReports reports;
   AwardFileReload reload(reports, {definitions_});
