@@ -8,7 +8,7 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
-#include "PeerMessengerWin32.h"
+#include "CopyDataSendWin32.h"
 
 #include <cstring>
 #include <vector>

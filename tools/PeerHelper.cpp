@@ -32,7 +32,7 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
-#include "PeerMessengerWin32.h"
+#include "CopyDataSendWin32.h"
 
 #include <cstdio>
 #include <cstdlib>
