@@ -97,6 +97,16 @@ std::optional<std::vector<PeerWindow>> PeerMessenger::FindWindows(const std::str
   return windows;
 }
 
+// The programs run on this desktop, each started by the user: none waits for another.
+PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver) const {
+  PeerWindowSearch out;
+  if (const std::optional<PeerWindow> window = receiver.WindowAmong(*FindWindows(receiver.className))) {
+    out.end = PeerSearchEnd::Found;
+    out.window = *window;
+  }
+  return out;
+}
+
 PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVisible,
                                            const PeerCopyData &message) const {
   const HWND target = reinterpret_cast<HWND>(ULONG_PTR(window));
