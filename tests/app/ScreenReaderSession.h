@@ -153,8 +153,10 @@ class Session {
     }
     env_.insert("XDG_RUNTIME_DIR", QDir(folder_).filePath("run"));
     env_.insert("HOME", QDir(folder_).filePath("home"));
-    // The bridge is switched on by the screen reader's flag, as on a desktop.
-    for (const char *name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"})
+    // The bridge is switched on by the screen reader's flag, as on a desktop, and the web
+    // engine's pages are made readable by the program itself.
+    for (const char *name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY",
+                             "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"})
       env_.remove(name);
     env_.insert("QT_QPA_PLATFORM", "xcb");
     return true;
