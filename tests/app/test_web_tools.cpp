@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -201,7 +202,12 @@ void WebToolsTest::colourBrowsing() {
   box->setText(U("JA1 & 岡崎"));  // typed through an input method
   QTest::keyClick(box, Qt::Key_Return);
   QVERIFY(WaitLoaded(U("/search?q=JA1 & 岡崎")));
-  QVERIFY(server_.Requests().last().target.contains("/search?q=JA1%20%26%20%E5%B2%A1%E5%B4%8E"));
+  // Among the requests, not as the last one: the browser asks for a page's icon after the
+  // page, sooner or later as the machine allows.
+  const QList<LocalHttpServer::Request> &requests = server_.Requests();
+  QVERIFY(std::any_of(requests.begin(), requests.end(), [](const LocalHttpServer::Request &r) {
+    return r.target == "/search?q=JA1%20%26%20%E5%B2%A1%E5%B4%8E";
+  }));
   QVERIFY(C<QPushButton>("Button33")->isEnabled());
 
   // Zoom: CTRL+wheel and CTRL + "-" step it, and the page's label shows it.
