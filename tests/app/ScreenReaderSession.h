@@ -260,4 +260,26 @@ inline bool PrepareProgramFolder(const QString &folder, int demoQsos, QString &w
   return true;
 }
 
+// Adds `line` ("Key=value") to the section [Other] of the settings file that the folder
+// prepared by PrepareProgramFolder holds; false with `why` when it could not.
+inline bool AddOtherSetting(const QString &folder, const QByteArray &line, QString &why) {
+  QFile ini(QDir(folder).filePath("KESTOVA_DATA/KESTOVA.ini"));
+  if (!ini.open(QIODevice::ReadOnly)) {
+    why = ini.errorString();
+    return false;
+  }
+  QByteArray text = ini.readAll();
+  ini.close();
+  if (!text.contains("[Other]\r\n")) {
+    why = "no section [Other] in " + ini.fileName();
+    return false;
+  }
+  text.replace("[Other]\r\n", "[Other]\r\n" + line + "\r\n");
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size()) {
+    why = ini.errorString();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace screen_reader

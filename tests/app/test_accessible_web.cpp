@@ -38,20 +38,8 @@ bool SetColourHome(const QString &program, const QString &page, QString &why) {
     return false;
   }
   html.close();
-  QFile ini(QDir(program).filePath("KESTOVA_DATA/KESTOVA.ini"));
-  if (!ini.open(QIODevice::ReadOnly)) {
-    why = ini.errorString();
-    return false;
-  }
-  QByteArray text = ini.readAll();
-  ini.close();
-  text.replace("[Other]\r\n",
-               "[Other]\r\nColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1() + "\r\n");
-  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size()) {
-    why = ini.errorString();
-    return false;
-  }
-  return true;
+  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
+                         why);
 }
 
 }  // namespace
