@@ -37,8 +37,8 @@ class KestovaApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  // The embedded browsers' engine needs its scheme and shared GL contexts before the
-  // application object exists.
+  // The embedded browsers' engine needs its scheme, shared GL contexts and the switch that
+  // lets a screen reader read its pages before the application object exists.
   PrepareEdgeBrowserEngine();
   KestovaApplication app(argc, argv);  // command-line arguments are not used
   SingleInstanceGuard guard(ProgramFolder());

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <new>
 
 namespace {
 
@@ -25,9 +26,12 @@ const std::array<std::string, 4> &CancelWords() {
 // "□" in Shift-JIS.
 constexpr std::string_view kSquare = "\x81\xa0";
 
+// How far a definition file was read: not opened (missing, a folder, refused), an error
+// while reading (the device said so), fewer bytes than its length (it shrank meanwhile,
+// or a file of the system reports a size it does not hold), or whole.
 struct ReadFile {
-  bool opened = false;
-  bool complete = false;
+  enum State { NotOpened, ReadError, Short, Whole };
+  State state = NotOpened;
   std::string bytes;
 };
 
@@ -35,14 +39,16 @@ ReadFile ReadWholeFile(const QString &path) {
   ReadFile result;
   QFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return result;
-  result.opened = true;
   const qint64 size = file.size();
+  result.state = ReadFile::Whole;
   if (size > 0) {
     const QByteArray data = file.readAll();
-    result.bytes.assign(data.constData(), static_cast<size_t>(data.size()));
-    result.complete = data.size() >= size && file.error() == QFileDevice::NoError;
-  } else {
-    result.complete = true;
+    if (file.error() != QFileDevice::NoError) {
+      result.state = ReadFile::ReadError;
+    } else {
+      result.bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+      if (data.size() < size) result.state = ReadFile::Short;
+    }
   }
   return result;
 }
@@ -206,19 +212,32 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   const QString relative = QStringLiteral("KESTOVA_DATA/") + fileName;
   const QString shown = NativeName(relative);
   hooks.ProcessMessages();
-  const ReadFile file = ReadWholeFile(DataPath(relative));
   result.rows = static_cast<int>(store.rows.size());
-  if (!file.opened) {
+  std::vector<std::string> lines;
+  try {
+    const ReadFile file = ReadWholeFile(DataPath(relative));
+    switch (file.state) {
+      case ReadFile::NotOpened:
+        result.message = shown + QStringLiteral(" が見つかりません");
+        break;
+      case ReadFile::ReadError:
+        result.message = shown + QStringLiteral(" 読み込みエラー(1)");
+        break;
+      case ReadFile::Short:
+        result.message = shown + QStringLiteral(" 読み込みエラー(2)");
+        break;
+      case ReadFile::Whole:
+        lines = SelectRoadStationLines(file.bytes);
+        break;
+    }
+  } catch (const std::bad_alloc &) {
+    // A file too large to hold or to filter is an error of the read, not of the program.
+    result.message = shown + QStringLiteral(" 読み込みエラー(1)");
+  }
+  if (!result.message.isEmpty()) {
     result.status = DefinitionLoadResult::Failed;
-    result.message = shown + QStringLiteral(" が見つかりません");
     return result;
   }
-  if (!file.complete) {
-    result.status = DefinitionLoadResult::Failed;
-    result.message = shown + QStringLiteral(" 読み込みエラー(2)");
-    return result;
-  }
-  std::vector<std::string> lines = SelectRoadStationLines(file.bytes);
   if (lines.empty()) {
     result.status = DefinitionLoadResult::NoDefinitions;
     return result;
@@ -269,18 +288,30 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   if (!named.empty()) result.symbol = named;
   hooks.ProcessMessages();
   const QString shown = NativeName(path);
-  const ReadFile file = ReadWholeFile(path);
-  if (!file.opened) {
+  std::vector<std::string> lines;
+  try {
+    const ReadFile file = ReadWholeFile(path);
+    switch (file.state) {
+      case ReadFile::NotOpened:
+        result.message = shown + QStringLiteral(" が見つかりません");
+        break;
+      case ReadFile::ReadError:
+        result.message = shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown);
+        break;
+      case ReadFile::Short:
+        result.message = shown + QStringLiteral(" 読み込みエラー2(%1)").arg(shown);
+        break;
+      case ReadFile::Whole:
+        lines = SelectAwardLines(file.bytes, result.symbol);
+        break;
+    }
+  } catch (const std::bad_alloc &) {
+    result.message = shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown);
+  }
+  if (!result.message.isEmpty()) {
     result.status = DefinitionLoadResult::Failed;
-    result.message = shown + QStringLiteral(" が見つかりません");
     return result;
   }
-  if (!file.complete) {
-    result.status = DefinitionLoadResult::Failed;
-    result.message = shown + QStringLiteral(" 読み込みエラー2(%1)").arg(shown);
-    return result;
-  }
-  std::vector<std::string> lines = SelectAwardLines(file.bytes, result.symbol);
   hooks.Progress({.stage = kStageAwardLinesTaken,
                   .endPercent = reloadActive ? 10 : 82,
                   .step = 1,

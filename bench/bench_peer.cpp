@@ -10,8 +10,10 @@
 // wine exits), on an idle machine and with a busy loop on every core: the time, and how
 // many transfers reached both programs. Last, the Wine server killed while Turbo HAMLOG
 // handles a text: the time until the helper is given up. A fresh Wine prefix under an
-// Xvfb display of its own is set up first. Prints only; it never fails a build, and says
-// so when Wine cannot run here.
+// Xvfb display of its own is set up first. Then, on an idle machine and on a loaded one,
+// Turbo HAMLOG and Dralo started again after their Wine server was killed, and a transfer
+// made as soon as they run (their windows not made yet): its time, and how many reached
+// both programs. Prints only; it never fails a build, and says so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -279,6 +281,32 @@ int main(int argc, char **argv) {
       std::printf("  %-52s %s\n", "from the kill until the helper is given up", "not seen");
     std::printf("  %-52s %6.3f s\n", "the whole transfer", double(whole) / 1000);
     std::printf("  %-52s %s\n", "status bar", qPrintable(out.statusText));
+  }
+
+  // The receivers started again on a new Wine server, the transfer made as soon as they run:
+  // the helper the transfer starts waits for the new session's desktop with them and lists
+  // the windows before they have made theirs, so their windows are looked for again.
+  std::printf("\nTurbo HAMLOG and Dralo started again on a new Wine server, a transfer as they start\n");
+  auto session = std::make_shared<PeerHelperSession>();
+  for (const bool loaded : {false, true}) {
+    const std::unique_ptr<MachineLoad> load = loaded ? std::make_unique<MachineLoad>() : nullptr;
+    Figures restarted;
+    int reached = 0;
+    for (int i = 0; i < sends; ++i) {
+      const KilledWineServer server(dir.filePath(QStringLiteral("prefix")));
+      TestPeer hamlog(QStringLiteral("TThwin"), dir.filePath(QStringLiteral("HAMLOG_RESTARTED")),
+                      QStringLiteral("Hamlogw.exe"), {}, TestPeer::Wait::Started);
+      TestPeer dralo(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("DraloRestarted")),
+                     QStringLiteral("Dralo.exe"), {}, TestPeer::Wait::Started);
+      if (!hamlog.Started() || !dralo.Started()) break;
+      targets.hamlogFolder = hamlog.Folder();
+      SheetTransferOutcome out;
+      restarted.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
+      if (out.hamlog == PeerSendStatus::Sent && out.dralo == PeerSendStatus::Sent) ++reached;
+    }
+    restarted.Print(loaded ? "the same, every core busy, short processes started"
+                           : "a transfer with the helper started anew");
+    std::printf("  %-52s %d of %d\n", "  transfers that reached both programs", reached, restarted.n);
   }
   return 0;
 }

@@ -34,6 +34,12 @@ PeerMessenger::PeerMessenger(PeerMessengerOptions options)
 PeerMessenger::PeerMessenger(PeerMessengerOptions options, std::shared_ptr<PeerHelperSession> session)
     : options_(std::move(options)), session_(session ? std::move(session) : std::make_shared<PeerHelperSession>()) {}
 
+std::optional<PeerWindow> PeerReceiver::WindowAmong(const std::vector<PeerWindow> &windows) const {
+  if (pickWindow) return pickWindow(windows);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
+}
+
 #ifdef _WIN32
 
 struct PeerHelperSession::Impl {};
@@ -78,6 +84,9 @@ struct HelperAnswer {
 // Time for the answer to a send beyond the send's own limit: writing the result, and a
 // loaded machine.
 constexpr int kAnswerMarginMs = 3000;
+
+// How often a receiver's window that a program in its start may still make is looked for.
+constexpr int kLookAgainMs = 100;
 
 // The Wine prefix wine uses in this environment; empty when there is none to name.
 QString WinePrefix(const QProcessEnvironment &env) {
@@ -237,6 +246,9 @@ struct PeerHelperSession::Impl {
   // In the open transfer, a call found that no helper can be started: the calls after it
   // fail at once.
   bool cannotStart = false;
+  // In the open transfer, a search waited its time out for a program in its start: the
+  // searches after it take one look.
+  bool startWaitedOut = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
   // The helper runs, started for these options.
@@ -520,6 +532,39 @@ struct PeerHelperSession::Impl {
     return ready;
   }
 
+  // After a look that found no receiver's window while a program of the session may still
+  // make it: whether to look again, once a pause has passed, `clock` running since the first
+  // such look (started here). Not once `limitMs` has passed since, nor in a transfer whose
+  // earlier search waited its time out.
+  bool LookAgain(QElapsedTimer &clock, int limitMs) {
+    if (transfers > 0 && startWaitedOut) return false;
+    if (!clock.isValid()) clock.start();
+    const qint64 left = limitMs - clock.elapsed();
+    if (left <= 0) {
+      if (transfers > 0) startWaitedOut = true;
+      return false;
+    }
+    Pause(int(std::min<qint64>(left, kLookAgainMs)));
+    return true;
+  }
+
+  // Lets `ms` pass with the program's events running but user input held back, as the waits
+  // for the helper do; a call from an event handler meanwhile reaches nothing.
+  void Pause(int ms) {
+    busy = true;
+    struct Release {
+      bool &flag;
+      ~Release() { flag = false; }
+    } release{busy};
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      QThread::msleep(static_cast<unsigned long>(ms));
+      return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+
   // Gives one line to the helper and waits for its answer: `answerMs` from the moment the
   // helper took the line (see Watch for a slow helper). A helper that does not take the
   // line in time, or ends before (a wine that ran and exited counts, one that could not be
@@ -614,7 +659,10 @@ std::int64_t PeerHelperSession::HelperProcessId() const { return d->Running() ? 
 bool PeerHelperSession::HelperReady() const { return d->Running() && d->ready; }
 
 PeerTransferScope::PeerTransferScope(const PeerMessenger &messenger) : session_(messenger.session_) {
-  if (session_->d->transfers++ == 0) session_->d->cannotStart = false;
+  if (session_->d->transfers++ == 0) {
+    session_->d->cannotStart = false;
+    session_->d->startWaitedOut = false;
+  }
 }
 
 PeerTransferScope::~PeerTransferScope() { --session_->d->transfers; }
@@ -683,22 +731,10 @@ PeerSendResult ReadSendResult(const HelperRun &run) {
 
 QByteArray CallLine(const QStringList &words) { return words.join(u' ').toLatin1() + '\n'; }
 
-QStringList MessageWords(const PeerMessengerOptions &options, const PeerCopyData &message) {
-  return {QString::number(message.data), Hex(message.bytes), QString::number(options.timeoutMs)};
-}
-
-int SendLimitMs(const PeerMessengerOptions &options) { return options.timeoutMs + kAnswerMarginMs; }
-
-}  // namespace
-
-std::optional<std::vector<PeerWindow> > PeerMessenger::FindWindows(const std::string &className) const {
+// The windows of a list answer.
+std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
   std::vector<PeerWindow> windows;
-  if (!PlainWord(className)) return windows;
-  const HelperRun run = session_->d->Call(options_, CallLine({QStringLiteral("list"), QString::fromLatin1(className)}),
-                                          CallKind::Query, kPeerHelperAnswerMs);
-  if (run.end == CallEnd::Unreachable) return windows;
-  if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") return std::nullopt;
-  for (const QByteArray &line : run.lines) {
+  for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
     if (f.size() != 5 || f[0] != "window") continue;
     bool ok = false;
@@ -712,6 +748,72 @@ std::optional<std::vector<PeerWindow> > PeerMessenger::FindWindows(const std::st
     windows.push_back(std::move(w));
   }
   return windows;
+}
+
+// Whether a program of the session, as the helper listed them beside a window list or a
+// send that found no window, may still make the receiver's window: one that began less than
+// kPeerProgramStartMs ago and has no top-level window yet (it is in its start), or the
+// receiver's own program (it has other windows first, as a Delphi program has its
+// application window).
+bool ProgramMayMakeWindow(const QList<QByteArray> &lines, const PeerReceiver &receiver) {
+  for (const QByteArray &line : lines) {
+    const QList<QByteArray> f = line.split(' ');
+    if (f.size() != 5 || f[0] != "program") continue;
+    bool ok = false;
+    const qint64 ageMs = f[1].toLongLong(&ok);
+    if (!ok || ageMs >= kPeerProgramStartMs) continue;
+    if (f[2] == "0") return true;
+    if (!receiver.isProgram) continue;
+    QString path = PathField(f[4]);
+    if (path.isEmpty()) path = PathField(f[3]);
+    if (receiver.isProgram(path)) return true;
+  }
+  return false;
+}
+
+QByteArray ListLine(const std::string &className) {
+  return CallLine({QStringLiteral("list"), QString::fromLatin1(className)});
+}
+
+QStringList MessageWords(const PeerMessengerOptions &options, const PeerCopyData &message) {
+  return {QString::number(message.data), Hex(message.bytes), QString::number(options.timeoutMs)};
+}
+
+int SendLimitMs(const PeerMessengerOptions &options) { return options.timeoutMs + kAnswerMarginMs; }
+
+}  // namespace
+
+std::optional<std::vector<PeerWindow> > PeerMessenger::FindWindows(const std::string &className) const {
+  if (!PlainWord(className)) return std::vector<PeerWindow>{};
+  const HelperRun run = session_->d->Call(options_, ListLine(className), CallKind::Query, kPeerHelperAnswerMs);
+  if (run.end == CallEnd::Unreachable) return std::vector<PeerWindow>{};
+  if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") return std::nullopt;
+  return ReadWindows(run.lines);
+}
+
+PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver) const {
+  PeerWindowSearch out;
+  if (!PlainWord(receiver.className)) return out;
+  QElapsedTimer clock;
+  for (;;) {
+    const HelperRun run = session_->d->Call(options_, ListLine(receiver.className), CallKind::Query,
+                                            kPeerHelperAnswerMs);
+    if (run.end == CallEnd::Unreachable) return out;
+    if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") {
+      out.end = PeerSearchEnd::Failed;
+      return out;
+    }
+    if (const std::optional<PeerWindow> window = receiver.WindowAmong(ReadWindows(run.lines))) {
+      out.end = PeerSearchEnd::Found;
+      out.window = *window;
+      return out;
+    }
+    if (!ProgramMayMakeWindow(run.lines, receiver)) return out;
+    if (!session_->d->LookAgain(clock, options_.timeoutMs)) {
+      out.end = PeerSearchEnd::Failed;
+      return out;
+    }
+  }
 }
 
 PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVisible,
@@ -728,7 +830,18 @@ PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, 
   if (!PlainWord(className)) return {};
   QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(className)};
   words += MessageWords(options_, message);
-  return ReadSendResult(session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_)));
+  PeerReceiver receiver;
+  receiver.className = className;
+  QElapsedTimer clock;
+  for (;;) {
+    const HelperRun run = session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_));
+    const PeerSendResult result = ReadSendResult(run);
+    // "nowindow": nothing was sent, so the send may be given again.
+    if (result.status != PeerSendStatus::NotRunning || run.end != CallEnd::Answered ||
+        !ProgramMayMakeWindow(run.lines, receiver))
+      return result;
+    if (!session_->d->LookAgain(clock, options_.timeoutMs)) return {PeerSendStatus::Failed, 0, std::nullopt};
+  }
 }
 
 #endif  // !_WIN32

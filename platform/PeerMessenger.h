@@ -12,6 +12,13 @@
 // command is replaced and the command given to the new one, but once the helper has
 // taken it the message may have gone, and it is never sent again.
 //
+// A new Wine server starts every program of its session at once: they all wait for the
+// session's desktop, and a helper started with them is let go at the same moment as Turbo
+// HAMLOG and Dralo and lists the windows before those have made theirs. So a receiver's
+// window that is not there while a program of the session may still make it is looked for
+// again (see FindReceiverWindow), and given up as a failed send, not as a program that is
+// not running.
+//
 // Silent means stopped or hung, not slow: on a machine whose every core is busy a healthy
 // helper may be late, and taking it for a dead one would turn a running Turbo HAMLOG into
 // a failed send. So a helper is judged by what it does, not by the clock alone: one that
@@ -24,6 +31,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,12 +50,46 @@ enum class PeerSendStatus {
   NotRunning,  // no such window, a window gone or hidden, or no way to reach it
   Timeout,     // the receiver did not handle the message in time (hung or busy)
   Failed,      // the message certainly did not reach the receiver (too long, refused by
-               // the system, or a helper that did not answer and could not be replaced)
+               // the system, a helper that did not answer and could not be replaced, or,
+               // under Wine, a window that did not come while a program of the session that
+               // may make it was still in its start)
   // The receiver may or may not have the message: it ended (crashed, was killed) while the
   // send waited for it, perhaps after it had acted on the text; or, on Linux, the helper
   // took the send but ended or fell silent before it said how the send went.
   Unconfirmed,
 };
+
+// A program that takes messages, as a search for its window knows it.
+struct PeerReceiver {
+  std::string className;  // the class of its top-level window (exact, case-sensitive)
+  // Picks its window among the windows of the class, in enumeration order; empty: the first.
+  std::function<std::optional<PeerWindow>(const std::vector<PeerWindow> &)> pickWindow;
+  // Whether a program file (as PeerWindow::programPath) is the receiver's; empty: not known,
+  // the receiver is known by its window alone.
+  std::function<bool(const QString &programPath)> isProgram;
+
+  // Its window among the windows of the class.
+  std::optional<PeerWindow> WindowAmong(const std::vector<PeerWindow> &windows) const;
+};
+
+// How a search for a receiver's window ended.
+enum class PeerSearchEnd {
+  Found,
+  NotRunning,  // no such window, and no program that may still make it; or nothing to reach
+  Failed,      // the helper did not answer, or a program that may make the window had not
+               // made it when the time ran out: the receiver may be running
+};
+
+struct PeerWindowSearch {
+  PeerSearchEnd end = PeerSearchEnd::NotRunning;
+  PeerWindow window;  // when Found
+};
+
+// How long after its start a program of the Wine session may still be in its start, and so
+// make the window looked for: while it has no top-level window yet, or, being the receiver's
+// program, has others first. A program older than this that has no window makes none (it
+// works in the background), and one whose window is not there is past its start.
+constexpr int kPeerProgramStartMs = 60000;
 
 // A WM_COPYDATA the receiver sent back to our window while it handled ours.
 struct PeerReply {
@@ -139,10 +181,17 @@ class PeerMessenger {
   // when nothing can be reached. Nothing (no list) when the helper did not answer, even
   // after it was replaced.
   std::optional<std::vector<PeerWindow>> FindWindows(const std::string &className) const;
+  // The receiver's window. Under Wine, while it is not there and a program of the session
+  // may still make it (one that began less than kPeerProgramStartMs ago and has no
+  // top-level window yet, or the receiver's program), the windows are listed again until it
+  // is, for at most the send's limit; still not there then: Failed. On Windows one look.
+  PeerWindowSearch FindReceiverWindow(const PeerReceiver &receiver) const;
   // WM_COPYDATA to one window; NotRunning when it is no longer a window, or when
   // `requireVisible` and it is hidden.
   PeerSendResult SendCopyData(std::uint64_t window, bool requireVisible, const PeerCopyData &message) const;
-  // WM_COPYDATA to the first top-level window of a class (any title).
+  // WM_COPYDATA to the first top-level window of a class (any title). Under Wine a window
+  // that is not there is waited for as FindReceiverWindow waits, the class alone naming
+  // the receiver: Failed when a program still in its start has not made it in time.
   PeerSendResult SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const;
 
   const PeerMessengerOptions &Options() const { return options_; }
@@ -156,8 +205,9 @@ class PeerMessenger {
 // The calls of one transfer to its receivers (a sheet line to Turbo HAMLOG, then Dralo)
 // through a messenger's helper, for as long as the object lives: once no helper could be
 // started for one of them, the calls after it fail at once instead of each waiting out a
-// start allowance of its own, so that a transfer waits for one start at most. Nothing on
-// Windows.
+// start allowance of its own, so that a transfer waits for one start at most; and once a
+// search for a window has waited its time out for a program in its start, the searches
+// after it take one look, so that a transfer waits that time once. Nothing on Windows.
 class PeerTransferScope {
  public:
   explicit PeerTransferScope(const PeerMessenger &messenger);

@@ -8,7 +8,7 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
-#include "PeerMessengerWin32.h"
+#include "CopyDataSendWin32.h"
 
 #include <cstring>
 #include <vector>
@@ -95,6 +95,16 @@ std::optional<std::vector<PeerWindow>> PeerMessenger::FindWindows(const std::str
   CollectState state{&className, &windows};
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&state));
   return windows;
+}
+
+// The programs run on this desktop, each started by the user: none waits for another.
+PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver) const {
+  PeerWindowSearch out;
+  if (const std::optional<PeerWindow> window = receiver.WindowAmong(*FindWindows(receiver.className))) {
+    out.end = PeerSearchEnd::Found;
+    out.window = *window;
+  }
+  return out;
 }
 
 PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVisible,

@@ -59,12 +59,21 @@ PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheet
                             std::string_view text, int fieldCode) {
   const QString folder = TrimControls(hamlogFolder);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
-  const auto windows = messenger.FindWindows(kHamlogWindowClass);
-  if (!windows) return {PeerSendStatus::Failed, 0, std::nullopt};  // the helper did not answer
-  const auto window = FindHamlogWindow(*windows, folder);
-  if (!window) return {};
+  PeerReceiver hamlog;
+  hamlog.className = kHamlogWindowClass;
+  hamlog.pickWindow = [&folder](const std::vector<PeerWindow> &windows) { return FindHamlogWindow(windows, folder); };
+  hamlog.isProgram = [&folder](const QString &program) { return IsInHamlogFolder(program, folder); };
+  const PeerWindowSearch search = messenger.FindReceiverWindow(hamlog);
+  switch (search.end) {
+    case PeerSearchEnd::Found:
+      break;
+    case PeerSearchEnd::NotRunning:
+      return {};
+    case PeerSearchEnd::Failed:  // no list, or a Turbo HAMLOG that may be starting
+      return {PeerSendStatus::Failed, 0, std::nullopt};
+  }
   // Visibility is checked at the send: the window may have been hidden since.
-  return messenger.SendCopyData(window->handle, true, HamlogCopyData(text, fieldCode, sheetWindow));
+  return messenger.SendCopyData(search.window.handle, true, HamlogCopyData(text, fieldCode, sheetWindow));
 }
 
 PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,

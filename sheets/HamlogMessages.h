@@ -42,11 +42,14 @@ PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std:
 
 // Sends a Remarks text (Shift-JIS) to Turbo HAMLOG's field 13 or 14. NotRunning when
 // the folder is empty or not a folder, no window of the program in it exists, or that
-// window is hidden; Failed when the windows could not be listed. The window is searched
-// anew for every send. Turbo HAMLOG's answer is taken while the send waits, not after.
+// window is hidden; Failed when the windows could not be listed, or when under Wine a
+// program of the session that may make that window (Turbo HAMLOG's program, or one still
+// in its start) had not made it within the send's limit. The window is searched anew for
+// every send. Turbo HAMLOG's answer is taken while the send waits, not after.
 PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheetWindow, const QString &hamlogFolder,
                             std::string_view text, int fieldCode);
-// Sends the two texts, one after the other, to Dralo's window.
+// Sends the two texts, one after the other, to Dralo's window (under Wine waited for while
+// a program of the session is still in its start, see SendCopyDataToClass).
 PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,
                            std::string_view second);
 

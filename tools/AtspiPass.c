@@ -18,6 +18,10 @@
  *     chosen:TEXT       waits until a showing tab bar has chosen a tab whose name
  *                       begins with TEXT (the bar is named after its chosen tab): that
  *                       tab's page shows
+ *     choose:TEXT       a tab whose name begins with TEXT, shown on its bar: chooses it
+ *                       as a user does and waits until the bar has chosen it
+ *     heading:TEXT      waits until a page of a browser (a web document) holds a
+ *                       heading whose name begins with TEXT: the page is read
  *     enabled:TEXT      waits until such a button is showing and enabled
  *     checked:TEXT      waits until such a check box is showing, enabled and checked
  *     unchecked:TEXT    the same, not checked
@@ -43,7 +47,8 @@
  *                       left out
  *
  * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "clicked
- * NAME", "toggled NAME", "chosen NAME", "enabled NAME", "checked NAME", "unchecked NAME",
+ * NAME", "toggled NAME", "chosen NAME", "chose NAME", "heading NAME", "enabled NAME",
+ * "checked NAME", "unchecked NAME",
  * "N tables of ROWS rows", "read N tables of ROWS rows, C cells", "swept P pages, C
  * controls, U unnamed"); a step that does not come about within the limit (default
  * 120000 ms, counted per step and per tab chosen) ends the client with 1 and says why on
@@ -59,11 +64,15 @@ static gint64 deadline_us;
 
 static gboolean expired(void) { return g_get_monotonic_time() > deadline_us; }
 
+/* The role of a page shown by a browser. */
+static gboolean is_document(AtspiRole role) {
+  return role == ATSPI_ROLE_DOCUMENT_WEB || role == ATSPI_ROLE_DOCUMENT_FRAME;
+}
+
 /* The role of a node whose children are cells or rows, not controls. */
 static gboolean holds_cells(AtspiRole role) {
   return role == ATSPI_ROLE_TABLE || role == ATSPI_ROLE_TREE_TABLE || role == ATSPI_ROLE_TREE ||
-         role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX || role == ATSPI_ROLE_DOCUMENT_WEB ||
-         role == ATSPI_ROLE_DOCUMENT_FRAME;
+         role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX || is_document(role);
 }
 
 static gboolean has_state(AtspiAccessible *node, AtspiStateType state) {
@@ -83,10 +92,14 @@ static gchar *name_of(AtspiAccessible *node) {
 
 /* Which controls a step looks for by their names. */
 typedef enum {
-  FIND_BUTTON, /* a push button or check box */
-  FIND_TOGGLE, /* a check box or radio button */
-  FIND_TAB_BAR /* a tab bar, named after its chosen tab */
+  FIND_BUTTON,  /* a push button or check box */
+  FIND_TOGGLE,  /* a check box or radio button */
+  FIND_TAB_BAR, /* a tab bar, named after its chosen tab */
+  FIND_TAB,     /* a tab its bar shows */
+  FIND_HEADING  /* a heading of a web document */
 } Find;
+
+static gboolean tab_shown(AtspiAccessible *tab);
 
 /* What one walk over the application found. */
 typedef struct {
@@ -100,6 +113,15 @@ typedef struct {
 
 /* Whether `node` (of role `role`) is the control that walk `w` looks for. */
 static gboolean is_wanted(const Walk *w, AtspiAccessible *node, AtspiRole role) {
+  if (w->find == FIND_HEADING || w->find == FIND_TAB) {
+    if (role != (w->find == FIND_HEADING ? ATSPI_ROLE_HEADING : ATSPI_ROLE_PAGE_TAB)) return FALSE;
+    gchar *name = name_of(node);
+    /* A heading is read wherever it stands in its page, in view or not; a tab that its
+       bar hides has no extent. */
+    gboolean wanted = g_str_has_prefix(name, w->button_text) && (w->find == FIND_HEADING || tab_shown(node));
+    g_free(name);
+    return wanted;
+  }
   const gboolean kind = w->find == FIND_TAB_BAR  ? role == ATSPI_ROLE_PAGE_TAB_LIST
                         : w->find == FIND_TOGGLE ? role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON
                                                  : role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX;
@@ -111,7 +133,7 @@ static gboolean is_wanted(const Walk *w, AtspiAccessible *node, AtspiRole role) 
   return wanted && (w->checked < 0 || has_state(node, ATSPI_STATE_CHECKED) == w->checked);
 }
 
-static void walk(AtspiAccessible *node, Walk *w, int depth) {
+static void walk(AtspiAccessible *node, Walk *w, int depth, gboolean in_page) {
   GError *error = NULL;
   if (depth > 64 || (w->button && w->rows < 0)) return;
   AtspiRole role = atspi_accessible_get_role(node, &error);
@@ -128,7 +150,9 @@ static void walk(AtspiAccessible *node, Walk *w, int depth) {
       g_object_unref(table);
     }
   }
-  if (holds_cells(role)) return;
+  /* A heading is looked for inside the pages, all of whose lists and tables hold text. */
+  const gboolean page = in_page || is_document(role);
+  if (holds_cells(role) && !(w->find == FIND_HEADING && page)) return;
   if (w->button_text && !w->button && is_wanted(w, node, role)) w->button = g_object_ref(node);
   gint count = atspi_accessible_get_child_count(node, &error);
   if (error) {
@@ -142,7 +166,7 @@ static void walk(AtspiAccessible *node, Walk *w, int depth) {
       continue;
     }
     if (child) {
-      walk(child, w, depth + 1);
+      walk(child, w, depth + 1, page);
       g_object_unref(child);
     }
   }
@@ -412,9 +436,10 @@ static gboolean tab_shown(AtspiAccessible *tab) {
   return shown;
 }
 
-/* Chooses `tab` (named `name`) of `bar` and waits until the bar says so: its name is that
- * of the tab it has chosen, and the application answers only once the page shows. */
-static gboolean choose_tab(const Sweep *s, AtspiAccessible *bar, AtspiAccessible *tab, const char *name) {
+/* Chooses `tab` (named `name`) of `bar` and waits, up to `limit_us`, until the bar says
+ * so: its name is that of the tab it has chosen, and the application answers only once
+ * the page shows. */
+static gboolean choose_tab(gint64 limit_us, AtspiAccessible *bar, AtspiAccessible *tab, const char *name) {
   GError *error = NULL;
   AtspiAction *action = atspi_accessible_get_action_iface(tab);
   if (!action || !atspi_action_do_action(action, 0, &error)) {
@@ -424,7 +449,7 @@ static gboolean choose_tab(const Sweep *s, AtspiAccessible *bar, AtspiAccessible
     return FALSE;
   }
   g_object_unref(action);
-  deadline_us = g_get_monotonic_time() + s->limit_us;
+  deadline_us = g_get_monotonic_time() + limit_us;
   for (;;) {
     gchar *chosen = name_of(bar);
     const gboolean done = strcmp(chosen, name) == 0;
@@ -478,7 +503,7 @@ static gboolean sweep(Sweep *s, AtspiAccessible *app) {
     if (atspi_accessible_get_role(tab, &error) == ATSPI_ROLE_PAGE_TAB && tab_shown(tab)) {
       gchar *name = name_of(tab);
       if (!first_tab && strcmp(name, first) == 0) first_tab = g_object_ref(tab);
-      ok = choose_tab(s, bar, tab, name);
+      ok = choose_tab(s->limit_us, bar, tab, name);
       g_ptr_array_add(s->place, name);
       if (ok) {
         ++s->pages;
@@ -492,7 +517,7 @@ static gboolean sweep(Sweep *s, AtspiAccessible *app) {
     g_clear_error(&error);
     g_object_unref(tab);
   }
-  if (ok && first_tab) ok = choose_tab(s, bar, first_tab, first);
+  if (ok && first_tab) ok = choose_tab(s->limit_us, bar, first_tab, first);
   if (first_tab) g_object_unref(first_tab);
   g_free(first);
   g_ptr_array_remove_index(s->open, s->open->len - 1);
@@ -605,8 +630,8 @@ static gboolean say_screen_reader_runs(int timeout_ms) {
 static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
-          "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|enabled:TEXT|checked:TEXT|unchecked:TEXT|tables:ROWS:N|"
-          "read:ROWS:N|unnamed|dump...\n");
+          "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|choose:TEXT|heading:TEXT|enabled:TEXT|checked:TEXT|"
+          "unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
   return 2;
 }
 
@@ -679,12 +704,19 @@ int main(int argc, char **argv) {
     gboolean click = g_str_has_prefix(step, "click:");
     gboolean toggle = g_str_has_prefix(step, "toggle:");
     gboolean chosen = g_str_has_prefix(step, "chosen:");
+    gboolean choose = g_str_has_prefix(step, "choose:");
+    gboolean heading = g_str_has_prefix(step, "heading:");
     if (g_str_has_prefix(step, "checked:"))
       w.checked = 1;
     else if (g_str_has_prefix(step, "unchecked:"))
       w.checked = 0;
-    w.find = toggle ? FIND_TOGGLE : chosen ? FIND_TAB_BAR : FIND_BUTTON;
-    if (press || click || toggle || chosen || w.checked >= 0 || g_str_has_prefix(step, "enabled:"))
+    w.find = toggle    ? FIND_TOGGLE
+             : chosen  ? FIND_TAB_BAR
+             : choose  ? FIND_TAB
+             : heading ? FIND_HEADING
+                       : FIND_BUTTON;
+    if (press || click || toggle || chosen || choose || heading || w.checked >= 0 ||
+        g_str_has_prefix(step, "enabled:"))
       w.button_text = strchr(step, ':') + 1;
     else if (g_str_has_prefix(step, "read:") || g_str_has_prefix(step, "tables:")) {
       char *end = NULL;
@@ -697,14 +729,16 @@ int main(int argc, char **argv) {
 
     for (;;) {
       g_ptr_array_set_size(w.tables, 0);
-      walk(app, &w, 0);
+      walk(app, &w, 0, FALSE);
       if (w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
       if (expired()) {
         if (w.button_text)
           fprintf(stderr, "atspi_pass: no %s \"%s\"%s\n",
-                  w.find == FIND_TAB_BAR  ? "tab bar that has chosen"
-                  : w.find == FIND_TOGGLE ? "enabled check box or radio button"
-                                          : "enabled button",
+                  w.find == FIND_TAB_BAR   ? "tab bar that has chosen"
+                  : w.find == FIND_TAB     ? "shown tab"
+                  : w.find == FIND_HEADING ? "heading in a page that begins with"
+                  : w.find == FIND_TOGGLE  ? "enabled check box or radio button"
+                                           : "enabled button",
                   w.button_text,
                   w.checked < 0 ? ""
                   : w.checked   ? ", checked"
@@ -734,12 +768,20 @@ int main(int argc, char **argv) {
       } else if (toggle && !do_named_action(w.button, "toggle")) {
         fprintf(stderr, "atspi_pass: \"%s\" could not be toggled\n", w.button_text);
         return 1;
+      } else if (choose) {
+        AtspiAccessible *bar = atspi_accessible_get_parent(w.button, &error);
+        g_clear_error(&error);
+        const gboolean chose = bar && choose_tab((gint64)limit_ms * 1000, bar, w.button, name);
+        if (bar) g_object_unref(bar);
+        if (!chose) return 1;
       }
       printf("%s %s\n",
              press           ? "pressed"
              : click         ? "clicked"
              : toggle        ? "toggled"
              : chosen        ? "chosen"
+             : choose        ? "chose"
+             : heading       ? "heading"
              : w.checked < 0 ? "enabled"
              : w.checked     ? "checked"
                              : "unchecked",

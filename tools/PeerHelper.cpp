@@ -8,7 +8,8 @@
 //   kestova_peer.exe list <class>
 //     One line per top-level window of that class, in enumeration order:
 //       window <handle> <visible 0|1> <program path> <unix path>
-//     then "end". Handle in hexadecimal; paths as x+hex of UTF-8, "-" when unknown.
+//     then the programs of the session (below), then "end". Handle in hexadecimal; paths
+//     as x+hex of UTF-8, "-" when unknown.
 //   kestova_peer.exe send <handle> <require visible 0|1> <dwData> <x+hex> <timeout ms>
 //   kestova_peer.exe sendclass <class> <dwData> <x+hex> <timeout ms>
 //     One result line: "nowindow", "hidden", "timeout", "failed <error>",
@@ -16,7 +17,16 @@
 //     receiver answered with a WM_COPYDATA of its own while it handled the message. An
 //     answer that comes after the send returned is not waited for. "ended": the receiver
 //     ended (crashed, was killed) while the send waited, perhaps after it had acted on the
-//     message; after "nowindow", "hidden" and "failed" it never had it.
+//     message; after "nowindow", "hidden" and "failed" it never had it. After the
+//     "nowindow" of sendclass, the programs of the session.
+//   The programs of the session: one line per running program other than Wine's own (the
+//   programs in the Windows folder: the services, the desktop) and KESTOVA's helpers,
+//       program <ms since its start> <has a top-level window 0|1> <program path> <unix path>
+//     so that a window that is not there yet can be told from one that will not come: a
+//     new Wine server starts every program of the session at once, this helper among them,
+//     and a list made as soon as the helper is ready comes before the others have made
+//     their windows. Whether a program had a window is seen before the window looked for
+//     is, so that a program that made its window in between counts as still without one.
 //   kestova_peer.exe serve
 //     First does what a first command would otherwise do on its own time (connects to the
 //     display and the desktop, registers the reply window's class) and writes "ready".
@@ -31,9 +41,11 @@
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
+#include <tlhelp32.h>
 
-#include "PeerMessengerWin32.h"
+#include "CopyDataSendWin32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,12 +140,92 @@ std::string UnixPath(const std::wstring &path) {
   return out;
 }
 
+// The processes that own a top-level window.
+using WindowOwners = std::vector<DWORD>;
+
+void AddOwner(HWND window, WindowOwners &owners) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid && std::find(owners.begin(), owners.end(), pid) == owners.end()) owners.push_back(pid);
+}
+
+BOOL CALLBACK CollectOwner(HWND window, LPARAM param) {
+  AddOwner(window, *reinterpret_cast<WindowOwners *>(param));
+  return TRUE;
+}
+
+WindowOwners OwnersOfWindows() {
+  WindowOwners owners;
+  EnumWindows(CollectOwner, reinterpret_cast<LPARAM>(&owners));
+  return owners;
+}
+
+std::wstring FileName(const std::wstring &path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool SameText(const std::wstring &a, const std::wstring &b) {
+  return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether a program file lies in the Windows folder: one of Wine's own programs.
+bool InWindowsFolder(const std::wstring &path) {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT n = GetWindowsDirectoryW(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH || path.size() <= n || path[n] != L'\\') return false;
+  return SameText(path.substr(0, n), std::wstring(folder, n));
+}
+
+ULONGLONG FileTimeTicks(const FILETIME &time) {
+  return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// The programs of the session (see above), `owners` having been seen before the window
+// that was looked for.
+void ListPrograms(const WindowOwners &owners) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  wchar_t self[MAX_PATH * 4] = {};
+  GetModuleFileNameW(nullptr, self, DWORD(sizeof(self) / sizeof(self[0]) - 1));
+  const std::wstring helperName = FileName(self);
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  const ULONGLONG now = FileTimeTicks(nowTime);
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    const DWORD pid = entry.th32ProcessID;
+    if (pid == GetCurrentProcessId()) continue;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) continue;  // gone since
+    wchar_t buffer[MAX_PATH * 4] = {};
+    DWORD size = DWORD(sizeof(buffer) / sizeof(buffer[0]) - 1);
+    FILETIME created, exited, kernel, user;
+    const bool known = QueryFullProcessImageNameW(process, 0, buffer, &size) &&
+                       GetProcessTimes(process, &created, &exited, &kernel, &user);
+    CloseHandle(process);
+    if (!known) continue;
+    const std::wstring path(buffer, size);
+    if (InWindowsFolder(path) || SameText(FileName(path), helperName)) continue;
+    const ULONGLONG ticks = FileTimeTicks(created);
+    const unsigned long long ageMs = now > ticks ? (now - ticks) / 10000 : 0;
+    const bool hasWindow = std::find(owners.begin(), owners.end(), pid) != owners.end();
+    const std::string unixPath = UnixPath(path);
+    std::printf("program %llu %d %s %s\n", ageMs, hasWindow ? 1 : 0, Hex(Utf8(path.c_str())).c_str(),
+                unixPath.empty() ? "-" : Hex(unixPath).c_str());
+  }
+  CloseHandle(snapshot);
+}
+
 struct ListState {
   const char *className;
+  WindowOwners owners;  // of every top-level window of the same enumeration
 };
 
 BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
-  const auto *state = reinterpret_cast<const ListState *>(param);
+  auto *state = reinterpret_cast<ListState *>(param);
+  AddOwner(window, state->owners);
   char name[256] = {};
   const int n = GetClassNameA(window, name, int(sizeof(name)));
   if (n <= 0 || std::strcmp(name, state->className) != 0) return TRUE;
@@ -252,8 +344,9 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
 // One command in its words (without the program name); 2 on a usage error.
 int RunCommand(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[0], "list") == 0) {
-    ListState state{argv[1]};
+    ListState state{argv[1], {}};
     EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
+    ListPrograms(state.owners);
     std::printf("end\n");
     return 0;
   }
@@ -264,8 +357,11 @@ int RunCommand(int argc, char **argv) {
     return 2;
   }
   if (argc == 5 && std::strcmp(argv[0], "sendclass") == 0) {
+    const WindowOwners owners = OwnersOfWindows();
     const HWND target = FindWindowA(argv[1], nullptr);
-    return Send(target, false, argv[2], argv[3], argv[4]);
+    const int rc = Send(target, false, argv[2], argv[3], argv[4]);
+    if (rc == 0 && !target) ListPrograms(owners);
+    return rc;
   }
   return 2;
 }

@@ -4,9 +4,10 @@
 //
 //   kestova_test_peer.exe <class> <record file> [--hidden] [--reply none|sync|late]
 //                         [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N]
+//                         [--start-ms N] [--app-window]
 //
-// Prints "ready <handle>" on stdout once its window exists. Appends one line per
-// WM_COPYDATA to the record file:
+// Prints "started" on stdout as soon as it runs, "ready <handle>" once its window exists.
+// Appends one line per WM_COPYDATA to the record file:
 //   copydata <wParam hex> <dwData hex> <cbData> <x+hex of the cbData bytes>
 // --reply: after a message, answer with a WM_COPYDATA of its own (the same dwData and
 // bytes) to the window named in wParam: "sync" before returning from the message,
@@ -15,6 +16,9 @@
 // the handling of the first message, after recording it and before returning, so that
 // the sender never gets an answer.
 // --hidden: never show the window. The peer ends by itself after --lifetime-s (300).
+// --start-ms: take that long over the start before the window is made, as a program slow
+// to start does. --app-window: first make a hidden window of class "TApplication", as a
+// Delphi program (Turbo HAMLOG) makes its application window before its main window.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,6 +40,8 @@ struct Options {
   DWORD hangMs = 0;
   long endInHandlerMs = -1;  // -1: never
   DWORD lifetimeS = 300;
+  DWORD startMs = 0;
+  bool appWindow = false;
 };
 Options g_options;
 
@@ -135,6 +141,10 @@ bool ParseArgs(int argc, char **argv) {
       g_options.endInHandlerMs = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--lifetime-s" && i + 1 < argc) {
       g_options.lifetimeS = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--start-ms" && i + 1 < argc) {
+      g_options.startMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--app-window") {
+      g_options.appWindow = true;
     } else {
       return false;
     }
@@ -148,9 +158,23 @@ int main(int argc, char **argv) {
   if (!ParseArgs(argc, argv)) {
     std::fprintf(stderr,
                  "usage: kestova_test_peer.exe <class> <record file> [--hidden] "
-                 "[--reply none|sync|late] [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N]\n");
+                 "[--reply none|sync|late] [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N] "
+                 "[--start-ms N] [--app-window]\n");
     return 2;
   }
+  std::printf("started\n");
+  std::fflush(stdout);
+  if (g_options.appWindow) {
+    WNDCLASSA app = {};
+    app.lpfnWndProc = DefWindowProcA;
+    app.hInstance = GetModuleHandleA(nullptr);
+    app.lpszClassName = "TApplication";
+    if (!RegisterClassA(&app) ||
+        !CreateWindowExA(0, app.lpszClassName, "KESTOVA test peer", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         app.hInstance, nullptr))
+      return 1;
+  }
+  if (g_options.startMs) Sleep(g_options.startMs);
   WNDCLASSA wc = {};
   wc.lpfnWndProc = PeerProc;
   wc.hInstance = GetModuleHandleA(nullptr);

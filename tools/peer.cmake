@@ -2,7 +2,7 @@
 # and run under Wine: kestova_peer.exe, through which KESTOVA on Linux reaches Turbo
 # HAMLOG and Dralo, and kestova_test_peer.exe, the tests' stand-in for them.
 # KESTOVA looks for kestova_peer.exe beside its executable, so it is copied there. The
-# helper's send is the one of the program on Windows (platform/PeerMessengerWin32.h).
+# helper's send is the one of the program on Windows (platform/CopyDataSendWin32.h).
 if(NOT WIN32)
   find_program(KESTOVA_MINGW_CXX x86_64-w64-mingw32-g++)
 endif()
@@ -15,7 +15,7 @@ if(KESTOVA_MINGW_CXX)
   add_custom_command(OUTPUT ${KESTOVA_PEER_HELPER}
     COMMAND ${KESTOVA_MINGW_CXX} ${_mingw_flags} -I${CMAKE_SOURCE_DIR}/platform -o ${KESTOVA_PEER_HELPER}
             ${CMAKE_CURRENT_SOURCE_DIR}/PeerHelper.cpp -lpsapi
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/PeerHelper.cpp ${CMAKE_SOURCE_DIR}/platform/PeerMessengerWin32.h
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/PeerHelper.cpp ${CMAKE_SOURCE_DIR}/platform/CopyDataSendWin32.h
     COMMENT "Building kestova_peer.exe with MinGW-w64" VERBATIM)
   add_custom_command(OUTPUT ${KESTOVA_TEST_PEER}
     COMMAND ${KESTOVA_MINGW_CXX} ${_mingw_flags} -o ${KESTOVA_TEST_PEER}

@@ -3,6 +3,7 @@
 #include "BrowserZoom.h"
 #include "JClusterSite.h"
 #include "StringPageScheme.h"
+#include "WebPageAccessibility.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -175,6 +176,8 @@ void PrepareEdgeBrowserEngine() {
     QWebEngineUrlScheme::registerScheme(scheme);
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // A screen reader reads the pages too (the help, the J-Cluster and colour-browse pages).
+  EnableWebPageAccessibility();
 }
 
 EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFolder, QWidget *parent) : QWidget(parent) {

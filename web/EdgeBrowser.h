@@ -33,7 +33,8 @@ class StringPageSchemeHandler;
 class EdgeRequestFilter;
 
 // Before the QApplication is made (in main()): registers the string-page scheme and
-// shares OpenGL contexts, as Qt WebEngine needs.
+// shares OpenGL contexts, as Qt WebEngine needs, and lets a screen reader read the pages
+// (EnableWebPageAccessibility).
 void PrepareEdgeBrowserEngine();
 
 // A page the program keeps for an address.

@@ -358,7 +358,13 @@ class FormReader {
     } else if (tag.Is(QLatin1String("button"))) {
       AddControl(tag);
     } else if (tag.Is(QLatin1String("iframe"))) {
-      out_.frames.push_back({tag.nameEnd, tag.Value(QLatin1String("src"))});
+      HtmlFrame frame{tag.nameEnd, tag.Value(QLatin1String("src")), std::nullopt, {}};
+      for (const Attribute &a : tag.attributes) {
+        if (a.name != QLatin1String("srcdoc")) continue;
+        if (!frame.srcdoc) frame.srcdoc = a.value;
+        frame.srcdocAttributes.push_back(a.span);
+      }
+      out_.frames.push_back(std::move(frame));
     }
   }
 

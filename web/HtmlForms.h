@@ -72,6 +72,12 @@ struct HtmlField {
 struct HtmlFrame {
   qsizetype nameEnd = 0;  // just after "<iframe": where an attribute can be added
   QString src;            // its src attribute as written, references decoded
+  // The document it shows in place of src's, written in the tag (its first srcdoc
+  // attribute, references decoded); none without one.
+  std::optional<QString> srcdoc;
+  // Where its srcdoc attributes lie, each from the blanks before its name: the markup of
+  // the frame's document, no part of the page's own (a second one is dropped).
+  std::vector<HtmlSpan> srcdocAttributes;
 };
 
 struct HtmlForm {

@@ -275,12 +275,55 @@ QString MarkThousandInLinesLists(const QString &page) {
 }
 
 // A page that holds the search form in its markup while the browser builds none of it:
-// a comment left open swallows the rest of the page, form and button included.
+// a comment left open swallows the rest of the page, form and button included. A
+// frame's srcdoc is the markup of the frame's document, not of the page: the frame is
+// judged by itself.
 bool SearchFormLost(const QString &page, const HtmlForms &forms) {
+  QString own;
+  qsizetype copied = 0;
+  for (const HtmlFrame &frame : forms.frames)
+    for (const HtmlSpan &srcdoc : frame.srcdocAttributes) {
+      own += QStringView(page).mid(copied, srcdoc.begin - copied);
+      copied = srcdoc.end;
+    }
+  own += QStringView(page).mid(copied);
   if (std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
-                  [&page](QLatin1String field) { return page.contains(field, Qt::CaseInsensitive); }))
+                  [&own](QLatin1String field) { return own.contains(field, Qt::CaseInsensitive); }))
     return true;
-  return forms.forms.empty() && page.contains(QLatin1String("<form"), Qt::CaseInsensitive);
+  return forms.forms.empty() && own.contains(QLatin1String("<form"), Qt::CaseInsensitive);
+}
+
+// What the page's own search forms send as their lines per page, its frames aside.
+LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms) {
+  const std::vector<int> searchForms = SearchFormsOf(forms);
+  if (searchForms.front() < 0) {
+    if (const std::optional<LinesList> list = FindLinesList(forms, -1))
+      return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
+    // A page whose search form the browser does not build sends nothing at all.
+    return SearchFormLost(page, forms) ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
+  }
+  // The user may send any of them; a search form without a list of sizes sends whatever
+  // it sends, not known to be 1000.
+  for (const int searchForm : searchForms) {
+    const std::optional<LinesList> list = FindLinesList(forms, searchForm);
+    if (!list || !FieldSendsThousand(forms, *list)) return LinesPerPage::NotThousand;
+  }
+  return LinesPerPage::Thousand;
+}
+
+// Of two parts of one page: whichever cannot send 1000 makes the page unable to.
+LinesPerPage Together(LinesPerPage a, LinesPerPage b) {
+  if (a == LinesPerPage::NotThousand || b == LinesPerPage::NotThousand) return LinesPerPage::NotThousand;
+  if (a == LinesPerPage::Thousand || b == LinesPerPage::Thousand) return LinesPerPage::Thousand;
+  return LinesPerPage::NoSearchForm;
+}
+
+// The page's own forms and those of the frames it writes as srcdoc, as written.
+LinesPerPage LinesPerPageAsWritten(const QString &page, const HtmlForms &forms) {
+  LinesPerPage lines = OwnLinesPerPage(page, forms);
+  for (const HtmlFrame &frame : forms.frames)
+    if (frame.srcdoc) lines = Together(lines, LinesPerPageAsWritten(*frame.srcdoc, ReadHtmlForms(*frame.srcdoc)));
+  return lines;
 }
 
 }  // namespace
@@ -344,23 +387,7 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   return MarkThousandInLinesLists(w);
 }
 
-LinesPerPage JClusterLinesPerPage(const QString &page) {
-  const HtmlForms forms = ReadHtmlForms(page);
-  const std::vector<int> searchForms = SearchFormsOf(forms);
-  if (searchForms.front() < 0) {
-    if (const std::optional<LinesList> list = FindLinesList(forms, -1))
-      return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
-    // A page whose search form the browser does not build sends nothing at all.
-    return SearchFormLost(page, forms) ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
-  }
-  // The user may send any of them; a search form without a list of sizes sends whatever
-  // it sends, not known to be 1000.
-  for (const int searchForm : searchForms) {
-    const std::optional<LinesList> list = FindLinesList(forms, searchForm);
-    if (!list || !FieldSendsThousand(forms, *list)) return LinesPerPage::NotThousand;
-  }
-  return LinesPerPage::Thousand;
-}
+LinesPerPage JClusterLinesPerPage(const QString &page) { return LinesPerPageAsWritten(page, ReadHtmlForms(page)); }
 
 LinesPerPage JClusterSentLinesPerPage(const SentForm &sent) {
   HtmlForms forms;
@@ -434,37 +461,32 @@ std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &result
   return read(QJsonDocument::fromJson(resultJson.toUtf8()).array());
 }
 
-namespace {
-
-// Of two parts of one page: whichever cannot send 1000 makes the page unable to.
-LinesPerPage Together(LinesPerPage a, LinesPerPage b) {
-  if (a == LinesPerPage::NotThousand || b == LinesPerPage::NotThousand) return LinesPerPage::NotThousand;
-  if (a == LinesPerPage::Thousand || b == LinesPerPage::Thousand) return LinesPerPage::Thousand;
-  return LinesPerPage::NoSearchForm;
-}
-
-}  // namespace
-
 JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
                                     const JClusterPageConditions &conditions) {
   JClusterPrefill out;
   out.page = PrefillJClusterSearchForm(page, conditions.start, conditions.end, conditions.pattern);
-  out.lines = JClusterLinesPerPage(out.page);
-  if (frames.empty()) return out;
+  const HtmlForms forms = ReadHtmlForms(out.page);
+  out.lines = OwnLinesPerPage(out.page, forms);
   // The frames the browser lists come in the order of their tags; one whose tag is not
   // the one listed (the page changed in between) is left alone.
-  const std::vector<HtmlFrame> tags = ReadHtmlForms(out.page).frames;
+  const std::vector<HtmlFrame> &tags = forms.frames;
   std::vector<std::pair<qsizetype, QString>> shown;
-  for (size_t i = 0; i < tags.size() && i < frames.size(); ++i) {
-    const JClusterFrame &frame = frames[i];
-    if (!frame.html || frame.src != tags[i].src) continue;
-    const JClusterPrefill inner = PrefillJClusterPage(*frame.html, frame.frames, conditions);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    const JClusterFrame *frame = i < frames.size() ? &frames[i] : nullptr;
+    if (!frame || !frame->html || frame->src != tags[i].src) {
+      // A frame not read (the page may not read it, or its tag changed) shows what its
+      // tag holds: a srcdoc's search form is sent as written, unfilled.
+      if (tags[i].srcdoc)
+        out.lines = Together(out.lines, LinesPerPageAsWritten(*tags[i].srcdoc, ReadHtmlForms(*tags[i].srcdoc)));
+      continue;
+    }
+    const JClusterPrefill inner = PrefillJClusterPage(*frame->html, frame->frames, conditions);
     if (inner.lines == LinesPerPage::NoSearchForm) continue;  // no search in it: the site's frame as it is
     out.lines = Together(out.lines, inner.lines);
     // The frame shows its pre-filled document in place of its address; its relative
     // links and its form's action still resolve against that address.
     shown.emplace_back(tags[i].nameEnd, QStringLiteral(" srcdoc=\"") +
-                                            AddJClusterBaseElement(inner.page, frame.address).toHtmlEscaped() +
+                                            AddJClusterBaseElement(inner.page, frame->address).toHtmlEscaped() +
                                             QLatin1Char('"'));
   }
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) out.page.insert(it->first, it->second);

@@ -116,13 +116,16 @@ bool IsJClusterResultPage(const QString &page);
 // 1000); or anything else in one of them (another count, a second value of the same
 // name that is not 1000, nothing because the list or its option is disabled or lies
 // outside the form, a search form in which no lines list is found at all, or one that
-// the markup holds and the browser does not build).
+// the markup holds and the browser does not build). A frame written as srcdoc counts
+// with the forms of its document; its markup is no part of the page's.
 enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
 
 // The page pre-filled (PrefillJClusterSearchForm), and each of its frames that holds a
 // search form shown pre-filled in its place (as its srcdoc, resolving against the
-// frame's address), with the lines per page of them all together.
+// frame's address), with the lines per page of them all together: each frame as it
+// shows after the fill, a frame that was not read (another site's, or its tag changed)
+// by its srcdoc as written, if it has one.
 struct JClusterPrefill {
   QString page;
   LinesPerPage lines = LinesPerPage::NoSearchForm;

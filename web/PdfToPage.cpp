@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 
 QString PdfFileNameOf(const QString &decodedAddress) {
@@ -24,8 +25,7 @@ QString ConvertedPagePath(const QString &pdfPath, const QString &colourPagePath)
 }
 
 QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath) {
-  return {QStringLiteral("-q"),
-          QStringLiteral("-s"),
+  return {QStringLiteral("-s"),
           QStringLiteral("-noframes"),
           QStringLiteral("-i"),
           QStringLiteral("-enc"),
@@ -40,28 +40,59 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   process.setProgram(program);
   process.setArguments(PdfToHtmlArguments(pdfPath, htmlPath));
   process.setStandardInputFile(QProcess::nullDevice());
+  // It counts its pages on its standard output.
+  process.setStandardOutputFile(QProcess::nullDevice());
   process.start();
   if (!process.waitForStarted(30000)) {
     result.toolMissing = true;
-    result.errorOutput = process.errorString();
+    result.ending = process.errorString();
     return result;
   }
   const bool finished = process.waitForFinished(timeoutMs);
   if (!finished) {
     process.kill();
     process.waitForFinished(5000);
-    result.errorOutput = QStringLiteral("%1 秒以内に終わりませんでした。").arg(timeoutMs / 1000);
+    result.errorOutput = ConverterErrorText(process.readAllStandardError());
+    result.ending = QStringLiteral("%1 秒以内に終わりませんでした。").arg(timeoutMs / 1000);
     return result;
   }
-  const QByteArray err = process.readAllStandardError().trimmed();
-  result.errorOutput = QString::fromLocal8Bit(err);
   result.exitCode = process.exitCode();
   result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo(htmlPath).isFile();
-  if (!result.ok && result.errorOutput.isEmpty())
-    result.errorOutput = process.exitStatus() == QProcess::NormalExit
-                             ? QStringLiteral("終了コード %1").arg(process.exitCode())
-                             : QStringLiteral("異常終了しました。");
+  if (result.ok) return result;
+  result.errorOutput = ConverterErrorText(process.readAllStandardError());
+  result.ending = process.exitStatus() == QProcess::NormalExit ? QStringLiteral("終了コード %1").arg(process.exitCode())
+                                                               : QStringLiteral("異常終了しました。");
   return result;
+}
+
+QString PdfToHtmlResult::FailureText() const {
+  return errorOutput.isEmpty() ? ending : errorOutput + QStringLiteral("\n\n") + ending;
+}
+
+QString ConverterErrorText(const QByteArray &errorOutput) {
+  // More than this many lines keep the first and the last; a line keeps this many characters.
+  constexpr qsizetype kLines = 8, kFirstLines = 5, kLastLines = 2, kLineLength = 200;
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(errorOutput);
+  if (utf8.hasError())
+    text = Cp932Decode(std::string_view(errorOutput.constData(), static_cast<size_t>(errorOutput.size())));
+  QStringList lines;
+  for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    line.replace(u'\t', u' ');
+    line.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    if (line.size() > kLineLength)
+      line =
+          line.left(line.at(kLineLength - 1).isHighSurrogate() ? kLineLength - 1 : kLineLength) + QStringLiteral("…");
+    lines << line;
+  }
+  if (lines.size() > kLines) {
+    const qsizetype left = lines.size() - kFirstLines - kLastLines;
+    lines = lines.mid(0, kFirstLines) + QStringList{QStringLiteral("…（%1 行略）").arg(left)} +
+            lines.mid(lines.size() - kLastLines);
+  }
+  return lines.join(u'\n');
 }
 
 QByteArray FinishConvertedPage(const QByteArray &page, bool insertMargin, const QString &marginStyle) {

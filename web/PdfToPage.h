@@ -20,20 +20,31 @@ QString PdfFileNameOf(const QString &decodedAddress);
 // "_pdf.html" in place of ".html", so a conversion never overwrites the colour page.
 QString ConvertedPagePath(const QString &pdfPath, const QString &colourPagePath);
 
-// The converter's argument vector: quiet, one page with no frames, no images,
-// Shift-JIS text.
+// The converter's argument vector: one page with no frames, no images, Shift-JIS text.
+// Not quiet: what it says of a file it cannot read ("May not be a PDF file") is what
+// the user is shown.
 QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath);
 
 struct PdfToHtmlResult {
   bool ok = false;
   bool toolMissing = false;  // the program could not be started
-  QString errorOutput;       // what the program wrote to its error output (or a timeout)
+  QString errorOutput;       // what it wrote to its error output, cut short (ConverterErrorText)
+  QString ending;            // how a run that failed ended: its exit code, a crash, a time-out, no start
   int exitCode = 0;
+  // What a failed run says: the converter's own words, then how it ended.
+  QString FailureText() const;
 };
 // Runs the converter (no shell) and waits at most timeoutMs; a run that is not done by
 // then is killed. ok only when it ended normally with exit code 0 and wrote the page.
 PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs = PdfToHtmlTimeoutMs,
                              const QString &program = QString::fromLatin1(PdfToHtmlProgram));
+
+// The converter's error output as a message box shows it: UTF-8, or Shift-JIS when it is
+// not (a Japanese Windows writes file names so); control characters gone, each line
+// trimmed and blank lines dropped; a long line cut, and of many lines the first and the
+// last with the count of those left out between them. A file that is no PDF makes the
+// converter complain line after line, and its first and last lines say why.
+QString ConverterErrorText(const QByteArray &errorOutput);
 
 // The converted page (Shift-JIS bytes) made ready to colour: the converter writes
 // letters, digits and "/" of the PDF's text in full width, and call signs are looked

@@ -42,7 +42,9 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     return result;
   }
   if (!run.ok) {
-    reports_.ShowError(run.errorOutput);
+    // The converter's own words say what was wrong with the file (an error page saved
+    // under the PDF's name is "May not be a PDF file").
+    reports_.ShowError(run.FailureText());
     return result;
   }
   result.ok = FinishPage(request, result.pagePath);

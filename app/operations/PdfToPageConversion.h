@@ -2,7 +2,8 @@
 // downloaded under the hourglass, written into the data folder, made a page beside it by
 // pdftohtml under the hourglass, and made ready to colour (half-width letters, the
 // margin style of "その他"). Each failure ends the conversion and is said in an error
-// box: the download, a file that cannot be written, the converter missing or failing.
+// box: the download, a file that cannot be written, the converter missing or failing
+// (in its own words).
 // The steps are web/PdfToPage.h's; the window shows the page in the colour browser.
 //
 //   PdfToPageResult result = conversion.Run(request, {.downloaded = [&] { button.setEnabled(true); }});

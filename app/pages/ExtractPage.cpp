@@ -25,13 +25,13 @@ ExtractPage::ExtractPage(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
   SetUpScrollablePage(this, *ui_);
   Ui::ExtractPage &u = *ui_;
   connect(u.CheckBox36, &QCheckBox::toggled, this, &ExtractPage::EnableKindConditions);
-  connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::allBandsClicked);
-  connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::allModesClicked);
+  connect(u.CheckBox28, &QCheckBox::toggled, this, &ExtractPage::enableBandBoxes);
+  connect(u.CheckBox7, &QCheckBox::toggled, this, &ExtractPage::enableModeBoxes);
   connect(u.Button4, &QPushButton::clicked, this, &ExtractPage::bandsOnClicked);
   connect(u.Button5, &QPushButton::clicked, this, &ExtractPage::bandsOffClicked);
   connect(u.Button6, &QPushButton::clicked, this, &ExtractPage::modesOnClicked);
   connect(u.Button7, &QPushButton::clicked, this, &ExtractPage::modesOffClicked);
-  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::recordRangeClicked);
+  connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::fillEmptyRecordRange);
   connect(u.CheckBox40, &QCheckBox::toggled, this, &ExtractPage::recordRangeOnChanged);
   connect(u.RadioButton1, &QRadioButton::toggled, this, &ExtractPage::placeCodeColumnChanged);
   // The record-number range takes digits only; the call sign is kept in capitals.
@@ -139,12 +139,12 @@ void ExtractPage::EnableKindConditions() {
   }
 }
 
-void ExtractPage::allBandsClicked() {
+void ExtractPage::enableBandBoxes() {
   const bool enabled = !ui_->CheckBox28->isChecked();
   for (QAbstractButton *b : BandBoxes()) b->setEnabled(enabled);
 }
 
-void ExtractPage::allModesClicked() {
+void ExtractPage::enableModeBoxes() {
   const bool enabled = !ui_->CheckBox7->isChecked();
   for (QAbstractButton *b : ModeBoxes()) b->setEnabled(enabled);
   ui_->CheckBox2->setEnabled(enabled);
@@ -178,7 +178,7 @@ void ExtractPage::modesOffClicked() {
   for (QLineEdit *edit : ModeEdits()) PaintEdit(edit, false);
 }
 
-void ExtractPage::recordRangeClicked() {
+void ExtractPage::fillEmptyRecordRange() {
   if (ui_->Edit13->text().isEmpty()) ui_->Edit13->setText(QStringLiteral("1"));
   if (ui_->Edit14->text().isEmpty()) ui_->Edit14->setText(QStringLiteral("9999999"));
 }

@@ -81,13 +81,15 @@ class ExtractPage : public QWidget, public SettingsPart {
   // The code kinds' boxes and words usable only while "全て" (CheckBox36) is off: as it
   // changes, and after the start-up load.
   void EnableKindConditions();
-  void allBandsClicked();     // all bands
-  void allModesClicked();     // all modes
+  // A band (mode) box can be chosen only while "all bands" ("all modes") is off.
+  void enableBandBoxes();
+  void enableModeBoxes();
   void bandsOnClicked();      // bands "一括ｵﾝ"
   void bandsOffClicked();     // bands "一括ｵﾌ"
   void modesOnClicked();      // modes "一括ｵﾝ"
   void modesOffClicked();     // modes "一括ｵﾌ"
-  void recordRangeClicked();  // record-number range
+  // The record-number range switched on or off: an empty end of it gets 1 or 9999999.
+  void fillEmptyRecordRange();
 
  signals:
   // "ﾚｺｰﾄﾞNo" (CheckBox40) switched; the place codes' column (RadioButton1 / 2) changed.

@@ -37,6 +37,12 @@ FilesPage::FilesPage(const DefinitionSheetState &definitions, const AppPathValue
     : QWidget(parent), ui_(std::make_unique<Ui::FilesPage>()), definitions_(definitions), paths_(paths) {
   SetUpScrollablePage(this, *ui_);
   Ui::FilesPage &u = *ui_;
+  // The labels under the Remarks template say what its placeholders become; a screen
+  // reader says them with the template.
+  QStringList placeholders;
+  for (const QLabel *label : {u.Label_ScriptP, u.Label_ScriptQ, u.Label_ScriptJ, u.Label_ScriptC, u.Label_ScriptS})
+    placeholders << label->text().trimmed();
+  u.Edit42->setAccessibleDescription(placeholders.join(QLatin1Char('\n')));
   awardListModel_ = new VirtualListModel(ReportList::AwardDefinitions, this);
   roadStationListModel_ = new VirtualListModel(ReportList::RoadStationDefinitions, this);
   u.ListView_MCSV->setModel(awardListModel_);

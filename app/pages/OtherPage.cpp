@@ -21,10 +21,7 @@ OtherPage::OtherPage(QWidget *parent)
       "本ｱﾌﾟﾘを配置するﾌｫﾙﾀﾞを変更するときは以下のﾌｧｲﾙとﾌｫﾙﾀﾞｰを移動してください。\n\n"
       "　　1) KESTOVA.exe\n　　2) 直下ﾌｫﾙﾀﾞ KESTOVA_DATA\n\n　　※本アプリの終了後に移動を行なってください。"));
   // "現在URLを設定" beside the colour browser's start address.
-  auto *useCurrentAddress = new QPushButton(QStringLiteral("現在URLを設定"), u.GroupBox10);
-  useCurrentAddress->setObjectName("Button41");
-  u.layout69->addWidget(useCurrentAddress, 6, 2);
-  connect(useCurrentAddress, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
+  connect(u.Button41, &QPushButton::clicked, this, &OtherPage::useCurrentColourAddressClicked);
   for (QLineEdit *edit : {u.Edit16, u.Edit19, u.Edit39, u.Edit40})
     connect(edit, &QLineEdit::textChanged, this, &OtherPage::colourBrowseSettingsChanged);
   connect(u.CheckBox84, &QCheckBox::toggled, this, &OtherPage::colourBrowseSettingsChanged);
@@ -39,9 +36,9 @@ OtherPage::OtherPage(QWidget *parent)
   connect(u.RadioButton31, &QRadioButton::toggled, this, &OtherPage::pngFrameOneToggled);
   connect(u.RadioButton32, &QRadioButton::toggled, this, &OtherPage::pngFrameTwoToggled);
   MakeUpperCaseEdit(u.Edit_MyCALL);
-  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::inhibitReplaceClicked);
-  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::skipPartialMatchClicked);
-  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::anyColumnReplaceClicked);
+  connect(u.CheckBox31, &QCheckBox::toggled, this, &OtherPage::replaceOptionsChanged);
+  connect(u.CheckBox33, &QCheckBox::toggled, this, &OtherPage::enableReplaceColumnChoices);
+  connect(u.CheckBox39, &QCheckBox::toggled, this, &OtherPage::enableReplaceColumnChoices);
   connect(u.ComboBox2, &QComboBox::currentIndexChanged, this, &OtherPage::replaceOptionsChanged);
 
   QTableView *list = u.ListView4;
@@ -96,15 +93,8 @@ void OtherPage::pngFrameTwoToggled(bool chosen) {
   if (chosen) emit pngFrameChosen(2);
 }
 
-void OtherPage::inhibitReplaceClicked() { emit replaceOptionsChanged(); }
-
-void OtherPage::skipPartialMatchClicked() {
+void OtherPage::enableReplaceColumnChoices() {
   ui_->CheckBox39->setEnabled(ui_->CheckBox33->isChecked());
-  ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
-  emit replaceOptionsChanged();
-}
-
-void OtherPage::anyColumnReplaceClicked() {
   ui_->ComboBox2->setEnabled(ui_->CheckBox39->isChecked() && ui_->CheckBox39->isEnabled());
   emit replaceOptionsChanged();
 }

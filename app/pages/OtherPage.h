@@ -89,10 +89,10 @@ class OtherPage : public QWidget, public SettingsPart {
   void pngFrameNoneToggled(bool chosen);
   void pngFrameOneToggled(bool chosen);
   void pngFrameTwoToggled(bool chosen);
-  // The replace options (on the hidden panel Panel13; the settings load sets them).
-  void inhibitReplaceClicked();    // "置換更新を禁止する"
-  void skipPartialMatchClicked();  // "部分一致は置換しない"
-  void anyColumnReplaceClicked();  // "任意列を置換"
+  // The replace options (on the hidden panel Panel13; the settings load sets them):
+  // "任意列を置換" can be chosen only while "部分一致は置換しない" is on, and its column
+  // only while it is chosen.
+  void enableReplaceColumnChoices();
 
  signals:
   void replaceOptionsChanged();

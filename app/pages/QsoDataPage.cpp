@@ -123,7 +123,7 @@ QsoDataPage::QsoDataPage(QsoList &store, QWidget *parent)
   connect(u.Button2, &QPushButton::clicked, this, &QsoDataPage::replaceClicked);
   connect(u.Button9, &QPushButton::clicked, this, &QsoDataPage::ClearReplacePanel);
   connect(u.Button17, &QPushButton::clicked, this, &QsoDataPage::unmarkAllClicked);
-  connect(u.CheckBox47, &QCheckBox::toggled, this, &QsoDataPage::cutTailClicked);
+  connect(u.CheckBox47, &QCheckBox::toggled, this, &QsoDataPage::applyTailCut);
   u.Edit2->setMaxLength(54);
   u.Edit4->setMaxLength(54);
 }
@@ -373,7 +373,7 @@ void QsoDataPage::unmarkAllClicked() {
   qsoModel_->Invalidate();
 }
 
-void QsoDataPage::cutTailClicked() {
+void QsoDataPage::applyTailCut() {
   Ui::QsoDataPage &u = *ui_;
   const bool cut = u.CheckBox47->isChecked();
   u.Edit4->setReadOnly(cut);
@@ -418,7 +418,7 @@ void QsoDataPage::SetJClusterMode(bool on) {
   UpdateReformatTargetLabel();
 }
 
-void QsoDataPage::replaceChoicesChanged(const ReplaceOptions &choices) {
+void QsoDataPage::ApplyReplaceChoices(const ReplaceOptions &choices) {
   replaceChoices_ = choices;
   UpdateReformatTargetLabel();
   replaceOldTextChanged();

@@ -60,7 +60,7 @@ class QsoDataPage : public QWidget {
   void SetPlaceCodesInRemarks1(bool remarks1) { placeCodesInRemarks1_ = remarks1; }
   void SetReplaceChoices(const ReplaceOptions &choices) { replaceChoices_ = choices; }
   // The replace choices changed: the panel's label, marks and layout follow at once.
-  void replaceChoicesChanged(const ReplaceOptions &choices);
+  void ApplyReplaceChoices(const ReplaceOptions &choices);
   // A tally ended (or the start-up load made none the last): its closing status, which
   // the replace panel's texts begin with, and whether it went the J-Cluster road (its
   // rows are reports, not the logbook's).
@@ -117,7 +117,8 @@ class QsoDataPage : public QWidget {
   void setReplaceTextClicked();  // "置換文字列ｾｯﾄ": the selected row's text into both edits
   void replaceClicked();         // "置換": the marked rows get the new text (this list only)
   void unmarkAllClicked();       // "全選択解除"
-  void cutTailClicked();
+  // The tail cut on: the new text is the old one cut, so it cannot be typed.
+  void applyTailCut();
   void UpdateReformatTargetLabel();
   void LayoutReplacePanel();
 

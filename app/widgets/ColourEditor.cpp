@@ -98,7 +98,7 @@ void ColourEditor::writeHtmlClicked() {
   emit colourPageWriteRequested({path, ui_->Memo_rich->toPlainText(), CurrentTabWidth(), true});
 }
 
-void ColourEditor::editColourPageClicked(const QString &address) {
+void ColourEditor::EditColourPage(const QString &address) {
   if (const std::optional<QString> path = LocalPathOfAddress(address)) {
     QString error;
     const std::optional<QString> text = ReadPageText(*path, &error);

@@ -35,7 +35,7 @@ class ColourEditor : public QWidget {
   void browseClipboardClicked();  // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞをﾌﾞﾗｳｽﾞ"
   // "編集": the page at `address` (the colour browser's, when it is a local file) into
   // the editor, which then asks to be shown.
-  void editColourPageClicked(const QString &address);
+  void EditColourPage(const QString &address);
   void writeHtmlClicked();  // "HTML書き出し"
   void copyAllClicked();    // "全選択ｺﾋﾟｰ"
   void tabWidthChanged();

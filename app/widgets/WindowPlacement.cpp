@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,7 @@ struct Place {
 void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize);
 void SetPlace(QWidget *window, const Place &place) { SetOuterGeometry(window, place.outerTopLeft, place.clientSize); }
 Place CurrentPlace(const QWidget *window) { return {OuterGeometry(window).topLeft(), window->size()}; }
+Place FittedPlace(const QWidget *window, const Place &place);
 
 // Follows one top-level window: the frame the window manager gives it, what the position
 // Qt holds for it means, and where and how the program meant it to appear.
@@ -118,12 +120,25 @@ class WindowWatch : public QObject {
     positionIncludesFrame = false;
     const QMargins real = native_->frameMargins();
     const bool normal = IsNormal(window_);
-    if (normal && IsPlausibleFrame(real)) frame = real;
-    if (normal && placeOnMap_ && CurrentPlace(window_) != *placeOnMap_) SetPlace(window_, *placeOnMap_);
-    placeOnMap_.reset();
-    if (fitAfterShow) FitToScreen(window_);
-    if (maximizeOnMap && normal) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    const bool maximize = maximizeOnMap && normal;
     maximizeOnMap = false;
+    const std::optional<Place> place = std::exchange(placeOnMap_, std::nullopt);
+    // A window shown again soon after it was hidden maximized can be dressed by a busy
+    // window manager as the maximized window it is still letting go of (no border, a
+    // shorter title bar, the client where that frame puts it): such a map says nothing of
+    // the normal frame once that is known, nor of the place the window returns to.
+    if (normal && IsPlausibleFrame(real) && !(maximize && frame)) frame = real;
+    if (maximize) {
+      // Put where the program placed it, fitted, before it is maximized: Qt and the window
+      // manager both keep the bounds it has then as the ones it returns to.
+      Place normalPlace = place.value_or(CurrentPlace(window_));
+      if (fitAfterShow) normalPlace = FittedPlace(window_, normalPlace);
+      SetPlace(window_, normalPlace);
+      window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+      return;
+    }
+    if (normal && place && CurrentPlace(window_) != *place) SetPlace(window_, *place);
+    if (fitAfterShow) FitToScreen(window_);
   }
 
   QPointer<QWidget> window_;
@@ -165,6 +180,15 @@ QMargins CurrentFrame(const QWidget *window) {
     if (IsPlausibleFrame(live)) return live;
   }
   return WindowFrameMargins(window);
+}
+
+// `place` moved, and shrunk if need be, so that the window with its normal frame lies inside
+// the available area of its screen.
+Place FittedPlace(const QWidget *window, const Place &place) {
+  const QSize frameSize = place.clientSize.grownBy(WindowFrameMargins(window)) - place.clientSize;
+  const QRect outer(place.outerTopLeft, place.clientSize + frameSize);
+  const QRect fitted = FitRect(outer, AvailableAreaFor(outer), window->minimumSize() + frameSize);
+  return {fitted.topLeft(), fitted.size() - frameSize};
 }
 
 void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize) {

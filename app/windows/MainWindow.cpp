@@ -365,13 +365,18 @@ void MainWindow::showSheetsClicked() {
   if (sheetWindow_) sheetWindow_->ToggleSheetWindow();
 }
 
+void MainWindow::showFileSettingsClicked() {
+  ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
+  pages_.settingsPage->ShowPage(pages_.filesPage);
+}
+
 void MainWindow::saveSettingsClicked() {
   if (ShowMessageDlg(QStringLiteral("　　　　 　設定を保存します。　　　　 　"), MsgDlgType::Confirmation, mbOKCancel,
                      QPoint(-1, -1), mbOK, this) == mrOk)
     SaveSettings();
 }
 
-void MainWindow::jClusterModeClicked() {
+void MainWindow::switchJClusterMode() {
   Ui::MainWindow &u = *ui_;
   QTabWidget *pages = u.PageControl1;
   pages_.qsoDataPage->ClearReplacePanel();
@@ -396,7 +401,7 @@ void MainWindow::jClusterModeClicked() {
   }
 }
 
-void MainWindow::searchPageAgainClicked() { jClusterModeClicked(); }
+void MainWindow::searchPageAgainClicked() { switchJClusterMode(); }
 
 void MainWindow::TellJClusterConditions() {
   JClusterPageConditions c;

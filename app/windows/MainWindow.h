@@ -265,7 +265,7 @@ class MainWindow : public QMainWindow,
   void writeSpcFileClicked();     // "SPCﾌｧｲﾙ作成": the super-check-partial file of the QSO list
   void showSheetsClicked();       // "集計表表示": the sheet window with the last sheets
   void saveSettingsClicked();     // "設定を保存"
-  void jClusterModeClicked();     // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
+  void switchJClusterMode();      // "J-ｸﾗｽﾀ集計": the J-Cluster mode on or off
   void searchPageAgainClicked();  // "▲": the search page again
   void enableNotOperatedByPrefecture();
   void prefecturePatternChanged();
@@ -277,6 +277,8 @@ class MainWindow : public QMainWindow,
   void showDailyTallyAfterRunClicked();
   void copyListClicked();    // "ｺﾋﾟｰ"
   void fitColumnsClicked();  // "列幅調整" (hidden)
+  // "ﾌｧｲﾙ設定" of the top bar: the settings page "ﾌｧｲﾙ設定".
+  void showFileSettingsClicked();
   // "ｺﾋﾟｰ" is on while the list of the page on show has rows; off on any other page.
   void EnableCopyButton();
   // The call-sign pick-up strip above the settings pages shows with the extraction page.

@@ -88,9 +88,10 @@ void MainWindow::ConnectTopBar() {
           [this](const QPoint &p) { startButtonMenu_->popup(ui_->Button1->mapToGlobal(p)); });
   connect(u.Button10, &QPushButton::clicked, this, &MainWindow::writeSpcFileClicked);
   connect(u.Button29, &QPushButton::clicked, this, &MainWindow::showSheetsClicked);
+  connect(u.Button26, &QPushButton::clicked, this, &MainWindow::showFileSettingsClicked);
   connect(u.Button38, &QPushButton::clicked, this, &MainWindow::saveSettingsClicked);
   connect(u.CheckBox50, &QCheckBox::toggled, this, &MainWindow::enableNotOperatedByPrefecture);
-  connect(u.CheckBox48, &QCheckBox::toggled, this, &MainWindow::jClusterModeClicked);
+  connect(u.CheckBox48, &QCheckBox::toggled, this, &MainWindow::switchJClusterMode);
   connect(u.Button11, &QPushButton::clicked, this, &MainWindow::searchPageAgainClicked);
   // The J-Cluster page pre-fills its search form with the period, the prefecture pattern
   // and the search address.
@@ -150,7 +151,7 @@ void MainWindow::ConnectResultLists() {
   connect(extract, &ExtractPage::recordRangeOnChanged, qso, &QsoDataPage::SetRecordRangeOn);
   connect(extract, &ExtractPage::placeCodeColumnChanged, qso, &QsoDataPage::SetPlaceCodesInRemarks1);
   connect(other, &OtherPage::replaceOptionsChanged, qso,
-          [qso, other] { qso->replaceChoicesChanged(other->ReplaceChoices()); });
+          [qso, other] { qso->ApplyReplaceChoices(other->ReplaceChoices()); });
   qso->SetRecordRangeOn(extract->RecordRangeOn());
   qso->SetPlaceCodesInRemarks1(extract->PlaceCodesInRemarks1());
   qso->SetReplaceChoices(other->ReplaceChoices());
@@ -228,7 +229,7 @@ void MainWindow::ConnectColourBrowsing() {
   ColourEditor *editor = pages_.extractPage->ClipboardColourEditor();
   connect(page, &ColourBrowsePage::clipboardBrowseClicked, editor, &ColourEditor::browseClipboardClicked);
   connect(page, &ColourBrowsePage::editClicked, editor,
-          [editor, page] { editor->editColourPageClicked(page->AddressText()); });
+          [editor, page] { editor->EditColourPage(page->AddressText()); });
   connect(page, &ColourBrowsePage::copyStepsClicked, editor, &ColourEditor::copyAllClicked);
   connect(editor, &ColourEditor::copyStepsRead, page, &ColourBrowsePage::FocusForCopy);
   connect(editor, &ColourEditor::colourPageWriteRequested, this, &MainWindow::WriteColourPage);

@@ -153,8 +153,10 @@ class Session {
     }
     env_.insert("XDG_RUNTIME_DIR", QDir(folder_).filePath("run"));
     env_.insert("HOME", QDir(folder_).filePath("home"));
-    // The bridge is switched on by the screen reader's flag, as on a desktop.
-    for (const char *name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"})
+    // The bridge is switched on by the screen reader's flag, as on a desktop, and the web
+    // engine's pages are made readable by the program itself.
+    for (const char *name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY",
+                             "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"})
       env_.remove(name);
     env_.insert("QT_QPA_PLATFORM", "xcb");
     return true;
@@ -253,6 +255,28 @@ inline bool PrepareProgramFolder(const QString &folder, int demoQsos, QString &w
   script.start("bash", arguments);
   if (!script.waitForFinished(kEventWaitMs) || script.exitCode() != 0) {
     why = QString::fromUtf8(script.readAllStandardError());
+    return false;
+  }
+  return true;
+}
+
+// Adds `line` ("Key=value") to the section [Other] of the settings file that the folder
+// prepared by PrepareProgramFolder holds; false with `why` when it could not.
+inline bool AddOtherSetting(const QString &folder, const QByteArray &line, QString &why) {
+  QFile ini(QDir(folder).filePath("KESTOVA_DATA/KESTOVA.ini"));
+  if (!ini.open(QIODevice::ReadOnly)) {
+    why = ini.errorString();
+    return false;
+  }
+  QByteArray text = ini.readAll();
+  ini.close();
+  if (!text.contains("[Other]\r\n")) {
+    why = "no section [Other] in " + ini.fileName();
+    return false;
+  }
+  text.replace("[Other]\r\n", "[Other]\r\n" + line + "\r\n");
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size()) {
+    why = ini.errorString();
     return false;
   }
   return true;

@@ -25,19 +25,7 @@ constexpr int kQsos = 50;
 // The J-Cluster search address of the program folder: a port on this machine where
 // nothing answers (the page need not load for it to appear).
 bool PointJClusterNowhere(const QString &program, QString &why) {
-  QFile ini(QDir(program).filePath("KESTOVA_DATA/KESTOVA.ini"));
-  if (!ini.open(QIODevice::ReadOnly)) {
-    why = ini.errorString();
-    return false;
-  }
-  QByteArray text = ini.readAll();
-  ini.close();
-  text.replace("[Other]\r\n", "[Other]\r\nJClusterSearchUrl=http://127.0.0.1:9/search\r\n");
-  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size()) {
-    why = ini.errorString();
-    return false;
-  }
-  return true;
+  return AddOtherSetting(program, "JClusterSearchUrl=http://127.0.0.1:9/search", why);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -108,6 +109,37 @@ TEST_F(AwardFileReloadTest, EachReadSaysWhatItSetAndPutsThePanelBack) {
     if (step.error) {
       EXPECT_TRUE(reports.errors[0].contains(QStringLiteral("gone.mcsv")));
     }
+    ExpectBack(reports);
+  }
+}
+
+// A file that opens but fails while it is read (a file of the system that refuses the
+// read, ReadOfSystemFile) is told with how the read ended, the rows of the last read stay
+// in force, and the next "更新" of a good file sets its rows.
+TEST_F(AwardFileReloadTest, AReadErrorIsToldAndTheNextReadSets) {
+  const char *refusing = "/sys/class/net/lo/speed";
+  if (ReadOfSystemFile(refusing) != SystemRead::Error) GTEST_SKIP() << refusing << " is read here";
+  const QString award = dir_.filePath("speed.mcsv");
+  ASSERT_TRUE(QFile::link(QString::fromLatin1(refusing), award));
+  const QString shown = QDir::toNativeSeparators(award);
+  const struct {
+    QString file;
+    const char *symbol;
+    size_t rows;
+    QString error;
+  } steps[] = {
+      {dir_.filePath("parks.mcsv"), "PK", 6, QString()},
+      {award, "PK", 6, shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown)},
+      {dir_.filePath("others.mcsv"), "YU", 1, QString()},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.file.toStdString());
+    RecordingReports reports;
+    AwardFileReload reload(reports, {definitions_});
+    const AwardFileReloadResult result = reload.Run({step.file, QString::fromLatin1(step.symbol)});
+    EXPECT_EQ(definitions_.awards.rows.size(), step.rows);
+    EXPECT_EQ(reports.errors, step.error.isEmpty() ? std::vector<QString>{} : std::vector<QString>{step.error});
+    EXPECT_EQ(result.status, step.error.isEmpty() ? DefinitionLoadResult::Loaded : DefinitionLoadResult::Failed);
     ExpectBack(reports);
   }
 }
@@ -505,6 +537,14 @@ class PdfToPageTest : public ::testing::Test {
       r.body = QByteArray(kCallSignPdf);
       return r;
     });
+    // A site that answers a PDF's address with its login page.
+    server_.Route("/members.pdf", [](const LocalHttpServer::Request &) {
+      LocalHttpServer::Response r;
+      r.body =
+          "<!DOCTYPE html><html><head><title>Login</title></head><body><form method=\"post\">"
+          "<input name=\"user\"><input type=\"password\" name=\"pass\"></form></body></html>";
+      return r;
+    });
     ASSERT_TRUE(server_.Start());
   }
   void TearDown() override {
@@ -521,9 +561,11 @@ class PdfToPageTest : public ::testing::Test {
 };
 
 // In sequence over one conversion: a PDF that is not there, a folder where the PDF goes,
-// no converter on the PATH, then the page. Each failure is said once, after the download
-// has been handed back (the button comes back before a box stands over it), and under no
-// hourglass; the page is made ready to colour.
+// no converter on the PATH, a converter that fails without a word, a login page under
+// the PDF's address, then the page. Each failure is said once, after the download has
+// been handed back (the button comes back before a box stands over it), and under no
+// hourglass; the converter's failure in its own words, cut short, and how it ended. The
+// page is made ready to colour.
 TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
     GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
@@ -537,16 +579,34 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
     const char *name;
     const char *address;
     std::function<void()> before, after;
-    const char *error;  // how the error box begins; nullptr: the page is made
+    const char *error;  // the whole error box, as a pattern; nullptr: the page is made
   };
-  const Step steps[] = {
-      {"a PDF that is not there", "/none.pdf", [] {}, [] {}, "PDFダウンロードエラー\n\n"},
+  std::vector<Step> steps = {
+      {"a PDF that is not there", "/none.pdf", [] {}, [] {}, "PDFダウンロードエラー\n\n.+"},
       {"a folder where the PDF goes", "/list.pdf", [&] { ASSERT_TRUE(QDir().mkpath(pdf)); },
-       [&] { ASSERT_TRUE(QDir(pdf).removeRecursively()); }, "/list.pdf に書き込めませんでした。"},
+       [&] { ASSERT_TRUE(QDir(pdf).removeRecursively()); }, ".*/list\\.pdf に書き込めませんでした。"},
       {"no converter", "/list.pdf", [&] { qputenv("PATH", QFile::encodeName(dir_.path())); },
-       [&] { qputenv("PATH", path); }, "Wordの起動に失敗しました。"},
-      {"converted", "/list.pdf", [] {}, [] {}, nullptr},
+       [&] { qputenv("PATH", path); },
+       "Wordの起動に失敗しました。\n\npdftohtml \\(poppler-utils\\) が見つかりません。"},
   };
+#ifdef Q_OS_UNIX
+  // A converter of that name that ends with an error and writes nothing to its error output.
+  const QString silent = dir_.filePath(QStringLiteral("silent"));
+  steps.push_back({"a converter that says nothing", "/list.pdf",
+                   [&] {
+                     ASSERT_TRUE(QDir().mkpath(silent));
+                     QFile script(silent + QStringLiteral("/pdftohtml"));
+                     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+                     script.write("#!/bin/sh\nexit 3\n");
+                     script.close();
+                     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                     qputenv("PATH", QFile::encodeName(silent));
+                   },
+                   [&] { qputenv("PATH", path); }, "終了コード 3"});
+#endif
+  steps.push_back({"a login page under the PDF's address", "/members.pdf", [] {}, [] {},
+                   "Syntax Warning: May not be a PDF file.*\n\n終了コード 1"});
+  steps.push_back({"converted", "/list.pdf", [] {}, [] {}, nullptr});
   size_t errors = 0;
   for (const Step &step : steps) {
     SCOPED_TRACE(step.name);
@@ -565,9 +625,14 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
     if (step.error) {
       ASSERT_EQ(reports.errors.size(), ++errors);
       const QString error = QDir::fromNativeSeparators(reports.errors.back());
-      EXPECT_TRUE(error.startsWith(QString::fromUtf8(step.error)) || error.endsWith(QString::fromUtf8(step.error)))
-          << error.toStdString();
+      const QRegularExpression said(QRegularExpression::anchoredPattern(QString::fromUtf8(step.error)),
+                                    QRegularExpression::DotMatchesEverythingOption);
+      EXPECT_TRUE(said.match(error).hasMatch()) << error.toStdString();
+      EXPECT_LE(error.count(u'\n'), 11) << error.toStdString();  // a box, not a log
       EXPECT_FALSE(QFile::exists(page));
+      if (!result.pagePath.isEmpty()) {
+        EXPECT_FALSE(QFile::exists(result.pagePath));
+      }
       continue;
     }
     EXPECT_EQ(reports.errors.size(), errors);

@@ -414,6 +414,51 @@ class SheetTransferWineTest : public QObject {
     QCOMPARE(got.size(), size_t(1));
     QCOMPARE(got[0].bytes, line);
   }
+
+  // Turbo HAMLOG and Dralo started again after their Wine server ended, and a line sent with
+  // Menu + "1" as soon as they run: the new server starts them and the window's new helper
+  // (in place of the one that lost its server) at once, and they take a while over their
+  // start (Turbo HAMLOG making its application window first), so the helper's first window
+  // list comes before their windows. The transfer waits for them: each gets the line once,
+  // and the status bar has nothing to report.
+  void lineReachesReceiversStartingOnANewWineServer() {
+    C<QCheckBox>("CheckBox95")->setChecked(true);
+    const auto restore = qScopeGuard([] { C<QCheckBox>("CheckBox95")->setChecked(false); });
+    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
+    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    S<QAction>("ZoomReset1")->trigger();
+    const QString shown = Sheet()->StatusText();
+    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    const std::int64_t kept = Sheet()->PeerSession()->HelperProcessId();
+
+    const KilledWineServer server(dir_.filePath(QStringLiteral("prefix")));
+    QVERIFY(server.Killed());
+    TestPeer hamlog(QStringLiteral("TThwin"), dir_.filePath(QStringLiteral("prefix/drive_c/HAMLOG_RESTARTED")),
+                    QStringLiteral("Hamlogw.exe"),
+                    {QStringLiteral("--start-ms"), QStringLiteral("1500"), QStringLiteral("--app-window")},
+                    TestPeer::Wait::Started);
+    TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("DraloRestarted")),
+                   QStringLiteral("Dralo.exe"), {QStringLiteral("--start-ms"), QStringLiteral("1500")},
+                   TestPeer::Wait::Started);
+    QVERIFY(hamlog.Started() && dralo.Started());
+    C<QLineEdit>("Edit37")->setText(hamlog.Folder());
+    PressMenuKey();
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_1);  // "( &1 ) Hamlog Remarksへ 転記"
+
+    QCOMPARE(Sheet()->StatusText(), shown);
+    const std::vector<Received> toHamlog = hamlog.Messages();
+    QCOMPARE(toHamlog.size(), size_t(1));
+    QCOMPARE(toHamlog[0].bytes, kAwardRemarks);
+    const std::vector<Received> toDralo = dralo.Messages();
+    QCOMPARE(toDralo.size(), size_t(1));
+    QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+    QVERIFY(Sheet()->PeerSession()->HelperProcessId() != kept);
+  }
 };
 
 QTEST_MAIN(SheetTransferWineTest)

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -139,6 +140,14 @@ void WebToolsTest::initTestCase() {
     r.body = pdf_;
     return r;
   });
+  // A site that answers a PDF's address with its login page.
+  server_.Route("/members.pdf", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body =
+        "<!DOCTYPE html><html><head><title>Login</title></head><body><form method=\"post\">"
+        "<input name=\"user\"><input type=\"password\" name=\"pass\"></form></body></html>";
+    return r;
+  });
   SetMessageDlgHook(RecordDialog);
   Windows().MakeMainWindow();
   Main()->StartupCopyTimer().stop();
@@ -193,7 +202,12 @@ void WebToolsTest::colourBrowsing() {
   box->setText(U("JA1 & 岡崎"));  // typed through an input method
   QTest::keyClick(box, Qt::Key_Return);
   QVERIFY(WaitLoaded(U("/search?q=JA1 & 岡崎")));
-  QVERIFY(server_.Requests().last().target.contains("/search?q=JA1%20%26%20%E5%B2%A1%E5%B4%8E"));
+  // Among the requests, not as the last one: the browser asks for a page's icon after the
+  // page, sooner or later as the machine allows.
+  const QList<LocalHttpServer::Request> &requests = server_.Requests();
+  QVERIFY(std::any_of(requests.begin(), requests.end(), [](const LocalHttpServer::Request &r) {
+    return r.target == "/search?q=JA1%20%26%20%E5%B2%A1%E5%B4%8E";
+  }));
   QVERIFY(C<QPushButton>("Button33")->isEnabled());
 
   // Zoom: CTRL+wheel and CTRL + "-" step it, and the page's label shows it.
@@ -273,6 +287,21 @@ void WebToolsTest::pdfToPage() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }();
   QLineEdit *box = C<QLineEdit>("Edit35");
+
+  // A login page under a PDF's address: the converter says in its own words that the
+  // file is no PDF, and how it ended.
+  box->setFocus();
+  box->setText(server_.Url(U("/members.pdf")));
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(WaitLoaded(U("/members.pdf")));
+  QVERIFY(C<QPushButton>("Button52")->isEnabled());
+  dialogTexts.clear();
+  QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
+  QCOMPARE(dialogTexts.size(), 1);
+  QVERIFY2(dialogTexts[0].startsWith(U("Syntax Warning: May not be a PDF file")), qPrintable(dialogTexts[0]));
+  QVERIFY2(dialogTexts[0].endsWith(U("\n\n終了コード 1")), qPrintable(dialogTexts[0]));
+  QVERIFY(Page()->CurrentUrl().endsWith(U("/members.pdf")));
+
   box->setFocus();
   box->setText(server_.Url(U("/list.pdf")));
   QTest::keyClick(box, Qt::Key_Return);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <atomic>
@@ -370,11 +371,20 @@ class WindowManagerTest : public QObject {
 
   // Closed while maximized: the settings keep the bounds it returns to; shown again in
   // the same run, also at once (while a busy window manager may still be letting the
-  // hidden window go, and takes the new one over as that maximized one), it is maximized
-  // again and still returns to those bounds.
+  // hidden window go, and dresses the new one as that maximized one), it is maximized
+  // again and still returns to those bounds: made normal by the user it is there, and
+  // maximized once more it keeps them (a frame or place taken from such a map would have
+  // it return a border's width or a title bar's height away).
   void maximizedSheetKeepsItsNormalBounds() {
     const QRect normal = SettledFrame(Sheet());
     const QSize normalClient = Sheet()->size();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A failure leaves the sheet normal, as the tests after this one take it.
+    const auto leftNormal = qScopeGuard([&] {
+      if (!Sheet()->isMaximized()) return;
+      Sheet()->showNormal();
+      QTest::qWaitFor([&] { return FrameOf(Sheet()) == normal; }, kSettle);
+    });
     Sheet()->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Sheet()->width() > normalClient.width(), kSettle);
     const auto savedBoundsAreTheNormalOnes = [&] {
@@ -389,14 +399,24 @@ class WindowManagerTest : public QObject {
     };
     savedBoundsAreTheNormalOnes();
     if (QTest::currentTestFailed()) return;
-    for (int show = 1; show <= 4; ++show) {
+    for (int show = 1; show <= 8; ++show) {
       {
         BusyWindowManager busy(wm_.processId());
         Sheet()->hide();
         Sheet()->ToggleSheetWindow();
         QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Framed(Sheet()), kSettle);
       }
-      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), QGuiApplication::primaryScreen()->availableGeometry(), kSettle);
+      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), area, kSettle);
+      savedBoundsAreTheNormalOnes();
+      if (QTest::currentTestFailed()) return;
+      Sheet()->showNormal();
+      QTRY_COMPARE_WITH_TIMEOUT(FrameOf(Sheet()), normal, kSettle);
+      // The user maximizes it again once the program has taken in where it is (the size
+      // is the program's at once, the window manager's report of the place may still be
+      // on its way to a busy program).
+      QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(Sheet()), normal, kSettle);
+      Sheet()->showMaximized();
+      QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && FrameOf(Sheet()) == area, kSettle);
       savedBoundsAreTheNormalOnes();
       if (QTest::currentTestFailed()) return;
     }

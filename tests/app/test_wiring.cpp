@@ -782,6 +782,16 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
         return shown;
       });
   add(
+      "Button26", "click",
+      [] {
+        C<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        Click("Button26");
+      },
+      [] {
+        return C<QTabWidget>("PageControl1")->currentWidget() == Main()->Pages().settingsPage &&
+               C<QTabWidget>("PageControl2")->currentWidget() == Main()->Pages().filesPage;
+      });
+  add(
       "Button10", "click, save as",
       [] {
         Tallied();

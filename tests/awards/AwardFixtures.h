@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -62,4 +63,20 @@ inline bool WriteBytes(const QString &path, const std::string &bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) &&
          f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+// What reading a file of the system gives, read without our code: an error, fewer bytes
+// than its length, or the whole file. Files of the kernel's sysfs read in part for real
+// (/sys/class/net/lo/speed refuses the read of a device without a link speed;
+// /sys/devices/system/cpu/online reports a length of a page and holds a few bytes).
+enum class SystemRead { Error, Short, Whole, Missing };
+inline SystemRead ReadOfSystemFile(const char *path) {
+  std::FILE *f = std::fopen(path, "rb");
+  if (!f) return SystemRead::Missing;
+  char buffer[8192];
+  const size_t got = std::fread(buffer, 1, sizeof buffer, f);
+  const bool error = std::ferror(f) != 0;
+  std::fclose(f);
+  if (error) return SystemRead::Error;
+  return static_cast<qint64>(got) < QFileInfo(QString::fromLatin1(path)).size() ? SystemRead::Short : SystemRead::Whole;
 }

@@ -5,6 +5,9 @@
 #include "McsvFile.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -146,6 +149,48 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
   EXPECT_EQ(missing.message,
             QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, "  ", "PK").status, DefinitionLoadResult::NotConfigured);
+}
+
+// A definition file that opens but cannot be read whole says how the read ended, as the
+// user sees it: an error while reading, or fewer bytes than the file's length. Files of
+// the kernel's sysfs do both for real (ReadOfSystemFile); each is named by a link, as a
+// user may choose any file. Neither read changes the rows, and a good file after them is
+// read whole.
+TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
+  ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  const struct {
+    const char *target;
+    SystemRead read;
+    const char *roadMessage, *awardMessage;  // after the shown name; %1 is the award file's name
+  } cases[] = {
+      {"/sys/class/net/lo/speed", SystemRead::Error, " 読み込みエラー(1)", " 読み込みエラー1(%1)"},
+      {"/sys/devices/system/cpu/online", SystemRead::Short, " 読み込みエラー(2)", " 読み込みエラー2(%1)"},
+  };
+  int tried = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.target);
+    if (ReadOfSystemFile(c.target) != c.read) continue;  // this system's kernel reads it otherwise
+    ++tried;
+    const QString name = QFileInfo(QString::fromLatin1(c.target)).fileName() + QStringLiteral(".mcsv");
+    const QString award = dir.filePath(name);
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), award));
+    const QString shown = QDir::toNativeSeparators(award);
+    const AwardLoadResult awardRead = LoadAwardDefinitions(state.awards, award, "PK");
+    EXPECT_EQ(awardRead.status, DefinitionLoadResult::Failed);
+    EXPECT_EQ(awardRead.message, shown + QString::fromUtf8(c.awardMessage).arg(shown));
+    EXPECT_EQ(state.awards.rows.size(), 6u);
+
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), DataPath(QStringLiteral("KESTOVA_DATA/") + name)));
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, name);
+    EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
+    EXPECT_EQ(road.message,
+              QDir::toNativeSeparators(QStringLiteral("KESTOVA_DATA/") + name) + QString::fromUtf8(c.roadMessage));
+    EXPECT_EQ(state.roadStations.rows.size(), 3u);
+  }
+  if (tried == 0) GTEST_SKIP() << "no file of the system reads in part here";
+  // The next read of a good file is whole again.
+  EXPECT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
 }
 
 // A single-award file names its symbol: the two characters after "KESTOVA_", or one

@@ -113,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
     }
   }
-  (void)JClusterLinesPerPage(page);
+  // A page written into a frame as its srcdoc is judged as the page itself, read or not:
+  // the markup a tag holds for its frame is no part of the page around it.
+  const QString wrapped = QStringLiteral("<iframe srcdoc=\"") + page.toHtmlEscaped() + QStringLiteral("\"></iframe>");
+  FUZZ_CHECK(JClusterLinesPerPage(wrapped) == JClusterLinesPerPage(page));
 
   // The report of the forms sent: only a message behind the token is one, and what it
   // says is read as the browser's forms and decides the warning.

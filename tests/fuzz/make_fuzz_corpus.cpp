@@ -128,6 +128,19 @@ void WriteCorpora() {
              R"({"src":"/other","address":"","html":null,"frames":[]},)"
              R"({"src":"","address":"about:srcdoc","html":"<p>x</p>","frames":[]}])",
              "", "\x01"}));
+  // Search forms written into frames as their srcdoc: one the frames script read, one it
+  // could not, one inside that one.
+  Seed("fuzz_jcluster", "srcdoc",
+       Join({"<html><body><iframe srcdoc=\"<form target=_top><input name=&quot;txt_StartDate&quot; >"
+             "<select name=ddl_Lines><option selected>25<option>1000</select></form>\"></iframe>"
+             "<IFRAME SRCDOC='<form><input name=txt_QHT><select name=l><option>100<option>500</select>"
+             "<iframe srcdoc=\"&lt;input name=&amp;quot;txt_EndDate&amp;quot; &gt;\"></iframe></form>' "
+             "sandbox srcdoc=x></IFRAME></body></html>",
+             R"([{"src":"","address":"http://127.0.0.1:1/search","html":"<html><head></head><body><form )"
+             R"(target=\"_top\"><input name=\"txt_StartDate\"><select name=\"ddl_Lines\"><option selected>25)"
+             R"(</option><option>1000</option></select></form></body></html>","frames":[]},)"
+             R"({"src":"","address":"","html":null,"frames":[]}])",
+             "", "\x01"}));
   Seed("fuzz_jcluster", "report",
        Join({"<form action=/result method=post><input name=\"txt_StartDate\" ><input name=\"txt_EndDate\" >"
              "<input name=\"txt_QHT\"><select name=ddl_Lines><option value=25>25<option value=1000>1,000</select>"

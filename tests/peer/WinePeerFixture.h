@@ -21,6 +21,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -96,6 +97,12 @@ class WineSession {
       return QStringLiteral("wine cannot run here: wineboot --init failed (%1): %2")
           .arg(finished ? QString::number(boot.exitCode()) : QStringLiteral("no end"), err);
     }
+    // The Wine server writes the new prefix's registry only as it ends: ended now, so that a
+    // test that kills a server (as a crash ends it) leaves a prefix that is set up, not one
+    // that the next program sets up again for many seconds.
+    QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+    if (!QFileInfo(prefix + QStringLiteral("/system.reg")).isFile())
+      return QStringLiteral("wine cannot run here: the Wine server did not write the new prefix's registry");
     running_ = true;
     return {};
   }
@@ -129,7 +136,12 @@ class WineSession {
 // class `className`; `options` as tools/TestPeer.cpp reads them (e.g. "--reply late").
 class TestPeer {
  public:
-  TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {})
+  // What the constructor waits for: the peer's window, or only that the peer runs under
+  // Wine (it has said "started"), its window perhaps still to come (WaitReady).
+  enum class Wait { Ready, Started };
+
+  TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {},
+           Wait wait = Wait::Ready)
       : folder_(folder) {
     QDir().mkpath(folder);
     const QString exe = QDir(folder).filePath(exeName);
@@ -141,12 +153,10 @@ class TestPeer {
     process_->setStandardErrorFile(QProcess::nullDevice());
     // Wine's Z: drive is the Unix root.
     process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
-    QByteArray out;
-    const QDeadlineTimer deadline(30000);
-    while (!out.contains("ready") && !deadline.hasExpired() &&
-           process_->waitForReadyRead(int(deadline.remainingTime())))
-      out += process_->readAllStandardOutput();
-    ready_ = out.contains("ready");
+    if (wait == Wait::Ready)
+      WaitReady();
+    else
+      started_ = ReadUntil("started");
   }
   ~TestPeer() {
     if (process_) {
@@ -158,6 +168,13 @@ class TestPeer {
   TestPeer &operator=(const TestPeer &) = delete;
 
   bool Ready() const { return ready_; }
+  bool Started() const { return started_ || ready_; }
+  // Waits until the peer's window exists (the limit only ends a test that would otherwise
+  // hang); whether it does.
+  bool WaitReady() {
+    ready_ = ReadUntil("ready");
+    return ready_;
+  }
   // Whether its process has ended (seen as the program's events run).
   bool Ended() const { return !process_ || process_->state() == QProcess::NotRunning; }
   // Ends its process as a kill ends it (SIGKILL), its window with it.
@@ -189,10 +206,60 @@ class TestPeer {
   }
 
  private:
+  // Reads the peer's output until a line begins with `word`; whether one did.
+  bool ReadUntil(const QByteArray &word) {
+    if (!process_) return false;
+    const QDeadlineTimer deadline(30000);
+    for (;;) {
+      // What the program's events have read already is not waited for again.
+      output_ += process_->readAllStandardOutput();
+      for (qsizetype newline; (newline = output_.indexOf('\n')) >= 0;) {
+        const QByteArray line = output_.left(newline).trimmed();
+        output_.remove(0, newline + 1);
+        if (line == "started") started_ = true;
+        if (line.startsWith(word)) return true;
+      }
+      if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime()))) return false;
+    }
+  }
+
   QString folder_;
   QString record_;
   std::unique_ptr<QProcess> process_;
+  QByteArray output_;  // read but not yet taken
+  bool started_ = false;
   bool ready_ = false;
+};
+
+// The machine kept busy while the object lives, as a loaded machine is: a busy loop on every
+// core, and shells that start short processes one after another (each with a new process
+// number, as builds and scripts start them). Each is ended by its process when destroyed.
+class MachineLoad {
+ public:
+  explicit MachineLoad(int starters = 2) {
+    const int cores = std::max(1, QThread::idealThreadCount());
+    for (int i = 0; i < cores + starters; ++i) {
+      auto process = std::make_unique<QProcess>();
+      process->setStandardOutputFile(QProcess::nullDevice());
+      process->setStandardErrorFile(QProcess::nullDevice());
+      process->start(QStringLiteral("sh"), {QStringLiteral("-c"), i < cores ? QStringLiteral("while :; do :; done")
+                                                                              : QStringLiteral("while :; do /bin/true; done")});
+      if (process->waitForStarted(10000)) processes_.push_back(std::move(process));
+    }
+  }
+  ~MachineLoad() {
+    for (const auto &process : processes_) {
+      process->kill();
+      process->waitForFinished(5000);
+    }
+  }
+  MachineLoad(const MachineLoad &) = delete;
+  MachineLoad &operator=(const MachineLoad &) = delete;
+
+  bool Running() const { return !processes_.empty(); }
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
 // ---- stopping and slowing a process, as the system shows it under /proc ----------------
@@ -410,7 +477,8 @@ inline std::uint64_t ProcessStartTime(std::int64_t pid) {
 // The Wine programs of the prefix lose it with it: some end, some live on asleep for good,
 // holding the display and whatever they inherited. So the ones running at the kill are
 // killed too when the object is destroyed (those that are still the same processes); the
-// programs that started after it have a server of their own and are left alone.
+// programs that started after it have a server of their own and are left alone, and so are
+// the programs of the test that are no Wine programs (a browser engine's processes).
 class KilledWineServer {
  public:
   explicit KilledWineServer(const QString &prefix) {
@@ -421,6 +489,9 @@ class KilledWineServer {
       bool number = false;
       const qint64 pid = entry.toLongLong(&number);
       if (!number || pid == QCoreApplication::applicationPid()) continue;
+      // A Wine program runs Wine's loader (wine64, wine64-preloader, ...).
+      const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(entry))).fileName();
+      if (!program.startsWith(QLatin1String("wine"))) continue;
       QFile env(QStringLiteral("/proc/%1/environ").arg(entry));
       if (!env.open(QIODevice::ReadOnly) || !env.readAll().split('\0').contains(marker)) continue;
       attached_.push_back({pid, ProcessStartTime(pid)});

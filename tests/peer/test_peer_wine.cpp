@@ -769,6 +769,153 @@ TEST(PeerWine, EndedWineServerIsNoticedAtTheTakeLimit) {
   }
 }
 
+// Turbo HAMLOG and Dralo started again after their Wine server ended, as a new server starts
+// them: every program of the session waits for the session's desktop, and so does the
+// helper that the next transfer starts in place of the one that lost its server; let go at
+// the same moment, the helper lists the windows before the others have made theirs. Here
+// the two take a while over their start once they run (Turbo HAMLOG making its application
+// window first, as a Delphi program does), and the transfer is made as soon as they run.
+// A receiver whose window is not there while a program of the session is still in its start
+// (or, for Turbo HAMLOG, while its program runs) is looked for again: within the send's limit
+// each gets the text once; past it the transfer says that neither got it, Dralo without a
+// wait of its own, and the next transfer, once they are up, reaches both once. Never the
+// silence of a program that is not running.
+TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
+  SKIP_WITHOUT_WINE();
+  PeerMessengerOptions options = HelperOptions();
+  options.timeoutMs = 3000;  // the send's limit, shorter than a slow start below
+  const struct {
+    const char *what;
+    int startMs;   // how long each takes over its start
+    bool arrives;  // within the send's limit
+  } cases[] = {
+      {"both start within the send's limit", 1500, true},
+      {"both take far longer than the send's limit", 10 * options.timeoutMs, false},
+  };
+  const std::string draloRecord = S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto startPeers = [&](std::unique_ptr<TestPeer> &hamlog, std::unique_ptr<TestPeer> &dralo,
+                                const QStringList &hamlogOptions, const QStringList &draloOptions, TestPeer::Wait wait) {
+      hamlog.reset();
+      dralo.reset();
+      hamlog = std::make_unique<TestPeer>(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_RESTARTED")),
+                                          QStringLiteral("Hamlogw.exe"), hamlogOptions, wait);
+      dralo = std::make_unique<TestPeer>(kDraloWindowClass, Session().Path(QStringLiteral("DraloRestarted")),
+                                         QStringLiteral("Dralo.exe"), draloOptions, wait);
+      return wait == TestPeer::Wait::Ready ? hamlog->Ready() && dralo->Ready() : hamlog->Started() && dralo->Started();
+    };
+    std::unique_ptr<TestPeer> hamlog, dralo;
+    ASSERT_TRUE(startPeers(hamlog, dralo, {}, {}, TestPeer::Wait::Ready));
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+    const std::int64_t kept = session->HelperProcessId();
+
+    const KilledWineServer server(Session().Prefix());
+    ASSERT_TRUE(server.Killed());
+    const QString start = QString::number(c.startMs);
+    ASSERT_TRUE(startPeers(hamlog, dralo, {QStringLiteral("--start-ms"), start, QStringLiteral("--app-window")},
+                           {QStringLiteral("--start-ms"), start}, TestPeer::Wait::Started));
+    const Transfer held("%/8 札幌市#0101%", hamlog->Folder(), true);
+    QElapsedTimer clock;
+    clock.start();
+    const SheetTransferOutcome out = DeliverSheetTransfer(held.texts, held.targets, PeerMessenger(options, session));
+    const qint64 waited = clock.elapsed();
+    EXPECT_NE(session->HelperProcessId(), kept);
+    if (c.arrives) {
+      EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
+      EXPECT_EQ(out.dralo, PeerSendStatus::Sent);
+      EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+      EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{held.texts.remarks}));
+      EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{draloRecord}));
+      continue;
+    }
+    EXPECT_EQ(out.hamlog, PeerSendStatus::Failed);
+    EXPECT_EQ(out.dralo, PeerSendStatus::Failed);
+    EXPECT_EQ(out.statusText.toStdString(), " Turbo HAMLOGへ送れませんでした   Draloへ送れませんでした");
+    EXPECT_FALSE(out.history1.has_value());
+    EXPECT_GE(waited, options.timeoutMs);  // Turbo HAMLOG was waited for
+    EXPECT_TRUE(Texts(*hamlog).empty());
+    EXPECT_TRUE(Texts(*dralo).empty());
+
+    // A transfer waits that time once: Dralo, looked for after Turbo HAMLOG, is reported at
+    // once, its program still in its start (each waiting out the send's limit would take
+    // twice that).
+    const Transfer second("%/3 大阪市北区#2702%", hamlog->Folder(), true);
+    clock.restart();
+    const SheetTransferOutcome again = DeliverSheetTransfer(second.texts, second.targets, PeerMessenger(options, session));
+    const qint64 againWaited = clock.elapsed();
+    EXPECT_EQ(again.hamlog, PeerSendStatus::Failed);
+    EXPECT_EQ(again.dralo, PeerSendStatus::Failed);
+    EXPECT_GE(againWaited, options.timeoutMs);
+    EXPECT_LT(againWaited, 2 * options.timeoutMs);
+
+    // Started again at once: the session carries on.
+    ASSERT_TRUE(startPeers(hamlog, dralo, {}, {}, TestPeer::Wait::Ready));
+    const Transfer next("%/1 千代田区#100101%", hamlog->Folder(), true);
+    const SheetTransferOutcome sent = DeliverSheetTransfer(next.texts, next.targets, PeerMessenger(options, session));
+    EXPECT_EQ(sent.hamlog, PeerSendStatus::Sent);
+    EXPECT_EQ(sent.dralo, PeerSendStatus::Sent);
+    EXPECT_TRUE(sent.statusText.isEmpty()) << sent.statusText.toStdString();
+    EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{next.texts.remarks}));
+    EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{draloRecord}));
+  }
+}
+
+// The same road on a loaded machine (a busy loop on every core, short processes started one
+// after another), with Turbo HAMLOG and Dralo starting as fast as they can: round after
+// round the Wine server ends, the two are started again, and a line goes to them as soon as
+// they run. Each gets it once, or the status bar says that it did not; never nothing while
+// they run. Which of the two a round takes depends on the machine.
+TEST(PeerWine, TransferAsTheReceiversStartOnANewWineServerOfALoadedMachine) {
+  SKIP_WITHOUT_WINE();
+  const PeerMessengerOptions options = HelperOptions();
+  auto session = std::make_shared<PeerHelperSession>();
+  const std::string draloRecord = S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0');
+  const MachineLoad load;
+  ASSERT_TRUE(load.Running());
+  int delivered = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<KilledWineServer> server;
+    if (WineServerProcess(Session().Prefix()) != 0) {
+      server = std::make_unique<KilledWineServer>(Session().Prefix());
+      ASSERT_TRUE(server->Killed());
+    }
+    TestPeer hamlog(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_LOADED")), QStringLiteral("Hamlogw.exe"),
+                    {}, TestPeer::Wait::Started);
+    TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloLoaded")), QStringLiteral("Dralo.exe"), {},
+                   TestPeer::Wait::Started);
+    ASSERT_TRUE(hamlog.Started() && dralo.Started());
+    const Transfer transfer("%/8 札幌市#0101%", hamlog.Folder(), true);
+    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    ASSERT_TRUE(hamlog.WaitReady() && dralo.WaitReady());  // they were running all along
+    const struct {
+      const char *name;
+      std::optional<PeerSendStatus> status;
+      std::vector<std::string> texts, sent;
+    } receivers[] = {
+        {"Turbo HAMLOG", out.hamlog, Texts(hamlog), {transfer.texts.remarks}},
+        {"Dralo", out.dralo, Texts(dralo), {draloRecord}},
+    };
+    for (const auto &r : receivers) {
+      SCOPED_TRACE(r.name);
+      ASSERT_TRUE(r.status.has_value());
+      if (*r.status == PeerSendStatus::Sent) {
+        ++delivered;
+        EXPECT_EQ(r.texts, r.sent);
+      } else {
+        EXPECT_EQ(*r.status, PeerSendStatus::Failed);
+        EXPECT_TRUE(out.statusText.contains(QString::fromUtf8(r.name) + QStringLiteral("へ送れませんでした")))
+            << out.statusText.toStdString();
+        EXPECT_TRUE(r.texts.empty());
+      }
+    }
+  }
+  std::cout << "[ LOADED   ] " << delivered << " of 12 sends delivered, the rest reported" << std::endl;
+}
+
 // A helper slowed down (stopped and let go again and again, as a loaded machine slows it,
 // only harder) but working is not taken for a stopped one: past the limits that a stopped
 // helper gets, the same helper lists the windows and carries the transfer, and Turbo

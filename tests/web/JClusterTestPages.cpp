@@ -64,6 +64,13 @@ QString FramedSearchPage(const QString &frameAddress) {
       .arg(frameAddress.toHtmlEscaped());
 }
 
+QString SrcdocSearchPage(const QString &form) {
+  return QStringLiteral(
+             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster</title></head>\n<body>\n"
+             "<h1>J-Cluster</h1>\n<iframe srcdoc=\"%1\" width=\"600\" height=\"300\"></iframe>\n</body></html>\n")
+      .arg(form.toHtmlEscaped());
+}
+
 QString StationSelect(int count, int digits, StationText text) {
   // Each name ends in two kana: enough names for any count the tests ask for.
   const QString kana =

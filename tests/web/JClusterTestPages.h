@@ -47,6 +47,8 @@ QString SearchPage(const QString &action = QStringLiteral("/result"), const QStr
 
 // A page of the site that shows the search form in an inline frame from `frameAddress`.
 QString FramedSearchPage(const QString &frameAddress);
+// A page of the site that writes the page `form` into an inline frame as its srcdoc.
+QString SrcdocSearchPage(const QString &form);
 
 // How a road station's option shows it.
 enum class StationText {

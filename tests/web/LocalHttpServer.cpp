@@ -82,8 +82,9 @@ void LocalHttpServer::OnReadable(QTcpSocket *socket) {
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
   // "/search?lines=<options>&before=<markup>&after=<markup>&head=<markup>" serves the
   // search page with other options in its lines-per-page list, other markup before and
-  // after it, and markup before the form. With "&frame=1" the page shows the form in an
-  // inline frame ("/searchform" with the same query), which sends the search to the top.
+  // after it, and markup before the form. With "&frame=src" the page shows the form in an
+  // inline frame ("/searchform" with the same query), with "&frame=srcdoc" in an inline
+  // frame that holds it as its srcdoc; either sends the search to the top.
   const auto searchPage = [](const LocalHttpServer::Request &request, const QString &formAttributes) {
     LocalHttpServer::Response r;
     const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
@@ -97,8 +98,13 @@ void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
   };
   server.Route("/search", [searchPage](const LocalHttpServer::Request &request) {
     const QUrl url(QString::fromUtf8(request.target));
-    if (QUrlQuery(url.query()).queryItemValue(QStringLiteral("frame")) != QLatin1String("1"))
-      return searchPage(request, QString());
+    const QString frame = QUrlQuery(url.query()).queryItemValue(QStringLiteral("frame"));
+    if (frame == QLatin1String("srcdoc")) {
+      LocalHttpServer::Response r = searchPage(request, QStringLiteral("target=\"_top\""));
+      r.body = SrcdocSearchPage(QString::fromUtf8(r.body)).toUtf8();
+      return r;
+    }
+    if (frame != QLatin1String("src")) return searchPage(request, QString());
     LocalHttpServer::Response r;
     r.body = FramedSearchPage(QStringLiteral("/searchform?") + url.query(QUrl::FullyEncoded)).toUtf8();
     return r;

@@ -168,10 +168,12 @@ void ColourBrowserTest::pdfBecomesAColourablePage() {
   QVERIFY2(text.contains(U("JA1ABC")), qPrintable(text));
   QVERIFY(text.contains(U("<style>body{margin-top:100px;}</style>\r\n</head>")));
 
-  // A converter that fails shows what it wrote to its error output.
+  // A converter that fails shows what it wrote to its error output (the file it could
+  // not open), then how it ended.
   const PdfToHtmlResult broken = RunPdfToHtml(dir_.filePath(U("none.pdf")), dir_.filePath(U("none.html")));
   QVERIFY(!broken.ok && !broken.toolMissing);
-  QVERIFY(!broken.errorOutput.isEmpty());
+  QVERIFY2(broken.errorOutput.contains(U("none.pdf")), qPrintable(broken.errorOutput));
+  QVERIFY2(broken.FailureText().endsWith(U("\n\n終了コード 1")), qPrintable(broken.FailureText()));
 
   EdgeBrowser browser{QString()};
   QVERIFY(Load(browser, QUrl::fromLocalFile(pagePath).toString()));

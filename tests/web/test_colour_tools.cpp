@@ -205,9 +205,9 @@ TEST(PdfToPage, NamesArgumentsAndFinishing) {
             U("/p/KESTOVA_DATA/KESTOVA_COLOR_pdf.html"));
   EXPECT_EQ(ConvertedPagePath(U("/p/KESTOVA_DATA/kestova_color.PDF"), colour),
             U("/p/KESTOVA_DATA/kestova_color_pdf.html"));
-  EXPECT_EQ(PdfToHtmlArguments(U("/a b/in.pdf"), U("/a b/out.html")),
-            (QStringList{U("-q"), U("-s"), U("-noframes"), U("-i"), U("-enc"), U("Shift-JIS"), U("/a b/in.pdf"),
-                         U("/a b/out.html")}));
+  EXPECT_EQ(
+      PdfToHtmlArguments(U("/a b/in.pdf"), U("/a b/out.html")),
+      (QStringList{U("-s"), U("-noframes"), U("-i"), U("-enc"), U("Shift-JIS"), U("/a b/in.pdf"), U("/a b/out.html")}));
 
   const QByteArray page = QByteArray::fromStdString(S("<HEAD></Head><p>ＪＡ１ＡＢＣ／１ ｘ ＜ｂ＞ 漢字</p></head>"));
   EXPECT_EQ(FinishConvertedPage(page, false, U("x")),
@@ -215,6 +215,47 @@ TEST(PdfToPage, NamesArgumentsAndFinishing) {
   EXPECT_EQ(FinishConvertedPage(page, true, U("body{margin:1px}")),
             QByteArray::fromStdString(S("<HEAD><style>body{margin:1px}</style>\r\n</head><p>JA1ABC/1 x ＜b＞ 漢字</p>"
                                         "<style>body{margin:1px}</style>\r\n</head>")));
+}
+
+// The converter's error output as the user is shown it: decoded as UTF-8, else as
+// Shift-JIS; no control characters, blanks or empty lines around; a long output keeps
+// its first and last lines, a long line its beginning.
+TEST(PdfToPage, ConverterErrorText) {
+  QByteArray notPdf = "Syntax Warning: May not be a PDF file (continuing anyway)\n";
+  for (int i = 2; i <= 17; ++i) notPdf += "Syntax Error (" + QByteArray::number(i) + "): Illegal character <68>\n";
+  notPdf += "Syntax Error: Couldn't find trailer dictionary\nSyntax Error: Couldn't read xref table\n";
+  QByteArray eight;
+  for (int i = 1; i <= 8; ++i) eight += "line " + QByteArray::number(i) + "\r\n";
+  const std::string name = S("I/O Error: Couldn't open file '/p/結果.pdf'");
+  const struct {
+    const char *name;
+    QByteArray output;
+    QString shown;
+  } kCases[] = {
+      {"nothing", "", QString()},
+      {"blanks only", " \r\n\t\n", QString()},
+      {"a file that is no PDF", notPdf,
+       U("Syntax Warning: May not be a PDF file (continuing anyway)\nSyntax Error (2): Illegal character <68>\n"
+         "Syntax Error (3): Illegal character <68>\nSyntax Error (4): Illegal character <68>\n"
+         "Syntax Error (5): Illegal character <68>\n…（12 行略）\nSyntax Error: Couldn't find trailer dictionary\n"
+         "Syntax Error: Couldn't read xref table")},
+      {"eight lines stay whole", eight, U("line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8")},
+      {"control characters, tabs and blank lines", "\x1b[1m\terror\x07:\tbad \r\n\r\n  \n end",
+       U("[1m error: bad\nend")},
+      {"a Shift-JIS file name", QByteArray::fromStdString(name), U("I/O Error: Couldn't open file '/p/結果.pdf'")},
+      {"a UTF-8 file name", U("I/O Error: Couldn't open file '/p/結果.pdf'").toUtf8(),
+       U("I/O Error: Couldn't open file '/p/結果.pdf'")},
+      {"a long line", QByteArray(150, 'a') + QByteArray(150, 'b'), QString(150, u'a') + QString(50, u'b') + U("…")},
+  };
+  for (const auto &c : kCases) EXPECT_EQ(ConverterErrorText(c.output), c.shown) << c.name;
+
+  // What a failed run says: the converter's words, then how it ended; without words, how
+  // it ended alone.
+  PdfToHtmlResult run;
+  run.ending = U("終了コード 1");
+  EXPECT_EQ(run.FailureText(), U("終了コード 1"));
+  run.errorOutput = U("Syntax Warning: May not be a PDF file");
+  EXPECT_EQ(run.FailureText(), U("Syntax Warning: May not be a PDF file\n\n終了コード 1"));
 }
 
 TEST(PdfToPage, MissingConverterIsReported) {

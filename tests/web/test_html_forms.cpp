@@ -190,8 +190,8 @@ TEST(HtmlForms, WhereTheMarksAre) {
 }
 
 // Inline frames as the browser lists them: in page order, none in a comment, a text
-// element or a template, none inside a select; each with its src as written and the
-// place just after its name.
+// element or a template, none inside a select; each with its src as written, the place
+// just after its name and its srcdoc.
 TEST(HtmlForms, FramesInPageOrder) {
   const QString page =
       U("<!-- <iframe src=a> --><script>'<iframe src=b>'</script><noscript><iframe src=c></noscript>"
@@ -203,6 +203,17 @@ TEST(HtmlForms, FramesInPageOrder) {
   EXPECT_EQ(page.mid(forms.frames[0].nameEnd - 7, 8), U("<IFRAME "));
   EXPECT_EQ(forms.frames[1].src, QString());
   EXPECT_EQ(page.mid(forms.frames[1].nameEnd, 1), U(">"));
+  EXPECT_EQ(forms.frames[1].srcdoc, std::nullopt);
+
+  // A frame's srcdoc: the first one is shown, references decoded; where each lies is kept.
+  const QString written = U("<iframe srcdoc=\"&lt;b&gt;&quot;x&amp;lt;\" SRCDOC='y'></iframe>");
+  const HtmlForms srcdoc = ReadHtmlForms(written);
+  ASSERT_EQ(srcdoc.frames.size(), 1u);
+  EXPECT_EQ(srcdoc.frames[0].srcdoc, U("<b>\"x&lt;"));
+  ASSERT_EQ(srcdoc.frames[0].srcdocAttributes.size(), 2u);
+  const auto text = [&written](const HtmlSpan &span) { return written.mid(span.begin, span.end - span.begin); };
+  EXPECT_EQ(text(srcdoc.frames[0].srcdocAttributes[0]), U(" srcdoc=\"&lt;b&gt;&quot;x&amp;lt;\""));
+  EXPECT_EQ(text(srcdoc.frames[0].srcdocAttributes[1]), U(" SRCDOC='y'"));
 }
 
 }  // namespace

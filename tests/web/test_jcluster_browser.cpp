@@ -75,11 +75,12 @@ class JClusterBrowserTest : public QObject {
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
   // The search page of the local site: `options` in its lines list (the site's usual
-  // ones when empty), `before` and `after` the list, `beforeForm` before the form; framed,
-  // the page shows the form in an inline frame that sends the search to the top.
+  // ones when empty), `before` and `after` the list, `beforeForm` before the form; with a
+  // frame ("src" or "srcdoc"), the page shows the form in an inline frame, from the
+  // frame's address or written as its srcdoc, that sends the search to the top.
   struct SearchPageSpec {
     QString before{}, options{}, after{}, beforeForm{};
-    bool framed = false;
+    QString frame{};
     int sendForm = 0;  // the form sent, counting the top page's first, then its frames'
   };
   // What a search from that page shows and sends (the user presses the form's button),
@@ -260,7 +261,7 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
   add("before", page.before);
   add("after", page.after);
   add("head", page.beforeForm);
-  if (page.framed) add("frame", QStringLiteral("1"));
+  if (!page.frame.isEmpty()) add("frame", page.frame);
   session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
   session.SetConditionsSource([] {
     JClusterPageConditions c;
@@ -362,6 +363,7 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
     bool cut;                     // warned on both pages (on the search page only, when nothing can be sent)
     const char *after = "";       // markup after the lines list
     const char *beforeForm = "";  // markup before the search form
+    const char *frame = "";       // the form in an inline frame: "src", "srcdoc"
   } kCases[] = {
       {"a disabled 1000", "",
        "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
@@ -416,10 +418,18 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
        "<option value=\"100\">100</option></select></datalist>\n",
        kOffersThousand, "ddl_Lines=25&ddl_Lines=1000", true},
       {"a comment left open before the form", "", kOffersThousand, nullptr, true, "", "<!-- 旧版の検索フォーム\n"},
+      // The page's tag holds the frame's markup as the site wrote it; what the frame shows
+      // and sends decides.
+      {"a srcdoc frame whose lines list lies in a comment", "<!-- ", kOffersThousand, "ddl_Lines", true, " -->", "",
+       "srcdoc"},
+      {"a srcdoc frame whose 1000 is disabled", "",
+       "<option value=\"25\">25</option><option selected value=\"100\">100</option>"
+       "<option value=\"1000\" disabled>1000</option>",
+       "ddl_Lines=100", true, "", "", "srcdoc"},
   };
   for (const auto &c : kCases) {
     SentSearch sent;
-    SearchFrom({U(c.before), U(c.options), U(c.after), U(c.beforeForm)}, sent);
+    SearchFrom({U(c.before), U(c.options), U(c.after), U(c.beforeForm), U(c.frame)}, sent);
     QVERIFY2(!QTest::currentTestFailed(), c.name);
     const QString what = U(c.name) + QStringLiteral(": ") + sent.shownLines + QStringLiteral(" sent ") +
                          sent.fields.toString(QUrl::FullyDecoded) + QStringLiteral(", statuses ") + sent.searchStatus +
@@ -447,7 +457,7 @@ void JClusterBrowserTest::whatIsSentDecidesTheWarning_data() {
   // inline frame. Every search form is filled, and the result page is warned about by
   // what the browser really sent.
   QTest::addColumn<QString>("after");      // markup after the lines list
-  QTest::addColumn<bool>("framed");        // the form in an inline frame
+  QTest::addColumn<QString>("frame");      // the form in an inline frame: "src", "srcdoc"
   QTest::addColumn<int>("sendForm");       // which form is sent
   QTest::addColumn<QStringList>("lines");  // the values of ddl_Lines in the POST
   QTest::addColumn<bool>("searchWarned");  // the search page is warned about
@@ -463,40 +473,46 @@ void JClusterBrowserTest::whatIsSentDecidesTheWarning_data() {
            U(options) + U("</select>");
   };
   const QStringList thousand{U("1000")}, first{U("25")}, both{U("1000"), U("25")};
-  QTest::newRow("a script chooses the first size") << chooseFirst << false << 0 << first << false << true;
+  QTest::newRow("a script chooses the first size") << chooseFirst << QString() << 0 << first << false << true;
   QTest::newRow("a script adds a second list as the search is sent")
       << U("<script>document.forms[0].addEventListener('submit', () => {"
            " const list = document.createElement('select'); list.name = 'ddl_Lines';"
            " list.add(new Option('25', '25')); document.forms[0].append(list); });</script>")
-      << false << 0 << both << false << true;
+      << QString() << 0 << both << false << true;
   QTest::newRow("a script fills the list anew")
       << U("<script>const list = document.getElementById('ddl_Lines'); list.innerHTML = '';"
            " for (const n of [25, 100, 500, 1000]) list.add(new Option(n, n));</script>")
-      << false << 0 << first << false << true;
+      << QString() << 0 << first << false << true;
   QTest::newRow("a handler adds a value as the form is sent")
       << U("<script>document.forms[0].addEventListener('formdata',"
            " event => event.formData.append('ddl_Lines', '25'));</script>")
-      << false << 0 << both << false << true;
+      << QString() << 0 << both << false << true;
   QTest::newRow("two search forms, the second sent")
-      << secondForm("<option selected value=\"25\">25</option><option value=\"1000\">1000</option>") << false << 1
+      << secondForm("<option selected value=\"25\">25</option><option value=\"1000\">1000</option>") << QString() << 1
       << thousand << false << false;
   QTest::newRow("two search forms, the second without 1000, the first sent")
-      << secondForm("<option selected value=\"25\">25</option><option value=\"100\">100</option>") << false << 0
+      << secondForm("<option selected value=\"25\">25</option><option value=\"100\">100</option>") << QString() << 0
       << thousand << true << false;
-  QTest::newRow("the search form in a frame") << QString() << true << 0 << thousand << false << false;
+  QTest::newRow("the search form in a frame") << QString() << U("src") << 0 << thousand << false << false;
   QTest::newRow("the search form in a frame whose script chooses the first size")
-      << chooseFirst << true << 0 << first << false << true;
+      << chooseFirst << U("src") << 0 << first << false << true;
+  // The frame's markup stands in the page's tag too, as it was before the fill: the frame
+  // is judged by what it shows.
+  QTest::newRow("the search form written into a frame as its srcdoc")
+      << QString() << U("srcdoc") << 0 << thousand << false << false;
+  QTest::newRow("the search form in a srcdoc whose script chooses the first size")
+      << chooseFirst << U("srcdoc") << 0 << first << false << true;
 }
 
 void JClusterBrowserTest::whatIsSentDecidesTheWarning() {
   QFETCH(QString, after);
-  QFETCH(bool, framed);
+  QFETCH(QString, frame);
   QFETCH(int, sendForm);
   QFETCH(QStringList, lines);
   QFETCH(bool, searchWarned);
   QFETCH(bool, resultWarned);
   SentSearch sent;
-  SearchFrom({.after = after, .framed = framed, .sendForm = sendForm}, sent);
+  SearchFrom({.after = after, .frame = frame, .sendForm = sendForm}, sent);
   if (QTest::currentTestFailed()) return;
   const QString what = sent.shownLines + QStringLiteral(" sent ") + sent.fields.toString(QUrl::FullyDecoded) +
                        QStringLiteral(", statuses ") + sent.searchStatus + QStringLiteral(" / ") + sent.resultStatus;

@@ -155,6 +155,8 @@ QString ShownFrame(const QString &page, int n) {
 // A search form in an inline frame is pre-filled in place: the frame shows its filled
 // document, resolving against its own address. Frames without a search form, frames the
 // page may not read and frames whose tag changed since they were read stay the site's.
+// A frame written as srcdoc holds its markup in the page's tag: it is judged by what it
+// shows, filled when it was read, else as written.
 TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
   const QString frameAddress = U("https://jc.example/searchform?a=1&b=2");
   const QString form = SearchPage(U("/result"), DefaultLineOptions(), {}, {}, {}, U("target=\"_top\""));
@@ -164,6 +166,14 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
   const auto frame = [&frameAddress](const QString &html, std::vector<JClusterFrame> inner = {}) {
     return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner)};
   };
+  // The frames script gives a srcdoc frame no src and its document as it stands.
+  const auto srcdocFrame = [&frameAddress](std::optional<QString> html) {
+    return JClusterFrame{QString(), frameAddress, std::move(html), {}};
+  };
+  const QString unlistedForm =
+      SearchPage(U("/result"), DefaultLineOptions(), U("<!-- "), U(" -->"), {}, U("target=\"_top\""));
+  const QString thousandForm = SearchPage(U("/result"), U("<option>25</option><option selected>1000</option>"), {}, {},
+                                          {}, U("target=\"_top\""));
   const struct {
     const char *name;
     QString page;
@@ -194,16 +204,35 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
        {frame(FramedSearchPage(U("/searchform?a=1&b=2")), {frame(form)})},
        true,
        LinesPerPage::Thousand},
+      {"a srcdoc frame", SrcdocSearchPage(form), {srcdocFrame(form)}, true, LinesPerPage::Thousand},
+      {"a srcdoc frame whose lines list lies in a comment",
+       SrcdocSearchPage(unlistedForm),
+       {srcdocFrame(unlistedForm)},
+       true,
+       LinesPerPage::NotThousand},
+      {"a srcdoc frame without a search form",
+       SrcdocSearchPage(U("<p>ad</p>")),
+       {srcdocFrame(U("<html><head></head><body><p>ad</p></body></html>"))},
+       false,
+       LinesPerPage::NoSearchForm},
+      {"a srcdoc frame the page may not read",
+       SrcdocSearchPage(form),
+       {srcdocFrame(std::nullopt)},
+       false,
+       LinesPerPage::NotThousand},
+      {"a srcdoc frame not read whose form already sends 1000",
+       SrcdocSearchPage(thousandForm),
+       {srcdocFrame(std::nullopt)},
+       false,
+       LinesPerPage::Thousand},
+      {"a srcdoc frame and no frames read", SrcdocSearchPage(form), {}, false, LinesPerPage::NotThousand},
   };
   for (const auto &c : kCases) {
     const JClusterPrefill filled = PrefillJClusterPage(c.page, c.frames, kConditions);
     EXPECT_EQ(filled.lines, c.lines) << c.name;
+    EXPECT_EQ(filled.page != c.page, c.shown) << c.name;
+    if (!c.shown) continue;
     QString shown = ShownFrame(filled.page, 0);
-    EXPECT_EQ(!shown.isEmpty(), c.shown) << c.name;
-    if (!c.shown) {
-      EXPECT_EQ(filled.page, c.page) << c.name;
-      continue;
-    }
     EXPECT_TRUE(shown.contains(U("<head><base href=\"https://jc.example/searchform?a=1&amp;b=2\">"))) << c.name;
     if (!c.frames.front().frames.empty()) shown = ShownFrame(shown, 0);  // the frame inside it
     EXPECT_TRUE(shown.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" "))) << c.name;
@@ -219,6 +248,13 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
   EXPECT_EQ(action.status, U(kSearchCutStatus));
   // Kept as fetched: the top page alone.
   EXPECT_EQ(state.JClusterPageLines, SplitPageLines(top));
+  // A srcdoc frame's search form, filled, is no longer warned about; one that could not
+  // be filled is.
+  action = HandleJClusterPage(SrcdocSearchPage(form), state, kConditions, {srcdocFrame(form)});
+  EXPECT_EQ(action.status, U(kSearchStatus));
+  EXPECT_TRUE(ShownFrame(action.pageToShow, 0).contains(U("value=\"2024/05/31\"")));
+  action = HandleJClusterPage(SrcdocSearchPage(unlistedForm), state, kConditions, {srcdocFrame(unlistedForm)});
+  EXPECT_EQ(action.status, U(kSearchCutStatus));
 }
 
 // The frames script's result as the session reads it.

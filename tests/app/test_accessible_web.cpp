@@ -1,0 +1,105 @@
+// A screen reader reads the pages of the program's browsers: the help page shown by
+// "ﾍﾙﾌﾟ" and a page of the colour browse (its home address, "ﾎｰﾑ") each give their
+// heading over the AT-SPI bus. The web engine hands a page to a screen reader on Linux
+// only when it is told to; the program tells it itself, the session (ScreenReaderSession.h)
+// removes the engine's switch from the program's environment. The real program runs on
+// the X display of the test (xvfb-run) with a session bus of the test's own, driven by
+// our AT-SPI client (tools/AtspiPass.c, over libatspi as a screen reader), and is closed
+// as a window manager closes it. The test waits for events only: the client's lines, the
+// processes' ends.
+//
+// Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "EventWait.h"
+#include "ScreenReaderSession.h"
+
+using namespace screen_reader;
+
+namespace {
+
+constexpr int kQsos = 50;
+// The heading of the page the colour browse opens at home.
+constexpr char kBrowsedHeading[] = "移動運用の記録 JA1ZZZ";
+
+// A page on this machine as the colour browse's home address of the program folder.
+bool SetColourHome(const QString &program, const QString &page, QString &why) {
+  QFile html(page);
+  if (!html.open(QIODevice::WriteOnly) ||
+      html.write(QByteArray("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>記録</title>"
+                            "</head><body><h1>") +
+                 kBrowsedHeading + "</h1><p>JA1AAA JA2BBB 7M3CCC</p></body></html>") < 0) {
+    why = html.errorString();
+    return false;
+  }
+  html.close();
+  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
+                         why);
+}
+
+}  // namespace
+
+class AccessibleWebTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void screenReaderReadsThePages();
+};
+
+void AccessibleWebTest::initTestCase() {
+  if (const QString missing = MissingPiece(); !missing.isEmpty()) QSKIP(qPrintable(missing));
+}
+
+void AccessibleWebTest::screenReaderReadsThePages() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString program = root.filePath("program");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QVERIFY(!session.Environment().contains("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"));
+
+  // The client's steps and the line each begins with.
+  const QString n = QString::number(kQsos);
+  const struct {
+    QString step, line;
+  } steps[] = {
+      {"press:いいえ", "pressed いいえ"},  // the start prompt, then the load
+      {"tables:" + n + ":1", "1 tables of " + n + " rows"},
+      {"press:ﾍﾙﾌﾟ", "pressed ﾍﾙﾌﾟ"},  // the help window and its page
+      {"heading:KESTOVA ヘルプ", "heading KESTOVA ヘルプ"},
+      {"choose:色分けﾌﾞﾗｳｽﾞ", "chose 色分けﾌﾞﾗｳｽﾞ"},  // the colour browse at its home
+      {"press:ﾎｰﾑ", "pressed ﾎｰﾑ"},
+      {"heading:" + QString::fromUtf8(kBrowsedHeading), "heading " + QString::fromUtf8(kBrowsedHeading)},
+  };
+  QStringList arguments{"--screen-reader", "KESTOVA"};
+  for (const auto &s : steps) arguments << s.step;
+  QProcess client;
+  QProcess kestova;
+  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
+           qPrintable(why));
+  QString line;
+
+  for (const auto &s : steps) {
+    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(s.line, "client.log", "kestova.log")));
+    QVERIFY2(line.startsWith(s.line), qPrintable(line));  // a name goes on with its key, as "いいえ(N)"
+  }
+  QVERIFY(client.waitForFinished(kEventWaitMs));
+  QCOMPARE(client.exitCode(), 0);
+
+  // The user closes the main window, the help window still open; the program ends.
+  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
+  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(kestova.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(AccessibleWebTest)
+#include "test_accessible_web.moc"
