@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +60,26 @@ class SheetTransferWineTest : public QObject {
     Sheet()->AwardSheetView()->setTextCursor(caret);
   }
 
+  // The settings every transfer of these tests is checked against, set by each test that
+  // sends, so that a test run alone sends what it expects: the award symbol, my call, the
+  // codes in Remarks2 (field 14) and Dralo's title.
+  static void SetTransferSettings() {
+    C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
+    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
+    C<QRadioButton>("RadioButton1")->setChecked(false);
+    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
+  }
+
+  // The window opened again, and the helper it starts as it opens.
+  static std::int64_t OpenWindowWithItsHelper() {
+    Sheet()->hide();
+    Sheet()->show();
+    if (!QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs)) return 0;
+    QDeadlineTimer deadline(kEventWaitMs);
+    while (Sheet()->PeerSession()->HelperProcessId() == 0 && !deadline.hasExpired()) QTest::qWait(20);
+    return Sheet()->PeerSession()->HelperProcessId();
+  }
+
   // The menu key on the award sheet: the context menu event it makes, at the caret.
   static void PressMenuKey() {
     QTextEdit *sheet = Sheet()->AwardSheetView();
@@ -96,11 +117,8 @@ class SheetTransferWineTest : public QObject {
   // The window starts its helper when it opens, in the background, and its transfers
   // use that one helper.
   void helperStartsWhenTheSheetWindowOpens() {
-    Sheet()->hide();
-    Sheet()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperProcessId() != 0, kEventWaitMs);
-    helper_ = Sheet()->PeerSession()->HelperProcessId();
+    helper_ = OpenWindowWithItsHelper();
+    QVERIFY(helper_ != 0);
   }
 
   void sheetLineReachesHamlogAndDralo() {
@@ -108,13 +126,12 @@ class SheetTransferWineTest : public QObject {
                     QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
     TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("Dralo")),
                    QStringLiteral("Dralo.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
-    QVERIFY(hamlog.Ready() && dralo.Ready());
-    C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
+    QVERIFY2(hamlog.Ready() && dralo.Ready(), qPrintable(hamlog.WhyNotReady() + dralo.WhyNotReady()));
+    // Run alone, the window has been open since before the Wine session.
+    if (helper_ == 0) helper_ = OpenWindowWithItsHelper();
+    SetTransferSettings();
     C<QLineEdit>("Edit37")->setText(hamlog.Folder());
-    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
-    C<QRadioButton>("RadioButton1")->setChecked(false);  // the codes are in Remarks2: field 14
     C<QCheckBox>("CheckBox95")->setChecked(true);
-    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
     S<QAction>("N1HamlogRemarks1")->trigger();
@@ -167,23 +184,26 @@ class SheetTransferWineTest : public QObject {
                     QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
     TestPeer dralo(QStringLiteral("DraloOperateClass"), dir_.filePath(QStringLiteral("DraloStopped")),
                    QStringLiteral("Dralo.exe"));
-    QVERIFY(hamlog.Ready() && dralo.Ready());
+    QVERIFY2(hamlog.Ready() && dralo.Ready(), qPrintable(hamlog.WhyNotReady() + dralo.WhyNotReady()));
+    SetTransferSettings();
     C<QLineEdit>("Edit37")->setText(hamlog.Folder());
     C<QCheckBox>("CheckBox95")->setChecked(true);
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
     // The window's helper through a wine that fails when told to, when the row needs one.
     const PeerMessengerOptions usual = Sheet()->PeerOptions();
+    PeerMessengerOptions options = usual;
     std::unique_ptr<FailingWine> wine;
     if (wineFault >= 0) {
       wine = std::make_unique<FailingWine>(dir_.filePath(QStringLiteral("failing-wine")));
       QVERIFY(wine->Ok());
-      PeerMessengerOptions options = usual;
       options.wineProgram = wine->Program();
       Sheet()->SetPeerOptions(options);
-      Sheet()->PeerSession()->Start(options);
     }
     const auto restore = qScopeGuard([&] { Sheet()->SetPeerOptions(usual); });
+    // The helper the window started as it opened, or (a row run alone, the window open
+    // since before the Wine session) one started as the window starts it.
+    Sheet()->PeerSession()->Start(options);
     // The helper says it is ready by itself, with no call to read its answer.
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
     const std::int64_t kept = Sheet()->PeerSession()->HelperProcessId();
@@ -372,8 +392,7 @@ class SheetTransferWineTest : public QObject {
       C<QCheckBox>("CheckBox93")->setChecked(false);
       C<QCheckBox>("CheckBox95")->setChecked(false);
     });
-    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
-    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
+    SetTransferSettings();
     const QString history = QStringLiteral("前の転記");
     C<QLineEdit>("Edit43")->setText(history);
     ShowAwardLine();
@@ -424,8 +443,7 @@ class SheetTransferWineTest : public QObject {
   void lineReachesReceiversStartingOnANewWineServer() {
     C<QCheckBox>("CheckBox95")->setChecked(true);
     const auto restore = qScopeGuard([] { C<QCheckBox>("CheckBox95")->setChecked(false); });
-    C<QLineEdit>("Edit45")->setText(QStringLiteral("移動"));
-    C<QLineEdit>("Edit_MyCALL")->setText(QStringLiteral("JA1ZZZ"));
+    SetTransferSettings();
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
     S<QAction>("ZoomReset1")->trigger();

@@ -150,7 +150,9 @@ class TestPeer {
     QFile::remove(record_);
     if (!QFile::copy(QStringLiteral(KESTOVA_TEST_PEER), exe)) return;
     process_ = std::make_unique<QProcess>();
-    process_->setStandardErrorFile(QProcess::nullDevice());
+    // What wine says, for a peer that does not come up (WhyNotReady).
+    errors_ = QDir(folder).filePath(QStringLiteral("stderr.txt"));
+    process_->setStandardErrorFile(errors_);
     // Wine's Z: drive is the Unix root.
     process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
     if (wait == Wait::Ready)
@@ -168,6 +170,17 @@ class TestPeer {
   TestPeer &operator=(const TestPeer &) = delete;
 
   bool Ready() const { return ready_; }
+  // For a peer that is not ready: how its process stands and the end of what wine said.
+  QString WhyNotReady() const {
+    if (ready_) return {};
+    if (!process_) return QStringLiteral("the peer program could not be put in ") + folder_;
+    QString why = process_->state() == QProcess::NotRunning
+                      ? QStringLiteral("the peer ended (exit %1) before its window came").arg(process_->exitCode())
+                      : QStringLiteral("the peer runs but its window did not come");
+    QFile errors(errors_);
+    if (errors.open(QIODevice::ReadOnly)) why += QStringLiteral("; wine said: ") + QString::fromLocal8Bit(errors.readAll().right(600));
+    return why;
+  }
   bool Started() const { return started_ || ready_; }
   // Waits until the peer's window exists (the limit only ends a test that would otherwise
   // hang); whether it does.
@@ -225,6 +238,7 @@ class TestPeer {
 
   QString folder_;
   QString record_;
+  QString errors_;
   std::unique_ptr<QProcess> process_;
   QByteArray output_;  // read but not yet taken
   bool started_ = false;
