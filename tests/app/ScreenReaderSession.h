@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "EventWait.h"
 #include "HamlogGen.h"
@@ -221,6 +222,38 @@ inline bool StartSession(Display &display, Session &session, QString &why) {
   }
   display.ForgetAccessibilityBus();
   return session.Start(why);
+}
+
+// A step of our client (see tools/AtspiPass.c) and the start of the line it answers with.
+struct ClientStep {
+  QString step, line;
+};
+
+// Starts our client with the screen reader's `steps` and then the program from `path`,
+// reads the client's line for each step and waits for the client to end well; false with
+// `why` at the first line that did not come or said something else. A line may go on
+// after what is awaited: a name goes on with its key, as "いいえ(N)".
+inline bool PassSteps(const Session &session, const std::vector<ClientStep> &steps, QProcess &client, QProcess &program,
+                      const QString &path, QString &why) {
+  QStringList arguments{"--screen-reader", "KESTOVA"};
+  for (const auto &s : steps) arguments << s.step;
+  if (!session.StartClientThenProgram(client, arguments, program, path, why)) return false;
+  QString line;
+  for (const auto &s : steps) {
+    if (!NextLine(client, line)) {
+      why = session.Waiting(s.line, "client.log", "kestova.log");
+      return false;
+    }
+    if (!line.startsWith(s.line)) {
+      why = QString("\"%1\" answered \"%2\" where \"%3\" was awaited").arg(s.step, line, s.line);
+      return false;
+    }
+  }
+  if (!client.waitForFinished(kEventWaitMs) || client.exitCode() != 0) {
+    why = "the client did not end well: " + QString::fromUtf8(Tail(session.Log("client.log")));
+    return false;
+  }
+  return true;
 }
 
 // Closes the main window of `program` as a window manager closes it and waits for the

@@ -69,9 +69,7 @@ void AccessibleWebTest::screenReaderReadsThePages() {
 
   // The client's steps and the line each begins with.
   const QString n = QString::number(kQsos);
-  const struct {
-    QString step, line;
-  } steps[] = {
+  const std::vector<ClientStep> steps = {
       {"press:いいえ", "pressed いいえ"},  // the start prompt, then the load
       {"tables:" + n + ":1", "1 tables of " + n + " rows"},
       {"press:ﾍﾙﾌﾟ", "pressed ﾍﾙﾌﾟ"},  // the help window and its page
@@ -80,20 +78,9 @@ void AccessibleWebTest::screenReaderReadsThePages() {
       {"press:ﾎｰﾑ", "pressed ﾎｰﾑ"},
       {"heading:" + QString::fromUtf8(kBrowsedHeading), "heading " + QString::fromUtf8(kBrowsedHeading)},
   };
-  QStringList arguments{"--screen-reader", "KESTOVA"};
-  for (const auto &s : steps) arguments << s.step;
   QProcess client;
   QProcess kestova;
-  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
-           qPrintable(why));
-  QString line;
-
-  for (const auto &s : steps) {
-    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(s.line, "client.log", "kestova.log")));
-    QVERIFY2(line.startsWith(s.line), qPrintable(line));  // a name goes on with its key, as "いいえ(N)"
-  }
-  QVERIFY(client.waitForFinished(kEventWaitMs));
-  QCOMPARE(client.exitCode(), 0);
+  QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
 
   // The user closes the main window, the help window still open; the program ends.
   QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));

@@ -538,13 +538,7 @@ class PdfToPageTest : public ::testing::Test {
       return r;
     });
     // A site that answers a PDF's address with its login page.
-    server_.Route("/members.pdf", [](const LocalHttpServer::Request &) {
-      LocalHttpServer::Response r;
-      r.body =
-          "<!DOCTYPE html><html><head><title>Login</title></head><body><form method=\"post\">"
-          "<input name=\"user\"><input type=\"password\" name=\"pass\"></form></body></html>";
-      return r;
-    });
+    RouteLoginPage(server_, "/members.pdf");
     ASSERT_TRUE(server_.Start());
   }
   void TearDown() override {

@@ -141,13 +141,7 @@ void WebToolsTest::initTestCase() {
     return r;
   });
   // A site that answers a PDF's address with its login page.
-  server_.Route("/members.pdf", [](const LocalHttpServer::Request &) {
-    LocalHttpServer::Response r;
-    r.body =
-        "<!DOCTYPE html><html><head><title>Login</title></head><body><form method=\"post\">"
-        "<input name=\"user\"><input type=\"password\" name=\"pass\"></form></body></html>";
-    return r;
-  });
+  RouteLoginPage(server_, "/members.pdf");
   SetMessageDlgHook(RecordDialog);
   Windows().MakeMainWindow();
   Main()->StartupCopyTimer().stop();

@@ -120,3 +120,13 @@ void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
     return r;
   });
 }
+
+void RouteLoginPage(LocalHttpServer &server, const QByteArray &path) {
+  server.Route(path, [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body =
+        "<!DOCTYPE html><html><head><title>Login</title></head><body><form method=\"post\">"
+        "<input name=\"user\"><input type=\"password\" name=\"pass\"></form></body></html>";
+    return r;
+  });
+}

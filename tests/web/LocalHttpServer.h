@@ -54,3 +54,7 @@ class LocalHttpServer : public QObject {
 // A J-Cluster-like site on the server: "/search" serves the search page (its form posts
 // to "/result"), "/result" the given result page as Shift_JIS.
 void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage);
+
+// A site that answers the address of a file it keeps for members with its login page, as
+// a plain 200: `path` serves that page.
+void RouteLoginPage(LocalHttpServer &server, const QByteArray &path);
