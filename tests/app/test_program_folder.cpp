@@ -201,15 +201,9 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   {
     QProcess client, program;
     QVERIFY2(
-        session.StartClientThenProgram(client, {"--screen-reader", "KESTOVA", "press:いいえ", "tables:" + n + ":1"},
-                                       program, a + "/kestova", why),
+        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                  client, program, a + "/kestova", why),
         qPrintable(why));
-    QString line;
-    for (const QString &step : QStringList{"pressed いいえ", "1 tables of " + n + " rows"}) {
-      QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(step, "client.log", "kestova.log")));
-      QVERIFY2(line.startsWith(step), qPrintable(line));
-    }
-    QVERIFY(client.waitForFinished(kEventWaitMs));
     QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
     QCOMPARE(program.exitCode(), 0);
   }
