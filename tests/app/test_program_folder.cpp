@@ -251,8 +251,11 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   session.StartClient(answer, QStringList{"KESTOVA"} + steps, "answer.log");
   for (const QString &step : said) {
     QVERIFY2(NextLine(answer, line), qPrintable(session.Waiting(step, "answer.log", "kestova.log")));
-    QVERIFY2(line.startsWith(step), qPrintable(line));
-    if (line.startsWith("1 tables")) releaseCtrl();
+    // On a busy machine the tally may have filled the QSO list before the client looks for
+    // the load's table: it then finds two.
+    const bool tallyAlreadyShown = ctrl && step.startsWith("1 tables") && line.startsWith("2 tables of " + n + " rows");
+    QVERIFY2(line.startsWith(step) || tallyAlreadyShown, qPrintable(line));
+    if (step.startsWith("1 tables")) releaseCtrl();
   }
   QVERIFY(answer.waitForFinished(kEventWaitMs));
   QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
