@@ -53,6 +53,39 @@ ReadFile ReadWholeFile(const QString &path) {
   return result;
 }
 
+// What follows a definition file's shown name when it could not be read: after a read
+// error (or a file too large to hold), after a short read.
+struct ReadFailureWords {
+  QString readError, shortRead;
+};
+
+// A definition file's lines, taken from its bytes by `select`; none when it could not be
+// read, and `message` then says why: its shown name, then what went wrong.
+template <typename Select>
+std::vector<std::string> ReadDefinitionLines(const QString &path, const QString &shown, const ReadFailureWords &words,
+                                             Select select, QString &message) {
+  try {
+    const ReadFile file = ReadWholeFile(path);
+    switch (file.state) {
+      case ReadFile::NotOpened:
+        message = shown + QStringLiteral(" が見つかりません");
+        return {};
+      case ReadFile::ReadError:
+        message = shown + words.readError;
+        return {};
+      case ReadFile::Short:
+        message = shown + words.shortRead;
+        return {};
+      case ReadFile::Whole:
+        return select(file.bytes);
+    }
+  } catch (const std::bad_alloc &) {
+    // A file too large to hold or to filter is an error of the read, not of the program.
+    message = shown + words.readError;
+  }
+  return {};
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   size_t start = 0;
@@ -213,27 +246,9 @@ DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QS
   const QString shown = NativeName(relative);
   hooks.ProcessMessages();
   result.rows = static_cast<int>(store.rows.size());
-  std::vector<std::string> lines;
-  try {
-    const ReadFile file = ReadWholeFile(DataPath(relative));
-    switch (file.state) {
-      case ReadFile::NotOpened:
-        result.message = shown + QStringLiteral(" が見つかりません");
-        break;
-      case ReadFile::ReadError:
-        result.message = shown + QStringLiteral(" 読み込みエラー(1)");
-        break;
-      case ReadFile::Short:
-        result.message = shown + QStringLiteral(" 読み込みエラー(2)");
-        break;
-      case ReadFile::Whole:
-        lines = SelectRoadStationLines(file.bytes);
-        break;
-    }
-  } catch (const std::bad_alloc &) {
-    // A file too large to hold or to filter is an error of the read, not of the program.
-    result.message = shown + QStringLiteral(" 読み込みエラー(1)");
-  }
+  std::vector<std::string> lines = ReadDefinitionLines(
+      DataPath(relative), shown, {QStringLiteral(" 読み込みエラー(1)"), QStringLiteral(" 読み込みエラー(2)")},
+      SelectRoadStationLines, result.message);
   if (!result.message.isEmpty()) {
     result.status = DefinitionLoadResult::Failed;
     return result;
@@ -288,26 +303,10 @@ AwardLoadResult LoadAwardDefinitions(DefinitionStore &store, const QString &path
   if (!named.empty()) result.symbol = named;
   hooks.ProcessMessages();
   const QString shown = NativeName(path);
-  std::vector<std::string> lines;
-  try {
-    const ReadFile file = ReadWholeFile(path);
-    switch (file.state) {
-      case ReadFile::NotOpened:
-        result.message = shown + QStringLiteral(" が見つかりません");
-        break;
-      case ReadFile::ReadError:
-        result.message = shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown);
-        break;
-      case ReadFile::Short:
-        result.message = shown + QStringLiteral(" 読み込みエラー2(%1)").arg(shown);
-        break;
-      case ReadFile::Whole:
-        lines = SelectAwardLines(file.bytes, result.symbol);
-        break;
-    }
-  } catch (const std::bad_alloc &) {
-    result.message = shown + QStringLiteral(" 読み込みエラー1(%1)").arg(shown);
-  }
+  std::vector<std::string> lines = ReadDefinitionLines(
+      path, shown,
+      {QStringLiteral(" 読み込みエラー1(%1)").arg(shown), QStringLiteral(" 読み込みエラー2(%1)").arg(shown)},
+      [&result](const std::string &bytes) { return SelectAwardLines(bytes, result.symbol); }, result.message);
   if (!result.message.isEmpty()) {
     result.status = DefinitionLoadResult::Failed;
     return result;

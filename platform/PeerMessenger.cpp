@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -551,11 +552,7 @@ struct PeerHelperSession::Impl {
   // Lets `ms` pass with the program's events running but user input held back, as the waits
   // for the helper do; a call from an event handler meanwhile reaches nothing.
   void Pause(int ms) {
-    busy = true;
-    struct Release {
-      bool &flag;
-      ~Release() { flag = false; }
-    } release{busy};
+    const QScopedValueRollback<bool> holding(busy, true);
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
       QThread::msleep(static_cast<unsigned long>(ms));
       return;
@@ -580,11 +577,7 @@ struct PeerHelperSession::Impl {
       run.end = CallEnd::NotTaken;
       return run;
     }
-    busy = true;
-    struct Release {
-      bool &flag;
-      ~Release() { flag = false; }
-    } release{busy};
+    const QScopedValueRollback<bool> holding(busy, true);
     // A helper that ended since the last call (killed, or its wine gone) is seen to have
     // ended before it is given the line: it is started again, not taken for one that fell
     // silent and replaced. So is one whose Wine server has ended: it would take the line
@@ -796,8 +789,8 @@ PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver)
   if (!PlainWord(receiver.className)) return out;
   QElapsedTimer clock;
   for (;;) {
-    const HelperRun run = session_->d->Call(options_, ListLine(receiver.className), CallKind::Query,
-                                            kPeerHelperAnswerMs);
+    const HelperRun run =
+        session_->d->Call(options_, ListLine(receiver.className), CallKind::Query, kPeerHelperAnswerMs);
     if (run.end == CallEnd::Unreachable) return out;
     if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") {
       out.end = PeerSearchEnd::Failed;

@@ -318,14 +318,6 @@ LinesPerPage Together(LinesPerPage a, LinesPerPage b) {
   return LinesPerPage::NoSearchForm;
 }
 
-// The page's own forms and those of the frames it writes as srcdoc, as written.
-LinesPerPage LinesPerPageAsWritten(const QString &page, const HtmlForms &forms) {
-  LinesPerPage lines = OwnLinesPerPage(page, forms);
-  for (const HtmlFrame &frame : forms.frames)
-    if (frame.srcdoc) lines = Together(lines, LinesPerPageAsWritten(*frame.srcdoc, ReadHtmlForms(*frame.srcdoc)));
-  return lines;
-}
-
 }  // namespace
 
 void BeginJClusterSearch(JClusterState &state) { state.SearchPagePrepared = false; }
@@ -387,7 +379,14 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   return MarkThousandInLinesLists(w);
 }
 
-LinesPerPage JClusterLinesPerPage(const QString &page) { return LinesPerPageAsWritten(page, ReadHtmlForms(page)); }
+// The page's own forms and those of the frames it writes as srcdoc, as written.
+LinesPerPage JClusterLinesPerPage(const QString &page) {
+  const HtmlForms forms = ReadHtmlForms(page);
+  LinesPerPage lines = OwnLinesPerPage(page, forms);
+  for (const HtmlFrame &frame : forms.frames)
+    if (frame.srcdoc) lines = Together(lines, JClusterLinesPerPage(*frame.srcdoc));
+  return lines;
+}
 
 LinesPerPage JClusterSentLinesPerPage(const SentForm &sent) {
   HtmlForms forms;
@@ -476,8 +475,7 @@ JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClus
     if (!frame || !frame->html || frame->src != tags[i].src) {
       // A frame not read (the page may not read it, or its tag changed) shows what its
       // tag holds: a srcdoc's search form is sent as written, unfilled.
-      if (tags[i].srcdoc)
-        out.lines = Together(out.lines, LinesPerPageAsWritten(*tags[i].srcdoc, ReadHtmlForms(*tags[i].srcdoc)));
+      if (tags[i].srcdoc) out.lines = Together(out.lines, JClusterLinesPerPage(*tags[i].srcdoc));
       continue;
     }
     const JClusterPrefill inner = PrefillJClusterPage(*frame->html, frame->frames, conditions);
