@@ -85,6 +85,13 @@ class WineEnvironment : public ::testing::Environment {
 // The number of windows listed; -1 when the helper gave no list.
 int Listed(const std::optional<std::vector<PeerWindow>> &windows) { return windows ? int(windows->size()) : -1; }
 
+// A receiver known by its window class alone.
+PeerReceiver KnownByItsWindow(const char *className) {
+  PeerReceiver receiver;
+  receiver.className = className;
+  return receiver;
+}
+
 PeerMessengerOptions HelperOptions() {
   PeerMessengerOptions options;
   options.helperPath = kHelper;
@@ -108,7 +115,8 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   message.data = 1230;
   message.bytes = S("移動\t");
   EXPECT_EQ(Listed(messenger.FindWindows("KestovaNoSuchWindowClass")), 0);
-  EXPECT_EQ(messenger.SendCopyDataToClass("KestovaNoSuchWindowClass", message).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(messenger.SendCopyDataToClass(KnownByItsWindow("KestovaNoSuchWindowClass"), message).status,
+            PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToDralo(messenger, 0, S("移動\t"), "JCC0101\t").status, PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToHamlog(messenger, 0, Session().Path(QStringLiteral("prefix/drive_c/")), "x", 13).status,
             PeerSendStatus::NotRunning);
@@ -120,7 +128,7 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   for (const PeerMessengerOptions &options : {noHelper, noWine}) {
     const PeerMessenger m(options);
     EXPECT_EQ(Listed(m.FindWindows(kHamlogWindowClass)), 0);
-    EXPECT_EQ(m.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+    EXPECT_EQ(m.SendCopyDataToClass(KnownByItsWindow(kDraloWindowClass), message).status, PeerSendStatus::NotRunning);
   }
 
   // Without a Wine prefix no Windows program runs, and wine is not even started (it
@@ -128,7 +136,8 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   const QByteArray prefix = qgetenv("WINEPREFIX");
   const QString none = Session().Path(QStringLiteral("no-prefix"));
   qputenv("WINEPREFIX", QFile::encodeName(none));
-  EXPECT_EQ(messenger.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(messenger.SendCopyDataToClass(KnownByItsWindow(kDraloWindowClass), message).status,
+            PeerSendStatus::NotRunning);
   EXPECT_FALSE(QFileInfo::exists(none));
   qputenv("WINEPREFIX", prefix);
 }
