@@ -52,8 +52,8 @@ enum class PeerSendStatus {
   Timeout,     // the receiver did not handle the message in time (hung or busy)
   Failed,      // the message certainly did not reach the receiver (too long, refused by
                // the system, a helper that did not answer and could not be replaced, or,
-               // under Wine, a window that did not come while a program of the session that
-               // may make it was still in its start)
+               // under Wine, a window that did not come while the receiver's own program was
+               // still in its start)
   // The receiver may or may not have the message: it ended (crashed, was killed) while the
   // send waited for it, perhaps after it had acted on the text; or, on Linux, the helper
   // took the send but ended or fell silent before it said how the send went.
@@ -207,8 +207,9 @@ class PeerMessenger {
 // through a messenger's helper, for as long as the object lives: once no helper could be
 // started for one of them, the calls after it fail at once instead of each waiting out a
 // start allowance of its own, so that a transfer waits for one start at most; and once a
-// search for a window has waited its time out for a program in its start, the searches
-// after it take one look, so that a transfer waits that time once. Nothing on Windows.
+// search for a window has waited its time out for a receiver's program in its start, the
+// searches after it take one look, so that a transfer waits that time once. Nothing on
+// Windows.
 class PeerTransferScope {
  public:
   explicit PeerTransferScope(const PeerMessenger &messenger);

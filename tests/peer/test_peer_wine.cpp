@@ -784,11 +784,11 @@ TEST(PeerWine, EndedWineServerIsNoticedAtTheTakeLimit) {
 // the same moment, the helper lists the windows before the others have made theirs. Here
 // the two take a while over their start once they run (Turbo HAMLOG making its application
 // window first, as a Delphi program does), and the transfer is made as soon as they run.
-// A receiver whose window is not there while a program of the session is still in its start
-// (or, for Turbo HAMLOG, while its program runs) is looked for again: within the send's limit
-// each gets the text once; past it the transfer says that neither got it, Dralo without a
-// wait of its own, and the next transfer, once they are up, reaches both once. Never the
-// silence of a program that is not running.
+// A receiver whose window is not there while its own program (Hamlogw.exe in the set folder,
+// Dralo.exe) is still in its start is looked for again: within the send's limit each gets
+// the text once; past it the transfer says that neither got it, Dralo without a wait of its
+// own, and the next transfer, once they are up, reaches both once. Never the silence of a
+// program that is not running.
 TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
   SKIP_WITHOUT_WINE();
   PeerMessengerOptions options = HelperOptions();
