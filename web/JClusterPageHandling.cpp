@@ -48,6 +48,12 @@ QString ReplaceInMarkup(const QString &page, const QString &from, const QString 
     return Inside(forms.values, at, [](const HtmlSpan &value) { return value; }) ||
            Inside(forms.texts, at, [](const HtmlText &text) { return text.span; });
   };
+  // Where a text element's text begins, an empty one at the page's end included.
+  const auto textBeginsAt = [&forms](qsizetype at) {
+    const auto text = std::lower_bound(forms.texts.begin(), forms.texts.end(), at,
+                                       [](const HtmlText &t, qsizetype a) { return t.span.begin < a; });
+    return text != forms.texts.end() && text->span.begin == at;
+  };
   const auto valueEndsAt = [&page](qsizetype at) {
     if (at == page.size()) return true;
     const QChar c = page.at(at);
@@ -57,9 +63,9 @@ QString ReplaceInMarkup(const QString &page, const QString &from, const QString 
   qsizetype copied = 0;
   for (qsizetype at = page.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
        at = page.indexOf(from, at + 1, Qt::CaseInsensitive)) {
-    // Text may follow the match too: a "<head" of a script's start tag that names an
-    // attribute so, whose ">" ends the tag.
-    if (notMarkup(at) || notMarkup(at + from.size()) || (endsUnquoted && !valueEndsAt(at + from.size()))) continue;
+    // A text may begin where the match ends: a script's (or a text area's) start tag
+    // with an attribute named "<head", whose ">" ends the tag.
+    if (notMarkup(at) || textBeginsAt(at + from.size()) || (endsUnquoted && !valueEndsAt(at + from.size()))) continue;
     w += QStringView(page).mid(copied, at - copied);
     w += to;
     copied = at + from.size();

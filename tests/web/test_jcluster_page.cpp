@@ -565,6 +565,7 @@ TEST(JClusterPage, MarkupHeldForScriptsIsLeftAlone) {
       {"a script left open at the page's end", "<script>x = '<head>", "<script>x = '<head>"},
       // An attribute named "<head" whose ">" ends the script's start tag.
       {"a script's tag ending in \"<head>\"", "<script <head>'<p>';</script>", "<script <head>'<p>';</script>"},
+      {"a text area's tag ending in \"<head>\" at the page's end", "<textarea <head>", "<textarea <head>"},
       {"an event handler in quotes", "<body onload=\"f.srcdoc = '<head><input name=&quot;txt_QHT&quot;>'\">",
        "<body onload=\"f.srcdoc = '<head><input name=&quot;txt_QHT&quot;>'\">"},
       {"an event handler without quotes", "<body onload=f.srcdoc='<head>'>", "<body onload=f.srcdoc='<head>'>"},
