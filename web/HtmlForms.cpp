@@ -102,11 +102,12 @@ struct Attribute {
 };
 
 struct Tag {
-  QString name;  // in lower case
+  qsizetype begin = 0;  // its "<"
+  QString name;         // in lower case
   bool end = false;
   qsizetype nameEnd = 0;
   std::vector<Attribute> attributes;
-  std::vector<HtmlSpan> quotedValues;  // the insides of its quoted values, an open one to the page's end
+  std::vector<HtmlSpan> values;  // the insides of its values, an open quoted one to the page's end
 
   // A browser keeps the first attribute of a name and drops the others.
   const Attribute *Find(QLatin1String attribute) const {
@@ -127,6 +128,7 @@ struct Tag {
 qsizetype ReadTag(const QString &page, qsizetype at, Tag &tag) {
   const qsizetype n = page.size();
   qsizetype i = at + 1;
+  tag.begin = at;
   tag.end = page.at(i) == u'/';
   if (tag.end) ++i;
   const qsizetype name = i;
@@ -150,13 +152,14 @@ qsizetype ReadTag(const QString &page, qsizetype at, Tag &tag) {
       while (j < n && IsHtmlSpace(page.at(j))) ++j;
       if (j < n && (page.at(j) == u'"' || page.at(j) == u'\'')) {
         const qsizetype close = page.indexOf(page.at(j), j + 1);
-        tag.quotedValues.push_back({j + 1, close < 0 ? n : close});
+        tag.values.push_back({j + 1, close < 0 ? n : close});
         if (close < 0) return -1;
         a.value = DecodeReferences(QStringView(page).mid(j + 1, close - j - 1));
         i = close + 1;
       } else {
         const qsizetype value = j;
         while (j < n && !IsHtmlSpace(page.at(j)) && page.at(j) != u'>') ++j;
+        tag.values.push_back({value, j});
         a.value = DecodeReferences(QStringView(page).mid(value, j - value));
         i = j;
       }
@@ -167,13 +170,17 @@ qsizetype ReadTag(const QString &page, qsizetype at, Tag &tag) {
   return -1;
 }
 
+bool IsOneOf(const QString &tagName, std::initializer_list<const char *> names) {
+  return std::any_of(names.begin(), names.end(), [&tagName](const char *t) { return tagName == QLatin1String(t); });
+}
+
 // Elements whose content is text, never markup.
 bool HoldsText(const QString &tagName) {
-  static const char *const kTextElements[] = {"script", "style",   "textarea", "title",   "xmp",
-                                              "iframe", "noembed", "noframes", "noscript"};
-  return std::any_of(std::begin(kTextElements), std::end(kTextElements),
-                     [&tagName](const char *t) { return tagName == QLatin1String(t); });
+  return IsOneOf(tagName, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
 }
+
+// Of those, the ones whose text the browser shows as it stands (a plaintext too).
+bool ShowsText(const QString &tagName) { return IsOneOf(tagName, {"textarea", "title", "xmp", "plaintext"}); }
 
 // A text area's text as it is sent: references decoded, the line break just after its
 // start tag dropped.
@@ -213,6 +220,7 @@ class FormReader {
     }
     CloseSelect();
     ResolveOwners();
+    if (templates_ > 0) out_.templates.push_back({templateStart_, n});
     return std::move(out_);
   }
 
@@ -248,20 +256,21 @@ class FormReader {
     }
     Tag tag;
     const qsizetype after = ReadTag(page_, lt, tag);
-    out_.quotedValues.insert(out_.quotedValues.end(), tag.quotedValues.begin(), tag.quotedValues.end());
+    out_.values.insert(out_.values.end(), tag.values.begin(), tag.values.end());
     if (after < 0) return n;
     if (tag.end) {
       EndTag(tag);
       return after;
     }
     const bool inSelect = select_.has_value();
-    StartTag(tag);
+    StartTag(tag, after);
     // A select drops every tag but its own and a script's: the text after a dropped one
     // is read as any other (a text area ends the select first).
     if (inSelect && select_ && !tag.Is(QLatin1String("script"))) return after;
-    if (tag.Is(QLatin1String("plaintext"))) return n;
-    if (!HoldsText(tag.name)) return after;
-    const qsizetype textEnd = TextElementEnd(tag.name, after);
+    const bool plaintext = tag.Is(QLatin1String("plaintext"));
+    if (!plaintext && !HoldsText(tag.name)) return after;
+    const qsizetype textEnd = plaintext ? n : TextElementEnd(tag.name, after);
+    out_.texts.push_back({{after, textEnd}, ShowsText(tag.name)});
     if (textArea_ >= 0)
       out_.fields[static_cast<size_t>(textArea_)].value = TextAreaValue(QStringView(page_).mid(after, textEnd - after));
     textArea_ = -1;
@@ -304,7 +313,8 @@ class FormReader {
     if (optionOpen_ && templates_ == 0) optionText_ += QStringView(page_).mid(from, to - from);
   }
 
-  void StartTag(const Tag &tag) {
+  // The start tag `tag`, whose ">" comes just before `after`.
+  void StartTag(const Tag &tag, qsizetype after) {
     if (templates_ > 0) {  // a template's content is no part of the page
       if (tag.Is(QLatin1String("template"))) ++templates_;
       return;
@@ -324,7 +334,7 @@ class FormReader {
         return;
       }
       if (tag.Is(QLatin1String("template"))) {
-        ++templates_;
+        OpenTemplate(after);
         return;
       }
       if (tag.Is(QLatin1String("select"))) {  // ends the open one and makes none
@@ -348,7 +358,7 @@ class FormReader {
     }
     NoteId(tag, -1);
     if (tag.Is(QLatin1String("template"))) {
-      ++templates_;
+      OpenTemplate(after);
     } else if (tag.Is(QLatin1String("fieldset"))) {
       fieldsets_.push_back({tag.Has(QLatin1String("disabled"))});
     } else if (tag.Is(QLatin1String("select"))) {
@@ -370,7 +380,7 @@ class FormReader {
 
   void EndTag(const Tag &tag) {
     if (templates_ > 0) {
-      if (tag.Is(QLatin1String("template"))) --templates_;
+      if (tag.Is(QLatin1String("template")) && --templates_ == 0) out_.templates.push_back({templateStart_, tag.begin});
       return;
     }
     if (select_) {  // any other end tag is dropped inside a select
@@ -391,6 +401,11 @@ class FormReader {
     } else if (tag.Is(QLatin1String("legend"))) {
       if (!fieldsets_.empty()) fieldsets_.back().inFirstLegend = false;
     }
+  }
+
+  // A template's content begins at `contentStart`.
+  void OpenTemplate(qsizetype contentStart) {
+    if (templates_++ == 0) templateStart_ = contentStart;
   }
 
   // The first element of an id is the one a form attribute names.
@@ -492,9 +507,10 @@ class FormReader {
 
   const QString &page_;
   HtmlForms out_;
-  int formPointer_ = -1;  // the form open, if any
-  int templates_ = 0;     // how deep in templates
-  int textArea_ = -1;     // the field of a text area whose text is still to be read
+  int formPointer_ = -1;         // the form open, if any
+  int templates_ = 0;            // how deep in templates
+  qsizetype templateStart_ = 0;  // where the content of the outermost open template begins
+  int textArea_ = -1;            // the field of a text area whose text is still to be read
   std::vector<Fieldset> fieldsets_;
   std::vector<Control> controls_;
   QHash<QString, int> ids_;  // the first element of each id: its form, or -1 when it is none

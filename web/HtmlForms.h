@@ -20,9 +20,10 @@
 // Numeric character references and the common named ones are decoded in values and
 // texts, and the blanks of texts collapsed.
 // The reader keeps where each option's tag and `selected` marks lie in the page, where
-// each inline frame's tag does, and where the tags' quoted attribute values lie, so that
-// a caller can change which option is marked or what a frame shows without touching
-// anything else, and knows text inside a value from the attributes around it.
+// each inline frame's tag does, and where the tags' attribute values, the texts of the
+// text elements and the contents of the templates lie, so that a caller can change which
+// option is marked or what a frame shows without touching anything else, and knows the
+// page's markup from the text of a value or a script and from a template's.
 // Anything that is no page (garbage, a cut-off tag) reads as far as it makes sense.
 #pragma once
 
@@ -80,6 +81,15 @@ struct HtmlFrame {
   std::vector<HtmlSpan> srcdocAttributes;
 };
 
+// The text of an element whose content is text, never markup, however much of it looks
+// like markup.
+struct HtmlText {
+  HtmlSpan span;  // from its start tag's end to its end tag; one left open to the page's end
+  // The browser shows it as it stands: a text area, a title, an xmp, a plaintext. A
+  // script, a style sheet, a noscript and a frame's fallback are not shown.
+  bool shown = false;
+};
+
 struct HtmlForm {
   QString id;
   QStringList controlNames;  // the names of its inputs, selects, text areas and buttons
@@ -90,9 +100,14 @@ struct HtmlForms {
   std::vector<HtmlSelect> selects;  // every select of the page, in page order
   std::vector<HtmlField> fields;    // every input and text area of the page, in page order
   std::vector<HtmlFrame> frames;    // every inline frame of the page, in page order
-  // The inside of every quoted attribute value of a tag, in page order; one that the
-  // page's end leaves open runs to that end (its tag is dropped).
-  std::vector<HtmlSpan> quotedValues;
+  // The inside of every attribute value of a tag, quoted or not, in page order; a quoted
+  // one that the page's end leaves open runs to that end (its tag is dropped).
+  std::vector<HtmlSpan> values;
+  std::vector<HtmlText> texts;  // every text element's text, in page order
+  // The content of every template that lies in no other, in page order, from its start
+  // tag's end to its end tag; one left open to the page's end. The browser builds it
+  // apart from the page, for a script to copy into the page when it likes.
+  std::vector<HtmlSpan> templates;
 };
 
 HtmlForms ReadHtmlForms(const QString &page);

@@ -21,20 +21,38 @@ QString TrimControls(const QString &text) {
   return text.mid(begin, end - begin);
 }
 
-// Every `from` (letter case ignored) replaced by `to`, except where it is text inside an
-// attribute's quoted value (a title, a frame's address, markup kept in a data attribute):
-// that value is not ours to change, and the quotes `to` holds would end it early, the
-// rest of it becoming attributes and tags of their own. A `from` that ends in an
-// unquoted value counts only where that value ends too, at a blank or the tag's end:
-// `name=txt_QHTX` names another field.
-QString ReplaceOutsideQuotedValues(const QString &page, const QString &from, const QString &to, bool endsUnquoted) {
+// Whether `at` lies inside one of `spans` (in page order, none overlapping), each
+// read from its item by `span`.
+template <typename Item, typename Span>
+bool Inside(const std::vector<Item> &items, qsizetype at, Span span) {
+  const auto after = std::upper_bound(items.begin(), items.end(), at,
+                                      [&span](qsizetype a, const Item &item) { return a < span(item).begin; });
+  return after != items.begin() && at < span(*std::prev(after)).end;
+}
+
+// Every `from` (letter case ignored) replaced by `to` in the page's markup. Text inside
+// an attribute's value (a title, a frame's address, an event handler, a javascript:
+// address, markup kept in a data attribute) is that value's, and the text of a script,
+// a style sheet or another text element is that element's: neither is ours to change,
+// and the quotes `to` holds would end a value, or a string of the script, early; the
+// rest of a value would become attributes and tags of their own, and a script that no
+// longer parses runs not at all (a form it writes never shows). The page's own scripts
+// run in the page shown as the site wrote them. A `from` that ends in an unquoted value
+// counts only where that value ends too, at a blank or the tag's end: `name=txt_QHTX`
+// names another field.
+QString ReplaceInMarkup(const QString &page, const QString &from, const QString &to, bool endsUnquoted) {
   // Most pages lack most of what the pre-fill replaces: those are not read for their values.
   if (!page.contains(from, Qt::CaseInsensitive)) return page;
-  const std::vector<HtmlSpan> quoted = ReadHtmlForms(page).quotedValues;
-  const auto insideQuotedValue = [&quoted](qsizetype at) {
-    const auto after = std::upper_bound(quoted.begin(), quoted.end(), at,
-                                        [](qsizetype a, const HtmlSpan &span) { return a < span.begin; });
-    return after != quoted.begin() && at < std::prev(after)->end;
+  const HtmlForms forms = ReadHtmlForms(page);
+  const auto notMarkup = [&forms](qsizetype at) {
+    return Inside(forms.values, at, [](const HtmlSpan &value) { return value; }) ||
+           Inside(forms.texts, at, [](const HtmlText &text) { return text.span; });
+  };
+  // Where a text element's text begins, an empty one at the page's end included.
+  const auto textBeginsAt = [&forms](qsizetype at) {
+    const auto text = std::lower_bound(forms.texts.begin(), forms.texts.end(), at,
+                                       [](const HtmlText &t, qsizetype a) { return t.span.begin < a; });
+    return text != forms.texts.end() && text->span.begin == at;
   };
   const auto valueEndsAt = [&page](qsizetype at) {
     if (at == page.size()) return true;
@@ -45,7 +63,9 @@ QString ReplaceOutsideQuotedValues(const QString &page, const QString &from, con
   qsizetype copied = 0;
   for (qsizetype at = page.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
        at = page.indexOf(from, at + 1, Qt::CaseInsensitive)) {
-    if (insideQuotedValue(at) || (endsUnquoted && !valueEndsAt(at + from.size()))) continue;
+    // A text may begin where the match ends: a script's (or a text area's) start tag
+    // with an attribute named "<head", whose ">" ends the tag.
+    if (notMarkup(at) || textBeginsAt(at + from.size()) || (endsUnquoted && !valueEndsAt(at + from.size()))) continue;
     w += QStringView(page).mid(copied, at - copied);
     w += to;
     copied = at + from.size();
@@ -275,17 +295,27 @@ QString MarkThousandInLinesLists(const QString &page) {
 }
 
 // A page that holds the search form in its markup while the browser builds none of it:
-// a comment left open swallows the rest of the page, form and button included. A
-// frame's srcdoc is the markup of the frame's document, not of the page: the frame is
-// judged by itself.
+// a comment left open swallows the rest of the page, form and button included (the
+// browser closes it at the page's end, so the page read back holds a closed one), and so
+// would a text area left open. Markup the page holds for its scripts is no form lost:
+// one in a script's string, a style sheet, a noscript, an attribute's value or a
+// template may be written into the page later (and is then judged by what the browser
+// sends), and a frame's srcdoc is the frame's document, judged by itself.
 bool SearchFormLost(const QString &page, const HtmlForms &forms) {
+  std::vector<HtmlSpan> held;
+  for (const HtmlFrame &frame : forms.frames)
+    held.insert(held.end(), frame.srcdocAttributes.begin(), frame.srcdocAttributes.end());
+  held.insert(held.end(), forms.values.begin(), forms.values.end());
+  for (const HtmlText &text : forms.texts)
+    if (!text.shown) held.push_back(text.span);
+  held.insert(held.end(), forms.templates.begin(), forms.templates.end());
+  std::sort(held.begin(), held.end(), [](const HtmlSpan &a, const HtmlSpan &b) { return a.begin < b.begin; });
   QString own;
   qsizetype copied = 0;
-  for (const HtmlFrame &frame : forms.frames)
-    for (const HtmlSpan &srcdoc : frame.srcdocAttributes) {
-      own += QStringView(page).mid(copied, srcdoc.begin - copied);
-      copied = srcdoc.end;
-    }
+  for (const HtmlSpan &span : held) {
+    if (span.begin > copied) own += QStringView(page).mid(copied, span.begin - copied);
+    copied = std::max(copied, span.end);
+  }
   own += QStringView(page).mid(copied);
   if (std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
                   [&own](QLatin1String field) { return own.contains(field, Qt::CaseInsensitive); }))
@@ -367,7 +397,7 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   // The pattern is the user's text: as an attribute value it must stay one value.
   const QString p = TrimControls(pattern).toHtmlEscaped();
   const auto replace = [&w](const QString &from, const QString &to, bool endsUnquoted) {
-    w = ReplaceOutsideQuotedValues(w, from, to, endsUnquoted);
+    w = ReplaceInMarkup(w, from, to, endsUnquoted);
   };
   replace(QStringLiteral("<input name=\"txt_StartDate\" "),
           QStringLiteral("<input name=\"txt_StartDate\" value=\"") + s + QStringLiteral("\" "), false);
@@ -429,9 +459,9 @@ bool IsJClusterResultPage(const QString &page) {
 }
 
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress) {
-  return ReplaceOutsideQuotedValues(
-      page, QStringLiteral("<head>"),
-      QStringLiteral("<head><base href=\"") + searchAddress.toHtmlEscaped() + QStringLiteral("\">"), false);
+  return ReplaceInMarkup(page, QStringLiteral("<head>"),
+                         QStringLiteral("<head><base href=\"") + searchAddress.toHtmlEscaped() + QStringLiteral("\">"),
+                         false);
 }
 
 QStringList SplitPageLines(const QString &text) {

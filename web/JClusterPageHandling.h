@@ -106,9 +106,10 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
 // 1000 option of each list, and of every other list of sizes sent under the same name,
 // as its only option marked selected, whatever the order and texts of the options and
 // the spelling of their attributes; a list without an enabled 1000, a form where no list
-// is found and every other select stay as they are. A field's markup inside another
-// attribute's quoted value is that value's text and is not filled in, nor is a longer
-// unquoted name (txt_QHTX).
+// is found and every other select stay as they are. A field's markup inside an
+// attribute's value or in the text of a script (a string, a JSON block, a template of
+// its own), a style sheet or another text element is theirs and is not filled in: the
+// page's scripts run as the site wrote them. Nor is a longer unquoted name (txt_QHTX).
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
 // What the search forms send as their lines per page: the page has neither a search
@@ -116,7 +117,9 @@ bool IsJClusterResultPage(const QString &page);
 // 1000); or anything else in one of them (another count, a second value of the same
 // name that is not 1000, nothing because the list or its option is disabled or lies
 // outside the form, a search form in which no lines list is found at all, or one that
-// the markup holds and the browser does not build). A frame written as srcdoc counts
+// the markup holds and the browser does not build, as in a comment left open). Markup
+// held for the page's scripts (in a script, an attribute's value, a template) is no
+// form of the page until a script writes it in. A frame written as srcdoc counts
 // with the forms of its document; its markup is no part of the page's.
 enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
@@ -142,7 +145,8 @@ LinesPerPage JClusterSentLinesPerPage(const SentForm &form);
 // it sent 1000 lines per page is what the next result page is warned about by, whatever
 // the search page looked like when it was handled.
 void JClusterFormsSent(JClusterState &state, const std::vector<SentForm> &forms);
-// A base element for the site after every <head> but one inside an attribute's quoted value.
+// A base element for the site after every <head> of the page's markup: not one in an
+// attribute's value or in the text of a script or another text element.
 QString AddJClusterBaseElement(const QString &page, const QString &searchAddress);
 // Lines at CR LF, CR or LF; a line break at the very end makes no empty last line.
 QStringList SplitPageLines(const QString &text);

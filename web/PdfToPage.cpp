@@ -34,11 +34,25 @@ QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath) 
           htmlPath};
 }
 
+namespace {
+
+// The converter as the user knows it, whatever path it ran from.
+QString ConverterName() { return QString::fromLatin1(PdfToHtmlProgram) + QStringLiteral(" (poppler-utils)"); }
+
+}  // namespace
+
 PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program) {
   PdfToHtmlResult result;
   QProcess process;
   process.setProgram(program);
-  process.setArguments(PdfToHtmlArguments(pdfPath, htmlPath));
+  // It runs in the page's folder and is given the page's name alone: it titles the page
+  // with the name it was given, and the folder (the caller's own, perhaps) is no title.
+  // A name that begins like an option gets "./" in front.
+  const QFileInfo page(htmlPath);
+  process.setWorkingDirectory(page.absolutePath());
+  const QString name = page.fileName();
+  process.setArguments(PdfToHtmlArguments(QFileInfo(pdfPath).absoluteFilePath(),
+                                          name.startsWith(u'-') ? QStringLiteral("./") + name : name));
   process.setStandardInputFile(QProcess::nullDevice());
   // It counts its pages on its standard output.
   process.setStandardOutputFile(QProcess::nullDevice());
@@ -53,15 +67,20 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
     process.kill();
     process.waitForFinished(5000);
     result.errorOutput = ConverterErrorText(process.readAllStandardError());
-    result.ending = QStringLiteral("%1 秒以内に終わりませんでした。").arg(timeoutMs / 1000);
+    result.ending = ConverterName() + QStringLiteral(" が %1 秒以内に終わりませんでした。").arg(timeoutMs / 1000);
     return result;
   }
   result.exitCode = process.exitCode();
-  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo(htmlPath).isFile();
+  const bool exitedZero = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  result.ok = exitedZero && QFileInfo(htmlPath).isFile();
   if (result.ok) return result;
   result.errorOutput = ConverterErrorText(process.readAllStandardError());
-  result.ending = process.exitStatus() == QProcess::NormalExit ? QStringLiteral("終了コード %1").arg(process.exitCode())
-                                                               : QStringLiteral("異常終了しました。");
+  if (exitedZero)
+    result.ending = ConverterName() + QStringLiteral(" はページを作りませんでした。");
+  else if (process.exitStatus() == QProcess::NormalExit)
+    result.ending = QStringLiteral("終了コード %1").arg(process.exitCode());
+  else
+    result.ending = ConverterName() + QStringLiteral(" が異常終了しました。");
   return result;
 }
 

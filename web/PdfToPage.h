@@ -29,13 +29,17 @@ struct PdfToHtmlResult {
   bool ok = false;
   bool toolMissing = false;  // the program could not be started
   QString errorOutput;       // what it wrote to its error output, cut short (ConverterErrorText)
-  QString ending;            // how a run that failed ended: its exit code, a crash, a time-out, no start
+  // How a run that failed ended: its exit code, a crash, a time-out or no page (these
+  // three name the converter: nothing else of the box says what ran), no start.
+  QString ending;
   int exitCode = 0;
   // What a failed run says: the converter's own words, then how it ended.
   QString FailureText() const;
 };
 // Runs the converter (no shell) and waits at most timeoutMs; a run that is not done by
 // then is killed. ok only when it ended normally with exit code 0 and wrote the page.
+// Whatever it wrote of a page that failed stays where it wrote it: the caller gives it
+// a place of its own.
 PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs = PdfToHtmlTimeoutMs,
                              const QString &program = QString::fromLatin1(PdfToHtmlProgram));
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "ColourPage.h"
 #include "FileUtil.h"
@@ -32,10 +34,17 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(NotWrittenText(result.pdfPath));
     return result;
   }
+  // Beside the page, on the same disk; removed with all it holds when the conversion ends.
+  QTemporaryDir work(DataPath(QStringLiteral("KESTOVA_DATA/pdftohtml-XXXXXX")));
+  if (!work.isValid()) {
+    reports_.ShowError(NotWrittenText(DataPath(QStringLiteral("KESTOVA_DATA"))));
+    return result;
+  }
+  const QString converted = work.filePath(QFileInfo(result.pagePath).fileName());
   PdfToHtmlResult run;
   {
     WaitCursor wait(reports_);
-    run = RunPdfToHtml(result.pdfPath, result.pagePath);
+    run = RunPdfToHtml(result.pdfPath, converted, converterTimeLimitMs_);
   }
   if (run.toolMissing) {
     reports_.ShowError(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"));
@@ -47,12 +56,13 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(run.FailureText());
     return result;
   }
-  result.ok = FinishPage(request, result.pagePath);
+  result.ok = FinishPage(request, converted, result.pagePath);
   return result;
 }
 
-bool PdfToPageConversion::FinishPage(const PdfToPageRequest &request, const QString &pagePath) {
-  QFile page(pagePath);
+bool PdfToPageConversion::FinishPage(const PdfToPageRequest &request, const QString &converted,
+                                     const QString &pagePath) {
+  QFile page(converted);
   QByteArray bytes;
   if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
   page.close();

@@ -28,14 +28,21 @@ struct PdfToPageResult {
   QString pagePath;  // the converted page beside it
 };
 
-// It writes only its two files: no data of the program's.
+// It writes only its two files: no data of the program's. The page is written whole or
+// not at all: the converter writes into a folder of its own, which goes with whatever a
+// failed run left in it, and an earlier page of the same name stays until a new one is
+// made.
 class PdfToPageConversion {
  public:
-  explicit PdfToPageConversion(OperationReports &reports) : reports_(reports) {}
+  // converterTimeLimitMs: how long the converter may run before it is stopped.
+  explicit PdfToPageConversion(OperationReports &reports, int converterTimeLimitMs = PdfToHtmlTimeoutMs)
+      : reports_(reports), converterTimeLimitMs_(converterTimeLimitMs) {}
   PdfToPageResult Run(const PdfToPageRequest &request, const PdfToPageSteps &steps = {});
 
  private:
-  // The page the converter wrote, made ready to colour; false when it cannot be written.
-  bool FinishPage(const PdfToPageRequest &request, const QString &pagePath);
+  // The page the converter wrote, made ready to colour and written as pagePath; false
+  // when it cannot be written.
+  bool FinishPage(const PdfToPageRequest &request, const QString &converted, const QString &pagePath);
   OperationReports &reports_;
+  int converterTimeLimitMs_;
 };

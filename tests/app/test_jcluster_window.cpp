@@ -247,6 +247,64 @@ class JClusterWindowTest : public QObject {
     }
     QTest::mouseClick(C<QCheckBox>("CheckBox48"), Qt::LeftButton);
   }
+
+  // A search page whose own script writes the search form into an inline frame a second
+  // after load, its markup in a string in double quotes: the page shown runs that script
+  // as the site wrote it, the status bar says nothing of a lines list the page does not
+  // show, the form appears and the search is sent from it; the result page is warned
+  // about by the lines the browser sent.
+  void aFormThePageScriptWritesIsSent() {
+    const TestReport report{U("2024/05/04"), U("10:00"), U("JA2AAA"), U("7,025.5"), U("3101"),
+                            U("岡山市"),     U("CW"),    U("35km"),   U("QRV"),     U("移動")};
+    RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{report}));
+    C<QLineEdit>("Edit_JClusterURL")->setText(server_.Url(QStringLiteral("/search?written=double")));
+    C<QLineEdit>("Edit24")->setText(U("31*\"'`${x}"));
+    QStatusBar *status = C<QStatusBar>("StatusBar1");
+    QCheckBox *mode = C<QCheckBox>("CheckBox48");
+    if (!mode->isChecked())
+      QTest::mouseClick(mode, Qt::LeftButton);
+    else
+      QTest::mouseClick(C<QPushButton>("Button11"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains(U("検索開始ﾎﾞﾀﾝ")), kLoad);
+    QCOMPARE(status->currentMessage(), U(kSearchStatus));
+
+    EdgeBrowser *browser = Main()->Pages().jClusterPage->SearchBrowser();
+    QVERIFY(browser);
+    const QString readForm = QStringLiteral(
+        "(() => {"
+        " if (location.protocol === 'http:' || !window.formShown) return null;"
+        " const doc = document.getElementById('search').contentDocument;"
+        " const form = doc && doc.readyState === 'complete' && doc.forms[0];"
+        " return form ? form.elements.ddl_Lines.value : null;"
+        "})()");
+    QString lines;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                   lines = RunBrowserScript(*browser, readForm, kLoad);
+                   return lines != QLatin1String("null");
+                 },
+                 kLoad),
+             qPrintable(lines));
+    QCOMPARE(lines, QStringLiteral("\"100\""));
+    const qsizetype requestsBefore = server_.Requests().size();
+    QCOMPARE(RunBrowserScript(*browser,
+                              QStringLiteral("(() => { const form = document.getElementById('search')"
+                                             ".contentDocument.forms[0];"
+                                             " form.elements.txt_StartDate.value = '2024/05/02';"
+                                             " form.elements.txt_EndDate.value = '2024/05/30';"
+                                             " form.elements.btn_Search.click(); return true; })()"),
+                              kLoad),
+             QStringLiteral("true"));
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button1")->isEnabled(), kLoad);
+    QByteArray posted;
+    const QList<LocalHttpServer::Request> &requests = server_.Requests();
+    for (qsizetype i = requestsBefore; i < requests.size(); ++i)
+      if (requests[i].method == "POST" && requests[i].path == "/result") posted = requests[i].body;
+    QVERIFY2(posted.contains("txt_StartDate=2024%2F05%2F02&txt_EndDate=2024%2F05%2F30&ddl_Lines=100"),
+             posted.constData());
+    QCOMPARE(status->currentMessage(), U(kResultCutStatus));
+    QTest::mouseClick(mode, Qt::LeftButton);
+  }
 };
 
 int main(int argc, char **argv) {

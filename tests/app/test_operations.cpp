@@ -641,4 +641,94 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   EXPECT_FALSE(QFile::exists(DataPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
 }
 
+#ifdef Q_OS_UNIX
+// Converters that go wrong half-way, each put first on the PATH in turn, between runs of
+// the real one, over one conversion: a page is made whole or not at all. Before the
+// first page nothing is at the page's place; after it, the page stays as that run made
+// it. The data folder keeps the PDF and the page and nothing a converter left, and the
+// page names no folder of the conversion's. Each failure says what ended it, naming the
+// converter where its own words do not. In a program folder of plain letters and in one
+// named with 〜 and an emoji.
+TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+    GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+  const QByteArray path = qgetenv("PATH");
+  // The page's path is the converter's seventh argument; a page begun, never ended.
+  const std::string begin = "#!/bin/sh\nprintf '<html><head></head><body><p>JA1' > \"$7\"\n";
+  const struct {
+    const char *name;
+    std::string script;  // empty: the real converter
+    const char *error;   // the whole error box, as a pattern; nullptr: the page is made
+    int timeLimitMs = PdfToHtmlTimeoutMs;
+  } kSteps[] = {
+      {"fails half-way before any page", begin + "echo 'Syntax Error: broken stream' >&2\nexit 1\n",
+       "Syntax Error: broken stream\n\n終了コード 1"},
+      {"the real converter", "", nullptr},
+      {"fails half-way", begin + "exit 2\n", "終了コード 2"},
+      {"crashes half-way", begin + "kill -SEGV $$\n", "pdftohtml \\(poppler-utils\\) が異常終了しました。"},
+      {"ends well without a page", "#!/bin/sh\nexit 0\n", "pdftohtml \\(poppler-utils\\) はページを作りませんでした。"},
+      {"hangs half-way", begin + "exec sleep 600\n", "pdftohtml \\(poppler-utils\\) が 2 秒以内に終わりませんでした。",
+       2000},
+      {"the real converter again", "", nullptr},
+  };
+  // Each fake converter in a folder of its own.
+  std::vector<QString> fakes;
+  for (const auto &step : kSteps) {
+    fakes.emplace_back();
+    if (step.script.empty()) continue;
+    fakes.back() = dir_.filePath(QStringLiteral("fake%1").arg(fakes.size()));
+    ASSERT_TRUE(QDir().mkpath(fakes.back()));
+    QFile script(fakes.back() + QStringLiteral("/pdftohtml"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(step.script.data(), static_cast<qint64>(step.script.size()));
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  for (const QString &programFolder :
+       {dir_.filePath(QStringLiteral("program")), dir_.filePath(QStringLiteral("運用〜ログ\U0001F4FB"))}) {
+    SCOPED_TRACE(programFolder.toStdString());
+    SetProgramFolder(programFolder);
+    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
+    const QString page = DataPath("KESTOVA_DATA/list.html");
+    RecordingReports reports;
+    QByteArray made;  // the page the real converter made
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+      const auto &step = kSteps[i];
+      SCOPED_TRACE(step.name);
+      if (!fakes[i].isEmpty()) qputenv("PATH", QFile::encodeName(fakes[i]) + QDir::listSeparator().toLatin1() + path);
+      PdfToPageConversion conversion(reports, step.timeLimitMs);
+      const size_t errors = reports.errors.size();
+      const PdfToPageResult result = conversion.Run(Request("/list.pdf"));
+      qputenv("PATH", path);
+      EXPECT_EQ(reports.busy, 0);
+      EXPECT_EQ(result.ok, step.error == nullptr);
+      QStringList left =
+          QDir(DataPath("KESTOVA_DATA")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      left.sort();
+      const QStringList kept = made.isEmpty() && step.error
+                                   ? QStringList{QStringLiteral("list.pdf")}
+                                   : QStringList{QStringLiteral("list.html"), QStringLiteral("list.pdf")};
+      EXPECT_EQ(left, kept);
+      QFile file(page);
+      const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      if (step.error) {
+        ASSERT_EQ(reports.errors.size(), errors + 1);
+        const QString error = reports.errors.back();
+        const QRegularExpression said(QRegularExpression::anchoredPattern(QString::fromUtf8(step.error)));
+        EXPECT_TRUE(said.match(error).hasMatch()) << error.toStdString();
+        EXPECT_EQ(bytes, made);
+        continue;
+      }
+      EXPECT_EQ(reports.errors.size(), errors);
+      EXPECT_TRUE(bytes.contains("JA1ABC")) << bytes.toStdString();
+      EXPECT_FALSE(bytes.contains("pdftohtml-")) << bytes.toStdString();
+      if (!made.isEmpty()) {
+        EXPECT_EQ(bytes, made);
+      }
+      made = bytes;
+    }
+  }
+}
+#endif
+
 }  // namespace

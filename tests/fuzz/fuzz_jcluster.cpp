@@ -3,6 +3,7 @@
 // base element, kept lines), the script results (the page, its frames), the report of
 // the forms the browser sends, the reshaping of the text and the tally over the page's
 // lines into the QSO store and the tally lists.
+// The page shown builds what the page builds and runs the page's scripts as written.
 //
 // Input: the page (Shift-JIS, or UTF-8 as the browser hands it over: the last byte's
 // low bit), the frames script's result (JSON, UTF-8) and a console message that follows
@@ -69,6 +70,15 @@ QStringList ShapeOf(const HtmlForms &forms) {
                  QString::number(field.disabled);
   for (const HtmlFrame &frame : forms.frames) shape << QStringLiteral("frame ") + frame.src;
   return shape;
+}
+
+// The texts of a page's text elements (scripts, style sheets, text areas ...), in order:
+// what the page's scripts run and hold. The pre-fill and the base element edit the
+// page's markup only: a quote of theirs inside a script's string would stop the script.
+QStringList TextsOf(const QString &page, const HtmlForms &forms) {
+  QStringList texts;
+  for (const HtmlText &text : forms.texts) texts << page.mid(text.span.begin, text.span.end - text.span.begin);
+  return texts;
 }
 
 }  // namespace
@@ -140,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   conditions.end = QDate(2024, 12, 31);
   conditions.pattern = page.left(options.Range(0, 16));
   const JClusterPageAction action = HandleJClusterPage(page, state, conditions, frames);
-  FUZZ_CHECK(ShapeOf(ReadHtmlForms(action.pageToShow)) == ShapeOf(forms));
+  const HtmlForms shown = ReadHtmlForms(action.pageToShow);
+  FUZZ_CHECK(ShapeOf(shown) == ShapeOf(forms));
+  FUZZ_CHECK(TextsOf(action.pageToShow, shown) == TextsOf(page, forms));
 
   // The tally over the kept lines.
   QsoList store(nullptr);

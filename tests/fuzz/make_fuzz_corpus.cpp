@@ -155,6 +155,21 @@ void WriteCorpora() {
              R"("sent":[["txt_StartDate","2024/05/01"],["txt_QHT","31*\"><b>"],["ddl_Lines","1000"],)"
              R"(["ddl_Lines",""],["upload","a.txt"]]},{"names":[],"selects":[{}],"sent":[["x"]]}])",
              "\x01"}));
+  // A page whose scripts hold the search form's markup in strings of every quoting, in a
+  // JSON block and in event handlers, beside a form of its own; its first 16 characters,
+  // quotes of every kind, are the pattern.
+  Seed("fuzz_jcluster", "scripts",
+       Join({"'`\"${x}'`\"${x}<p>x</p><html><head><script>f.srcdoc = \"<html><head></head><form><input "
+             "name=\\\"txt_QHT\\\"><input "
+             "name=txt_QHT><select><option selected=\\\"selected\\\" value=\\\"25\\\">25</option></select>\";"
+             "g('<head><input name=\"txt_StartDate\" >'); h(`<head><input name=txt_QHT>`)</script>"
+             "<script type=\"application/json\">{\"f\": \"<head><input name=\\\"txt_EndDate\\\" >\"}</script>"
+             "<style>p::before{content:\"<head>\"}</style></head><body "
+             "onclick=\"w('<input name=&quot;txt_QHT&quot;>')\" onload=f('<head>')><textarea><input "
+             "name=\"txt_EndDate\" ></textarea>"
+             "<form><input name=\"txt_StartDate\" ><select name=l><option selected>25<option>1000</select></form>"
+             "<script>x = '<head>",
+             "", "", std::string("\x10\x00\x01", 3)}));
   Seed("fuzz_jcluster", "pattern",
        Join({"\"' --><head><iframe src=a name=txt_QHT_x><form><input name=txt_QHT><input name=\"txt_EndDate\" >"
              "<select name=n><option selected>25<option>1000</select></form>",

@@ -71,6 +71,61 @@ QString SrcdocSearchPage(const QString &form) {
       .arg(form.toHtmlEscaped());
 }
 
+namespace {
+
+// A JavaScript string literal in `quote` of `text`.
+QString JsString(QString text, QChar quote) {
+  text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+  text.replace(quote, QStringLiteral("\\") + quote);
+  text.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+  return quote + text + quote;
+}
+
+}  // namespace
+
+QString ScriptWrittenSearchPage(WrittenForm how, const QString &method) {
+  QString form = SearchPage(QStringLiteral("/result"), DefaultLineOptions(), QString(), QString(), QString(),
+                            QStringLiteral("target=\"_top\""));
+  form.replace(QStringLiteral("method=\"post\""), QStringLiteral("method=\"%1\"").arg(method));
+  QString markup;  // what holds the form in the page besides the script
+  QString expression;
+  switch (how) {
+    case WrittenForm::SingleQuoted:
+    case WrittenForm::EventHandler:
+      expression = JsString(form, u'\'');
+      break;
+    case WrittenForm::DoubleQuoted:
+      expression = JsString(form, u'"');
+      break;
+    case WrittenForm::TemplateLiteral:
+      expression = u'`' + form + u'`';
+      break;
+    case WrittenForm::JsonBlock:
+      markup = QStringLiteral("<script type=\"application/json\" id=\"form\">{\"html\": %1}</script>\n")
+                   .arg(JsString(form, u'"'));
+      expression = QStringLiteral("JSON.parse(document.getElementById('form').textContent).html");
+      break;
+    case WrittenForm::Base64:
+      expression = QStringLiteral("new TextDecoder().decode(Uint8Array.from(atob('%1'), c => c.charCodeAt(0)))")
+                       .arg(QString::fromLatin1(form.toUtf8().toBase64()));
+      break;
+  }
+  // The frame's load that follows the new srcdoc is the form's.
+  const QString write = QStringLiteral(
+                            "setTimeout(() => { const frame = document.getElementById('search');"
+                            " frame.addEventListener('load', () => { window.formShown = true; }, {once: true});"
+                            " frame.srcdoc = %1; }, 1000);")
+                            .arg(expression);
+  const bool handler = how == WrittenForm::EventHandler;
+  return QStringLiteral(
+             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster</title></head>\n<body%1>\n"
+             "<h1>J-Cluster 検索</h1>\n<iframe id=\"search\" width=\"600\" height=\"300\"></iframe>\n%2%3"
+             "</body></html>\n")
+      .arg(handler ? QStringLiteral(" onload=\"%1\"").arg(write.toHtmlEscaped()) : QString(), markup,
+           handler ? QString()
+                   : QStringLiteral("<script>window.addEventListener('load', () => { %1 });</script>\n").arg(write));
+}
+
 QString StationSelect(int count, int digits, StationText text) {
   // Each name ends in two kana: enough names for any count the tests ask for.
   const QString kana =

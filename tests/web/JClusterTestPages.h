@@ -50,6 +50,20 @@ QString FramedSearchPage(const QString &frameAddress);
 // A page of the site that writes the page `form` into an inline frame as its srcdoc.
 QString SrcdocSearchPage(const QString &form);
 
+// How a search page's own script holds the search form (SearchPage, sent to the top) that
+// it writes into an inline frame as its srcdoc a second after the page has loaded.
+enum class WrittenForm {
+  SingleQuoted,     // a string in single quotes
+  DoubleQuoted,     // a string in double quotes
+  TemplateLiteral,  // a template literal
+  EventHandler,     // a string in single quotes in the body's onload attribute
+  JsonBlock,        // a string of a JSON data block that the script reads
+  Base64,           // base64 text, decoded by the script
+};
+// That page: once the frame has loaded the form, the page's window.formShown is true.
+// `method` is the form's method ("post", "get").
+QString ScriptWrittenSearchPage(WrittenForm how, const QString &method = QStringLiteral("post"));
+
 // How a road station's option shows it.
 enum class StationText {
   Name,            // "道の駅 あい": no digits

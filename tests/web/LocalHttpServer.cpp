@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <map>
+
 LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server_(new QTcpServer(this)) {
   connect(server_, &QTcpServer::newConnection, this, &LocalHttpServer::OnConnection);
 }
@@ -84,7 +86,10 @@ void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
   // search page with other options in its lines-per-page list, other markup before and
   // after it, and markup before the form. With "&frame=src" the page shows the form in an
   // inline frame ("/searchform" with the same query), with "&frame=srcdoc" in an inline
-  // frame that holds it as its srcdoc; either sends the search to the top.
+  // frame that holds it as its srcdoc; either sends the search to the top. With
+  // "written=<how>" (and "&method=get") the page's script writes the form into an inline
+  // frame after load (ScriptWrittenSearchPage): "single", "double", "template", "handler",
+  // "json", "base64".
   const auto searchPage = [](const LocalHttpServer::Request &request, const QString &formAttributes) {
     LocalHttpServer::Response r;
     const QUrlQuery query(QUrl(QString::fromUtf8(request.target)).query());
@@ -98,7 +103,21 @@ void RouteJClusterSite(LocalHttpServer &server, const QString &resultPage) {
   };
   server.Route("/search", [searchPage](const LocalHttpServer::Request &request) {
     const QUrl url(QString::fromUtf8(request.target));
-    const QString frame = QUrlQuery(url.query()).queryItemValue(QStringLiteral("frame"));
+    const QUrlQuery query(url.query());
+    static const std::map<QString, WrittenForm> kWritten = {{QStringLiteral("single"), WrittenForm::SingleQuoted},
+                                                            {QStringLiteral("double"), WrittenForm::DoubleQuoted},
+                                                            {QStringLiteral("template"), WrittenForm::TemplateLiteral},
+                                                            {QStringLiteral("handler"), WrittenForm::EventHandler},
+                                                            {QStringLiteral("json"), WrittenForm::JsonBlock},
+                                                            {QStringLiteral("base64"), WrittenForm::Base64}};
+    if (const auto written = kWritten.find(query.queryItemValue(QStringLiteral("written")));
+        written != kWritten.end()) {
+      const QString method = query.queryItemValue(QStringLiteral("method"));
+      LocalHttpServer::Response r;
+      r.body = ScriptWrittenSearchPage(written->second, method.isEmpty() ? QStringLiteral("post") : method).toUtf8();
+      return r;
+    }
+    const QString frame = query.queryItemValue(QStringLiteral("frame"));
     if (frame == QLatin1String("srcdoc")) {
       LocalHttpServer::Response r = searchPage(request, QStringLiteral("target=\"_top\""));
       r.body = SrcdocSearchPage(QString::fromUtf8(r.body)).toUtf8();

@@ -216,4 +216,37 @@ TEST(HtmlForms, FramesInPageOrder) {
   EXPECT_EQ(text(srcdoc.frames[0].srcdocAttributes[1]), U(" SRCDOC='y'"));
 }
 
+// What holds no markup of the page's: each attribute value (quoted or not, one left
+// open to the page's end), each text element's text with whether the browser shows it
+// (one left open to the page's end), and each outermost template's content; a text
+// element inside a template is one still, a tag inside a text element is none.
+TEST(HtmlForms, WhatHoldsNoMarkup) {
+  const QString page =
+      U("<body class=\"a\" onload=go('<head>')><script>'<b title=\"x\">'</script><TEXTAREA>1</textarea >"
+        "<title>t</title><noscript><p id=n></noscript><style>p{}</style><template><i id=t></i>"
+        "<template><script>s</script></template></template><iframe>f</iframe><xmp>x</xmp><p title='open");
+  const HtmlForms forms = ReadHtmlForms(page);
+  const auto text = [&page](const HtmlSpan &span) { return page.mid(span.begin, span.end - span.begin).toStdString(); };
+  std::vector<std::string> values, texts, templates;
+  for (const HtmlSpan &value : forms.values) values.push_back(text(value));
+  for (const HtmlText &t : forms.texts) texts.push_back(text(t.span) + (t.shown ? "*" : ""));
+  for (const HtmlSpan &t : forms.templates) templates.push_back(text(t));
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "go('<head", "t", "open"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"'<b title=\"x\">'", "1*", "t*", "<p id=n>", "p{}", "s", "f", "x*"}));
+  EXPECT_EQ(templates, (std::vector<std::string>{"<i id=t></i><template><script>s</script></template>"}));
+
+  // A script and a template left open at the page's end run to that end.
+  const QString openScript = U("<p>x</p><script>a = '<form>");
+  const HtmlForms script = ReadHtmlForms(openScript);
+  ASSERT_EQ(script.texts.size(), 1u);
+  EXPECT_EQ(openScript.mid(script.texts[0].span.begin), U("a = '<form>"));
+  EXPECT_EQ(script.texts[0].span.end, openScript.size());
+  const QString openTemplate = U("<template><p><template></template><input name=x>");
+  const HtmlForms templ = ReadHtmlForms(openTemplate);
+  ASSERT_EQ(templ.templates.size(), 1u);
+  EXPECT_EQ(openTemplate.mid(templ.templates[0].begin), U("<p><template></template><input name=x>"));
+  EXPECT_EQ(templ.templates[0].end, openTemplate.size());
+  EXPECT_TRUE(templ.fields.empty());
+}
+
 }  // namespace

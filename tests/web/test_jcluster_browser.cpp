@@ -68,6 +68,8 @@ class JClusterBrowserTest : public QObject {
   void theLinesListIsTheOneOfPageSizes();
   void whatIsSentDecidesTheWarning_data();
   void whatIsSentDecidesTheWarning();
+  void aFormThePageScriptWritesIsLeftToIt_data();
+  void aFormThePageScriptWritesIsLeftToIt();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
@@ -524,6 +526,92 @@ void JClusterBrowserTest::whatIsSentDecidesTheWarning() {
            qPrintable(what));
   QCOMPARE(sent.searchStatus, searchWarned ? U(kSearchCutStatus) : U(kSearchStatus));
   QCOMPARE(sent.resultStatus, resultWarned ? U(kResultCutStatus) : U(kResultStatus));
+}
+
+void JClusterBrowserTest::aFormThePageScriptWritesIsLeftToIt_data() {
+  // The page's script writes the search form into a frame a second after load: the
+  // pre-fill reads the page before the form is there and must not touch the markup the
+  // script holds, however it holds it (the pattern below, written into a string of
+  // any quoting, would end it early, and so would the base element's quotes).
+  QTest::addColumn<QString>("written");  // ScriptWrittenSearchPage's layout, as the site's query names it
+  QTest::addColumn<QString>("method");
+  QTest::newRow("a string in single quotes") << U("single") << U("post");
+  QTest::newRow("a string in double quotes") << U("double") << U("post");
+  QTest::newRow("a template literal") << U("template") << U("post");
+  QTest::newRow("a string in an event handler, sent by GET") << U("handler") << U("get");
+  QTest::newRow("a JSON data block") << U("json") << U("get");
+  QTest::newRow("base64") << U("base64") << U("post");
+}
+
+void JClusterBrowserTest::aFormThePageScriptWritesIsLeftToIt() {
+  QFETCH(QString, written);
+  QFETCH(QString, method);
+  EdgeBrowser browser(QStringLiteral("KestovaJClusterWritten"), profileDir_.path());
+  browser.resize(800, 600);
+  browser.show();
+  JClusterState state;
+  JClusterSession session(&browser, &state);
+  session.SetSearchAddress(server_.Url(QStringLiteral("/search?written=%1&method=%2").arg(written, method)));
+  session.SetConditionsSource([] {
+    JClusterPageConditions c;
+    c.start = QDate(2024, 5, 1);
+    c.end = QDate(2024, 5, 31);
+    c.pattern = U("31*'`\"><b>${x}");
+    return c;
+  });
+  QSignalSpy handled(&session, &JClusterSession::PageHandled);
+  QSignalSpy statuses(&session, &JClusterSession::StatusText);
+  const qsizetype requestsBefore = server_.Requests().size();
+  session.OpenSearchPage();
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kLoad);
+  // The page holds no list when it is handled: nothing is said about one.
+  QCOMPARE(statuses.last().at(0).toString(), U(kSearchStatus));
+
+  // The shown page's own script writes the form as the site wrote it: no field filled,
+  // the site's 100 lines chosen.
+  const QString readForm = QStringLiteral(
+      "(() => {"
+      " if (location.protocol === 'http:' || !window.formShown) return null;"
+      " const doc = document.getElementById('search').contentDocument;"
+      " const form = doc && doc.readyState === 'complete' && doc.forms[0];"
+      " return form ? ['txt_StartDate', 'txt_EndDate', 'txt_QHT', 'ddl_Lines'].map(n => form.elements[n].value) : null;"
+      "})()");
+  QString shown;
+  const bool appeared = QTest::qWaitFor(
+      [&] {
+        shown = Script(browser, readForm);
+        return shown.startsWith(u'[');
+      },
+      kLoad);
+  QVERIFY2(appeared, qPrintable(U("the form did not appear: ") + shown));
+  QCOMPARE(ScriptArray(shown), (QVariantList{QString(), QString(), QString(), U("100")}));
+
+  // The user fills it in and sends it: the site gets what was typed, by the form's
+  // method, and the result page is warned about the 100 lines the browser sent.
+  QCOMPARE(
+      Script(browser, QStringLiteral("(() => { const form = document.getElementById('search').contentDocument.forms[0];"
+                                     " form.elements.txt_StartDate.value = '2024/05/02';"
+                                     " form.elements.txt_EndDate.value = '2024/05/30';"
+                                     " form.elements.txt_QHT.value = '20*';"
+                                     " form.elements.btn_Search.click(); return true; })()")),
+      QStringLiteral("true"));
+  QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kLoad);
+  QCOMPARE(handled.at(1).at(0).toBool(), true);
+  QCOMPARE(statuses.last().at(0).toString(), U(kResultCutStatus));
+  const LocalHttpServer::Request *search = nullptr;
+  const QList<LocalHttpServer::Request> &requests = server_.Requests();
+  for (qsizetype i = requestsBefore; i < requests.size(); ++i)
+    if (requests[i].path == "/result") search = &requests[i];
+  QVERIFY(search);
+  QCOMPARE(QString::fromLatin1(search->method), method.toUpper());
+  const QByteArray encoded = method == QLatin1String("get")
+                                 ? QUrl(QString::fromLatin1(search->target)).query(QUrl::FullyEncoded).toLatin1()
+                                 : search->body;
+  const QUrlQuery fields(QString::fromUtf8(QByteArray(encoded).replace('+', ' ')));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_StartDate"), QUrl::FullyDecoded), U("2024/05/02"));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_EndDate"), QUrl::FullyDecoded), U("2024/05/30"));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("txt_QHT"), QUrl::FullyDecoded), U("20*"));
+  QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("100"));
 }
 
 void JClusterBrowserTest::largePageFromAString() {

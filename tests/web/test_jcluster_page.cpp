@@ -531,6 +531,103 @@ TEST(JClusterPage, BaseElementAfterEveryHeadTag) {
     EXPECT_EQ(AddJClusterBaseElement(U(c.page), U("https://jc.example/s")).toStdString(), c.want) << c.page;
 }
 
+// The pre-fill and the base element edit the page's markup only. What a script, a style
+// sheet or another text element holds, and what an attribute's value holds (an event
+// handler, a javascript: address), is theirs: a replacement there would put quotes
+// into a string of the script, which then does not run at all. A template's content is
+// markup, and so is a comment's (as before).
+TEST(JClusterPage, MarkupHeldForScriptsIsLeftAlone) {
+  const struct {
+    const char *name, *page, *want;
+    bool cut = false;  // the search page is said to be unable to send 1000
+  } kCases[] = {
+      {"a string in double quotes",
+       "<script>f.srcdoc = \"<html><head></head><input name=\\\"txt_QHT\\\"><input name=txt_QHT>\";</script>",
+       "<script>f.srcdoc = \"<html><head></head><input name=\\\"txt_QHT\\\"><input name=txt_QHT>\";</script>"},
+      {"a string in single quotes", "<script>f.srcdoc = '<head><input name=\"txt_StartDate\" >';</script>",
+       "<script>f.srcdoc = '<head><input name=\"txt_StartDate\" >';</script>"},
+      {"a template literal", "<SCRIPT>w(`<head>\n<input name=\"txt_QHT\"\n<input name=txt_QHT>`)</script >",
+       "<SCRIPT>w(`<head>\n<input name=\"txt_QHT\"\n<input name=txt_QHT>`)</script >"},
+      {"a JSON block",
+       "<script type=\"application/json\">{\"form\": \"<head><input name=\\\"txt_EndDate\\\" >\"}</script>",
+       "<script type=\"application/json\">{\"form\": \"<head><input name=\\\"txt_EndDate\\\" >\"}</script>"},
+      {"a template block of a script",
+       "<script type=\"text/template\"><form><input name=\"txt_StartDate\" size=10></form></script>",
+       "<script type=\"text/template\"><form><input name=\"txt_StartDate\" size=10></form></script>"},
+      {"a style sheet", "<style>p::before { content: \"<head>\" }</style>",
+       "<style>p::before { content: \"<head>\" }</style>"},
+      {"a noscript", "<noscript><form><input name=\"txt_StartDate\" ></form></noscript>",
+       "<noscript><form><input name=\"txt_StartDate\" ></form></noscript>"},
+      {"a title", "<title><head></title>", "<title><head></title>"},
+      // A text area shows the markup it holds as text: the form it swallowed is lost.
+      {"a text area", "<textarea><input name=\"txt_StartDate\" ></textarea>",
+       "<textarea><input name=\"txt_StartDate\" ></textarea>", true},
+      {"a script left open at the page's end", "<script>x = '<head>", "<script>x = '<head>"},
+      // An attribute named "<head" whose ">" ends the script's start tag.
+      {"a script's tag ending in \"<head>\"", "<script <head>'<p>';</script>", "<script <head>'<p>';</script>"},
+      {"a text area's tag ending in \"<head>\" at the page's end", "<textarea <head>", "<textarea <head>"},
+      {"an event handler in quotes", "<body onload=\"f.srcdoc = '<head><input name=&quot;txt_QHT&quot;>'\">",
+       "<body onload=\"f.srcdoc = '<head><input name=&quot;txt_QHT&quot;>'\">"},
+      {"an event handler without quotes", "<body onload=f.srcdoc='<head>'>", "<body onload=f.srcdoc='<head>'>"},
+      {"a javascript: address", "<a href='javascript:show(\"<head>\")'>x</a>",
+       "<a href='javascript:show(\"<head>\")'>x</a>"},
+      // Markup around them is rewritten as before.
+      {"a script beside the page's head and form",
+       "<head></head><script>'<head><input name=\"txt_StartDate\" '</script><input name=\"txt_StartDate\" size=10>",
+       "<head><base href=\"https://jc.example/s\"></head><script>'<head><input name=\"txt_StartDate\" '</script>"
+       "<input name=\"txt_StartDate\" value=\"2024/05/01\" size=10>"},
+      {"a template", "<template><input name=\"txt_StartDate\" size=10></template>",
+       "<template><input name=\"txt_StartDate\" value=\"2024/05/01\" size=10></template>"},
+      {"a comment", "<!-- <head> --><p>x</p>", "<!-- <head><base href=\"https://jc.example/s\"> --><p>x</p>"},
+  };
+  const JClusterPageConditions conditions{kStart, kEnd, U("31*'`\"${x}"), U("https://jc.example/s")};
+  for (const auto &c : kCases) {
+    JClusterState state;
+    const JClusterPageAction action = HandleJClusterPage(U(c.page), state, conditions);
+    EXPECT_EQ(action.pageToShow.toStdString(), c.want) << c.name;
+    EXPECT_EQ(action.status.toStdString(), c.cut ? kSearchCutStatus : kSearchStatus) << c.name;
+  }
+
+  // Pages whose script writes the search form into a frame: only the base element
+  // after the page's own head is new.
+  for (const WrittenForm how : {WrittenForm::SingleQuoted, WrittenForm::DoubleQuoted, WrittenForm::TemplateLiteral,
+                                WrittenForm::EventHandler, WrittenForm::JsonBlock, WrittenForm::Base64}) {
+    const QString page = ScriptWrittenSearchPage(how);
+    QString want = page;
+    want.insert(page.indexOf(U("<head>")) + 6, U("<base href=\"https://jc.example/s\">"));
+    JClusterState state;
+    const JClusterPageAction action = HandleJClusterPage(page, state, conditions);
+    EXPECT_EQ(action.pageToShow.toStdString(), want.toStdString()) << static_cast<int>(how);
+    EXPECT_EQ(action.status.toStdString(), kSearchStatus) << static_cast<int>(how);
+  }
+}
+
+// Whether a page without a search form the browser builds is said to be unable to send
+// 1000: only when it holds the form where the browser reads markup and builds none (a
+// comment swallowed it), never for markup held for a script to write later.
+TEST(JClusterPage, AFormLostIsOneTheBrowserDoesNotBuild) {
+  const char *const kForm =
+      "<form action=\"/result\"><input name=\"txt_StartDate\" ><select name=\"ddl_Lines\">"
+      "<option selected>25<option>1000</select></form>";
+  const struct {
+    const char *before, *after;
+    LinesPerPage want;
+  } kCases[] = {
+      {"<!-- ", "", LinesPerPage::NotThousand},      // left open: the page's end closes it
+      {"<!-- ", " -->", LinesPerPage::NotThousand},  // as the browser hands the page back
+      {"<textarea>", "</textarea>", LinesPerPage::NotThousand},
+      {"<script>const form = '", "';</script>", LinesPerPage::NoSearchForm},
+      {"<noscript>", "</noscript>", LinesPerPage::NoSearchForm},
+      {"<template>", "</template>", LinesPerPage::NoSearchForm},
+      {"<template><template>", "</template></template>", LinesPerPage::NoSearchForm},
+      {"<div data-form='", "'></div>", LinesPerPage::NoSearchForm},
+  };
+  for (const auto &c : kCases) {
+    const QString page = U("<p>x</p>") + U(c.before) + U(kForm) + U(c.after);
+    EXPECT_EQ(JClusterLinesPerPage(page), c.want) << page.toStdString();
+  }
+}
+
 TEST(JClusterPage, ALinesListThatCannotShowAllIsReported) {
   JClusterState state;
   const JClusterPageConditions conditions{kStart, kEnd, U("31*"), U("https://jc.example/search")};
