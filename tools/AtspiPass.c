@@ -716,9 +716,9 @@ int main(int argc, char **argv) {
       w.checked = 1;
     else if (g_str_has_prefix(step, "unchecked:"))
       w.checked = 0;
-    w.find = toggle    ? FIND_TOGGLE
-             : chosen  ? FIND_TAB_BAR
-             : choose  ? FIND_TAB
+    w.find = toggle                 ? FIND_TOGGLE
+             : chosen               ? FIND_TAB_BAR
+             : choose               ? FIND_TAB
              : heading || noheading ? FIND_HEADING
                                     : FIND_BUTTON;
     if (press || click || toggle || chosen || choose || heading || noheading || w.checked >= 0 ||
@@ -737,10 +737,7 @@ int main(int argc, char **argv) {
       g_ptr_array_set_size(w.tables, 0);
       w.documents = 0;
       walk(app, &w, 0, FALSE);
-      if (noheading ? w.documents > 0
-                    : w.button_text ? w.button != NULL
-                                    : (glong)w.tables->len >= want_tables)
-        break;
+      if (noheading ? w.documents > 0 : w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
       if (expired()) {
         if (noheading)
           fprintf(stderr, "atspi_pass: no browser shows a page\n");

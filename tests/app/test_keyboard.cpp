@@ -36,8 +36,8 @@ namespace {
 int AnswerYes(const QString &, MsgDlgType, MsgDlgButtons) { return mrYes; }
 
 // The lists of the program, each of which must hold rows for the walk to mean anything.
-const char *const kLists[] = {"ListView3",     "ListView1",        "ListView2", "ListView4", "ListView_MCSV",
-                              "ListView_MCSV_RS", "ListView7", "ListView8"};
+const char *const kLists[] = {"ListView3",     "ListView1",        "ListView2", "ListView4",
+                              "ListView_MCSV", "ListView_MCSV_RS", "ListView7", "ListView8"};
 
 QTabWidget *Pages() { return C<QTabWidget>("PageControl1"); }
 QTabWidget *SettingsPages() { return C<QTabWidget>("PageControl2"); }
@@ -59,9 +59,9 @@ void Tab(bool backwards = false) {
 QString NameOf(const QWidget *w) {
   if (!w) return QStringLiteral("(no focus)");
   QAccessibleInterface *a = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(w));
-  return QStringLiteral("%1 \"%2\"").arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                                   : w->objectName(),
-                                         a ? a->text(QAccessible::Name) : QString());
+  return QStringLiteral("%1 \"%2\"")
+      .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+           a ? a->text(QAccessible::Name) : QString());
 }
 QString Names(const QList<QWidget *> &ws) {
   QStringList names;
@@ -107,7 +107,8 @@ QList<QWidget *> Round(QWidget *from, bool backwards, int limit, QString &fault)
     if (stops.isEmpty() || stops.last() != now) stops << now;
     if (now == from) return stops;
   }
-  fault = QStringLiteral("after %1 presses the focus stays among %2").arg(limit).arg(Names(stops.mid(stops.size() - 5)));
+  fault =
+      QStringLiteral("after %1 presses the focus stays among %2").arg(limit).arg(Names(stops.mid(stops.size() - 5)));
   return stops;
 }
 
@@ -196,8 +197,7 @@ void KeyboardTest::initTestCase() {
   Sheet()->hide();
   Main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
-  for (const char *list : kLists)
-    QVERIFY2(C<QTableView>(list)->model()->rowCount() > 0, list);
+  for (const char *list : kLists) QVERIFY2(C<QTableView>(list)->model()->rowCount() > 0, list);
 }
 
 void KeyboardTest::cleanupTestCase() {
@@ -208,13 +208,14 @@ void KeyboardTest::cleanupTestCase() {
 void KeyboardTest::tabGoesOnceRoundEveryPage_data() {
   QTest::addColumn<QString>("page");
   QTest::addColumn<QString>("inner");  // the settings page inside " 設定 "
-  QTest::newRow("運用地別集計") << "運用地別集計" << "";
-  QTest::newRow("運用地別日計") << "運用地別日計" << "";
-  QTest::newRow("交信ﾃﾞｰﾀｰ") << "交信ﾃﾞｰﾀｰ" << "";
-  for (const char *inner : {"抽出条件", "その他", "ﾌｧｲﾙ設定", "MCSV原本", "DBﾓﾆﾀｰ"})
-    QTest::newRow(qPrintable(QStringLiteral("設定 > ") + QString::fromUtf8(inner)))
-        << "設定" << QString::fromUtf8(inner);
-  QTest::newRow("色分けﾌﾞﾗｳｽﾞ") << "色分けﾌﾞﾗｳｽﾞ" << "";
+  const std::pair<const char *, const char *> pages[] = {
+      {"運用地別集計", ""}, {"運用地別日計", ""}, {"交信ﾃﾞｰﾀｰ", ""},  {"設定", "抽出条件"}, {"設定", "その他"},
+      {"設定", "ﾌｧｲﾙ設定"}, {"設定", "MCSV原本"}, {"設定", "DBﾓﾆﾀｰ"}, {"色分けﾌﾞﾗｳｽﾞ", ""}};
+  for (const auto &[page, inner] : pages) {
+    const QString name = *inner ? QStringLiteral("%1 > %2").arg(QString::fromUtf8(page), QString::fromUtf8(inner))
+                                : QString::fromUtf8(page);
+    QTest::newRow(qPrintable(name)) << QString::fromUtf8(page) << QString::fromUtf8(inner);
+  }
 }
 
 void KeyboardTest::tabGoesOnceRoundEveryPage() {
@@ -240,7 +241,8 @@ void KeyboardTest::tabGoesOnceRoundEveryPage() {
     if (!controls.contains(w)) faults << QStringLiteral("a stop at %1, which is no control shown").arg(NameOf(w));
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
     if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-      faults << QStringLiteral("a stop without a name: %1 (%2)").arg(NameOf(w), QString::fromLatin1(w->metaObject()->className()));
+      faults << QStringLiteral("a stop without a name: %1 (%2)")
+                    .arg(NameOf(w), QString::fromLatin1(w->metaObject()->className()));
   }
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + "\nstops: " + Names(forth)));
 

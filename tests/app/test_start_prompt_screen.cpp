@@ -147,10 +147,10 @@ void StartPromptScreenTest::promptShowsItsWholeText() {
   const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble() *
                       qEnvironmentVariable("QT_FONT_DPI", "96").toDouble() / 96.0;
   QCOMPARE(shown.scale, scale);
-  const QString geometry = QStringLiteral("box %1 in %2, label %3 (%4 high for its width)")
-                               .arg(QDebug::toString(shown.outer), QDebug::toString(shown.area),
-                                    QDebug::toString(shown.labelGeometry))
-                               .arg(shown.labelHeightForWidth);
+  const QString geometry =
+      QStringLiteral("box %1 in %2, label %3 (%4 high for its width)")
+          .arg(QDebug::toString(shown.outer), QDebug::toString(shown.area), QDebug::toString(shown.labelGeometry))
+          .arg(shown.labelHeightForWidth);
   QVERIFY2(shown.settled, qPrintable("the box did not settle inside the screen: " + geometry));
   QCOMPARE(shown.text, HamlogCopyPromptText());
   QVERIFY2(shown.labelGeometry.height() >= shown.labelHeightForWidth, qPrintable(geometry));
