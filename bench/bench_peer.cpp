@@ -8,12 +8,16 @@
 // has carried the transfer; and one whose kept helper had been killed, with the helper the
 // transfer starts in its place stopped before it says it is ready, or ending at once (its
 // wine exits), on an idle machine and with a busy loop on every core: the time, and how
-// many transfers reached both programs. Last, the Wine server killed while Turbo HAMLOG
-// handles a text: the time until the helper is given up. A fresh Wine prefix under an
-// Xvfb display of its own is set up first. Then, on an idle machine and on a loaded one,
-// Turbo HAMLOG and Dralo started again after their Wine server was killed, and a transfer
-// made as soon as they run (their windows not made yet): its time, and how many reached
-// both programs. Prints only; it never fails a build, and says so when Wine cannot run here.
+// many transfers reached both programs. Then Turbo HAMLOG closed and Dralo running beside a
+// program less than a minute old that is neither of theirs (one without a window in another
+// folder or in the Turbo HAMLOG folder, or Dralo started from the Turbo HAMLOG folder): the
+// time of a transfer, which waits for no window, and what the status bar says. Then the
+// Wine server killed while Turbo HAMLOG handles a text: the time until the helper is given
+// up. Last, on an idle machine and on a loaded one, Turbo HAMLOG and Dralo started again
+// after their Wine server was killed, and a transfer made as soon as they run (their windows
+// not made yet): its time, and how many reached both programs. A fresh Wine prefix under an
+// Xvfb display of its own is set up first. Prints only; it never fails a build, and says so
+// when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -237,6 +241,55 @@ int main(int argc, char **argv) {
     if (peers)
       std::printf("  %-52s %d to Turbo HAMLOG, %d to Dralo\n", "messages received", int(hamlog->Messages().size()),
                   int(dralo->Messages().size()));
+  }
+
+  // Turbo HAMLOG closed, Dralo running, and a young program of no receiver in the session:
+  // nothing may wait for Turbo HAMLOG's window, which that program never makes.
+  std::printf("\nTurbo HAMLOG closed, Dralo running, a program less than a minute old that is no receiver\n");
+  {
+    const QString hamlogFolder = dir.filePath(QStringLiteral("HAMLOG_CLOSED"));
+    const QString elsewhere = dir.filePath(QStringLiteral("ToolsYoung"));
+    QDir().mkpath(hamlogFolder);
+    const struct {
+      const char *what;
+      const QString *idleFolder;  // nullptr: none
+      const char *idleExe;
+      const QString *draloFolder;
+    } cases[] = {
+        {"a windowless program of another folder", &elsewhere, "Tool.exe", &elsewhere},
+        {"a windowless program of the Turbo HAMLOG folder", &hamlogFolder, "Thwinst.exe", &elsewhere},
+        {"Dralo started from the Turbo HAMLOG folder", nullptr, nullptr, &hamlogFolder},
+    };
+    targets.hamlogFolder = hamlogFolder + u'/';
+    auto session = std::make_shared<PeerHelperSession>();
+    session->Start(options);
+    if (!WaitUntil([&] { return session->HelperReady(); })) {
+      std::printf("  the helper did not start\n");
+      return 0;
+    }
+    for (const auto &c : cases) {
+      std::unique_ptr<TestPeer> idle;
+      if (c.idleFolder)
+        idle = std::make_unique<TestPeer>(QStringLiteral("KestovaIdle"), *c.idleFolder, QString::fromLatin1(c.idleExe),
+                                          QStringList{QStringLiteral("--windowless")}, TestPeer::Wait::Started);
+      TestPeer dralo(QStringLiteral("DraloOperateClass"), *c.draloFolder, QStringLiteral("Dralo.exe"));
+      if ((idle && !idle->Started()) || !dralo.Ready()) {
+        std::printf("  the test peers did not start\n");
+        return 0;
+      }
+      Figures young;
+      int reached = 0;
+      QString status;
+      for (int i = 0; i < sends; ++i) {
+        SheetTransferOutcome out;
+        young.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
+        if (out.dralo == PeerSendStatus::Sent && out.hamlog == PeerSendStatus::NotRunning) ++reached;
+        if (!out.statusText.isEmpty()) status = out.statusText;
+      }
+      young.Print(c.what);
+      std::printf("  %-52s %d of %d, status bar %s\n", "  Dralo reached, Turbo HAMLOG silent", reached, young.n,
+                  status.isEmpty() ? "unchanged" : qPrintable(status));
+    }
   }
 
   // Last, since it ends the Wine server of the prefix and the programs on it: a Turbo

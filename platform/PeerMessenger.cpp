@@ -86,7 +86,7 @@ struct HelperAnswer {
 // loaded machine.
 constexpr int kAnswerMarginMs = 3000;
 
-// How often a receiver's window that a program in its start may still make is looked for.
+// How often a receiver's window that its program, in its start, may still make is looked for.
 constexpr int kLookAgainMs = 100;
 
 // The Wine prefix wine uses in this environment; empty when there is none to name.
@@ -247,8 +247,8 @@ struct PeerHelperSession::Impl {
   // In the open transfer, a call found that no helper can be started: the calls after it
   // fail at once.
   bool cannotStart = false;
-  // In the open transfer, a search waited its time out for a program in its start: the
-  // searches after it take one look.
+  // In the open transfer, a search waited its time out for a receiver's program in its start:
+  // the searches after it take one look.
   bool startWaitedOut = false;
 
   bool Running() const { return process && process->state() != QProcess::NotRunning; }
@@ -533,10 +533,10 @@ struct PeerHelperSession::Impl {
     return ready;
   }
 
-  // After a look that found no receiver's window while a program of the session may still
-  // make it: whether to look again, once a pause has passed, `clock` running since the first
-  // such look (started here). Not once `limitMs` has passed since, nor in a transfer whose
-  // earlier search waited its time out.
+  // After a look that found no receiver's window while the receiver's program, in its start,
+  // may still make it: whether to look again, once a pause has passed, `clock` running since
+  // the first such look (started here). Not once `limitMs` has passed since, nor in a
+  // transfer whose earlier search waited its time out.
   bool LookAgain(QElapsedTimer &clock, int limitMs) {
     if (transfers > 0 && startWaitedOut) return false;
     if (!clock.isValid()) clock.start();
@@ -743,22 +743,20 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
   return windows;
 }
 
-// Whether a program of the session, as the helper listed them beside a window list or a
-// send that found no window, may still make the receiver's window: one that began less than
-// kPeerProgramStartMs ago and has no top-level window yet (it is in its start), or the
-// receiver's own program (it has other windows first, as a Delphi program has its
-// application window).
-bool ProgramMayMakeWindow(const QList<QByteArray> &lines, const PeerReceiver &receiver) {
+// Whether the receiver's own program is among the programs of the session, as the helper
+// listed them beside a window list or a send that found no window, and still in its start
+// (it began less than kPeerProgramStartMs ago): it may yet make the window. Another program
+// young or without a window is none of the receiver's business.
+bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver &receiver) {
+  if (!receiver.isProgram) return false;
   for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
-    if (f.size() != 5 || f[0] != "program") continue;
+    if (f.size() != 4 || f[0] != "program") continue;
     bool ok = false;
     const qint64 ageMs = f[1].toLongLong(&ok);
     if (!ok || ageMs >= kPeerProgramStartMs) continue;
-    if (f[2] == "0") return true;
-    if (!receiver.isProgram) continue;
-    QString path = PathField(f[4]);
-    if (path.isEmpty()) path = PathField(f[3]);
+    QString path = PathField(f[3]);
+    if (path.isEmpty()) path = PathField(f[2]);
     if (receiver.isProgram(path)) return true;
   }
   return false;
@@ -801,7 +799,7 @@ PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver)
       out.window = *window;
       return out;
     }
-    if (!ProgramMayMakeWindow(run.lines, receiver)) return out;
+    if (!ReceiverProgramStarting(run.lines, receiver)) return out;
     if (!session_->d->LookAgain(clock, options_.timeoutMs)) {
       out.end = PeerSearchEnd::Failed;
       return out;
@@ -818,20 +816,18 @@ PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVis
   return ReadSendResult(session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_)));
 }
 
-PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const {
+PeerSendResult PeerMessenger::SendCopyDataToClass(const PeerReceiver &receiver, const PeerCopyData &message) const {
   if (message.bytes.size() > kMaxPeerCopyDataBytes) return {PeerSendStatus::Failed, 0, std::nullopt};
-  if (!PlainWord(className)) return {};
-  QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(className)};
+  if (!PlainWord(receiver.className)) return {};
+  QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(receiver.className)};
   words += MessageWords(options_, message);
-  PeerReceiver receiver;
-  receiver.className = className;
   QElapsedTimer clock;
   for (;;) {
     const HelperRun run = session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_));
     const PeerSendResult result = ReadSendResult(run);
     // "nowindow": nothing was sent, so the send may be given again.
     if (result.status != PeerSendStatus::NotRunning || run.end != CallEnd::Answered ||
-        !ProgramMayMakeWindow(run.lines, receiver))
+        !ReceiverProgramStarting(run.lines, receiver))
       return result;
     if (!session_->d->LookAgain(clock, options_.timeoutMs)) return {PeerSendStatus::Failed, 0, std::nullopt};
   }

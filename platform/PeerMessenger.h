@@ -15,9 +15,10 @@
 // A new Wine server starts every program of its session at once: they all wait for the
 // session's desktop, and a helper started with them is let go at the same moment as Turbo
 // HAMLOG and Dralo and lists the windows before those have made theirs. So a receiver's
-// window that is not there while a program of the session may still make it is looked for
-// again (see FindReceiverWindow), and given up as a failed send, not as a program that is
-// not running.
+// window that is not there while the receiver's own program is still in its start is looked
+// for again (see FindReceiverWindow), and given up as a failed send, not as a program that
+// is not running. Any other program of the session, whatever it does, is no reason to wait:
+// it never makes that window.
 //
 // Silent means stopped or hung, not slow: on a machine whose every core is busy a healthy
 // helper may be late, and taking it for a dead one would turn a running Turbo HAMLOG into
@@ -51,8 +52,8 @@ enum class PeerSendStatus {
   Timeout,     // the receiver did not handle the message in time (hung or busy)
   Failed,      // the message certainly did not reach the receiver (too long, refused by
                // the system, a helper that did not answer and could not be replaced, or,
-               // under Wine, a window that did not come while a program of the session that
-               // may make it was still in its start)
+               // under Wine, a window that did not come while the receiver's own program was
+               // still in its start)
   // The receiver may or may not have the message: it ended (crashed, was killed) while the
   // send waited for it, perhaps after it had acted on the text; or, on Linux, the helper
   // took the send but ended or fell silent before it said how the send went.
@@ -64,8 +65,8 @@ struct PeerReceiver {
   std::string className;  // the class of its top-level window (exact, case-sensitive)
   // Picks its window among the windows of the class, in enumeration order; empty: the first.
   std::function<std::optional<PeerWindow>(const std::vector<PeerWindow> &)> pickWindow;
-  // Whether a program file (as PeerWindow::programPath) is the receiver's; empty: not known,
-  // the receiver is known by its window alone.
+  // Whether a program file (as PeerWindow::programPath) is the receiver's own program, the
+  // one that makes its window; empty: none is known, and the window is never waited for.
   std::function<bool(const QString &programPath)> isProgram;
 
   // Its window among the windows of the class.
@@ -75,9 +76,9 @@ struct PeerReceiver {
 // How a search for a receiver's window ended.
 enum class PeerSearchEnd {
   Found,
-  NotRunning,  // no such window, and no program that may still make it; or nothing to reach
-  Failed,      // the helper did not answer, or a program that may make the window had not
-               // made it when the time ran out: the receiver may be running
+  NotRunning,  // no such window, and the receiver's program not in its start; or nothing to reach
+  Failed,      // the helper did not answer, or the receiver's program, in its start, had not
+               // made the window when the time ran out: the receiver may be running
 };
 
 struct PeerWindowSearch {
@@ -85,10 +86,9 @@ struct PeerWindowSearch {
   PeerWindow window;  // when Found
 };
 
-// How long after its start a program of the Wine session may still be in its start, and so
-// make the window looked for: while it has no top-level window yet, or, being the receiver's
-// program, has others first. A program older than this that has no window makes none (it
-// works in the background), and one whose window is not there is past its start.
+// How long after its start the receiver's own program may still be in its start, and so
+// make the window looked for (it may have others first, as a Delphi program has its
+// application window); one older than this whose window is not there is past its start.
 constexpr int kPeerProgramStartMs = 60000;
 
 // A WM_COPYDATA the receiver sent back to our window while it handled ours.
@@ -181,18 +181,19 @@ class PeerMessenger {
   // when nothing can be reached. Nothing (no list) when the helper did not answer, even
   // after it was replaced.
   std::optional<std::vector<PeerWindow>> FindWindows(const std::string &className) const;
-  // The receiver's window. Under Wine, while it is not there and a program of the session
-  // may still make it (one that began less than kPeerProgramStartMs ago and has no
-  // top-level window yet, or the receiver's program), the windows are listed again until it
-  // is, for at most the send's limit; still not there then: Failed. On Windows one look.
+  // The receiver's window. Under Wine, while it is not there and the receiver's own program
+  // (PeerReceiver::isProgram) began less than kPeerProgramStartMs ago, the windows are
+  // listed again until it is, for at most the send's limit; still not there then: Failed.
+  // On Windows one look.
   PeerWindowSearch FindReceiverWindow(const PeerReceiver &receiver) const;
   // WM_COPYDATA to one window; NotRunning when it is no longer a window, or when
   // `requireVisible` and it is hidden.
   PeerSendResult SendCopyData(std::uint64_t window, bool requireVisible, const PeerCopyData &message) const;
-  // WM_COPYDATA to the first top-level window of a class (any title). Under Wine a window
-  // that is not there is waited for as FindReceiverWindow waits, the class alone naming
-  // the receiver: Failed when a program still in its start has not made it in time.
-  PeerSendResult SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const;
+  // WM_COPYDATA to the first top-level window of the receiver's class (any title; its
+  // pickWindow is not used). Under Wine a window that is not there is waited for as
+  // FindReceiverWindow waits: Failed when the receiver's program, in its start, has not
+  // made it in time.
+  PeerSendResult SendCopyDataToClass(const PeerReceiver &receiver, const PeerCopyData &message) const;
 
   const PeerMessengerOptions &Options() const { return options_; }
 
@@ -206,8 +207,9 @@ class PeerMessenger {
 // through a messenger's helper, for as long as the object lives: once no helper could be
 // started for one of them, the calls after it fail at once instead of each waiting out a
 // start allowance of its own, so that a transfer waits for one start at most; and once a
-// search for a window has waited its time out for a program in its start, the searches
-// after it take one look, so that a transfer waits that time once. Nothing on Windows.
+// search for a window has waited its time out for a receiver's program in its start, the
+// searches after it take one look, so that a transfer waits that time once. Nothing on
+// Windows.
 class PeerTransferScope {
  public:
   explicit PeerTransferScope(const PeerMessenger &messenger);

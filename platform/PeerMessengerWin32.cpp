@@ -114,8 +114,8 @@ PeerSendResult PeerMessenger::SendCopyData(std::uint64_t window, bool requireVis
   return Send(target, message, options_.timeoutMs);
 }
 
-PeerSendResult PeerMessenger::SendCopyDataToClass(const std::string &className, const PeerCopyData &message) const {
-  const HWND target = FindWindowA(className.c_str(), nullptr);
+PeerSendResult PeerMessenger::SendCopyDataToClass(const PeerReceiver &receiver, const PeerCopyData &message) const {
+  const HWND target = FindWindowA(receiver.className.c_str(), nullptr);
   if (!target) return {};
   return Send(target, message, options_.timeoutMs);
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString TrimControls(const QString &text) {
@@ -12,6 +14,12 @@ QString TrimControls(const QString &text) {
   while (b < e && text[b].unicode() <= 0x20) ++b;
   while (e > b && text[e - 1].unicode() <= 0x20) --e;
   return text.mid(b, e - b);
+}
+
+// Whether the file name of a Windows or Unix path is `name`, in any case.
+bool HasFileName(const QString &path, const char *name) {
+  const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return QStringView(path).mid(separator + 1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -28,6 +36,12 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
   const qsizetype slash = programPath.lastIndexOf(u'\\');
   return slash >= 0 && programPath.left(slash + 1) == folder;
 }
+
+bool IsHamlogProgram(const QString &programPath, const QString &hamlogFolder) {
+  return HasFileName(programPath, kHamlogProgramName) && IsInHamlogFolder(programPath, hamlogFolder);
+}
+
+bool IsDraloProgram(const QString &programPath) { return HasFileName(programPath, kDraloProgramName); }
 
 std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder) {
   for (const PeerWindow &w : windows) {
@@ -62,7 +76,7 @@ PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheet
   PeerReceiver hamlog;
   hamlog.className = kHamlogWindowClass;
   hamlog.pickWindow = [&folder](const std::vector<PeerWindow> &windows) { return FindHamlogWindow(windows, folder); };
-  hamlog.isProgram = [&folder](const QString &program) { return IsInHamlogFolder(program, folder); };
+  hamlog.isProgram = [&folder](const QString &program) { return IsHamlogProgram(program, folder); };
   const PeerWindowSearch search = messenger.FindReceiverWindow(hamlog);
   switch (search.end) {
     case PeerSearchEnd::Found:
@@ -78,7 +92,10 @@ PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheet
 
 PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,
                            std::string_view second) {
-  return messenger.SendCopyDataToClass(kDraloWindowClass, DraloCopyData(first, second, window));
+  PeerReceiver dralo;
+  dralo.className = kDraloWindowClass;
+  dralo.isProgram = IsDraloProgram;
+  return messenger.SendCopyDataToClass(dralo, DraloCopyData(first, second, window));
 }
 
 std::pair<std::string, std::string> DraloSampleRecord() {

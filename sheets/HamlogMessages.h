@@ -22,6 +22,10 @@ constexpr int kHamlogRemarks2 = 14;
 constexpr std::uint64_t kDraloCopyDataId = 1230;
 // Turbo HAMLOG's text buffer holds 1023 bytes and a NUL.
 constexpr size_t kHamlogTextMax = 1023;
+// The program files of the two, as they are installed: under Wine a window of theirs that
+// is not there yet is waited for only while such a program is in its start.
+inline constexpr char kHamlogProgramName[] = "Hamlogw.exe";
+inline constexpr char kDraloProgramName[] = "Dralo.exe";
 
 // Whether a program file lies directly in the Turbo HAMLOG folder (the folder as set,
 // blanks and control characters trimmed). A Windows path: the program's folder with
@@ -30,6 +34,13 @@ constexpr size_t kHamlogTextMax = 1023;
 // Wine): the set folder must end in a separator and name the same folder once links
 // are resolved (Wine reports "C:" through its dosdevices link).
 bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
+
+// Whether a program file is Turbo HAMLOG's own program of the set folder: Hamlogw.exe (in
+// any case, as Windows names files) lying in that folder (IsInHamlogFolder). Another
+// program of that folder (a Dralo or a tool started from there) never makes its window.
+bool IsHamlogProgram(const QString &programPath, const QString &hamlogFolder);
+// Whether a program file is Dralo's own program (Dralo.exe in any case, in any folder).
+bool IsDraloProgram(const QString &programPath);
 
 // The first window, in enumeration order, whose program lies in the folder.
 std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder);
@@ -42,14 +53,14 @@ PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std:
 
 // Sends a Remarks text (Shift-JIS) to Turbo HAMLOG's field 13 or 14. NotRunning when
 // the folder is empty or not a folder, no window of the program in it exists, or that
-// window is hidden; Failed when the windows could not be listed, or when under Wine a
-// program of the session that may make that window (Turbo HAMLOG's program, or one still
-// in its start) had not made it within the send's limit. The window is searched anew for
-// every send. Turbo HAMLOG's answer is taken while the send waits, not after.
+// window is hidden; Failed when the windows could not be listed, or when under Wine
+// Turbo HAMLOG's own program (IsHamlogProgram), still in its start, had not made that
+// window within the send's limit. The window is searched anew for every send. Turbo
+// HAMLOG's answer is taken while the send waits, not after.
 PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheetWindow, const QString &hamlogFolder,
                             std::string_view text, int fieldCode);
 // Sends the two texts, one after the other, to Dralo's window (under Wine waited for while
-// a program of the session is still in its start, see SendCopyDataToClass).
+// Dralo's own program is still in its start, see SendCopyDataToClass).
 PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window, std::string_view first,
                            std::string_view second);
 

@@ -21,12 +21,12 @@
 //     "nowindow" of sendclass, the programs of the session.
 //   The programs of the session: one line per running program other than Wine's own (the
 //   programs in the Windows folder: the services, the desktop) and KESTOVA's helpers,
-//       program <ms since its start> <has a top-level window 0|1> <program path> <unix path>
+//       program <ms since its start> <program path> <unix path>
 //     so that a window that is not there yet can be told from one that will not come: a
 //     new Wine server starts every program of the session at once, this helper among them,
 //     and a list made as soon as the helper is ready comes before the others have made
-//     their windows. Whether a program had a window is seen before the window looked for
-//     is, so that a program that made its window in between counts as still without one.
+//     their windows. Which of them is the receiver's own program, that may yet make the
+//     window, KESTOVA tells by its file.
 //   kestova_peer.exe serve
 //     First does what a first command would otherwise do on its own time (connects to the
 //     display and the desktop, registers the reply window's class) and writes "ready".
@@ -45,7 +45,6 @@
 
 #include "CopyDataSendWin32.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,26 +139,6 @@ std::string UnixPath(const std::wstring &path) {
   return out;
 }
 
-// The processes that own a top-level window.
-using WindowOwners = std::vector<DWORD>;
-
-void AddOwner(HWND window, WindowOwners &owners) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid && std::find(owners.begin(), owners.end(), pid) == owners.end()) owners.push_back(pid);
-}
-
-BOOL CALLBACK CollectOwner(HWND window, LPARAM param) {
-  AddOwner(window, *reinterpret_cast<WindowOwners *>(param));
-  return TRUE;
-}
-
-WindowOwners OwnersOfWindows() {
-  WindowOwners owners;
-  EnumWindows(CollectOwner, reinterpret_cast<LPARAM>(&owners));
-  return owners;
-}
-
 std::wstring FileName(const std::wstring &path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -181,9 +160,8 @@ ULONGLONG FileTimeTicks(const FILETIME &time) {
   return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// The programs of the session (see above), `owners` having been seen before the window
-// that was looked for.
-void ListPrograms(const WindowOwners &owners) {
+// The programs of the session (see above).
+void ListPrograms() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
   wchar_t self[MAX_PATH * 4] = {};
@@ -210,25 +188,18 @@ void ListPrograms(const WindowOwners &owners) {
     if (InWindowsFolder(path) || SameText(FileName(path), helperName)) continue;
     const ULONGLONG ticks = FileTimeTicks(created);
     const unsigned long long ageMs = now > ticks ? (now - ticks) / 10000 : 0;
-    const bool hasWindow = std::find(owners.begin(), owners.end(), pid) != owners.end();
     const std::string unixPath = UnixPath(path);
-    std::printf("program %llu %d %s %s\n", ageMs, hasWindow ? 1 : 0, Hex(Utf8(path.c_str())).c_str(),
+    std::printf("program %llu %s %s\n", ageMs, Hex(Utf8(path.c_str())).c_str(),
                 unixPath.empty() ? "-" : Hex(unixPath).c_str());
   }
   CloseHandle(snapshot);
 }
 
-struct ListState {
-  const char *className;
-  WindowOwners owners;  // of every top-level window of the same enumeration
-};
-
 BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
-  auto *state = reinterpret_cast<ListState *>(param);
-  AddOwner(window, state->owners);
+  const auto *className = reinterpret_cast<const char *>(param);
   char name[256] = {};
   const int n = GetClassNameA(window, name, int(sizeof(name)));
-  if (n <= 0 || std::strcmp(name, state->className) != 0) return TRUE;
+  if (n <= 0 || std::strcmp(name, className) != 0) return TRUE;
   const std::wstring path = ProgramPath(window);
   const std::string unixPath = UnixPath(path);
   std::printf("window %llx %d %s %s\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)),
@@ -344,9 +315,8 @@ int Send(HWND target, bool requireVisible, const char *dataText, const char *byt
 // One command in its words (without the program name); 2 on a usage error.
 int RunCommand(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[0], "list") == 0) {
-    ListState state{argv[1], {}};
-    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&state));
-    ListPrograms(state.owners);
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(argv[1]));
+    ListPrograms();
     std::printf("end\n");
     return 0;
   }
@@ -357,10 +327,9 @@ int RunCommand(int argc, char **argv) {
     return 2;
   }
   if (argc == 5 && std::strcmp(argv[0], "sendclass") == 0) {
-    const WindowOwners owners = OwnersOfWindows();
     const HWND target = FindWindowA(argv[1], nullptr);
     const int rc = Send(target, false, argv[2], argv[3], argv[4]);
-    if (rc == 0 && !target) ListPrograms(owners);
+    if (rc == 0 && !target) ListPrograms();
     return rc;
   }
   return 2;

@@ -4,7 +4,7 @@
 //
 //   kestova_test_peer.exe <class> <record file> [--hidden] [--reply none|sync|late]
 //                         [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N]
-//                         [--start-ms N] [--app-window]
+//                         [--start-ms N] [--app-window] [--windowless]
 //
 // Prints "started" on stdout as soon as it runs, "ready <handle>" once its window exists.
 // Appends one line per WM_COPYDATA to the record file:
@@ -19,6 +19,8 @@
 // --start-ms: take that long over the start before the window is made, as a program slow
 // to start does. --app-window: first make a hidden window of class "TApplication", as a
 // Delphi program (Turbo HAMLOG) makes its application window before its main window.
+// --windowless: make no window at all, as a program that works in the background does;
+// it only prints "started" and ends after --lifetime-s.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,6 +44,7 @@ struct Options {
   DWORD lifetimeS = 300;
   DWORD startMs = 0;
   bool appWindow = false;
+  bool windowless = false;
 };
 Options g_options;
 
@@ -145,6 +148,8 @@ bool ParseArgs(int argc, char **argv) {
       g_options.startMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--app-window") {
       g_options.appWindow = true;
+    } else if (arg == "--windowless") {
+      g_options.windowless = true;
     } else {
       return false;
     }
@@ -159,11 +164,15 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "usage: kestova_test_peer.exe <class> <record file> [--hidden] "
                  "[--reply none|sync|late] [--hang-ms N] [--end-in-handler-ms N] [--lifetime-s N] "
-                 "[--start-ms N] [--app-window]\n");
+                 "[--start-ms N] [--app-window] [--windowless]\n");
     return 2;
   }
   std::printf("started\n");
   std::fflush(stdout);
+  if (g_options.windowless) {
+    Sleep(g_options.lifetimeS * 1000);
+    return 0;
+  }
   if (g_options.appWindow) {
     WNDCLASSA app = {};
     app.lpfnWndProc = DefWindowProcA;

@@ -38,12 +38,7 @@ if [ -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-# Twice: with Ninja, a form (.ui) changed since the last build is turned into its header
-# during the build, after Ninja has decided what to compile, so the code that includes it
-# is compiled only by the next build; the second build is otherwise a check of a few seconds.
-for _ in 1 2; do
-  cmake --build "$build" ${config:+--config "$config"} --target kestova gen_hamlog kestova_peer_helper
-done
+cmake --build "$build" ${config:+--config "$config"} --target kestova gen_hamlog kestova_peer_helper
 KESTOVA_CONFIG=$config bash tools/program-folder.sh "$build" "$folder" $demo
 folder=$(cd "$folder" && pwd)
 start=("$folder/kestova")

@@ -434,6 +434,69 @@ class SheetTransferWineTest : public QObject {
     QCOMPARE(got[0].bytes, line);
   }
 
+  // Turbo HAMLOG closed and Dralo running, a line sent with Menu + "1" while a program that
+  // is neither of theirs is less than a minute old: one without a window in another folder,
+  // or Dralo started from the Turbo HAMLOG folder beside one without a window there. Neither
+  // can make Turbo HAMLOG's window, so nothing waits for it: the line reaches Dralo well
+  // inside the send's limit (long here, so that a wait cannot pass for a slow machine), and
+  // the status bar keeps what it showed.
+  void lineIsNotHeldByAYoungProgramOfNoReceiver_data() {
+    QTest::addColumn<bool>("draloInHamlogFolder");
+    QTest::addColumn<QString>("idleFolder");  // where the windowless program lies
+    QTest::addColumn<QString>("idleExe");
+    QTest::newRow("a windowless program of another folder")
+        << false << QStringLiteral("ToolsYoung") << QStringLiteral("Tool.exe");
+    QTest::newRow("Dralo started from the Turbo HAMLOG folder, a windowless program beside it")
+        << true << QStringLiteral("HAMLOG_CLOSED") << QStringLiteral("Thwinst.exe");
+  }
+
+  void lineIsNotHeldByAYoungProgramOfNoReceiver() {
+    QFETCH(bool, draloInHamlogFolder);
+    QFETCH(QString, idleFolder);
+    QFETCH(QString, idleExe);
+    C<QCheckBox>("CheckBox95")->setChecked(true);
+    const PeerMessengerOptions usual = Sheet()->PeerOptions();
+    const auto restore = qScopeGuard([&] {
+      C<QCheckBox>("CheckBox95")->setChecked(false);
+      Sheet()->SetPeerOptions(usual);
+    });
+    PeerMessengerOptions options = usual;
+    options.timeoutMs = 30000;
+    Sheet()->SetPeerOptions(options);
+    SetTransferSettings();
+    const QString hamlogFolder = dir_.filePath(QStringLiteral("HAMLOG_CLOSED"));
+    QVERIFY(QDir().mkpath(hamlogFolder));
+    C<QLineEdit>("Edit37")->setText(hamlogFolder + u'/');
+    C<QLineEdit>("Edit43")->clear();
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    S<QAction>("ZoomReset1")->trigger();
+    const QString shown = Sheet()->StatusText();
+    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+
+    TestPeer idle(QStringLiteral("KestovaIdle"), dir_.filePath(idleFolder), idleExe, {QStringLiteral("--windowless")},
+                  TestPeer::Wait::Started);
+    TestPeer dralo(QStringLiteral("DraloOperateClass"),
+                   draloInHamlogFolder ? hamlogFolder : dir_.filePath(QStringLiteral("DraloBeside")),
+                   QStringLiteral("Dralo.exe"));
+    QVERIFY(idle.Started());
+    QVERIFY2(dralo.Ready(), qPrintable(dralo.WhyNotReady()));
+    PressMenuKey();
+    QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_1);  // "( &1 ) Hamlog Remarksへ 転記"
+    const qint64 waited = clock.elapsed();
+
+    QCOMPARE(Sheet()->StatusText(), shown);
+    QVERIFY2(waited < options.timeoutMs, qPrintable(QString::number(waited)));
+    const std::vector<Received> toDralo = dralo.Messages();
+    QCOMPARE(toDralo.size(), size_t(1));
+    QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
+    QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
+  }
+
   // Turbo HAMLOG and Dralo started again after their Wine server ended, and a line sent with
   // Menu + "1" as soon as they run: the new server starts them and the window's new helper
   // (in place of the one that lost its server) at once, and they take a while over their

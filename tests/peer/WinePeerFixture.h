@@ -145,13 +145,15 @@ class TestPeer {
       : folder_(folder) {
     QDir().mkpath(folder);
     const QString exe = QDir(folder).filePath(exeName);
-    record_ = QDir(folder).filePath(QStringLiteral("received.txt"));
+    // Named after the program, so that programs sharing a folder keep their own records.
+    const QString base = QFileInfo(exeName).completeBaseName();
+    record_ = QDir(folder).filePath(base + QStringLiteral("-received.txt"));
     QFile::remove(exe);
     QFile::remove(record_);
     if (!QFile::copy(QStringLiteral(KESTOVA_TEST_PEER), exe)) return;
     process_ = std::make_unique<QProcess>();
     // What wine says, for a peer that does not come up (WhyNotReady).
-    errors_ = QDir(folder).filePath(QStringLiteral("stderr.txt"));
+    errors_ = QDir(folder).filePath(base + QStringLiteral("-stderr.txt"));
     process_->setStandardErrorFile(errors_);
     // Wine's Z: drive is the Unix root.
     process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);

@@ -85,6 +85,13 @@ class WineEnvironment : public ::testing::Environment {
 // The number of windows listed; -1 when the helper gave no list.
 int Listed(const std::optional<std::vector<PeerWindow>> &windows) { return windows ? int(windows->size()) : -1; }
 
+// A receiver known by its window class alone.
+PeerReceiver KnownByItsWindow(const char *className) {
+  PeerReceiver receiver;
+  receiver.className = className;
+  return receiver;
+}
+
 PeerMessengerOptions HelperOptions() {
   PeerMessengerOptions options;
   options.helperPath = kHelper;
@@ -108,7 +115,8 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   message.data = 1230;
   message.bytes = S("移動\t");
   EXPECT_EQ(Listed(messenger.FindWindows("KestovaNoSuchWindowClass")), 0);
-  EXPECT_EQ(messenger.SendCopyDataToClass("KestovaNoSuchWindowClass", message).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(messenger.SendCopyDataToClass(KnownByItsWindow("KestovaNoSuchWindowClass"), message).status,
+            PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToDralo(messenger, 0, S("移動\t"), "JCC0101\t").status, PeerSendStatus::NotRunning);
   EXPECT_EQ(SendToHamlog(messenger, 0, Session().Path(QStringLiteral("prefix/drive_c/")), "x", 13).status,
             PeerSendStatus::NotRunning);
@@ -120,7 +128,7 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   for (const PeerMessengerOptions &options : {noHelper, noWine}) {
     const PeerMessenger m(options);
     EXPECT_EQ(Listed(m.FindWindows(kHamlogWindowClass)), 0);
-    EXPECT_EQ(m.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+    EXPECT_EQ(m.SendCopyDataToClass(KnownByItsWindow(kDraloWindowClass), message).status, PeerSendStatus::NotRunning);
   }
 
   // Without a Wine prefix no Windows program runs, and wine is not even started (it
@@ -128,7 +136,8 @@ TEST(PeerWine, NothingToReachReadsAsNotRunning) {
   const QByteArray prefix = qgetenv("WINEPREFIX");
   const QString none = Session().Path(QStringLiteral("no-prefix"));
   qputenv("WINEPREFIX", QFile::encodeName(none));
-  EXPECT_EQ(messenger.SendCopyDataToClass(kDraloWindowClass, message).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(messenger.SendCopyDataToClass(KnownByItsWindow(kDraloWindowClass), message).status,
+            PeerSendStatus::NotRunning);
   EXPECT_FALSE(QFileInfo::exists(none));
   qputenv("WINEPREFIX", prefix);
 }
@@ -775,11 +784,11 @@ TEST(PeerWine, EndedWineServerIsNoticedAtTheTakeLimit) {
 // the same moment, the helper lists the windows before the others have made theirs. Here
 // the two take a while over their start once they run (Turbo HAMLOG making its application
 // window first, as a Delphi program does), and the transfer is made as soon as they run.
-// A receiver whose window is not there while a program of the session is still in its start
-// (or, for Turbo HAMLOG, while its program runs) is looked for again: within the send's limit
-// each gets the text once; past it the transfer says that neither got it, Dralo without a
-// wait of its own, and the next transfer, once they are up, reaches both once. Never the
-// silence of a program that is not running.
+// A receiver whose window is not there while its own program (Hamlogw.exe in the set folder,
+// Dralo.exe) is still in its start is looked for again: within the send's limit each gets
+// the text once; past it the transfer says that neither got it, Dralo without a wait of its
+// own, and the next transfer, once they are up, reaches both once. Never the silence of a
+// program that is not running.
 TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
   SKIP_WITHOUT_WINE();
   PeerMessengerOptions options = HelperOptions();
@@ -860,6 +869,98 @@ TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
     EXPECT_TRUE(sent.statusText.isEmpty()) << sent.statusText.toStdString();
     EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{next.texts.remarks}));
     EXPECT_EQ(Texts(*dralo), (std::vector<std::string>{draloRecord}));
+  }
+}
+
+// Only a receiver's own program in its start is waited for: Turbo HAMLOG's (Hamlogw.exe in the
+// set folder) and Dralo's (Dralo.exe). Turbo HAMLOG not running, a program of the session less
+// than a minute old is no reason to wait for it when it is none of theirs: one without a window
+// in another folder, one without a window in the Turbo HAMLOG folder, or Dralo started from the
+// Turbo HAMLOG folder. The transfer is silent about Turbo HAMLOG and Dralo gets the line, well
+// inside the send's limit (long here, so that a wait for the other program cannot pass for a
+// slow machine). Beside such a program, a receiver's own program in its start is waited for and
+// gets the line; one that does not make its window within the limit is reported, and it alone.
+TEST(PeerWine, OnlyAReceiversOwnProgramInItsStartIsWaitedFor) {
+  SKIP_WITHOUT_WINE();
+  const QString hamlogFolder = Session().Path(QStringLiteral("HAMLOG_YOUNG"));
+  const QString elsewhere = Session().Path(QStringLiteral("ToolsYoung"));
+  ASSERT_TRUE(QDir().mkpath(hamlogFolder));
+  // One program of the session as a row starts it: its folder, its file, and how long it
+  // takes over its start before it makes its window (-1: it never makes one).
+  struct Program {
+    const char *className;
+    const QString *folder;
+    const char *exe;
+    int startMs;
+  };
+  const Program none{nullptr, nullptr, nullptr, 0};
+  const Program idleElsewhere{"KestovaIdle", &elsewhere, "Tool.exe", -1};
+  const Program idleBesideHamlog{"KestovaIdle", &hamlogFolder, "Thwinst.exe", -1};
+  const Program dralo{kDraloWindowClass, &elsewhere, "Dralo.exe", 0};
+  const Program draloOfHamlogFolder{kDraloWindowClass, &hamlogFolder, "Dralo.exe", 0};
+  const Program hamlogStarting{kHamlogWindowClass, &hamlogFolder, "Hamlogw.exe", 1500};
+  const Program draloStarting{kDraloWindowClass, &elsewhere, "Dralo.exe", 1500};
+  const Program draloStartingLong{kDraloWindowClass, &elsewhere, "Dralo.exe", 60000};
+  // Turbo HAMLOG gets the line when it runs, and is silent when it does not; Dralo gets it
+  // unless its start outlasts the limit, and then it alone is named.
+  const struct {
+    const char *what;
+    Program other;  // started first, and running throughout
+    Program hamlog;
+    Program dralo;
+    bool draloLate;  // Dralo's window comes after the limit (3 s here, else 30 s)
+  } cases[] = {
+      {"a windowless program of another folder", idleElsewhere, none, dralo, false},
+      {"a windowless program of the Turbo HAMLOG folder", idleBesideHamlog, none, dralo, false},
+      {"Dralo started from the Turbo HAMLOG folder", none, none, draloOfHamlogFolder, false},
+      {"Turbo HAMLOG in its start beside a windowless program of its folder", idleBesideHamlog, hamlogStarting, dralo,
+       false},
+      {"Dralo in its start beside a windowless program", idleElsewhere, none, draloStarting, false},
+      {"Dralo whose start outlasts the limit", idleBesideHamlog, none, draloStartingLong, true},
+  };
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(HelperOptions());
+  ASSERT_TRUE(WaitUntil([&] { return session->HelperReady(); }));
+  const std::string draloRecord = S("移動\tJA1ZZZ/8\tJCC0101\t") + std::string(1, '\0');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = [](const Program &p) -> std::unique_ptr<TestPeer> {
+      if (!p.exe) return nullptr;
+      QStringList options;
+      if (p.startMs < 0) options << QStringLiteral("--windowless");
+      if (p.startMs > 0) options << QStringLiteral("--start-ms") << QString::number(p.startMs);
+      if (p.startMs > 0 && QLatin1String(p.className) == QLatin1String(kHamlogWindowClass))
+        options << QStringLiteral("--app-window");
+      return std::make_unique<TestPeer>(QString::fromLatin1(p.className), *p.folder, QString::fromLatin1(p.exe),
+                                        options, p.startMs == 0 ? TestPeer::Wait::Ready : TestPeer::Wait::Started);
+    };
+    const auto other = start(c.other);
+    const auto hamlog = start(c.hamlog);
+    const auto draloPeer = start(c.dralo);
+    ASSERT_TRUE(!other || other->Started());
+    ASSERT_TRUE(!hamlog || hamlog->Started());
+    ASSERT_TRUE(draloPeer->Started()) << draloPeer->WhyNotReady().toStdString();
+
+    PeerMessengerOptions options = HelperOptions();
+    options.timeoutMs = c.draloLate ? 3000 : 30000;
+    const Transfer transfer("%/8 札幌市#0101%", hamlogFolder + u'/', true);
+    QElapsedTimer clock;
+    clock.start();
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(out.hamlog, hamlog ? PeerSendStatus::Sent : PeerSendStatus::NotRunning);
+    EXPECT_EQ(out.dralo, c.draloLate ? PeerSendStatus::Failed : PeerSendStatus::Sent);
+    EXPECT_EQ(out.statusText.toStdString(), c.draloLate ? " Draloへ送れませんでした" : "");
+    if (c.draloLate) {
+      EXPECT_GE(waited, options.timeoutMs);  // Dralo was waited for
+    } else {
+      EXPECT_LT(waited, options.timeoutMs);
+    }
+    if (hamlog) {
+      EXPECT_EQ(Texts(*hamlog), (std::vector<std::string>{transfer.texts.remarks}));
+    }
+    EXPECT_EQ(Texts(*draloPeer), c.draloLate ? std::vector<std::string>{} : std::vector<std::string>{draloRecord});
   }
 }
 

@@ -67,6 +67,47 @@ TEST(HamlogFolder, UnixPathsCompareTheResolvedFolders) {
   EXPECT_FALSE(FindHamlogWindow(windows, tmp.filePath(QStringLiteral("x/"))).has_value());
 }
 
+// Under Wine a receiver's window that is not there yet is waited for only while its own
+// program is in its start: Turbo HAMLOG's is Hamlogw.exe in the set folder, Dralo's is
+// Dralo.exe; any other program, of that folder or not, makes neither window.
+TEST(HamlogMessages, ReceiversOwnPrograms) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  for (const char *folder : {"HAMLOG", "OTHER"}) ASSERT_TRUE(QDir().mkpath(tmp.filePath(QString::fromLatin1(folder))));
+  const QString hamlog = tmp.filePath(QStringLiteral("HAMLOG/"));
+  const QString windows = QStringLiteral("C:\\HAMLOG\\");
+  // The program files, which the folder test finds with links resolved.
+  const auto in = [&](const char *file) {
+    QFile program(tmp.filePath(QString::fromUtf8(file)));
+    EXPECT_TRUE(program.open(QIODevice::WriteOnly)) << file;
+    return program.fileName();
+  };
+  const struct {
+    QString program;
+    QString folder;  // the Turbo HAMLOG folder as set
+    bool isHamlog;
+    bool isDralo;
+  } cases[] = {
+      {in("HAMLOG/Hamlogw.exe"), hamlog, true, false},
+      {in("HAMLOG/HAMLOGW.EXE"), hamlog, true, false},  // Windows names files in any case
+      {in("HAMLOG/Dralo.exe"), hamlog, false, true},    // Dralo started from the Turbo HAMLOG folder
+      {in("HAMLOG/Thwinst.exe"), hamlog, false, false},
+      {in("HAMLOG/Hamlogw.exe.bak"), hamlog, false, false},
+      {in("OTHER/Hamlogw.exe"), hamlog, false, false},  // a Turbo HAMLOG of another folder
+      {in("OTHER/dralo.EXE"), hamlog, false, true},
+      {in("OTHER/Tool.exe"), hamlog, false, false},
+      {in("OTHER/MyDralo.exe"), hamlog, false, false},
+      {QStringLiteral("C:\\HAMLOG\\hamlogw.exe"), windows, true, false},
+      {QStringLiteral("C:\\HAMLOG\\Dralo.exe"), windows, false, true},
+      {QStringLiteral("C:\\HAMLOG\\Hamlogw.exe"), QStringLiteral("C:\\OTHER\\"), false, false},
+      {QString(), hamlog, false, false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(IsHamlogProgram(c.program, c.folder), c.isHamlog) << c.program.toStdString();
+    EXPECT_EQ(IsDraloProgram(c.program), c.isDralo) << c.program.toStdString();
+  }
+}
+
 TEST(HamlogMessages, RecordLayouts) {
   const std::string text = S("%/8 札幌市#0101%");
   const PeerCopyData r1 = HamlogCopyData(text, kHamlogRemarks1, 0x1234);
