@@ -6,9 +6,13 @@
 #pragma once
 
 // Before the web engine starts (before the QApplication exists): on Linux sets
-// QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY to "1" unless the user has set it, whose value
-// is then left as it is (the engine reads it: Qt 6.4 takes any value as on, later versions
-// take "0" as off). Elsewhere nothing is needed and nothing is done.
+// QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY to "1" when the user has not set it. A user's
+// "0" or empty value is taken as off: the engine of Qt 6.4 reads any value, "0" too, as
+// on, so the variable is taken away and the engine leaves the pages unread. An empty value
+// is off as well, as an integer reading of the switch would have it: a launcher that sets
+// it to nothing does so on purpose, and nobody asks for the pages' trees that way. Any
+// other value of the user's is left as it is. Elsewhere nothing is needed and nothing is
+// done.
 //
 // The engine builds a page's tree only while the desktop has assistive technology on (a
 // screen reader: Qt's accessibility is active then), so without it the switch costs

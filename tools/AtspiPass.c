@@ -22,6 +22,9 @@
  *                       as a user does and waits until the bar has chosen it
  *     heading:TEXT      waits until a page of a browser (a web document) holds a
  *                       heading whose name begins with TEXT: the page is read
+ *     noheading:TEXT    waits until a browser shows a page (a web document), then
+ *                       looks through the pages shown once: none may hold a heading
+ *                       whose name begins with TEXT (the page is not read)
  *     enabled:TEXT      waits until such a button is showing and enabled
  *     checked:TEXT      waits until such a check box is showing, enabled and checked
  *     unchecked:TEXT    the same, not checked
@@ -104,6 +107,7 @@ static gboolean tab_shown(AtspiAccessible *tab);
 /* What one walk over the application found. */
 typedef struct {
   const char *button_text; /* the name the control looked for begins with, or NULL */
+  glong documents;         /* the showing pages of browsers (web documents) walked */
   Find find;               /* what kind of control that is */
   int checked;             /* the check state it must have: 1, 0, or -1 for any */
   AtspiAccessible *button; /* showing and enabled, with a reference */
@@ -150,6 +154,7 @@ static void walk(AtspiAccessible *node, Walk *w, int depth, gboolean in_page) {
       g_object_unref(table);
     }
   }
+  if (is_document(role) && has_state(node, ATSPI_STATE_SHOWING)) ++w->documents;
   /* A heading is looked for inside the pages, all of whose lists and tables hold text. */
   const gboolean page = in_page || is_document(role);
   if (holds_cells(role) && !(w->find == FIND_HEADING && page)) return;
@@ -631,7 +636,7 @@ static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
           "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|choose:TEXT|heading:TEXT|enabled:TEXT|checked:TEXT|"
-          "unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
+          "noheading:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
   return 2;
 }
 
@@ -698,7 +703,7 @@ int main(int argc, char **argv) {
       if (!ok) return 1;
       continue;
     }
-    Walk w = {NULL, FIND_BUTTON, -1, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
+    Walk w = {NULL, 0, FIND_BUTTON, -1, NULL, -1, g_ptr_array_new_with_free_func(g_object_unref)};
     glong want_tables = 0;
     gboolean press = g_str_has_prefix(step, "press:");
     gboolean click = g_str_has_prefix(step, "click:");
@@ -706,16 +711,17 @@ int main(int argc, char **argv) {
     gboolean chosen = g_str_has_prefix(step, "chosen:");
     gboolean choose = g_str_has_prefix(step, "choose:");
     gboolean heading = g_str_has_prefix(step, "heading:");
+    gboolean noheading = g_str_has_prefix(step, "noheading:");
     if (g_str_has_prefix(step, "checked:"))
       w.checked = 1;
     else if (g_str_has_prefix(step, "unchecked:"))
       w.checked = 0;
-    w.find = toggle    ? FIND_TOGGLE
-             : chosen  ? FIND_TAB_BAR
-             : choose  ? FIND_TAB
-             : heading ? FIND_HEADING
-                       : FIND_BUTTON;
-    if (press || click || toggle || chosen || choose || heading || w.checked >= 0 ||
+    w.find = toggle                 ? FIND_TOGGLE
+             : chosen               ? FIND_TAB_BAR
+             : choose               ? FIND_TAB
+             : heading || noheading ? FIND_HEADING
+                                    : FIND_BUTTON;
+    if (press || click || toggle || chosen || choose || heading || noheading || w.checked >= 0 ||
         g_str_has_prefix(step, "enabled:"))
       w.button_text = strchr(step, ':') + 1;
     else if (g_str_has_prefix(step, "read:") || g_str_has_prefix(step, "tables:")) {
@@ -729,10 +735,13 @@ int main(int argc, char **argv) {
 
     for (;;) {
       g_ptr_array_set_size(w.tables, 0);
+      w.documents = 0;
       walk(app, &w, 0, FALSE);
-      if (w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
+      if (noheading ? w.documents > 0 : w.button_text ? w.button != NULL : (glong)w.tables->len >= want_tables) break;
       if (expired()) {
-        if (w.button_text)
+        if (noheading)
+          fprintf(stderr, "atspi_pass: no browser shows a page\n");
+        else if (w.button_text)
           fprintf(stderr, "atspi_pass: no %s \"%s\"%s\n",
                   w.find == FIND_TAB_BAR   ? "tab bar that has chosen"
                   : w.find == FIND_TAB     ? "shown tab"
@@ -750,7 +759,15 @@ int main(int argc, char **argv) {
       g_usleep(50 * 1000);
     }
 
-    if (w.button_text) {
+    if (noheading) {
+      if (w.button) {
+        gchar *name = name_of(w.button);
+        fprintf(stderr, "atspi_pass: a page is read: its heading \"%s\"\n", name);
+        g_free(name);
+        return 1;
+      }
+      printf("no heading %s in %ld pages\n", w.button_text, w.documents);
+    } else if (w.button_text) {
       GError *error = NULL;
       /* The name as the button was found: after a press the program may be busy. */
       gchar *name = name_of(w.button);

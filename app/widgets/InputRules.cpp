@@ -57,6 +57,9 @@ void MakeDatePickerTypable(QDateTimeEdit *picker) {
 
 QWidget *ScrollablePageBody(QWidget *page) {
   auto *scroll = new QScrollArea(page);
+  // The area is no stop of the Tab key of its own (it would be one without a name): the
+  // controls inside are, and it scrolls to the one that takes the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto *body = new QWidget;

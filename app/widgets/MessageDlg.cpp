@@ -5,12 +5,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+#include <algorithm>
 #include <map>
+
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -57,11 +65,51 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
 
 // The box, with Esc (and a close request) either pressing its escape button or, when
 // it has none, ending the box without any answer.
+//
+// It shows its whole text on the screen it opens on. Qt's own box wraps a long text at
+// half the screen's width whatever the screen's height, and is placed without regard to
+// the screen: at a scale of 1.25 with 120 dpi fonts on a screen of 1280 x 720, and on any
+// smaller one, the start prompt reached below the screen and its last line, the only one
+// that explains CTRL+SHIFT, was lost. Here the text keeps its lines as written when the
+// screen's available area is wide enough, else it wraps at the area's width; the box is
+// as tall as its text and, only when even so the area is too short, as tall as the area,
+// the text scrolling inside it. The box is then placed where it was asked to go, moved
+// into the area.
 class MessageBox : public QMessageBox {
  public:
   MessageBox(QWidget *owner, bool escapeAnswersNothing) : QMessageBox(owner), answerNothing_(escapeAnswersNothing) {}
 
+  // Where the box is to go: centred on `ownerFrame` (or at `position`, see ShowMessageDlg).
+  void SetPlace(const QRect &ownerFrame, QPoint position) {
+    ownerFrame_ = ownerFrame;
+    position_ = position;
+    KeepFittedToScreen(this);
+  }
+
  protected:
+  // Qt sizes the box as it shows and at each layout request; the box is fitted after it,
+  // and once more when it is on screen, when the window manager's frame is known.
+  void showEvent(QShowEvent *event) override {
+    QMessageBox::showEvent(event);
+    if (QWindow *window = windowHandle(); window && !watchingWindow_) {
+      window->installEventFilter(this);
+      watchingWindow_ = true;
+    }
+    FitToText();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !exposed_) {
+      exposed_ = true;
+      FitToText();
+    }
+    return QMessageBox::eventFilter(watched, event);
+  }
+  bool event(QEvent *event) override {
+    const bool result = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible()) FitToText();
+    return result;
+  }
+
   void keyPressEvent(QKeyEvent *event) override {
     if (answerNothing_ && event->matches(QKeySequence::Cancel)) {
       reject();
@@ -77,8 +125,76 @@ class MessageBox : public QMessageBox {
   }
 
  private:
+  void FitToText();
+  // The text is put into a scroll area of the box's height.
+  void ScrollText(QLabel *label, QGridLayout *grid);
+
   bool answerNothing_;
+  QRect ownerFrame_;
+  QPoint position_{-1, -1};
+  QScrollArea *scroll_ = nullptr;
+  int width_ = 0;  // the width chosen when the text began to scroll
+  bool fitting_ = false;
+  bool watchingWindow_ = false;
+  bool exposed_ = false;
 };
+
+void MessageBox::FitToText() {
+  auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+  auto *grid = qobject_cast<QGridLayout *>(layout());
+  if (fitting_ || !label || !grid) return;
+  const QScopedValueRollback<bool> fitting(fitting_, true);
+  // The frame the window manager gave the box once it is on screen (while the manager
+  // takes a window over its frame has negative sides), else the program's other windows'.
+  QMargins frame = WindowFrameMargins(this);
+  if (QWindow *window = windowHandle(); window && window->isExposed()) {
+    const QMargins real = window->frameMargins();
+    if (real.left() >= 0 && real.top() >= 0 && real.right() >= 0 && real.bottom() >= 0) frame = real;
+  }
+  const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QRect area =
+      AvailableAreaFor(QRect(MessageDlgPosition(ownerFrame_, size() + frameSize, position_), size() + frameSize));
+  const QSize room = area.size() - frameSize;
+  if (!scroll_) {
+    // The width of the text's lines as written, with what the box puts beside them.
+    label->setWordWrap(false);
+    grid->activate();
+    const int lines = grid->totalMinimumSize().width();
+    label->setWordWrap(true);
+    const int width = std::min(room.width(), std::max(lines, this->width()));
+    grid->activate();
+    const int height = grid->totalHeightForWidth(width);
+    if (height <= room.height())
+      setFixedSize(width, height);
+    else {
+      width_ = width;
+      ScrollText(label, grid);
+    }
+  }
+  if (scroll_) {
+    label->setWordWrap(true);
+    setFixedSize(std::min(width_, room.width()), room.height());
+  }
+  // The layout's request has been answered by the sizes above.
+  QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  const QSize outer = size() + frameSize;
+  const QRect wanted(MessageDlgPosition(ownerFrame_, outer, position_), outer);
+  PlaceWindow(this, FitRect(wanted, area).topLeft(), size());
+}
+
+void MessageBox::ScrollText(QLabel *label, QGridLayout *grid) {
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("MessageText"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keyboard scrolls it once it has the focus, and a screen reader reads the text there.
+  scroll_->setAccessibleName(label->text());
+  delete grid->replaceWidget(label, scroll_);
+  scroll_->setWidget(label);
+  scroll_->viewport()->setAutoFillBackground(false);
+  label->setAutoFillBackground(false);
+}
 
 }  // namespace
 
@@ -97,7 +213,7 @@ int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, 
                    MsgDlgBtn defaultButton, QWidget *owner) {
   if (messageHook) return messageHook(text, type, buttons);
   if (!owner) owner = defaultOwner;
-  QMessageBox *box = nullptr;
+  MessageBox *box = nullptr;
   int result = mrCancel;
   try {
     // Esc presses Cancel, else No, else Close. A box that offers Abort beside No asks
@@ -123,8 +239,8 @@ int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, 
     // No system menu and no close box: the user answers with a button.
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     box->adjustSize();
-    QRect frame = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
-    box->move(MessageDlgPosition(frame, box->size(), position));
+    const QRect frame = owner ? OuterGeometry(owner) : QApplication::primaryScreen()->availableGeometry();
+    box->SetPlace(frame, position);
     box->exec();
     auto it = results.find(box->clickedButton());
     result = it != results.end() ? it->second : mrCancel;

@@ -55,6 +55,9 @@ enum ModalResult {
 
 // position: top-left corner on the screen; -1 in x or y centres on the owner in that
 // direction. owner: nullptr = the main window. Returns the ModalResult of the button.
+// The box shows its whole text within the available area of the screen it opens on: the
+// lines as written when the area is wide enough, else wrapped at its width, the text
+// scrolling only in a box as tall as the area; the box is moved into the area.
 // Esc presses Cancel, else No, else Close; in a box that offers Abort and no Cancel it
 // presses nothing and the result is mrCancel.
 int ShowMessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, QPoint position = QPoint(-1, -1),

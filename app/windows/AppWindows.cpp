@@ -1,12 +1,15 @@
 #include "AppWindows.h"
 
+#include <QCoreApplication>
+
 #include "AppData.h"
+#include "ControlConventions.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "SearchDialog.h"
 #include "SheetWindow.h"
 
-AppWindows::AppWindows() = default;
+AppWindows::AppWindows() { InstallControlConventions(QCoreApplication::instance()); }
 
 AppWindows::~AppWindows() { DestroyAll(); }
 

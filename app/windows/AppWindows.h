@@ -14,6 +14,7 @@ class SheetWindow;
 
 class AppWindows {
  public:
+  // What every control of the windows does alike is installed first (ControlConventions).
   AppWindows();
   AppWindows(const AppWindows &) = delete;
   AppWindows &operator=(const AppWindows &) = delete;

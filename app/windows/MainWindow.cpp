@@ -111,6 +111,8 @@ void MainWindow::BuildTopBar() {
   helpButton_->setToolTip(QStringLiteral("外部ﾌﾞﾗｳｻﾞでﾍﾙﾌﾟを閲覧する"));
   helpButton_->setMinimumSize(60, 40);
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton_);
+  // Made after the pages, it would be the last stop of the Tab key; it is where it shows.
+  QWidget::setTabOrder(u.Button29, helpButton_);
 }
 
 void MainWindow::MakeOperations() {

@@ -165,6 +165,8 @@ class Session {
 
   // The environment of the programs of the session.
   QProcessEnvironment Environment() const { return env_; }
+  // A variable the user set for the programs started from now on.
+  void SetVariable(const QString &name, const QString &value) { env_.insert(name, value); }
 
   // Starts our client with `arguments` (see tools/AtspiPass.c), its errors to `log`.
   void StartClient(QProcess &client, const QStringList &arguments, const QString &log) const {

@@ -2,11 +2,17 @@
 // "ﾍﾙﾌﾟ" and a page of the colour browse (its home address, "ﾎｰﾑ") each give their
 // heading over the AT-SPI bus. The web engine hands a page to a screen reader on Linux
 // only when it is told to; the program tells it itself, the session (ScreenReaderSession.h)
-// removes the engine's switch from the program's environment. The real program runs on
-// the X display of the test (xvfb-run) with a session bus of the test's own, driven by
-// our AT-SPI client (tools/AtspiPass.c, over libatspi as a screen reader), and is closed
-// as a window manager closes it. The test waits for events only: the client's lines, the
-// processes' ends.
+// removes the engine's switch from the program's environment. A user who set the switch
+// to "0" (or to nothing) has the pages left unread, which spares the engine the pages'
+// trees: the engine of this Qt reads any value as on, so the program takes the variable
+// away then. The real program runs on the X display of the test (xvfb-run) with a session
+// bus of the test's own, driven by our AT-SPI client (tools/AtspiPass.c, over libatspi as
+// a screen reader), and is closed as a window manager closes it. The test waits for
+// events only: the client's lines, the processes' ends.
+//
+// That a page is not read is looked at once it has loaded (the colour browse's "色分け"
+// comes on with the load): a page that is read has given its tree by then, in every run
+// so far, with the heading inside it.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QDir>
@@ -49,6 +55,8 @@ class AccessibleWebTest : public QObject {
  private slots:
   void initTestCase();
   void screenReaderReadsThePages();
+  void pagesStayUnreadWhenTheUserSwitchedThemOff_data();
+  void pagesStayUnreadWhenTheUserSwitchedThemOff();
 };
 
 void AccessibleWebTest::initTestCase() {
@@ -83,6 +91,43 @@ void AccessibleWebTest::screenReaderReadsThePages() {
   QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
 
   // The user closes the main window, the help window still open; the program ends.
+  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
+  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(kestova.exitCode(), 0);
+}
+
+void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff_data() {
+  QTest::addColumn<QString>("value");  // of QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY
+  QTest::newRow("0") << QStringLiteral("0");
+  QTest::newRow("empty") << QString();
+}
+
+void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff() {
+  QFETCH(QString, value);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString program = root.filePath("program");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  session.SetVariable("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", value);
+
+  const QString n = QString::number(kQsos);
+  const QString heading = QString::fromUtf8(kBrowsedHeading);
+  const std::vector<ClientStep> steps = {
+      {"press:いいえ", "pressed いいえ"},
+      {"tables:" + n + ":1", "1 tables of " + n + " rows"},
+      {"choose:色分けﾌﾞﾗｳｽﾞ", "chose 色分けﾌﾞﾗｳｽﾞ"},
+      {"press:ﾎｰﾑ", "pressed ﾎｰﾑ"},
+      {"enabled:色分け", "enabled 色分け"},  // the page has loaded
+      {"noheading:" + heading, "no heading " + heading + " in 1 pages"},
+  };
+  QProcess client;
+  QProcess kestova;
+  QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
   QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
   QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
   QCOMPARE(kestova.exitCode(), 0);

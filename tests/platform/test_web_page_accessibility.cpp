@@ -1,6 +1,8 @@
-// The web engine's page accessibility is switched on before the engine starts, and a
-// user's own setting of the switch is left as the user wrote it. That the real program
-// does so and a screen reader then reads the help page is app_accessible_web_tests'.
+// The web engine's page accessibility is switched on before the engine starts; a user's
+// "0" or empty value switches it off (the variable is taken away, since the engine reads
+// any value as on), and any other value of the user's is left as the user wrote it. That
+// the real program does so, and a screen reader then reads the pages or leaves them
+// unread, is app_accessible_web_tests'.
 #include "WebPageAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +31,30 @@ class SwitchKept {
   std::optional<QByteArray> before_;
 };
 
-TEST(WebPageAccessibility, SwitchedOnUnlessTheUserSetIt) {
+TEST(WebPageAccessibility, SwitchedOnUnlessTheUserSwitchedItOff) {
   SwitchKept kept;
-#ifdef Q_OS_LINUX
-  const std::optional<QByteArray> unset = QByteArray("1");
-#else
-  const std::optional<QByteArray> unset;  // the engine needs no switch there
-#endif
+  const std::optional<QByteArray> off;  // no variable: the engine leaves the pages unread
   const struct {
-    std::optional<QByteArray> user, engine;
+    std::optional<QByteArray> user, engine;  // engine: as the engine of Linux finds it
   } cases[] = {
-      {std::nullopt, unset},
-      {QByteArray("0"), QByteArray("0")},  // the user's "off" (for the engines that read it so)
+      {std::nullopt, QByteArray("1")},
+      {QByteArray("0"), off},
+      {QByteArray(""), off},
+      {QByteArray(" 0 "), off},
       {QByteArray("1"), QByteArray("1")},
+      {QByteArray("yes"), QByteArray("yes")},
+      {std::nullopt, QByteArray("1")},  // after a user's "0", a start without it
   };
   for (const auto &c : cases) {
     SwitchKept::Set(c.user);
     EnableWebPageAccessibility();
     const std::optional<QByteArray> engine =
         qEnvironmentVariableIsSet(kSwitch) ? std::optional<QByteArray>(qgetenv(kSwitch)) : std::nullopt;
+#ifdef Q_OS_LINUX
     EXPECT_EQ(engine, c.engine) << (c.user ? c.user->constData() : "(not set)");
+#else
+    EXPECT_EQ(engine, c.user);  // the engine needs no switch there: nothing is done
+#endif
   }
 }
 

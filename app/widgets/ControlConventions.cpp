@@ -1,0 +1,135 @@
+#include "ControlConventions.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+// The description last taken from the hint, kept beside it: a description other than
+// that one was given to the control on purpose.
+constexpr char kHintDescription[] = "kestovaHintDescription";
+
+// The buttons of `button`'s exclusive group, itself among them: its button group, or the
+// auto-exclusive buttons beside it; none when it belongs to no such group.
+QList<QAbstractButton *> ExclusiveGroupOf(QAbstractButton *button) {
+  if (QButtonGroup *group = button->group()) return group->exclusive() ? group->buttons() : QList<QAbstractButton *>();
+  QList<QAbstractButton *> group;
+  if (!button->autoExclusive() || !button->parentWidget()) return group;
+  for (QAbstractButton *b : button->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+    if (b->autoExclusive() && !b->group() && b->isCheckable()) group << b;
+  return group;
+}
+
+// The chosen button is the group's stop of the Tab key.
+void StopAtChosenButton(QAbstractButton *chosen) {
+  for (QAbstractButton *b : ExclusiveGroupOf(chosen))
+    b->setFocusPolicy(b == chosen ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                  : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+}
+
+void FollowChoice(QRadioButton *radio) {
+  QObject::connect(radio, &QAbstractButton::toggled, radio, [radio](bool on) {
+    if (on) StopAtChosenButton(radio);
+  });
+  if (radio->isChecked()) StopAtChosenButton(radio);
+}
+
+// CTRL+Tab and CTRL+SHIFT+Tab show the next or previous page whose tab shows, round the
+// end. Qt's own keys of a page control and of its tab bar would show a hidden page as
+// well (the J-Cluster page outside its mode).
+// True when the key was such a key for `pages`.
+bool TurnPage(QTabWidget *pages, QKeyEvent *key) {
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (!tab || !(key->modifiers() & Qt::ControlModifier) || pages->count() < 2) return false;
+  const int step = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+  const int count = pages->count();
+  for (int i = 1; i < count; ++i) {
+    const int page = ((pages->currentIndex() + step * i) % count + count) % count;
+    if (pages->isTabVisible(page) && pages->isTabEnabled(page)) {
+      pages->setCurrentIndex(page);
+      break;
+    }
+  }
+  // The focus was on the page that went: the page control keeps it.
+  if (!QApplication::focusWidget()) pages->tabBar()->setFocus(Qt::TabFocusReason);
+  key->accept();
+  return true;
+}
+
+// Left and Right on a tab bar choose the tab beside, the hidden tabs passed over as well;
+// at either end nothing changes. True when the key was such a key.
+bool StepTab(QTabBar *tabs, QKeyEvent *key) {
+  if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) return false;
+  const int step = key->key() == (tabs->isRightToLeft() ? Qt::Key_Right : Qt::Key_Left) ? -1 : 1;
+  for (int tab = tabs->currentIndex() + step; tab >= 0 && tab < tabs->count(); tab += step)
+    if (tabs->isTabVisible(tab) && tabs->isTabEnabled(tab)) {
+      tabs->setCurrentIndex(tab);
+      break;
+    }
+  key->accept();
+  return true;
+}
+
+void DescribeByHint(QWidget *w) {
+  const QString hint = w->toolTip();
+  const QString current = w->accessibleDescription();
+  if (current == hint) return;
+  if (!current.isEmpty() && current != w->property(kHintDescription).toString()) return;
+  w->setProperty(kHintDescription, hint);
+  w->setAccessibleDescription(hint);
+}
+
+// Every widget is polished once before it is first shown, which is before it can take the
+// focus; the hint may come and change at any time.
+class ControlConventions : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+      // The key comes to the page control when the control with the focus inside it
+      // has left it.
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (auto *pages = qobject_cast<QTabWidget *>(watched)) return TurnPage(pages, key);
+      if (auto *tabs = qobject_cast<QTabBar *>(watched)) return StepTab(tabs, key);
+      return false;
+    }
+    if (type != QEvent::Polish && type != QEvent::ToolTipChange) return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w) return false;
+    DescribeByHint(w);
+    if (type == QEvent::Polish) {
+      if (auto *view = qobject_cast<QAbstractItemView *>(w))
+        view->setTabKeyNavigation(false);
+      else if (auto *text = qobject_cast<QPlainTextEdit *>(w))
+        text->setTabChangesFocus(true);
+      else if (auto *rich = qobject_cast<QTextEdit *>(w))
+        rich->setTabChangesFocus(true);
+      else if (auto *radio = qobject_cast<QRadioButton *>(w))
+        FollowChoice(radio);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void InstallControlConventions(QCoreApplication *app) {
+  static QPointer<QObject> installed;
+  if (!app || installed) return;
+  installed = new ControlConventions(app);
+  app->installEventFilter(installed);
+}

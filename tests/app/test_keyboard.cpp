@@ -1,0 +1,350 @@
+// The main window with the keyboard alone, through the real window with real key events
+// (as the window system delivers them), after the start-up load and a tally, with rows in
+// every list of the program:
+//
+// - Tab from "集計開始" goes once round every page: it stops at every enabled control the
+//   page shows, once each, and comes back to "集計開始"; no stop is without a name that a
+//   screen reader says; a group of radio buttons is one stop, at its chosen button; SHIFT+Tab
+//   goes the same way backwards. (A list or table used to keep the Tab key for its own
+//   cells and wrap round, so nothing behind the first list could be reached.) The pages are
+//   shown with CTRL+Tab from their tab bars, as a keyboard user shows them.
+// - CTRL+Tab and CTRL+SHIFT+Tab show the next and the previous page of the page control
+//   around the focus, from a list too, and skip the hidden page "Jｸﾗｽﾀ".
+// - Every control's hint is its accessible description, in every window.
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "DbMonitorPage.h"
+#include "EngineTempDir.h"
+#include "EventWait.h"
+#include "FileUtil.h"
+#include "HamlogGen.h"
+#include "MessageDlg.h"
+#include "Progress.h"
+#include "SettingsPage.h"
+#include "TallyListPage.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+// The start prompt uses the copies the data folder holds.
+int AnswerYes(const QString &, MsgDlgType, MsgDlgButtons) { return mrYes; }
+
+// The lists of the program, each of which must hold rows for the walk to mean anything.
+const char *const kLists[] = {"ListView3",     "ListView1",        "ListView2", "ListView4",
+                              "ListView_MCSV", "ListView_MCSV_RS", "ListView7", "ListView8"};
+
+QTabWidget *Pages() { return C<QTabWidget>("PageControl1"); }
+QTabWidget *SettingsPages() { return C<QTabWidget>("PageControl2"); }
+QWidget *Focus() { return Main()->focusWidget(); }
+
+// A key as the window system delivers it to the main window: to the control with the
+// focus, through the application's shortcuts and the widgets' own handling. SHIFT+Tab
+// comes as Backtab with SHIFT held.
+void Press(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QTest::keyClick(Main()->windowHandle(), key, keys);
+}
+void Tab(bool backwards = false) {
+  if (backwards)
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  else
+    Press(Qt::Key_Tab);
+}
+
+QString NameOf(const QWidget *w) {
+  if (!w) return QStringLiteral("(no focus)");
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(w));
+  return QStringLiteral("%1 \"%2\"")
+      .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+           a ? a->text(QAccessible::Name) : QString());
+}
+QString Names(const QList<QWidget *> &ws) {
+  QStringList names;
+  for (const QWidget *w : ws) names << NameOf(w);
+  return names.join(QStringLiteral(", "));
+}
+
+// The radio buttons that are chosen one of another: those auto-exclusive beside it.
+QList<QRadioButton *> RadioGroupOf(QRadioButton *radio) {
+  QList<QRadioButton *> group;
+  for (QRadioButton *r : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+    if (r->autoExclusive() && r->isVisible() && r->isEnabled()) group << r;
+  return group;
+}
+
+// The controls of the main window as it shows now that the Tab key is to reach: every
+// control that shows, is enabled and takes the focus from the keyboard; of a group of
+// radio buttons the chosen one (any of them when none is chosen).
+QList<QWidget *> ControlsShown() {
+  QList<QWidget *> controls;
+  for (QWidget *w : Main()->findChildren<QWidget *>()) {
+    if (w->window() != Main() || !w->isVisible() || !w->isEnabled() || w->focusProxy()) continue;
+    if (auto *radio = qobject_cast<QRadioButton *>(w); radio && radio->autoExclusive()) {
+      const QList<QRadioButton *> group = RadioGroupOf(radio);
+      const bool chosen = std::any_of(group.begin(), group.end(), [](QRadioButton *r) { return r->isChecked(); });
+      if (chosen ? radio->isChecked() : radio == group.first()) controls << w;
+      continue;
+    }
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) controls << w;
+  }
+  return controls;
+}
+
+// Presses Tab (or SHIFT+Tab) until the focus is back at `from`, which has it, and returns
+// the controls it stopped at in order, `from` last. A control that keeps the focus for a
+// few presses (a date picker steps through its year, month and day) is one stop. After
+// `limit` presses without coming back the walk ends with `fault`.
+QList<QWidget *> Round(QWidget *from, bool backwards, int limit, QString &fault) {
+  QList<QWidget *> stops;
+  for (int press = 0; press < limit; ++press) {
+    Tab(backwards);
+    QWidget *now = Focus();
+    if (stops.isEmpty() || stops.last() != now) stops << now;
+    if (now == from) return stops;
+  }
+  fault =
+      QStringLiteral("after %1 presses the focus stays among %2").arg(limit).arg(Names(stops.mid(stops.size() - 5)));
+  return stops;
+}
+
+// Tab until `target` has the focus; false when it does not come within `limit` presses.
+bool TabTo(QWidget *target, int limit = 400) {
+  for (int press = 0; press < limit && Focus() != target; ++press) Tab();
+  return Focus() == target;
+}
+
+// The page shown: "PAGE", or "設定 > INNER" on " 設定 " (the titles without their blanks).
+QString ShownPage() {
+  QString text = Pages()->tabText(Pages()->currentIndex()).trimmed();
+  if (Pages()->currentWidget() == Main()->Pages().settingsPage)
+    text += " > " + SettingsPages()->tabText(SettingsPages()->currentIndex()).trimmed();
+  return text;
+}
+// Shows the page "PAGE" or "設定 > INNER" (as a click on its tabs shows it).
+void ShowPage(const QString &page) {
+  const QStringList parts = page.split(" > ");
+  auto show = [](QTabWidget *pages, const QString &title) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).trimmed() == title) pages->setCurrentIndex(i);
+  };
+  show(Pages(), parts[0]);
+  if (parts.size() > 1) show(SettingsPages(), parts[1]);
+}
+
+// The tab bar of a page control, which the Tab key stops at.
+QTabBar *TabBarOf(QTabWidget *pages) { return pages->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly); }
+
+// Shows the page titled `title` of `pages` as a keyboard user does: Tab to its tab bar,
+// then CTRL+Tab until it shows. False when it did not.
+bool ShowByKeyboard(QTabWidget *pages, const QString &title) {
+  if (!TabTo(TabBarOf(pages))) return false;
+  for (int press = 0; press < pages->count() && pages->tabText(pages->currentIndex()).trimmed() != title; ++press)
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+  return pages->tabText(pages->currentIndex()).trimmed() == title;
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+  EngineTempDir dir_;
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void tabGoesOnceRoundEveryPage_data();
+  void tabGoesOnceRoundEveryPage();
+  void keysShowTheNextPage_data();
+  void keysShowTheNextPage();
+  void hintIsTheDescription();
+};
+
+void KeyboardTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  SetProgramFolder(dir_.path());
+  HamlogDemoOptions options;
+  options.qsoCount = 300;
+  QString error;
+  QVERIFY2(WriteDemoFolder(dir_.filePath("DemoHamlog"), options, &error), qPrintable(error));
+  QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), options, &error), qPrintable(error));
+  QFile ini(dir_.filePath("KESTOVA_DATA/KESTOVA.ini"));
+  QVERIFY(ini.open(QIODevice::WriteOnly));
+  ini.write(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\ncsvFile_PK=%1/DemoHamlog/park_award.mcsv\r\n"
+                           "[Date]\r\nDate1=4102444800\r\nDate2=946684800\r\n")
+                .arg(dir_.path())
+                .toUtf8());
+  ini.close();
+  SetMessageDlgHook(AnswerYes);
+  SetProgressFullPauseMs(0);
+  // The windows as the program makes them; the start-up load follows on its timer.
+  Windows().MakeAll();
+  Main()->show();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
+  // The DB monitor's lists are filled by its own (hidden) buttons.
+  Main()->Pages().dbMonitorPage->importLogbookClicked();
+  Main()->Pages().dbMonitorPage->importMasterClicked();
+  // A tally with the keyboard: Space on "集計開始".
+  C("Button1")->setFocus(Qt::OtherFocusReason);
+  Press(Qt::Key_Space);
+  QVERIFY(Data().qsos.Count() > 0);
+  // The sheets the tally showed are not what the keyboard walks here.
+  Sheet()->hide();
+  Main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  for (const char *list : kLists) QVERIFY2(C<QTableView>(list)->model()->rowCount() > 0, list);
+}
+
+void KeyboardTest::cleanupTestCase() {
+  SetMessageDlgHook(nullptr);
+  Windows().DestroyAll();
+}
+
+void KeyboardTest::tabGoesOnceRoundEveryPage_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("inner");  // the settings page inside " 設定 "
+  const std::pair<const char *, const char *> pages[] = {
+      {"運用地別集計", ""}, {"運用地別日計", ""}, {"交信ﾃﾞｰﾀｰ", ""},  {"設定", "抽出条件"}, {"設定", "その他"},
+      {"設定", "ﾌｧｲﾙ設定"}, {"設定", "MCSV原本"}, {"設定", "DBﾓﾆﾀｰ"}, {"色分けﾌﾞﾗｳｽﾞ", ""}};
+  for (const auto &[page, inner] : pages) {
+    const QString name = *inner ? QStringLiteral("%1 > %2").arg(QString::fromUtf8(page), QString::fromUtf8(inner))
+                                : QString::fromUtf8(page);
+    QTest::newRow(qPrintable(name)) << QString::fromUtf8(page) << QString::fromUtf8(inner);
+  }
+}
+
+void KeyboardTest::tabGoesOnceRoundEveryPage() {
+  QFETCH(QString, page);
+  QFETCH(QString, inner);
+  QWidget *start = C("Button1");  // "集計開始"
+  if (!Focus()) start->setFocus(Qt::OtherFocusReason);
+  QVERIFY2(ShowByKeyboard(Pages(), page), qPrintable(NameOf(Focus())));
+  if (!inner.isEmpty()) QVERIFY2(ShowByKeyboard(SettingsPages(), inner), qPrintable(NameOf(Focus())));
+  QVERIFY2(TabTo(start), qPrintable("the focus stays at " + NameOf(Focus())));
+
+  const QList<QWidget *> controls = ControlsShown();
+  QVERIFY2(controls.size() > 12, qPrintable(Names(controls)));
+  // Far more presses than controls: a control that keeps the key is found.
+  const int limit = 4 * int(controls.size()) + 40;
+  QString fault;
+  const QList<QWidget *> forth = Round(start, false, limit, fault);
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  QStringList faults;
+  for (QWidget *w : controls)
+    if (forth.count(w) != 1) faults << QStringLiteral("%1 reached %2 times").arg(NameOf(w)).arg(forth.count(w));
+  for (QWidget *w : forth) {
+    if (!controls.contains(w)) faults << QStringLiteral("a stop at %1, which is no control shown").arg(NameOf(w));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+      faults << QStringLiteral("a stop without a name: %1 (%2)")
+                    .arg(NameOf(w), QString::fromLatin1(w->metaObject()->className()));
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + "\nstops: " + Names(forth)));
+
+  // SHIFT+Tab: the same stops the other way round.
+  const QList<QWidget *> back = Round(start, true, limit, fault);
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  QList<QWidget *> expected(forth.rbegin() + 1, forth.rend());
+  expected << start;
+  QCOMPARE(Names(back), Names(expected));
+}
+
+void KeyboardTest::keysShowTheNextPage_data() {
+  QTest::addColumn<QString>("on");     // the page shown first: "PAGE" or "PAGE > INNER"
+  QTest::addColumn<QString>("from");   // the control with the focus; "tabs": the tab bar
+  QTest::addColumn<int>("key");        // Qt::Key, with `keys` held
+  QTest::addColumn<int>("keys");       // Qt::KeyboardModifiers
+  QTest::addColumn<QString>("shows");  // the page shown afterwards ("設定": any of its pages)
+  const int next = Qt::Key_Tab, previous = Qt::Key_Backtab, right = Qt::Key_Right, left = Qt::Key_Left;
+  const int ctrl = Qt::ControlModifier, ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier), none = 0;
+  const struct {
+    const char *name, *on, *from;
+    int key, keys;
+    const char *shows;
+  } rows[] = {
+      {"tally by place, next", "運用地別集計", "ListView3", next, ctrl, "運用地別日計"},
+      {"tally by place, back round", "運用地別集計", "ListView3", previous, ctrlShift, "色分けﾌﾞﾗｳｽﾞ"},
+      {"daily tally, next", "運用地別日計", "ListView1", next, ctrl, "交信ﾃﾞｰﾀｰ"},
+      {"QSO list, next", "交信ﾃﾞｰﾀｰ", "ListView2", next, ctrl, "設定"},
+      {"QSO list, back", "交信ﾃﾞｰﾀｰ", "ListView2", previous, ctrlShift, "運用地別日計"},
+      {"\"ｺﾋﾟｰ\" beside the tabs", "運用地別日計", "Button8", next, ctrl, "交信ﾃﾞｰﾀｰ"},
+      {"settings tab: past the hidden page", "設定 > ﾌｧｲﾙ設定", "tabs", next, ctrl, "色分けﾌﾞﾗｳｽﾞ"},
+      {"colour browse: past the hidden page", "色分けﾌﾞﾗｳｽﾞ", "Edit35", previous, ctrlShift, "設定 > ﾌｧｲﾙ設定"},
+      {"colour browse, round to the first", "色分けﾌﾞﾗｳｽﾞ", "Edit35", next, ctrl, "運用地別集計"},
+      {"clipboard editor: the inner pages", "設定 > 抽出条件", "Memo_rich", next, ctrl, "設定 > その他"},
+      {"prefecture list", "設定 > その他", "ListView4", next, ctrl, "設定 > ﾌｧｲﾙ設定"},
+      {"award definitions, back", "設定 > ﾌｧｲﾙ設定", "ListView_MCSV", previous, ctrlShift, "設定 > その他"},
+      {"road-station file text", "設定 > MCSV原本", "Memo1", next, ctrl, "設定 > DBﾓﾆﾀｰ"},
+      {"DB monitor, round to the first", "設定 > DBﾓﾆﾀｰ", "ListView8", next, ctrl, "設定 > 抽出条件"},
+      {"\"集計開始\" is outside the pages", "運用地別集計", "Button1", next, ctrl, "運用地別集計"},
+      // The tab bar's own arrow keys.
+      {"tab bar, arrow: past the hidden page", "設定 > その他", "tabs", right, none, "色分けﾌﾞﾗｳｽﾞ"},
+      {"tab bar, arrow back: past the hidden page", "色分けﾌﾞﾗｳｽﾞ", "tabs", left, none, "設定 > その他"},
+  };
+  for (const auto &r : rows)
+    QTest::newRow(r.name) << QString::fromUtf8(r.on) << QString::fromUtf8(r.from) << r.key << r.keys
+                          << QString::fromUtf8(r.shows);
+}
+
+void KeyboardTest::keysShowTheNextPage() {
+  QFETCH(QString, on);
+  QFETCH(QString, from);
+  QFETCH(int, key);
+  QFETCH(int, keys);
+  QFETCH(QString, shows);
+  ShowPage(on);
+  QCOMPARE(ShownPage(), on);
+  QWidget *start = from == "tabs" ? TabBarOf(Pages()) : C(qPrintable(from));
+  start->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(NameOf(Focus()), NameOf(start));
+  Press(Qt::Key(key), Qt::KeyboardModifiers(keys));
+  QCOMPARE(shows.contains(" > ") ? ShownPage() : ShownPage().section(" > ", 0, 0), shows);
+  // The focus stays in the window, on a control that shows.
+  QVERIFY2(Focus() && Focus()->isVisible(), qPrintable(NameOf(Focus())));
+}
+
+void KeyboardTest::hintIsTheDescription() {
+  int hints = 0;
+  QStringList faults;
+  for (QWidget *window : {static_cast<QWidget *>(Main()), static_cast<QWidget *>(Sheet()),
+                          static_cast<QWidget *>(Search()), static_cast<QWidget *>(Help())}) {
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets << window;
+    for (QWidget *w : widgets) {
+      if (w->toolTip().isEmpty()) continue;
+      ++hints;
+      QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+      if (!a || a->text(QAccessible::Description) != w->toolTip())
+        faults << QStringLiteral("%1: \"%2\"").arg(NameOf(w), a ? a->text(QAccessible::Description) : QString());
+    }
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  QVERIFY2(hints > 100, qPrintable(QString::number(hints)));
+
+  // The prefecture list, whose hint a screen reader did not get.
+  QTableView *prefectures = C<QTableView>("ListView4");
+  QCOMPARE(QAccessible::queryAccessibleInterface(prefectures)->text(QAccessible::Description),
+           QStringLiteral("都道府県を選択 (「ｺｰﾄﾞ」列ｸﾘｯｸで選択行の上部ｿｰﾄ）"));
+  // A hint that changes: the tally by place shows none while an operation runs.
+  TallyListPage *places = Main()->Pages().tallyByPlacePage;
+  QTableView *placeList = C<QTableView>("ListView3");
+  const QString hint = placeList->toolTip();
+  QVERIFY(!hint.isEmpty());
+  places->SetHintsShown(false);
+  QCOMPARE(QAccessible::queryAccessibleInterface(placeList)->text(QAccessible::Description), QString());
+  places->SetHintsShown(true);
+  QCOMPARE(QAccessible::queryAccessibleInterface(placeList)->text(QAccessible::Description), hint);
+  // A description given of its own is kept when a hint comes.
+  QLineEdit own(Main());
+  own.setAccessibleDescription(QStringLiteral("own"));
+  own.setToolTip(QStringLiteral("hint"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(&own)->text(QAccessible::Description), QStringLiteral("own"));
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "test_keyboard.moc"

@@ -1,0 +1,172 @@
+// The start prompt shows its whole text on the screen the program starts on. The real
+// prompt of the start-up copy, through the main window as the program makes it, on an X
+// display (xvfb-run) of the size ctest gives, scaled as a user scales it
+// (QT_SCALE_FACTOR=1.25 with QT_FONT_DPI=120: a logical screen of 819 x 461 on 1280 x 720)
+// and, where ctest says so, under a window manager (openbox) whose title bar takes its
+// share of the screen: the label holds the whole text and is tall enough for it, the box
+// lies inside the screen's available area, frame included, with its buttons; the text
+// scrolls only in a box that fills the area, and then every line can be scrolled to.
+// Qt's own box wrapped the text at half the screen's width and went below the screen's
+// bottom, losing the last line (the one that explains CTRL+SHIFT).
+//
+// The test waits for events only: the box as it shows, its frame once the window manager
+// has framed it, and the place it asked for.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+#include "EngineTempDir.h"
+#include "EventWait.h"
+#include "FileUtil.h"
+#include "HamlogCopy.h"
+#include "HamlogGen.h"
+#include "Style.h"
+#include "WindowPlacement.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+// What the prompt showed, read once it had settled.
+struct Shown {
+  bool seen = false;
+  bool settled = false;  // on screen, framed when a window manager runs, inside the area
+  QString text;
+  QRect outer, area;
+  QRect labelGeometry;
+  int labelHeightForWidth = 0;
+  bool labelUnclipped = false;
+  bool scrolls = false;
+  int scrollRange = 0, scrollNeeded = 0;
+  bool labelAsWideAsView = false;
+  QStringList buttonsOutside;
+  qreal scale = 0;
+};
+
+// The window manager's frame has come (or none is to come).
+bool Framed(QWidget *window, bool windowManager) {
+  const QMargins m = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  return !windowManager || (m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0);
+}
+
+// Reads the prompt once it has settled, then answers "はい".
+void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
+  auto *poll = new QTimer(qApp);
+  auto *deadline = new QDeadlineTimer(kEventWaitMs);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, &shown, windowManager] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    shown.seen = true;
+    const QRect outer = OuterGeometry(box);
+    const QRect area = box->screen()->availableGeometry();
+    shown.settled = box->windowHandle()->isExposed() && Framed(box, windowManager) && area.contains(outer);
+    if (!shown.settled && !deadline->hasExpired()) return;
+    poll->stop();
+    poll->deleteLater();
+    delete deadline;
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    shown.text = label->text();
+    shown.outer = outer;
+    shown.area = area;
+    shown.labelGeometry = label->geometry();
+    shown.labelHeightForWidth = label->heightForWidth(label->width());
+    shown.labelUnclipped = label->visibleRegion().boundingRect() == label->rect();
+    shown.scale = box->devicePixelRatio();
+    if (auto *scroll = box->findChild<QScrollArea *>()) {
+      shown.scrolls = true;
+      shown.scrollRange = scroll->verticalScrollBar()->maximum();
+      shown.scrollNeeded = label->height() - scroll->viewport()->height();
+      shown.labelAsWideAsView = label->width() == scroll->viewport()->width();
+    }
+    QPushButton *yes = nullptr;
+    for (QAbstractButton *b : box->buttons()) {
+      if (!box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size()))) shown.buttonsOutside << b->text();
+      if (b->text().startsWith(QStringLiteral("はい"))) yes = qobject_cast<QPushButton *>(b);
+    }
+    if (yes) QTest::mouseClick(yes, Qt::LeftButton);
+  });
+  poll->start(20);
+}
+
+}  // namespace
+
+class StartPromptScreenTest : public QObject {
+  Q_OBJECT
+  EngineTempDir dir_;
+  QProcess windowManager_;
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void promptShowsItsWholeText();
+};
+
+void StartPromptScreenTest::initTestCase() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run through ctest)");
+  const QString manager = qEnvironmentVariable("KESTOVA_TEST_WINDOW_MANAGER");
+  if (!manager.isEmpty()) {
+    if (QStandardPaths::findExecutable(manager).isEmpty())
+      QSKIP("the window manager is not installed; bash tools/install-deps.sh installs it");
+    windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager_.start(manager, {QStringLiteral("--sm-disable")});
+    QVERIFY(windowManager_.waitForStarted(kEventWaitMs));
+  }
+  SetUpAppearance(*qApp);  // the program's style and font, which the text is measured in
+  SetProgramFolder(dir_.path());
+  QString error;
+  QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), HamlogDemoOptions{}, &error), qPrintable(error));
+}
+
+void StartPromptScreenTest::cleanupTestCase() {
+  Windows().DestroyAll();
+  if (windowManager_.state() != QProcess::NotRunning) {
+    windowManager_.terminate();
+    if (!windowManager_.waitForFinished(kEventWaitMs)) windowManager_.kill();
+  }
+}
+
+void StartPromptScreenTest::promptShowsItsWholeText() {
+  const bool windowManager = windowManager_.state() == QProcess::Running;
+  Shown shown;
+  ReadPromptWhenSettled(shown, windowManager);
+  // As the program starts: the main window shows, the prompt follows on its timer.
+  Windows().MakeMainWindow();
+  Main()->show();
+  QTRY_VERIFY_WITH_TIMEOUT(shown.text.size() > 0, kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
+
+  // The scale the test was started with is the one the box was drawn at.
+  const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble() *
+                      qEnvironmentVariable("QT_FONT_DPI", "96").toDouble() / 96.0;
+  QCOMPARE(shown.scale, scale);
+  const QString geometry =
+      QStringLiteral("box %1 in %2, label %3 (%4 high for its width)")
+          .arg(QDebug::toString(shown.outer), QDebug::toString(shown.area), QDebug::toString(shown.labelGeometry))
+          .arg(shown.labelHeightForWidth);
+  QVERIFY2(shown.settled, qPrintable("the box did not settle inside the screen: " + geometry));
+  QCOMPARE(shown.text, HamlogCopyPromptText());
+  QVERIFY2(shown.labelGeometry.height() >= shown.labelHeightForWidth, qPrintable(geometry));
+  QVERIFY2(shown.area.contains(shown.outer), qPrintable(geometry));
+  QVERIFY2(shown.buttonsOutside.isEmpty(), qPrintable(shown.buttonsOutside.join(", ") + ": " + geometry));
+  if (!shown.scrolls) {
+    QVERIFY2(shown.labelUnclipped, qPrintable(geometry));
+  } else {
+    // Only a box that fills the area scrolls, and every line is reached.
+    QCOMPARE(shown.outer.size(), shown.area.size());
+    QCOMPARE(shown.scrollRange, shown.scrollNeeded);
+    QVERIFY(shown.scrollNeeded > 0);
+    QVERIFY(shown.labelAsWideAsView);
+  }
+  qInfo("%s%s", qPrintable(geometry), shown.scrolls ? ", the text scrolls" : "");
+}
+
+QTEST_MAIN(StartPromptScreenTest)
+#include "test_start_prompt_screen.moc"
