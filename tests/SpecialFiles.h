@@ -83,15 +83,21 @@ inline bool MakeSpecialFile(const QString &path, SpecialKind kind) {
     case SpecialKind::Folder:
       return QDir().mkpath(path);
     case SpecialKind::Socket: {
+      // Bound by its name from inside its folder: a socket's address holds some hundred
+      // bytes, fewer than a deep path may take.
+      const QFileInfo info(path);
+      const QByteArray base = QFile::encodeName(info.fileName());
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
-      if (size_t(name.size()) >= sizeof address.sun_path) return false;
-      std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+      if (size_t(base.size()) >= sizeof address.sun_path) return false;
+      std::memcpy(address.sun_path, base.constData(), size_t(base.size()));
+      const QString before = QDir::currentPath();
+      if (!QDir::setCurrent(info.absolutePath())) return false;
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      if (fd < 0) return false;
       // The socket's entry stays when the socket is closed; nothing listens on it.
-      const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-      ::close(fd);
+      const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+      if (fd >= 0) ::close(fd);
+      QDir::setCurrent(before);
       return bound;
     }
   }

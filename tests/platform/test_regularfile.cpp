@@ -18,10 +18,14 @@
 
 namespace {
 
+// In a folder whose name holds 〜 and an emoji, as a user's folders may.
 class RegularFileTest : public ::testing::Test {
  protected:
-  QTemporaryDir dir;
-  QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+  void SetUp() override { ASSERT_TRUE(QDir(temp.path()).mkpath(folder)); }
+  QTemporaryDir temp;
+  const QString folder = QStringLiteral("運用〜ログ 📻");
+  QDir dir{temp.filePath(folder)};
+  QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
 };
 
 void Write(const QString &path, const QByteArray &bytes) {
@@ -125,7 +129,7 @@ TEST_F(RegularFileTest, OpensForWritingOnlyRegularFiles) {
 // the FIFO has been opened (the switch fell between the look and the open); each open
 // ends, with the regular file's bytes or refused.
 TEST_F(RegularFileTest, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
-  ASSERT_TRUE(QDir(dir.path()).mkpath("regular") && QDir(dir.path()).mkpath("fifo"));
+  ASSERT_TRUE(dir.mkpath("regular") && dir.mkpath("fifo"));
   Write(Path("regular/entry"), "regular");
   ASSERT_TRUE(MakeSpecialFile(Path("fifo/entry"), SpecialKind::Fifo));
   OpenWatch watch(Path("fifo/entry"));
