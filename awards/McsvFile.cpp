@@ -5,6 +5,7 @@
 #include "FileUtil.h"
 #include "Prefectures.h"
 #include "ProgressPhase.h"
+#include "RegularFile.h"
 #include "TallyItem.h"   // Format
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
@@ -26,9 +27,10 @@ const std::array<std::string, 4> &CancelWords() {
 // "□" in Shift-JIS.
 constexpr std::string_view kSquare = "\x81\xa0";
 
-// How far a definition file was read: not opened (missing, a folder, refused), an error
-// while reading (the device said so), fewer bytes than its length (it shrank meanwhile,
-// or a file of the system reports a size it does not hold), or whole.
+// How far a definition file was read: not opened (missing, refused, or no regular file: a
+// folder, a FIFO, a device), an error while reading (the device said so), fewer bytes
+// than its length (it shrank meanwhile, or a file of the system reports a size it does
+// not hold), or whole.
 struct ReadFile {
   enum State { NotOpened, ReadError, Short, Whole };
   State state = NotOpened;
@@ -38,7 +40,7 @@ struct ReadFile {
 ReadFile ReadWholeFile(const QString &path) {
   ReadFile result;
   QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return result;
+  if (OpenRegularFile(file, QIODevice::ReadOnly) != RegularFileOpen::Opened) return result;
   const qint64 size = file.size();
   result.state = ReadFile::Whole;
   if (size > 0) {

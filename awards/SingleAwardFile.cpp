@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "McsvFile.h"
+#include "RegularFile.h"
 #include "TallyTexts.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   const QString readError = QStringLiteral("\n　　　　ファイル読込みエラー　　　　\n\n　　　　%1\n\n");
 
   QFile source(awardPath);
-  if (QFileInfo(awardPath).isDir() || !source.open(QIODevice::ReadOnly))
+  if (OpenRegularFile(source, QIODevice::ReadOnly) != RegularFileOpen::Opened)
     return fail(readError, QDir::toNativeSeparators(awardPath));
   const QByteArray bytes = source.readAll();
   if (source.error() != QFileDevice::NoError) return fail(readError, QDir::toNativeSeparators(awardPath));

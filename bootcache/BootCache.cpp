@@ -5,6 +5,7 @@
 #include "MemTable.h"
 #include "ProgressPhase.h"
 #include "QsoList.h"
+#include "RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -102,7 +103,7 @@ std::optional<QString> DecodeUtf8(const QByteArray &bytes) {
 
 bool ReadWholeFile(const QString &path, QByteArray &bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (OpenRegularFile(f, QIODevice::ReadOnly) != RegularFileOpen::Opened) return false;
   bytes = f.readAll();
   return f.error() == QFileDevice::NoError;
 }

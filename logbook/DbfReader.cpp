@@ -1,5 +1,7 @@
 #include "DbfReader.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,8 +33,9 @@ bool DbfReader::Open(QString *error) {
   mapped_ = nullptr;
   file_.close();  // also unmaps
   file_.setFileName(path_);
-  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    *error = DamagedText(displayName_, QStringLiteral("ﾌｧｲﾙが開けません (%1)。").arg(file_.errorString()));
+  QString reason;
+  if (OpenRegularFile(file_, QIODevice::ReadOnly | QIODevice::Unbuffered, &reason) != RegularFileOpen::Opened) {
+    *error = DamagedText(displayName_, QStringLiteral("ﾌｧｲﾙが開けません (%1)。").arg(reason));
     return false;
   }
   const qint64 fileSize = file_.size();

@@ -671,7 +671,8 @@ HamlogImportResult ImportHamlogTable(HamlogImportMode mode, MemTable &table, con
     result.rows = table.Active() ? table.RecordCount() : 0;
     return result;
   }
-  if (!QFileInfo::exists(files.copy)) {
+  // A copy that is no file (a FIFO, a device, a folder) is none: it is never opened.
+  if (!QFileInfo(files.copy).isFile()) {
     result.status = HamlogImportStatus::CopyMissing;
     result.message = QStringLiteral(
         "複製済みのHamlog.hdbまたはHamlog.mstのﾌｧｲﾙが見つかりません。\n"

@@ -3,6 +3,7 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "QsoListView.h"
+#include "RegularFile.h"
 #include "Revision.h"
 #include "SideBySide.h"
 #include "WinApi.h"
@@ -46,7 +47,7 @@ size_t LoadParts(size_t records) {
 // than it was, none when it cannot be opened).
 size_t LoadRecordRange(const QString &path, size_t first, size_t count, QsoRow *rows, ChunkArena &arena) {
   QFile file(path);
-  if (count == 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+  if (count == 0 || OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered) != RegularFileOpen::Opened ||
       !file.seek(static_cast<qint64>(first * sizeof(QsoRowRecord))))
     return 0;
   std::vector<QsoRowRecord> buffer(std::min(kRecordBatch, count));
@@ -718,7 +719,7 @@ void QsoList::TakeRowsOf(QsoList &other) {
 bool QsoList::LoadFromFile(const QString &path) {
   Touch();
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  if (OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered) != RegularFileOpen::Opened) return false;
   const qint64 size = file.size();
   file.close();
   const size_t total = size > 0 ? static_cast<size_t>(size) / sizeof(QsoRowRecord) : 0;

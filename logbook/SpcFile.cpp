@@ -43,6 +43,11 @@ int CompareSeconds(std::string_view a, std::string_view b) {
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+QString BackupFailedText(const QString &backup, const QString &target) {
+  return QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n%1\n\nSPCﾌｧｲﾙ %2 は書き換えていません。")
+      .arg(Shown(backup), Shown(target));
+}
+
 }  // namespace
 
 std::vector<SpcRecord> SpcRecordsFromStore(const QsoList &store, SpcSecondColumn second) {
@@ -113,6 +118,9 @@ QString WriteSpcFile(const QString &path, const QByteArray &bytes) {
   const QFileInfo existing(target);
   if (existing.isDir())
     return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(同じ名前のﾌｫﾙﾀﾞがあります)").arg(Shown(target));
+  // Something else that is no file (a FIFO, a device, a socket, also behind a link) cannot
+  // become the backup: it is never read, and stays where it is.
+  if (existing.exists() && !existing.isFile()) return BackupFailedText(SpcBackupPath(target), target);
 
   // The new text goes to a temporary file beside the chosen one first.
   QSaveFile file(target);
@@ -130,8 +138,7 @@ QString WriteSpcFile(const QString &path, const QByteArray &bytes) {
     const QString backup = SpcBackupPath(target);
     if (!CopyFileKeepTime(target, backup)) {
       file.cancelWriting();
-      return QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n%1\n\nSPCﾌｧｲﾙ %2 は書き換えていません。")
-          .arg(Shown(backup), Shown(target));
+      return BackupFailedText(backup, target);
     }
   }
 

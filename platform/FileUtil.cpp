@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 
 #include "HeldFolder.h"
+#include "RegularFile.h"
 #include "SideBySide.h"
 
 #include <QCoreApplication>
@@ -104,9 +105,8 @@ bool CopyFileKeepTime(const QString &src, const QString &dst) {
 
 bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode) {
   QFile in(src);
-  const QFileInfo srcInfo(src);
-  if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
-  const QDateTime modified = srcInfo.lastModified();
+  if (OpenRegularFile(in, QIODevice::ReadOnly | QIODevice::Unbuffered) != RegularFileOpen::Opened) return false;
+  const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
 
   FileWriter out(dst, mode);
   if (!out.Open()) return false;
@@ -143,13 +143,29 @@ FileWriter::~FileWriter() {
 
 bool FileWriter::Open() {
   if (IsReadOnlyFile(path_)) return false;
-  if (mode_ == FileWriteMode::Replace) {
-    replace_ = std::make_unique<QSaveFile>(path_);
-    return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  // Something that is not a file (a FIFO, a device, a socket) is never written into: a
+  // FIFO takes bytes until its buffer is full and then waits for a reader. One that stands
+  // at the path itself is replaced, in either mode, as a file would be. One reached
+  // through a link is left alone: the replacement would be made where the link leads and
+  // take the name of what is there (/dev/null, for a program run as root).
+  const QFileInfo existing(path_);
+  const bool notAFile = existing.exists() && !existing.isFile() && !existing.isDir();
+  if (notAFile && existing.isSymLink()) return false;
+  if (mode_ == FileWriteMode::Overwrite && !notAFile) {
+    // ReadWrite opens without cutting the file; Commit sets its length.
+    overwrite_ = std::make_unique<QFile>(path_);
+    switch (OpenRegularFile(*overwrite_, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+      case RegularFileOpen::Opened:
+        return true;
+      case RegularFileOpen::Failed:
+        return false;
+      case RegularFileOpen::NotAFile:  // a folder, or no file since the look: replaced
+        overwrite_.reset();
+        break;
+    }
   }
-  // ReadWrite opens without cutting the file; Commit sets its length.
-  overwrite_ = std::make_unique<QFile>(path_);
-  return overwrite_->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+  replace_ = std::make_unique<QSaveFile>(path_);
+  return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 bool FileWriter::Write(const void *data, size_t bytes) {
@@ -213,7 +229,9 @@ bool FileWriter::WriteInParts(const std::vector<size_t> &sizes,
   const auto run = [&](size_t p) noexcept {
     try {
       QFile file(path_);
-      if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(offsets[p])) return;
+      if (OpenRegularFile(file, QIODevice::ReadWrite | QIODevice::Unbuffered) != RegularFileOpen::Opened ||
+          !file.seek(offsets[p]))
+        return;
       FileRange out(nullptr, &file, sizes[p]);
       ok[p] = fill(p, out) && !out.failed_ && out.left_ == 0;
     } catch (...) {

@@ -34,7 +34,9 @@ enum class FileWriteMode { Replace, Overwrite };
 // Copies src over dst (overwriting), keeping src's last-write time. The data goes to
 // a temporary file beside dst that is then renamed over it, so on failure (false)
 // dst is unchanged; with FileWriteMode::Overwrite it is written into dst instead (see
-// FileWriter below). A read-only dst is not replaced, as CopyFile refuses it.
+// FileWriter below). A read-only dst is not replaced, as CopyFile refuses it. Only a
+// regular file is copied: a src that is anything else (a FIFO, a device, a folder) is
+// refused unread (OpenRegularFile).
 bool CopyFileKeepTime(const QString &src, const QString &dst);
 bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode);
 
@@ -76,7 +78,10 @@ class FileWriter {
   FileWriter(const FileWriter &) = delete;
   FileWriter &operator=(const FileWriter &) = delete;
 
-  // False when the file cannot be opened for writing (also a read-only file).
+  // False when the file cannot be opened for writing (also a read-only file, and an
+  // entry that is not a file reached through a link). An entry that is not a file at the
+  // path itself (a FIFO, a device, a socket) is replaced in either mode, never written
+  // into.
   bool Open();
   bool Write(const void *data, size_t bytes);
   // Writes what follows in parts of sizes[0], sizes[1], ... bytes: `fill(p, out)` hands

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,12 +90,21 @@ std::vector<Line> ParseLines(const std::string &bytes) {
 }
 
 // False when the file exists but cannot be read: a write must not replace what it
-// could not see.
+// could not see. Something else in the file's place (a FIFO, a device, a socket) holds
+// no settings: it reads as no file, unopened, and a write puts a file in its place (a
+// file written beside it and renamed over it; the entry is never written into).
 bool LoadDocument(const QString &path, IniDocument &doc) {
   doc = IniDocument();
   QFile file(path);
   if (!file.exists()) return true;
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  switch (OpenRegularFile(file, QIODevice::ReadOnly)) {
+    case RegularFileOpen::Opened:
+      break;
+    case RegularFileOpen::NotAFile:
+      return true;
+    case RegularFileOpen::Failed:
+      return false;
+  }
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
   doc.bytes.assign(data.constData(), size_t(data.size()));

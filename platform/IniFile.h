@@ -31,6 +31,9 @@
 // - A CR or LF inside a value is written as a blank, so a value never adds lines; the
 //   value ends at a NUL character, as a C string does.
 // - The folder must exist; a read-only file is not replaced.
+// - An entry that is not a file (a FIFO, a device, a socket) is never opened: it reads as
+//   no file, and the first write replaces it with one. A folder, or such an entry behind
+//   a link, is not replaced (FileWriter): every write fails.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "RegularFile.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -67,14 +69,14 @@ bool CopyInKernel(int in, int out, int64_t &inOffset, int64_t &outOffset) {
 }  // namespace
 
 bool CopyFileInto(const QString &src, const QString &dst) {
-  const QFileInfo srcInfo(src);
   QFile in(src);
-  if (srcInfo.isDir() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  if (OpenRegularFile(in, QIODevice::ReadOnly | QIODevice::Unbuffered) != RegularFileOpen::Opened) return false;
   if (WithoutWritePermission(dst)) return false;
   QFile out(dst);
-  // ReadWrite opens without cutting the file; its length is set at the end.
-  if (!out.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
-  const QDateTime modified = srcInfo.lastModified();
+  // ReadWrite opens without cutting the file; its length is set at the end. A FIFO in
+  // its place would take the bytes until its buffer is full and then wait.
+  if (OpenRegularFile(out, QIODevice::ReadWrite | QIODevice::Unbuffered) != RegularFileOpen::Opened) return false;
+  const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
 
   int64_t inOffset = 0, outOffset = 0;
 #ifdef __linux__

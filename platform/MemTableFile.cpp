@@ -1,6 +1,7 @@
 // The memory table's own file format (the start-up cache's dataset files).
 #include "MemTableData.h"
 
+#include "RegularFile.h"
 #include "SideBySide.h"
 
 #include <QDir>
@@ -272,7 +273,9 @@ bool MemTable::LoadFromFile(const QString &path, QString *error) {
     return false;
   };
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+  QString reason;
+  if (OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered, &reason) != RegularFileOpen::Opened)
+    return fail(reason);
   const uint64_t fileBytes = static_cast<uint64_t>(file.size());
   uint64_t remaining = fileBytes;
   StreamHash sums;
@@ -369,7 +372,7 @@ bool MemTable::LoadFromFile(const QString &path, QString *error) {
     // A helper whose thread could not be started runs after the calling one and finds
     // the work done.
     QFile own(path);
-    if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) work(own);
+    if (OpenRegularFile(own, QIODevice::ReadOnly | QIODevice::Unbuffered) == RegularFileOpen::Opened) work(own);
   });
   for (const ColumnJob &job : jobs)
     if (job.failed) return fail(truncated);

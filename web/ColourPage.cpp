@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +104,7 @@ std::optional<QString> LocalPathOfAddress(const QString &address) {
 
 std::optional<QString> ReadPageText(const QString &path, QString *error) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (OpenRegularFile(file, QIODevice::ReadOnly) != RegularFileOpen::Opened) {
     if (error) *error = QStringLiteral("%1 を読み込めませんでした。").arg(path);
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "PdfToPage.h"
 
 #include "Cp932.h"
+#include "RegularFile.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -141,6 +142,26 @@ QByteArray FinishConvertedPage(const QByteArray &page, bool insertMargin, const 
 
 DownloadResult DownloadWithTimeout(const QUrl &url, int timeoutMs) {
   DownloadResult result;
+  if (url.isLocalFile()) {
+    // A page on the disk is read here: the network access opens a file on the window's
+    // thread, and a FIFO's open would wait there for a writer. Its words when it cannot
+    // open one are kept.
+    const QString path = url.toLocalFile();
+    QFile file(path);
+    QString reason;
+    if (OpenRegularFile(file, QIODevice::ReadOnly, &reason) != RegularFileOpen::Opened) {
+      result.error = QStringLiteral("Error opening %1: %2").arg(path, reason);
+      return result;
+    }
+    result.body = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      result.error = QStringLiteral("Error reading %1: %2").arg(path, file.errorString());
+      result.body.clear();
+      return result;
+    }
+    result.ok = true;
+    return result;
+  }
   QNetworkAccessManager manager;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -63,7 +63,8 @@ struct DownloadResult {
   QString error;  // for the user when not ok
 };
 // One GET of the address as the browser holds it (encoded), following redirects,
-// waiting at most timeoutMs while the caller's events go on. ok only for a 2xx answer.
+// waiting at most timeoutMs while the caller's events go on. ok only for a 2xx answer. A
+// file address is read from the disk at once, and only a regular file is read.
 DownloadResult DownloadWithTimeout(const QUrl &url, int timeoutMs = PdfDownloadTimeoutMs);
 
 // A conversion of the PDF the colour browser shows: its address as the browser holds it

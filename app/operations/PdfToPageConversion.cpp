@@ -7,6 +7,7 @@
 
 #include "ColourPage.h"
 #include "FileUtil.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool PdfToPageConversion::FinishPage(const PdfToPageRequest &request, const QStr
                                      const QString &pagePath) {
   QFile page(converted);
   QByteArray bytes;
-  if (page.open(QIODevice::ReadOnly)) bytes = page.readAll();
+  if (OpenRegularFile(page, QIODevice::ReadOnly) == RegularFileOpen::Opened) bytes = page.readAll();
   page.close();
   if (WriteFileAtomically(pagePath, FinishConvertedPage(bytes, request.marginOn, request.marginStyle))) return true;
   reports_.ShowError(NotWrittenText(pagePath));

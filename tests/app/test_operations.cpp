@@ -31,6 +31,7 @@
 #include "ReplaceRun.h"
 #include "SingleAwardFileWrite.h"
 #include "SpcFileWrite.h"
+#include "SpecialFiles.h"
 
 namespace {
 
@@ -556,10 +557,10 @@ class PdfToPageTest : public ::testing::Test {
 
 // In sequence over one conversion: a PDF that is not there, a folder where the PDF goes,
 // no converter on the PATH, a converter that fails without a word, a login page under
-// the PDF's address, then the page. Each failure is said once, after the download has
-// been handed back (the button comes back before a box stands over it), and under no
-// hourglass; the converter's failure in its own words, cut short, and how it ended. The
-// page is made ready to colour.
+// the PDF's address, then the page, in the place of a FIFO of its name. Each failure is
+// said once, after the download has been handed back (the button comes back before a box
+// stands over it), and under no hourglass; the converter's failure in its own words, cut
+// short, and how it ended. The page is made ready to colour.
 TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
     GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
@@ -600,7 +601,9 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
 #endif
   steps.push_back({"a login page under the PDF's address", "/members.pdf", [] {}, [] {},
                    "Syntax Warning: May not be a PDF file.*\n\n終了コード 1"});
-  steps.push_back({"converted", "/list.pdf", [] {}, [] {}, nullptr});
+  // The page's name held by a FIFO: the page takes its place; nothing waits in its open.
+  steps.push_back({"converted over a FIFO", "/list.pdf", [&] { ASSERT_TRUE(MakeSpecialFile(page, SpecialKind::Fifo)); },
+                   [] {}, nullptr});
   size_t errors = 0;
   for (const Step &step : steps) {
     SCOPED_TRACE(step.name);
@@ -632,6 +635,7 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
     EXPECT_EQ(reports.errors.size(), errors);
     EXPECT_EQ(QFileInfo(result.pdfPath), QFileInfo(pdf));
     EXPECT_EQ(QFileInfo(result.pagePath), QFileInfo(page));
+    ASSERT_TRUE(QFileInfo(page).isFile());
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 std::string FullWidthSpaces(int n) {
@@ -162,6 +164,27 @@ TEST_F(SingleAward, WritesTheLinesOfThePickedFile) {
   const SingleAwardWrite other = WriteSingleAwardFile(awardPath, "ZZ");
   ASSERT_TRUE(other.ok);
   EXPECT_EQ(Read(other.path).toStdString(), S("アワード,名称,Code,所在地\r\n\r\n"));
+}
+
+// The award file read again for the single-award file, after something that is no file
+// took its place: the read error names it and nothing is written, the FIFO never opened;
+// a file put back is read.
+TEST_F(SingleAward, AnAwardFileThatIsNoFileIsNotRead) {
+  const QString target = dir.filePath("KESTOVA_PK_parks.mcsv");
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(MakeSpecialFile(awardPath, kind));
+    OpenWatch watch(awardPath);
+    const SingleAwardWrite write = WriteSingleAwardFile(awardPath, "PK");
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(write.message, QStringLiteral("\n　　　　ファイル読込みエラー　　　　\n\n　　　　%1\n\n").arg(awardPath));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(watch.Opened());
+  }
+  RemoveEntry(awardPath);
+  ASSERT_TRUE(WriteBytes(awardPath, AwardFileBytes()));
+  EXPECT_TRUE(WriteSingleAwardFile(awardPath, "PK").ok);
+  EXPECT_TRUE(QFileInfo(target).isFile());
 }
 
 TEST_F(SingleAward, AFailedWriteKeepsTheExistingFile) {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 struct ExpectedRow {
@@ -149,6 +151,42 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
   EXPECT_EQ(missing.message,
             QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, "  ", "PK").status, DefinitionLoadResult::NotConfigured);
+}
+
+// A definition file that is no file is one that cannot be opened: a FIFO (whose open
+// would wait for a writer), a link to a zero device (whose read would never end), a folder, a
+// socket. The message says so as for a missing file, the rows stay, and the FIFO is never
+// opened; a good file put there afterwards loads.
+TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
+  ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  const QString roadPath = DataPath(QStringLiteral("KESTOVA_DATA/") + roadName);
+  const std::string retry = FileBytes({"PK-0009,x,3101,y", "RS31-009,z,3101,w"});
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(MakeSpecialFile(awardPath, kind));
+    ASSERT_TRUE(MakeSpecialFile(roadPath, kind));
+    OpenWatch awardWatch(awardPath), roadWatch(roadPath);
+
+    const AwardLoadResult award = LoadAwardDefinitions(state.awards, awardPath, "PK");
+    EXPECT_EQ(award.status, DefinitionLoadResult::Failed);
+    EXPECT_EQ(award.message, QDir::toNativeSeparators(awardPath) + QStringLiteral(" が見つかりません"));
+    EXPECT_EQ(state.awards.rows.size(), 6u);
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, roadName);
+    EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
+    EXPECT_EQ(road.message, QDir::toNativeSeparators(QStringLiteral("KESTOVA_DATA/") + roadName) +
+                                QStringLiteral(" が見つかりません"));
+    EXPECT_EQ(state.roadStations.rows.size(), 3u);
+    EXPECT_FALSE(awardWatch.Opened() || roadWatch.Opened());
+  }
+  RemoveEntry(awardPath);
+  RemoveEntry(roadPath);
+  ASSERT_TRUE(WriteBytes(awardPath, retry));
+  ASSERT_TRUE(WriteBytes(roadPath, retry));
+  EXPECT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
+  EXPECT_EQ(state.awards.rows.size(), 1u);
+  EXPECT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  EXPECT_EQ(state.roadStations.rows.size(), 1u);
 }
 
 // A definition file that opens but cannot be read whole says how the read ended, as the

@@ -23,6 +23,8 @@
 #include <random>
 #include <thread>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 void FillTable(MemTable &table, int rows, const QString &prefix) {
@@ -525,6 +527,45 @@ TEST_F(BootCacheTest, AFailedSaveRemovesTheCacheAndNamesTheFile) {
     Sample loaded;
     BootCacheExtras extras;
     EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid) << c.name;
+  }
+}
+
+// Every cache file swapped for something that is no file: the load refuses the cache
+// without reading anything (a FIFO's open would wait for a writer, a zero device would never
+// end) and leaves the content alone. A save puts files in the place of a FIFO or a socket
+// (the QSO rows and the tables are written into their files in place, and into a FIFO they
+// would wait once its buffer is full); a folder or a link to a device is not replaced, the
+// save names the first and leaves no cache, and once they are gone a save is whole again.
+// Each retry loads.
+TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
+  Sample saved;
+  for (int i = 0; i < 5000; ++i) saved.store.AddRow(std::to_string(i + 10));  // more than a pipe holds
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+    std::vector<std::unique_ptr<OpenWatch>> watches;
+    for (const BootCacheFile &f : BootCacheFiles) {
+      ASSERT_TRUE(MakeSpecialFile(File(f.name), kind)) << f.name;
+      watches.push_back(std::make_unique<OpenWatch>(File(f.name)));
+    }
+    Sample loaded;
+    BootCacheExtras extras;
+    EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
+    EXPECT_EQ(loaded.store.Count(), 3);
+
+    const bool replaceable = kind == SpecialKind::Fifo || kind == SpecialKind::Socket;
+    QString failed;
+    EXPECT_EQ(SaveBootCache(folder_, ini_, saved.content, {}, nullptr, &failed), replaceable);
+    for (auto &watch : watches) EXPECT_FALSE(watch->Opened());
+    if (!replaceable) {
+      EXPECT_EQ(failed, File(BootCacheFiles[0].name));
+      for (const BootCacheFile &f : BootCacheFiles) RemoveEntry(File(f.name));
+      ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
+    }
+    for (const BootCacheFile &f : BootCacheFiles) EXPECT_TRUE(QFileInfo(File(f.name)).isFile()) << f.name;
+    ASSERT_EQ(Load(loaded, extras), BootCacheLoadResult::Loaded);
+    EXPECT_EQ(loaded.store.Count(), saved.store.Count());
+    EXPECT_EQ(loaded.content.dailyTally, saved.content.dailyTally);
   }
 }
 

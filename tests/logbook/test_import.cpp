@@ -18,6 +18,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> b) {
@@ -644,6 +646,46 @@ TEST_F(HamlogImportTable, DamagedCopyKeepsTheRowsAndIsReportedAgain) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("ﾚｺｰﾄﾞ数 20 件"))) << r.message.toStdString();
     EXPECT_EQ(log.RecordCount(), 20) << "the previous rows stay";
     EXPECT_EQ(r.rows, 20);
+  }
+}
+
+// A copy that is no file counts as missing, and a working copy that is no file cannot be
+// made; neither is opened (a FIFO would hold the open until a writer came, a zero device would
+// never end). The working copy's entry goes with the failure, and the next import reads.
+TEST_F(HamlogImportTable, CopiesThatAreNoFileAreNotRead) {
+  const QString copy = QDir(data).filePath(QStringLiteral("HAMLOG.mst"));
+  const QString work = QDir(data).filePath(QStringLiteral("hammst.dbf"));
+  QFile file(copy);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(MakeSpecialFile(copy, kind));
+    MemTable master;
+    HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Master, master);
+    EXPECT_EQ(r.status, HamlogImportStatus::CopyMissing);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("複製済みのHamlog.hdbまたはHamlog.mstのﾌｧｲﾙが見つかりません。")));
+    EXPECT_FALSE(master.Active());
+
+    RemoveEntry(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_TRUE(MakeSpecialFile(work, kind));
+    OpenWatch watch(work);
+    r = ImportHamlogTable(HamlogImportMode::Master, master);
+    EXPECT_EQ(r.status, HamlogImportStatus::Failed);
+    EXPECT_TRUE(
+        r.message.contains(QStringLiteral("作業用ﾌｧｲﾙ %1 が作成できません。").arg(QDir::toNativeSeparators(work))))
+        << r.message.toStdString();
+    EXPECT_FALSE(master.Active());
+    EXPECT_FALSE(watch.Opened());
+    EXPECT_EQ(QFileInfo::exists(work) || QFileInfo(work).isSymLink(), kind == SpecialKind::Folder);
+    if (kind == SpecialKind::Folder) RemoveEntry(work);  // a folder is the user's to remove
+    r = ImportHamlogTable(HamlogImportMode::Master, master);
+    ASSERT_EQ(r.status, HamlogImportStatus::Imported) << r.message.toStdString();
+    EXPECT_EQ(master.RecordCount(), 8);
   }
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 std::string Sjis(const char *utf8) { return Cp932Encode(QString::fromUtf8(utf8)); }
@@ -162,7 +164,7 @@ class SpcWriteTest : public ::testing::Test {
 
   QString Path(const QString &name) const { return dir_.filePath(name); }
   QStringList Entries() const {
-    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   }
 
   QTemporaryDir dir_;
@@ -279,6 +281,33 @@ TEST_F(SpcWriteTest, FailuresToCreateOrBackUpNameTheFileAndChangeNothing) {
   EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(Path("Contest_SPC.BAK"))));
   EXPECT_EQ(Read(Path("Contest.SPC")), previous);
   EXPECT_EQ(Entries().size(), 3) << Entries().join(' ').toStdString();
+}
+
+// A chosen name that holds something else than a file: a folder cannot be written over,
+// and a FIFO, a socket or a link to a device cannot become the backup (a FIFO's read
+// would wait for a writer, a zero device's never end). Each is left as it is, unread, and
+// the retry over a file writes it and keeps the file as the backup.
+TEST_F(SpcWriteTest, AChosenNameThatIsNoFileIsLeftAlone) {
+  const QString chosen = Path("Dralo.SPC");
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(MakeSpecialFile(chosen, kind));
+    OpenWatch watch(chosen);
+    const SpcResult result = MakeSpcFile(store_, SpcRequest(), Choose(chosen));
+    EXPECT_EQ(result.outcome, SpcOutcome::Failed);
+    const QString start = kind == SpecialKind::Folder ? QStringLiteral("SPCﾌｧｲﾙを作成できません。\n")
+                                                      : QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n");
+    EXPECT_TRUE(result.message.startsWith(start)) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(chosen)));
+    EXPECT_EQ(Entries(), QStringList({"Dralo.SPC"}));
+    EXPECT_FALSE(QFileInfo(chosen).isFile());
+    EXPECT_FALSE(watch.Opened());
+  }
+  RemoveEntry(chosen);
+  Write(chosen, "OLD1 ? \r\n");
+  ASSERT_EQ(MakeSpcFile(store_, SpcRequest(), Choose(chosen)).outcome, SpcOutcome::Written);
+  EXPECT_EQ(Read(Path("Dralo_SPC.BAK")), "OLD1 ? \r\n");
+  EXPECT_EQ(Read(chosen), SjisBytes("JA1ABC 1001 山田\r\nJA2XYZ 2001 \r\n"));
 }
 
 TEST(SpcFileNames, BackupNameAndDialog) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 void WriteBytes(const QString &path, const QByteArray &data) {
@@ -171,6 +173,67 @@ TEST_F(FileUtilTest, FailedCopyLeavesDestinationUnchanged) {
   EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst")));  // read-only, as CopyFile refuses
   EXPECT_EQ(ReadBytes(Path("dst")), "old");
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 3);  // no temporary left behind
+}
+
+// What is not a file is never copied (a FIFO's open would wait for a writer, a zero device
+// would never end) and never written into (a FIFO takes a pipe's buffer and then waits):
+// one in a file's place is replaced by the file in either mode, one behind a link is left
+// as it is and refused, until a file stands there.
+TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
+  const QByteArray bytes(256 << 10, 'b');  // more than a pipe holds
+  WriteBytes(Path("dst"), "old");
+  for (SpecialKind kind : AllSpecialKinds()) {
+    const char *name = SpecialKindName(kind);
+    ASSERT_TRUE(MakeSpecialFile(Path("src"), kind)) << name;
+    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst"))) << name;
+    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst"), FileWriteMode::Overwrite)) << name;
+    EXPECT_EQ(ReadBytes(Path("dst")), "old") << name;
+  }
+  RemoveEntry(Path("src"));
+  WriteBytes(Path("src"), "new");  // the retry
+  EXPECT_TRUE(CopyFileKeepTime(Path("src"), Path("dst")));
+  EXPECT_EQ(ReadBytes(Path("dst")), "new");
+
+  for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+    SCOPED_TRACE(mode == FileWriteMode::Replace ? "Replace" : "Overwrite");
+    for (SpecialKind kind : AllSpecialKinds()) {
+      const char *name = SpecialKindName(kind);
+      // In the file's place.
+      ASSERT_TRUE(MakeSpecialFile(Path("target"), kind)) << name;
+      const bool behindALink = kind == SpecialKind::Device;  // the link to a zero device
+      {
+        OpenWatch watch(Path("target"));
+        FileWriter writer(Path("target"), mode);
+        const bool opened = writer.Open();
+        EXPECT_EQ(opened, kind != SpecialKind::Folder && !behindALink) << name;
+        EXPECT_TRUE(!opened || (writer.Write(bytes.constData(), size_t(bytes.size())) && writer.Commit())) << name;
+        EXPECT_FALSE(watch.Opened()) << name;
+      }
+      if (kind == SpecialKind::Folder) {
+        EXPECT_TRUE(QFileInfo(Path("target")).isDir());
+      } else if (behindALink) {
+        EXPECT_TRUE(QFileInfo(Path("target")).isSymLink());
+      } else {
+        EXPECT_TRUE(QFileInfo(Path("target")).isFile()) << name;
+        EXPECT_EQ(ReadBytes(Path("target")), bytes) << name;
+      }
+      // Behind a link: refused, the link and what it leads to left alone.
+      ASSERT_TRUE(MakeSpecialFile(Path("elsewhere"), kind)) << name;
+      RemoveEntry(Path("link"));
+      ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(Path("link")).constData()), 0);
+      EXPECT_FALSE(FileWriter(Path("link"), mode).Open()) << name;
+      EXPECT_FALSE(WriteFileAtomically(Path("link"), "x")) << name;
+      EXPECT_TRUE(QFileInfo(Path("link")).isSymLink()) << name;
+      EXPECT_FALSE(QFileInfo(Path("elsewhere")).isFile()) << name;
+    }
+    // The retry: a file behind the link is written through it.
+    RemoveEntry(Path("elsewhere"));
+    WriteBytes(Path("elsewhere"), "old");
+    FileWriter writer(Path("link"), mode);
+    ASSERT_TRUE(writer.Open() && writer.Write("new", 3) && writer.Commit());
+    EXPECT_EQ(ReadBytes(Path("elsewhere")), "new");
+  }
+  EXPECT_TRUE(QFileInfo(ZeroDevice()).exists() && !QFileInfo(ZeroDevice()).isFile());
 }
 
 TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole) {

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 // CP932 bytes checked against Python's cp932 codec.
@@ -92,6 +94,39 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
   EXPECT_EQ(ini.ReadInteger("A", "k", -1), -1);
   EXPECT_TRUE(ini.ReadBool("A", "k", true));
   EXPECT_FALSE(ini.SectionExists("A"));
+}
+
+// Something else in the file's place is never read (a FIFO would hold the read until a
+// writer came, a zero device would never end): it gives the defaults as no file does, and
+// a write puts a file in its place, except in a folder's or a link's (whose replacement
+// would take the name of what it leads to), which stays and fails every write until it is
+// gone.
+TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
+  for (SpecialKind kind : AllSpecialKinds()) {
+    const char *name = SpecialKindName(kind);
+    ASSERT_TRUE(MakeSpecialFile(path, kind)) << name;
+    for (const IniFile::Reading reading : {IniFile::Reading::EveryCall, IniFile::Reading::Once}) {
+      IniFile ini(path, reading);
+      EXPECT_EQ(ini.ReadString("MY_INFO", "MyCALL", "MYCALL"), "MYCALL") << name;
+      EXPECT_EQ(ini.ReadInteger("Window", "Left", -1), -1) << name;
+      EXPECT_FALSE(ini.SectionExists("MY_INFO")) << name;
+    }
+    IniFile ini(path, IniFile::Reading::Once);
+    const bool written = ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}});
+    if (kind == SpecialKind::Folder || kind == SpecialKind::Device) {
+      EXPECT_FALSE(written) << name;
+      EXPECT_TRUE(QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) << name;
+      // The retry: the entry gone, the write makes the file.
+      RemoveEntry(path);
+      EXPECT_TRUE(ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}}));
+    } else {
+      EXPECT_TRUE(written) << name;
+    }
+    EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) << name;
+    EXPECT_EQ(ReadFile(), "[MY_INFO]\r\nMyCALL=JA1ZZZ\r\n[Window]\r\nLeft=12\r\n") << name;
+    EXPECT_EQ(IniFile(path).ReadInteger("Window", "Left", -1), 12) << name;
+    EXPECT_FALSE(QFileInfo(ZeroDevice()).isFile());
+  }
 }
 
 TEST_F(IniFileTest, LongValueIsCutTo2047Characters) {

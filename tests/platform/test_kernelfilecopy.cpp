@@ -14,6 +14,8 @@
 #include <csignal>
 #include <random>
 
+#include "SpecialFiles.h"
+
 namespace {
 
 QByteArray RandomBytes(qsizetype size, unsigned seed) {
@@ -70,6 +72,31 @@ TEST_F(KernelFileCopyTest, FileWithoutSizeIsCopiedByReading) {
   const QByteArray copied = ReadFile(Path("dst"));
   EXPECT_FALSE(copied.isEmpty());
   EXPECT_EQ(copied, ReadFile(status));
+}
+
+// Neither side may be anything but a file: a FIFO as the source would hold the open until
+// a writer came, a zero device would never end, and a FIFO as the destination would take a
+// pipe's buffer and then wait. Each is refused untouched; the retry over files copies.
+TEST_F(KernelFileCopyTest, EntriesThatAreNoFileAreRefusedOnEitherSide) {
+  const QByteArray bytes = RandomBytes(1 << 20, 11);
+  for (SpecialKind kind : AllSpecialKinds()) {
+    const char *name = SpecialKindName(kind);
+    ASSERT_TRUE(MakeSpecialFile(Path("src"), kind)) << name;
+    ASSERT_TRUE(WriteFile(Path("dst"), "old"));
+    EXPECT_FALSE(CopyFileInto(Path("src"), Path("dst"))) << name;
+    EXPECT_EQ(ReadFile(Path("dst")), "old") << name;
+
+    RemoveEntry(Path("src"));
+    ASSERT_TRUE(WriteFile(Path("src"), bytes));
+    ASSERT_TRUE(MakeSpecialFile(Path("dst"), kind)) << name;
+    OpenWatch watch(Path("dst"));
+    EXPECT_FALSE(CopyFileInto(Path("src"), Path("dst"))) << name;
+    EXPECT_FALSE(watch.Opened());
+    // The caller removes a destination that failed; then the copy is made.
+    RemoveEntry(Path("dst"));
+    EXPECT_TRUE(CopyFileInto(Path("src"), Path("dst"))) << name;
+    EXPECT_EQ(ReadFile(Path("dst")), bytes) << name;
+  }
 }
 
 TEST_F(KernelFileCopyTest, RefusalsAndFailedWritesAreReported) {

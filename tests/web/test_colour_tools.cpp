@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include "SpecialFiles.h"
 
 #ifndef KESTOVA_FIXTURES
 #error "KESTOVA_FIXTURES must name the fixture folder"
@@ -179,6 +182,37 @@ TEST(ColourPage, LocalPagesForTheEditor) {
   QString error;
   EXPECT_FALSE(ReadPageText(dir.filePath(U("none.html")), &error).has_value());
   EXPECT_FALSE(error.isEmpty());
+}
+
+// A local page that is no file, for "編集" and for the PDF conversion's download: a FIFO
+// (whose open would wait for a writer on the window's thread), a link to a zero device (whose
+// read would never end), a folder, a socket. Neither reads it, each says it could not,
+// and a file put there is read.
+TEST(ColourPage, LocalPagesThatAreNoFileAreNotRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(U("page.pdf"));
+  for (SpecialKind kind : AllSpecialKinds()) {
+    SCOPED_TRACE(SpecialKindName(kind));
+    ASSERT_TRUE(MakeSpecialFile(path, kind));
+    OpenWatch watch(path);
+    QString error;
+    EXPECT_FALSE(ReadPageText(path, &error).has_value());
+    EXPECT_EQ(error, U("%1 を読み込めませんでした。").arg(path));
+    const DownloadResult download = DownloadWithTimeout(QUrl::fromLocalFile(path), 20000);
+    EXPECT_FALSE(download.ok);
+    EXPECT_TRUE(download.error.startsWith(U("Error opening %1: ").arg(path))) << download.error.toStdString();
+    EXPECT_TRUE(download.body.isEmpty());
+    EXPECT_FALSE(watch.Opened());
+  }
+  RemoveEntry(path);
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("%PDF-1.4 JA1ABC");
+  out.close();
+  EXPECT_EQ(ReadPageText(path), U("%PDF-1.4 JA1ABC"));
+  const DownloadResult download = DownloadWithTimeout(QUrl::fromLocalFile(path), 20000);
+  EXPECT_TRUE(download.ok) << download.error.toStdString();
+  EXPECT_EQ(download.body, "%PDF-1.4 JA1ABC");
 }
 
 TEST(ColourPage, EditorSearchIsLiteralAndWraps) {

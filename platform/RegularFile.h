@@ -1,0 +1,35 @@
+// A path from the settings or a dialog can name anything the file system holds, not only a
+// file: a FIFO, whose open for reading waits for a writer that may never come; a device
+// such as /dev/zero, which never ends, or a terminal, whose read waits for a key; a
+// socket; a folder. The program reads only regular files: each is opened here without
+// ever waiting, and anything else is refused before a byte is read, so that the caller
+// says what it says of a file it cannot open, and the window goes on.
+//
+// POSIX: the path is looked at first, and what is not a regular file is never opened
+// (opening a device can act on it: a serial line raises its signals, a tape rewinds at the
+// close). The open itself does not wait (O_NONBLOCK, also O_NOCTTY), and the opened file is
+// looked at again: a file swapped for a FIFO between the look and the open is opened
+// without waiting and then refused too.
+//
+// Windows: a path on a disk names a file or a folder only. Named pipes live in their own
+// namespace (\\.\pipe\...), whose open does not wait either (it fails at once when no
+// instance is free); devices (CON, NUL, COM1, \\.\...) open as character files. There the
+// file is opened by Qt and kept only when the system says it lies on a disk
+// (GetFileType FILE_TYPE_DISK).
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+enum class RegularFileOpen {
+  Opened,    // a regular file, open in the mode asked for
+  NotAFile,  // something else is at the path (a folder, a FIFO, a socket, a device): not read
+  Failed,    // missing, not permitted, an error of the system: nothing opened
+};
+
+// Opens `file` (its name set, not open) in `mode`: ReadOnly, or with WriteOnly a file that
+// is made when missing; Unbuffered as QFile::open takes it. Anything but Opened leaves
+// `file` closed, and `reason`, when given, says why in words for a message. On POSIX the
+// QFile is given the handle opened here, and its fileName() is empty from then on: a
+// message names the file by the caller's own path.
+RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *reason = nullptr);

@@ -1,0 +1,136 @@
+// Entries that are not regular files, put where the program expects one: a FIFO that no
+// program writes (an open for reading that waits would wait for good, and the test would
+// end only by ctest's limit), a link to a zero device (whose read never ends), a folder
+// and a socket. OpenWatch tells whether anything opened an entry, without opening it
+// itself (inotify).
+//
+// The zero device is a node of the test's own where the system lets the test make one
+// (as root), so that a fault that writes through the link (a file renamed over the
+// device) harms nothing but the test's node; otherwise it is /dev/zero, which such a user
+// cannot replace.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sys/sysmacros.h>
+
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+enum class SpecialKind { Fifo, Device, Folder, Socket };
+
+inline const std::vector<SpecialKind> &AllSpecialKinds() {
+  static const std::vector<SpecialKind> kinds = {SpecialKind::Fifo, SpecialKind::Device, SpecialKind::Folder,
+                                                 SpecialKind::Socket};
+  return kinds;
+}
+
+inline const char *SpecialKindName(SpecialKind kind) {
+  switch (kind) {
+    case SpecialKind::Fifo:
+      return "FIFO";
+    case SpecialKind::Device:
+      return "link to a zero device";
+    case SpecialKind::Folder:
+      return "folder";
+    case SpecialKind::Socket:
+      return "socket";
+  }
+  return "?";
+}
+
+// A character device that reads as zeros: the test's own node, else /dev/zero.
+inline QString ZeroDevice() {
+  static QTemporaryDir folder;
+  static const QString device = [] {
+    const QString node = folder.filePath(QStringLiteral("zero"));
+    if (folder.isValid() && ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+      return node;
+    return QStringLiteral("/dev/zero");
+  }();
+  return device;
+}
+
+// Removes whatever is at `path` (a file, a link, an empty or full folder).
+inline void RemoveEntry(const QString &path) {
+  const QFileInfo info(path);
+  if (info.isDir() && !info.isSymLink())
+    QDir(path).removeRecursively();
+  else
+    QFile::remove(path);
+}
+
+// Puts an entry of `kind` at `path` in place of whatever was there; false when the system
+// refused (the reason in errno).
+inline bool MakeSpecialFile(const QString &path, SpecialKind kind) {
+  RemoveEntry(path);
+  const QByteArray name = QFile::encodeName(path);
+  switch (kind) {
+    case SpecialKind::Fifo:
+      return ::mkfifo(name.constData(), 0644) == 0;
+    case SpecialKind::Device:
+      return ::symlink(QFile::encodeName(ZeroDevice()).constData(), name.constData()) == 0;
+    case SpecialKind::Folder:
+      return QDir().mkpath(path);
+    case SpecialKind::Socket: {
+      // Bound by its name from inside its folder: a socket's address holds some hundred
+      // bytes, fewer than a deep path may take.
+      const QFileInfo info(path);
+      const QByteArray base = QFile::encodeName(info.fileName());
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (size_t(base.size()) >= sizeof address.sun_path) return false;
+      std::memcpy(address.sun_path, base.constData(), size_t(base.size()));
+      const QString before = QDir::currentPath();
+      if (!QDir::setCurrent(info.absolutePath())) return false;
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      // The socket's entry stays when the socket is closed; nothing listens on it.
+      const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+      if (fd >= 0) ::close(fd);
+      QDir::setCurrent(before);
+      return bound;
+    }
+  }
+  return false;
+}
+
+// Whether anything opened the entry at a path since the watch began.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const QString &path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_DONT_FOLLOW);
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenWatch(const OpenWatch &) = delete;
+  OpenWatch &operator=(const OpenWatch &) = delete;
+
+  bool Valid() const { return fd_ >= 0; }
+  // The opens reported since the last call are counted; true when there was one ever.
+  bool Opened() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens_;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens_ > 0;
+  }
+
+ private:
+  int fd_;
+  int opens_ = 0;
+};
