@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "ColourPage.h"
+#include "DataFolder.h"
 #include "FileUtil.h"
 
 namespace {
@@ -26,7 +27,7 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(QStringLiteral("PDFダウンロードエラー\n\n") + download.error);
     return result;
   }
-  result.pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(request.shownAddress));
+  result.pdfPath = DataFolder::File(PdfFileNameOf(request.shownAddress)).Path();
   result.pagePath = ConvertedPagePath(result.pdfPath, ColourPagePath());
   if (!WriteFileAtomically(result.pdfPath, download.body)) {
     reports_.ShowError(NotWrittenText(result.pdfPath));

@@ -21,6 +21,7 @@
 #include "ColourBrowsePage.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "ExceptionBox.h"
@@ -260,8 +261,7 @@ void MainWindow::AttachEditMenus() {
 
 void MainWindow::FormCreate() {
   try {
-    QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
-    QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
+    DataFolder::MakeFolders();
     data_.paths.WebView2LoaderFolder = ExtractWebView2Loader();
     PrependToPath(data_.paths.WebView2LoaderFolder);
     editDesignTexts_.clear();
@@ -285,10 +285,11 @@ void MainWindow::FormCreate() {
     ui_->Panel6->setStyleSheet("QFrame#Panel6 { background: rgb(255, 255, 0); }");
     // The colour browser's profile folder starts empty at every run. The browser keeps the
     // path it is given for its life, so it gets one that follows the program folder.
-    const QString cache1 = DataPath("KESTOVA_DATA/cache1");
-    if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
+    const HeldPath profile = DataFolder::ColourBrowserProfile();
+    const QString cache1 = profile.Path();
+    if (QDir(cache1).exists()) ClearFolderInside(cache1, DataFolder::Root().Path());
     QDir().mkpath(cache1);
-    pages_.colourBrowsePage->SetUserDataFolder(LastingDataPath("KESTOVA_DATA/cache1"));
+    pages_.colourBrowsePage->SetUserDataFolder(profile.LastingPath());
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer_->start();
   } catch (...) {
@@ -614,7 +615,7 @@ bool MainWindow::event(QEvent *event) {
 QString ExtractWebView2Loader() {
   // The embedded browser engine here needs no loader library: only the folder is made,
   // so that the PATH entry points at an existing folder.
-  const QString folder = QDir::toNativeSeparators(DataPath("KESTOVA_DATA/bin/x64"));
+  const QString folder = DataFolder::ProgramsFolder().Path();
   QDir().mkpath(folder);
   return folder;
 }

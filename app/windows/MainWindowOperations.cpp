@@ -7,6 +7,7 @@
 #include "AwardFileReload.h"
 #include "BandTable.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
@@ -64,7 +65,8 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
 void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
-  request.paths.dataFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA")));
+  request.paths.dataFolder = DataFolder::Root();
+  request.paths.backupFolder = DataFolder::BackupFolder();
   request.paths.hamlogFolder = data_.paths.HamlogFolder;
   request.paths.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
 

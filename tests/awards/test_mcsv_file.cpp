@@ -2,6 +2,7 @@
 // that cannot be read changes nothing.
 #include "AwardFixtures.h"
 #include "AwardState.h"
+#include "DataFolder.h"
 #include "McsvFile.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(DefinitionFiles, AwardFileGivesNumberedIndexedRowsOfItsSymbolOnly) {
 }
 
 TEST_F(DefinitionFiles, RoadStationFileKeepsItsLastLineWithoutLineEnd) {
-  const DefinitionLoadResult result = LoadRoadStationDefinitions(state.roadStations, roadName);
+  const DefinitionLoadResult result = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName));
   ASSERT_EQ(result.status, DefinitionLoadResult::Loaded) << result.message.toStdString();
   ExpectRows(state.roadStations.rows, {
                                           {"□31岡山県-001", "31101", "001", "00", "0000000", "00000000", "00000000"},
@@ -104,7 +105,7 @@ TEST_F(DefinitionFiles, RoadStationFileKeepsItsLastLineWithoutLineEnd) {
 // they were; only a read failure has a message, and it never becomes a row.
 TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
   const std::vector<std::string> awardLines = state.awards.lines, roadLines = state.roadStations.lines;
   const std::vector<QStringList> awardRows = [&] {
     std::vector<QStringList> rows;
@@ -140,12 +141,12 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
     EXPECT_EQ(state.awards.index.Slot(ByKey, 31)->count, 4) << c.file;
 
     QFile::copy(dir.filePath(c.file), DataPath(QStringLiteral("KESTOVA_DATA/") + c.file));
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, QString::fromUtf8(c.file));
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QString::fromUtf8(c.file)));
     EXPECT_EQ(road.status, c.status) << c.file;
     EXPECT_EQ(state.roadStations.rows.size(), 3u) << c.file;
     EXPECT_EQ(state.roadStations.lines, roadLines) << c.file;
   }
-  const DefinitionLoadResult missing = LoadRoadStationDefinitions(state.roadStations, "missing.mcsv");
+  const DefinitionLoadResult missing = LoadRoadStationDefinitions(state.roadStations, DataFolder::File("missing.mcsv"));
   EXPECT_EQ(missing.message,
             QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, "  ", "PK").status, DefinitionLoadResult::NotConfigured);
@@ -158,7 +159,7 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
 // read whole.
 TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
   const struct {
     const char *target;
     SystemRead read;
@@ -182,7 +183,7 @@ TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
     EXPECT_EQ(state.awards.rows.size(), 6u);
 
     ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), DataPath(QStringLiteral("KESTOVA_DATA/") + name)));
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, name);
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(name));
     EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
     EXPECT_EQ(road.message,
               QDir::toNativeSeparators(QStringLiteral("KESTOVA_DATA/") + name) + QString::fromUtf8(c.roadMessage));
