@@ -12,6 +12,7 @@
 #include "McsvFile.h"
 #include "MessageDlg.h"
 #include "Settings.h"
+#include "SettingsPath.h"
 #include "SettingsTransfer.h"
 #include "SingleAwardFile.h"
 #include "ui_FilesPage.h"
@@ -105,8 +106,14 @@ void FilesPage::browseAwardFileClicked() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    emit awardFileChosen(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    // A file the settings file could not give back is refused now, not at the next start.
+    if (const QString refusal = PathNotKeptText(chosen); !refusal.isEmpty())
+      ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    else
+      emit awardFileChosen(chosen);
+  }
   // The file is read by "更新"; the single-award button follows the choice (also a cancel).
   ShowAwardFile();
 }
@@ -210,8 +217,8 @@ void FilesPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   OtherSettings &ot = s.other;
   t.Box(u.CheckBox49, ot.colourByCode);
   if (t.apply) {
-    u.Edit37->setText(Cp932Decode(ot.hamlogFolder));
-    u.Edit26->setText(FileNamePart(Cp932Decode(ot.awardFile)));
+    ShowHamlogFolder(paths_.HamlogFolder.Path());
+    u.Edit26->setText(FileNamePart(ot.awardFile));
     u.Button23->setEnabled(false);
   }
   t.Edit(u.Edit_PK_0, ot.awardSymbol);

@@ -21,6 +21,7 @@
 #include "QsoList.h"
 #include "ReplaceRun.h"
 #include "SettingsPage.h"
+#include "SettingsPath.h"
 #include "SingleAwardFileWrite.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
@@ -57,6 +58,11 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
+  // A folder the settings file could not give back is refused now, not at the next start.
+  if (const QString refusal = PathNotKeptText(folder); !refusal.isEmpty()) {
+    ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return std::nullopt;
+  }
   data_.paths.HamlogFolder = HeldPath(folder);
   pages_.filesPage->ShowHamlogFolder(folder);
   return folder;
