@@ -401,6 +401,8 @@ class Reader {
 class Writer {
  public:
   using Values = std::vector<std::pair<QString, QString>>;
+  // Only the keys named "Section/Key" when `only` is given.
+  explicit Writer(std::optional<QStringList> only = std::nullopt) : only_(std::move(only)) {}
   void Section(const QString &name) {
     for (current_ = 0; current_ < sections_.size(); ++current_)
       if (sections_[current_].first == name) return;
@@ -408,17 +410,20 @@ class Writer {
   }
   template <class T, class Codec>
   void Key(const QString &key, const T &value, const Codec &codec) {
-    Put(key, codec.Write(value));
+    if (Wanted(key)) Put(key, codec.Write(value));
   }
   template <class T, class Codec>
   void Key(const QString &key, const T &value, const Codec &codec, const T &) {
-    Put(key, codec.Write(value));
+    if (Wanted(key)) Put(key, codec.Write(value));
   }
   const std::vector<std::pair<QString, Values>> &Sections() const { return sections_; }
   // Companion keys that a path no longer needs.
   const std::vector<IniFile::KeyName> &Erased() const { return erased_; }
 
  private:
+  bool Wanted(const QString &key) const {
+    return !only_ || only_->contains(sections_[current_].first + QLatin1Char('/') + key);
+  }
   void Put(const QString &key, const QString &text) { sections_[current_].second.emplace_back(key, text); }
   void Put(const QString &key, const std::optional<QString> &text) {
     if (text) Put(key, *text);
@@ -432,6 +437,7 @@ class Writer {
   }
   std::vector<std::pair<QString, Values>> sections_;
   std::vector<IniFile::KeyName> erased_;
+  std::optional<QStringList> only_;
   size_t current_ = 0;
 };
 
@@ -519,4 +525,13 @@ bool WriteSettingsFile(IniFile &ini, const Settings &s) {
   // previous file whole (the start-up cache's section included). Every close saves the
   // settings: a file that already holds these bytes is left alone.
   return ini.WriteSections(writer.Sections(), ini.FileName() + QStringLiteral(".saving"), writer.Erased());
+}
+
+bool WriteSettingsKeys(IniFile &ini, const Settings &s, const QStringList &keys) {
+  Writer writer(keys);
+  VisitSettings(writer, s);
+  std::vector<std::pair<QString, IniFile::Values>> sections;
+  for (const auto &section : writer.Sections())
+    if (!section.second.empty()) sections.push_back(section);
+  return ini.WriteSections(sections, ini.FileName() + QStringLiteral(".saving"), writer.Erased());
 }

@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -358,3 +359,7 @@ Settings ReadSettings(const IniFile &ini, const Settings &current);
 // nothing writes nothing. The file is read once, or not at all when `ini` keeps what it
 // read (IniFile::Reading::Once).
 bool WriteSettingsFile(IniFile &ini, const Settings &s);
+// Writes only the keys named "Section/Key" of `s`, each as WriteSettingsFile writes it (a
+// path with its companion where it needs one), through the same working copy: a settings
+// file that chooses a few things, made without the program (the demo's).
+bool WriteSettingsKeys(IniFile &ini, const Settings &s, const QStringList &keys);

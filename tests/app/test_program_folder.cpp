@@ -267,7 +267,7 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   QCOMPARE(QFileInfo(where + cache + "LV002.dat").size(), ctrl ? qint64(kQsos) * QsoRowRecordSize : qint64(0));
   IniFile ini(where + "/KESTOVA_DATA/KESTOVA.ini");
   QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
-  QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog");
+  QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog/");
   QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), where + "/DemoHamlog/park_award.mcsv");
 }
 

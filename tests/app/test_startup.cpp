@@ -45,6 +45,7 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
+#include "SettingsPath.h"
 #include "SettingsStore.h"
 #include "SheetFind.h"
 #include "SheetWindow.h"
@@ -528,28 +529,35 @@ class StartupTest : public QObject {
     }
   }
 
-  // The demo's settings file names its folders as the program reads them, in Shift-JIS,
-  // also in a program folder named in kana and kanji; a path that Shift-JIS cannot spell
-  // gets no settings file, and the script says why.
-  void demoSettingsNameTheFolderInShiftJis() {
+  // The demo's settings file names its folders as the program reads them back, whatever
+  // the program folder's name: in Shift-JIS, with the exact path beside a name that
+  // Shift-JIS cannot spell (the script once wrote another folder's name for these); only a
+  // path the settings file cannot hold at all gets no settings file, and the script says why.
+  void demoSettingsNameTheFolderAsTheProgramReadsIt() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const QString named = root.filePath(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ 漢字"));
-    PrepareProgramFolder(named, true);
-    if (QTest::currentTestFailed()) return;
-    IniFile ini(named + "/KESTOVA_DATA/KESTOVA.ini");
-    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), named + "/DemoHamlog");
-    QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), named + "/DemoHamlog/park_award.mcsv");
+    for (const char *name : {"ﾌﾟﾛｸﾞﾗﾑ 漢字", "デモ〜波", "minus−sign", "bar‖", "yen¥", "한글", "emoji😀"}) {
+      const QString named = root.filePath(QString::fromUtf8(name));
+      PrepareProgramFolder(named, true);
+      if (QTest::currentTestFailed()) return;
+      const QString ini = named + "/KESTOVA_DATA/KESTOVA.ini";
+      const Settings read = ReadSettingsFile(ini, Settings());
+      QCOMPARE(read.other.hamlogFolder, named + "/DemoHamlog/");
+      QCOMPARE(read.other.awardFile, named + "/DemoHamlog/park_award.mcsv");
+      // What another reader of the Shift-JIS file sees.
+      QCOMPARE(IniFile(ini).ReadString("Other", "hamlog_dir", ""), ShiftJisFormOfPath(named + "/DemoHamlog/"));
+    }
 
-    const QString unspellable = root.filePath(QStringLiteral("한글"));
+    QString tooLong = root.path();
+    for (int i = 0; i < 3; ++i) tooLong += "/" + QString(80, QChar(0x301C));
     QProcess script;
     script.start("bash", {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
-                          QStringLiteral(KESTOVA_BUILD_DIR), unspellable, "--demo"});
+                          QStringLiteral(KESTOVA_BUILD_DIR), tooLong, "--demo"});
     QVERIFY(script.waitForFinished(-1));
     QCOMPARE(script.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("Shift-JIS"));
-    QVERIFY(!QFileInfo::exists(unspellable + "/KESTOVA_DATA/KESTOVA.ini"));
-    QCOMPARE(QDir(unspellable + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("2047"));
+    QVERIFY(!QFileInfo::exists(tooLong + "/KESTOVA_DATA/KESTOVA.ini"));
+    QCOMPARE(QDir(tooLong + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as
