@@ -28,7 +28,8 @@ constexpr size_t kHamlogTextMax = 1023;
 // its final "\" must equal the set folder exactly (so "C:\LOG" never matches, and
 // "c:\log\" does not match "C:\LOG\prog.exe"). A Unix path (the program runs under
 // Wine): the set folder must end in a separator and name the same folder once links
-// are resolved (Wine reports "C:" through its dosdevices link).
+// are resolved (Wine reports "C:" through its dosdevices link); a program started from
+// the program folder before it was renamed or moved counts where the folder is now.
 bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
 
 // The first window, in enumeration order, whose program lies in the folder.

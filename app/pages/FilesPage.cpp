@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "Cp932.h"
+#include "FileUtil.h"
 #include "InputRules.h"
 #include "ListModels.h"
 #include "McsvFile.h"
@@ -152,6 +153,7 @@ void FilesPage::roadStationListHeaderClicked(int column) {
 }
 
 void FilesPage::filesPageShown() {
+  ShowHeldHamlogFolder();
   // The end of a long path is what tells the files apart.
   for (QLineEdit *edit : {ui_->Edit26, ui_->Edit37, ui_->Edit38}) {
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
@@ -162,6 +164,20 @@ void FilesPage::filesPageShown() {
 void FilesPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   filesPageShown();
+}
+
+bool FilesPage::event(QEvent *event) {
+  // The user comes back to the window shown on this page, perhaps after renaming the
+  // program folder in a file manager: the Turbo HAMLOG folder is shown where it is now.
+  if (event->type() == QEvent::WindowActivate && isVisible()) ShowHeldHamlogFolder();
+  return QWidget::event(event);
+}
+
+void FilesPage::ShowHeldHamlogFolder() {
+  // A removed program folder has no place to show: the last one stays.
+  if (paths_.HamlogFolder.InProgramFolder() && ProgramFolderGone()) return;
+  const QString folder = paths_.HamlogFolder.Path();
+  if (ui_->Edit37->text() != folder) ShowHamlogFolder(folder);
 }
 
 QString FilesPage::AwardSymbol() const { return ui_->Edit_PK_0->text(); }
@@ -188,7 +204,9 @@ SheetTransferTargets FilesPage::TransferTargets() const {
   const Ui::FilesPage &u = *ui_;
   SheetTransferTargets targets;
   targets.inhibitHamlog = u.CheckBox93->isChecked();
-  targets.hamlogFolder = u.Edit37->text();
+  // Where the Turbo HAMLOG folder is now: in the program folder it moves with it, while
+  // Edit37 only shows it.
+  targets.hamlogFolder = paths_.HamlogFolder.Path();
   targets.copyToClipboard = u.CheckBox90->isChecked();
   targets.cwToClipboard = u.CheckBox92->isChecked();
   targets.toDralo = u.CheckBox95->isChecked();

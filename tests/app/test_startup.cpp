@@ -1157,6 +1157,54 @@ class StartupTest : public QObject {
     QVERIFY(QFileInfo(c + "/KESTOVA_DATA/KESTOVA_BOOT/LV010.dat").size() > 0);
   }
 
+  // "ﾌｧｲﾙ設定" shows the Turbo HAMLOG folder in the program folder where it is now, not where
+  // the copy step last saw it: the folder renamed while "設定を保存"'s question waits (the
+  // question's end brings the window back), and while the user is in another window (the
+  // user comes back to it). The save of that question names the folder where it is.
+  void turboHamlogFolderShownWhereItIsNow() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString a = root.filePath("A"), b = root.filePath("B"), c = root.filePath("C");
+    for (const QString &name : QDir(dir_.filePath("DemoHamlog")).entryList(QDir::Files))
+      WriteBytes(a + "/DemoHamlog/" + name, FileBytes(dir_.filePath("DemoHamlog/" + name)));
+    WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n").arg(a)).c_str());
+    SetProgramFolder(a);
+    auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    Main()->Pages().settingsPage->ShowPage(Main()->Pages().filesPage);
+    QLineEdit *shown = C<QLineEdit>("Edit37");
+    QCOMPARE(shown->text(), a + "/DemoHamlog/");
+
+    AnswerPromptBy([&root](QMessageBox *box) {
+      QVERIFY(QDir(root.path()).rename("A", "B"));
+      for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::AcceptRole) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QPushButton>("Button38"), Qt::LeftButton);  // "設定を保存"
+    Main()->activateWindow();  // as the window manager gives the window back its focus
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->text(), b + "/DemoHamlog/", kEventWaitMs);
+    QCOMPARE(IniFile(b + "/KESTOVA_DATA/KESTOVA.ini").ReadString("Other", "hamlog_dir", ""), b + "/DemoHamlog/");
+
+    QWidget elsewhere;  // the file manager the user renames the folder in
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere, kEventWaitMs));
+    QVERIFY(QDir(root.path()).rename("B", "C"));
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->text(), c + "/DemoHamlog/", kEventWaitMs);
+  }
+
   // The run command again while the program it started runs: the new program goes in
   // beside the running one, and the second start brings the running window to the front
   // and ends, as every second start from one folder does.
