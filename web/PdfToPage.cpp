@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -34,10 +36,21 @@ QStringList PdfToHtmlArguments(const QString &pdfPath, const QString &htmlPath) 
           htmlPath};
 }
 
-PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program) {
+PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program,
+                             const PdfToHtmlPlace &place) {
   PdfToHtmlResult result;
   QProcess process;
   process.setProgram(program);
+  if (place.programsFolder) {
+    const QString folder = place.programsFolder();
+    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty())
+      process.setProgram(own);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString path = environment.value(QStringLiteral("PATH"));
+    environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + QDir::listSeparator() + path);
+    process.setProcessEnvironment(environment);
+  }
+  if (place.workingFolder) process.setWorkingDirectory(place.workingFolder());
   process.setArguments(PdfToHtmlArguments(pdfPath, htmlPath));
   process.setStandardInputFile(QProcess::nullDevice());
   // It counts its pages on its standard output.
@@ -57,7 +70,8 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
     return result;
   }
   result.exitCode = process.exitCode();
-  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo(htmlPath).isFile();
+  const QString page = place.workingFolder ? QDir(place.workingFolder()).filePath(htmlPath) : htmlPath;
+  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo(page).isFile();
   if (result.ok) return result;
   result.errorOutput = ConverterErrorText(process.readAllStandardError());
   result.ending = process.exitStatus() == QProcess::NormalExit ? QStringLiteral("終了コード %1").arg(process.exitCode())

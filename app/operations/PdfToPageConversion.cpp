@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ColourPage.h"
 #include "DataFolder.h"
@@ -27,8 +28,10 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(QStringLiteral("PDFダウンロードエラー\n\n") + download.error);
     return result;
   }
-  result.pdfPath = DataFolder::File(PdfFileNameOf(request.shownAddress)).Path();
-  result.pagePath = ConvertedPagePath(result.pdfPath, ColourPagePath());
+  const HeldPath pdf = DataFolder::File(PdfFileNameOf(request.shownAddress));
+  result.pdfPath = pdf.Path();
+  const HeldPath page = DataFolder::File(QFileInfo(ConvertedPagePath(result.pdfPath, ColourPagePath())).fileName());
+  result.pagePath = page.Path();
   if (!WriteFileAtomically(result.pdfPath, download.body)) {
     reports_.ShowError(NotWrittenText(result.pdfPath));
     return result;
@@ -36,8 +39,15 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
   PdfToHtmlResult run;
   {
     WaitCursor wait(reports_);
-    run = RunPdfToHtml(result.pdfPath, result.pagePath);
+    // The converter works in the data folder on the two files by name, the data folder's
+    // bin/x64 (where the program folder is as the run begins) ahead of the PATH.
+    const auto inDataFolder = [](const HeldPath &file) { return QStringLiteral("./") + QFileInfo(file.Path()).fileName(); };
+    run = RunPdfToHtml(inDataFolder(pdf), inDataFolder(page), PdfToHtmlTimeoutMs, QString::fromLatin1(PdfToHtmlProgram),
+                       {[] { return DataFolder::ProgramsFolder().Path(); }, [] { return DataFolder::Root().Path(); }});
   }
+  // Where the two files are now, should the folder have moved while the converter ran.
+  result.pdfPath = pdf.Path();
+  result.pagePath = page.Path();
   if (run.toolMissing) {
     reports_.ShowError(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"));
     return result;

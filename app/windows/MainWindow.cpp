@@ -262,8 +262,10 @@ void MainWindow::AttachEditMenus() {
 void MainWindow::FormCreate() {
   try {
     DataFolder::MakeFolders();
-    data_.paths.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(data_.paths.WebView2LoaderFolder);
+    // KESTOVA_DATA/bin/x64 (made above) stands first in the PATH of the converter each
+    // time it runs, where the program folder is then; a PATH of this process set once
+    // would lead to the old place after a rename. The browser engine here needs no
+    // loader library there.
     editDesignTexts_.clear();
     for (QLineEdit *e : SettingsEdits()) editDesignTexts_ << e->text();
     move(60, 60);
@@ -612,15 +614,3 @@ bool MainWindow::event(QEvent *event) {
   return result;
 }
 
-QString ExtractWebView2Loader() {
-  // The embedded browser engine here needs no loader library: only the folder is made,
-  // so that the PATH entry points at an existing folder.
-  const QString folder = DataFolder::ProgramsFolder().Path();
-  QDir().mkpath(folder);
-  return folder;
-}
-
-void PrependToPath(const QString &folder) {
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", QDir::toNativeSeparators(folder).toLocal8Bit() + QDir::listSeparator().toLatin1() + path);
-}
