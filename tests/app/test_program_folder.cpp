@@ -31,6 +31,7 @@
 #include "IniFile.h"
 #include "QsoRow.h"
 #include "ScreenReaderSession.h"
+#include "SettingsStore.h"
 
 using namespace screen_reader;
 
@@ -65,6 +66,8 @@ class ProgramFolderTest : public QObject {
   void movedOrRemovedWhileRunning();
   void movedWhileTheStartPromptWaits_data();
   void movedWhileTheStartPromptWaits();
+  void folderNamedSoThatShiftJisCannotSpellIt_data();
+  void folderNamedSoThatShiftJisCannotSpellIt();
 };
 
 void ProgramFolderTest::initTestCase() {
@@ -269,6 +272,44 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
   QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog/");
   QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), where + "/DemoHamlog/park_award.mcsv");
+}
+
+void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("wave dash") << QStringLiteral("デモ〜波");
+  QTest::newRow("minus sign") << QStringLiteral("minus−sign");
+  QTest::newRow("emoji") << QStringLiteral("emoji😀");
+}
+
+// A program folder whose name the Shift-JIS settings file cannot spell, with Turbo
+// HAMLOG's files in it and nothing chosen: the Turbo HAMLOG folder is the program folder
+// itself, so the very first "いいえ" copies and loads the logbook (no folder dialog), and
+// so does the next start's, from the settings the first close saved.
+void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
+  QFETCH(QString, name);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString folder = root.filePath(name);
+  QString why;
+  QVERIFY2(PrepareProgramFolder(folder, 0, why), qPrintable(why));
+  HamlogDemoOptions options;
+  options.qsoCount = kQsos;
+  QVERIFY2(WriteDemoFolder(folder, options, &why), qPrintable(why));
+
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  const QString n = QString::number(kQsos);
+  for (const char *start : {"first", "next"}) {
+    QProcess client, program;
+    QVERIFY2(PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                       client, program, folder + "/kestova", why),
+             qPrintable(QString("%1 start: %2").arg(start, why)));
+    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
+    QCOMPARE(program.exitCode(), 0);
+    const Settings saved = ReadSettingsFile(folder + "/KESTOVA_DATA/KESTOVA.ini", Settings());
+    QCOMPARE(saved.other.hamlogFolder, folder + "/");
+  }
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

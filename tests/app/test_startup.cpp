@@ -502,6 +502,79 @@ class StartupTest : public QObject {
     Main()->close();
   }
 
+  // A Turbo HAMLOG folder and an award file whose names the Shift-JIS settings file cannot
+  // spell (a wave dash as Linux input methods type it, a minus sign, an emoji), chosen in
+  // the real dialogs with "参照", come back as chosen at the next start: "いいえ" copies
+  // from that folder at once, with no message and no folder dialog, and the award group's
+  // "更新" finds the award file and offers the single-award file.
+  void chosenPathsComeBackAtTheNextStart_data() {
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("wave dash") << QStringLiteral("〜");
+    QTest::newRow("minus sign") << QStringLiteral("−");
+    QTest::newRow("emoji") << QStringLiteral("😀");
+  }
+  void chosenPathsComeBackAtTheNextStart() {
+    QFETCH(QString, mark);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath("prog");
+    const QString hamlog = root.filePath("運用" + mark + "ログ");
+    const QString award = root.filePath("賞" + mark) + "/award.mcsv";
+    HamlogDemoOptions options;
+    options.qsoCount = 300;
+    QString error;
+    QVERIFY2(WriteDemoFolder(hamlog, options, &error), qPrintable(error));
+    WriteBytes(award, FileBytes(hamlog + "/park_award.mcsv"));
+    QVERIFY(QDir().mkpath(program + "/KESTOVA_DATA"));
+    SetProgramFolder(program);
+    const auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    const QString awardSet = QStringLiteral(" MCSVファイルの指定アワードをセットしました ( ");
+    {
+      // Nothing in the program folder yet: two messages say so, then the choices.
+      LaterDialogs dialogs;
+      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      StartWindow();
+      QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
+      dialogs.folder = hamlog;
+      C<QPushButton>("Button32")->click();  // "参照"
+      QCOMPARE(C<QLineEdit>("Edit37")->text(), hamlog + "/");
+      C<QPushButton>("Button31")->click();  // "更新"
+      QCOMPARE(Data().logbook.RecordCount(), 300);
+      dialogs.file = award;
+      C<QPushButton>("Button16")->click();  // the award group's "参照"
+      QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("award.mcsv"));
+      C<QPushButton>("Button20")->click();  // its "更新"
+      QVERIFY2(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(awardSet),
+               qPrintable(C<QStatusBar>("StatusBar1")->currentMessage()));
+      Main()->close();
+      QVERIFY(Main()->Closed());
+      EndWindow();
+    }
+    // The settings file says in Shift-JIS what it has always said.
+    IniFile ini(program + "/KESTOVA_DATA/KESTOVA.ini");
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), ShiftJisFormOfPath(hamlog + "/"));
+    QVERIFY(ini.ReadString("Other", "hamlog_dir", "") != hamlog + "/");
+
+    LaterDialogs dialogs;
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
+    QCOMPARE(dialogs.texts, QStringList());
+    QCOMPARE(dialogs.answered, 0);
+    QCOMPARE(Data().logbook.RecordCount(), 300);
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), hamlog + "/");
+    QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("award.mcsv"));
+    C<QPushButton>("Button20")->click();
+    QVERIFY2(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(awardSet),
+             qPrintable(C<QStatusBar>("StatusBar1")->currentMessage()));
+    QVERIFY(C<QPushButton>("Button23")->isEnabled());
+    QCOMPARE(dialogs.texts, QStringList());
+    Main()->close();
+  }
+
   // The demo's period as the run command writes it reads, in the time zone it was written
   // in, from 1 January of last year to today: the settings keep local dates and times,
   // not instants, so a zone east of UTC must not turn 1 January into 31 December, nor
