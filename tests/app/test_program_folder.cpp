@@ -172,19 +172,24 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
 void ProgramFolderTest::movedWhileTheStartPromptWaits_data() {
   QTest::addColumn<bool>("renamed");
   QTest::addColumn<bool>("ctrl");
-  QTest::newRow("renamed, はい") << true << false;
-  QTest::newRow("renamed, CTRL+はい") << true << true;
-  QTest::newRow("not renamed, はい") << false << false;
-  QTest::newRow("not renamed, CTRL+はい") << false << true;
+  QTest::addColumn<bool>("linked");  // the settings name the demo through a linked parent
+  QTest::newRow("renamed, はい") << true << false << false;
+  QTest::newRow("renamed, CTRL+はい") << true << true << false;
+  QTest::newRow("not renamed, はい") << false << false << false;
+  QTest::newRow("not renamed, CTRL+はい") << false << true << false;
+  QTest::newRow("renamed, はい, the demo named through a linked parent") << true << false << true;
 }
 
 // The copies and the start-up cache of an earlier run; the next start's prompt is answered
 // "はい" after the folder was renamed, with CTRL held or not. The demo's Turbo HAMLOG folder
 // and award file lie in the program folder, so they move with it and the close saves where
-// they are then.
+// they are then; also when the settings name them through a link to the folder's parent
+// (as a shell's `pwd` spells a folder there), while the program takes its own folder with
+// links resolved.
 void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   QFETCH(bool, renamed);
   QFETCH(bool, ctrl);
+  QFETCH(bool, linked);
   if (ctrl && QStandardPaths::findExecutable("xdotool").isEmpty())
     QSKIP("xdotool is not installed; bash tools/install-deps.sh installs it");
   QTemporaryDir root;
@@ -193,6 +198,13 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   const QString where = renamed ? moved : a;
   QString why;
   QVERIFY2(PrepareProgramFolder(a, kQsos, why), qPrintable(why));
+  if (linked) {
+    const QString viaLink = root.filePath("link/A");
+    QVERIFY(QFile::link(root.path(), root.filePath("link")));
+    IniFile settings(a + "/KESTOVA_DATA/KESTOVA.ini");
+    QVERIFY(settings.WriteString("Other", "hamlog_dir", viaLink + "/DemoHamlog/"));
+    QVERIFY(settings.WriteString("Other", "csvFile_PK", viaLink + "/DemoHamlog/park_award.mcsv"));
+  }
 
   Display display;
   Session session(root.path());
