@@ -4,15 +4,17 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("KESTOVA_DATA");
+constexpr char kRoot[] = "KESTOVA_DATA";
 
-HeldPath InData(const QString &below) { return HeldPath::BelowProgramFolder(kRoot + QLatin1Char('/') + below); }
+HeldPath InData(const QString &below) {
+  return HeldPath::BelowProgramFolder(QLatin1String(kRoot) + QLatin1Char('/') + below);
+}
 
 }  // namespace
 
 namespace DataFolder {
 
-HeldPath Root() { return HeldPath::BelowProgramFolder(kRoot); }
+HeldPath Root() { return HeldPath::BelowProgramFolder(QLatin1String(kRoot)); }
 HeldPath SettingsFile() { return InData(QStringLiteral("KESTOVA.ini")); }
 HeldPath BootCacheFolder() { return InData(QStringLiteral("KESTOVA_BOOT")); }
 HeldPath BackupFolder() { return InData(QStringLiteral("KESTOVA_BAK")); }
