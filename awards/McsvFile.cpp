@@ -239,8 +239,7 @@ McsvRow ParseDefinitionLine(std::string_view line, size_t rowsBefore) {
   return row;
 }
 
-DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const HeldPath &file,
-                                                const StepHooks &hooks) {
+DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const HeldPath &file, const StepHooks &hooks) {
   DefinitionLoadResult result;
   const QString shown = file.InProgramFolder() ? file.PartInProgramFolder() : NativeName(file.Path());
   hooks.ProcessMessages();

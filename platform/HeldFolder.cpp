@@ -127,7 +127,8 @@ bool HeldFolder::Is(const QString &path) {
   if (fd_ >= 0) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-           static_cast<unsigned long long>(st.st_dev) == device_ && static_cast<unsigned long long>(st.st_ino) == inode_;
+           static_cast<unsigned long long>(st.st_dev) == device_ &&
+           static_cast<unsigned long long>(st.st_ino) == inode_;
   }
 #endif
   const QString canonical = QFileInfo(path).canonicalFilePath();

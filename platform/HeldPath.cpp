@@ -58,4 +58,6 @@ HeldPath HeldPath::Child(const QString &name) const {
   return HeldPath(QDir(given_).filePath(name));
 }
 
-QString HeldPath::PartInProgramFolder() const { return inProgramFolder_ ? QDir::toNativeSeparators(below_) : QString(); }
+QString HeldPath::PartInProgramFolder() const {
+  return inProgramFolder_ ? QDir::toNativeSeparators(below_) : QString();
+}

@@ -80,7 +80,9 @@ QString ExactPathText(const QString &path) {
 
 std::optional<QString> PathFromExactText(const QString &text) {
   if (text.isEmpty()) return std::nullopt;
-  const auto hex = [](QChar c) { return c.isDigit() || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F')); };
+  const auto hex = [](QChar c) {
+    return c.isDigit() || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'));
+  };
   // Every "%" begins an escape of two hexadecimal digits.
   for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0; i = text.indexOf(QLatin1Char('%'), i + 1)) {
     if (i + 2 >= text.size() || !hex(text[i + 1]) || !hex(text[i + 2])) return std::nullopt;

@@ -57,8 +57,9 @@ int WriteDemoSettings(const QString &programFolder, int year) {
   s.date.periodEnd = QDateTime::currentDateTime();
   QDir().mkpath(QFileInfo(path).path());
   IniFile ini(path);
-  if (!WriteSettingsKeys(ini, s, {QStringLiteral("Other/hamlog_dir"), QStringLiteral("Other/csvFile_PK"),
-                                  QStringLiteral("Date/Date1"), QStringLiteral("Date/Date2")})) {
+  if (!WriteSettingsKeys(ini, s,
+                         {QStringLiteral("Other/hamlog_dir"), QStringLiteral("Other/csvFile_PK"),
+                          QStringLiteral("Date/Date1"), QStringLiteral("Date/Date2")})) {
     std::fprintf(stderr, "gen_hamlog: %s\n", ini.WriteErrorText().toLocal8Bit().constData());
     return 1;
   }

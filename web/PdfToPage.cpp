@@ -43,8 +43,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   process.setProgram(program);
   if (place.programsFolder) {
     const QString folder = place.programsFolder();
-    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty())
-      process.setProgram(own);
+    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty()) process.setProgram(own);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString path = environment.value(QStringLiteral("PATH"));
     environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + QDir::listSeparator() + path);

@@ -41,7 +41,9 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     WaitCursor wait(reports_);
     // The converter works in the data folder on the two files by name, the data folder's
     // bin/x64 (where the program folder is as the run begins) ahead of the PATH.
-    const auto inDataFolder = [](const HeldPath &file) { return QStringLiteral("./") + QFileInfo(file.Path()).fileName(); };
+    const auto inDataFolder = [](const HeldPath &file) {
+      return QStringLiteral("./") + QFileInfo(file.Path()).fileName();
+    };
     run = RunPdfToHtml(inDataFolder(pdf), inDataFolder(page), PdfToHtmlTimeoutMs, QString::fromLatin1(PdfToHtmlProgram),
                        {[] { return DataFolder::ProgramsFolder().Path(); }, [] { return DataFolder::Root().Path(); }});
   }

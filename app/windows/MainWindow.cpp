@@ -613,4 +613,3 @@ bool MainWindow::event(QEvent *event) {
   if (event->type() == QEvent::ScreenChangeInternal) ScaleDatePickers();
   return result;
 }
-

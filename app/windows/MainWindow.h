@@ -408,4 +408,3 @@ class MainWindow : public QMainWindow,
   bool closePending_ = false;
   bool terminating_ = false;
 };
-

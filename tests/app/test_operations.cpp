@@ -658,8 +658,9 @@ TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
     QFile script(folder + "/pdftohtml");
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write(QByteArray("#!/bin/sh\n") +
-                 (renames ? "prog=$(cd \"$(dirname \"$0\")/../../..\" && pwd -P)\nmv \"$prog\" \"${prog%B}C\" || exit 9\n"
-                          : "") +
+                 (renames
+                      ? "prog=$(cd \"$(dirname \"$0\")/../../..\" && pwd -P)\nmv \"$prog\" \"${prog%B}C\" || exit 9\n"
+                      : "") +
                  "printf '<html><head></head><body>%s|%s|%s</body></html>' '" + name +
                  "' \"${PATH%%:*}\" \"$(env pwd -P)\" > \"$7\"\n");
     script.close();

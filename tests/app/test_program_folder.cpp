@@ -314,9 +314,10 @@ void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
   const QString n = QString::number(kQsos);
   for (const char *start : {"first", "next"}) {
     QProcess client, program;
-    QVERIFY2(PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
-                       client, program, folder + "/kestova", why),
-             qPrintable(QString("%1 start: %2").arg(start, why)));
+    QVERIFY2(
+        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                  client, program, folder + "/kestova", why),
+        qPrintable(QString("%1 start: %2").arg(start, why)));
     QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
     QCOMPARE(program.exitCode(), 0);
     const Settings saved = ReadSettingsFile(folder + "/KESTOVA_DATA/KESTOVA.ini", Settings());

@@ -105,7 +105,8 @@ TEST_F(DefinitionFiles, RoadStationFileKeepsItsLastLineWithoutLineEnd) {
 // they were; only a read failure has a message, and it never becomes a row.
 TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   const std::vector<std::string> awardLines = state.awards.lines, roadLines = state.roadStations.lines;
   const std::vector<QStringList> awardRows = [&] {
     std::vector<QStringList> rows;
@@ -141,7 +142,8 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
     EXPECT_EQ(state.awards.index.Slot(ByKey, 31)->count, 4) << c.file;
 
     QFile::copy(dir.filePath(c.file), DataPath(QStringLiteral("KESTOVA_DATA/") + c.file));
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QString::fromUtf8(c.file)));
+    const DefinitionLoadResult road =
+        LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QString::fromUtf8(c.file)));
     EXPECT_EQ(road.status, c.status) << c.file;
     EXPECT_EQ(state.roadStations.rows.size(), 3u) << c.file;
     EXPECT_EQ(state.roadStations.lines, roadLines) << c.file;
@@ -159,7 +161,8 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
 // read whole.
 TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   const struct {
     const char *target;
     SystemRead read;

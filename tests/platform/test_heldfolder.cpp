@@ -156,7 +156,7 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
     const char *what;
     QString programFolder;  // as it is set
     QString given;
-    QString below;          // where it leads below the moved folder, "-" when not in it
+    QString below;  // where it leads below the moved folder, "-" when not in it
   } cases[] = {
       {"set plainly, given through a linked parent", a_, viaParent + "/DemoHamlog/", "/DemoHamlog/"},
       {"set plainly, given through a link to the folder", a_, viaFolder + "/x.mcsv", "/x.mcsv"},

@@ -48,17 +48,17 @@ TEST_F(ChosenPaths, EveryNameComesBackAsChosen) {
     const char *name;
     bool companion;
   } cases[] = {
-      {"運用〜ログ", true},       // U+301C, read back as U+FF5E
-      {"minus−sign", true},      // U+2212, read back as U+FF0D
-      {"bar‖", true},            // U+2016
-      {"yen¥", true},            // U+00A5, written as "\"
-      {"emoji😀", true},         // no Shift-JIS at all: "?"
-      {"한글", true},            // Hangul
-      {"café", true},            // é
-      {"運用～ログ", false},      // U+FF5E comes back by itself
+      {"運用〜ログ", true},   // U+301C, read back as U+FF5E
+      {"minus−sign", true},   // U+2212, read back as U+FF0D
+      {"bar‖", true},         // U+2016
+      {"yen¥", true},         // U+00A5, written as "\"
+      {"emoji😀", true},       // no Shift-JIS at all: "?"
+      {"한글", true},         // Hangul
+      {"café", true},         // é
+      {"運用～ログ", false},  // U+FF5E comes back by itself
       {"ﾊﾑﾛｸﾞ 漢字", false},
       {"plain", false},
-      {"per%cent", false},       // "%" is plain in the main key
+      {"per%cent", false},  // "%" is plain in the main key
       {"blank and \"quotes\"", false},
       {"line\nbreak", true},
       {"tab\there", false},
@@ -77,9 +77,9 @@ TEST_F(ChosenPaths, EveryNameComesBackAsChosen) {
     ASSERT_TRUE(WriteSettingsFile(ini, chosen));
 
     const std::map<QString, QString> keys = StoredPathKeys(Ini());
-    for (const auto &[key, path] : {std::pair{QStringLiteral("hamlog_dir"), folder},
-                                    std::pair{QStringLiteral("csvFile_PK"), file},
-                                    std::pair{QStringLiteral("A_ImageDir"), png}}) {
+    for (const auto &[key, path] :
+         {std::pair{QStringLiteral("hamlog_dir"), folder}, std::pair{QStringLiteral("csvFile_PK"), file},
+          std::pair{QStringLiteral("A_ImageDir"), png}}) {
       SCOPED_TRACE(key.toStdString());
       EXPECT_EQ(keys.at(key), ShiftJisFormOfPath(path));
       EXPECT_EQ(keys.count(PathCompanionKey(key)), c.companion ? 1u : 0u);
@@ -127,7 +127,8 @@ TEST_F(ChosenPaths, AMainKeyOfAnotherHandWinsAndAStaleCompanionGoes) {
   } steps[] = {
       {"the main key set by another program", "hamlog_dir", S("C:\\Hamlog\\"), S("C:\\Hamlog\\")},
       {"the main key set back to the companion's form", "hamlog_dir", ShiftJisFormOfPath(chosen), chosen},
-      {"a damaged escape in the companion", "hamlog_dir_UTF8", S("/data/運用%E3%80%9ログ/"), ShiftJisFormOfPath(chosen)},
+      {"a damaged escape in the companion", "hamlog_dir_UTF8", S("/data/運用%E3%80%9ログ/"),
+       ShiftJisFormOfPath(chosen)},
       {"a companion that is no UTF-8", "hamlog_dir_UTF8", S("/data/運用%E3%80ログ/"), ShiftJisFormOfPath(chosen)},
       {"the companion whole again", "hamlog_dir_UTF8", ExactPathText(chosen), chosen},
   };
@@ -176,9 +177,7 @@ TEST(ChosenPathRefusal, NamesWhatCannotBeKept) {
 TEST(SettingsPathInProgramFolder, TheShiftJisFormOfTheFolderLeadsIntoIt) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const struct {
-    const char *name;
-  } folders[] = {{"デモ〜波"}, {"minus−sign"}, {"emoji😀"}};
+  const struct { const char *name; } folders[] = {{"デモ〜波"}, {"minus−sign"}, {"emoji😀"}};
   for (const auto &f : folders) {
     SCOPED_TRACE(f.name);
     const QString program = root.filePath(S(f.name));
