@@ -241,15 +241,13 @@ McsvRow ParseDefinitionLine(std::string_view line, size_t rowsBefore) {
   return row;
 }
 
-DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QString &fileName,
-                                                const StepHooks &hooks) {
+DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const HeldPath &file, const StepHooks &hooks) {
   DefinitionLoadResult result;
-  const QString relative = QStringLiteral("KESTOVA_DATA/") + fileName;
-  const QString shown = NativeName(relative);
+  const QString shown = file.InProgramFolder() ? file.PartInProgramFolder() : NativeName(file.Path());
   hooks.ProcessMessages();
   result.rows = static_cast<int>(store.rows.size());
   std::vector<std::string> lines = ReadDefinitionLines(
-      DataPath(relative), shown, {QStringLiteral(" 読み込みエラー(1)"), QStringLiteral(" 読み込みエラー(2)")},
+      file.Path(), shown, {QStringLiteral(" 読み込みエラー(1)"), QStringLiteral(" 読み込みエラー(2)")},
       SelectRoadStationLines, result.message);
   if (!result.message.isEmpty()) {
     result.status = DefinitionLoadResult::Failed;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "DefinitionStore.h"
+#include "HeldPath.h"
 #include "McsvRow.h"
 #include "StepHooks.h"
 
@@ -52,10 +53,10 @@ struct DefinitionLoadResult {
   int rows = 0;     // rows of the store afterwards
 };
 
-// The road-station file of the data folder: program folder, "KESTOVA_DATA", fileName
-// (the settings' road-station file name). On success replaces the rows and the raw
-// lines and indexes them (with progress).
-DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const QString &fileName,
+// The road-station file, the copy in the data folder under the settings' road-station
+// file name (DataFolder::File); a message names it by its place in the program folder. On
+// success replaces the rows and the raw lines and indexes them (with progress).
+DefinitionLoadResult LoadRoadStationDefinitions(DefinitionStore &store, const HeldPath &file,
                                                 const StepHooks &hooks = {});
 
 struct AwardLoadResult : DefinitionLoadResult {

@@ -16,6 +16,7 @@
 #include "CallCount.h"
 #include "Cp932.h"
 #include "DailyTally.h"
+#include "DataFolder.h"
 #include "Extraction.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
@@ -81,7 +82,7 @@ void RunSize(const QString &root, int count) {
   }
   SetProgramFolder(program);
   DefinitionSheetState definitions;
-  LoadRoadStationDefinitions(definitions.roadStations, QStringLiteral("道の駅.mcsv"));
+  LoadRoadStationDefinitions(definitions.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv")));
   LoadAwardDefinitions(definitions.awards, QDir(data).filePath(QString::fromLatin1(kDemoAwardFileName)), "PK");
   MemTable logbook;
   if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {

@@ -39,19 +39,16 @@ bool SameFile(const QString &a, const QString &b) {
   return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-QString BackupFolder(const QString &dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("KESTOVA_BAK")); }
-
 // One file's copy (target), where it is copied from (source: the copy itself when not
 // copying) and its backup, as the folders are now.
 struct CopyFile {
   QString target, source, backup;
 };
-CopyFile CopyFilePaths(const HeldPath &dataFolder, const HeldPath &hamlogFolder, bool copying, const QString &name) {
-  const QString data = dataFolder.Path();
+CopyFile CopyFilePaths(const HamlogCopyPaths &paths, const HeldPath &hamlogFolder, bool copying, const QString &name) {
   CopyFile file;
-  file.target = FindFileNoCase(data, name);
+  file.target = FindFileNoCase(paths.dataFolder.Path(), name);
   file.source = copying ? FindFileNoCase(hamlogFolder.Path(), name) : file.target;
-  file.backup = FindFileNoCase(BackupFolder(data), name);
+  file.backup = FindFileNoCase(paths.backupFolder.Path(), name);
   return file;
 }
 
@@ -73,7 +70,7 @@ QString HamlogCopyPromptText() {
 
 HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, const HamlogCopyHooks &hooks) {
   HamlogCopyResult result;
-  QDir().mkpath(BackupFolder(paths.dataFolder.Path()));
+  QDir().mkpath(paths.backupFolder.Path());
 
   bool copying = true;
   if (mode == 0) {
@@ -115,7 +112,7 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
                                             paths.roadStationFile};
   for (size_t i = 0; i < copyNames.size(); ++i) {
     const QString shownName = QString::fromUtf8(kTestedNames[i]);
-    const auto filePaths = [&] { return CopyFilePaths(paths.dataFolder, hamlogFolder, copying, copyNames[i]); };
+    const auto filePaths = [&] { return CopyFilePaths(paths, hamlogFolder, copying, copyNames[i]); };
     CopyFile file = filePaths();
 
     if (copying && QFileInfo(file.target).isFile() && !SameFile(file.source, file.target)) {

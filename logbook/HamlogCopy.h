@@ -33,7 +33,8 @@ struct HamlogCopyHooks {
 // each is resolved where it is at the moment of use (HeldPath), so a program folder moved
 // meanwhile is followed.
 struct HamlogCopyPaths {
-  HeldPath dataFolder;      // program folder + KESTOVA_DATA
+  HeldPath dataFolder;      // the data folder (DataFolder::Root): the copies
+  HeldPath backupFolder;    // their backups (DataFolder::BackupFolder)
   HeldPath hamlogFolder;    // the Turbo HAMLOG folder ([Other] hamlog_dir)
   QString roadStationFile;  // [Other] mitinoeki_mcsv, "道の駅.mcsv" by default
 };

@@ -1,6 +1,7 @@
 #include "HamlogImport.h"
 
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbfReader.h"
 #include "FileUtil.h"
 #include "HamlogFields.h"
@@ -154,7 +155,7 @@ int FindField(const DbfLayout &layout, const char *name) {
 }  // namespace
 
 HamlogImportFiles HamlogImportPaths(HamlogImportMode mode) {
-  const QString folder = DataPath(QStringLiteral("KESTOVA_DATA"));
+  const QString folder = DataFolder::Root().Path();
   const bool log = mode == HamlogImportMode::Logbook;
   HamlogImportFiles f;
   f.copy = FindFileNoCase(folder, log ? QStringLiteral("hamlog.hdb") : QStringLiteral("hamlog.mst"));

@@ -1,6 +1,7 @@
 #include "QsoReplace.h"
 
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "MemTable.h"
 #include "QsoList.h"
@@ -260,11 +261,11 @@ ReplaceRunResult RunReplace(QsoList &store, const ReplaceOptions &options, std::
   }
 
   // One backup of the logbook copy per load; it is our copy, never Turbo HAMLOG's file.
-  const QString backupFolder = DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BAK"));
+  const QString backupFolder = DataFolder::BackupFolder().Path();
   QDir().mkpath(backupFolder);
   if (!backupDone) {
     const QString name = QStringLiteral("HAMLOG.hdb");
-    const QString source = FindFileNoCase(DataPath(QStringLiteral("KESTOVA_DATA")), name);
+    const QString source = FindFileNoCase(DataFolder::Root().Path(), name);
     if (!CopyFileKeepTime(source, FindFileNoCase(backupFolder, name))) {
       result.status = QStringLiteral(" 「KESTOVA_DATA\\HAMLOG.hdb」バックアップ失敗のため置換を中止しました。");
       return result;

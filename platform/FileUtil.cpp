@@ -310,6 +310,18 @@ void SetProgramFolder(const QString &folder) {
   current = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
 }
 
+bool IsProgramFolder(const QString &path) { return HeldProgramFolder().Is(path); }
+
+QString FollowProgramFolder(const QString &path) {
+  HeldFolder &folder = HeldProgramFolder();
+  const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  for (const QString &former : folder.FormerPaths()) {
+    if (cleaned == former) return folder.Path();
+    if (cleaned.startsWith(former + QLatin1Char('/'))) return JoinBelow(folder.Path(), cleaned.mid(former.size() + 1));
+  }
+  return QString();
+}
+
 QString DataPath(const QString &relative) { return JoinBelow(ProgramFolder(), relative); }
 
 QString LastingDataPath(const QString &relative) { return JoinBelow(HeldProgramFolder().LastingPath(), relative); }

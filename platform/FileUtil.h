@@ -126,6 +126,13 @@ void SetProgramFolder(const QString &folder);
 bool ProgramFolderGone();
 // Where the program folder was last seen: for a message about a removed one.
 QString LastProgramFolder();
+// Whether `path` names the program folder, by the folder's identity (HeldFolder::Is): also
+// through a link or under another spelling of the same folder.
+bool IsProgramFolder(const QString &path);
+// A path that led into the program folder at a place where the folder was before it was
+// renamed or moved (a program started from the folder then still reports that path), led
+// to where the folder is now; empty when it did not lead into a former place of the folder.
+QString FollowProgramFolder(const QString &path);
 // Joins the program folder with a relative path; '\' in `relative` is read as a
 // separator, so "KESTOVA_DATA\\KESTOVA.ini" works everywhere.
 QString DataPath(const QString &relative);

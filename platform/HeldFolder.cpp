@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -36,6 +37,9 @@ HeldFolder::HeldFolder(const QString &path) : path_(QDir::cleanPath(QDir::fromNa
     fd_ = fd;
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    // Its path without links, as the program takes its own folder: a path that another
+    // program reports for a file of the folder is spelled so.
+    if (const QString canonical = QFileInfo(path_).canonicalFilePath(); !canonical.isEmpty()) path_ = canonical;
   } else if (fd >= 0) {
     ::close(fd);
   }
@@ -79,6 +83,8 @@ HeldFolder::Whereabouts HeldFolder::Find() {
       return Whereabouts::Gone;
     }
     if (where.startsWith(QLatin1Char('/')) && ::stat(QFile::encodeName(where).constData(), &st) == 0 && same(st)) {
+      formerPaths_.removeAll(where);
+      formerPaths_.prepend(path_);
       path_ = where;
       return Whereabouts::Here;
     }
@@ -113,6 +119,32 @@ QString HeldFolder::LastingPath() {
 bool HeldFolder::Gone() {
   QMutexLocker lock(&mutex_);
   return Find() == Whereabouts::Gone;
+}
+
+bool HeldFolder::Is(const QString &path) {
+  if (path.isEmpty()) return false;
+#ifndef _WIN32
+  if (fd_ >= 0) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           static_cast<unsigned long long>(st.st_dev) == device_ &&
+           static_cast<unsigned long long>(st.st_ino) == inode_;
+  }
+#endif
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return !canonical.isEmpty() && canonical.compare(QFileInfo(Path()).canonicalFilePath(),
+#ifdef _WIN32
+                                                   Qt::CaseInsensitive
+#else
+                                                   Qt::CaseSensitive
+#endif
+                                                   ) == 0;
+}
+
+QStringList HeldFolder::FormerPaths() {
+  QMutexLocker lock(&mutex_);
+  Find();
+  return formerPaths_;
 }
 
 QString HeldFolder::LastPath() {

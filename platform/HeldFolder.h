@@ -16,8 +16,9 @@
 // removed while a program in it runs, so the path stands.
 #pragma once
 
-#include <QString>
 #include <QMutex>
+#include <QString>
+#include <QStringList>
 #include <atomic>
 
 class HeldFolder {
@@ -43,6 +44,14 @@ class HeldFolder {
   bool Gone();
   // The last path at which the folder was seen: for a message about a removed folder.
   QString LastPath();
+  // Whether `path` names this folder: by the file system's identity of the folder where it
+  // is held, so that a path through a link, or with another spelling of the same folder,
+  // counts; by the folder's canonical path otherwise.
+  bool Is(const QString &path);
+  // The paths at which the folder was seen before it moved, the latest first: a path
+  // worked out at such a place (another program started from the folder then) still
+  // names what is in the folder.
+  QStringList FormerPaths();
   bool Held() const;
 
  private:
@@ -51,6 +60,7 @@ class HeldFolder {
 
   QMutex mutex_;
   QString path_;
+  QStringList formerPaths_;
   std::atomic<bool> lastingPathGiven_ = false;
 #ifndef _WIN32
   int fd_ = -1;

@@ -1,34 +1,44 @@
 #include "HeldPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "FileUtil.h"
-
-namespace {
-
-// Windows spells one path in either case.
-constexpr Qt::CaseSensitivity kPathCase =
-#ifdef _WIN32
-    Qt::CaseInsensitive;
-#else
-    Qt::CaseSensitive;
-#endif
-
-}  // namespace
 
 HeldPath::HeldPath(const QString &path) : given_(path) {
   finalSeparator_ = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   if (path.isEmpty() || !QDir::isAbsolutePath(cleaned)) return;
-  const QString folder = QDir::cleanPath(ProgramFolder());
-  if (cleaned.compare(folder, kPathCase) == 0) {
-    inProgramFolder_ = true;
-    return;
+  // From the path itself up to the root: the first folder that exists decides. A folder
+  // that does not exist (yet) cannot be the program folder, which the program holds.
+  QString folder = cleaned, below;
+  for (;;) {
+    const QFileInfo info(folder);
+    if (info.exists()) {
+      if (info.isDir() && IsProgramFolder(folder)) {
+        inProgramFolder_ = true;
+        below_ = below;
+      }
+      // A folder that exists and is not the program folder may still lie in it.
+    }
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || folder.size() <= 1 || inProgramFolder_) return;
+    const QString name = folder.mid(slash + 1);
+    if (name.isEmpty()) return;  // the root itself
+    below = below.isEmpty() ? name : name + QLatin1Char('/') + below;
+    folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
+    // "C:" of a Windows path is its root: "C:/" names it.
+    if (folder.endsWith(QLatin1Char(':'))) folder += QLatin1Char('/');
   }
-  const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-  if (!cleaned.startsWith(prefix, kPathCase)) return;
-  inProgramFolder_ = true;
-  below_ = cleaned.mid(prefix.size());
+}
+
+HeldPath HeldPath::BelowProgramFolder(const QString &below, bool finalSeparator) {
+  HeldPath held;
+  held.inProgramFolder_ = true;
+  held.below_ = QDir::cleanPath(QDir::fromNativeSeparators(below));
+  if (held.below_ == QLatin1String(".")) held.below_.clear();
+  held.finalSeparator_ = finalSeparator;
+  return held;
 }
 
 QString HeldPath::Path() const {
@@ -36,4 +46,18 @@ QString HeldPath::Path() const {
   QString path = QDir::toNativeSeparators(below_.isEmpty() ? ProgramFolder() : DataPath(below_));
   if (finalSeparator_ && !path.endsWith(QDir::separator())) path += QDir::separator();
   return path;
+}
+
+QString HeldPath::LastingPath() const {
+  if (!inProgramFolder_) return given_;
+  return QDir::toNativeSeparators(LastingDataPath(below_));
+}
+
+HeldPath HeldPath::Child(const QString &name) const {
+  if (inProgramFolder_) return BelowProgramFolder(below_.isEmpty() ? name : below_ + QLatin1Char('/') + name);
+  return HeldPath(QDir(given_).filePath(name));
+}
+
+QString HeldPath::PartInProgramFolder() const {
+  return inProgramFolder_ ? QDir::toNativeSeparators(below_) : QString();
 }

@@ -11,9 +11,9 @@
 // demo keeps its logbook and award file below it. They move with the folder, and the
 // settings are saved with where they are then.
 //
-//   HeldPath data(DataPath("KESTOVA_DATA"));
+//   HeldPath data = DataFolder::Root();  // a place of the data folder (DataFolder.h)
 //   ... a prompt waits, the folder is renamed ...
-//   QFile(QDir(data.Path()).filePath("HAMLOG.hdb"));  // in the folder under its new name
+//   QFile(data.Child("HAMLOG.hdb").Path());  // in the folder under its new name
 #pragma once
 
 #include <QString>
@@ -21,15 +21,29 @@
 class HeldPath {
  public:
   HeldPath() = default;
-  // Whether `path` lies in the program folder is decided now, against where the folder is
-  // now: a path made from it (DataPath, ProgramFolder) always does.
+  // Whether `path` lies in the program folder is decided now, by the folder's identity: the
+  // nearest folder above the path (or the path itself) that exists is compared with the
+  // held program folder as the file system knows them, so that a path through a link to
+  // the folder, or through a linked parent, counts as well.
   explicit HeldPath(const QString &path);
+  // A place in the program folder given by its part there ('/'-separated, empty for the
+  // folder itself), with a final separator when asked for.
+  static HeldPath BelowProgramFolder(const QString &below, bool finalSeparator = false);
 
   // Where the path leads now. In the program folder: with native separators and, when it
   // was given with one, a final separator; otherwise as given.
   QString Path() const;
+  // For a writer that keeps the path it is given (HeldFolder::LastingPath): in the program
+  // folder, a path that leads there however the folder moves; otherwise as given. Never
+  // for showing.
+  QString LastingPath() const;
+  // A place inside this one (a file of a folder), held the same way.
+  HeldPath Child(const QString &name) const;
+  // The part below the program folder with native separators (empty for the folder itself
+  // or a path elsewhere): how a message names a file of the data folder.
+  QString PartInProgramFolder() const;
   bool InProgramFolder() const { return inProgramFolder_; }
-  bool IsEmpty() const { return given_.isEmpty(); }
+  bool IsEmpty() const { return given_.isEmpty() && !inProgramFolder_; }
 
  private:
   QString given_;

@@ -403,7 +403,8 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
 
 bool IniFile::WriteStrings(const QString &section, const Values &values) { return WriteSections({{section, values}}); }
 
-bool IniFile::WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy) {
+bool IniFile::WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy,
+                            const std::vector<KeyName> &erased) {
   return Write(
       [&](const IniDocument &doc) -> std::optional<std::string> {
         IniDocument written = doc;
@@ -412,6 +413,14 @@ bool IniFile::WriteSections(const std::vector<std::pair<QString, Values>> &secti
             written.bytes = WrittenBytes(written, section, key, value);
             written.lines = ParseLines(written.bytes);
           }
+        }
+        for (const auto &[section, key] : erased) {
+          const size_t header = FindSection(written, section);
+          const size_t entry = header == std::string::npos ? std::string::npos : FindEntry(written, header, key);
+          if (entry == std::string::npos) continue;
+          const Line &line = written.lines[entry];
+          written.bytes.erase(line.begin, line.end - line.begin);
+          written.lines = ParseLines(written.bytes);
         }
         return written.bytes;
       },

@@ -52,6 +52,8 @@ class IniFile {
  public:
   static constexpr int kMaxValueLength = 2047;
   using Values = std::vector<std::pair<QString, QString>>;
+  // A key of a section: (section, key).
+  using KeyName = std::pair<QString, QString>;
 
   // EveryCall reads the file afresh for every call. Once reads it when the object is
   // made and keeps that copy, which follows the object's own writes: for a run of steps
@@ -84,8 +86,11 @@ class IniFile {
   // WriteStrings of each section in turn, the file written once. With a working copy (a
   // file beside this one) the whole new text is written there first and the file is
   // replaced only after that succeeded; the copy is removed again, and so is one that a
-  // killed write left. A run that changes nothing writes nothing, not even the copy.
-  bool WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy = QString());
+  // killed write left. A run that changes nothing writes nothing, not even the copy. The
+  // keys of `erased` are then removed with their lines, in the same write, as
+  // WritePrivateProfileString removes a key given no value.
+  bool WriteSections(const std::vector<std::pair<QString, Values>> &sections, const QString &workingCopy = QString(),
+                     const std::vector<KeyName> &erased = {});
   bool EraseSection(const QString &section);
 
   // The text of the error the run time raises when a write fails:

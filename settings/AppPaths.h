@@ -15,5 +15,4 @@ struct AppPathValues {
   HeldPath HamlogFolder;        // with a trailing separator
   HeldPath AwardFile;           // full path
   std::string RoadStationFile;  // Shift-JIS file name only
-  QString WebView2LoaderFolder;
 };

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "IniFile.h"
+#include "SettingsPath.h"
 
 #include <algorithm>
 #include <optional>
@@ -97,6 +98,27 @@ struct ByteStringKey {
     return Cp932Encode(v);
   }
   QString Write(const std::string &v) const { return Cp932Decode(v); }
+};
+
+// The main key's text and, where it does not bring the path back, the companion's.
+struct StoredPath {
+  QString main;
+  std::optional<QString> exact;
+};
+
+// A path the user chose: exact both ways (SettingsPath.h), read trimmed.
+struct PathKey {
+  QString Read(const IniFile &ini, const QString &sec, const QString &key, const QString &def, const QString &) const {
+    const QString main = TrimBlanks(ini.ReadString(sec, key, def));
+    const std::optional<QString> exact = PathFromExactText(ini.ReadString(sec, PathCompanionKey(key), QString()));
+    // A main key written since by another hand wins over the companion.
+    if (exact && ShiftJisFormOfPath(*exact) == main) return *exact;
+    return main;
+  }
+  StoredPath Write(const QString &v) const {
+    if (PathNeedsCompanion(v)) return {v, ExactPathText(v)};
+    return {v, std::nullopt};
+  }
 };
 
 struct SearchHistoryKey {
@@ -215,7 +237,7 @@ void VisitSettings(IO &io, S &s) {
   io.Key("Maximized", s.window.mainMaximized, flag);
   io.Key("A_Maximized", s.window.sheetMaximized, flag);
   io.Key("A_Frame", s.window.pngFrame, number);
-  io.Key("A_ImageDir", s.window.lastPngFolder, text);
+  io.Key("A_ImageDir", s.window.lastPngFolder, PathKey{});
   io.Key("Split1", s.window.dbMonitorSplit, number);
 
   io.Section("Printer");
@@ -304,9 +326,9 @@ void VisitSettings(IO &io, S &s) {
   io.Key("HTML_LMARGIN_ON", s.other.pdfMarginOn, flag);
   io.Key("Encode", s.other.encodeLookupWord, flag);
   io.Key("Highlight", s.other.colourByCode, flag);
-  io.Key("hamlog_dir", s.other.hamlogFolder, ByteStringKey{true, false});
+  io.Key("hamlog_dir", s.other.hamlogFolder, PathKey{});
   io.Key("mitinoeki_mcsv", s.other.roadStationFile, ByteStringKey{true, true}, d.other.roadStationFile);
-  io.Key("csvFile_PK", s.other.awardFile, ByteStringKey{true, false});
+  io.Key("csvFile_PK", s.other.awardFile, PathKey{});
   io.Key("award_cd", s.other.awardSymbol, trimmed);
   io.Key("JClusterCode", s.other.jclusterPrefecture, trimmed);
   io.Key("JClusterNoQSO", s.other.addUnoperatedPlaces, flag);
@@ -379,6 +401,8 @@ class Reader {
 class Writer {
  public:
   using Values = std::vector<std::pair<QString, QString>>;
+  // Only the keys named "Section/Key" when `only` is given.
+  explicit Writer(std::optional<QStringList> only = std::nullopt) : only_(std::move(only)) {}
   void Section(const QString &name) {
     for (current_ = 0; current_ < sections_.size(); ++current_)
       if (sections_[current_].first == name) return;
@@ -386,20 +410,34 @@ class Writer {
   }
   template <class T, class Codec>
   void Key(const QString &key, const T &value, const Codec &codec) {
-    Put(key, codec.Write(value));
+    if (Wanted(key)) Put(key, codec.Write(value));
   }
   template <class T, class Codec>
   void Key(const QString &key, const T &value, const Codec &codec, const T &) {
-    Put(key, codec.Write(value));
+    if (Wanted(key)) Put(key, codec.Write(value));
   }
   const std::vector<std::pair<QString, Values>> &Sections() const { return sections_; }
+  // Companion keys that a path no longer needs.
+  const std::vector<IniFile::KeyName> &Erased() const { return erased_; }
 
  private:
+  bool Wanted(const QString &key) const {
+    return !only_ || only_->contains(sections_[current_].first + QLatin1Char('/') + key);
+  }
   void Put(const QString &key, const QString &text) { sections_[current_].second.emplace_back(key, text); }
   void Put(const QString &key, const std::optional<QString> &text) {
     if (text) Put(key, *text);
   }
+  void Put(const QString &key, const StoredPath &path) {
+    Put(key, path.main);
+    if (path.exact)
+      Put(PathCompanionKey(key), *path.exact);
+    else
+      erased_.emplace_back(sections_[current_].first, PathCompanionKey(key));
+  }
   std::vector<std::pair<QString, Values>> sections_;
+  std::vector<IniFile::KeyName> erased_;
+  std::optional<QStringList> only_;
   size_t current_ = 0;
 };
 
@@ -486,5 +524,14 @@ bool WriteSettingsFile(IniFile &ini, const Settings &s) {
   // Every section in one write, through a working copy, so a failed save leaves the
   // previous file whole (the start-up cache's section included). Every close saves the
   // settings: a file that already holds these bytes is left alone.
-  return ini.WriteSections(writer.Sections(), ini.FileName() + QStringLiteral(".saving"));
+  return ini.WriteSections(writer.Sections(), ini.FileName() + QStringLiteral(".saving"), writer.Erased());
+}
+
+bool WriteSettingsKeys(IniFile &ini, const Settings &s, const QStringList &keys) {
+  Writer writer(keys);
+  VisitSettings(writer, s);
+  std::vector<std::pair<QString, IniFile::Values>> sections;
+  for (const auto &section : writer.Sections())
+    if (!section.second.empty()) sections.push_back(section);
+  return ini.WriteSections(sections, ini.FileName() + QStringLiteral(".saving"), writer.Erased());
 }

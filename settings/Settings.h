@@ -6,6 +6,9 @@
 // program's start values. The main window and its pages only move the value into and
 // out of their controls (app/windows/MainWindowSettings.cpp).
 //
+// The paths the user chooses (hamlog_dir, csvFile_PK, A_ImageDir) come back exactly as
+// chosen, also with characters that Shift-JIS cannot hold: SettingsPath.h.
+//
 // Missing keys. Most keys keep what the program holds when the file lacks them: the
 // caller passes that as `current` to ReadSettings (for a fresh start, a value
 // collected from the controls, which equals Settings{} wherever a control holds the
@@ -20,6 +23,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -85,7 +89,7 @@ struct WindowLayoutSettings {
   // A_Frame: frame width of a sheet's PNG export (WindowSettings 6); RadioButton30 "なし"
   // for 0, RadioButton31 "1" for 1, RadioButton32 "2" for any other value.
   int pngFrame = 1;
-  QString lastPngFolder;     // A_ImageDir
+  QString lastPngFolder;     // A_ImageDir: a path the user chose (SettingsPath.h)
   int dbMonitorSplit = 403;  // Split1: left edge of Splitter1, page "DBﾓﾆﾀｰ"
   bool operator==(const WindowLayoutSettings &) const = default;
 };
@@ -244,13 +248,13 @@ struct OtherSettings {
   bool pdfMarginOn = true;        // HTML_LMARGIN_ON: CheckBox84 "HTML変換後のﾏｰｼﾞﾝ"
   bool encodeLookupWord = false;  // Encode: CheckBox46 "代入文のｴﾝｺｰﾄﾞを行う"
   bool colourByCode = true;       // Highlight: CheckBox49 "色分け" (page "ﾌｧｲﾙ設定")
-  // hamlog_dir: the Turbo HAMLOG folder (Shift-JIS), read trimmed; default the program
-  // folder, which only the caller knows.
-  std::string hamlogFolder;
+  // hamlog_dir: the Turbo HAMLOG folder, a path the user chose (SettingsPath.h), read
+  // trimmed; default the program folder, which only the caller knows.
+  QString hamlogFolder;
   // mitinoeki_mcsv: the road-station definition file (Shift-JIS), read trimmed and cut
   // to its file-name part; fixed default "道の駅.mcsv".
   std::string roadStationFile = Cp932Encode(QStringLiteral("道の駅.mcsv"));
-  std::string awardFile;                       // csvFile_PK: award definition file (Shift-JIS full path), read trimmed
+  QString awardFile;  // csvFile_PK: award definition file (full path), a path the user chose, read trimmed
   QString awardSymbol = QStringLiteral("PK");  // award_cd: Edit_PK_0 (page "ﾌｧｲﾙ設定"); trimmed both ways
   QString jclusterPrefecture = QStringLiteral("31*");  // JClusterCode: Edit24 (top bar); trimmed both ways
   bool addUnoperatedPlaces = true;  // JClusterNoQSO: CheckBox50 "未運用地を集計に追加" (top bar)
@@ -355,3 +359,7 @@ Settings ReadSettings(const IniFile &ini, const Settings &current);
 // nothing writes nothing. The file is read once, or not at all when `ini` keeps what it
 // read (IniFile::Reading::Once).
 bool WriteSettingsFile(IniFile &ini, const Settings &s);
+// Writes only the keys named "Section/Key" of `s`, each as WriteSettingsFile writes it (a
+// path with its companion where it needs one), through the same working copy: a settings
+// file that chooses a few things, made without the program (the demo's).
+bool WriteSettingsKeys(IniFile &ini, const Settings &s, const QStringList &keys);

@@ -1,11 +1,12 @@
 #include "SettingsStore.h"
 
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "IniFile.h"
 
 #include <QDir>
 
-QString SettingsFilePath() { return DataPath("KESTOVA_DATA/KESTOVA.ini"); }
+QString SettingsFilePath() { return DataFolder::SettingsFile().Path(); }
 
 QString ProgramFolderGoneText(const QString &what) {
   return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n\n%2を保存できませんでした。")

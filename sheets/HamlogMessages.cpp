@@ -1,6 +1,7 @@
 #include "HamlogMessages.h"
 
 #include "Cp932.h"
+#include "FileUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,10 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
   if (programPath.isEmpty() || folder.isEmpty()) return false;
   if (programPath.startsWith(u'/')) {
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) return false;
-    const QString programFolder = QFileInfo(programPath).canonicalPath();
+    // A program started from the program folder before it was renamed or moved reports
+    // the path it was started from: it is in the folder where the folder is now.
+    const QFileInfo program(QFileInfo::exists(programPath) ? programPath : FollowProgramFolder(programPath));
+    const QString programFolder = program.exists() ? program.canonicalPath() : QString();
     const QString setFolder = QDir(folder).canonicalPath();
     return !programFolder.isEmpty() && programFolder == setFolder;
   }

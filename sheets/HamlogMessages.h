@@ -32,7 +32,8 @@ inline constexpr char kDraloProgramName[] = "Dralo.exe";
 // its final "\" must equal the set folder exactly (so "C:\LOG" never matches, and
 // "c:\log\" does not match "C:\LOG\prog.exe"). A Unix path (the program runs under
 // Wine): the set folder must end in a separator and name the same folder once links
-// are resolved (Wine reports "C:" through its dosdevices link).
+// are resolved (Wine reports "C:" through its dosdevices link); a program started from
+// the program folder before it was renamed or moved counts where the folder is now.
 bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
 
 // Whether a program file is Turbo HAMLOG's own program of the set folder: Hamlogw.exe (in

@@ -15,7 +15,7 @@
 struct SheetTransferTargets {
   bool inhibitHamlog = false;      // CheckBox93 "HAMLOGへの転記を禁止する"
   bool remarks1 = false;           // RadioButton1 "Remarks１": field 13, else 14
-  QString hamlogFolder;            // Edit37
+  QString hamlogFolder;            // the Turbo HAMLOG folder where it is now (Edit37 shows it)
   std::uintptr_t sheetWindow = 0;  // the sheet window's handle (wParam to Turbo HAMLOG, Windows)
   bool copyToClipboard = false;    // CheckBox90
   bool cwToClipboard = false;      // CheckBox92: the CW text instead of the Remarks text

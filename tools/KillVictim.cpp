@@ -50,6 +50,7 @@
 #include "BootCache.h"
 #include "ColourPage.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
@@ -241,8 +242,9 @@ bool WriteColourPage(const QString &folder, int version) {
     clipboard += QStringLiteral("JA%1%2  2024/05/03  \u6771\u4eac\u90fd  <QSL> & \"73\"\n")
                      .arg(i % 10)
                      .arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
-  QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
-  const QString path = folder + QLatin1Char('/') + QString::fromLatin1(ColorPageRelativePath);
+  SetProgramFolder(folder);
+  QDir().mkpath(DataFolder::Root().Path());
+  const QString path = ColourPagePath();
   const QByteArray bytes = ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false);
   beforeWrite(kDefaultLimit);
   const QString failure = WriteColourPageFile(path, bytes);

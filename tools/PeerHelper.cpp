@@ -126,16 +126,30 @@ std::wstring ProgramPath(HWND window) {
   return path;
 }
 
-// The Unix file name Wine gives a Windows path; empty outside Wine.
+// The Unix file name Wine gives a Windows path; empty outside Wine. Wine names only a
+// path whose folders exist: the program of a folder renamed since it started keeps the
+// path it was started from, which is then named through its drive's Unix folder, the rest
+// of it as it stands (so that KESTOVA can tell it was its program folder's).
 std::string UnixPath(const std::wstring &path) {
   using UnixNameFn = char *(CDECL *)(const wchar_t *);
   static const auto fn = reinterpret_cast<UnixNameFn>(
       reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (!fn || path.empty()) return {};
+  std::string rest;
   char *name = fn(path.c_str());
+  if (!name && path.size() > 3 && path[1] == L':' && path[2] == L'\\') {
+    name = fn(path.substr(0, 3).c_str());
+    rest = Utf8(path.c_str() + 3);
+    for (char &c : rest)
+      if (c == '\\') c = '/';
+  }
   if (!name) return {};
   std::string out = name;
   HeapFree(GetProcessHeap(), 0, name);
+  if (!rest.empty()) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += rest;
+  }
   return out;
 }
 

@@ -66,28 +66,17 @@ else
 fi
 [ "$demo" = --demo ] || exit 0
 
-# One reading of the clock for the demo year and the period's end.
-now=$(date '+%Y-%m-%d %H:%M:%S')
-year=$(( 10#${now:0:4} - 1 ))
+# The demo year: last year.
+year=$(( 10#$(date +%Y) - 1 ))
 mkdir -p "$folder/DemoHamlog"
 [ -f "$folder/DemoHamlog/HAMLOG.hdb" ] && [ -f "$folder/DemoHamlog/park_award.mcsv" ] ||
   "$generator" --year "$year" "$folder/DemoHamlog"
-ini=$folder/KESTOVA_DATA/KESTOVA.ini
-if [ ! -f "$ini" ]; then
-  # Written whole beside the settings file and then moved over it, so that a full disk
-  # leaves no half settings file behind.
-  # The period's dates are kept as KESTOVA keeps them: the local date and time written as
-  # if it were UTC (seconds since 1970), so that they read the same in every time zone.
-  # KESTOVA reads its settings file as Shift-JIS (code page 932), as a Japanese Windows
-  # keeps it, so the folder's path is written so; a path with a character that Shift-JIS
-  # lacks cannot be named there, and no settings file is written then.
-  if ! printf '[Other]\r\nhamlog_dir=%s\r\ncsvFile_PK=%s\r\n[Date]\r\nDate1=%s\r\nDate2=%s\r\n' \
-    "$folder/DemoHamlog" "$folder/DemoHamlog/park_award.mcsv" "$(date -u -d "$now" +%s)" \
-    "$(date -u -d "$year-01-01 00:00:00" +%s)" | iconv -f UTF-8 -t CP932 > "$ini.new" 2>/dev/null; then
-    rm -f "$ini.new"
-    echo "The path $folder has a character that Shift-JIS lacks, so the demo's settings file" \
-      "cannot name it: take a folder whose path is written in Shift-JIS characters." >&2
-    exit 1
-  fi
-  mv "$ini.new" "$ini"
+# The first settings file (none is replaced) is written by our own settings writer, the
+# generator's --demo-settings: it names the demo's Turbo HAMLOG folder and award file as
+# KESTOVA reads them back, in Shift-JIS with the exact path beside a name that Shift-JIS
+# cannot spell, and sets the period from 1 January of the demo year to now. A path that
+# the settings file cannot hold at all is refused with the reason.
+if ! "$generator" --demo-settings --year "$year" "$folder"; then
+  echo "The demo's settings file could not be written for $folder." >&2
+  exit 1
 fi

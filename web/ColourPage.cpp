@@ -1,6 +1,7 @@
 #include "ColourPage.h"
 
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "RegularFile.h"
 
@@ -149,4 +150,4 @@ std::optional<qsizetype> NextHit(const std::vector<qsizetype> &hits, qsizetype s
   return hits.back();
 }
 
-QString ColourPagePath() { return DataPath(QString::fromLatin1(ColorPageRelativePath)); }
+QString ColourPagePath() { return DataFolder::ColourPage().Path(); }

@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// The colour page below the program folder, relative.
-inline constexpr char ColorPageRelativePath[] = "KESTOVA_DATA/KESTOVA_COLOR.html";
-// That file below the program folder.
+// The colour page where the program folder is now (DataFolder::ColourPage).
 QString ColourPagePath();
 
 // The tab width of ComboBox3's item: 8 for no item or item 0 ("規定値"), item k (1-13)

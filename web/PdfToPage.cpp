@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "RegularFile.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -10,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -42,17 +44,28 @@ QString ConverterName() { return QString::fromLatin1(PdfToHtmlProgram) + QString
 
 }  // namespace
 
-PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program) {
+PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs, const QString &program,
+                             const PdfToHtmlPlace &place) {
   PdfToHtmlResult result;
   QProcess process;
   process.setProgram(program);
+  if (place.programsFolder) {
+    const QString folder = place.programsFolder();
+    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty()) process.setProgram(own);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString path = environment.value(QStringLiteral("PATH"));
+    environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + QDir::listSeparator() + path);
+    process.setProcessEnvironment(environment);
+  }
   // It runs in the page's folder and is given the page's name alone: it titles the page
   // with the name it was given, and the folder (the caller's own, perhaps) is no title.
   // A name that begins like an option gets "./" in front.
-  const QFileInfo page(htmlPath);
-  process.setWorkingDirectory(page.absolutePath());
-  const QString name = page.fileName();
-  process.setArguments(PdfToHtmlArguments(QFileInfo(pdfPath).absoluteFilePath(),
+  const auto workingFolder = [&] {
+    return place.workingFolder ? place.workingFolder() : QFileInfo(htmlPath).absolutePath();
+  };
+  const QString name = QFileInfo(htmlPath).fileName();
+  process.setWorkingDirectory(workingFolder());
+  process.setArguments(PdfToHtmlArguments(place.workingFolder ? pdfPath : QFileInfo(pdfPath).absoluteFilePath(),
                                           name.startsWith(u'-') ? QStringLiteral("./") + name : name));
   process.setStandardInputFile(QProcess::nullDevice());
   // It counts its pages on its standard output.
@@ -73,7 +86,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   }
   result.exitCode = process.exitCode();
   const bool exitedZero = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  result.ok = exitedZero && QFileInfo(htmlPath).isFile();
+  result.ok = exitedZero && QFileInfo(QDir(workingFolder()).filePath(name)).isFile();
   if (result.ok) return result;
   result.errorOutput = ConverterErrorText(process.readAllStandardError());
   if (exitedZero)

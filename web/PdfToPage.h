@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // The converter and the longest a conversion or a download may take.
 inline constexpr char PdfToHtmlProgram[] = "pdftohtml";
@@ -36,12 +37,25 @@ struct PdfToHtmlResult {
   // What a failed run says: the converter's own words, then how it ended.
   QString FailureText() const;
 };
+// Where a converter runs, when not as the program itself: the folder of the program's own
+// programs (put in front of the converter's PATH, and looked in first for the converter),
+// and the folder it works in, which the PDF's path is then relative to and which the page
+// is written into (by its name; without it, the page's own folder). Both are
+// asked for as the run begins (and the working folder again when it has ended), so a
+// program folder renamed since is followed; the converter works in its folder itself, so
+// a rename while it runs does not lead it astray either.
+struct PdfToHtmlPlace {
+  std::function<QString()> programsFolder;
+  std::function<QString()> workingFolder;
+};
+
 // Runs the converter (no shell) and waits at most timeoutMs; a run that is not done by
 // then is killed. ok only when it ended normally with exit code 0 and wrote the page.
 // Whatever it wrote of a page that failed stays where it wrote it: the caller gives it
 // a place of its own.
 PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, int timeoutMs = PdfToHtmlTimeoutMs,
-                             const QString &program = QString::fromLatin1(PdfToHtmlProgram));
+                             const QString &program = QString::fromLatin1(PdfToHtmlProgram),
+                             const PdfToHtmlPlace &place = {});
 
 // The converter's error output as a message box shows it: UTF-8, or Shift-JIS when it is
 // not (a Japanese Windows writes file names so); control characters gone, each line

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "ColourPage.h"
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "RegularFile.h"
 
@@ -29,24 +31,39 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(QStringLiteral("PDFダウンロードエラー\n\n") + download.error);
     return result;
   }
-  result.pdfPath = DataPath(QStringLiteral("KESTOVA_DATA/") + PdfFileNameOf(request.shownAddress));
-  result.pagePath = ConvertedPagePath(result.pdfPath, ColourPagePath());
+  const HeldPath pdf = DataFolder::File(PdfFileNameOf(request.shownAddress));
+  result.pdfPath = pdf.Path();
+  const QString pageName = QFileInfo(ConvertedPagePath(result.pdfPath, ColourPagePath())).fileName();
+  const HeldPath page = DataFolder::File(pageName);
+  result.pagePath = page.Path();
   if (!WriteFileAtomically(result.pdfPath, download.body)) {
     reports_.ShowError(NotWrittenText(result.pdfPath));
     return result;
   }
-  // Beside the page, on the same disk; removed with all it holds when the conversion ends.
-  QTemporaryDir work(DataPath(QStringLiteral("KESTOVA_DATA/pdftohtml-XXXXXX")));
-  if (!work.isValid()) {
-    reports_.ShowError(NotWrittenText(DataPath(QStringLiteral("KESTOVA_DATA"))));
+  // The converter writes into a folder of its own beside the page, on the same disk, so
+  // that a run that fails half-way leaves nothing of a page. The folder is held by its
+  // place in the data folder and removed with all it holds where it is when the
+  // conversion ends: the program folder may be renamed while the converter runs.
+  QTemporaryDir made(QDir(DataFolder::Root().Path()).filePath(QStringLiteral("pdftohtml-XXXXXX")));
+  if (!made.isValid()) {
+    reports_.ShowError(NotWrittenText(DataFolder::Root().Path()));
     return result;
   }
-  const QString converted = work.filePath(QFileInfo(result.pagePath).fileName());
+  made.setAutoRemove(false);
+  const HeldPath work = DataFolder::File(QFileInfo(made.path()).fileName());
+  const auto removeWork = qScopeGuard([&work] { QDir(work.Path()).removeRecursively(); });
   PdfToHtmlResult run;
   {
     WaitCursor wait(reports_);
-    run = RunPdfToHtml(result.pdfPath, converted, converterTimeLimitMs_);
+    // The converter works in its folder on the PDF beside it, with the data folder's
+    // bin/x64 (where the program folder is as the run begins) ahead of the PATH.
+    run = RunPdfToHtml(QStringLiteral("../") + QFileInfo(result.pdfPath).fileName(), pageName, converterTimeLimitMs_,
+                       QString::fromLatin1(PdfToHtmlProgram),
+                       {[] { return DataFolder::ProgramsFolder().Path(); }, [&work] { return work.Path(); }});
   }
+  // Where the two files are now, should the folder have moved while the converter ran.
+  result.pdfPath = pdf.Path();
+  result.pagePath = page.Path();
   if (run.toolMissing) {
     reports_.ShowError(QStringLiteral("Wordの起動に失敗しました。\n\npdftohtml (poppler-utils) が見つかりません。"));
     return result;
@@ -57,7 +74,7 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
     reports_.ShowError(run.FailureText());
     return result;
   }
-  result.ok = FinishPage(request, converted, result.pagePath);
+  result.ok = FinishPage(request, QDir(work.Path()).filePath(pageName), result.pagePath);
   return result;
 }
 

@@ -187,7 +187,7 @@ StartupLoadResult StartupLoad::Load(const StartupLoadRequest &request, const Sta
                            .steps = 100,
                            .phase = kPhaseRoadStationFile});
     const DefinitionLoadResult loaded =
-        LoadRoadStationDefinitions(definitions.roadStations, paths.roadStationFile, hooks);
+        LoadRoadStationDefinitions(definitions.roadStations, paths.dataFolder.Child(paths.roadStationFile), hooks);
     if (loaded.status == DefinitionLoadResult::Failed) result.failures << loaded.message;
     reports_.ShowProgress({.stage = kStageRoadStationFileLoad,
                            .endPercent = 70,

@@ -6,6 +6,7 @@
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "MessageDlg.h"
@@ -87,7 +88,7 @@ void ColourBrowsePage::PopUpColourMenu(const QPoint &globalPos) { colourMenu_->p
 
 EdgeBrowser *ColourBrowsePage::Browser() {
   if (browser_) return browser_;
-  const QString folder = userDataFolder_.isEmpty() ? DataPath("KESTOVA_DATA/cache1") : userDataFolder_;
+  const QString folder = userDataFolder_.isEmpty() ? DataFolder::ColourBrowserProfile().Path() : userDataFolder_;
   browser_ = new EdgeBrowser(QStringLiteral("KestovaColourBrowser"), folder, ui_->EdgeBrowser1);
   browser_->setObjectName("EdgeBrowser1View");
   ui_->layout111->addWidget(browser_);

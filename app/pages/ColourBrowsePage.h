@@ -64,7 +64,7 @@ class ColourBrowsePage : public QWidget {
   // The profile folder of the browser, which the main window empties at every start.
   void SetUserDataFolder(const QString &folder) { userDataFolder_ = folder; }
   // The browser, made at its first use with that profile folder (none set:
-  // KESTOVA_DATA/cache1).
+  // DataFolder::ColourBrowserProfile).
   EdgeBrowser *Browser();
   bool BrowserMade() const { return browser_ != nullptr; }
 

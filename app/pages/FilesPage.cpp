@@ -7,11 +7,13 @@
 #include <QStatusBar>
 
 #include "Cp932.h"
+#include "FileUtil.h"
 #include "InputRules.h"
 #include "ListModels.h"
 #include "McsvFile.h"
 #include "MessageDlg.h"
 #include "Settings.h"
+#include "SettingsPath.h"
 #include "SettingsTransfer.h"
 #include "SingleAwardFile.h"
 #include "ui_FilesPage.h"
@@ -105,8 +107,14 @@ void FilesPage::browseAwardFileClicked() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    emit awardFileChosen(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    // A file the settings file could not give back is refused now, not at the next start.
+    if (const QString refusal = PathNotKeptText(chosen); !refusal.isEmpty())
+      ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    else
+      emit awardFileChosen(chosen);
+  }
   // The file is read by "更新"; the single-award button follows the choice (also a cancel).
   ShowAwardFile();
 }
@@ -145,6 +153,7 @@ void FilesPage::roadStationListHeaderClicked(int column) {
 }
 
 void FilesPage::filesPageShown() {
+  ShowHeldHamlogFolder();
   // The end of a long path is what tells the files apart.
   for (QLineEdit *edit : {ui_->Edit26, ui_->Edit37, ui_->Edit38}) {
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
@@ -155,6 +164,20 @@ void FilesPage::filesPageShown() {
 void FilesPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   filesPageShown();
+}
+
+bool FilesPage::event(QEvent *event) {
+  // The user comes back to the window shown on this page, perhaps after renaming the
+  // program folder in a file manager: the Turbo HAMLOG folder is shown where it is now.
+  if (event->type() == QEvent::WindowActivate && isVisible()) ShowHeldHamlogFolder();
+  return QWidget::event(event);
+}
+
+void FilesPage::ShowHeldHamlogFolder() {
+  // A removed program folder has no place to show: the last one stays.
+  if (paths_.HamlogFolder.InProgramFolder() && ProgramFolderGone()) return;
+  const QString folder = paths_.HamlogFolder.Path();
+  if (ui_->Edit37->text() != folder) ShowHamlogFolder(folder);
 }
 
 QString FilesPage::AwardSymbol() const { return ui_->Edit_PK_0->text(); }
@@ -181,7 +204,9 @@ SheetTransferTargets FilesPage::TransferTargets() const {
   const Ui::FilesPage &u = *ui_;
   SheetTransferTargets targets;
   targets.inhibitHamlog = u.CheckBox93->isChecked();
-  targets.hamlogFolder = u.Edit37->text();
+  // Where the Turbo HAMLOG folder is now: in the program folder it moves with it, while
+  // Edit37 only shows it.
+  targets.hamlogFolder = paths_.HamlogFolder.Path();
   targets.copyToClipboard = u.CheckBox90->isChecked();
   targets.cwToClipboard = u.CheckBox92->isChecked();
   targets.toDralo = u.CheckBox95->isChecked();
@@ -210,8 +235,8 @@ void FilesPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   OtherSettings &ot = s.other;
   t.Box(u.CheckBox49, ot.colourByCode);
   if (t.apply) {
-    u.Edit37->setText(Cp932Decode(ot.hamlogFolder));
-    u.Edit26->setText(FileNamePart(Cp932Decode(ot.awardFile)));
+    ShowHamlogFolder(paths_.HamlogFolder.Path());
+    u.Edit26->setText(FileNamePart(ot.awardFile));
     u.Button23->setEnabled(false);
   }
   t.Edit(u.Edit_PK_0, ot.awardSymbol);

@@ -43,7 +43,9 @@ class FilesPage : public QWidget, public SettingsPart {
   // The single-award file at `path` was written and is the award file now: its name shown,
   // Button23 off.
   void ShowSingleAwardFileWritten(const QString &path);
-  // The Turbo HAMLOG folder as shown (Edit37), its end in view.
+  // The Turbo HAMLOG folder as shown (Edit37), its end in view. The page shows the held
+  // folder where it is now whenever it is shown and whenever its window becomes active
+  // again while it shows.
   void ShowHamlogFolder(const QString &folder);
   // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.
   bool AppendMode() const;
@@ -98,9 +100,12 @@ class FilesPage : public QWidget, public SettingsPart {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   QString AwardPath() const;
+  // Edit37 with the held Turbo HAMLOG folder where it is now.
+  void ShowHeldHamlogFolder();
   // This page's part of the settings: the colour-by-code switch, the Turbo HAMLOG folder
   // and award file shown (applied only), the award symbol and the sheet-line transfer.
   void MoveSettings(Settings &s, const SettingsTransfer &t) override;

@@ -5,6 +5,7 @@
 
 #include "AppCaption.h"
 #include "BrowserZoom.h"
+#include "DataFolder.h"
 #include "EdgeBrowser.h"
 #include "FileUtil.h"
 #include "HelpPage.h"
@@ -23,10 +24,11 @@ HelpWindow::HelpWindow(QWidget *parent) : QMainWindow(parent) {
   // The help browser's profile folder is emptied at every start; the clearing stays
   // inside the data folder. The browser keeps the path it is given for its life, so it
   // gets one that follows the program folder.
-  const QString folder = DataPath("KESTOVA_DATA/cache2");
-  if (QDir(folder).exists()) ClearFolderInside(folder, DataPath("KESTOVA_DATA"));
+  const HeldPath profile = DataFolder::HelpBrowserProfile();
+  const QString folder = profile.Path();
+  if (QDir(folder).exists()) ClearFolderInside(folder, DataFolder::Root().Path());
   QDir().mkpath(folder);
-  ProfileFolder = LastingDataPath("KESTOVA_DATA/cache2");
+  ProfileFolder = profile.LastingPath();
   browserArea_ = new QWidget(this);
   browserArea_->setObjectName("Panel2");
   auto *layout = new QVBoxLayout(browserArea_);

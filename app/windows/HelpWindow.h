@@ -15,7 +15,7 @@ class HelpWindow : public QMainWindow {
 
   // The browser (EdgeBrowser1), made when the window is first shown.
   EdgeBrowser *Browser() const { return browser_; }
-  QString ProfileFolder;  // KESTOVA_DATA/cache2, emptied at creation
+  QString ProfileFolder;  // DataFolder::HelpBrowserProfile, emptied at creation
 
   // "ﾍﾙﾌﾟ": from the hidden state a new browser loads the page and the window is placed
   // over the main window; in every case it comes to the front, over the sheet window

@@ -21,6 +21,7 @@
 #include "ColourBrowsePage.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbMonitorPage.h"
 #include "EditMenu.h"
 #include "ExceptionBox.h"
@@ -262,10 +263,11 @@ void MainWindow::AttachEditMenus() {
 
 void MainWindow::FormCreate() {
   try {
-    QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
-    QDir().mkpath(DataPath("KESTOVA_DATA/KESTOVA_BAK"));
-    data_.paths.WebView2LoaderFolder = ExtractWebView2Loader();
-    PrependToPath(data_.paths.WebView2LoaderFolder);
+    DataFolder::MakeFolders();
+    // KESTOVA_DATA/bin/x64 (made above) stands first in the PATH of the converter each
+    // time it runs, where the program folder is then; a PATH of this process set once
+    // would lead to the old place after a rename. The browser engine here needs no
+    // loader library there.
     editDesignTexts_.clear();
     for (QLineEdit *e : SettingsEdits()) editDesignTexts_ << e->text();
     move(60, 60);
@@ -287,10 +289,11 @@ void MainWindow::FormCreate() {
     ui_->Panel6->setStyleSheet("QFrame#Panel6 { background: rgb(255, 255, 0); }");
     // The colour browser's profile folder starts empty at every run. The browser keeps the
     // path it is given for its life, so it gets one that follows the program folder.
-    const QString cache1 = DataPath("KESTOVA_DATA/cache1");
-    if (QDir(cache1).exists()) ClearFolderInside(cache1, DataPath("KESTOVA_DATA"));
+    const HeldPath profile = DataFolder::ColourBrowserProfile();
+    const QString cache1 = profile.Path();
+    if (QDir(cache1).exists()) ClearFolderInside(cache1, DataFolder::Root().Path());
     QDir().mkpath(cache1);
-    pages_.colourBrowsePage->SetUserDataFolder(LastingDataPath("KESTOVA_DATA/cache1"));
+    pages_.colourBrowsePage->SetUserDataFolder(profile.LastingPath());
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer_->start();
   } catch (...) {
@@ -611,17 +614,4 @@ bool MainWindow::event(QEvent *event) {
   const bool result = QMainWindow::event(event);
   if (event->type() == QEvent::ScreenChangeInternal) ScaleDatePickers();
   return result;
-}
-
-QString ExtractWebView2Loader() {
-  // The embedded browser engine here needs no loader library: only the folder is made,
-  // so that the PATH entry points at an existing folder.
-  const QString folder = QDir::toNativeSeparators(DataPath("KESTOVA_DATA/bin/x64"));
-  QDir().mkpath(folder);
-  return folder;
-}
-
-void PrependToPath(const QString &folder) {
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", QDir::toNativeSeparators(folder).toLocal8Bit() + QDir::listSeparator().toLatin1() + path);
 }

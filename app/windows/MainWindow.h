@@ -408,9 +408,3 @@ class MainWindow : public QMainWindow,
   bool closePending_ = false;
   bool terminating_ = false;
 };
-
-// Makes KESTOVA_DATA/bin/x64 and returns it. The browser engine of this platform needs no
-// loader library, so no file is written there.
-QString ExtractWebView2Loader();
-// PATH becomes folder + list separator + the previous PATH.
-void PrependToPath(const QString &folder);

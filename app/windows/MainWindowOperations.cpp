@@ -7,6 +7,7 @@
 #include "AwardFileReload.h"
 #include "BandTable.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
@@ -20,6 +21,7 @@
 #include "QsoList.h"
 #include "ReplaceRun.h"
 #include "SettingsPage.h"
+#include "SettingsPath.h"
 #include "SingleAwardFileWrite.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
@@ -56,6 +58,11 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
+  // A folder the settings file could not give back is refused now, not at the next start.
+  if (const QString refusal = PathNotKeptText(folder); !refusal.isEmpty()) {
+    ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return std::nullopt;
+  }
   data_.paths.HamlogFolder = HeldPath(folder);
   pages_.filesPage->ShowHamlogFolder(folder);
   return folder;
@@ -64,7 +71,8 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
 void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   HamlogCopyRequest request;
   request.mode = mode;
-  request.paths.dataFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA")));
+  request.paths.dataFolder = DataFolder::Root();
+  request.paths.backupFolder = DataFolder::BackupFolder();
   request.paths.hamlogFolder = data_.paths.HamlogFolder;
   request.paths.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
 

@@ -17,6 +17,7 @@
 #include "OtherPage.h"
 #include "Prefectures.h"
 #include "SettingsPage.h"
+#include "SettingsPath.h"
 #include "SettingsStore.h"
 #include "SettingsTransfer.h"
 #include "SheetWindow.h"
@@ -98,11 +99,11 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
   // that was moved meanwhile.
   OtherSettings &ot = s.other;
   if (t.apply) {
-    data_.paths.HamlogFolder = HeldPath(Cp932Decode(ot.hamlogFolder));
-    data_.paths.AwardFile = HeldPath(Cp932Decode(ot.awardFile));
+    data_.paths.HamlogFolder = HeldPathFromSettings(ot.hamlogFolder);
+    data_.paths.AwardFile = HeldPathFromSettings(ot.awardFile);
   } else {
-    ot.hamlogFolder = Cp932Encode(data_.paths.HamlogFolder.Path());
-    ot.awardFile = Cp932Encode(data_.paths.AwardFile.Path());
+    ot.hamlogFolder = data_.paths.HamlogFolder.Path();
+    ot.awardFile = data_.paths.AwardFile.Path();
   }
   t.Value(data_.paths.RoadStationFile, ot.roadStationFile);
   pages_.filesPage->MoveSettingsPart(s, t);
@@ -140,7 +141,7 @@ void MainWindow::LoadSettings() {
   current.window.sheet = SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = Cp932Encode(QDir::toNativeSeparators(ProgramFolder() + QLatin1Char('/')));
+  current.other.hamlogFolder = HeldPath::BelowProgramFolder(QString(), true).Path();
   ApplySettings(ReadSettingsFile(SettingsFilePath(), current), now);
 }
 

@@ -3,6 +3,7 @@
 #include <QStatusBar>
 
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "DbMonitorPage.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
@@ -19,9 +20,9 @@
 
 StartupPaths MainWindow::Paths() const {
   StartupPaths startup;
-  startup.dataFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA")));
-  startup.bootFolder = HeldPath(DataPath(QStringLiteral("KESTOVA_DATA/KESTOVA_BOOT")));
-  startup.settingsFile = HeldPath(SettingsFilePath());
+  startup.dataFolder = DataFolder::Root();
+  startup.bootFolder = DataFolder::BootCacheFolder();
+  startup.settingsFile = DataFolder::SettingsFile();
   startup.roadStationFile = Cp932Decode(data_.paths.RoadStationFile);
   startup.awardFile = data_.paths.AwardFile;
   return startup;

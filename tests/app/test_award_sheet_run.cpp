@@ -9,6 +9,7 @@
 #include "AwardFixtures.h"
 #include "AwardSheetRun.h"
 #include "Cp932.h"
+#include "DataFolder.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
@@ -44,8 +45,9 @@ class AwardSheetRunTest : public ::testing::Test {
     SetProgramFolder(dir_.path());
     ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
-    ASSERT_EQ(LoadRoadStationDefinitions(definitions_.roadStations, QStringLiteral("道の駅.mcsv")).status,
-              DefinitionLoadResult::Loaded);
+    ASSERT_EQ(
+        LoadRoadStationDefinitions(definitions_.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv"))).status,
+        DefinitionLoadResult::Loaded);
     ASSERT_EQ(LoadAwardDefinitions(definitions_.awards, dir_.filePath("parks.mcsv"), "PK").status,
               DefinitionLoadResult::Loaded);
     FillLogTable(logbook_, {QsoFixture(1, "2024/05/03", "JCC3101 PK-1"), QsoFixture(2, "2024/05/04", "JCC3101 RS-1")});

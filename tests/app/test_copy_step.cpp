@@ -41,6 +41,7 @@ class CopyStepTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     request_.paths.dataFolder = HeldPath(root_.filePath("KESTOVA_DATA"));
+    request_.paths.backupFolder = HeldPath(root_.filePath("KESTOVA_DATA/KESTOVA_BAK"));
     request_.paths.hamlogFolder = HeldPath(root_.filePath("HAMLOGW") + "/");
     request_.paths.roadStationFile = kRoad;
     QDir().mkpath(request_.paths.dataFolder.Path());
@@ -138,6 +139,7 @@ TEST_F(CopyStepTest, BlankRoadStationNameMeansTheDefaultFile) {
   host_ = RecordingCopyHost();
   reports_ = RecordingReports();
   request_.paths.dataFolder = HeldPath(root_.filePath("second/KESTOVA_DATA"));
+  request_.paths.backupFolder = HeldPath(root_.filePath("second/KESTOVA_DATA/KESTOVA_BAK"));
   request_.paths.hamlogFolder = HeldPath(root_.filePath("second/HAMLOGW") + "/");
   QDir().mkpath(request_.paths.dataFolder.Path());
   MakeSources(request_.paths.hamlogFolder.Path(), false);

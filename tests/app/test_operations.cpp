@@ -733,6 +733,60 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
     }
   }
 }
+
+// A converter in the data folder's bin/x64 (the program's own programs) as the program folder
+// is renamed, in sequence: after a rename, the one of the folder where it is now runs, with
+// that bin/x64 first in its PATH, not one put at the old place since; and the folder renamed
+// while the converter runs: the page is made all the same, where the folder is then.
+TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
+  RecordingReports reports;
+  PdfToPageConversion conversion(reports);
+  const QString a = dir_.filePath("A"), b = dir_.filePath("B"), c = dir_.filePath("C");
+  // A converter that writes a page naming itself, the first folder of its PATH and the
+  // folder it works in (one of its own in the data folder); `renames` moves its program folder aside first.
+  const auto putConverter = [](const QString &programFolder, const char *name, bool renames) {
+    const QString folder = programFolder + "/KESTOVA_DATA/bin/x64";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile script(folder + "/pdftohtml");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QByteArray("#!/bin/sh\n") +
+                 (renames
+                      ? "prog=$(cd \"$(dirname \"$0\")/../../..\" && pwd -P)\nmv \"$prog\" \"${prog%B}C\" || exit 9\n"
+                      : "") +
+                 "printf '<html><head></head><body>%s|%s|%s</body></html>' '" + name +
+                 "' \"${PATH%%:*}\" \"$(env pwd -P)\" > \"$7\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
+  const auto pageOf = [](const PdfToPageResult &result) {
+    QFile page(result.pagePath);
+    return page.open(QIODevice::ReadOnly) ? QString::fromLatin1(page.readAll()) : QString();
+  };
+  ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA"));
+  SetProgramFolder(a);
+  putConverter(a, "own", false);
+  ASSERT_TRUE(QDir(dir_.path()).rename("A", "B"));
+  putConverter(a, "at the old place", false);
+
+  PdfToPageResult result = conversion.Run(Request("/list.pdf"));
+  ASSERT_TRUE(result.ok) << (reports.errors.empty() ? "" : reports.errors.back().toStdString());
+  EXPECT_EQ(result.pagePath, b + "/KESTOVA_DATA/list.html");
+  EXPECT_TRUE(pageOf(result).contains("own|" + b + "/KESTOVA_DATA/bin/x64|" + b + "/KESTOVA_DATA/pdftohtml-"))
+      << pageOf(result).toStdString();
+  EXPECT_TRUE(pageOf(result).contains("<style>body{margin:9px}</style>"));
+  EXPECT_EQ(QDir(a + "/KESTOVA_DATA").entryList(QDir::Files), QStringList());
+
+  putConverter(b, "renaming", true);
+  result = conversion.Run(Request("/list.pdf"));
+  ASSERT_TRUE(result.ok) << (reports.errors.empty() ? "" : reports.errors.back().toStdString());
+  ASSERT_FALSE(QFileInfo::exists(b));
+  EXPECT_EQ(result.pdfPath, c + "/KESTOVA_DATA/list.pdf");
+  EXPECT_EQ(result.pagePath, c + "/KESTOVA_DATA/list.html");
+  EXPECT_TRUE(pageOf(result).contains("renaming|" + b + "/KESTOVA_DATA/bin/x64|" + c + "/KESTOVA_DATA/pdftohtml-"))
+      << pageOf(result).toStdString();
+  EXPECT_TRUE(pageOf(result).contains("<style>body{margin:9px}</style>"));
+  EXPECT_TRUE(reports.errors.empty());
+}
 #endif
 
 }  // namespace

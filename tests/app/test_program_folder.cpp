@@ -31,6 +31,7 @@
 #include "IniFile.h"
 #include "QsoRow.h"
 #include "ScreenReaderSession.h"
+#include "SettingsStore.h"
 
 using namespace screen_reader;
 
@@ -65,6 +66,8 @@ class ProgramFolderTest : public QObject {
   void movedOrRemovedWhileRunning();
   void movedWhileTheStartPromptWaits_data();
   void movedWhileTheStartPromptWaits();
+  void folderNamedSoThatShiftJisCannotSpellIt_data();
+  void folderNamedSoThatShiftJisCannotSpellIt();
 };
 
 void ProgramFolderTest::initTestCase() {
@@ -169,19 +172,24 @@ void ProgramFolderTest::movedOrRemovedWhileRunning() {
 void ProgramFolderTest::movedWhileTheStartPromptWaits_data() {
   QTest::addColumn<bool>("renamed");
   QTest::addColumn<bool>("ctrl");
-  QTest::newRow("renamed, はい") << true << false;
-  QTest::newRow("renamed, CTRL+はい") << true << true;
-  QTest::newRow("not renamed, はい") << false << false;
-  QTest::newRow("not renamed, CTRL+はい") << false << true;
+  QTest::addColumn<bool>("linked");  // the settings name the demo through a linked parent
+  QTest::newRow("renamed, はい") << true << false << false;
+  QTest::newRow("renamed, CTRL+はい") << true << true << false;
+  QTest::newRow("not renamed, はい") << false << false << false;
+  QTest::newRow("not renamed, CTRL+はい") << false << true << false;
+  QTest::newRow("renamed, はい, the demo named through a linked parent") << true << false << true;
 }
 
 // The copies and the start-up cache of an earlier run; the next start's prompt is answered
 // "はい" after the folder was renamed, with CTRL held or not. The demo's Turbo HAMLOG folder
 // and award file lie in the program folder, so they move with it and the close saves where
-// they are then.
+// they are then; also when the settings name them through a link to the folder's parent
+// (as a shell's `pwd` spells a folder there), while the program takes its own folder with
+// links resolved.
 void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   QFETCH(bool, renamed);
   QFETCH(bool, ctrl);
+  QFETCH(bool, linked);
   if (ctrl && QStandardPaths::findExecutable("xdotool").isEmpty())
     QSKIP("xdotool is not installed; bash tools/install-deps.sh installs it");
   QTemporaryDir root;
@@ -190,6 +198,13 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   const QString where = renamed ? moved : a;
   QString why;
   QVERIFY2(PrepareProgramFolder(a, kQsos, why), qPrintable(why));
+  if (linked) {
+    const QString viaLink = root.filePath("link/A");
+    QVERIFY(QFile::link(root.path(), root.filePath("link")));
+    IniFile settings(a + "/KESTOVA_DATA/KESTOVA.ini");
+    QVERIFY(settings.WriteString("Other", "hamlog_dir", viaLink + "/DemoHamlog/"));
+    QVERIFY(settings.WriteString("Other", "csvFile_PK", viaLink + "/DemoHamlog/park_award.mcsv"));
+  }
 
   Display display;
   Session session(root.path());
@@ -267,8 +282,47 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
   QCOMPARE(QFileInfo(where + cache + "LV002.dat").size(), ctrl ? qint64(kQsos) * QsoRowRecordSize : qint64(0));
   IniFile ini(where + "/KESTOVA_DATA/KESTOVA.ini");
   QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
-  QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog");
+  QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), where + "/DemoHamlog/");
   QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), where + "/DemoHamlog/park_award.mcsv");
+}
+
+void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("wave dash") << QStringLiteral("デモ〜波");
+  QTest::newRow("minus sign") << QStringLiteral("minus−sign");
+  QTest::newRow("emoji") << QStringLiteral("emoji😀");
+}
+
+// A program folder whose name the Shift-JIS settings file cannot spell, with Turbo
+// HAMLOG's files in it and nothing chosen: the Turbo HAMLOG folder is the program folder
+// itself, so the very first "いいえ" copies and loads the logbook (no folder dialog), and
+// so does the next start's, from the settings the first close saved.
+void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
+  QFETCH(QString, name);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString folder = root.filePath(name);
+  QString why;
+  QVERIFY2(PrepareProgramFolder(folder, 0, why), qPrintable(why));
+  HamlogDemoOptions options;
+  options.qsoCount = kQsos;
+  QVERIFY2(WriteDemoFolder(folder, options, &why), qPrintable(why));
+
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  const QString n = QString::number(kQsos);
+  for (const char *start : {"first", "next"}) {
+    QProcess client, program;
+    QVERIFY2(
+        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                  client, program, folder + "/kestova", why),
+        qPrintable(QString("%1 start: %2").arg(start, why)));
+    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
+    QCOMPARE(program.exitCode(), 0);
+    const Settings saved = ReadSettingsFile(folder + "/KESTOVA_DATA/KESTOVA.ini", Settings());
+    QCOMPARE(saved.other.hamlogFolder, folder + "/");
+  }
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

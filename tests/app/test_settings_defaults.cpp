@@ -52,7 +52,7 @@ class SettingsDefaultsTest : public QObject {
     expected.date.periodStart = shown.date.periodStart;
     QCOMPARE(shown.date.periodEnd.date(), QDate::currentDate());
     QCOMPARE(shown.date.periodStart.date(), QDate::currentDate());
-    expected.other.hamlogFolder = Cp932Encode(QDir::toNativeSeparators(folder_.path() + "/"));
+    expected.other.hamlogFolder = QDir::toNativeSeparators(folder_.path() + "/");
 
     const auto got = StoredKeys(shown), want = StoredKeys(expected);
     QVERIFY(!want.empty());

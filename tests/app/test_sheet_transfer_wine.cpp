@@ -21,7 +21,10 @@
 #include "Cp932.h"
 #include "EngineTempDir.h"
 #include "EventWait.h"
+#include "FilesPage.h"
+#include "SettingsPage.h"
 #include "SheetWindowFixture.h"
+#include "TallyListPage.h"
 #include "WinePeerFixture.h"
 
 namespace {
@@ -92,7 +95,7 @@ class SheetTransferWineTest : public QObject {
   std::unique_ptr<TestPeer> Hamlog(const QString &folder, const QStringList &options = {}) {
     auto peer = std::make_unique<TestPeer>(QStringLiteral("TThwin"), dir_.filePath(folder),
                                            QStringLiteral("Hamlogw.exe"), options);
-    if (peer->Ready()) C<QLineEdit>("Edit37")->setText(peer->Folder());
+    if (peer->Ready()) Data().paths.HamlogFolder = HeldPath(peer->Folder());
     return peer;
   }
 
@@ -130,7 +133,7 @@ class SheetTransferWineTest : public QObject {
     // Run alone, the window has been open since before the Wine session.
     if (helper_ == 0) helper_ = OpenWindowWithItsHelper();
     SetTransferSettings();
-    C<QLineEdit>("Edit37")->setText(hamlog.Folder());
+    Data().paths.HamlogFolder = HeldPath(hamlog.Folder());
     C<QCheckBox>("CheckBox95")->setChecked(true);
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
@@ -186,7 +189,7 @@ class SheetTransferWineTest : public QObject {
                    QStringLiteral("Dralo.exe"));
     QVERIFY2(hamlog.Ready() && dralo.Ready(), qPrintable(hamlog.WhyNotReady() + dralo.WhyNotReady()));
     SetTransferSettings();
-    C<QLineEdit>("Edit37")->setText(hamlog.Folder());
+    Data().paths.HamlogFolder = HeldPath(hamlog.Folder());
     C<QCheckBox>("CheckBox95")->setChecked(true);
     ShowAwardLine();
     QVERIFY(QTest::qWaitForWindowExposed(Sheet()));
@@ -525,7 +528,7 @@ class SheetTransferWineTest : public QObject {
                    QStringLiteral("Dralo.exe"), {QStringLiteral("--start-ms"), QStringLiteral("1500")},
                    TestPeer::Wait::Started);
     QVERIFY(hamlog.Started() && dralo.Started());
-    C<QLineEdit>("Edit37")->setText(hamlog.Folder());
+    Data().paths.HamlogFolder = HeldPath(hamlog.Folder());
     PressMenuKey();
     QTRY_VERIFY_WITH_TIMEOUT(S<QMenu>("PopupMenu4")->isVisible(), kEventWaitMs);
     QTest::keyClick(S<QMenu>("PopupMenu4"), Qt::Key_1);  // "( &1 ) Hamlog Remarksへ 転記"
@@ -539,6 +542,58 @@ class SheetTransferWineTest : public QObject {
     QCOMPARE(toDralo[0].bytes, Cp932Encode(QStringLiteral("移動\tJA1ZZZ/8\tJCC0101 / PK12\t")) + std::string(1, '\0'));
     QCOMPARE(C<QLineEdit>("Edit43")->text(), QStringLiteral("%/8 所在地#0101 / PK-12 名称%"));
     QVERIFY(Sheet()->PeerSession()->HelperProcessId() != kept);
+  }
+
+  // Last, as it loads another logbook: Turbo HAMLOG run from the program folder, which is
+  // the Turbo HAMLOG folder until one is chosen. After the copy step ("更新") the program
+  // folder is renamed: "ﾌｧｲﾙ設定" shows the Turbo HAMLOG folder where it is now, and a
+  // sheet line reaches the Turbo HAMLOG started from the folder before the rename, which
+  // still names its program by the old path.
+  void hamlogOfTheProgramFolderIsReachedAfterARename() {
+    const QString prog = dir_.filePath(QStringLiteral("prog")), moved = dir_.filePath(QStringLiteral("moved"));
+    HamlogDemoOptions demo;
+    demo.qsoCount = 50;
+    QString why;
+    QVERIFY2(WriteDemoFolder(prog, demo, &why), qPrintable(why));
+    QVERIFY(QFile::copy(kHelper, prog + QStringLiteral("/kestova_peer.exe")));
+    SetProgramFolder(prog);
+    const HeldPath chosenBefore = Data().paths.HamlogFolder;
+    const auto back = qScopeGuard([this, chosenBefore] {
+      SetProgramFolder(dir_.path());
+      Data().paths.HamlogFolder = chosenBefore;
+    });
+    // What a settings file without hamlog_dir gives: the program folder itself.
+    Data().paths.HamlogFolder = HeldPath::BelowProgramFolder(QString(), true);
+    ShowControl(C<QPushButton>("Button31"));
+    QTest::mouseClick(C<QPushButton>("Button31"), Qt::LeftButton);  // "更新"
+    QVERIFY(QFileInfo::exists(prog + QStringLiteral("/KESTOVA_DATA/HAMLOG.hdb")));
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), prog + u'/');
+    // Another page is shown while the folder is renamed.
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().tallyByPlacePage);
+
+    TestPeer hamlog(QStringLiteral("TThwin"), prog, QStringLiteral("Hamlogw.exe"), {}, TestPeer::Wait::Ready,
+                    dir_.filePath(QStringLiteral("prog-received.txt")));
+    QVERIFY2(hamlog.Ready(), qPrintable(hamlog.WhyNotReady()));
+    QVERIFY(QDir(dir_.path()).rename(QStringLiteral("prog"), QStringLiteral("moved")));
+
+    // A line sent while another page shows: the folder the transfer looks in is the held
+    // one, not what "ﾌｧｲﾙ設定" showed before the rename.
+    if (helper_ == 0) helper_ = OpenWindowWithItsHelper();
+    SetTransferSettings();
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    const QString shown = Sheet()->StatusText();
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    const std::vector<Received> toHamlog = hamlog.Messages();
+    QCOMPARE(toHamlog.size(), size_t(1));
+    QCOMPARE(toHamlog[0].bytes, kAwardRemarks);
+    QCOMPARE(Sheet()->StatusText(), shown);
+
+    // The user opens " 設定 " → "ﾌｧｲﾙ設定" again.
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    Main()->Pages().settingsPage->ShowPage(Main()->Pages().filesPage);
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), moved + u'/');
   }
 };
 

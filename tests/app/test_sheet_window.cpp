@@ -895,7 +895,7 @@ class SheetWindowTest : public QObject {
     QVERIFY(Sheet()->PeerOptions().helperPath.isEmpty());  // the helper beside the program
     QVERIFY(!QFileInfo::exists(DefaultPeerHelperPath()));
     C<QLineEdit>("Edit_PK_0")->setText(QStringLiteral("PK"));
-    C<QLineEdit>("Edit37")->setText(dir_.path() + QStringLiteral("/"));
+    Data().paths.HamlogFolder = HeldPath(dir_.path() + QStringLiteral("/"));  // as chosen on "ﾌｧｲﾙ設定"
     C<QLineEdit>("Edit42")->setText(QStringLiteral("%%%P%% %%Q%%%%J%%%%S%% / %%C%%-%%N%% %%A%%%%E%%%"));
     C<QCheckBox>("CheckBox90")->setChecked(true);
     C<QRadioButton>("RadioButton1")->setChecked(true);

@@ -166,7 +166,9 @@ void ShellTest::windowsAndCaption() {
                           "KESTOVA_DATA/cache1", "KESTOVA_DATA/cache2"})
     QVERIFY2(QDir(folder_.filePath(dir)).exists(), dir);
   QVERIFY(QDir(folder_.filePath("KESTOVA_DATA/bin/x64")).isEmpty());
-  QVERIFY(qgetenv("PATH").startsWith(QDir::toNativeSeparators(folder_.filePath("KESTOVA_DATA/bin/x64")).toLocal8Bit()));
+  // bin/x64 goes in front of the converter's PATH as it runs (it follows the program
+  // folder); the program's own PATH, set once, would lead to the old place after a rename.
+  QVERIFY(!qgetenv("PATH").contains(QFile::encodeName(folder_.filePath("KESTOVA_DATA"))));
 
   QTabWidget *pc1 = C<QTabWidget>("PageControl1");
   QStringList tabs;

@@ -45,6 +45,7 @@
 #include "Progress.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
+#include "SettingsPath.h"
 #include "SettingsStore.h"
 #include "SheetFind.h"
 #include "SheetWindow.h"
@@ -501,6 +502,79 @@ class StartupTest : public QObject {
     Main()->close();
   }
 
+  // A Turbo HAMLOG folder and an award file whose names the Shift-JIS settings file cannot
+  // spell (a wave dash as Linux input methods type it, a minus sign, an emoji), chosen in
+  // the real dialogs with "参照", come back as chosen at the next start: "いいえ" copies
+  // from that folder at once, with no message and no folder dialog, and the award group's
+  // "更新" finds the award file and offers the single-award file.
+  void chosenPathsComeBackAtTheNextStart_data() {
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("wave dash") << QStringLiteral("〜");
+    QTest::newRow("minus sign") << QStringLiteral("−");
+    QTest::newRow("emoji") << QStringLiteral("😀");
+  }
+  void chosenPathsComeBackAtTheNextStart() {
+    QFETCH(QString, mark);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath("prog");
+    const QString hamlog = root.filePath("運用" + mark + "ログ");
+    const QString award = root.filePath("賞" + mark) + "/award.mcsv";
+    HamlogDemoOptions options;
+    options.qsoCount = 300;
+    QString error;
+    QVERIFY2(WriteDemoFolder(hamlog, options, &error), qPrintable(error));
+    WriteBytes(award, FileBytes(hamlog + "/park_award.mcsv"));
+    QVERIFY(QDir().mkpath(program + "/KESTOVA_DATA"));
+    SetProgramFolder(program);
+    const auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    const QString awardSet = QStringLiteral(" MCSVファイルの指定アワードをセットしました ( ");
+    {
+      // Nothing in the program folder yet: two messages say so, then the choices.
+      LaterDialogs dialogs;
+      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      StartWindow();
+      QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
+      dialogs.folder = hamlog;
+      C<QPushButton>("Button32")->click();  // "参照"
+      QCOMPARE(C<QLineEdit>("Edit37")->text(), hamlog + "/");
+      C<QPushButton>("Button31")->click();  // "更新"
+      QCOMPARE(Data().logbook.RecordCount(), 300);
+      dialogs.file = award;
+      C<QPushButton>("Button16")->click();  // the award group's "参照"
+      QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("award.mcsv"));
+      C<QPushButton>("Button20")->click();  // its "更新"
+      QVERIFY2(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(awardSet),
+               qPrintable(C<QStatusBar>("StatusBar1")->currentMessage()));
+      Main()->close();
+      QVERIFY(Main()->Closed());
+      EndWindow();
+    }
+    // The settings file says in Shift-JIS what it has always said.
+    IniFile ini(program + "/KESTOVA_DATA/KESTOVA.ini");
+    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), ShiftJisFormOfPath(hamlog + "/"));
+    QVERIFY(ini.ReadString("Other", "hamlog_dir", "") != hamlog + "/");
+
+    LaterDialogs dialogs;
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
+    QCOMPARE(dialogs.texts, QStringList());
+    QCOMPARE(dialogs.answered, 0);
+    QCOMPARE(Data().logbook.RecordCount(), 300);
+    QCOMPARE(C<QLineEdit>("Edit37")->text(), hamlog + "/");
+    QCOMPARE(C<QLineEdit>("Edit26")->text(), QStringLiteral("award.mcsv"));
+    C<QPushButton>("Button20")->click();
+    QVERIFY2(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(awardSet),
+             qPrintable(C<QStatusBar>("StatusBar1")->currentMessage()));
+    QVERIFY(C<QPushButton>("Button23")->isEnabled());
+    QCOMPARE(dialogs.texts, QStringList());
+    Main()->close();
+  }
+
   // The demo's period as the run command writes it reads, in the time zone it was written
   // in, from 1 January of last year to today: the settings keep local dates and times,
   // not instants, so a zone east of UTC must not turn 1 January into 31 December, nor
@@ -528,28 +602,35 @@ class StartupTest : public QObject {
     }
   }
 
-  // The demo's settings file names its folders as the program reads them, in Shift-JIS,
-  // also in a program folder named in kana and kanji; a path that Shift-JIS cannot spell
-  // gets no settings file, and the script says why.
-  void demoSettingsNameTheFolderInShiftJis() {
+  // The demo's settings file names its folders as the program reads them back, whatever
+  // the program folder's name: in Shift-JIS, with the exact path beside a name that
+  // Shift-JIS cannot spell (the script once wrote another folder's name for these); only a
+  // path the settings file cannot hold at all gets no settings file, and the script says why.
+  void demoSettingsNameTheFolderAsTheProgramReadsIt() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const QString named = root.filePath(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ 漢字"));
-    PrepareProgramFolder(named, true);
-    if (QTest::currentTestFailed()) return;
-    IniFile ini(named + "/KESTOVA_DATA/KESTOVA.ini");
-    QCOMPARE(ini.ReadString("Other", "hamlog_dir", ""), named + "/DemoHamlog");
-    QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), named + "/DemoHamlog/park_award.mcsv");
+    for (const char *name : {"ﾌﾟﾛｸﾞﾗﾑ 漢字", "デモ〜波", "minus−sign", "bar‖", "yen¥", "한글", "emoji😀"}) {
+      const QString named = root.filePath(QString::fromUtf8(name));
+      PrepareProgramFolder(named, true);
+      if (QTest::currentTestFailed()) return;
+      const QString ini = named + "/KESTOVA_DATA/KESTOVA.ini";
+      const Settings read = ReadSettingsFile(ini, Settings());
+      QCOMPARE(read.other.hamlogFolder, named + "/DemoHamlog/");
+      QCOMPARE(read.other.awardFile, named + "/DemoHamlog/park_award.mcsv");
+      // What another reader of the Shift-JIS file sees.
+      QCOMPARE(IniFile(ini).ReadString("Other", "hamlog_dir", ""), ShiftJisFormOfPath(named + "/DemoHamlog/"));
+    }
 
-    const QString unspellable = root.filePath(QStringLiteral("한글"));
+    QString tooLong = root.path();
+    for (int i = 0; i < 3; ++i) tooLong += "/" + QString(80, QChar(0x301C));
     QProcess script;
     script.start("bash", {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
-                          QStringLiteral(KESTOVA_BUILD_DIR), unspellable, "--demo"});
+                          QStringLiteral(KESTOVA_BUILD_DIR), tooLong, "--demo"});
     QVERIFY(script.waitForFinished(-1));
     QCOMPARE(script.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("Shift-JIS"));
-    QVERIFY(!QFileInfo::exists(unspellable + "/KESTOVA_DATA/KESTOVA.ini"));
-    QCOMPARE(QDir(unspellable + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("2047"));
+    QVERIFY(!QFileInfo::exists(tooLong + "/KESTOVA_DATA/KESTOVA.ini"));
+    QCOMPARE(QDir(tooLong + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as
@@ -1147,6 +1228,54 @@ class StartupTest : public QObject {
     QCOMPARE(ini.ReadString("Other", "csvFile_PK", ""), c + "/DemoHamlog/KESTOVA_PK_park_award.mcsv");
     QCOMPARE(ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$")).size(), 11);
     QVERIFY(QFileInfo(c + "/KESTOVA_DATA/KESTOVA_BOOT/LV010.dat").size() > 0);
+  }
+
+  // "ﾌｧｲﾙ設定" shows the Turbo HAMLOG folder in the program folder where it is now, not where
+  // the copy step last saw it: the folder renamed while "設定を保存"'s question waits (the
+  // question's end brings the window back), and while the user is in another window (the
+  // user comes back to it). The save of that question names the folder where it is.
+  void turboHamlogFolderShownWhereItIsNow() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString a = root.filePath("A"), b = root.filePath("B"), c = root.filePath("C");
+    for (const QString &name : QDir(dir_.filePath("DemoHamlog")).entryList(QDir::Files))
+      WriteBytes(a + "/DemoHamlog/" + name, FileBytes(dir_.filePath("DemoHamlog/" + name)));
+    WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
+               Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n").arg(a)).c_str());
+    SetProgramFolder(a);
+    auto back = qScopeGuard([this] {
+      EndWindow();
+      SetProgramFolder(dir_.path());
+    });
+    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    Main()->Pages().settingsPage->ShowPage(Main()->Pages().filesPage);
+    QLineEdit *shown = C<QLineEdit>("Edit37");
+    QCOMPARE(shown->text(), a + "/DemoHamlog/");
+
+    AnswerPromptBy([&root](QMessageBox *box) {
+      QVERIFY(QDir(root.path()).rename("A", "B"));
+      for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::AcceptRole) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QPushButton>("Button38"), Qt::LeftButton);  // "設定を保存"
+    Main()->activateWindow();  // as the window manager gives the window back its focus
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->text(), b + "/DemoHamlog/", kEventWaitMs);
+    QCOMPARE(IniFile(b + "/KESTOVA_DATA/KESTOVA.ini").ReadString("Other", "hamlog_dir", ""), b + "/DemoHamlog/");
+
+    QWidget elsewhere;  // the file manager the user renames the folder in
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere, kEventWaitMs));
+    QVERIFY(QDir(root.path()).rename("B", "C"));
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->text(), c + "/DemoHamlog/", kEventWaitMs);
   }
 
   // The run command again while the program it started runs: the new program goes in

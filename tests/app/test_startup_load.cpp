@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "AwardFixtures.h"
+#include "DataFolder.h"
 #include "HamlogGen.h"
 #include "IniFile.h"
 #include "LogQuery.h"
@@ -28,8 +29,8 @@ class StartupLoadTest : public ::testing::Test {
     ASSERT_TRUE(WriteFixtureFolder(DataPath("KESTOVA_DATA"), &error)) << error.toStdString();
     ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
-    request_.paths.dataFolder = HeldPath(DataPath("KESTOVA_DATA"));
-    request_.paths.bootFolder = HeldPath(DataPath("KESTOVA_DATA/KESTOVA_BOOT"));
+    request_.paths.dataFolder = DataFolder::Root();
+    request_.paths.bootFolder = DataFolder::BootCacheFolder();
     request_.paths.settingsFile = HeldPath(dir_.filePath("KESTOVA.ini"));
     request_.paths.roadStationFile = QString::fromUtf8("道の駅.mcsv");
     request_.paths.awardFile = HeldPath(dir_.filePath("parks.mcsv"));

@@ -3,6 +3,7 @@
 // the tally lists.
 #include "AwardFixtures.h"
 #include "AwardRun.h"
+#include "DataFolder.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
 #include "LogQuery.h"
@@ -35,7 +36,7 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
       << error.toStdString();
 
   DefinitionSheetState state;
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, QStringLiteral("道の駅.mcsv")).status,
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv"))).status,
             DefinitionLoadResult::Loaded);
   const AwardLoadResult parks =
       LoadAwardDefinitions(state.awards, data + "/" + QString::fromLatin1(kDemoAwardFileName), "PK");

@@ -6,6 +6,7 @@
 #include "AwardDetect.h"
 #include "AwardRun.h"
 #include "AwardSheet.h"
+#include "DataFolder.h"
 #include "HamlogGen.h"
 #include "HamlogImport.h"
 #include "LogQuery.h"
@@ -68,7 +69,7 @@ std::unique_ptr<Tallied> TallyGeneratedLogbook(const QTemporaryDir &dir, int qso
     return nullptr;
 
   auto t = std::make_unique<Tallied>();
-  LoadRoadStationDefinitions(t->state.roadStations, QStringLiteral("道の駅.mcsv"));
+  LoadRoadStationDefinitions(t->state.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv")));
   LoadAwardDefinitions(t->state.awards, data + "/" + QString::fromLatin1(kDemoAwardFileName), "PK");
   t->options.notOperated.byEdit = true;
   t->options.notOperated.prefecturePattern = "31*";

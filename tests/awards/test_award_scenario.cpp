@@ -5,6 +5,7 @@
 #include "AwardFixtures.h"
 #include "AwardRun.h"
 #include "AwardSheet.h"
+#include "DataFolder.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
@@ -95,7 +96,7 @@ class AwardScenario : public ::testing::Test {
                    FileBytes({"道の駅リスト,名称,Code,所在地", "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
                               "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市"})));
     ASSERT_TRUE(WriteBytes(dir.filePath("parks.mcsv"), AwardFileBytes()));
-    ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, QStringLiteral("道の駅.mcsv")).status,
+    ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv"))).status,
               DefinitionLoadResult::Loaded);
     ASSERT_EQ(LoadAwardDefinitions(state.awards, dir.filePath("parks.mcsv"), "PK").status,
               DefinitionLoadResult::Loaded);

@@ -2,6 +2,7 @@
 // that cannot be read changes nothing.
 #include "AwardFixtures.h"
 #include "AwardState.h"
+#include "DataFolder.h"
 #include "McsvFile.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(DefinitionFiles, AwardFileGivesNumberedIndexedRowsOfItsSymbolOnly) {
 }
 
 TEST_F(DefinitionFiles, RoadStationFileKeepsItsLastLineWithoutLineEnd) {
-  const DefinitionLoadResult result = LoadRoadStationDefinitions(state.roadStations, roadName);
+  const DefinitionLoadResult result = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName));
   ASSERT_EQ(result.status, DefinitionLoadResult::Loaded) << result.message.toStdString();
   ExpectRows(state.roadStations.rows, {
                                           {"□31岡山県-001", "31101", "001", "00", "0000000", "00000000", "00000000"},
@@ -106,7 +107,8 @@ TEST_F(DefinitionFiles, RoadStationFileKeepsItsLastLineWithoutLineEnd) {
 // they were; only a read failure has a message, and it never becomes a row.
 TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   const std::vector<std::string> awardLines = state.awards.lines, roadLines = state.roadStations.lines;
   const std::vector<QStringList> awardRows = [&] {
     std::vector<QStringList> rows;
@@ -142,12 +144,13 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
     EXPECT_EQ(state.awards.index.Slot(ByKey, 31)->count, 4) << c.file;
 
     QFile::copy(dir.filePath(c.file), DataPath(QStringLiteral("KESTOVA_DATA/") + c.file));
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, QString::fromUtf8(c.file));
+    const DefinitionLoadResult road =
+        LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QString::fromUtf8(c.file)));
     EXPECT_EQ(road.status, c.status) << c.file;
     EXPECT_EQ(state.roadStations.rows.size(), 3u) << c.file;
     EXPECT_EQ(state.roadStations.lines, roadLines) << c.file;
   }
-  const DefinitionLoadResult missing = LoadRoadStationDefinitions(state.roadStations, "missing.mcsv");
+  const DefinitionLoadResult missing = LoadRoadStationDefinitions(state.roadStations, DataFolder::File("missing.mcsv"));
   EXPECT_EQ(missing.message,
             QDir::toNativeSeparators("KESTOVA_DATA/missing.mcsv") + QStringLiteral(" が見つかりません"));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, "  ", "PK").status, DefinitionLoadResult::NotConfigured);
@@ -159,8 +162,8 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
 // opened; a good file put there afterwards loads.
 TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
-  const QString roadPath = DataPath(QStringLiteral("KESTOVA_DATA/") + roadName);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
+  const QString roadPath = DataFolder::File(roadName).Path();
   const std::string retry = FileBytes({"PK-0009,x,3101,y", "RS31-009,z,3101,w"});
   for (SpecialKind kind : AllSpecialKinds()) {
     SCOPED_TRACE(SpecialKindName(kind));
@@ -172,7 +175,7 @@ TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
     EXPECT_EQ(award.status, DefinitionLoadResult::Failed);
     EXPECT_EQ(award.message, QDir::toNativeSeparators(awardPath) + QStringLiteral(" が見つかりません"));
     EXPECT_EQ(state.awards.rows.size(), 6u);
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, roadName);
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName));
     EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
     EXPECT_EQ(road.message, QDir::toNativeSeparators(QStringLiteral("KESTOVA_DATA/") + roadName) +
                                 QStringLiteral(" が見つかりません"));
@@ -185,7 +188,7 @@ TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
   ASSERT_TRUE(WriteBytes(roadPath, retry));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
   EXPECT_EQ(state.awards.rows.size(), 1u);
-  EXPECT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  EXPECT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
   EXPECT_EQ(state.roadStations.rows.size(), 1u);
 }
 
@@ -196,7 +199,8 @@ TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
 // read whole.
 TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, roadName).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   const struct {
     const char *target;
     SystemRead read;
@@ -220,7 +224,7 @@ TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
     EXPECT_EQ(state.awards.rows.size(), 6u);
 
     ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), DataPath(QStringLiteral("KESTOVA_DATA/") + name)));
-    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, name);
+    const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(name));
     EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
     EXPECT_EQ(road.message,
               QDir::toNativeSeparators(QStringLiteral("KESTOVA_DATA/") + name) + QString::fromUtf8(c.roadMessage));

@@ -6,6 +6,7 @@
 // the end.
 #include "AwardRun.h"
 #include "AwardSheet.h"
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "FuzzQsoRows.h"
 #include "McsvFile.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DefinitionSheetState state;
   WriteScratchFile(ScratchPath(QStringLiteral("KESTOVA_DATA/rs.mcsv")), parts[1]);
   WriteScratchFile(ScratchPath(QStringLiteral("award.mcsv")), parts[0]);
-  LoadRoadStationDefinitions(state.roadStations, QStringLiteral("rs.mcsv"));
+  LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QStringLiteral("rs.mcsv")));
   LoadAwardDefinitions(state.awards, ScratchPath(QStringLiteral("award.mcsv")), sheetOptions.list.awardSymbol);
   state.awardDefinitionsLoaded = true;
 

@@ -4,6 +4,7 @@
 //
 // Input: award file, award symbol, road-station file (parts); options at the end.
 #include "AwardList.h"
+#include "DataFolder.h"
 #include "DefinitionStore.h"
 #include "FileUtil.h"
 #include "FuzzUtil.h"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   WriteScratchFile(awardPath, awardBytes);
 
   DefinitionStore stations(DefinitionKind::RoadStation);
-  const DefinitionLoadResult rs = LoadRoadStationDefinitions(stations, QStringLiteral("rs.mcsv"));
+  const DefinitionLoadResult rs = LoadRoadStationDefinitions(stations, DataFolder::File(QStringLiteral("rs.mcsv")));
   FUZZ_CHECK(rs.status != DefinitionLoadResult::Failed);
   FUZZ_CHECK(rs.rows == static_cast<int>(stations.rows.size()));
   Exercise(stations, options);

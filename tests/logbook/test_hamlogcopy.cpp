@@ -1,3 +1,4 @@
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "HamlogCopy.h"
 #include "TestFiles.h"
@@ -26,6 +27,7 @@ class HamlogCopyTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     paths_.dataFolder = HeldPath(root_.filePath("KESTOVA_DATA"));
+    paths_.backupFolder = HeldPath(root_.filePath("KESTOVA_DATA/KESTOVA_BAK"));
     paths_.hamlogFolder = HeldPath(root_.filePath("HAMLOGW") + "/");
     paths_.roadStationFile = kRoad;
     QDir().mkpath(paths_.dataFolder.Path());
@@ -283,7 +285,8 @@ TEST(HamlogCopyInAMovedFolder, FollowsTheFolderMovedWhileTheUserAnswers) {
     if (c.roadStationInHamlogFolder) Write(sources + "/" + kRoad, "new mcsv");
 
     HamlogCopyPaths paths;
-    paths.dataFolder = HeldPath(DataPath("KESTOVA_DATA"));
+    paths.dataFolder = DataFolder::Root();
+    paths.backupFolder = DataFolder::BackupFolder();
     paths.hamlogFolder = HeldPath(ProgramFolder() + (c.hamlogFolderGone ? "/gone/" : "/"));
     paths.roadStationFile = kRoad;
     const auto move = [&] {

@@ -140,14 +140,17 @@ class TestPeer {
   // Wine (it has said "started"), its window perhaps still to come (WaitReady).
   enum class Wait { Ready, Started };
 
+  // The peer records what it receives in `recordFile`, by default "NAME-received.txt" in
+  // its folder after its program's name (a folder that is renamed while the peer runs
+  // needs one elsewhere).
   TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {},
-           Wait wait = Wait::Ready)
+           Wait wait = Wait::Ready, const QString &recordFile = QString())
       : folder_(folder) {
     QDir().mkpath(folder);
     const QString exe = QDir(folder).filePath(exeName);
     // Named after the program, so that programs sharing a folder keep their own records.
     const QString base = QFileInfo(exeName).completeBaseName();
-    record_ = QDir(folder).filePath(base + QStringLiteral("-received.txt"));
+    record_ = recordFile.isEmpty() ? QDir(folder).filePath(base + QStringLiteral("-received.txt")) : recordFile;
     QFile::remove(exe);
     QFile::remove(record_);
     if (!QFile::copy(QStringLiteral(KESTOVA_TEST_PEER), exe)) return;

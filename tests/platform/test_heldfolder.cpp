@@ -2,6 +2,7 @@
 // runs (renamed, its parent renamed, a new folder made under the old name, removed) decides
 // where a path below it leads, and a removed folder is never made again. The key under
 // which the folder's instance is known follows the folder in the same way.
+#include "DataFolder.h"
 #include "FileUtil.h"
 #include "FolderLock.h"
 #include "HeldFolder.h"
@@ -141,6 +142,59 @@ TEST_F(ProgramFolderHeld, APathInTheFolderFollowsIt) {
   EXPECT_FALSE(QDir().mkpath(held[3].Path()));
   EXPECT_FALSE(QFileInfo::exists(moved));
   EXPECT_EQ(Entries(a_), QStringList());
+}
+
+// The program folder reached through a link (a linked parent, as a shell's `pwd` spells
+// it, or a link to the folder itself) is the same folder: a path given either way, or the
+// folder set either way, lies in it and follows it when it is renamed.
+TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
+  const QString moved = root_.filePath("A_moved");
+  ASSERT_TRUE(QFile::link(root_.path(), root_.filePath("parent")));
+  ASSERT_TRUE(QFile::link(a_, root_.filePath("folder")));
+  const QString viaParent = root_.filePath("parent/A"), viaFolder = root_.filePath("folder");
+  const struct {
+    const char *what;
+    QString programFolder;  // as it is set
+    QString given;
+    QString below;  // where it leads below the moved folder, "-" when not in it
+  } cases[] = {
+      {"set plainly, given through a linked parent", a_, viaParent + "/DemoHamlog/", "/DemoHamlog/"},
+      {"set plainly, given through a link to the folder", a_, viaFolder + "/x.mcsv", "/x.mcsv"},
+      {"set through a linked parent, given plainly", viaParent, a_ + "/DemoHamlog/", "/DemoHamlog/"},
+      {"set through a linked parent, given so", viaParent, viaParent, ""},
+      {"set through a linked parent, a folder beside it", viaParent, root_.filePath("parent/B/x"), "-"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (QFileInfo::exists(moved)) ASSERT_TRUE(QDir(root_.path()).rename("A_moved", "A"));
+    SetProgramFolder(c.programFolder);
+    const HeldPath held(c.given);
+    EXPECT_EQ(held.InProgramFolder(), c.below != "-");
+    ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
+    EXPECT_EQ(held.Path(), c.below == "-" ? c.given : moved + c.below);
+  }
+}
+
+// A path worked out where the folder was before it moved (another program started from the
+// folder then reports its file so) leads where the folder is now; a path elsewhere, or in
+// the folder now at the old name, leads nowhere. The data folder's places follow as well.
+TEST_F(ProgramFolderHeld, APathOfAFormerPlaceIsFollowed) {
+  const QString reported = a_ + "/hamlog/Hamlogw.exe";
+  const HeldPath settings = DataFolder::SettingsFile();
+  EXPECT_EQ(FollowProgramFolder(reported), "");  // not moved yet: nothing to follow
+  ASSERT_TRUE(QDir(root_.path()).rename("A", "A_1"));
+  ASSERT_EQ(ProgramFolder(), root_.filePath("A_1"));
+  ASSERT_TRUE(QDir(root_.path()).rename("A_1", "A_2"));
+  const QString now = root_.filePath("A_2");
+  EXPECT_EQ(FollowProgramFolder(reported), now + "/hamlog/Hamlogw.exe");
+  EXPECT_EQ(FollowProgramFolder(root_.filePath("A_1/DemoHamlog/")), now + "/DemoHamlog");
+  EXPECT_EQ(FollowProgramFolder(a_), now);
+  EXPECT_EQ(FollowProgramFolder(root_.filePath("AB/x.exe")), "");
+  EXPECT_EQ(FollowProgramFolder(root_.filePath("other/x.exe")), "");
+  EXPECT_EQ(settings.Path(), now + "/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(settings.PartInProgramFolder(), "KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(DataFolder::File("道の駅.mcsv").Path(), now + "/KESTOVA_DATA/道の駅.mcsv");
+  EXPECT_EQ(DataFolder::ProgramsFolder().Child("pdftohtml").Path(), now + "/KESTOVA_DATA/bin/x64/pdftohtml");
 }
 
 // A lasting path handed out (a browser's profile) keeps leading into its folder after

@@ -58,9 +58,9 @@ inline Settings EveryKeyChanged() {
   o.pdfMarginOn = false;
   o.encodeLookupWord = true;
   o.colourByCode = false;
-  o.hamlogFolder = Sjis("C:\\ハムログ\\");
+  o.hamlogFolder = S("C:\\ハムログ\\");
   o.roadStationFile = Sjis("道の駅2.mcsv");
-  o.awardFile = Sjis("D:\\定義\\JCC.mcsv");
+  o.awardFile = S("D:\\定義\\JCC.mcsv");
   o.awardSymbol = "YU";
   o.jclusterPrefecture = "13*";
   o.addUnoperatedPlaces = false;

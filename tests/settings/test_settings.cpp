@@ -238,7 +238,7 @@ TEST_F(SettingsFileTest, ShiftJisTextRoundTripsByteExact) {
   ASSERT_TRUE(first.contains(QByteArray::fromStdString(Sjis("Str2=ｶﾞｲﾄﾞ\r\n"))));
   ASSERT_TRUE(first.contains(QByteArray::fromStdString(Sjis("hamlog_dir=C:\\ハムログ\\\r\n"))));
   const Settings read = ReadSettings(ini, Settings());
-  EXPECT_EQ(read.other.awardFile, Sjis("D:\\定義\\JCC.mcsv"));
+  EXPECT_EQ(read.other.awardFile, QString::fromUtf8("D:\\定義\\JCC.mcsv"));
   EXPECT_EQ(read.sendRemarks.lastRemarks, S("#1234 東京都 ｱｲｳ"));
   ASSERT_TRUE(WriteSettingsFile(ini, read));
   EXPECT_EQ(ReadBytes(Path()), first);

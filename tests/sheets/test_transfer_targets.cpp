@@ -1,6 +1,7 @@
 // Where a transfer goes: the Turbo HAMLOG folder test, the two message records, the Dralo
 // texts, and what the clipboard and the history edits get when the peers are not there.
 // The sends themselves to peers under Wine are tested in tests/peer.
+#include "FileUtil.h"
 #include "HamlogMessages.h"
 #include "TransferTargets.h"
 
@@ -106,6 +107,33 @@ TEST(HamlogMessages, ReceiversOwnPrograms) {
     EXPECT_EQ(IsHamlogProgram(c.program, c.folder), c.isHamlog) << c.program.toStdString();
     EXPECT_EQ(IsDraloProgram(c.program), c.isDralo) << c.program.toStdString();
   }
+}
+
+// Turbo HAMLOG started from the program folder keeps the path it was started from when the
+// folder is renamed: it counts where the folder is now, as long as nothing else stands
+// under the old name (a program there now is that folder's).
+TEST(HamlogFolder, AProgramOfTheProgramFolderBeforeItMovedIsInItNow) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString prog = tmp.filePath(QStringLiteral("prog")), moved = tmp.filePath(QStringLiteral("moved"));
+  const auto makeProgram = [](const QString &folder) {
+    QDir().mkpath(folder);
+    QFile exe(folder + QStringLiteral("/Hamlogw.exe"));
+    return exe.open(QIODevice::WriteOnly);
+  };
+  ASSERT_TRUE(makeProgram(prog));
+  SetProgramFolder(prog);
+  const QString started = prog + QStringLiteral("/Hamlogw.exe");
+  ASSERT_TRUE(IsInHamlogFolder(started, prog + u'/'));
+  ASSERT_TRUE(QDir(tmp.path()).rename(QStringLiteral("prog"), QStringLiteral("moved")));
+  EXPECT_TRUE(IsInHamlogFolder(started, moved + u'/'));
+  EXPECT_FALSE(IsInHamlogFolder(started, moved + QStringLiteral("/sub/")));
+  EXPECT_FALSE(IsInHamlogFolder(tmp.filePath(QStringLiteral("elsewhere/Hamlogw.exe")), moved + u'/'));
+  // Another installation unpacked under the old name.
+  ASSERT_TRUE(makeProgram(prog));
+  EXPECT_FALSE(IsInHamlogFolder(started, moved + u'/'));
+  EXPECT_TRUE(IsInHamlogFolder(started, prog + u'/'));
+  SetProgramFolder(QString());
 }
 
 TEST(HamlogMessages, RecordLayouts) {

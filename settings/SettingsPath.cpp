@@ -1,0 +1,128 @@
+#include "SettingsPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include "Cp932.h"
+#include "FileUtil.h"
+#include "IniFile.h"
+
+namespace {
+
+// Without the characters up to U+0020 at both ends, as the path keys are read.
+QString TrimBlanks(const QString &s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b].unicode() <= 0x20) ++b;
+  while (e > b && s[e - 1].unicode() <= 0x20) --e;
+  return s.mid(b, e - b);
+}
+
+// Blanks and tabs around a value are not part of it in the file.
+QString TrimIniBlanks(const QString &s) {
+  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  qsizetype b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
+QString Unquoted(const QString &value) {
+  if (value.size() >= 2) {
+    const QChar first = value.front();
+    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+      return value.mid(1, value.size() - 2);
+  }
+  return value;
+}
+
+// One character (a surrogate pair is one) that the companion may hold as it is: it comes
+// back from Shift-JIS and the file does nothing to it.
+bool KeptAsItIs(const QString &character) {
+  if (character.size() != 1) return false;
+  const char16_t c = character[0].unicode();
+  if (c <= 0x20 || c == 0x7F || c == u'%' || c == u'"' || c == u'\'') return false;
+  if (c < 0x7F) return true;
+  return Cp932Decode(Cp932Encode(character)) == character;
+}
+
+}  // namespace
+
+QString PathCompanionKey(const QString &key) { return key + QStringLiteral("_UTF8"); }
+
+QString ShiftJisFormOfPath(const QString &path) {
+  QString value = path;
+  if (const qsizetype nul = value.indexOf(QChar(0)); nul >= 0) value.truncate(nul);
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  value = Cp932Decode(Cp932Encode(value));
+  value = Unquoted(TrimIniBlanks(value)).left(IniFile::kMaxValueLength);
+  return TrimBlanks(value);
+}
+
+bool PathNeedsCompanion(const QString &path) { return ShiftJisFormOfPath(path) != path; }
+
+QString ExactPathText(const QString &path) {
+  QString text;
+  for (qsizetype i = 0; i < path.size();) {
+    const qsizetype length = path[i].isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate() ? 2 : 1;
+    const QString character = path.mid(i, length);
+    i += length;
+    if (KeptAsItIs(character)) {
+      text += character;
+      continue;
+    }
+    for (const char byte : character.toUtf8())
+      text += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+  }
+  return text;
+}
+
+std::optional<QString> PathFromExactText(const QString &text) {
+  if (text.isEmpty()) return std::nullopt;
+  const auto hex = [](QChar c) {
+    return c.isDigit() || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'));
+  };
+  // Every "%" begins an escape of two hexadecimal digits.
+  for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0; i = text.indexOf(QLatin1Char('%'), i + 1)) {
+    if (i + 2 >= text.size() || !hex(text[i + 1]) || !hex(text[i + 2])) return std::nullopt;
+  }
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString path = utf8.decode(QByteArray::fromPercentEncoding(text.toUtf8()));
+  if (utf8.hasError()) return std::nullopt;
+  return path;
+}
+
+QString PathNotKeptText(const QString &path) {
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    const QChar c = path[i];
+    if (c.isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    // A NUL ends a value in the file; half a surrogate pair is no character at all.
+    if (c.unicode() == 0 || c.isSurrogate())
+      return QStringLiteral("文字 U+%1 は設定ﾌｧｲﾙに保存できません。\n%2")
+          .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')), path);
+  }
+  const QString stored = PathNeedsCompanion(path) ? ExactPathText(path) : path;
+  if (stored.size() > IniFile::kMaxValueLength)
+    return QStringLiteral("ﾊﾟｽが長すぎて設定ﾌｧｲﾙに保存できません（%1 文字まで）。\n%2")
+        .arg(IniFile::kMaxValueLength)
+        .arg(path);
+  return QString();
+}
+
+HeldPath HeldPathFromSettings(const QString &path) {
+  HeldPath held(path);
+  if (path.isEmpty() || held.InProgramFolder() || QFileInfo::exists(path)) return held;
+  const QString folder = QDir::cleanPath(ProgramFolder());
+  const QString spelled = ShiftJisFormOfPath(folder);
+  if (spelled == folder) return held;
+  const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  const bool finalSeparator = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
+  if (cleaned == spelled) return HeldPath::BelowProgramFolder(QString(), finalSeparator);
+  if (cleaned.startsWith(spelled + QLatin1Char('/')))
+    return HeldPath::BelowProgramFolder(cleaned.mid(spelled.size() + 1), finalSeparator);
+  return held;
+}
