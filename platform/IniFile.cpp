@@ -268,6 +268,14 @@ std::string EncodeValue(const QString &value) {
 
 }  // namespace
 
+QString IniFile::AsRead(const QString &written) {
+  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  qsizetype b = 0, e = written.size();
+  while (b < e && blank(written[b])) ++b;
+  while (e > b && blank(written[e - 1])) --e;
+  return CutToMax(Unquoted(written.mid(b, e - b)));
+}
+
 IniFile::IniFile(const QString &path, Reading reading) : path_(path) {
   if (reading == Reading::Once) {
     auto doc = std::make_shared<IniDocument>();

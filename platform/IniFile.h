@@ -51,6 +51,10 @@ struct IniDocument;
 class IniFile {
  public:
   static constexpr int kMaxValueLength = 2047;
+  // What a read gives back of a value written as `written` (blanks and tabs at its ends
+  // gone, then one pair of enclosing quotes, then cut to kMaxValueLength): for a caller
+  // that must know beforehand whether a value comes back as it is.
+  static QString AsRead(const QString &written);
   using Values = std::vector<std::pair<QString, QString>>;
   // A key of a section: (section, key).
   using KeyName = std::pair<QString, QString>;

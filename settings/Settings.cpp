@@ -10,14 +10,6 @@
 
 namespace {
 
-// Without the characters up to U+0020 at both ends; the ideographic space stays.
-QString TrimBlanks(const QString &s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20) ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
-}
-
 const Settings &TypedDefaults() {
   static const Settings defaults;
   return defaults;
@@ -72,9 +64,9 @@ struct TextKey {
   bool trimWritten = false;
   QString Read(const IniFile &ini, const QString &sec, const QString &key, const QString &def, const QString &) const {
     const QString v = ini.ReadString(sec, key, def);
-    return trimRead ? TrimBlanks(v) : v;
+    return trimRead ? TrimSettingText(v) : v;
   }
-  QString Write(const QString &v) const { return trimWritten ? TrimBlanks(v) : v; }
+  QString Write(const QString &v) const { return trimWritten ? TrimSettingText(v) : v; }
 };
 
 // Written inside one pair of double quotes, which the reader drops again: blanks at
@@ -93,7 +85,7 @@ struct ByteStringKey {
   std::string Read(const IniFile &ini, const QString &sec, const QString &key, const std::string &def,
                    const std::string &) const {
     QString v = ini.ReadString(sec, key, Cp932Decode(def));
-    if (trimRead) v = TrimBlanks(v);
+    if (trimRead) v = TrimSettingText(v);
     if (fileNameOnly) v = FileNamePart(v);
     return Cp932Encode(v);
   }
@@ -109,7 +101,7 @@ struct StoredPath {
 // A path the user chose: exact both ways (SettingsPath.h), read trimmed.
 struct PathKey {
   QString Read(const IniFile &ini, const QString &sec, const QString &key, const QString &def, const QString &) const {
-    const QString main = TrimBlanks(ini.ReadString(sec, key, def));
+    const QString main = TrimSettingText(ini.ReadString(sec, key, def));
     const std::optional<QString> exact = PathFromExactText(ini.ReadString(sec, PathCompanionKey(key), QString()));
     // A main key written since by another hand wins over the companion.
     if (exact && ShiftJisFormOfPath(*exact) == main) return *exact;
@@ -133,7 +125,7 @@ struct PrefectureSelectionKey {
   std::string Read(const IniFile &ini, const QString &sec, const QString &key, const std::string &def,
                    const std::string &) const {
     std::string v =
-        TrimBlanks(ini.ReadString(sec, key, QString::fromStdString(def))).left(SettingsPrefectureCount).toStdString();
+        TrimSettingText(ini.ReadString(sec, key, QString::fromStdString(def))).left(SettingsPrefectureCount).toStdString();
     // Callers index every prefecture: a shorter selection is filled with "not chosen".
     if (v.size() < size_t(SettingsPrefectureCount)) v.append(SettingsPrefectureCount - v.size(), '0');
     return v;

@@ -10,32 +10,6 @@
 
 namespace {
 
-// Without the characters up to U+0020 at both ends, as the path keys are read.
-QString TrimBlanks(const QString &s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20) ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
-}
-
-// Blanks and tabs around a value are not part of it in the file.
-QString TrimIniBlanks(const QString &s) {
-  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-  qsizetype b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.mid(b, e - b);
-}
-
-QString Unquoted(const QString &value) {
-  if (value.size() >= 2) {
-    const QChar first = value.front();
-    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-      return value.mid(1, value.size() - 2);
-  }
-  return value;
-}
-
 // One character (a surrogate pair is one) that the companion may hold as it is: it comes
 // back from Shift-JIS and the file does nothing to it.
 bool KeptAsItIs(const QString &character) {
@@ -48,6 +22,13 @@ bool KeptAsItIs(const QString &character) {
 
 }  // namespace
 
+QString TrimSettingText(const QString &s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b].unicode() <= 0x20) ++b;
+  while (e > b && s[e - 1].unicode() <= 0x20) --e;
+  return s.mid(b, e - b);
+}
+
 QString PathCompanionKey(const QString &key) { return key + QStringLiteral("_UTF8"); }
 
 QString ShiftJisFormOfPath(const QString &path) {
@@ -56,8 +37,8 @@ QString ShiftJisFormOfPath(const QString &path) {
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
   value.replace(QLatin1Char('\n'), QLatin1Char(' '));
   value = Cp932Decode(Cp932Encode(value));
-  value = Unquoted(TrimIniBlanks(value)).left(IniFile::kMaxValueLength);
-  return TrimBlanks(value);
+  value = IniFile::AsRead(value);
+  return TrimSettingText(value);
 }
 
 bool PathNeedsCompanion(const QString &path) { return ShiftJisFormOfPath(path) != path; }

@@ -19,6 +19,10 @@
 
 #include "HeldPath.h"
 
+// Without the characters up to U+0020 at both ends (the ideographic space stays), as the
+// settings' texts and paths are read.
+QString TrimSettingText(const QString &s);
+
 // The companion key of a path key.
 QString PathCompanionKey(const QString &key);
 
