@@ -2,7 +2,9 @@
 // controls by the names the forms give them.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,6 +38,33 @@
 #include "OtherPage.h"
 #include "SearchDialog.h"
 #include "SheetWindow.h"
+
+// How a test answers the copy prompt: a click on the button, or the Return key on it (the
+// keyboard alone, as with CTRL+Return on the default "はい").
+enum class PromptPress { Click, ReturnKey };
+
+// Answers the copy prompt as soon as it shows, on its button of `caption`, with `keys`
+// held (CTRL: the tally at once; CTRL+SHIFT: today only).
+inline void AnswerCopyPrompt(const QString &caption, Qt::KeyboardModifiers keys,
+                             PromptPress press = PromptPress::Click) {
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, keys, press] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    for (QAbstractButton *button : box->buttons()) {
+      if (button->text() != caption) continue;
+      poll->stop();
+      poll->deleteLater();
+      if (keys & Qt::ControlModifier) QTest::keyPress(button, Qt::Key_Control, keys);
+      if (press == PromptPress::ReturnKey)
+        QTest::keyClick(button, Qt::Key_Return, keys);
+      else
+        QTest::mouseClick(button, Qt::LeftButton, keys);
+      return;
+    }
+  });
+  poll->start(20);
+}
 
 // The windows of the test program; made and destroyed by the tests.
 inline AppWindows &Windows() {

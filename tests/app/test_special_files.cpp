@@ -29,28 +29,6 @@
 
 namespace {
 
-// Answers the copy prompt as soon as it shows: CTRL+Return on its default button "はい",
-// as a user presses it with the keyboard alone, or a click on the button of `caption`.
-void AnswerPrompt(const QString &caption, Qt::KeyboardModifiers keys) {
-  auto *poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, keys] {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    for (QAbstractButton *button : box->buttons()) {
-      if (button->text() != caption) continue;
-      poll->stop();
-      poll->deleteLater();
-      if (keys & Qt::ControlModifier) {
-        QTest::keyPress(button, Qt::Key_Control, keys);
-        QTest::keyClick(button, Qt::Key_Return, keys);
-      } else {
-        QTest::mouseClick(button, Qt::LeftButton);
-      }
-      return;
-    }
-  });
-  poll->start(20);
-}
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
@@ -129,7 +107,7 @@ class SpecialFilesTest : public QObject {
   }
   // A start with CTRL+Return at the prompt, waited for until the first tally has ended.
   void StartWithTheFirstTally() {
-    AnswerPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier, PromptPress::ReturnKey);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(StatusText().startsWith(QStringLiteral(" すべて完了")), kEventWaitMs);
     ReleaseKeys();
@@ -215,7 +193,7 @@ class SpecialFilesTest : public QObject {
       OpenWatch watch(source);
 
       LaterBoxes boxes;
-      AnswerPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(what), kEventWaitMs);
       QCOMPARE(boxes.texts.size(), 1);
@@ -251,7 +229,7 @@ class SpecialFilesTest : public QObject {
       OpenWatch watch(ini);
       const auto startAndClose = [&](const QString &myCall, const QString &typed, const QStringList &closeTexts) {
         LaterBoxes boxes;
-        AnswerPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+        AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
         StartWindow();
         QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
         QCOMPARE(Data().logbook.RecordCount(), 600);
@@ -338,7 +316,7 @@ class SpecialFilesTest : public QObject {
       QVERIFY2(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink(), qPrintable(what));
       // The retry: the start with "はい" comes back from the cache, the tally's rows with it.
       LaterBoxes boxes;
-      AnswerPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QCOMPARE(Data().qsos.Count(), 600);

@@ -77,23 +77,6 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
   f.write(bytes);
 }
 
-// Clicks a button of the copy prompt as soon as it is shown, with the given keys held.
-void AnswerPromptWith(const QString &caption, Qt::KeyboardModifiers keys) {
-  auto *poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, keys] {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    for (QAbstractButton *b : box->buttons()) {
-      if (b->text() != caption) continue;
-      poll->stop();
-      poll->deleteLater();
-      if (keys & Qt::ControlModifier) QTest::keyPress(b, Qt::Key_Control, keys);
-      QTest::mouseClick(b, Qt::LeftButton, keys);
-      return;
-    }
-  });
-  poll->start(20);
-}
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
@@ -244,7 +227,7 @@ class StartupTest : public QObject {
   void EndWindow() { Windows().DestroyAll(); }
   // CTRL held on "はい": the start-up load and the first tally, waited for.
   void StartAndTally() {
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              15000);
@@ -281,7 +264,7 @@ class StartupTest : public QObject {
                    .c_str());
     QDir(data_ + "/KESTOVA_BOOT").removeRecursively();
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Data().logbook.RecordCount() == 600, kEventWaitMs);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
@@ -316,7 +299,7 @@ class StartupTest : public QObject {
              "\xEF\xBB\xBF" + QString(sheet).replace("\n", "\r\n").toUtf8());
 
     // A restart that uses the existing copies comes back from the cache, sheet included.
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
@@ -329,7 +312,7 @@ class StartupTest : public QObject {
   // "はい" at the prompt over a cache that is refused: the copies (`records` QSOs) are
   // imported and the lists and sheets stay empty; then the close.
   void StartRefusingTheCache(int records) {
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), records);
@@ -351,7 +334,7 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     Main()->close();
@@ -366,7 +349,7 @@ class StartupTest : public QObject {
   // leaves the stamps alone; the sheets come back as they were.
   void aCloseWithNothingChangedWritesNoCacheFile() {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
@@ -377,7 +360,7 @@ class StartupTest : public QObject {
     QTest::qWait(1100);  // a rewrite would show in the seconds of the times
     const auto before = CacheOnDisk(data_);
 
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
@@ -412,7 +395,7 @@ class StartupTest : public QObject {
       c.before();
       {
         LaterDialogs dialogs;
-        AnswerPromptWith(c.answer, Qt::NoModifier);
+        AnswerCopyPrompt(c.answer, Qt::NoModifier);
         StartWindow();
         QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, kEventWaitMs);
         QTest::qWait(100);
@@ -423,7 +406,7 @@ class StartupTest : public QObject {
       c.after();
       QVERIFY2(CacheOnDisk(data_) == before, c.name);
 
-      AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(Data().qsos.Count() == 600, c.name);
@@ -460,7 +443,7 @@ class StartupTest : public QObject {
     WriteBytes(hamlog + QStringLiteral("/道の駅.mcsv"), "station,name,code,place\r\n");
 
     LaterDialogs dialogs;
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
     QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("設定ﾌｫﾙﾀﾞで以下の３ﾌｧｲﾙのどれかが不足しています。")) &&
@@ -535,7 +518,7 @@ class StartupTest : public QObject {
     {
       // Nothing in the program folder yet: two messages say so, then the choices.
       LaterDialogs dialogs;
-      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
       QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
       dialogs.folder = hamlog;
@@ -559,7 +542,7 @@ class StartupTest : public QObject {
     QVERIFY(ini.ReadString("Other", "hamlog_dir", "") != hamlog + "/");
 
     LaterDialogs dialogs;
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
     QCOMPARE(dialogs.texts, QStringList());
@@ -652,7 +635,7 @@ class StartupTest : public QObject {
     const QDate demoStart(today.year() - 1, 1, 1);
     {
       LaterDialogs dialogs;
-      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(dialogs.texts.isEmpty(), qPrintable(dialogs.texts.join('\n')));
@@ -687,7 +670,7 @@ class StartupTest : public QObject {
     const QByteArray demoLogbook = FileBytes(program.filePath("KESTOVA_DATA/HAMLOG.hdb"));
 
     LaterDialogs dialogs;
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // " 設定 " → "ﾌｧｲﾙ設定"
@@ -760,7 +743,7 @@ class StartupTest : public QObject {
                    .c_str());
     {
       LaterDialogs dialogs;
-      AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+      AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
       StartWindow();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), kEventWaitMs);
       QCOMPARE(Data().logbook.RecordCount(), 5);
@@ -768,7 +751,7 @@ class StartupTest : public QObject {
       EndWindow();
     }
 
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier | Qt::ShiftModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier | Qt::ShiftModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              15000);
@@ -790,7 +773,7 @@ class StartupTest : public QObject {
   // is told once, and the next start does not take the cache it could not stamp.
   void aSettingsFileThatCannotBeWrittenIsNamedOnce() {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // SHIFT on "集計開始": today only, none of the cached results stays.
@@ -812,7 +795,7 @@ class StartupTest : public QObject {
     }
     EndWindow();
     QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
@@ -839,7 +822,7 @@ class StartupTest : public QObject {
                  QStringLiteral("ﾛｸﾞﾌﾞｯｸ(HAMLOG.hdb)が取り込まれていないため集計できません")) &&
              dialogs.texts.last().contains(QStringLiteral("「更新」"));
     };
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     ReleaseKeys();
@@ -937,7 +920,7 @@ class StartupTest : public QObject {
     Main()->close();
     EndWindow();
 
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     TallyListPage *restored[2] = {Main()->Pages().dailyTallyPage, Main()->Pages().tallyByPlacePage};
@@ -970,7 +953,7 @@ class StartupTest : public QObject {
     if (QTest::currentTestFailed()) return;
     Main()->close();
     EndWindow();
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().qsos.Count(), 600);
@@ -1007,7 +990,7 @@ class StartupTest : public QObject {
     WriteBytes(data_ + "/KESTOVA.ini",
                Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/park_award.mcsv\r\n").arg(hamlog))
                    .c_str());
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
@@ -1042,7 +1025,7 @@ class StartupTest : public QObject {
       WriteBytes(hamlog + "/" + name, FileBytes(dir_.filePath("DemoHamlog/") + name));
     MakeTalliedCache(hamlog);
     if (QTest::currentTestFailed()) return;
-    AnswerPromptWith(QStringLiteral("はい(&Y)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     SheetEdit *sheet = Sheet()->AwardSheetView();
@@ -1112,7 +1095,7 @@ class StartupTest : public QObject {
                    .c_str());
     SetProgramFolder(a);
     auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     Windows().MakeHelpWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
@@ -1247,7 +1230,7 @@ class StartupTest : public QObject {
       EndWindow();
       SetProgramFolder(dir_.path());
     });
-    AnswerPromptWith(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     Main()->activateWindow();
@@ -1380,7 +1363,7 @@ class StartupTest : public QObject {
     QTest::qWait(1100);  // a rewrite would show in the seconds of the times
     const auto before = Snapshot(data_);
 
-    AnswerPromptWith(QStringLiteral("中止(&A)"), Qt::NoModifier);
+    AnswerCopyPrompt(QStringLiteral("中止(&A)"), Qt::NoModifier);
     StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), kEventWaitMs);
     EndWindow();
