@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "WindowPlacement.h"
@@ -134,6 +135,7 @@ class MessageBox : public QMessageBox {
   QPoint position_{-1, -1};
   QScrollArea *scroll_ = nullptr;
   int width_ = 0;  // the width chosen when the text began to scroll
+  int slack_ = 0;  // the pixels added to the size last fitted (see FitToText)
   bool fitting_ = false;
   bool watchingWindow_ = false;
   bool exposed_ = false;
@@ -155,25 +157,33 @@ void MessageBox::FitToText() {
   const QRect area =
       AvailableAreaFor(QRect(MessageDlgPosition(ownerFrame_, size() + frameSize, position_), size() + frameSize));
   const QSize room = area.size() - frameSize;
+  // On a screen scaled by a fraction the window system keeps the box's size in its own
+  // pixels, and what comes back can be a logical pixel short of what was asked for,
+  // according to the box's place (the last line's foot was cut off): there the box asks
+  // for one pixel more each way. What it added last time is no part of its width.
+  const qreal ratio = devicePixelRatioF();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
   if (!scroll_) {
     // The width of the text's lines as written, with what the box puts beside them.
     label->setWordWrap(false);
     grid->activate();
     const int lines = grid->totalMinimumSize().width();
     label->setWordWrap(true);
-    const int width = std::min(room.width(), std::max(lines, this->width()));
+    const int width = std::min(room.width() - slack, std::max(lines, this->width() - slack_));
     grid->activate();
     const int height = grid->totalHeightForWidth(width);
-    if (height <= room.height())
-      setFixedSize(width, height);
-    else {
-      width_ = width;
+    if (height + slack <= room.height()) {
+      setFixedSize(width + slack, height + slack);
+      slack_ = slack;
+    } else {
+      width_ = width + slack;  // the box fills the area: no pixel to spare
       ScrollText(label, grid);
     }
   }
   if (scroll_) {
     label->setWordWrap(true);
     setFixedSize(std::min(width_, room.width()), room.height());
+    slack_ = 0;
   }
   // The layout's request has been answered by the sizes above.
   QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);

@@ -13,6 +13,7 @@
 // has framed it, and the place it asked for.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -23,12 +24,14 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 
 #include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogCopy.h"
 #include "HamlogGen.h"
+#include "MessageDlg.h"
 #include "Style.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
@@ -38,7 +41,7 @@ namespace {
 // What the prompt showed, read once it had settled.
 struct Shown {
   bool seen = false;
-  bool settled = false;  // on screen, framed when a window manager runs, inside the area
+  bool settled = false;  // on screen, framed when a window manager runs, fitted, inside the area
   QString text;
   QRect outer, area;
   QRect labelGeometry;
@@ -67,7 +70,16 @@ void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
     shown.seen = true;
     const QRect outer = OuterGeometry(box);
     const QRect area = box->screen()->availableGeometry();
-    shown.settled = box->windowHandle()->isExposed() && Framed(box, windowManager) && area.contains(outer);
+    // A resize is asked of the window system and comes back later: the box is read once
+    // it has the size it was fitted to, or a pixel less each way where a scale by a
+    // fraction rounds it on its way through the screen's pixels (else the deadline reads
+    // what is there).
+    const int rounding = box->devicePixelRatioF() == std::floor(box->devicePixelRatioF()) ? 0 : 1;
+    const QSize fittedSize = box->maximumSize(), size = box->size();
+    const bool fitted = box->minimumSize() == fittedSize && size.width() <= fittedSize.width() &&
+                        size.height() <= fittedSize.height() && size.width() >= fittedSize.width() - rounding &&
+                        size.height() >= fittedSize.height() - rounding;
+    shown.settled = box->windowHandle()->isExposed() && Framed(box, windowManager) && fitted && area.contains(outer);
     if (!shown.settled && !deadline->hasExpired()) return;
     poll->stop();
     poll->deleteLater();
@@ -102,11 +114,13 @@ class StartPromptScreenTest : public QObject {
   Q_OBJECT
   EngineTempDir dir_;
   QProcess windowManager_;
+  bool promptFillsTheArea_ = false;
 
  private slots:
   void initTestCase();
   void cleanupTestCase();
   void promptShowsItsWholeText();
+  void promptAtEveryPlace();
 };
 
 void StartPromptScreenTest::initTestCase() {
@@ -115,9 +129,15 @@ void StartPromptScreenTest::initTestCase() {
   if (!manager.isEmpty()) {
     if (QStandardPaths::findExecutable(manager).isEmpty())
       QSKIP("the window manager is not installed; bash tools/install-deps.sh installs it");
+    // The program's windows come once the manager runs: openbox runs its start-up
+    // command when it has taken the screen over (a window mapped before stays unframed,
+    // or is placed by the manager's start rather than by the program).
+    const QString started = dir_.filePath("window-manager-started");
     windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager_.start(manager, {QStringLiteral("--sm-disable")});
+    windowManager_.start(manager, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                   QStringLiteral("touch '%1'").arg(started)});
     QVERIFY(windowManager_.waitForStarted(kEventWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), kEventWaitMs);
   }
   SetUpAppearance(*qApp);  // the program's style and font, which the text is measured in
   SetProgramFolder(dir_.path());
@@ -165,7 +185,30 @@ void StartPromptScreenTest::promptShowsItsWholeText() {
     QVERIFY(shown.scrollNeeded > 0);
     QVERIFY(shown.labelAsWideAsView);
   }
+  promptFillsTheArea_ = shown.scrolls;
   qInfo("%s%s", qPrintable(geometry), shown.scrolls ? ", the text scrolls" : "");
+}
+
+// The box where the program is asked to put it, at every place of one period of the
+// screen's scale (25/16 here: 16 logical pixels each way), since its size comes back
+// from the screen's pixels rounded according to its place.
+void StartPromptScreenTest::promptAtEveryPlace() {
+  if (promptFillsTheArea_) QSKIP("the box fills the screen's area: every place is the one the prompt was read at");
+  const bool windowManager = windowManager_.state() == QProcess::Running;
+  for (int step = 0; step < 16; ++step) {
+    const QPoint place(3 * step, step);  // 3 and 16 share no factor: every column phase too
+    Shown shown;
+    ReadPromptWhenSettled(shown, windowManager);
+    ShowMessageDlg(HamlogCopyPromptText(), MsgDlgType::Confirmation, mbYesNo, place);
+    const QString geometry =
+        QStringLiteral("at %1: box %2, label %3 (%4 high for its width)")
+            .arg(QDebug::toString(place), QDebug::toString(shown.outer), QDebug::toString(shown.labelGeometry))
+            .arg(shown.labelHeightForWidth);
+    QVERIFY2(shown.settled, qPrintable("the box did not settle inside the screen: " + geometry));
+    QVERIFY2(shown.labelGeometry.height() >= shown.labelHeightForWidth, qPrintable(geometry));
+    QVERIFY2(shown.buttonsOutside.isEmpty(), qPrintable(shown.buttonsOutside.join(", ") + ": " + geometry));
+    if (!shown.scrolls) QVERIFY2(shown.labelUnclipped, qPrintable(geometry));
+  }
 }
 
 QTEST_MAIN(StartPromptScreenTest)
