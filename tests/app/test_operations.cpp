@@ -31,7 +31,7 @@
 #include "ReplaceRun.h"
 #include "SingleAwardFileWrite.h"
 #include "SpcFileWrite.h"
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -602,7 +602,7 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   steps.push_back({"a login page under the PDF's address", "/members.pdf", [] {}, [] {},
                    "Syntax Warning: May not be a PDF file.*\n\n終了コード 1"});
   // The page's name held by a FIFO: the page takes its place; nothing waits in its open.
-  steps.push_back({"converted over a FIFO", "/list.pdf", [&] { ASSERT_TRUE(MakeSpecialFile(page, SpecialKind::Fifo)); },
+  steps.push_back({"converted over a FIFO", "/list.pdf", [&] { ASSERT_TRUE(MakeNotAFile(page, NotAFileKind::Fifo)); },
                    [] {}, nullptr});
   size_t errors = 0;
   for (const Step &step : steps) {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -171,9 +171,9 @@ TEST_F(SingleAward, WritesTheLinesOfThePickedFile) {
 // a file put back is read.
 TEST_F(SingleAward, AnAwardFileThatIsNoFileIsNotRead) {
   const QString target = dir.filePath("KESTOVA_PK_parks.mcsv");
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
-    ASSERT_TRUE(MakeSpecialFile(awardPath, kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(awardPath, kind));
     OpenWatch watch(awardPath);
     const SingleAwardWrite write = WriteSingleAwardFile(awardPath, "PK");
     EXPECT_FALSE(write.ok);

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -165,10 +165,10 @@ TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
   ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
   const QString roadPath = DataFolder::File(roadName).Path();
   const std::string retry = FileBytes({"PK-0009,x,3101,y", "RS31-009,z,3101,w"});
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
-    ASSERT_TRUE(MakeSpecialFile(awardPath, kind));
-    ASSERT_TRUE(MakeSpecialFile(roadPath, kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(awardPath, kind));
+    ASSERT_TRUE(MakeNotAFile(roadPath, kind));
     OpenWatch awardWatch(awardPath), roadWatch(roadPath);
 
     const AwardLoadResult award = LoadAwardDefinitions(state.awards, awardPath, "PK");

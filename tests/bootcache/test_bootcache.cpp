@@ -23,7 +23,7 @@
 #include <random>
 #include <thread>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -540,12 +540,12 @@ TEST_F(BootCacheTest, AFailedSaveRemovesTheCacheAndNamesTheFile) {
 TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
   Sample saved;
   for (int i = 0; i < 5000; ++i) saved.store.AddRow(std::to_string(i + 10));  // more than a pipe holds
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
     ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
     std::vector<std::unique_ptr<OpenWatch>> watches;
     for (const BootCacheFile &f : BootCacheFiles) {
-      ASSERT_TRUE(MakeSpecialFile(File(f.name), kind)) << f.name;
+      ASSERT_TRUE(MakeNotAFile(File(f.name), kind)) << f.name;
       watches.push_back(std::make_unique<OpenWatch>(File(f.name)));
     }
     Sample loaded;
@@ -553,7 +553,7 @@ TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
     EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
     EXPECT_EQ(loaded.store.Count(), 3);
 
-    const bool replaceable = kind == SpecialKind::Fifo || kind == SpecialKind::Socket;
+    const bool replaceable = kind == NotAFileKind::Fifo || kind == NotAFileKind::Socket;
     QString failed;
     EXPECT_EQ(SaveBootCache(folder_, ini_, saved.content, {}, nullptr, &failed), replaceable);
     for (auto &watch : watches) EXPECT_FALSE(watch->Opened());

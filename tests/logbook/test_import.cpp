@@ -18,7 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -659,9 +659,9 @@ TEST_F(HamlogImportTable, CopiesThatAreNoFileAreNotRead) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   file.close();
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
-    ASSERT_TRUE(MakeSpecialFile(copy, kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(copy, kind));
     MemTable master;
     HamlogImportResult r = ImportHamlogTable(HamlogImportMode::Master, master);
     EXPECT_EQ(r.status, HamlogImportStatus::CopyMissing);
@@ -672,7 +672,7 @@ TEST_F(HamlogImportTable, CopiesThatAreNoFileAreNotRead) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();
-    ASSERT_TRUE(MakeSpecialFile(work, kind));
+    ASSERT_TRUE(MakeNotAFile(work, kind));
     OpenWatch watch(work);
     r = ImportHamlogTable(HamlogImportMode::Master, master);
     EXPECT_EQ(r.status, HamlogImportStatus::Failed);
@@ -681,8 +681,8 @@ TEST_F(HamlogImportTable, CopiesThatAreNoFileAreNotRead) {
         << r.message.toStdString();
     EXPECT_FALSE(master.Active());
     EXPECT_FALSE(watch.Opened());
-    EXPECT_EQ(QFileInfo::exists(work) || QFileInfo(work).isSymLink(), kind == SpecialKind::Folder);
-    if (kind == SpecialKind::Folder) RemoveEntry(work);  // a folder is the user's to remove
+    EXPECT_EQ(QFileInfo::exists(work) || QFileInfo(work).isSymLink(), kind == NotAFileKind::Folder);
+    if (kind == NotAFileKind::Folder) RemoveEntry(work);  // a folder is the user's to remove
     r = ImportHamlogTable(HamlogImportMode::Master, master);
     ASSERT_EQ(r.status, HamlogImportStatus::Imported) << r.message.toStdString();
     EXPECT_EQ(master.RecordCount(), 8);

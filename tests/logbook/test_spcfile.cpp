@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -289,13 +289,13 @@ TEST_F(SpcWriteTest, FailuresToCreateOrBackUpNameTheFileAndChangeNothing) {
 // the retry over a file writes it and keeps the file as the backup.
 TEST_F(SpcWriteTest, AChosenNameThatIsNoFileIsLeftAlone) {
   const QString chosen = Path("Dralo.SPC");
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
-    ASSERT_TRUE(MakeSpecialFile(chosen, kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(chosen, kind));
     OpenWatch watch(chosen);
     const SpcResult result = MakeSpcFile(store_, SpcRequest(), Choose(chosen));
     EXPECT_EQ(result.outcome, SpcOutcome::Failed);
-    const QString start = kind == SpecialKind::Folder ? QStringLiteral("SPCﾌｧｲﾙを作成できません。\n")
+    const QString start = kind == NotAFileKind::Folder ? QStringLiteral("SPCﾌｧｲﾙを作成できません。\n")
                                                       : QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n");
     EXPECT_TRUE(result.message.startsWith(start)) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(chosen)));

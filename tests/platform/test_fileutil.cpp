@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -182,9 +182,9 @@ TEST_F(FileUtilTest, FailedCopyLeavesDestinationUnchanged) {
 TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
   const QByteArray bytes(256 << 10, 'b');  // more than a pipe holds
   WriteBytes(Path("dst"), "old");
-  for (SpecialKind kind : AllSpecialKinds()) {
-    const char *name = SpecialKindName(kind);
-    ASSERT_TRUE(MakeSpecialFile(Path("src"), kind)) << name;
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    const char *name = NotAFileKindName(kind);
+    ASSERT_TRUE(MakeNotAFile(Path("src"), kind)) << name;
     EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst"))) << name;
     EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("dst"), FileWriteMode::Overwrite)) << name;
     EXPECT_EQ(ReadBytes(Path("dst")), "old") << name;
@@ -196,20 +196,20 @@ TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
 
   for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
     SCOPED_TRACE(mode == FileWriteMode::Replace ? "Replace" : "Overwrite");
-    for (SpecialKind kind : AllSpecialKinds()) {
-      const char *name = SpecialKindName(kind);
+    for (NotAFileKind kind : AllNotAFileKinds()) {
+      const char *name = NotAFileKindName(kind);
       // In the file's place.
-      ASSERT_TRUE(MakeSpecialFile(Path("target"), kind)) << name;
-      const bool behindALink = kind == SpecialKind::Device;  // the link to a zero device
+      ASSERT_TRUE(MakeNotAFile(Path("target"), kind)) << name;
+      const bool behindALink = kind == NotAFileKind::Device;  // the link to a zero device
       {
         OpenWatch watch(Path("target"));
         FileWriter writer(Path("target"), mode);
         const bool opened = writer.Open();
-        EXPECT_EQ(opened, kind != SpecialKind::Folder && !behindALink) << name;
+        EXPECT_EQ(opened, kind != NotAFileKind::Folder && !behindALink) << name;
         EXPECT_TRUE(!opened || (writer.Write(bytes.constData(), size_t(bytes.size())) && writer.Commit())) << name;
         EXPECT_FALSE(watch.Opened()) << name;
       }
-      if (kind == SpecialKind::Folder) {
+      if (kind == NotAFileKind::Folder) {
         EXPECT_TRUE(QFileInfo(Path("target")).isDir());
       } else if (behindALink) {
         EXPECT_TRUE(QFileInfo(Path("target")).isSymLink());
@@ -218,7 +218,7 @@ TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
         EXPECT_EQ(ReadBytes(Path("target")), bytes) << name;
       }
       // Behind a link: refused, the link and what it leads to left alone.
-      ASSERT_TRUE(MakeSpecialFile(Path("elsewhere"), kind)) << name;
+      ASSERT_TRUE(MakeNotAFile(Path("elsewhere"), kind)) << name;
       RemoveEntry(Path("link"));
       ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(Path("link")).constData()), 0);
       EXPECT_FALSE(FileWriter(Path("link"), mode).Open()) << name;

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -102,9 +102,9 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 // would take the name of what it leads to), which stays and fails every write until it is
 // gone.
 TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
-  for (SpecialKind kind : AllSpecialKinds()) {
-    const char *name = SpecialKindName(kind);
-    ASSERT_TRUE(MakeSpecialFile(path, kind)) << name;
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    const char *name = NotAFileKindName(kind);
+    ASSERT_TRUE(MakeNotAFile(path, kind)) << name;
     for (const IniFile::Reading reading : {IniFile::Reading::EveryCall, IniFile::Reading::Once}) {
       IniFile ini(path, reading);
       EXPECT_EQ(ini.ReadString("MY_INFO", "MyCALL", "MYCALL"), "MYCALL") << name;
@@ -113,7 +113,7 @@ TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
     }
     IniFile ini(path, IniFile::Reading::Once);
     const bool written = ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}});
-    if (kind == SpecialKind::Folder || kind == SpecialKind::Device) {
+    if (kind == NotAFileKind::Folder || kind == NotAFileKind::Device) {
       EXPECT_FALSE(written) << name;
       EXPECT_TRUE(QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) << name;
       // The retry: the entry gone, the write makes the file.

@@ -14,7 +14,7 @@
 #include <csignal>
 #include <random>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -79,16 +79,16 @@ TEST_F(KernelFileCopyTest, FileWithoutSizeIsCopiedByReading) {
 // pipe's buffer and then wait. Each is refused untouched; the retry over files copies.
 TEST_F(KernelFileCopyTest, EntriesThatAreNoFileAreRefusedOnEitherSide) {
   const QByteArray bytes = RandomBytes(1 << 20, 11);
-  for (SpecialKind kind : AllSpecialKinds()) {
-    const char *name = SpecialKindName(kind);
-    ASSERT_TRUE(MakeSpecialFile(Path("src"), kind)) << name;
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    const char *name = NotAFileKindName(kind);
+    ASSERT_TRUE(MakeNotAFile(Path("src"), kind)) << name;
     ASSERT_TRUE(WriteFile(Path("dst"), "old"));
     EXPECT_FALSE(CopyFileInto(Path("src"), Path("dst"))) << name;
     EXPECT_EQ(ReadFile(Path("dst")), "old") << name;
 
     RemoveEntry(Path("src"));
     ASSERT_TRUE(WriteFile(Path("src"), bytes));
-    ASSERT_TRUE(MakeSpecialFile(Path("dst"), kind)) << name;
+    ASSERT_TRUE(MakeNotAFile(Path("dst"), kind)) << name;
     OpenWatch watch(Path("dst"));
     EXPECT_FALSE(CopyFileInto(Path("src"), Path("dst"))) << name;
     EXPECT_FALSE(watch.Opened());

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <thread>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ TEST_F(RegularFileTest, RegularFilesOpenAndEverythingElseIsRefusedUnread) {
   Write(Path("file"), "bytes\r\n");
   Write(Path("empty"), "");
   ASSERT_EQ(::symlink(QFile::encodeName(Path("file")).constData(), QFile::encodeName(Path("link")).constData()), 0);
-  for (SpecialKind kind : AllSpecialKinds())
-    ASSERT_TRUE(MakeSpecialFile(Path(SpecialKindName(kind)), kind)) << SpecialKindName(kind);
-  ASSERT_TRUE(MakeSpecialFile(Path("fifo-behind"), SpecialKind::Fifo));
+  for (NotAFileKind kind : AllNotAFileKinds())
+    ASSERT_TRUE(MakeNotAFile(Path(NotAFileKindName(kind)), kind)) << NotAFileKindName(kind);
+  ASSERT_TRUE(MakeNotAFile(Path("fifo-behind"), NotAFileKind::Fifo));
   ASSERT_EQ(::symlink("fifo-behind", QFile::encodeName(Path("link to FIFO")).constData()), 0);
   OpenWatch fifo(Path("FIFO")), fifoBehind(Path("fifo-behind"));
   QFile proc(QStringLiteral("/proc/self/cmdline"));
@@ -96,7 +96,7 @@ TEST_F(RegularFileTest, RegularFilesOpenAndEverythingElseIsRefusedUnread) {
 // until its buffer is full and then wait).
 TEST_F(RegularFileTest, OpensForWritingOnlyRegularFiles) {
   Write(Path("file"), "old bytes");
-  for (SpecialKind kind : AllSpecialKinds()) ASSERT_TRUE(MakeSpecialFile(Path(SpecialKindName(kind)), kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) ASSERT_TRUE(MakeNotAFile(Path(NotAFileKindName(kind)), kind));
   OpenWatch fifo(Path("FIFO"));
 
   QFile existing(Path("file"));
@@ -115,9 +115,9 @@ TEST_F(RegularFileTest, OpensForWritingOnlyRegularFiles) {
   made.close();
   EXPECT_TRUE(QFileInfo(Path("made")).isFile());
 
-  for (SpecialKind kind : AllSpecialKinds()) {
-    QFile file(Path(SpecialKindName(kind)));
-    EXPECT_EQ(OpenRegularFile(file, QIODevice::ReadWrite), RegularFileOpen::NotAFile) << SpecialKindName(kind);
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    QFile file(Path(NotAFileKindName(kind)));
+    EXPECT_EQ(OpenRegularFile(file, QIODevice::ReadWrite), RegularFileOpen::NotAFile) << NotAFileKindName(kind);
     EXPECT_FALSE(file.isOpen());
   }
   EXPECT_FALSE(fifo.Opened());
@@ -131,7 +131,7 @@ TEST_F(RegularFileTest, OpensForWritingOnlyRegularFiles) {
 TEST_F(RegularFileTest, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
   ASSERT_TRUE(dir.mkpath("regular") && dir.mkpath("fifo"));
   Write(Path("regular/entry"), "regular");
-  ASSERT_TRUE(MakeSpecialFile(Path("fifo/entry"), SpecialKind::Fifo));
+  ASSERT_TRUE(MakeNotAFile(Path("fifo/entry"), NotAFileKind::Fifo));
   OpenWatch watch(Path("fifo/entry"));
   ASSERT_TRUE(watch.Valid());
   const QByteArray link = QFile::encodeName(Path("now")), next = QFile::encodeName(Path("next"));

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 
 #ifndef KESTOVA_FIXTURES
 #error "KESTOVA_FIXTURES must name the fixture folder"
@@ -191,9 +191,9 @@ TEST(ColourPage, LocalPagesForTheEditor) {
 TEST(ColourPage, LocalPagesThatAreNoFileAreNotRead) {
   QTemporaryDir dir;
   const QString path = dir.filePath(U("page.pdf"));
-  for (SpecialKind kind : AllSpecialKinds()) {
-    SCOPED_TRACE(SpecialKindName(kind));
-    ASSERT_TRUE(MakeSpecialFile(path, kind));
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(path, kind));
     OpenWatch watch(path);
     QString error;
     EXPECT_FALSE(ReadPageText(path, &error).has_value());

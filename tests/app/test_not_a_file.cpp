@@ -23,7 +23,7 @@
 #include "QsoList.h"
 #include "Settings.h"
 #include "SettingsPage.h"
-#include "SpecialFiles.h"
+#include "NotAFile.h"
 #include "TallyListPage.h"
 #include "WindowTestUtil.h"
 
@@ -71,7 +71,7 @@ const char *const kCopies[] = {"HAMLOG.hdb", "HAMLOG.mst", "道の駅.mcsv"};
 
 }  // namespace
 
-class SpecialFilesTest : public QObject {
+class NotAFileTest : public QObject {
   Q_OBJECT
 
  private:
@@ -140,11 +140,11 @@ class SpecialFilesTest : public QObject {
   // and the first tally runs all the same; the file put back is read by the group's "更新".
   void anAwardFileThatIsNoFileAtTheStart() {
     const QString award = dir_.filePath("award.mcsv");
-    for (SpecialKind kind : AllSpecialKinds()) {
-      const char *name = SpecialKindName(kind);
+    for (NotAFileKind kind : AllNotAFileKinds()) {
+      const char *name = NotAFileKindName(kind);
       PutDemoCopies();
       WriteSettings(demo_, award);
-      QVERIFY2(MakeSpecialFile(award, kind), name);
+      QVERIFY2(MakeNotAFile(award, kind), name);
       OpenWatch watch(award);
       LaterBoxes boxes;
       StartWithTheFirstTally();
@@ -174,14 +174,14 @@ class SpecialFilesTest : public QObject {
     const QString sources = dir_.filePath("Sources");
     struct Case {
       const char *file;
-      SpecialKind kind;
+      NotAFileKind kind;
     };
     std::vector<Case> cases;
-    for (SpecialKind kind : AllSpecialKinds()) cases.push_back({"HAMLOG.hdb", kind});
-    cases.push_back({"HAMLOG.mst", SpecialKind::Fifo});
-    cases.push_back({"道の駅.mcsv", SpecialKind::Fifo});
+    for (NotAFileKind kind : AllNotAFileKinds()) cases.push_back({"HAMLOG.hdb", kind});
+    cases.push_back({"HAMLOG.mst", NotAFileKind::Fifo});
+    cases.push_back({"道の駅.mcsv", NotAFileKind::Fifo});
     for (const Case &c : cases) {
-      const QString what = QString::fromUtf8(c.file) + " " + SpecialKindName(c.kind);
+      const QString what = QString::fromUtf8(c.file) + " " + NotAFileKindName(c.kind);
       PutDemoCopies();
       WriteSettings(sources, demo_ + "/park_award.mcsv");
       QDir(sources).removeRecursively();
@@ -189,7 +189,7 @@ class SpecialFilesTest : public QObject {
       for (const char *name : kCopies)
         QVERIFY(CopyFileKeepTime(demo300_ + "/" + QString::fromUtf8(name), sources + "/" + QString::fromUtf8(name)));
       const QString source = sources + "/" + QString::fromUtf8(c.file);
-      QVERIFY2(MakeSpecialFile(source, c.kind), qPrintable(what));
+      QVERIFY2(MakeNotAFile(source, c.kind), qPrintable(what));
       OpenWatch watch(source);
 
       LaterBoxes boxes;
@@ -221,11 +221,11 @@ class SpecialFilesTest : public QObject {
   void aSettingsFileThatIsNoFile() {
     const QString ini = data_ + "/KESTOVA.ini";
     const QString cannotWrite = QDir::toNativeSeparators(ini) + QStringLiteral(" に書き込めません");
-    for (SpecialKind kind : AllSpecialKinds()) {
-      const char *name = SpecialKindName(kind);
-      const bool replaced = kind == SpecialKind::Fifo || kind == SpecialKind::Socket;
+    for (NotAFileKind kind : AllNotAFileKinds()) {
+      const char *name = NotAFileKindName(kind);
+      const bool replaced = kind == NotAFileKind::Fifo || kind == NotAFileKind::Socket;
       PutDemoCopies();
-      QVERIFY2(MakeSpecialFile(ini, kind), name);
+      QVERIFY2(MakeNotAFile(ini, kind), name);
       OpenWatch watch(ini);
       const auto startAndClose = [&](const QString &myCall, const QString &typed, const QStringList &closeTexts) {
         LaterBoxes boxes;
@@ -266,15 +266,15 @@ class SpecialFilesTest : public QObject {
   void startupCacheFilesThatAreNoFile() {
     struct Case {
       const char *file;
-      SpecialKind kind;
+      NotAFileKind kind;
     };
-    const Case cases[] = {{"LV001.dat", SpecialKind::Fifo},
-                          {"LV002.dat", SpecialKind::Fifo},
-                          {"LV006.dat", SpecialKind::Fifo},
-                          {"LV010.dat", SpecialKind::Fifo},
-                          {"LV010.dat", SpecialKind::Device}};
+    const Case cases[] = {{"LV001.dat", NotAFileKind::Fifo},
+                          {"LV002.dat", NotAFileKind::Fifo},
+                          {"LV006.dat", NotAFileKind::Fifo},
+                          {"LV010.dat", NotAFileKind::Fifo},
+                          {"LV010.dat", NotAFileKind::Device}};
     for (const Case &c : cases) {
-      const QString what = QString::fromLatin1(c.file) + " " + SpecialKindName(c.kind);
+      const QString what = QString::fromLatin1(c.file) + " " + NotAFileKindName(c.kind);
       const QString path = data_ + "/KESTOVA_BOOT/" + QString::fromLatin1(c.file);
       PutDemoCopies();
       WriteSettings(demo_, demo_ + "/park_award.mcsv");
@@ -287,7 +287,7 @@ class SpecialFilesTest : public QObject {
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(what));
       }
-      QVERIFY2(MakeSpecialFile(path, c.kind), qPrintable(what));
+      QVERIFY2(MakeNotAFile(path, c.kind), qPrintable(what));
       OpenWatch watch(path);
       {
         LaterBoxes boxes;
@@ -298,13 +298,13 @@ class SpecialFilesTest : public QObject {
         Main()->close();
         EndWindow();
         const QStringList expected =
-            c.kind == SpecialKind::Device
+            c.kind == NotAFileKind::Device
                 ? QStringList{QDir::toNativeSeparators(path) + QStringLiteral(" に書き込めません")}
                 : QStringList();
         QCOMPARE(boxes.texts, expected);
         QVERIFY2(!watch.Opened(), qPrintable(what));
       }
-      if (c.kind == SpecialKind::Device) {
+      if (c.kind == NotAFileKind::Device) {
         // No cache was left, nor the link; the next close writes the cache.
         LaterBoxes boxes;
         StartWithTheFirstTally();
@@ -328,5 +328,5 @@ class SpecialFilesTest : public QObject {
   }
 };
 
-QTEST_MAIN(SpecialFilesTest)
-#include "test_special_files.moc"
+QTEST_MAIN(NotAFileTest)
+#include "test_not_a_file.moc"

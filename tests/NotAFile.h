@@ -27,23 +27,23 @@
 #include <cstring>
 #include <vector>
 
-enum class SpecialKind { Fifo, Device, Folder, Socket };
+enum class NotAFileKind { Fifo, Device, Folder, Socket };
 
-inline const std::vector<SpecialKind> &AllSpecialKinds() {
-  static const std::vector<SpecialKind> kinds = {SpecialKind::Fifo, SpecialKind::Device, SpecialKind::Folder,
-                                                 SpecialKind::Socket};
+inline const std::vector<NotAFileKind> &AllNotAFileKinds() {
+  static const std::vector<NotAFileKind> kinds = {NotAFileKind::Fifo, NotAFileKind::Device, NotAFileKind::Folder,
+                                                 NotAFileKind::Socket};
   return kinds;
 }
 
-inline const char *SpecialKindName(SpecialKind kind) {
+inline const char *NotAFileKindName(NotAFileKind kind) {
   switch (kind) {
-    case SpecialKind::Fifo:
+    case NotAFileKind::Fifo:
       return "FIFO";
-    case SpecialKind::Device:
+    case NotAFileKind::Device:
       return "link to a zero device";
-    case SpecialKind::Folder:
+    case NotAFileKind::Folder:
       return "folder";
-    case SpecialKind::Socket:
+    case NotAFileKind::Socket:
       return "socket";
   }
   return "?";
@@ -72,17 +72,17 @@ inline void RemoveEntry(const QString &path) {
 
 // Puts an entry of `kind` at `path` in place of whatever was there; false when the system
 // refused (the reason in errno).
-inline bool MakeSpecialFile(const QString &path, SpecialKind kind) {
+inline bool MakeNotAFile(const QString &path, NotAFileKind kind) {
   RemoveEntry(path);
   const QByteArray name = QFile::encodeName(path);
   switch (kind) {
-    case SpecialKind::Fifo:
+    case NotAFileKind::Fifo:
       return ::mkfifo(name.constData(), 0644) == 0;
-    case SpecialKind::Device:
+    case NotAFileKind::Device:
       return ::symlink(QFile::encodeName(ZeroDevice()).constData(), name.constData()) == 0;
-    case SpecialKind::Folder:
+    case NotAFileKind::Folder:
       return QDir().mkpath(path);
-    case SpecialKind::Socket: {
+    case NotAFileKind::Socket: {
       // Bound by its name from inside its folder: a socket's address holds some hundred
       // bytes, fewer than a deep path may take.
       const QFileInfo info(path);
