@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "FileUtil.h"
+
 namespace {
 
 constexpr char kRoot[] = "KESTOVA_DATA";
@@ -26,6 +28,13 @@ HeldPath HelpBrowserProfile() { return InData(QStringLiteral("cache2")); }
 
 void MakeFolders() {
   for (const HeldPath &folder : {BootCacheFolder(), BackupFolder(), ProgramsFolder()}) QDir().mkpath(folder.Path());
+}
+
+QString EmptiedBrowserProfile(const HeldPath &profile) {
+  const QString folder = profile.Path();
+  if (QDir(folder).exists()) ClearFolderInside(folder, Root().Path());
+  QDir().mkpath(folder);
+  return profile.LastingPath();
 }
 
 }  // namespace DataFolder

@@ -37,4 +37,10 @@ HeldPath HelpBrowserProfile();
 // Makes KESTOVA_BOOT, KESTOVA_BAK and bin/x64 where they are missing, as every start does.
 void MakeFolders();
 
+// A browser's profile folder (one of the two above) emptied, the clearing kept inside the
+// data folder, or made where missing; returned as a lasting path (HeldPath::LastingPath):
+// the browser keeps the path it is given for its life, so it gets one that follows the
+// program folder.
+QString EmptiedBrowserProfile(const HeldPath &profile);
+
 }  // namespace DataFolder

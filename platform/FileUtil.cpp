@@ -316,10 +316,16 @@ QString FollowProgramFolder(const QString &path) {
   HeldFolder &folder = HeldProgramFolder();
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   for (const QString &former : folder.FormerPaths()) {
-    if (cleaned == former) return folder.Path();
-    if (cleaned.startsWith(former + QLatin1Char('/'))) return JoinBelow(folder.Path(), cleaned.mid(former.size() + 1));
+    if (const std::optional<QString> below = PartBelowFolder(cleaned, former))
+      return below->isEmpty() ? folder.Path() : JoinBelow(folder.Path(), *below);
   }
   return QString();
+}
+
+std::optional<QString> PartBelowFolder(const QString &path, const QString &folder) {
+  if (path == folder) return QString();
+  if (path.startsWith(folder + QLatin1Char('/'))) return path.mid(folder.size() + 1);
+  return std::nullopt;
 }
 
 QString DataPath(const QString &relative) { return JoinBelow(ProgramFolder(), relative); }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Path of the entry of `folder` whose name equals `name` ignoring case (an exact
@@ -133,6 +134,9 @@ bool IsProgramFolder(const QString &path);
 // renamed or moved (a program started from the folder then still reports that path), led
 // to where the folder is now; empty when it did not lead into a former place of the folder.
 QString FollowProgramFolder(const QString &path);
+// The part of `path` below `folder`, both cleaned and '/'-separated, compared as spelled:
+// empty for the folder itself, nothing when the path does not lie in it.
+std::optional<QString> PartBelowFolder(const QString &path, const QString &folder);
 // Joins the program folder with a relative path; '\' in `relative` is read as a
 // separator, so "KESTOVA_DATA\\KESTOVA.ini" works everywhere.
 QString DataPath(const QString &relative);

@@ -102,8 +102,7 @@ HeldPath HeldPathFromSettings(const QString &path) {
   if (spelled == folder) return held;
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   const bool finalSeparator = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
-  if (cleaned == spelled) return HeldPath::BelowProgramFolder(QString(), finalSeparator);
-  if (cleaned.startsWith(spelled + QLatin1Char('/')))
-    return HeldPath::BelowProgramFolder(cleaned.mid(spelled.size() + 1), finalSeparator);
+  if (const std::optional<QString> below = PartBelowFolder(cleaned, spelled))
+    return HeldPath::BelowProgramFolder(*below, finalSeparator);
   return held;
 }

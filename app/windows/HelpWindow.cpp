@@ -1,13 +1,11 @@
 #include "HelpWindow.h"
 
-#include <QDir>
 #include <QVBoxLayout>
 
 #include "AppCaption.h"
 #include "BrowserZoom.h"
 #include "DataFolder.h"
 #include "EdgeBrowser.h"
-#include "FileUtil.h"
 #include "HelpPage.h"
 #include "WindowPlacement.h"
 
@@ -21,14 +19,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QMainWindow(parent) {
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   resize(624, 441);
   KeepFittedToScreen(this);
-  // The help browser's profile folder is emptied at every start; the clearing stays
-  // inside the data folder. The browser keeps the path it is given for its life, so it
-  // gets one that follows the program folder.
-  const HeldPath profile = DataFolder::HelpBrowserProfile();
-  const QString folder = profile.Path();
-  if (QDir(folder).exists()) ClearFolderInside(folder, DataFolder::Root().Path());
-  QDir().mkpath(folder);
-  ProfileFolder = profile.LastingPath();
+  // The help browser's profile folder is emptied at every start.
+  ProfileFolder = DataFolder::EmptiedBrowserProfile(DataFolder::HelpBrowserProfile());
   browserArea_ = new QWidget(this);
   browserArea_->setObjectName("Panel2");
   auto *layout = new QVBoxLayout(browserArea_);

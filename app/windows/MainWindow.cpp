@@ -287,13 +287,8 @@ void MainWindow::FormCreate() {
     BuildListColumns();
     ui_->Panel6->setAutoFillBackground(true);
     ui_->Panel6->setStyleSheet("QFrame#Panel6 { background: rgb(255, 255, 0); }");
-    // The colour browser's profile folder starts empty at every run. The browser keeps the
-    // path it is given for its life, so it gets one that follows the program folder.
-    const HeldPath profile = DataFolder::ColourBrowserProfile();
-    const QString cache1 = profile.Path();
-    if (QDir(cache1).exists()) ClearFolderInside(cache1, DataFolder::Root().Path());
-    QDir().mkpath(cache1);
-    pages_.colourBrowsePage->SetUserDataFolder(profile.LastingPath());
+    // The colour browser's profile folder starts empty at every run.
+    pages_.colourBrowsePage->SetUserDataFolder(DataFolder::EmptiedBrowserProfile(DataFolder::ColourBrowserProfile()));
     progress_.ShowStatusText(QStringLiteral(" しばらくお待ちください..."), true);
     startupCopyTimer_->start();
   } catch (...) {
