@@ -72,6 +72,14 @@ inline AppWindows &Windows() {
   return *windows;
 }
 inline MainWindow *Main() { return Windows().Main(); }
+// The windows as the program starts them, the main window shown: its start-up timer brings
+// the copy prompt up in the event loop (AnswerCopyPrompt, called before, answers it).
+inline void StartProgramWindows() {
+  Windows().MakeMainWindow();
+  Windows().MakeSheetWindow();
+  Windows().MakeSearchDialog();
+  Main()->show();
+}
 // The program's data under the windows, made with the main window.
 inline AppData &Data() { return *Windows().Data(); }
 inline SheetWindow *Sheet() { return Windows().Sheet(); }

@@ -19,11 +19,11 @@
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "HamlogGen.h"
+#include "NotAFile.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "Settings.h"
 #include "SettingsPage.h"
-#include "NotAFile.h"
 #include "TallyListPage.h"
 #include "WindowTestUtil.h"
 
@@ -78,12 +78,6 @@ class NotAFileTest : public QObject {
   EngineTempDir dir_;
   QString data_, demo_, demo300_;
 
-  void StartWindow() {
-    Windows().MakeMainWindow();  // starts Timer3: the copy prompt comes up in the event loop
-    Windows().MakeSheetWindow();
-    Windows().MakeSearchDialog();
-    Main()->show();
-  }
   void EndWindow() { Windows().DestroyAll(); }
 
   // The settings a user has after choosing the demo's folders, the period over its year.
@@ -108,7 +102,7 @@ class NotAFileTest : public QObject {
   // A start with CTRL+Return at the prompt, waited for until the first tally has ended.
   void StartWithTheFirstTally() {
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier, PromptPress::ReturnKey);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(StatusText().startsWith(QStringLiteral(" すべて完了")), kEventWaitMs);
     ReleaseKeys();
   }
@@ -194,7 +188,7 @@ class NotAFileTest : public QObject {
 
       LaterBoxes boxes;
       AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(what), kEventWaitMs);
       QCOMPARE(boxes.texts.size(), 1);
       QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("設定ﾌｫﾙﾀﾞで以下の３ﾌｧｲﾙのどれかが不足しています。")) &&
@@ -230,7 +224,7 @@ class NotAFileTest : public QObject {
       const auto startAndClose = [&](const QString &myCall, const QString &typed, const QStringList &closeTexts) {
         LaterBoxes boxes;
         AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-        StartWindow();
+        StartProgramWindows();
         QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
         QCOMPARE(Data().logbook.RecordCount(), 600);
         QLineEdit *call = C<QLineEdit>("Edit_MyCALL");
@@ -273,20 +267,23 @@ class NotAFileTest : public QObject {
                           {"LV006.dat", NotAFileKind::Fifo},
                           {"LV010.dat", NotAFileKind::Fifo},
                           {"LV010.dat", NotAFileKind::Device}};
+    // A start with the first tally and the close, which writes the cache: nothing said.
+    const auto dayOfWork = [this] {
+      LaterBoxes boxes;
+      StartWithTheFirstTally();
+      if (QTest::currentTestFailed()) return;
+      Main()->close();
+      EndWindow();
+      QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+    };
     for (const Case &c : cases) {
       const QString what = QString::fromLatin1(c.file) + " " + NotAFileKindName(c.kind);
       const QString path = data_ + "/KESTOVA_BOOT/" + QString::fromLatin1(c.file);
       PutDemoCopies();
       WriteSettings(demo_, demo_ + "/park_award.mcsv");
-      {  // A cache of a tally, as a day's work leaves it.
-        LaterBoxes boxes;
-        StartWithTheFirstTally();
-        if (QTest::currentTestFailed()) return;
-        Main()->close();
-        EndWindow();
-        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
-        QVERIFY2(QFileInfo(path).isFile(), qPrintable(what));
-      }
+      dayOfWork();  // a cache of a tally, as a day's work leaves it
+      if (QTest::currentTestFailed()) return;
+      QVERIFY2(QFileInfo(path).isFile(), qPrintable(what));
       QVERIFY2(MakeNotAFile(path, c.kind), qPrintable(what));
       OpenWatch watch(path);
       {
@@ -305,19 +302,14 @@ class NotAFileTest : public QObject {
         QVERIFY2(!watch.Opened(), qPrintable(what));
       }
       if (c.kind == NotAFileKind::Device) {
-        // No cache was left, nor the link; the next close writes the cache.
-        LaterBoxes boxes;
-        StartWithTheFirstTally();
+        dayOfWork();  // no cache was left, nor the link; this close writes the cache
         if (QTest::currentTestFailed()) return;
-        Main()->close();
-        EndWindow();
-        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
       }
       QVERIFY2(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink(), qPrintable(what));
       // The retry: the start with "はい" comes back from the cache, the tally's rows with it.
       LaterBoxes boxes;
       AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QCOMPARE(Data().qsos.Count(), 600);
       QVERIFY(Main()->Pages().tallyByPlacePage->RowCount() > 0);

@@ -25,13 +25,13 @@
 #include "HamlogTableImport.h"
 #include "LocalHttpServer.h"
 #include "MemTable.h"
+#include "NotAFile.h"
 #include "PdfToPageConversion.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "ReplaceRun.h"
 #include "SingleAwardFileWrite.h"
 #include "SpcFileWrite.h"
-#include "NotAFile.h"
 
 namespace {
 

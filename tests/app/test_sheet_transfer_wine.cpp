@@ -63,6 +63,18 @@ class SheetTransferWineTest : public QObject {
     Sheet()->AwardSheetView()->setTextCursor(caret);
   }
 
+  // The award line shown on the sheet, at its usual zoom, and the helper its window starts
+  // ready: `shown` is what the status bar says before any transfer. Callers check
+  // QTest::currentTestFailed() afterwards.
+  static void ShowAwardLineWithHelperReady(QString &shown) {
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    S<QAction>("ZoomReset1")->trigger();
+    shown = Sheet()->StatusText();
+    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+  }
+
   // The settings every transfer of these tests is checked against, set by each test that
   // sends, so that a test run alone sends what it expects: the award symbol, my call, the
   // codes in Remarks2 (field 14) and Dralo's title.
@@ -398,12 +410,9 @@ class SheetTransferWineTest : public QObject {
     SetTransferSettings();
     const QString history = QStringLiteral("前の転記");
     C<QLineEdit>("Edit43")->setText(history);
-    ShowAwardLine();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
-    S<QAction>("ZoomReset1")->trigger();
-    const QString shown = Sheet()->StatusText();
-    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    QString shown;
+    ShowAwardLineWithHelperReady(shown);
+    if (QTest::currentTestFailed()) return;
     const std::int64_t helper = Sheet()->PeerSession()->HelperProcessId();
 
     const auto start = [&](const QStringList &options) {
@@ -471,12 +480,9 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(QDir().mkpath(hamlogFolder));
     C<QLineEdit>("Edit37")->setText(hamlogFolder + u'/');
     C<QLineEdit>("Edit43")->clear();
-    ShowAwardLine();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
-    S<QAction>("ZoomReset1")->trigger();
-    const QString shown = Sheet()->StatusText();
-    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    QString shown;
+    ShowAwardLineWithHelperReady(shown);
+    if (QTest::currentTestFailed()) return;
 
     TestPeer idle(QStringLiteral("KestovaIdle"), dir_.filePath(idleFolder), idleExe, {QStringLiteral("--windowless")},
                   TestPeer::Wait::Started);
@@ -510,12 +516,9 @@ class SheetTransferWineTest : public QObject {
     C<QCheckBox>("CheckBox95")->setChecked(true);
     const auto restore = qScopeGuard([] { C<QCheckBox>("CheckBox95")->setChecked(false); });
     SetTransferSettings();
-    ShowAwardLine();
-    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
-    S<QAction>("ZoomReset1")->trigger();
-    const QString shown = Sheet()->StatusText();
-    Sheet()->PeerSession()->Start(Sheet()->PeerOptions());
-    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->PeerSession()->HelperReady(), kEventWaitMs);
+    QString shown;
+    ShowAwardLineWithHelperReady(shown);
+    if (QTest::currentTestFailed()) return;
     const std::int64_t kept = Sheet()->PeerSession()->HelperProcessId();
 
     const KilledWineServer server(dir_.filePath(QStringLiteral("prefix")));

@@ -218,17 +218,11 @@ class StartupTest : public QObject {
   EngineTempDir dir_;
   QString data_;
 
-  void StartWindow() {
-    Windows().MakeMainWindow();  // starts Timer3: the copy prompt comes up in the event loop
-    Windows().MakeSheetWindow();
-    Windows().MakeSearchDialog();
-    Main()->show();
-  }
   void EndWindow() { Windows().DestroyAll(); }
   // CTRL held on "はい": the start-up load and the first tally, waited for.
   void StartAndTally() {
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              15000);
     ReleaseKeys();
@@ -265,7 +259,7 @@ class StartupTest : public QObject {
     QDir(data_ + "/KESTOVA_BOOT").removeRecursively();
     // "いいえ" first: the logbook is copied and imported; then a restart with CTRL + "はい".
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Data().logbook.RecordCount() == 600, kEventWaitMs);
     QVERIFY(C<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
     // The prefectures come back with the chosen ones first, as the user left the list.
@@ -300,7 +294,7 @@ class StartupTest : public QObject {
 
     // A restart that uses the existing copies comes back from the cache, sheet included.
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     QVERIFY(C<QPushButton>("Button29")->isEnabled());
@@ -313,7 +307,7 @@ class StartupTest : public QObject {
   // imported and the lists and sheets stay empty; then the close.
   void StartRefusingTheCache(int records) {
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), records);
     QCOMPARE(Data().qsos.Count(), 0);
@@ -335,7 +329,7 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     Main()->close();
     EndWindow();
@@ -350,7 +344,7 @@ class StartupTest : public QObject {
   void aCloseWithNothingChangedWritesNoCacheFile() {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     const QString sheet = Sheet()->AwardSheetView()->toPlainText();
     QVERIFY(!sheet.isEmpty());
@@ -361,7 +355,7 @@ class StartupTest : public QObject {
     const auto before = CacheOnDisk(data_);
 
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Sheet()->AwardSheetView()->toPlainText(), sheet);
     Main()->close();
@@ -396,7 +390,7 @@ class StartupTest : public QObject {
       {
         LaterDialogs dialogs;
         AnswerCopyPrompt(c.answer, Qt::NoModifier);
-        StartWindow();
+        StartProgramWindows();
         QTRY_VERIFY2_WITH_TIMEOUT(dialogs.answered > 0, c.name, kEventWaitMs);
         QTest::qWait(100);
         QVERIFY2(!Main()->StartupLoadDone(), c.name);
@@ -407,7 +401,7 @@ class StartupTest : public QObject {
       QVERIFY2(CacheOnDisk(data_) == before, c.name);
 
       AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(Data().qsos.Count() == 600, c.name);
       Main()->close();
@@ -444,7 +438,7 @@ class StartupTest : public QObject {
 
     LaterDialogs dialogs;
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
     QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("設定ﾌｫﾙﾀﾞで以下の３ﾌｧｲﾙのどれかが不足しています。")) &&
                  dialogs.texts[0].contains(QStringLiteral("複製済みﾌｧｲﾙも不足している状態で起動します。")),
@@ -519,7 +513,7 @@ class StartupTest : public QObject {
       // Nothing in the program folder yet: two messages say so, then the choices.
       LaterDialogs dialogs;
       AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 2, kEventWaitMs);
       dialogs.folder = hamlog;
       C<QPushButton>("Button32")->click();  // "参照"
@@ -543,7 +537,7 @@ class StartupTest : public QObject {
 
     LaterDialogs dialogs;
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
     QCOMPARE(dialogs.texts, QStringList());
     QCOMPARE(dialogs.answered, 0);
@@ -636,7 +630,7 @@ class StartupTest : public QObject {
     {
       LaterDialogs dialogs;
       AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
       QVERIFY2(dialogs.texts.isEmpty(), qPrintable(dialogs.texts.join('\n')));
       QCOMPARE(Data().logbook.RecordCount(), 3000);
@@ -671,7 +665,7 @@ class StartupTest : public QObject {
 
     LaterDialogs dialogs;
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // " 設定 " → "ﾌｧｲﾙ設定"
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
@@ -744,7 +738,7 @@ class StartupTest : public QObject {
     {
       LaterDialogs dialogs;
       AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), qPrintable(dialogs.texts.join('\n')), kEventWaitMs);
       QCOMPARE(Data().logbook.RecordCount(), 5);
       Main()->close();
@@ -752,7 +746,7 @@ class StartupTest : public QObject {
     }
 
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier | Qt::ShiftModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(C<QStatusBar>("StatusBar1")->currentMessage().startsWith(QStringLiteral(" すべて完了")),
                              15000);
     ReleaseKeys();
@@ -774,7 +768,7 @@ class StartupTest : public QObject {
   void aSettingsFileThatCannotBeWrittenIsNamedOnce() {
     MakeTalliedCache(dir_.filePath("DemoHamlog"));
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     // SHIFT on "集計開始": today only, none of the cached results stays.
     auto *start = C<QPushButton>("Button1");
@@ -796,7 +790,7 @@ class StartupTest : public QObject {
     EndWindow();
     QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
     Main()->close();
@@ -823,7 +817,7 @@ class StartupTest : public QObject {
              dialogs.texts.last().contains(QStringLiteral("「更新」"));
     };
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::ControlModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     ReleaseKeys();
     QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, kEventWaitMs);  // the import's, then the tally's
@@ -863,7 +857,7 @@ class StartupTest : public QObject {
     };
     for (const auto &[name, answer] : answers) {
       AnswerPromptBy(answer);
-      StartWindow();
+      StartProgramWindows();
       QTRY_VERIFY2_WITH_TIMEOUT(Main()->StartupLoadDone(), name, kEventWaitMs);
       QVERIFY2(!Main()->Closed(), name);
       QVERIFY2(FileBytes(data_ + "/HAMLOG.hdb") == copy, name);
@@ -921,7 +915,7 @@ class StartupTest : public QObject {
     EndWindow();
 
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     TallyListPage *restored[2] = {Main()->Pages().dailyTallyPage, Main()->Pages().tallyByPlacePage};
     for (int k = 0; k < 2; ++k) {
@@ -954,7 +948,7 @@ class StartupTest : public QObject {
     Main()->close();
     EndWindow();
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().qsos.Count(), 600);
     QVERIFY(Main()->Pages().dailyTallyPage->RowCount() > 0);
@@ -991,7 +985,7 @@ class StartupTest : public QObject {
                Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/\r\ncsvFile_PK=%1/park_award.mcsv\r\n").arg(hamlog))
                    .c_str());
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
 
@@ -1026,7 +1020,7 @@ class StartupTest : public QObject {
     MakeTalliedCache(hamlog);
     if (QTest::currentTestFailed()) return;
     AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     SheetEdit *sheet = Sheet()->AwardSheetView();
     const QString cached = sheet->toPlainText();
@@ -1096,7 +1090,7 @@ class StartupTest : public QObject {
     SetProgramFolder(a);
     auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     Windows().MakeHelpWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     QCOMPARE(Data().logbook.RecordCount(), 600);
@@ -1183,7 +1177,7 @@ class StartupTest : public QObject {
     // A message, or the folder dialog (cancelled), would say that a file was missed.
     LaterDialogs dialogs;
     moveThenAnswer("A", "B", QStringLiteral("いいえ(&N)"));
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone() || dialogs.answered > 0, kEventWaitMs);
     QCOMPARE(dialogs.texts, QStringList());
     QCOMPARE(dialogs.answered, 0);
@@ -1231,7 +1225,7 @@ class StartupTest : public QObject {
       SetProgramFolder(dir_.path());
     });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->StartupLoadDone(), kEventWaitMs);
     Main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
@@ -1364,7 +1358,7 @@ class StartupTest : public QObject {
     const auto before = Snapshot(data_);
 
     AnswerCopyPrompt(QStringLiteral("中止(&A)"), Qt::NoModifier);
-    StartWindow();
+    StartProgramWindows();
     QTRY_VERIFY_WITH_TIMEOUT(Main()->Closed(), kEventWaitMs);
     EndWindow();
     QVERIFY(Snapshot(data_) == before);

@@ -96,14 +96,18 @@ TEST_F(ProgramFolderHeld, ARemovedFolderIsNotMadeAgain) {
   ASSERT_TRUE(QDir(root_.filePath("A_moved")).removeRecursively());
   for (const bool newFolderAtTheOldName : {false, true}) {
     SCOPED_TRACE(newFolderAtTheOldName ? "a new folder under the old name" : "nothing at the old name");
-    if (newFolderAtTheOldName) ASSERT_TRUE(QDir().mkpath(a_));
+    if (newFolderAtTheOldName) {
+      ASSERT_TRUE(QDir().mkpath(a_));
+    }
     EXPECT_TRUE(ProgramFolderGone());
     EXPECT_EQ(LastProgramFolder(), root_.filePath("A_moved"));
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat", "x"));
     EXPECT_FALSE(QDir().mkpath(DataPath("KESTOVA_DATA/cache1")));
     EXPECT_FALSE(QFileInfo::exists(root_.filePath("A_moved")));
     EXPECT_EQ(Entries(root_.path()), newFolderAtTheOldName ? QStringList{"A"} : QStringList());
-    if (newFolderAtTheOldName) EXPECT_EQ(Entries(a_), QStringList());
+    if (newFolderAtTheOldName) {
+      EXPECT_EQ(Entries(a_), QStringList());
+    }
   }
 }
 
@@ -166,7 +170,9 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    if (QFileInfo::exists(moved)) ASSERT_TRUE(QDir(root_.path()).rename("A_moved", "A"));
+    if (QFileInfo::exists(moved)) {
+      ASSERT_TRUE(QDir(root_.path()).rename("A_moved", "A"));
+    }
     SetProgramFolder(c.programFolder);
     const HeldPath held(c.given);
     EXPECT_EQ(held.InProgramFolder(), c.below != "-");

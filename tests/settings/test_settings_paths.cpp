@@ -29,7 +29,7 @@ QByteArray ReadBytes(const QString &path) {
 std::map<QString, QString> StoredPathKeys(const QString &path) {
   std::map<QString, QString> keys;
   const IniFile ini(path);
-  for (const QString section : {QStringLiteral("Other"), QStringLiteral("Window")})
+  for (const QString &section : {QStringLiteral("Other"), QStringLiteral("Window")})
     for (const QString &key : ini.ReadSection(section)) keys[key] = ini.ReadString(section, key, QString());
   return keys;
 }
