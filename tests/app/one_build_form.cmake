@@ -6,36 +6,8 @@
 #   cmake -DSOURCE=DIR -DTREE=DIR -DMAKE_PROGRAM=ninja -DC_COMPILER=cc -DCXX_COMPILER=c++
 #         [-DLAUNCHER=ccache] -P one_build_form.cmake
 # The copy and its tree are made afresh and removed afterwards.
-function(fail text)
-  file(REMOVE_RECURSE "${TREE}")
-  message(FATAL_ERROR "${text}")
-endfunction()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    fail("${command}\nended with ${status}:\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
-
-file(REMOVE_RECURSE "${TREE}")
-set(copy "${TREE}/source")
-set(tree "${TREE}/build")
-file(MAKE_DIRECTORY "${copy}")
-file(COPY "${SOURCE}/CMakeLists.txt" DESTINATION "${copy}")
-foreach(folder platform settings progress logbook tally bootcache sheets awards web app tools bench resources)
-  file(COPY "${SOURCE}/${folder}" DESTINATION "${copy}")
-endforeach()
-
-set(launcher "")
-if(LAUNCHER)
-  set(launcher -DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
-endif()
-run(${CMAKE_COMMAND} -S "${copy}" -B "${tree}" -G Ninja -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
-  -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  -DKESTOVA_BUILD_TESTS=OFF ${launcher})
+include(${CMAKE_CURRENT_LIST_DIR}/copied_sources.cmake)
+configure_copy()
 
 # Each row: a form, a caption it holds, and the object of the code that includes it.
 set(rows

@@ -15,7 +15,8 @@
 //   - in a form (.ui), each header uic writes into the generated ui_X.h (the widget headers
 //     of <customwidget><header> and the <includes>), resolved against the room's include
 //     directories as the generated header is compiled with them; and an include of ui_X.h
-//     whose form, found as AUTOUIC finds it, is another room's.
+//     whose form, found beside the including file or in the room's form folder, is another
+//     room's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,7 +76,7 @@ std::string Shown(const fs::path &path, const fs::path &tree) {
 
 // The table (one room a row: name, folder below app/, library, the rooms it reaches; "#"
 // begins a comment line) and the build's file (one room a line: name, then its include
-// directories, form search paths and link libraries, each list separated by "|").
+// directories, form folders and link libraries, each list separated by "|").
 std::vector<Room> ReadRooms(const fs::path &table, const fs::path &built) {
   std::vector<Room> rooms;
   std::ifstream tableIn(table);
@@ -182,8 +183,8 @@ std::vector<Include> IncludesOf(const fs::path &file) {
   return includes;
 }
 
-// The form AUTOUIC generates ui_X.h from, for an include of it in `file`: X.ui beside the
-// file, then at the include's path from there, then in each search path, plain and at the
+// The form an include of ui_X.h in `file` names: X.ui beside the file, then at the
+// include's path from there, then in each form folder of the room, plain and at the
 // include's path.
 std::optional<fs::path> FormOf(const Include &include, const fs::path &file, const Room &room) {
   const std::string name = include.named.filename().string();
