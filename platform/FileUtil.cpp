@@ -17,6 +17,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <iterator>
+#else
+#include <unistd.h>
+#include <climits>
 #endif
 
 namespace {
@@ -32,17 +35,26 @@ std::vector<std::unique_ptr<HeldFolder>> &RetiredProgramFolders() {
   return folders;
 }
 
-QString ExecutableFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+// The executable's folder as the system names it: on Linux its bytes, which need not be
+// UTF-8 (a folder unpacked from an archive made on Windows), since the folder is reached
+// through them.
+HeldFolder::NativePath ExecutableFolder() {
+#ifdef __linux__
+  char target[PATH_MAX + 1];
+  const ssize_t n = ::readlink("/proc/self/exe", target, PATH_MAX);
+  if (n > 0 && target[0] == '/') {
+    const QByteArray exe(target, int(n));
+    return {exe.left(std::max<qsizetype>(exe.lastIndexOf('/'), 1))};
+  }
+#endif
+  if (QCoreApplication::instance()) return {QFile::encodeName(QCoreApplication::applicationDirPath())};
 #ifdef _WIN32
   wchar_t buffer[32768];
   const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-  if (len > 0 && len < std::size(buffer)) return QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath();
-#else
-  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-  if (!exe.isEmpty()) return QFileInfo(exe).absolutePath();
+  if (len > 0 && len < std::size(buffer))
+    return {QFile::encodeName(QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath())};
 #endif
-  return QDir::currentPath();
+  return {QFile::encodeName(QDir::currentPath())};
 }
 
 bool IsInside(const QString &path, const QString &root) {
@@ -296,6 +308,8 @@ QString JoinBelow(const QString &folder, const QString &relative) {
 }  // namespace
 
 QString ProgramFolder() { return HeldProgramFolder().Path(); }
+
+QString ShownProgramFolder() { return HeldProgramFolder().ShownPath(); }
 
 bool ProgramFolderGone() { return HeldProgramFolder().Gone(); }
 
