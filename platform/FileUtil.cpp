@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -57,10 +58,13 @@ HeldFolder::NativePath ExecutableFolder() {
   return {QFile::encodeName(QDir::currentPath())};
 }
 
-bool IsInside(const QString &path, const QString &root) {
-  if (path == root) return true;
-  const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-  return path.startsWith(prefix);
+// A path as the system names it.
+std::filesystem::path SystemPath(const QString &path) {
+#ifdef _WIN32
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 // A file without any write permission stands for Windows' read-only attribute, which
@@ -279,14 +283,22 @@ QString FileWriter::ErrorString() const {
 }
 
 bool ClearFolderInside(const QString &folder, const QString &root) {
-  const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-  if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir()) return false;
+  // Links are resolved on the system's names, which need not be text: a program folder named
+  // in bytes that are not UTF-8 is reached through its lasting path, and its resolved path
+  // cannot come back as a QString.
+  std::error_code error;
+  const std::filesystem::path canonicalRoot = std::filesystem::canonical(SystemPath(root), error);
+  if (error || !std::filesystem::is_directory(canonicalRoot, error)) return false;
   const QFileInfo folderInfo(folder);
   if (!folderInfo.exists() && !folderInfo.isSymLink()) return true;
-  const QString canonicalFolder = folderInfo.canonicalFilePath();
-  if (canonicalFolder.isEmpty() || !QFileInfo(canonicalFolder).isDir()) return false;
-  if (!IsInside(canonicalFolder, canonicalRoot)) return false;
-  return RemoveContents(canonicalFolder);
+  const std::filesystem::path canonicalFolder = std::filesystem::canonical(SystemPath(folder), error);
+  if (error || !std::filesystem::is_directory(canonicalFolder, error)) return false;
+  const std::filesystem::path below = canonicalFolder.lexically_relative(canonicalRoot);
+  if (below.empty() || *below.begin() == "..") return false;
+  // Emptied where the links lead, or through the path given where that place has no name
+  // as text.
+  const QString resolved = folderInfo.canonicalFilePath();
+  return RemoveContents(!resolved.isEmpty() && SystemPath(resolved) == canonicalFolder ? resolved : folder);
 }
 
 namespace {

@@ -214,7 +214,8 @@ QByteArray ReadNative(const std::string &path) {
 
 // A program folder whose name is not UTF-8, as one unpacked from an archive made on Windows
 // (Shift-JIS, Latin-1) is named: it is held by its bytes also when set through a link, as
-// the program finds its own folder with links resolved. Its data paths lead into it, a path
+// the program finds its own folder with links resolved. Its data paths lead into it (a
+// browser's profile is emptied there), a path
 // that the settings spell as the folder is shown lies in it (never in a sibling whose name
 // is the bytes read as text), and the folder is followed when renamed to or from such a
 // name, never taken for removed; once removed, the message names it as shown.
@@ -245,6 +246,11 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     EXPECT_FALSE(ProgramFolderGone());
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "started"));
     EXPECT_EQ(ReadNative(folder + "/KESTOVA_DATA/KESTOVA.ini"), "started");
+    // A browser's profile is emptied there, as at every start.
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/cache1/Cookies", "old"));
+    const QString profile = DataFolder::EmptiedBrowserProfile(DataFolder::ColourBrowserProfile());
+    EXPECT_TRUE(std::filesystem::is_empty(folder + "/KESTOVA_DATA/cache1"));
+    EXPECT_TRUE(QFileInfo(profile).isDir());
 
     const HeldPath demo(shown + "/DemoHamlog/");
     EXPECT_TRUE(demo.InProgramFolder());
