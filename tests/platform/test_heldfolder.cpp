@@ -7,6 +7,7 @@
 #include "FolderLock.h"
 #include "HeldFolder.h"
 #include "HeldPath.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +219,7 @@ QByteArray ReadNative(const std::string &path) {
 // browser's profile is emptied there), a path
 // that the settings spell as the folder is shown lies in it (never in a sibling whose name
 // is the bytes read as text), and the folder is followed when renamed to or from such a
-// name, never taken for removed; once removed, the message names it as shown.
+// name, never taken for removed; a message names it as shown, also once it is removed.
 TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
   const std::string root = QFile::encodeName(root_.path()).toStdString();
   const struct {
@@ -272,6 +273,13 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     ASSERT_TRUE(QDir().mkpath(demo.Path()));
     EXPECT_TRUE(std::filesystem::is_directory(renamed + "/DemoHamlog"));
     EXPECT_FALSE(std::filesystem::exists(folder));
+
+    // A settings file that cannot be written is named as the folder is shown.
+    std::filesystem::remove_all(renamed + "/KESTOVA_DATA");
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA", "a file where the data folder belongs"));
+    IniFile settings(DataFolder::SettingsFile().Path());
+    EXPECT_FALSE(settings.WriteString("Other", "hamlog_dir", "x"));
+    EXPECT_EQ(settings.WriteErrorText(), shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
 
     std::filesystem::remove_all(renamed);
     EXPECT_TRUE(ProgramFolderGone());
