@@ -48,14 +48,14 @@ HeldFolder::NativePath ExecutableFolder() {
     return {exe.left(std::max<qsizetype>(exe.lastIndexOf('/'), 1))};
   }
 #endif
-  if (QCoreApplication::instance()) return {QFile::encodeName(QCoreApplication::applicationDirPath())};
+  if (QCoreApplication::instance()) return HeldFolder::NativePathOf(QCoreApplication::applicationDirPath());
 #ifdef _WIN32
   wchar_t buffer[32768];
   const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
   if (len > 0 && len < std::size(buffer))
-    return {QFile::encodeName(QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath())};
+    return HeldFolder::NativePathOf(QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath());
 #endif
-  return {QFile::encodeName(QDir::currentPath())};
+  return HeldFolder::NativePathOf(QDir::currentPath());
 }
 
 // A path as the system names it.

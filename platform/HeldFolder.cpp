@@ -18,13 +18,13 @@ namespace {
 #ifdef __linux__
 // The path through which the system reaches a descriptor's folder itself, wherever it is.
 QString DescriptorPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
-#endif
 
-#ifndef _WIN32
 // Whether a path's bytes come back unchanged through a QString, as Qt's file functions
 // take a path.
 bool ReadsBack(const QByteArray &bytes) { return QFile::encodeName(QFile::decodeName(bytes)) == bytes; }
+#endif
 
+#ifndef _WIN32
 // A path's bytes without links, "." and "..": as the program takes its own folder, since
 // a path that another program reports for a file of the folder is spelled so.
 QByteArray Canonical(const QByteArray &bytes) {
@@ -55,13 +55,16 @@ QString HeldFolder::ShownName(const QByteArray &bytes) {
   return shown;
 }
 
+HeldFolder::NativePath HeldFolder::NativePathOf(const QString &path) {
 #ifndef _WIN32
-HeldFolder::HeldFolder(const QString &path)
-    : HeldFolder(NativePath{QFile::encodeName(QDir::cleanPath(QDir::fromNativeSeparators(path)))}) {}
+  return {QFile::encodeName(path)};
 #else
-// Windows names are UTF-16, which a QString carries whole.
-HeldFolder::HeldFolder(const QString &path) : path_(QDir::cleanPath(QDir::fromNativeSeparators(path))) {}
+  return {path.toUtf8()};
 #endif
+}
+
+HeldFolder::HeldFolder(const QString &path)
+    : HeldFolder(NativePathOf(QDir::cleanPath(QDir::fromNativeSeparators(path)))) {}
 
 HeldFolder::HeldFolder(const NativePath &path) {
 #ifndef _WIN32
@@ -87,7 +90,7 @@ HeldFolder::HeldFolder(const NativePath &path) {
     ::close(fd);
   }
 #else
-  path_ = QFile::decodeName(path.bytes);
+  path_ = QString::fromUtf8(path.bytes);
 #endif
 }
 

@@ -31,11 +31,13 @@ class HeldFolder {
  public:
   // Holds the folder at `path`; a path that names no folder is taken as it is, unheld.
   explicit HeldFolder(const QString &path);
-  // The same for a path given as the system's bytes, which need not be UTF-8.
+  // The same for a path given as the system's bytes, which need not be UTF-8 (on Windows,
+  // whose names are UTF-16, the path in UTF-8).
   struct NativePath {
     QByteArray bytes;
   };
   explicit HeldFolder(const NativePath &path);
+  static NativePath NativePathOf(const QString &path);
   ~HeldFolder();
   HeldFolder(const HeldFolder &) = delete;
   HeldFolder &operator=(const HeldFolder &) = delete;
