@@ -12,7 +12,8 @@
 # its road stations) and, when it has no settings file yet, a KESTOVA.ini that points the
 # Turbo HAMLOG folder and the award file at the demo and sets the period from 1 January of
 # the demo year to today. Without --demo nothing is chosen: the first start finds no
-# logbook and asks for the Turbo HAMLOG folder.
+# logbook and asks for the Turbo HAMLOG folder. A folder whose path is not UTF-8 gets no
+# demo: the script says so and ends with exit code 1, having made nothing.
 set -euo pipefail
 if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != --demo ]; } || [ $# -gt 3 ]; then
   echo "usage: $0 BUILD FOLDER [--demo]" >&2
