@@ -55,7 +55,8 @@ int main(int argc, char *argv[]) {
     // caption must read exactly "KESTOVA v1.17a (64bit)".
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     // Never silently without the guard: the user decides, and the answer leans to not starting.
-    if (guarded == SingleInstanceGuard::Outcome::Unguarded && !ConfirmUnguardedStart(ProgramFolder(), guard.Problem()))
+    if (guarded == SingleInstanceGuard::Outcome::Unguarded &&
+        !ConfirmUnguardedStart(ShownProgramFolder(), guard.Problem()))
       return 1;
     windows.MakeAll();
     guard.ListenForActivation(windows.Main());

@@ -13,10 +13,14 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
 
 #ifdef _WIN32
 #include <windows.h>
 #include <iterator>
+#else
+#include <unistd.h>
+#include <climits>
 #endif
 
 namespace {
@@ -32,23 +36,35 @@ std::vector<std::unique_ptr<HeldFolder>> &RetiredProgramFolders() {
   return folders;
 }
 
-QString ExecutableFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+// The executable's folder as the system names it: on Linux its bytes, which need not be
+// UTF-8 (a folder unpacked from an archive made on Windows), since the folder is reached
+// through them.
+HeldFolder::NativePath ExecutableFolder() {
+#ifdef __linux__
+  char target[PATH_MAX + 1];
+  const ssize_t n = ::readlink("/proc/self/exe", target, PATH_MAX);
+  if (n > 0 && target[0] == '/') {
+    const QByteArray exe(target, int(n));
+    return {exe.left(std::max<qsizetype>(exe.lastIndexOf('/'), 1))};
+  }
+#endif
+  if (QCoreApplication::instance()) return HeldFolder::NativePathOf(QCoreApplication::applicationDirPath());
 #ifdef _WIN32
   wchar_t buffer[32768];
   const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-  if (len > 0 && len < std::size(buffer)) return QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath();
-#else
-  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-  if (!exe.isEmpty()) return QFileInfo(exe).absolutePath();
+  if (len > 0 && len < std::size(buffer))
+    return HeldFolder::NativePathOf(QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath());
 #endif
-  return QDir::currentPath();
+  return HeldFolder::NativePathOf(QDir::currentPath());
 }
 
-bool IsInside(const QString &path, const QString &root) {
-  if (path == root) return true;
-  const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-  return path.startsWith(prefix);
+// A path as the system names it.
+std::filesystem::path SystemPath(const QString &path) {
+#ifdef _WIN32
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 // A file without any write permission stands for Windows' read-only attribute, which
@@ -267,14 +283,22 @@ QString FileWriter::ErrorString() const {
 }
 
 bool ClearFolderInside(const QString &folder, const QString &root) {
-  const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-  if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir()) return false;
+  // Links are resolved on the system's names, which need not be text: a program folder named
+  // in bytes that are not UTF-8 is reached through its lasting path, and its resolved path
+  // cannot come back as a QString.
+  std::error_code error;
+  const std::filesystem::path canonicalRoot = std::filesystem::canonical(SystemPath(root), error);
+  if (error || !std::filesystem::is_directory(canonicalRoot, error)) return false;
   const QFileInfo folderInfo(folder);
   if (!folderInfo.exists() && !folderInfo.isSymLink()) return true;
-  const QString canonicalFolder = folderInfo.canonicalFilePath();
-  if (canonicalFolder.isEmpty() || !QFileInfo(canonicalFolder).isDir()) return false;
-  if (!IsInside(canonicalFolder, canonicalRoot)) return false;
-  return RemoveContents(canonicalFolder);
+  const std::filesystem::path canonicalFolder = std::filesystem::canonical(SystemPath(folder), error);
+  if (error || !std::filesystem::is_directory(canonicalFolder, error)) return false;
+  const std::filesystem::path below = canonicalFolder.lexically_relative(canonicalRoot);
+  if (below.empty() || *below.begin() == "..") return false;
+  // Emptied where the links lead, or through the path given where that place has no name
+  // as text.
+  const QString resolved = folderInfo.canonicalFilePath();
+  return RemoveContents(!resolved.isEmpty() && SystemPath(resolved) == canonicalFolder ? resolved : folder);
 }
 
 namespace {
@@ -296,6 +320,8 @@ QString JoinBelow(const QString &folder, const QString &relative) {
 }  // namespace
 
 QString ProgramFolder() { return HeldProgramFolder().Path(); }
+
+QString ShownProgramFolder() { return HeldProgramFolder().ShownPath(); }
 
 bool ProgramFolderGone() { return HeldProgramFolder().Gone(); }
 

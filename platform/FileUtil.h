@@ -120,8 +120,12 @@ bool ClearFolderInside(const QString &folder, const QString &root);
 // program runs (HeldFolder), so that every path below it leads to the folder the program
 // started from, wherever that is now, and never makes a removed one again; tests may set
 // another. SetProgramFolder("") returns to the executable's folder. A folder set before
-// stays held when a lasting path into it was handed out (LastingDataPath).
+// stays held when a lasting path into it was handed out (LastingDataPath). The folder is
+// found by the bytes of its name, which need not be UTF-8: such a folder is reached
+// through its lasting path (HeldFolder::Path), and ShownProgramFolder spells it for the
+// user and for the settings file.
 QString ProgramFolder();
+QString ShownProgramFolder();
 void SetProgramFolder(const QString &folder);
 // The program folder has been removed while the program runs: nothing can be saved in it.
 bool ProgramFolderGone();

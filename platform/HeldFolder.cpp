@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #endif
 
 namespace {
@@ -17,12 +18,58 @@ namespace {
 #ifdef __linux__
 // The path through which the system reaches a descriptor's folder itself, wherever it is.
 QString DescriptorPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
+
+// Whether a path's bytes come back unchanged through a QString, as Qt's file functions
+// take a path.
+bool ReadsBack(const QByteArray &bytes) { return QFile::encodeName(QFile::decodeName(bytes)) == bytes; }
+#endif
+
+#ifndef _WIN32
+// A path's bytes without links, "." and "..": as the program takes its own folder, since
+// a path that another program reports for a file of the folder is spelled so.
+QByteArray Canonical(const QByteArray &bytes) {
+  char resolved[PATH_MAX + 1];
+  return ::realpath(bytes.constData(), resolved) ? QByteArray(resolved) : bytes;
+}
 #endif
 
 }  // namespace
 
-HeldFolder::HeldFolder(const QString &path) : path_(QDir::cleanPath(QDir::fromNativeSeparators(path))) {
+QString HeldFolder::ShownName(const QByteArray &bytes) {
+  QString shown;
+  for (qsizetype i = 0; i < bytes.size();) {
+    // The shortest run of bytes from here that is one UTF-8 character, if any.
+    qsizetype length = 1;
+    for (; length <= 4 && i + length <= bytes.size(); ++length) {
+      const QByteArray character = bytes.mid(i, length);
+      if (QString::fromUtf8(character).toUtf8() == character) break;
+    }
+    if (length <= 4 && i + length <= bytes.size()) {
+      shown += QString::fromUtf8(bytes.mid(i, length));
+    } else {
+      length = 1;
+      shown += QLatin1Char('%') + QString::number(quint8(bytes[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    i += length;
+  }
+  return shown;
+}
+
+HeldFolder::NativePath HeldFolder::NativePathOf(const QString &path) {
 #ifndef _WIN32
+  return {QFile::encodeName(path)};
+#else
+  return {path.toUtf8()};
+#endif
+}
+
+HeldFolder::HeldFolder(const QString &path)
+    : HeldFolder(NativePathOf(QDir::cleanPath(QDir::fromNativeSeparators(path)))) {}
+
+HeldFolder::HeldFolder(const NativePath &path) {
+#ifndef _WIN32
+  native_ = path.bytes;
+  path_ = ShownName(native_);
 #ifdef O_PATH
   constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
@@ -30,19 +77,20 @@ HeldFolder::HeldFolder(const QString &path) : path_(QDir::cleanPath(QDir::fromNa
 #endif
   int fd;
   do {
-    fd = ::open(QFile::encodeName(path_).constData(), kFlags);
+    fd = ::open(native_.constData(), kFlags);
   } while (fd < 0 && errno == EINTR);
   struct stat st {};
   if (fd >= 0 && ::fstat(fd, &st) == 0) {
     fd_ = fd;
     device_ = st.st_dev;
     inode_ = st.st_ino;
-    // Its path without links, as the program takes its own folder: a path that another
-    // program reports for a file of the folder is spelled so.
-    if (const QString canonical = QFileInfo(path_).canonicalFilePath(); !canonical.isEmpty()) path_ = canonical;
+    native_ = Canonical(native_);
+    path_ = ShownName(native_);
   } else if (fd >= 0) {
     ::close(fd);
   }
+#else
+  path_ = QString::fromUtf8(path.bytes);
 #endif
 }
 
@@ -67,7 +115,7 @@ HeldFolder::Whereabouts HeldFolder::Find() {
   const auto same = [this](const struct stat &s) {
     return static_cast<unsigned long long>(s.st_dev) == device_ && static_cast<unsigned long long>(s.st_ino) == inode_;
   };
-  if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && same(st)) return Whereabouts::Here;
+  if (::stat(native_.constData(), &st) == 0 && same(st)) return Whereabouts::Here;
   struct stat held {};
   // A removed folder keeps no link: nothing can be made in it any more.
   const bool removed = ::fstat(fd_, &held) == 0 && held.st_nlink == 0;
@@ -75,17 +123,22 @@ HeldFolder::Whereabouts HeldFolder::Find() {
   char target[PATH_MAX + 1];
   const ssize_t n = ::readlink(QFile::encodeName(DescriptorPath(fd_)).constData(), target, PATH_MAX);
   if (n > 0) {
-    QString where = QFile::decodeName(QByteArray(target, int(n)));
+    const QByteArray where(target, int(n));
     if (removed) {
       // Where it was when it was removed, for the message.
-      static const QLatin1String kDeleted(" (deleted)");
-      if (where.startsWith(QLatin1Char('/')) && where.endsWith(kDeleted)) path_ = where.chopped(kDeleted.size());
+      static const QByteArray kDeleted(" (deleted)");
+      if (where.startsWith('/') && where.endsWith(kDeleted)) {
+        native_ = where.chopped(kDeleted.size());
+        path_ = ShownName(native_);
+      }
       return Whereabouts::Gone;
     }
-    if (where.startsWith(QLatin1Char('/')) && ::stat(QFile::encodeName(where).constData(), &st) == 0 && same(st)) {
-      formerPaths_.removeAll(where);
+    if (where.startsWith('/') && ::stat(where.constData(), &st) == 0 && same(st)) {
+      const QString shown = ShownName(where);
+      formerPaths_.removeAll(shown);
       formerPaths_.prepend(path_);
-      path_ = where;
+      native_ = where;
+      path_ = shown;
       return Whereabouts::Here;
     }
   }
@@ -98,14 +151,28 @@ HeldFolder::Whereabouts HeldFolder::Find() {
   return Whereabouts::Here;
 }
 
+QString HeldFolder::Reachable() const {
+#ifdef __linux__
+  // A name that a QString cannot carry is reached through the descriptor.
+  if (fd_ >= 0 && !ReadsBack(native_)) return DescriptorPath(fd_);
+#endif
+  return path_;
+}
+
 QString HeldFolder::Path() {
   QMutexLocker lock(&mutex_);
-  if (Find() == Whereabouts::Here) return path_;
+  if (Find() == Whereabouts::Here) return Reachable();
 #ifdef __linux__
   return DescriptorPath(fd_);
 #else
   return path_;
 #endif
+}
+
+QString HeldFolder::ShownPath() {
+  QMutexLocker lock(&mutex_);
+  Find();
+  return path_;
 }
 
 QString HeldFolder::LastingPath() {

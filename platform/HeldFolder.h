@@ -14,6 +14,12 @@
 // descriptor on each call; where the system tells the path of a descriptor (Linux), a
 // folder that has moved is found there. Windows does not let a folder be renamed or
 // removed while a program in it runs, so the path stands.
+//
+// A POSIX name is bytes, and a folder unpacked from an archive made on Windows may be
+// named in Shift-JIS or another code page: bytes that are not UTF-8, which a QString
+// cannot give back to the system. The folder is therefore known by its bytes, and where
+// they are not UTF-8 every path into it leads through the descriptor (Linux); the name is
+// shown with each such byte as "%" and two hexadecimal digits.
 #pragma once
 
 #include <QMutex>
@@ -25,13 +31,27 @@ class HeldFolder {
  public:
   // Holds the folder at `path`; a path that names no folder is taken as it is, unheld.
   explicit HeldFolder(const QString &path);
+  // The same for a path given as the system's bytes, which need not be UTF-8 (on Windows,
+  // whose names are UTF-16, the path in UTF-8).
+  struct NativePath {
+    QByteArray bytes;
+  };
+  explicit HeldFolder(const NativePath &path);
+  static NativePath NativePathOf(const QString &path);
   ~HeldFolder();
   HeldFolder(const HeldFolder &) = delete;
   HeldFolder &operator=(const HeldFolder &) = delete;
 
-  // Where the folder is now (no trailing separator). For a removed folder, a path below
-  // which nothing can be made.
+  // Where the folder is now (no trailing separator), as a path that leads there. For a
+  // removed folder, a path below which nothing can be made. For a folder whose path is not
+  // UTF-8, the lasting path (Linux).
   QString Path();
+  // Where the folder is now for the user and for the settings file: Path(), but for a
+  // path that is not UTF-8 its bytes with each byte outside UTF-8 as "%XX" (ShownName).
+  QString ShownPath();
+  // A path's bytes as text: UTF-8 decoded, each other byte as "%" and two hexadecimal
+  // digits (upper case), so that the name is told apart and no byte is lost from view.
+  static QString ShownName(const QByteArray &bytes);
   // A path that leads into the folder itself as long as the program runs, wherever the
   // folder is then: for a writer that is given a path once and keeps it (the embedded
   // browsers' profiles). Not for showing: on Linux it names the descriptor. Where the
@@ -42,7 +62,8 @@ class HeldFolder {
   bool LastingPathGiven() const { return lastingPathGiven_; }
   // The folder has been removed.
   bool Gone();
-  // The last path at which the folder was seen: for a message about a removed folder.
+  // The last path at which the folder was seen, as ShownPath spells it: for a message
+  // about a removed folder.
   QString LastPath();
   // Whether `path` names this folder: by the file system's identity of the folder where it
   // is held, so that a path through a link, or with another spelling of the same folder,
@@ -50,20 +71,23 @@ class HeldFolder {
   bool Is(const QString &path);
   // The paths at which the folder was seen before it moved, the latest first: a path
   // worked out at such a place (another program started from the folder then) still
-  // names what is in the folder.
+  // names what is in the folder. Spelled as ShownPath spells them.
   QStringList FormerPaths();
   bool Held() const;
 
  private:
   enum class Whereabouts { Here, Gone };
   Whereabouts Find();
+  // The path that leads into the folder where it is now (with the mutex held).
+  QString Reachable() const;
 
   QMutex mutex_;
-  QString path_;
+  QString path_;  // as ShownName spells it on POSIX
   QStringList formerPaths_;
   std::atomic<bool> lastingPathGiven_ = false;
 #ifndef _WIN32
   int fd_ = -1;
+  QByteArray native_;  // path_ as the system's bytes
   unsigned long long device_ = 0, inode_ = 0;
 #endif
 };

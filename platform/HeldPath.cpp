@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "FileUtil.h"
 
@@ -9,8 +10,19 @@ HeldPath::HeldPath(const QString &path) : given_(path) {
   finalSeparator_ = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   if (path.isEmpty() || !QDir::isAbsolutePath(cleaned)) return;
-  // From the path itself up to the root: the first folder that exists decides. A folder
-  // that does not exist (yet) cannot be the program folder, which the program holds.
+  // A program folder whose name is not UTF-8 is spelled for showing by a path that leads
+  // nowhere: one that begins so is taken by its spelling.
+  if (const QString shown = ShownProgramFolder(); shown != ProgramFolder() && !ProgramFolderGone()) {
+    if (const std::optional<QString> below = PartBelowFolder(cleaned, shown)) {
+      inProgramFolder_ = true;
+      below_ = *below;
+      return;
+    }
+  }
+  // From the path itself up to the root, every folder that exists is compared with the
+  // program folder, and the first that is it decides. A folder that does not exist (yet)
+  // cannot be the program folder, which the program holds; one that exists and is not the
+  // program folder may still lie in it.
   QString folder = cleaned, below;
   for (;;) {
     const QFileInfo info(folder);
@@ -19,7 +31,6 @@ HeldPath::HeldPath(const QString &path) : given_(path) {
         inProgramFolder_ = true;
         below_ = below;
       }
-      // A folder that exists and is not the program folder may still lie in it.
     }
     const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
     if (slash < 0 || folder.size() <= 1 || inProgramFolder_) return;
@@ -44,6 +55,14 @@ HeldPath HeldPath::BelowProgramFolder(const QString &below, bool finalSeparator)
 QString HeldPath::Path() const {
   if (!inProgramFolder_) return given_;
   QString path = QDir::toNativeSeparators(below_.isEmpty() ? ProgramFolder() : DataPath(below_));
+  if (finalSeparator_ && !path.endsWith(QDir::separator())) path += QDir::separator();
+  return path;
+}
+
+QString HeldPath::ShownPath() const {
+  if (!inProgramFolder_) return given_;
+  const QString folder = ShownProgramFolder();
+  QString path = QDir::toNativeSeparators(below_.isEmpty() ? folder : folder + QLatin1Char('/') + below_);
   if (finalSeparator_ && !path.endsWith(QDir::separator())) path += QDir::separator();
   return path;
 }

@@ -21,10 +21,13 @@
 class HeldPath {
  public:
   HeldPath() = default;
-  // Whether `path` lies in the program folder is decided now, by the folder's identity: the
-  // nearest folder above the path (or the path itself) that exists is compared with the
-  // held program folder as the file system knows them, so that a path through a link to
-  // the folder, or through a linked parent, counts as well.
+  // Whether `path` lies in the program folder is decided now, by the folder's identity:
+  // the path itself and each folder above it up to the root, as far as they exist, are
+  // compared with the held program folder as the file system knows them, and the first that
+  // is the program folder decides; so a path through a link to the folder, or through a
+  // linked parent, counts as well, and one below a part that does not exist yet. A program
+  // folder whose name is not UTF-8 cannot be reached by a path as text: a path that begins
+  // with the folder as ShownPath spells it lies in it.
   explicit HeldPath(const QString &path);
   // A place in the program folder given by its part there ('/'-separated, empty for the
   // folder itself), with a final separator when asked for.
@@ -33,6 +36,10 @@ class HeldPath {
   // Where the path leads now. In the program folder: with native separators and, when it
   // was given with one, a final separator; otherwise as given.
   QString Path() const;
+  // The same for the user and for the settings file: in the program folder, with the
+  // folder spelled as ShownProgramFolder spells it (a name that is not UTF-8 is read so by
+  // the constructor); otherwise as given.
+  QString ShownPath() const;
   // For a writer that keeps the path it is given (HeldFolder::LastingPath): in the program
   // folder, a path that leads there however the folder moves; otherwise as given. Never
   // for showing.

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "HeldPath.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -459,5 +460,10 @@ bool IniFile::EraseSection(const QString &section) {
 }
 
 QString IniFile::WriteErrorText() const {
-  return QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()) + QStringLiteral(" に書き込めません");
+  // A file of a program folder whose name is not UTF-8 is reached through a path that names
+  // no folder the user knows: the folder is named as it is shown.
+  const HeldPath held(path_);
+  const bool unknown = ProgramFolder() != ShownProgramFolder() && held.InProgramFolder();
+  const QString shown = unknown ? held.ShownPath() : QFileInfo(path_).absoluteFilePath();
+  return QDir::toNativeSeparators(shown) + QStringLiteral(" に書き込めません");
 }

@@ -12,7 +12,8 @@
 # its road stations) and, when it has no settings file yet, a KESTOVA.ini that points the
 # Turbo HAMLOG folder and the award file at the demo and sets the period from 1 January of
 # the demo year to today. Without --demo nothing is chosen: the first start finds no
-# logbook and asks for the Turbo HAMLOG folder.
+# logbook and asks for the Turbo HAMLOG folder. A folder whose path is not UTF-8 gets no
+# demo: the script says so and ends with exit code 1, having made nothing.
 set -euo pipefail
 if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != --demo ]; } || [ $# -gt 3 ]; then
   echo "usage: $0 BUILD FOLDER [--demo]" >&2
@@ -34,6 +35,19 @@ built() {
   done
   return 1
 }
+# The demo's generator takes the folder as text, and a folder whose path is not UTF-8 (one
+# unpacked from an archive made on Windows keeps its Shift-JIS name) cannot be told to it:
+# it would make the demo beside the folder, under the name read as text. Such a folder gets
+# the program only; nothing is made before that is known.
+case $folder in
+  /*) absolute=$folder ;;
+  *) absolute=$PWD/$folder ;;
+esac
+if [ "$demo" = --demo ] && ! printf '%s' "$absolute" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+  echo "No demo in $(printf '%q' "$absolute"): the folder's path is not UTF-8. Rename the folder," \
+    "or prepare it without --demo." >&2
+  exit 1
+fi
 # Nothing is made in the folder before the program is known to be there.
 if ! program=$(built app/kestova); then
   echo "No KESTOVA program in $build${config:+ (configuration $config)}: build it first" \

@@ -176,7 +176,7 @@ bool FilesPage::event(QEvent *event) {
 void FilesPage::ShowHeldHamlogFolder() {
   // A removed program folder has no place to show: the last one stays.
   if (paths_.HamlogFolder.InProgramFolder() && ProgramFolderGone()) return;
-  const QString folder = paths_.HamlogFolder.Path();
+  const QString folder = paths_.HamlogFolder.ShownPath();
   if (ui_->Edit37->text() != folder) ShowHamlogFolder(folder);
 }
 
@@ -235,7 +235,7 @@ void FilesPage::MoveSettings(Settings &s, const SettingsTransfer &t) {
   OtherSettings &ot = s.other;
   t.Box(u.CheckBox49, ot.colourByCode);
   if (t.apply) {
-    ShowHamlogFolder(paths_.HamlogFolder.Path());
+    ShowHamlogFolder(paths_.HamlogFolder.ShownPath());
     u.Edit26->setText(FileNamePart(ot.awardFile));
     u.Button23->setEnabled(false);
   }

@@ -64,7 +64,7 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
     return std::nullopt;
   }
   data_.paths.HamlogFolder = HeldPath(folder);
-  pages_.filesPage->ShowHamlogFolder(folder);
+  pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.ShownPath());
   return folder;
 }
 
@@ -81,7 +81,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   // A Turbo HAMLOG folder in the program folder (the program folder itself until one is
   // chosen) went with it if the folder was moved meanwhile: "ﾌｧｲﾙ設定" shows where it is.
   if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolderGone())
-    pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.Path());
+    pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.ShownPath());
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:
       // Ends without the close handling: nothing is loaded and nothing is saved.

@@ -102,8 +102,8 @@ void MainWindow::MoveSettings(Settings &s, const SettingsTransfer &t, const QDat
     data_.paths.HamlogFolder = HeldPathFromSettings(ot.hamlogFolder);
     data_.paths.AwardFile = HeldPathFromSettings(ot.awardFile);
   } else {
-    ot.hamlogFolder = data_.paths.HamlogFolder.Path();
-    ot.awardFile = data_.paths.AwardFile.Path();
+    ot.hamlogFolder = data_.paths.HamlogFolder.ShownPath();
+    ot.awardFile = data_.paths.AwardFile.ShownPath();
   }
   t.Value(data_.paths.RoadStationFile, ot.roadStationFile);
   pages_.filesPage->MoveSettingsPart(s, t);
@@ -141,7 +141,7 @@ void MainWindow::LoadSettings() {
   current.window.sheet = SheetWindowSettings().bounds;
   const QDateTime now = CurrentDateTime();
   current.date.periodEnd = current.date.periodStart = now;
-  current.other.hamlogFolder = HeldPath::BelowProgramFolder(QString(), true).Path();
+  current.other.hamlogFolder = HeldPath::BelowProgramFolder(QString(), true).ShownPath();
   ApplySettings(ReadSettingsFile(SettingsFilePath(), current), now);
 }
 

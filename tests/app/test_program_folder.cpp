@@ -10,7 +10,9 @@
 //   what could not be saved (the client reads the message and presses its OK);
 // - renamed while the start prompt waits for its answer ("はい", also with CTRL held):
 //   the program must load the copies and the cache where the folder is then, tally with
-//   CTRL held, and save there at the close.
+//   CTRL held, and save there at the close;
+// - named, or renamed, in bytes that are not UTF-8 (an archive made on Windows unpacked
+//   here): the program must work in it as in any other.
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QDate>
 #include <QDir>
@@ -23,7 +25,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <map>
+
+#include <unistd.h>
 
 #include "EventWait.h"
 #include "FolderLock.h"
@@ -68,6 +73,8 @@ class ProgramFolderTest : public QObject {
   void movedWhileTheStartPromptWaits();
   void folderNamedSoThatShiftJisCannotSpellIt_data();
   void folderNamedSoThatShiftJisCannotSpellIt();
+  void folderNamedInBytesThatAreNotUtf8_data();
+  void folderNamedInBytesThatAreNotUtf8();
 };
 
 void ProgramFolderTest::initTestCase() {
@@ -323,6 +330,89 @@ void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
     const Settings saved = ReadSettingsFile(folder + "/KESTOVA_DATA/KESTOVA.ini", Settings());
     QCOMPARE(saved.other.hamlogFolder, folder + "/");
   }
+}
+
+void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QString>("shown");  // as the settings and the messages spell it
+  QTest::addColumn<QByteArray>("renamed");
+  QTest::addColumn<QString>("shownRenamed");
+  QTest::newRow("Shift-JIS, renamed to Latin-1")
+      << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis" << QByteArray("prog\xE9") << "prog%E9";
+  QTest::newRow("Latin-1, renamed to Shift-JIS")
+      << QByteArray("prog\xE9") << "prog%E9" << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis";
+  QTest::newRow("UTF-8, renamed to Latin-1") << QByteArray("A") << "A" << QByteArray("prog\xE9") << "prog%E9";
+}
+
+// A program folder named in bytes that are not UTF-8, as one unpacked from an archive made
+// on Windows is, with Turbo HAMLOG's files in it and nothing chosen. The program is started
+// through a link, as from a shell whose path to it is text, and finds its own folder by its
+// bytes: no question whether it already runs there, "いいえ" copies and loads the logbook,
+// and the close saves the settings and the start-up cache into the folder (the Turbo HAMLOG
+// folder as the folder is shown). The next start's "はい" loads them back; the folder is
+// renamed to another such name meanwhile, and the close saves where it is now, without a
+// word of a removed folder. Nothing is ever made beside it under its name read as text.
+void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8() {
+  QFETCH(QByteArray, name);
+  QFETCH(QString, shown);
+  QFETCH(QByteArray, renamed);
+  QFETCH(QString, shownRenamed);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QByteArray rootBytes = QFile::encodeName(root.path());
+  const std::string folder = (rootBytes + "/" + name).toStdString(), moved = (rootBytes + "/" + renamed).toStdString();
+  auto removeFolders = qScopeGuard([&] {
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(moved);
+  });
+  const QString prepared = root.filePath("prepared");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(prepared, 0, why), qPrintable(why));
+  HamlogDemoOptions options;
+  options.qsoCount = kQsos;
+  QVERIFY2(WriteDemoFolder(prepared, options, &why), qPrintable(why));
+  QCOMPARE(::rename(QFile::encodeName(prepared).constData(), folder.c_str()), 0);
+  const QString via = root.filePath("via"), now = root.filePath("now");
+  QCOMPARE(::symlink(folder.c_str(), QFile::encodeName(via).constData()), 0);
+  QCOMPARE(::symlink(moved.c_str(), QFile::encodeName(now).constData()), 0);
+  const QString lossy = QFile::decodeName(QByteArray::fromStdString(folder));
+
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  const QString n = QString::number(kQsos);
+  const auto savedIn = [&](const QString &at, const QString &spelled) {
+    IniFile ini(at + "/KESTOVA_DATA/KESTOVA.ini");
+    const QStringList cache = ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$"));
+    QCOMPARE(cache.size(), 11);
+    for (const QString &file : cache)
+      QVERIFY2(QFileInfo::exists(at + "/KESTOVA_DATA/KESTOVA_BOOT/" + file), qPrintable(file));
+    QVERIFY(!ini.ReadSection("Window").isEmpty());
+    const Settings saved = ReadSettingsFile(at + "/KESTOVA_DATA/KESTOVA.ini", Settings());
+    QCOMPARE(saved.other.hamlogFolder, root.path() + "/" + spelled + "/");
+  };
+  {
+    QProcess client, program;
+    QVERIFY2(
+        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                  client, program, via + "/kestova", why),
+        qPrintable(why));
+    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
+    QCOMPARE(program.exitCode(), 0);
+    savedIn(via, shown);
+    if (QTest::currentTestFailed()) return;
+  }
+
+  QProcess client, program;
+  QVERIFY2(PassSteps(session, {{"press:はい", "pressed はい"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                     client, program, via + "/kestova", why),
+           qPrintable(why));
+  QCOMPARE(::rename(folder.c_str(), moved.c_str()), 0);
+  QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why + "\n" + Tail(session.Log("kestova.log"))));
+  QCOMPARE(program.exitCode(), 0);
+  savedIn(now, shownRenamed);
+  QVERIFY(!std::filesystem::exists(folder));
+  if (lossy != root.path() + "/" + shown) QVERIFY(!QFileInfo::exists(lossy));
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

@@ -17,11 +17,13 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QWebEngineProfile>
+#include <filesystem>
 #include <functional>
 #include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 
 #include <QRegularExpression>
@@ -608,6 +610,56 @@ class StartupTest : public QObject {
     QVERIFY(QString::fromUtf8(script.readAllStandardError()).contains("2047"));
     QVERIFY(!QFileInfo::exists(tooLong + "/KESTOVA_DATA/KESTOVA.ini"));
     QCOMPARE(QDir(tooLong + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // A program folder whose path is not UTF-8 (unpacked from an archive made on Windows)
+  // cannot be named to the demo's generator: the script refuses the demo at once, with the
+  // reason and without making anything, here or beside it under the name read as text,
+  // whether the folder's own name or that of the working folder above a relative one is so
+  // named. Without the demo such a folder gets the program.
+  void demoRefusedInAFolderNotNamedInUtf8() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QByteArray rootBytes = QFile::encodeName(root.path());
+    const struct {
+      const char *what;
+      QByteArray workingFolder, folder;  // the script's working folder, and the folder as given
+    } cases[] = {
+        {"Shift-JIS, given in full", rootBytes, rootBytes + "/\x83\x66\x83\x82sjis"},
+        {"Latin-1 parent, given relative", rootBytes + "/prog\xE9", "KESTOVA"},
+    };
+    // What the temporary folder cannot remove by its names as text.
+    auto removeNamed = qScopeGuard([&] {
+      for (const char *name : {"/\x83\x66\x83\x82sjis", "/prog\xE9"})
+        std::filesystem::remove_all(rootBytes.toStdString() + name);
+    });
+    for (const auto &c : cases) {
+      QVERIFY2(::mkdir(c.workingFolder.constData(), 0755) == 0 || errno == EEXIST, c.what);
+      for (const bool demo : {true, false}) {
+        // Bytes a QString cannot carry reach the script through printf's escapes.
+        const auto escaped = [](const QByteArray &bytes) {
+          QString text;
+          for (const char b : bytes) text += QString::asprintf("\\x%02X", unsigned(quint8(b)));
+          return text;
+        };
+        QProcess script;
+        script.start("bash", {"-c", R"sh(cd "$(printf %b "$1")" && exec bash "$2" "$3" "$(printf %b "$4")" $5)sh", "-",
+                              escaped(c.workingFolder), QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
+                              QStringLiteral(KESTOVA_BUILD_DIR), escaped(c.folder), demo ? "--demo" : ""});
+        QVERIFY(script.waitForFinished(-1));
+        const QByteArray said = script.readAllStandardError();
+        const QByteArray full = c.folder.startsWith('/') ? c.folder : c.workingFolder + "/" + c.folder;
+        const std::string program = (full + "/kestova").toStdString();
+        if (demo) {
+          QVERIFY2(script.exitCode() == 1 && said.contains("not UTF-8"), qPrintable(QString(c.what) + ": " + said));
+          QVERIFY2(!std::filesystem::exists(full.toStdString()), c.what);
+          QVERIFY2(!QFileInfo::exists(QFile::decodeName(full)), c.what);
+        } else {
+          QVERIFY2(script.exitCode() == 0, qPrintable(QString(c.what) + ": " + said));
+          QVERIFY2(::access(program.c_str(), X_OK) == 0, c.what);
+        }
+      }
+    }
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as

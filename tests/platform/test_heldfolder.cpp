@@ -7,6 +7,7 @@
 #include "FolderLock.h"
 #include "HeldFolder.h"
 #include "HeldPath.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -201,6 +205,91 @@ TEST_F(ProgramFolderHeld, APathOfAFormerPlaceIsFollowed) {
   EXPECT_EQ(settings.PartInProgramFolder(), "KESTOVA_DATA/KESTOVA.ini");
   EXPECT_EQ(DataFolder::File("道の駅.mcsv").Path(), now + "/KESTOVA_DATA/道の駅.mcsv");
   EXPECT_EQ(DataFolder::ProgramsFolder().Child("pdftohtml").Path(), now + "/KESTOVA_DATA/bin/x64/pdftohtml");
+}
+
+// The bytes of a file, read by its path as the system's bytes.
+QByteArray ReadNative(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return in ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})) : QByteArray();
+}
+
+// A program folder whose name is not UTF-8, as one unpacked from an archive made on Windows
+// (Shift-JIS, Latin-1) is named: it is held by its bytes also when set through a link, as
+// the program finds its own folder with links resolved. Its data paths lead into it (a
+// browser's profile is emptied there), a path
+// that the settings spell as the folder is shown lies in it (never in a sibling whose name
+// is the bytes read as text), and the folder is followed when renamed to or from such a
+// name, never taken for removed; a message names it as shown, also once it is removed.
+TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
+  const std::string root = QFile::encodeName(root_.path()).toStdString();
+  const struct {
+    const char *what;
+    std::string name, shown;        // where the program starts, below the root
+    std::string renamed, shownNow;  // where the folder is renamed to while the program runs
+  } cases[] = {
+      {"Latin-1, renamed to Shift-JIS", "prog\xE9", "prog%E9", "\x83\x66\x83\x82sjis", "%83f%83%82sjis"},
+      // 移動: "\xDA\x93" happens to be UTF-8 as well (U+0693).
+      {"in a Shift-JIS parent, renamed there", "\x88\xDA\x93\xAE/prog", "%88\u0693%AE/prog", "\x88\xDA\x93\xAE/B",
+       "%88\u0693%AE/B"},
+      {"UTF-8, renamed to a name cut in the middle of a character", "A", "A", "\xE6\xBC\xA2\xE5\xAD", "漢%E5%AD"},
+      {"Shift-JIS, renamed to UTF-8", "\x83\x66\x83\x82", "%83f%83%82", "デモ", "デモ"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root + "/" + c.name, renamed = root + "/" + c.renamed;
+    std::filesystem::create_directories(folder + "/KESTOVA_DATA");
+    const QString link = root_.filePath(QString("link%1").arg(++n));
+    ASSERT_EQ(::symlink(folder.c_str(), QFile::encodeName(link).constData()), 0);
+    SetProgramFolder(link);
+    const QString shown = root_.path() + "/" + QString::fromStdString(c.shown);
+    EXPECT_EQ(ShownProgramFolder(), shown);
+    EXPECT_FALSE(ProgramFolderGone());
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "started"));
+    EXPECT_EQ(ReadNative(folder + "/KESTOVA_DATA/KESTOVA.ini"), "started");
+    // A browser's profile is emptied there, as at every start.
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/cache1/Cookies", "old"));
+    const QString profile = DataFolder::EmptiedBrowserProfile(DataFolder::ColourBrowserProfile());
+    EXPECT_TRUE(std::filesystem::is_empty(folder + "/KESTOVA_DATA/cache1"));
+    EXPECT_TRUE(QFileInfo(profile).isDir());
+
+    const HeldPath demo(shown + "/DemoHamlog/");
+    EXPECT_TRUE(demo.InProgramFolder());
+    EXPECT_EQ(demo.ShownPath(), shown + "/DemoHamlog/");
+    EXPECT_EQ(DataFolder::SettingsFile().ShownPath(), shown + "/KESTOVA_DATA/KESTOVA.ini");
+    // The name's bytes read as text lead to another folder.
+    const QString lossy = QFile::decodeName(QByteArray::fromStdString(folder));
+    EXPECT_EQ(HeldPath(lossy + "/DemoHamlog/").InProgramFolder(), lossy == shown);
+
+    std::filesystem::create_directories(std::filesystem::path(renamed).parent_path());
+    ASSERT_EQ(::rename(folder.c_str(), renamed.c_str()), 0);
+    const QString shownNow = root_.path() + "/" + QString::fromStdString(c.shownNow);
+    EXPECT_FALSE(ProgramFolderGone());
+    EXPECT_EQ(ShownProgramFolder(), shownNow);
+    EXPECT_EQ(LastProgramFolder(), shownNow);
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "renamed"));
+    EXPECT_EQ(ReadNative(renamed + "/KESTOVA_DATA/KESTOVA.ini"), "renamed");
+    EXPECT_EQ(demo.ShownPath(), shownNow + "/DemoHamlog/");
+    ASSERT_TRUE(QDir().mkpath(demo.Path()));
+    EXPECT_TRUE(std::filesystem::is_directory(renamed + "/DemoHamlog"));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    // A settings file that cannot be written is named as the folder is shown.
+    std::filesystem::remove_all(renamed + "/KESTOVA_DATA");
+    ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA", "a file where the data folder belongs"));
+    IniFile settings(DataFolder::SettingsFile().Path());
+    EXPECT_FALSE(settings.WriteString("Other", "hamlog_dir", "x"));
+    EXPECT_EQ(settings.WriteErrorText(), shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
+
+    std::filesystem::remove_all(renamed);
+    EXPECT_TRUE(ProgramFolderGone());
+    EXPECT_EQ(LastProgramFolder(), shownNow);
+    EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "removed"));
+    EXPECT_FALSE(std::filesystem::exists(renamed));
+  }
+  // What the temporary folder cannot remove by its names as text.
+  SetProgramFolder("");
+  for (const auto &c : cases) std::filesystem::remove_all(root + "/" + c.name.substr(0, c.name.find('/')));
 }
 
 // A lasting path handed out (a browser's profile) keeps leading into its folder after
