@@ -222,6 +222,97 @@ TEST(PeerWine, OnlyTheProgramInTheSetFolderGetsTheText) {
   EXPECT_TRUE(hidden.Messages().empty());
 }
 
+// The texts a peer received, in order.
+std::vector<std::string> TextsOf(const TestPeer &peer) {
+  std::vector<std::string> out;
+  for (const Received &r : peer.Messages()) out.push_back(r.bytes);
+  return out;
+}
+
+// A folder of its own in the session's folder for one test, empty.
+QDir FreshFolder(const QString &name) {
+  QDir dir(Session().Path(name));
+  dir.removeRecursively();
+  QDir().mkpath(dir.path());
+  return dir;
+}
+
+// Turbo HAMLOG is told by its program's file, not by the path Wine keeps from its start: it
+// is reached after its folder is renamed, and renamed again, and a folder made under the old
+// name with a Hamlogw.exe of its own is never taken for it, whether that program runs or not,
+// although both then name their program by the same path.
+TEST(PeerWine, HamlogIsToldByItsProgramFileWhateverItsFolderIsCalled) {
+  SKIP_WITHOUT_WINE();
+  const QDir dir = FreshFolder(QStringLiteral("told-by-file"));
+  const PeerMessenger messenger(HelperOptions());
+  const auto send = [&](const char *folder, const char *text) {
+    return SendToHamlog(messenger, 0, dir.filePath(QString::fromUtf8(folder)) + u'/', text, 14).status;
+  };
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  TestPeer ours(kHamlogWindowClass, dir.filePath(QStringLiteral("HAMLOG")), exe, {}, TestPeer::Wait::Ready,
+                dir.filePath(QStringLiteral("ours.txt")));
+  ASSERT_TRUE(ours.Ready()) << ours.WhyNotReady().toStdString();
+
+  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("HAMLOG"), QStringLiteral("first")));
+  EXPECT_EQ(send("first", "1"), PeerSendStatus::Sent);
+  ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("HAMLOG")));
+  ASSERT_TRUE(QFile::copy(kTestPeer, dir.filePath(QStringLiteral("HAMLOG/Hamlogw.exe"))));
+  EXPECT_EQ(send("first", "2"), PeerSendStatus::Sent);
+  EXPECT_EQ(send("HAMLOG", "not ours"), PeerSendStatus::NotRunning);
+  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("first"), QStringLiteral("second")));
+  EXPECT_EQ(send("second", "3"), PeerSendStatus::Sent);
+
+  TestPeer newcomer(kHamlogWindowClass, dir.filePath(QStringLiteral("HAMLOG")), exe, {}, TestPeer::Wait::Ready,
+                    dir.filePath(QStringLiteral("newcomer.txt")));
+  ASSERT_TRUE(newcomer.Ready()) << newcomer.WhyNotReady().toStdString();
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0].programPath, windows[1].programPath);
+  EXPECT_EQ(send("second", "4"), PeerSendStatus::Sent);
+  EXPECT_EQ(send("HAMLOG", "5"), PeerSendStatus::Sent);
+
+  EXPECT_EQ(TextsOf(ours), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(TextsOf(newcomer), (std::vector<std::string>{"5"}));
+}
+
+// Turbo HAMLOG started through a link to its folder is reached once the folder the link led
+// to is renamed (the link then leads nowhere, and the path its program was started from with
+// it). One whose program file has been removed since its start cannot be told: a send that
+// finds no other Turbo HAMLOG of the folder fails, and the sheet transfer says so, rather than
+// taking it for one that is not running.
+TEST(PeerWine, HamlogThroughALinkOrWithoutItsFileIsReachedOrReported) {
+  SKIP_WITHOUT_WINE();
+  const QDir dir = FreshFolder(QStringLiteral("link-or-gone"));
+  const PeerMessenger messenger(HelperOptions());
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("real")));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("link"))));
+  TestPeer viaLink(kHamlogWindowClass, dir.filePath(QStringLiteral("link")), exe, {}, TestPeer::Wait::Ready,
+                   dir.filePath(QStringLiteral("link.txt")));
+  ASSERT_TRUE(viaLink.Ready()) << viaLink.WhyNotReady().toStdString();
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(windows[0].programPath.endsWith(QStringLiteral("/link/Hamlogw.exe")))
+      << windows[0].programPath.toStdString();
+
+  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("real"), QStringLiteral("moved")));
+  EXPECT_EQ(SendToHamlog(messenger, 0, dir.filePath(QStringLiteral("moved/")), "JCC0101", 14).status,
+            PeerSendStatus::Sent);
+  EXPECT_EQ(TextsOf(viaLink), (std::vector<std::string>{"JCC0101"}));
+
+  ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("moved/Hamlogw.exe"))));
+  SheetTransferTexts texts;
+  texts.remarks = "JCC0102";
+  SheetTransferTargets targets;
+  targets.remarks1 = true;
+  targets.hamlogFolder = dir.filePath(QStringLiteral("moved/"));
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  ASSERT_TRUE(out.hamlog.has_value());
+  EXPECT_EQ(*out.hamlog, PeerSendStatus::Failed);
+  EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGへ送れませんでした"));
+  EXPECT_EQ(TextsOf(viaLink), (std::vector<std::string>{"JCC0101"}));
+}
+
 TEST(PeerWine, HungHamlogTimesOutAndIsReported) {
   SKIP_WITHOUT_WINE();
   TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_SLOW")), QStringLiteral("Hamlogw.exe"),
@@ -585,8 +676,7 @@ TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
     watch.start(1);
     const Transfer transfer(c.remarks, hamlog.Folder(), true);
     clock.restart();
-    const SheetTransferOutcome out =
-        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     watch.stop();
 
@@ -946,8 +1036,7 @@ TEST(PeerWine, OnlyAReceiversOwnProgramInItsStartIsWaitedFor) {
     const Transfer transfer("%/8 札幌市#0101%", hamlogFolder + u'/', true);
     QElapsedTimer clock;
     clock.start();
-    const SheetTransferOutcome out =
-        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(out.hamlog, hamlog ? PeerSendStatus::Sent : PeerSendStatus::NotRunning);
     EXPECT_EQ(out.dralo, c.draloLate ? PeerSendStatus::Failed : PeerSendStatus::Sent);
