@@ -240,39 +240,54 @@ QDir FreshFolder(const QString &name) {
 // Turbo HAMLOG is told by its program's file, not by the path Wine keeps from its start: it
 // is reached after its folder is renamed, and renamed again, and a folder made under the old
 // name with a Hamlogw.exe of its own is never taken for it, whether that program runs or not,
-// although both then name their program by the same path.
+// although both then name their program by the same path. Folder names plain, and with a
+// wave dash, an emoji and a blank.
 TEST(PeerWine, HamlogIsToldByItsProgramFileWhateverItsFolderIsCalled) {
   SKIP_WITHOUT_WINE();
-  const QDir dir = FreshFolder(QStringLiteral("told-by-file"));
-  const PeerMessenger messenger(HelperOptions());
-  const auto send = [&](const char *folder, const char *text) {
-    return SendToHamlog(messenger, 0, dir.filePath(QString::fromUtf8(folder)) + u'/', text, 14).status;
+  const struct {
+    const char *place, *original, *first, *second;
+  } spellings[] = {
+      {"told-by-file", "HAMLOG", "first", "second"},
+      {"told-by-file-wide", "ハム〜ログ", "一度目😀", "二度目 〜"},
   };
-  const QString exe = QStringLiteral("Hamlogw.exe");
-  TestPeer ours(kHamlogWindowClass, dir.filePath(QStringLiteral("HAMLOG")), exe, {}, TestPeer::Wait::Ready,
-                dir.filePath(QStringLiteral("ours.txt")));
-  ASSERT_TRUE(ours.Ready()) << ours.WhyNotReady().toStdString();
+  for (const auto &names : spellings) {
+    SCOPED_TRACE(names.original);
+    const QDir dir = FreshFolder(QString::fromUtf8(names.place));
+    const QString original = QString::fromUtf8(names.original), first = QString::fromUtf8(names.first),
+                  second = QString::fromUtf8(names.second);
+    const PeerMessenger messenger(HelperOptions());
+    const auto send = [&](const QString &folder, const char *text) {
+      return SendToHamlog(messenger, 0, dir.filePath(folder) + u'/', text, 14).status;
+    };
+    const QString exe = QStringLiteral("Hamlogw.exe");
+    TestPeer ours(kHamlogWindowClass, dir.filePath(original), exe, {}, TestPeer::Wait::Ready,
+                  dir.filePath(QStringLiteral("ours.txt")));
+    ASSERT_TRUE(ours.Ready()) << ours.WhyNotReady().toStdString();
 
-  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("HAMLOG"), QStringLiteral("first")));
-  EXPECT_EQ(send("first", "1"), PeerSendStatus::Sent);
-  ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("HAMLOG")));
-  ASSERT_TRUE(QFile::copy(kTestPeer, dir.filePath(QStringLiteral("HAMLOG/Hamlogw.exe"))));
-  EXPECT_EQ(send("first", "2"), PeerSendStatus::Sent);
-  EXPECT_EQ(send("HAMLOG", "not ours"), PeerSendStatus::NotRunning);
-  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("first"), QStringLiteral("second")));
-  EXPECT_EQ(send("second", "3"), PeerSendStatus::Sent);
+    ASSERT_TRUE(QDir(dir).rename(original, first));
+    EXPECT_EQ(send(first, "1"), PeerSendStatus::Sent);
+    ASSERT_TRUE(QDir(dir).mkdir(original));
+    ASSERT_TRUE(QFile::copy(kTestPeer, dir.filePath(original + QStringLiteral("/Hamlogw.exe"))));
+    EXPECT_EQ(send(first, "2"), PeerSendStatus::Sent);
+    EXPECT_EQ(send(original, "not ours"), PeerSendStatus::NotRunning);
+    ASSERT_TRUE(QDir(dir).rename(first, second));
+    EXPECT_EQ(send(second, "3"), PeerSendStatus::Sent);
 
-  TestPeer newcomer(kHamlogWindowClass, dir.filePath(QStringLiteral("HAMLOG")), exe, {}, TestPeer::Wait::Ready,
-                    dir.filePath(QStringLiteral("newcomer.txt")));
-  ASSERT_TRUE(newcomer.Ready()) << newcomer.WhyNotReady().toStdString();
-  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
-  ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(windows[0].programPath, windows[1].programPath);
-  EXPECT_EQ(send("second", "4"), PeerSendStatus::Sent);
-  EXPECT_EQ(send("HAMLOG", "5"), PeerSendStatus::Sent);
+    TestPeer newcomer(kHamlogWindowClass, dir.filePath(original), exe, {}, TestPeer::Wait::Ready,
+                      dir.filePath(QStringLiteral("newcomer.txt")));
+    ASSERT_TRUE(newcomer.Ready()) << newcomer.WhyNotReady().toStdString();
+    const std::vector<PeerWindow> windows =
+        messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+    const QString startedAs = dir.filePath(original + QStringLiteral("/Hamlogw.exe"));
+    EXPECT_EQ(
+        std::count_if(windows.begin(), windows.end(), [&](const PeerWindow &w) { return w.programPath == startedAs; }),
+        2);
+    EXPECT_EQ(send(second, "4"), PeerSendStatus::Sent);
+    EXPECT_EQ(send(original, "5"), PeerSendStatus::Sent);
 
-  EXPECT_EQ(TextsOf(ours), (std::vector<std::string>{"1", "2", "3", "4"}));
-  EXPECT_EQ(TextsOf(newcomer), (std::vector<std::string>{"5"}));
+    EXPECT_EQ(TextsOf(ours), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(TextsOf(newcomer), (std::vector<std::string>{"5"}));
+  }
 }
 
 // Turbo HAMLOG started through a link to its folder is reached once the folder the link led
@@ -676,7 +691,8 @@ TEST(PeerWine, HelperFailingBeforeItsFirstCommandIsReplacedOnce) {
     watch.start(1);
     const Transfer transfer(c.remarks, hamlog.Folder(), true);
     clock.restart();
-    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     watch.stop();
 
@@ -1036,7 +1052,8 @@ TEST(PeerWine, OnlyAReceiversOwnProgramInItsStartIsWaitedFor) {
     const Transfer transfer("%/8 札幌市#0101%", hamlogFolder + u'/', true);
     QElapsedTimer clock;
     clock.start();
-    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(out.hamlog, hamlog ? PeerSendStatus::Sent : PeerSendStatus::NotRunning);
     EXPECT_EQ(out.dralo, c.draloLate ? PeerSendStatus::Failed : PeerSendStatus::Sent);
