@@ -2,8 +2,9 @@
 
 #include "FileUtil.h"
 
-#ifndef _WIN32
 #include <algorithm>
+
+#ifndef _WIN32
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -39,6 +40,10 @@ std::optional<PeerWindow> PeerReceiver::WindowAmong(const std::vector<PeerWindow
   if (pickWindow) return pickWindow(windows);
   if (windows.empty()) return std::nullopt;
   return windows.front();
+}
+
+bool PeerReceiver::MayBeAmong(const std::vector<PeerWindow> &windows) const {
+  return mayBeIts && std::any_of(windows.begin(), windows.end(), mayBeIts);
 }
 
 #ifdef _WIN32
@@ -729,7 +734,7 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
   std::vector<PeerWindow> windows;
   for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
-    if (f.size() != 5 || f[0] != "window") continue;
+    if (f.size() < 5 || f[0] != "window") continue;
     bool ok = false;
     PeerWindow w;
     w.handle = f[1].toULongLong(&ok, 16);
@@ -738,6 +743,13 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
     // The Unix path when Wine gives one: that is the file as this system names it.
     w.programPath = PathField(f[4]);
     if (w.programPath.isEmpty()) w.programPath = PathField(f[3]);
+    // The program's file itself, by where it lies in the program's memory.
+    if (f.size() >= 7) {
+      bool baseRead = false, anchorRead = false;
+      const std::uint64_t imageBase = f[5].toULongLong(&baseRead, 16);
+      const std::uint64_t unixAnchor = f[6].toULongLong(&anchorRead, 16);
+      if (baseRead && anchorRead) w.programFile = WineProgramFile(imageBase, unixAnchor);
+    }
     windows.push_back(std::move(w));
   }
   return windows;
@@ -751,13 +763,20 @@ bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver 
   if (!receiver.isProgram) return false;
   for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
-    if (f.size() != 4 || f[0] != "program") continue;
+    if (f.size() < 4 || f[0] != "program") continue;
     bool ok = false;
     const qint64 ageMs = f[1].toLongLong(&ok);
     if (!ok || ageMs >= kPeerProgramStartMs) continue;
-    QString path = PathField(f[3]);
-    if (path.isEmpty()) path = PathField(f[2]);
-    if (receiver.isProgram(path)) return true;
+    PeerProgram program;
+    program.path = PathField(f[3]);
+    if (program.path.isEmpty()) program.path = PathField(f[2]);
+    if (f.size() >= 6) {
+      bool baseRead = false, anchorRead = false;
+      const std::uint64_t imageBase = f[4].toULongLong(&baseRead, 16);
+      const std::uint64_t unixAnchor = f[5].toULongLong(&anchorRead, 16);
+      if (baseRead && anchorRead) program.file = WineProgramFile(imageBase, unixAnchor);
+    }
+    if (receiver.isProgram(program)) return true;
   }
   return false;
 }
@@ -794,9 +813,14 @@ PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver)
       out.end = PeerSearchEnd::Failed;
       return out;
     }
-    if (const std::optional<PeerWindow> window = receiver.WindowAmong(ReadWindows(run.lines))) {
+    const std::vector<PeerWindow> windows = ReadWindows(run.lines);
+    if (const std::optional<PeerWindow> window = receiver.WindowAmong(windows)) {
       out.end = PeerSearchEnd::Found;
       out.window = *window;
+      return out;
+    }
+    if (receiver.MayBeAmong(windows)) {
+      out.end = PeerSearchEnd::Failed;
       return out;
     }
     if (!ReceiverProgramStarting(run.lines, receiver)) return out;

@@ -30,6 +30,8 @@
 // up to kPeerHelperSlowMs beyond the limit, so that a hung helper is still replaced.
 #pragma once
 
+#include "WineProgramFile.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -42,8 +44,13 @@ struct PeerWindow {
   std::uint64_t handle = 0;  // the window's handle (HWND)
   bool visible = false;
   // The file of the program that owns the window; empty when it cannot be read. Under
-  // Wine the Unix path of that file ("/home/ham/.wine/drive_c/HAMLOG/Hamlogw.exe").
+  // Wine the Unix path of that file ("/home/ham/.wine/drive_c/HAMLOG/Hamlogw.exe"), as it
+  // was when the program started: a folder renamed or moved since keeps it from the file.
   QString programPath;
+  // Under Wine, where the system tells it: that file itself and where it lies now, whatever
+  // its folder has been called since the program started. Unset where it cannot be known
+  // (and on Windows, where a running program's folder cannot be renamed).
+  std::optional<RunningProgramFile> programFile;
 };
 
 enum class PeerSendStatus {
@@ -60,17 +67,29 @@ enum class PeerSendStatus {
   Unconfirmed,
 };
 
+// A program of the Wine session, as a search for a receiver's window lists it: its file as
+// PeerWindow has a window's.
+struct PeerProgram {
+  QString path;
+  std::optional<RunningProgramFile> file;
+};
+
 // A program that takes messages, as a search for its window knows it.
 struct PeerReceiver {
   std::string className;  // the class of its top-level window (exact, case-sensitive)
   // Picks its window among the windows of the class, in enumeration order; empty: the first.
   std::function<std::optional<PeerWindow>(const std::vector<PeerWindow> &)> pickWindow;
-  // Whether a program file (as PeerWindow::programPath) is the receiver's own program, the
-  // one that makes its window; empty: none is known, and the window is never waited for.
-  std::function<bool(const QString &programPath)> isProgram;
+  // Whether a program of the session is the receiver's own program, the one that makes its
+  // window; empty: none is known, and the window is never waited for.
+  std::function<bool(const PeerProgram &program)> isProgram;
+  // Whether a window of the class that was not picked may yet be the receiver's: its program
+  // cannot be told (see PeerWindow::programFile). Empty: none.
+  std::function<bool(const PeerWindow &window)> mayBeIts;
 
   // Its window among the windows of the class.
   std::optional<PeerWindow> WindowAmong(const std::vector<PeerWindow> &windows) const;
+  // Whether, none of them picked, one of them may still be its window.
+  bool MayBeAmong(const std::vector<PeerWindow> &windows) const;
 };
 
 // How a search for a receiver's window ended.
@@ -78,7 +97,8 @@ enum class PeerSearchEnd {
   Found,
   NotRunning,  // no such window, and the receiver's program not in its start; or nothing to reach
   Failed,      // the helper did not answer, or the receiver's program, in its start, had not
-               // made the window when the time ran out: the receiver may be running
+               // made the window when the time ran out, or a window of the class whose
+               // program cannot be told may be the receiver's: the receiver may be running
 };
 
 struct PeerWindowSearch {

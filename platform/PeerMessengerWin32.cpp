@@ -100,9 +100,12 @@ std::optional<std::vector<PeerWindow>> PeerMessenger::FindWindows(const std::str
 // The programs run on this desktop, each started by the user: none waits for another.
 PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver) const {
   PeerWindowSearch out;
-  if (const std::optional<PeerWindow> window = receiver.WindowAmong(*FindWindows(receiver.className))) {
+  const std::vector<PeerWindow> windows = *FindWindows(receiver.className);
+  if (const std::optional<PeerWindow> window = receiver.WindowAmong(windows)) {
     out.end = PeerSearchEnd::Found;
     out.window = *window;
+  } else if (receiver.MayBeAmong(windows)) {
+    out.end = PeerSearchEnd::Failed;
   }
   return out;
 }

@@ -41,15 +41,37 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
   return slash >= 0 && programPath.left(slash + 1) == folder;
 }
 
+HamlogFolderMatch MatchHamlogFolder(const PeerProgram &program, const QString &hamlogFolder) {
+  const QString folder = TrimControls(hamlogFolder);
+  if (program.file) {
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) return HamlogFolderMatch::Elsewhere;
+    const std::optional<FileIdentity> setFolder = IdentityOfFile(folder);
+    return setFolder && *setFolder == program.file->folder ? HamlogFolderMatch::InFolder : HamlogFolderMatch::Elsewhere;
+  }
+  if (IsInHamlogFolder(program.path, folder)) return HamlogFolderMatch::InFolder;
+  const bool underWine = program.path.startsWith(u'/');
+  const bool folderEnded = folder.endsWith(u'/') || folder.endsWith(u'\\');
+  return underWine && folderEnded ? HamlogFolderMatch::Unknown : HamlogFolderMatch::Elsewhere;
+}
+
+HamlogFolderMatch MatchHamlogFolder(const PeerWindow &window, const QString &hamlogFolder) {
+  return MatchHamlogFolder(PeerProgram{window.programPath, window.programFile}, hamlogFolder);
+}
+
 bool IsHamlogProgram(const QString &programPath, const QString &hamlogFolder) {
   return HasFileName(programPath, kHamlogProgramName) && IsInHamlogFolder(programPath, hamlogFolder);
+}
+
+bool IsHamlogProgram(const PeerProgram &program, const QString &hamlogFolder) {
+  return HasFileName(program.file ? program.file->path : program.path, kHamlogProgramName) &&
+         MatchHamlogFolder(program, hamlogFolder) == HamlogFolderMatch::InFolder;
 }
 
 bool IsDraloProgram(const QString &programPath) { return HasFileName(programPath, kDraloProgramName); }
 
 std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder) {
   for (const PeerWindow &w : windows) {
-    if (IsInHamlogFolder(w.programPath, hamlogFolder)) return w;
+    if (MatchHamlogFolder(w, hamlogFolder) == HamlogFolderMatch::InFolder) return w;
   }
   return std::nullopt;
 }
@@ -80,14 +102,17 @@ PeerSendResult SendToHamlog(const PeerMessenger &messenger, std::uintptr_t sheet
   PeerReceiver hamlog;
   hamlog.className = kHamlogWindowClass;
   hamlog.pickWindow = [&folder](const std::vector<PeerWindow> &windows) { return FindHamlogWindow(windows, folder); };
-  hamlog.isProgram = [&folder](const QString &program) { return IsHamlogProgram(program, folder); };
+  hamlog.isProgram = [&folder](const PeerProgram &program) { return IsHamlogProgram(program, folder); };
+  hamlog.mayBeIts = [&folder](const PeerWindow &w) {
+    return MatchHamlogFolder(w, folder) == HamlogFolderMatch::Unknown;
+  };
   const PeerWindowSearch search = messenger.FindReceiverWindow(hamlog);
   switch (search.end) {
     case PeerSearchEnd::Found:
       break;
     case PeerSearchEnd::NotRunning:
       return {};
-    case PeerSearchEnd::Failed:  // no list, or a Turbo HAMLOG that may be starting
+    case PeerSearchEnd::Failed:  // no list, a Turbo HAMLOG that may be starting, or one not told apart
       return {PeerSendStatus::Failed, 0, std::nullopt};
   }
   // Visibility is checked at the send: the window may have been hidden since.
@@ -98,7 +123,9 @@ PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window
                            std::string_view second) {
   PeerReceiver dralo;
   dralo.className = kDraloWindowClass;
-  dralo.isProgram = IsDraloProgram;
+  dralo.isProgram = [](const PeerProgram &program) {
+    return IsDraloProgram(program.file ? program.file->path : program.path);
+  };
   return messenger.SendCopyDataToClass(dralo, DraloCopyData(first, second, window));
 }
 

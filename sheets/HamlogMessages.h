@@ -36,14 +36,27 @@ inline constexpr char kDraloProgramName[] = "Dralo.exe";
 // the program folder before it was renamed or moved counts where the folder is now.
 bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
 
+// How the program of a Turbo HAMLOG window stands to the Turbo HAMLOG folder (as set,
+// trimmed). Under Wine the program's file is told by the file itself where the system tells
+// it (PeerWindow::programFile): in the folder when it lies there now, whatever the folder
+// was called when the program started, and never for a file that only took its old name.
+// Otherwise by its path (IsInHamlogFolder); a Wine program whose path does not lead into the
+// folder may still be ours, started before the folder was renamed: Unknown.
+enum class HamlogFolderMatch { InFolder, Elsewhere, Unknown };
+HamlogFolderMatch MatchHamlogFolder(const PeerProgram &program, const QString &hamlogFolder);
+HamlogFolderMatch MatchHamlogFolder(const PeerWindow &window, const QString &hamlogFolder);
+
 // Whether a program file is Turbo HAMLOG's own program of the set folder: Hamlogw.exe (in
 // any case, as Windows names files) lying in that folder (IsInHamlogFolder). Another
 // program of that folder (a Dralo or a tool started from there) never makes its window.
 bool IsHamlogProgram(const QString &programPath, const QString &hamlogFolder);
+// The same for a program of the Wine session, told by its file where that is known: the
+// file's name and folder where it lies now (MatchHamlogFolder).
+bool IsHamlogProgram(const PeerProgram &program, const QString &hamlogFolder);
 // Whether a program file is Dralo's own program (Dralo.exe in any case, in any folder).
 bool IsDraloProgram(const QString &programPath);
 
-// The first window, in enumeration order, whose program lies in the folder.
+// The first window, in enumeration order, whose program lies in the folder (MatchHamlogFolder).
 std::optional<PeerWindow> FindHamlogWindow(const std::vector<PeerWindow> &windows, const QString &hamlogFolder);
 
 // The record for Turbo HAMLOG: dwData 0x100000 | field code, the text (cut to 1023
@@ -54,7 +67,8 @@ PeerCopyData DraloCopyData(std::string_view first, std::string_view second, std:
 
 // Sends a Remarks text (Shift-JIS) to Turbo HAMLOG's field 13 or 14. NotRunning when
 // the folder is empty or not a folder, no window of the program in it exists, or that
-// window is hidden; Failed when the windows could not be listed, or when under Wine
+// window is hidden; Failed when the windows could not be listed, when no window's program
+// is known to lie in the folder and one's cannot be told (Unknown), or when under Wine
 // Turbo HAMLOG's own program (IsHamlogProgram), still in its start, had not made that
 // window within the send's limit. The window is searched anew for every send. Turbo
 // HAMLOG's answer is taken while the send waits, not after.

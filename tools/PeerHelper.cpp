@@ -7,9 +7,15 @@
 //
 //   kestova_peer.exe list <class>
 //     One line per top-level window of that class, in enumeration order:
-//       window <handle> <visible 0|1> <program path> <unix path>
+//       window <handle> <visible 0|1> <program path> <unix path> <image base> <unix anchor>
 //     then the programs of the session (below), then "end". Handle in hexadecimal; paths
-//     as x+hex of UTF-8, "-" when unknown.
+//     as x+hex of UTF-8, "-" when unknown. The program path is the one the program was
+//     started from, which Wine keeps when its folder is renamed or moved later; so the
+//     program's file is also told by where the system has it in memory: the image base
+//     (where the program file lies in the process, hexadecimal) and the unix anchor, an
+//     address of Wine's Unix-side ntdll in that process (hexadecimal), which tells
+//     KESTOVA which Unix process it is, as that library lies at another place in every
+//     process. "-" when either cannot be read.
 //   kestova_peer.exe send <handle> <require visible 0|1> <dwData> <x+hex> <timeout ms>
 //   kestova_peer.exe sendclass <class> <dwData> <x+hex> <timeout ms>
 //     One result line: "nowindow", "hidden", "timeout", "failed <error>",
@@ -21,7 +27,7 @@
 //     "nowindow" of sendclass, the programs of the session.
 //   The programs of the session: one line per running program other than Wine's own (the
 //   programs in the Windows folder: the services, the desktop) and KESTOVA's helpers,
-//       program <ms since its start> <program path> <unix path>
+//       program <ms since its start> <program path> <unix path> <image base> <unix anchor>
 //     so that a window that is not there yet can be told from one that will not come: a
 //     new Wine server starts every program of the session at once, this helper among them,
 //     and a list made as soon as the helper is ready comes before the others have made
@@ -45,6 +51,8 @@
 
 #include "CopyDataSendWin32.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,22 +116,123 @@ std::string Utf8(const wchar_t *text) {
   return out;
 }
 
-// The file of the first module of the window's process: the program itself.
-std::wstring ProgramPath(HWND window) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-  if (!process) return {};
+// The program that owns a window: the file of the first module of its process (the
+// program itself), where that module lies, and the unix anchor (see above); 0 when unknown.
+struct WindowProgram {
   std::wstring path;
+  ULONGLONG base = 0;
+  ULONGLONG anchor = 0;
+};
+
+template <typename T>
+bool ReadAt(HANDLE process, ULONGLONG address, T &value) {
+  SIZE_T read = 0;
+  return ReadProcessMemory(process, reinterpret_cast<const void *>(ULONG_PTR(address)), &value, sizeof(T), &read) &&
+         read == sizeof(T);
+}
+
+// The value of the pointer `name` that the ntdll.dll of a process exports, read from the
+// process's memory (its export table is read there too: a 32-bit process has its own
+// ntdll.dll, elsewhere than ours); 0 when there is none. Wine's ntdll.dll exports
+// __wine_syscall_dispatcher, which Wine's Unix side sets, in each process, to its own
+// code there.
+ULONGLONG ExportedPointer(HANDLE process, const char *name) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (!EnumProcessModulesEx(process, modules, sizeof(modules), &needed, LIST_MODULES_ALL)) return 0;
+  const DWORD count = std::min<DWORD>(needed, sizeof(modules)) / sizeof(HMODULE);
+  for (DWORD i = 0; i < count; ++i) {
+    wchar_t base[64] = {};
+    if (!GetModuleBaseNameW(process, modules[i], base, 63) || lstrcmpiW(base, L"ntdll.dll") != 0) continue;
+    const auto image = ULONGLONG(ULONG_PTR(modules[i]));
+    IMAGE_DOS_HEADER dos;
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER file;
+    WORD magic = 0;
+    if (!ReadAt(process, image, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) continue;
+    const ULONGLONG nt = image + ULONG(dos.e_lfanew);
+    if (!ReadAt(process, nt, signature) || signature != IMAGE_NT_SIGNATURE || !ReadAt(process, nt + 4, file)) continue;
+    const ULONGLONG optional = nt + 4 + sizeof(IMAGE_FILE_HEADER);
+    if (!ReadAt(process, optional, magic)) continue;
+    const bool wide = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    if (!wide && magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) continue;
+    IMAGE_DATA_DIRECTORY exports;
+    const ULONGLONG directory = optional + (wide ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                 : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+    if (!ReadAt(process, directory, exports) || exports.Size < sizeof(IMAGE_EXPORT_DIRECTORY) ||
+        exports.Size > (16u << 20))
+      continue;
+    // The export directory, its tables and its names, read at once.
+    std::vector<char> table(exports.Size);
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<const void *>(ULONG_PTR(image + exports.VirtualAddress)),
+                           table.data(), table.size(), &read) ||
+        read != table.size())
+      continue;
+    const auto at = [&](DWORD rva, size_t size) -> const char * {
+      if (rva < exports.VirtualAddress || rva - exports.VirtualAddress > table.size() ||
+          table.size() - (rva - exports.VirtualAddress) < size)
+        return nullptr;
+      return table.data() + (rva - exports.VirtualAddress);
+    };
+    IMAGE_EXPORT_DIRECTORY dir;
+    std::memcpy(&dir, table.data(), sizeof(dir));
+    const char *names = at(dir.AddressOfNames, size_t(dir.NumberOfNames) * 4);
+    const char *ordinals = at(dir.AddressOfNameOrdinals, size_t(dir.NumberOfNames) * 2);
+    if (!names || !ordinals) continue;
+    const size_t nameSize = std::strlen(name) + 1;
+    for (DWORD n = 0; n < dir.NumberOfNames; ++n) {
+      DWORD nameRva = 0;
+      std::memcpy(&nameRva, names + size_t(n) * 4, 4);
+      const char *text = at(nameRva, nameSize);
+      if (!text || std::memcmp(text, name, nameSize) != 0) continue;
+      WORD ordinal = 0;
+      std::memcpy(&ordinal, ordinals + size_t(n) * 2, 2);
+      const char *functions = at(dir.AddressOfFunctions, (size_t(ordinal) + 1) * 4);
+      DWORD rva = 0;
+      if (!functions || ordinal >= dir.NumberOfFunctions) return 0;
+      std::memcpy(&rva, functions + size_t(ordinal) * 4, 4);
+      if (wide) {
+        ULONGLONG value = 0;
+        return ReadAt(process, image + rva, value) ? value : 0;
+      }
+      DWORD value = 0;
+      return ReadAt(process, image + rva, value) ? value : 0;
+    }
+  }
+  return 0;
+}
+
+// The program of a process opened for querying and reading.
+WindowProgram ProgramOfProcess(HANDLE process) {
+  WindowProgram program;
   HMODULE module = nullptr;
   DWORD needed = 0;
   if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
     wchar_t buffer[MAX_PATH * 4] = {};
     const DWORD n = GetModuleFileNameExW(process, module, buffer, DWORD(sizeof(buffer) / sizeof(buffer[0]) - 1));
-    if (n > 0) path.assign(buffer, n);
+    if (n > 0) program.path.assign(buffer, n);
+    program.base = ULONGLONG(ULONG_PTR(module));
+    program.anchor = ExportedPointer(process, "__wine_syscall_dispatcher");
   }
+  return program;
+}
+
+WindowProgram ProgramOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return {};
+  const WindowProgram program = ProgramOfProcess(process);
   CloseHandle(process);
-  return path;
+  return program;
+}
+
+std::string HexNumber(ULONGLONG value) {
+  if (!value) return "-";
+  char text[24];
+  std::snprintf(text, sizeof text, "%llx", value);
+  return text;
 }
 
 // The Unix file name Wine gives a Windows path; empty outside Wine. Wine names only a
@@ -189,13 +298,17 @@ void ListPrograms() {
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
     const DWORD pid = entry.th32ProcessID;
     if (pid == GetCurrentProcessId()) continue;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    // Its file is told as a window's program is (below) where the process lets itself be read.
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    const bool readable = process != nullptr;
+    if (!process) process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process) continue;  // gone since
     wchar_t buffer[MAX_PATH * 4] = {};
     DWORD size = DWORD(sizeof(buffer) / sizeof(buffer[0]) - 1);
     FILETIME created, exited, kernel, user;
     const bool known = QueryFullProcessImageNameW(process, 0, buffer, &size) &&
                        GetProcessTimes(process, &created, &exited, &kernel, &user);
+    const WindowProgram program = readable && known ? ProgramOfProcess(process) : WindowProgram{};
     CloseHandle(process);
     if (!known) continue;
     const std::wstring path(buffer, size);
@@ -203,8 +316,9 @@ void ListPrograms() {
     const ULONGLONG ticks = FileTimeTicks(created);
     const unsigned long long ageMs = now > ticks ? (now - ticks) / 10000 : 0;
     const std::string unixPath = UnixPath(path);
-    std::printf("program %llu %s %s\n", ageMs, Hex(Utf8(path.c_str())).c_str(),
-                unixPath.empty() ? "-" : Hex(unixPath).c_str());
+    std::printf("program %llu %s %s %s %s\n", ageMs, Hex(Utf8(path.c_str())).c_str(),
+                unixPath.empty() ? "-" : Hex(unixPath).c_str(), HexNumber(program.base).c_str(),
+                HexNumber(program.anchor).c_str());
   }
   CloseHandle(snapshot);
 }
@@ -214,11 +328,13 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM param) {
   char name[256] = {};
   const int n = GetClassNameA(window, name, int(sizeof(name)));
   if (n <= 0 || std::strcmp(name, className) != 0) return TRUE;
-  const std::wstring path = ProgramPath(window);
+  const WindowProgram program = ProgramOf(window);
+  const std::wstring &path = program.path;
   const std::string unixPath = UnixPath(path);
-  std::printf("window %llx %d %s %s\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)),
+  std::printf("window %llx %d %s %s %s %s\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)),
               IsWindowVisible(window) ? 1 : 0, path.empty() ? "-" : Hex(Utf8(path.c_str())).c_str(),
-              unixPath.empty() ? "-" : Hex(unixPath).c_str());
+              unixPath.empty() ? "-" : Hex(unixPath).c_str(), HexNumber(program.base).c_str(),
+              HexNumber(program.anchor).c_str());
   return TRUE;
 }
 

@@ -547,6 +547,78 @@ class SheetTransferWineTest : public QObject {
     QVERIFY(Sheet()->PeerSession()->HelperProcessId() != kept);
   }
 
+  // Turbo HAMLOG run from the program folder (the Turbo HAMLOG folder until one is chosen),
+  // and the folder then renamed: with the program started again from where the folder is
+  // now (it knows no former name of it); with the folder reached through a link, the folder
+  // it led to renamed; renamed twice, and a folder made under the old name with a Hamlogw.exe
+  // of its own, which runs or not. A line sent with the sheet's menu reaches the Turbo HAMLOG
+  // started from the program folder, and it alone, with nothing to report.
+  void hamlogOfTheProgramFolderIsReachedWhateverTheFolderIsCalled_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<bool>("renamedAgain");
+    QTest::addColumn<bool>("newcomerRuns");
+    QTest::newRow("restarted from the moved folder") << false << true << false << false;
+    QTest::newRow("through a link, its folder renamed") << true << false << false << false;
+    QTest::newRow("renamed twice, a Hamlogw.exe under the old name") << false << false << true << false;
+    QTest::newRow("renamed twice, a Turbo HAMLOG running under the old name") << false << true << true << true;
+  }
+
+  void hamlogOfTheProgramFolderIsReachedWhateverTheFolderIsCalled() {
+    QFETCH(bool, throughLink);
+    QFETCH(bool, restarted);
+    QFETCH(bool, renamedAgain);
+    QFETCH(bool, newcomerRuns);
+    QDir place(dir_.filePath(QStringLiteral("place-%1").arg(qHash(QByteArray(QTest::currentDataTag())))));
+    place.removeRecursively();
+    QVERIFY(QDir().mkpath(place.filePath(QStringLiteral("prog"))));
+    QVERIFY(QFile::copy(kHelper, place.filePath(QStringLiteral("prog/kestova_peer.exe"))));
+    if (throughLink)
+      QVERIFY(QFile::link(place.filePath(QStringLiteral("prog")), place.filePath(QStringLiteral("link"))));
+    const QString started = place.filePath(throughLink ? QStringLiteral("link") : QStringLiteral("prog"));
+    const HeldPath chosenBefore = Data().paths.HamlogFolder;
+    const auto back = qScopeGuard([this, chosenBefore] {
+      SetProgramFolder(dir_.path());
+      Data().paths.HamlogFolder = chosenBefore;
+    });
+    // What a settings file without hamlog_dir gives: the program folder itself.
+    const auto startProgram = [](const QString &folder) {
+      SetProgramFolder(folder);
+      Data().paths.HamlogFolder = HeldPath::BelowProgramFolder(QString(), true);
+    };
+    startProgram(started);
+
+    TestPeer hamlog(QStringLiteral("TThwin"), started, QStringLiteral("Hamlogw.exe"), {}, TestPeer::Wait::Ready,
+                    place.filePath(QStringLiteral("ours-received.txt")));
+    QVERIFY2(hamlog.Ready(), qPrintable(hamlog.WhyNotReady()));
+    QVERIFY(place.rename(QStringLiteral("prog"), QStringLiteral("moved")));
+    if (restarted) startProgram(place.filePath(QStringLiteral("moved")));
+    std::unique_ptr<TestPeer> newcomer;
+    if (renamedAgain) {
+      QVERIFY(place.rename(QStringLiteral("moved"), QStringLiteral("moved-again")));
+      QVERIFY(place.mkdir(QStringLiteral("prog")));
+      QVERIFY(QFile::copy(kTestPeer, place.filePath(QStringLiteral("prog/Hamlogw.exe"))));
+      if (newcomerRuns) {
+        newcomer = std::make_unique<TestPeer>(QStringLiteral("TThwin"), place.filePath(QStringLiteral("prog")),
+                                              QStringLiteral("Hamlogw.exe"), QStringList{}, TestPeer::Wait::Ready,
+                                              place.filePath(QStringLiteral("newcomer-received.txt")));
+        QVERIFY2(newcomer->Ready(), qPrintable(newcomer->WhyNotReady()));
+      }
+    }
+
+    if (helper_ == 0) helper_ = OpenWindowWithItsHelper();
+    SetTransferSettings();
+    ShowAwardLine();
+    QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
+    const QString shown = Sheet()->StatusText();
+    S<QAction>("N1HamlogRemarks1")->trigger();
+    QCOMPARE(Sheet()->StatusText(), shown);
+    const std::vector<Received> toHamlog = hamlog.Messages();
+    QCOMPARE(toHamlog.size(), size_t(1));
+    QCOMPARE(toHamlog[0].bytes, kAwardRemarks);
+    if (newcomer) QVERIFY(newcomer->Messages().empty());
+  }
+
   // Last, as it loads another logbook: Turbo HAMLOG run from the program folder, which is
   // the Turbo HAMLOG folder until one is chosen. After the copy step ("更新") the program
   // folder is renamed: "ﾌｧｲﾙ設定" shows the Turbo HAMLOG folder where it is now, and a

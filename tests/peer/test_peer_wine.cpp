@@ -222,6 +222,112 @@ TEST(PeerWine, OnlyTheProgramInTheSetFolderGetsTheText) {
   EXPECT_TRUE(hidden.Messages().empty());
 }
 
+// The texts a peer received, in order.
+std::vector<std::string> TextsOf(const TestPeer &peer) {
+  std::vector<std::string> out;
+  for (const Received &r : peer.Messages()) out.push_back(r.bytes);
+  return out;
+}
+
+// A folder of its own in the session's folder for one test, empty.
+QDir FreshFolder(const QString &name) {
+  QDir dir(Session().Path(name));
+  dir.removeRecursively();
+  QDir().mkpath(dir.path());
+  return dir;
+}
+
+// Turbo HAMLOG is told by its program's file, not by the path Wine keeps from its start: it
+// is reached after its folder is renamed, and renamed again, and a folder made under the old
+// name with a Hamlogw.exe of its own is never taken for it, whether that program runs or not,
+// although both then name their program by the same path. Folder names plain, and with a
+// wave dash, an emoji and a blank.
+TEST(PeerWine, HamlogIsToldByItsProgramFileWhateverItsFolderIsCalled) {
+  SKIP_WITHOUT_WINE();
+  const struct {
+    const char *place, *original, *first, *second;
+  } spellings[] = {
+      {"told-by-file", "HAMLOG", "first", "second"},
+      {"told-by-file-wide", "ハム〜ログ", "一度目😀", "二度目 〜"},
+  };
+  for (const auto &names : spellings) {
+    SCOPED_TRACE(names.original);
+    const QDir dir = FreshFolder(QString::fromUtf8(names.place));
+    const QString original = QString::fromUtf8(names.original), first = QString::fromUtf8(names.first),
+                  second = QString::fromUtf8(names.second);
+    const PeerMessenger messenger(HelperOptions());
+    const auto send = [&](const QString &folder, const char *text) {
+      return SendToHamlog(messenger, 0, dir.filePath(folder) + u'/', text, 14).status;
+    };
+    const QString exe = QStringLiteral("Hamlogw.exe");
+    TestPeer ours(kHamlogWindowClass, dir.filePath(original), exe, {}, TestPeer::Wait::Ready,
+                  dir.filePath(QStringLiteral("ours.txt")));
+    ASSERT_TRUE(ours.Ready()) << ours.WhyNotReady().toStdString();
+
+    ASSERT_TRUE(QDir(dir).rename(original, first));
+    EXPECT_EQ(send(first, "1"), PeerSendStatus::Sent);
+    ASSERT_TRUE(QDir(dir).mkdir(original));
+    ASSERT_TRUE(QFile::copy(kTestPeer, dir.filePath(original + QStringLiteral("/Hamlogw.exe"))));
+    EXPECT_EQ(send(first, "2"), PeerSendStatus::Sent);
+    EXPECT_EQ(send(original, "not ours"), PeerSendStatus::NotRunning);
+    ASSERT_TRUE(QDir(dir).rename(first, second));
+    EXPECT_EQ(send(second, "3"), PeerSendStatus::Sent);
+
+    TestPeer newcomer(kHamlogWindowClass, dir.filePath(original), exe, {}, TestPeer::Wait::Ready,
+                      dir.filePath(QStringLiteral("newcomer.txt")));
+    ASSERT_TRUE(newcomer.Ready()) << newcomer.WhyNotReady().toStdString();
+    const std::vector<PeerWindow> windows =
+        messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+    const QString startedAs = dir.filePath(original + QStringLiteral("/Hamlogw.exe"));
+    EXPECT_EQ(
+        std::count_if(windows.begin(), windows.end(), [&](const PeerWindow &w) { return w.programPath == startedAs; }),
+        2);
+    EXPECT_EQ(send(second, "4"), PeerSendStatus::Sent);
+    EXPECT_EQ(send(original, "5"), PeerSendStatus::Sent);
+
+    EXPECT_EQ(TextsOf(ours), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(TextsOf(newcomer), (std::vector<std::string>{"5"}));
+  }
+}
+
+// Turbo HAMLOG started through a link to its folder is reached once the folder the link led
+// to is renamed (the link then leads nowhere, and the path its program was started from with
+// it). One whose program file has been removed since its start cannot be told: a send that
+// finds no other Turbo HAMLOG of the folder fails, and the sheet transfer says so, rather than
+// taking it for one that is not running.
+TEST(PeerWine, HamlogThroughALinkOrWithoutItsFileIsReachedOrReported) {
+  SKIP_WITHOUT_WINE();
+  const QDir dir = FreshFolder(QStringLiteral("link-or-gone"));
+  const PeerMessenger messenger(HelperOptions());
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("real")));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("link"))));
+  TestPeer viaLink(kHamlogWindowClass, dir.filePath(QStringLiteral("link")), exe, {}, TestPeer::Wait::Ready,
+                   dir.filePath(QStringLiteral("link.txt")));
+  ASSERT_TRUE(viaLink.Ready()) << viaLink.WhyNotReady().toStdString();
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(windows[0].programPath.endsWith(QStringLiteral("/link/Hamlogw.exe")))
+      << windows[0].programPath.toStdString();
+
+  ASSERT_TRUE(QDir(dir).rename(QStringLiteral("real"), QStringLiteral("moved")));
+  EXPECT_EQ(SendToHamlog(messenger, 0, dir.filePath(QStringLiteral("moved/")), "JCC0101", 14).status,
+            PeerSendStatus::Sent);
+  EXPECT_EQ(TextsOf(viaLink), (std::vector<std::string>{"JCC0101"}));
+
+  ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("moved/Hamlogw.exe"))));
+  SheetTransferTexts texts;
+  texts.remarks = "JCC0102";
+  SheetTransferTargets targets;
+  targets.remarks1 = true;
+  targets.hamlogFolder = dir.filePath(QStringLiteral("moved/"));
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  ASSERT_TRUE(out.hamlog.has_value());
+  EXPECT_EQ(*out.hamlog, PeerSendStatus::Failed);
+  EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGへ送れませんでした"));
+  EXPECT_EQ(TextsOf(viaLink), (std::vector<std::string>{"JCC0101"}));
+}
+
 TEST(PeerWine, HungHamlogTimesOutAndIsReported) {
   SKIP_WITHOUT_WINE();
   TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_SLOW")), QStringLiteral("Hamlogw.exe"),

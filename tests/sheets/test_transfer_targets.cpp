@@ -58,9 +58,9 @@ TEST(HamlogFolder, UnixPathsCompareTheResolvedFolders) {
 
   // The first window whose program lies in the folder wins.
   const std::vector<PeerWindow> windows = {
-      {1, true, tmp.filePath(QStringLiteral("drive_c/OTHER/Hamlogw.exe"))},
-      {2, false, viaLink},
-      {3, true, viaLink},
+      {1, true, tmp.filePath(QStringLiteral("drive_c/OTHER/Hamlogw.exe")), std::nullopt},
+      {2, false, viaLink, std::nullopt},
+      {3, true, viaLink, std::nullopt},
   };
   const auto found = FindHamlogWindow(windows, real + u'/');
   ASSERT_TRUE(found.has_value());
@@ -134,6 +134,59 @@ TEST(HamlogFolder, AProgramOfTheProgramFolderBeforeItMovedIsInItNow) {
   EXPECT_FALSE(IsInHamlogFolder(started, moved + u'/'));
   EXPECT_TRUE(IsInHamlogFolder(started, prog + u'/'));
   SetProgramFolder(QString());
+}
+
+// Under Wine a program whose file the system shows is told by that file: it lies in the
+// folder where the file lies now, whatever path it was started from. One whose file is not
+// known and whose path does not lead into the folder may still be ours (Unknown); a Windows
+// path is what the program's file is called, and compares as it stands.
+TEST(HamlogFolder, AProgramKnownByItsFileLiesWhereTheFileLiesNow) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString here = tmp.filePath(QStringLiteral("here")), other = tmp.filePath(QStringLiteral("other"));
+  ASSERT_TRUE(QDir().mkpath(here) && QDir().mkpath(other));
+  QFile exe(here + QStringLiteral("/Hamlogw.exe"));
+  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+  exe.close();
+  const std::optional<FileIdentity> file = IdentityOfFile(exe.fileName()), folder = IdentityOfFile(here);
+  ASSERT_TRUE(file && folder);
+  const RunningProgramFile running{*file, *folder, exe.fileName()};
+  const QString stale = tmp.filePath(QStringLiteral("before/Hamlogw.exe"));
+
+  const struct {
+    const char *what;
+    PeerProgram program;
+    QString folder;
+    HamlogFolderMatch match;
+  } cases[] = {
+      {"its file's folder", {stale, running}, here + u'/', HamlogFolderMatch::InFolder},
+      {"the same through a link", {stale, running}, tmp.filePath(QStringLiteral("link/")), HamlogFolderMatch::InFolder},
+      {"without the final separator", {stale, running}, here, HamlogFolderMatch::Elsewhere},
+      {"another folder", {stale, running}, other + u'/', HamlogFolderMatch::Elsewhere},
+      {"its started path's folder",
+       {here + QStringLiteral("/Hamlogw.exe"), running},
+       other + u'/',
+       HamlogFolderMatch::Elsewhere},
+      {"file unknown, path leading into it", {exe.fileName(), std::nullopt}, here + u'/', HamlogFolderMatch::InFolder},
+      {"file unknown, path leading nowhere", {stale, std::nullopt}, here + u'/', HamlogFolderMatch::Unknown},
+      {"file unknown, no final separator", {stale, std::nullopt}, here, HamlogFolderMatch::Elsewhere},
+      {"a Windows path elsewhere",
+       {QStringLiteral("C:\\LOG\\Hamlogw.exe"), std::nullopt},
+       QStringLiteral("D:\\LOG\\"),
+       HamlogFolderMatch::Elsewhere},
+      {"no program", {QString(), std::nullopt}, here + u'/', HamlogFolderMatch::Elsewhere},
+  };
+  ASSERT_TRUE(QFile::link(here, tmp.filePath(QStringLiteral("link"))));
+  for (const auto &c : cases) {
+    EXPECT_EQ(MatchHamlogFolder(c.program, c.folder), c.match) << c.what;
+    PeerWindow window;
+    window.programPath = c.program.path;
+    window.programFile = c.program.file;
+    EXPECT_EQ(MatchHamlogFolder(window, c.folder), c.match) << c.what;
+  }
+  // Turbo HAMLOG's own program by its file's name where the file is known.
+  EXPECT_TRUE(IsHamlogProgram(PeerProgram{tmp.filePath(QStringLiteral("before/Old.exe")), running}, here + u'/'));
+  EXPECT_FALSE(IsHamlogProgram(PeerProgram{stale, running}, other + u'/'));
 }
 
 TEST(HamlogMessages, RecordLayouts) {
