@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "AccessiblePages.h"
+
 namespace {
 
 // The description last taken from the hint, kept beside it: a description other than
@@ -153,6 +155,7 @@ void KeepTabKeys(QPlainTextEdit *box) {
 void InstallControlConventions(QCoreApplication *app) {
   static QPointer<QObject> installed;
   if (!app || installed) return;
+  InstallAccessiblePages();
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }
