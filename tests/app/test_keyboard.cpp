@@ -14,6 +14,8 @@
 //   and is left by CTRL+Tab and CTRL+SHIFT+Tab, in the walk too; every other text box of
 //   several lines is left by Tab. (The editor used to lose the key to the focus.)
 // - Every control's hint is its accessible description, in every window.
+// - In the sheet window and the search dialog too, every stop of the Tab key has a name
+//   and is a control (the print preview's stops: test_sheet_print.cpp).
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "DbMonitorPage.h"
 #include "EngineTempDir.h"
@@ -184,6 +187,8 @@ class KeyboardTest : public QObject {
   void keysShowTheNextPage();
   void hintIsTheDescription();
   void colourEditorTypesTab();
+  void otherWindowsStopsAreNamed_data();
+  void otherWindowsStopsAreNamed();
 };
 
 void KeyboardTest::initTestCase() {
@@ -393,6 +398,59 @@ void KeyboardTest::colourEditorTypesTab() {
   QCOMPARE(editor->toPlainText(), QStringLiteral("AB\tCD"));
   QCOMPARE(ShownPage(), QStringLiteral("設定 > 抽出条件"));
   editor->clear();
+}
+
+void KeyboardTest::otherWindowsStopsAreNamed_data() {
+  QTest::addColumn<QString>("window");
+  QTest::newRow("sheet window") << "sheet";
+  QTest::newRow("search dialog") << "search";
+}
+
+// The sheet window and the search dialog with the keyboard: every stop of the Tab key is a
+// control that a screen reader names, of a kind it can say (not a nameless pane).
+void KeyboardTest::otherWindowsStopsAreNamed() {
+  QFETCH(QString, window);
+  QWidget *top = window == "sheet" ? static_cast<QWidget *>(Sheet()) : static_cast<QWidget *>(Search());
+  // Once the window shows and is active: Tab until the focus is back where it began.
+  QList<QWidget *> stops;
+  QString fault;
+  auto walk = [&] {
+    top->activateWindow();
+    if (!QTest::qWaitForWindowActive(top, kEventWaitMs)) {
+      fault = QStringLiteral("the window did not become active");
+      return;
+    }
+    QWidget *start = top->focusWidget();
+    for (int press = 0; press < 60 && start && (stops.isEmpty() || stops.last() != start); ++press) {
+      QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+      stops << QApplication::focusWidget();
+    }
+    if (!start || stops.last() != start) fault = QStringLiteral("the focus does not come round: ") + Names(stops);
+  };
+  if (window == "search") {
+    // The dialog waits for its answer: the walk runs while it does, and ends it.
+    QTimer::singleShot(0, Search(), [&] {
+      walk();
+      Search()->reject();
+    });
+    Search()->ShowSheetSearch(Sheet());
+  } else {
+    Sheet()->show();
+    walk();
+  }
+  Sheet()->hide();
+  Main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  QStringList faults;
+  for (QWidget *w : stops) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    if (!a || a->text(QAccessible::Name).trimmed().isEmpty() || a->role() == QAccessible::Client)
+      faults << QStringLiteral("%1 (%2, role %3)")
+                    .arg(NameOf(w), QString::fromLatin1(w->metaObject()->className()))
+                    .arg(a ? int(a->role()) : -1);
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n") + "\nstops: " + Names(stops)));
 }
 
 QTEST_MAIN(KeyboardTest)
