@@ -48,6 +48,30 @@
  *                       chosen.
  *     dump              prints the application's tree (roles, names, states), cells
  *                       left out
+ *     gone:TEXT         waits until no window of the application that shows has a
+ *                       name holding TEXT
+ *     clicktab:TEXT     a tab whose name begins with TEXT, shown on its bar, clicked
+ *                       with the mouse at its middle (which also makes its window the
+ *                       active one); waits until the bar has chosen it and the
+ *                       window is active
+ *     tabround:N        the Tab key, pressed at the X display as a user presses it
+ *                       (CTRL+Tab in a text box of several lines that can be written
+ *                       in, which takes the Tab key itself), until the focus comes back
+ *                       to the first control it went to, at most N times. After each
+ *                       press it waits for the object that the application says has
+ *                       taken the focus (its event "object:state-changed:focused", as
+ *                       a screen reader takes it) or, in a spin box that keeps the
+ *                       focus (a date picker steps through its fields), for its
+ *                       selection to move; an object that has passed the focus on
+ *                       by then is passed over. Prints "focus ROLE "NAME"" for each
+ *                       object that takes the focus, followed by " unshown" when it
+ *                       does not show, " outside the tree" when it cannot be reached
+ *                       from the application through parents and children, and
+ *                       "; also focused: ROLE "NAME", ..." naming the other showing
+ *                       objects (neither above nor below it) that say they have the
+ *                       focus, as a
+ *                       screen reader that looks for the focus finds them; then
+ *                       "round S stops"
  *
  * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "clicked
  * NAME", "toggled NAME", "chosen NAME", "chose NAME", "heading NAME", "enabled NAME",
@@ -103,6 +127,7 @@ typedef enum {
 } Find;
 
 static gboolean tab_shown(AtspiAccessible *tab);
+static gboolean click_middle(AtspiAccessible *node);
 
 /* What one walk over the application found. */
 typedef struct {
@@ -441,19 +466,24 @@ static gboolean tab_shown(AtspiAccessible *tab) {
   return shown;
 }
 
-/* Chooses `tab` (named `name`) of `bar` and waits, up to `limit_us`, until the bar says
- * so: its name is that of the tab it has chosen, and the application answers only once
- * the page shows. */
-static gboolean choose_tab(gint64 limit_us, AtspiAccessible *bar, AtspiAccessible *tab, const char *name) {
+/* Chooses `tab` (named `name`) of `bar` (by its action, or by `by` when that is not NULL)
+ * and waits, up to `limit_us`, until the bar says so: its name is that of the tab it has
+ * chosen, and the application answers only once the page shows. */
+static gboolean choose_tab(gint64 limit_us, AtspiAccessible *bar, AtspiAccessible *tab, const char *name,
+                           gboolean (*by)(AtspiAccessible *)) {
   GError *error = NULL;
-  AtspiAction *action = atspi_accessible_get_action_iface(tab);
-  if (!action || !atspi_action_do_action(action, 0, &error)) {
+  if (by && !by(tab)) {
+    fprintf(stderr, "atspi_pass: the tab \"%s\" could not be clicked\n", name);
+    return FALSE;
+  }
+  AtspiAction *action = by ? NULL : atspi_accessible_get_action_iface(tab);
+  if (!by && (!action || !atspi_action_do_action(action, 0, &error))) {
     fprintf(stderr, "atspi_pass: the tab \"%s\" could not be chosen: %s\n", name, error ? error->message : "no action");
     g_clear_error(&error);
     if (action) g_object_unref(action);
     return FALSE;
   }
-  g_object_unref(action);
+  if (action) g_object_unref(action);
   deadline_us = g_get_monotonic_time() + limit_us;
   for (;;) {
     gchar *chosen = name_of(bar);
@@ -466,6 +496,40 @@ static gboolean choose_tab(gint64 limit_us, AtspiAccessible *bar, AtspiAccessibl
     }
     g_usleep(50 * 1000);
   }
+}
+
+/* The window that holds `node`, with a reference. */
+static AtspiAccessible *window_of(AtspiAccessible *node) {
+  GError *error = NULL;
+  AtspiAccessible *at = g_object_ref(node);
+  for (int depth = 0; depth < 64; ++depth) {
+    AtspiAccessible *parent = atspi_accessible_get_parent(at, &error);
+    g_clear_error(&error);
+    const gboolean top = !parent || atspi_accessible_get_role(parent, &error) == ATSPI_ROLE_APPLICATION;
+    g_clear_error(&error);
+    if (top) {
+      if (parent) g_object_unref(parent);
+      return at;
+    }
+    g_object_unref(at);
+    at = parent;
+  }
+  return at;
+}
+
+/* Whether a window of the application that shows has a name holding `text`. */
+static gboolean window_shown(AtspiAccessible *app, const char *text) {
+  gboolean shown = FALSE;
+  const gint count = child_count(app);
+  for (gint i = 0; i < count && !shown; ++i) {
+    AtspiAccessible *window = child_at(app, i);
+    if (!window) continue;
+    gchar *name = name_of(window);
+    shown = strstr(name, text) && has_state(window, ATSPI_STATE_SHOWING);
+    g_free(name);
+    g_object_unref(window);
+  }
+  return shown;
 }
 
 /* Prints "window "TITLE"" for each window of the application that shows. */
@@ -508,7 +572,7 @@ static gboolean sweep(Sweep *s, AtspiAccessible *app) {
     if (atspi_accessible_get_role(tab, &error) == ATSPI_ROLE_PAGE_TAB && tab_shown(tab)) {
       gchar *name = name_of(tab);
       if (!first_tab && strcmp(name, first) == 0) first_tab = g_object_ref(tab);
-      ok = choose_tab(s->limit_us, bar, tab, name);
+      ok = choose_tab(s->limit_us, bar, tab, name, NULL);
       g_ptr_array_add(s->place, name);
       if (ok) {
         ++s->pages;
@@ -522,7 +586,7 @@ static gboolean sweep(Sweep *s, AtspiAccessible *app) {
     g_clear_error(&error);
     g_object_unref(tab);
   }
-  if (ok && first_tab) ok = choose_tab(s->limit_us, bar, first_tab, first);
+  if (ok && first_tab) ok = choose_tab(s->limit_us, bar, first_tab, first, NULL);
   if (first_tab) g_object_unref(first_tab);
   g_free(first);
   g_ptr_array_remove_index(s->open, s->open->len - 1);
@@ -632,11 +696,226 @@ static gboolean say_screen_reader_runs(int timeout_ms) {
   return reply != NULL;
 }
 
+/* The objects that said they took the focus (detail 1 of "object:state-changed:focused"),
+ * oldest first, with references: as a screen reader learns where the focus is. */
+static GQueue focus_taken = G_QUEUE_INIT;
+
+static void on_focus(const AtspiEvent *event) {
+  if (event->detail1 == 1 && event->source) g_queue_push_tail(&focus_taken, g_object_ref(event->source));
+}
+
+/* Whether `node` can be reached from the application through parents and children:
+ * each node up to the application is the child of its parent at its index. */
+static gboolean in_tree(AtspiAccessible *node) {
+  GError *error = NULL;
+  AtspiAccessible *at = g_object_ref(node);
+  gboolean reached = FALSE;
+  for (int depth = 0; depth < 64 && at; ++depth) {
+    const AtspiRole role = atspi_accessible_get_role(at, &error);
+    if (error || role == ATSPI_ROLE_APPLICATION) {
+      reached = !error;
+      break;
+    }
+    AtspiAccessible *parent = atspi_accessible_get_parent(at, &error);
+    const gint index = error ? -1 : atspi_accessible_get_index_in_parent(at, &error);
+    AtspiAccessible *child = parent && index >= 0 && !error ? child_at(parent, index) : NULL;
+    gchar *key = key_of(at), *child_key = child ? key_of(child) : NULL;
+    const gboolean linked = child_key && strcmp(key, child_key) == 0;
+    g_free(key);
+    g_free(child_key);
+    if (child) g_object_unref(child);
+    g_object_unref(at);
+    at = linked ? parent : NULL;
+    if (!linked && parent) g_object_unref(parent);
+  }
+  if (at) g_object_unref(at);
+  g_clear_error(&error);
+  return reached;
+}
+
+/* Where the selection of a spin box stands, or -1 when it has none to tell. */
+static glong selection_of(AtspiAccessible *node) {
+  AtspiText *text = atspi_accessible_get_text_iface(node);
+  if (!text) return -1;
+  GError *error = NULL;
+  AtspiRange *range = atspi_text_get_selection(text, 0, &error);
+  const glong at = range && !error ? range->start_offset * 4096 + range->end_offset : -1;
+  g_free(range);
+  g_clear_error(&error);
+  g_object_unref(text);
+  return at;
+}
+
+/* A press of the Tab key at the X display, CTRL held when `ctrl`. */
+static gboolean press_tab(gboolean ctrl) {
+  GError *error = NULL;
+  enum { kControlMask = 1 << 2, kTab = 0xff09 };
+  gboolean pressed = (!ctrl || atspi_generate_keyboard_event(kControlMask, NULL, ATSPI_KEY_LOCKMODIFIERS, &error)) &&
+                     atspi_generate_keyboard_event(kTab, NULL, ATSPI_KEY_SYM, &error);
+  if (ctrl) pressed = atspi_generate_keyboard_event(kControlMask, NULL, ATSPI_KEY_UNLOCKMODIFIERS, &error) && pressed;
+  if (error) fprintf(stderr, "atspi_pass: the Tab key: %s\n", error->message);
+  g_clear_error(&error);
+  return pressed;
+}
+
+/* Whether `node` is `stop` or below it. */
+static gboolean within(AtspiAccessible *node, const char *stop) {
+  GError *error = NULL;
+  AtspiAccessible *at = g_object_ref(node);
+  gboolean inside = FALSE;
+  for (int depth = 0; depth < 64 && at && !inside; ++depth) {
+    gchar *key = key_of(at);
+    inside = strcmp(key, stop) == 0;
+    g_free(key);
+    AtspiAccessible *parent = atspi_accessible_get_parent(at, &error);
+    g_clear_error(&error);
+    g_object_unref(at);
+    at = parent;
+  }
+  if (at) g_object_unref(at);
+  return inside;
+}
+
+/* Appends to `others` each showing node below `node` (cells left out) that says it has
+ * the focus and is neither `stop`, nor above it (the table of a cell), nor below it (the
+ * chosen tab of a tab bar), as "ROLE "NAME"". */
+static void other_claims(AtspiAccessible *node, AtspiAccessible *stop, const char *stop_key, GString *others,
+                         int depth) {
+  GError *error = NULL;
+  const AtspiRole role = atspi_accessible_get_role(node, &error);
+  if (error || depth > 64 || (depth > 1 && !has_state(node, ATSPI_STATE_SHOWING))) {
+    g_clear_error(&error);
+    return;
+  }
+  gchar *key = key_of(node);
+  const gboolean other = has_state(node, ATSPI_STATE_FOCUSED) && !within(node, stop_key) && !within(stop, key);
+  g_free(key);
+  if (other) {
+    gchar *role_name = atspi_accessible_get_role_name(node, &error);
+    g_clear_error(&error);
+    gchar *name = name_of(node);
+    g_string_append_printf(others, "%s%s \"%s\"", others->len ? ", " : "", role_name ? role_name : "?", name);
+    g_free(role_name);
+    g_free(name);
+  }
+  if (holds_cells(role)) return;
+  const gint count = child_count(node);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible *child = child_at(node, i);
+    if (!child) continue;
+    other_claims(child, stop, stop_key, others, depth + 1);
+    g_object_unref(child);
+  }
+}
+
+static void print_focus(AtspiAccessible *app, AtspiAccessible *node) {
+  GError *error = NULL;
+  gchar *role = atspi_accessible_get_role_name(node, &error);
+  g_clear_error(&error);
+  gchar *name = name_of(node), *key = key_of(node);
+  GString *others = g_string_new(NULL);
+  other_claims(app, node, key, others, 0);
+  printf("focus %s \"%s\"%s%s%s%s\n", role ? role : "?", name, has_state(node, ATSPI_STATE_SHOWING) ? "" : " unshown",
+         in_tree(node) ? "" : " outside the tree", others->len ? "; also focused: " : "", others->str);
+  fflush(stdout);
+  g_string_free(others, TRUE);
+  g_free(key);
+  g_free(role);
+  g_free(name);
+}
+
+/* Takes in the events the application sent before it answers a question asked now: the
+ * bus keeps the order of what one sender sends. */
+static void events_so_far(AtspiAccessible *app) {
+  GError *error = NULL;
+  atspi_accessible_get_child_count(app, &error);
+  g_clear_error(&error);
+  while (g_main_context_iteration(NULL, FALSE)) {
+  }
+}
+
+/* Where the last round left the focus, with a reference. */
+static AtspiAccessible *focus_left;
+
+/* The step "tabround:N" on `app`. */
+static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) {
+  AtspiAccessible *first = NULL, *now = NULL;
+  /* A round may begin inside the spin box where the last one ended. */
+  if (focus_left && has_state(focus_left, ATSPI_STATE_FOCUSED)) now = g_object_ref(focus_left);
+  g_clear_object(&focus_left);
+  glong stops = 0;
+  gboolean ok = FALSE;
+  GError *error = NULL;
+  for (glong press = 0; press < presses; ++press) {
+    const AtspiRole role = now ? atspi_accessible_get_role(now, &error) : ATSPI_ROLE_INVALID;
+    g_clear_error(&error);
+    /* A text box that takes the Tab key is left with CTRL held. */
+    const gboolean ctrl = now && has_state(now, ATSPI_STATE_MULTI_LINE) && has_state(now, ATSPI_STATE_EDITABLE);
+    const glong selection = role == ATSPI_ROLE_SPIN_BUTTON ? selection_of(now) : -1;
+    /* Only what the press brings counts. */
+    events_so_far(app);
+    g_queue_clear_full(&focus_taken, g_object_unref);
+    if (!press_tab(ctrl)) break;
+    deadline_us = g_get_monotonic_time() + limit_us;
+    AtspiAccessible *taken = NULL;
+    gboolean moved = FALSE;
+    while (!taken && !moved && !expired()) {
+      while (g_main_context_iteration(NULL, FALSE)) {
+      }
+      /* An object that has passed the focus on since it took it is not where the focus is
+         (a press may move it more than once: a page control passes it to its page). */
+      while (!taken && !g_queue_is_empty(&focus_taken)) {
+        AtspiAccessible *next = g_queue_pop_head(&focus_taken);
+        if (has_state(next, ATSPI_STATE_FOCUSED))
+          taken = next;
+        else
+          g_object_unref(next);
+      }
+      /* The spin box has gone on to its next field: the focus stays. */
+      if (!taken && selection >= 0 && selection_of(now) != selection && has_state(now, ATSPI_STATE_FOCUSED))
+        moved = TRUE;
+      if (!taken && !moved) g_usleep(10 * 1000);
+    }
+    if (moved) continue;
+    if (!taken) {
+      gchar *name = now ? name_of(now) : g_strdup("");
+      fprintf(stderr, "atspi_pass: no object said it has the focus after the Tab key%s%s%s\n", now ? " from \"" : "",
+              name, now ? "\"" : "");
+      g_free(name);
+      break;
+    }
+    if (now) g_object_unref(now);
+    now = taken;
+    if (first) {
+      gchar *first_key = key_of(first), *key = key_of(now);
+      const gboolean round = strcmp(first_key, key) == 0;
+      g_free(first_key);
+      g_free(key);
+      if (round) {
+        ok = TRUE;
+        break;
+      }
+    } else
+      first = g_object_ref(now);
+    ++stops;
+    print_focus(app, now);
+  }
+  if (ok)
+    printf("round %ld stops\n", stops);
+  else if (now && !expired())
+    fprintf(stderr, "atspi_pass: the focus did not come round within %ld presses\n", presses);
+  fflush(stdout);
+  if (first) g_object_unref(first);
+  focus_left = now;
+  return ok;
+}
+
 static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
           "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|choose:TEXT|heading:TEXT|enabled:TEXT|checked:TEXT|"
-          "noheading:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump...\n");
+          "noheading:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump|gone:TEXT|clicktab:TEXT|"
+          "tabround:N...\n");
   return 2;
 }
 
@@ -667,6 +946,14 @@ int main(int argc, char **argv) {
      gave up early (after 0.8 s by default) would take a busy application's control for
      one without a name. */
   atspi_set_timeout((gint)limit_ms, (gint)limit_ms);
+  /* The application learns which events a client listens to when it starts: the
+     listener is there before it comes. */
+  AtspiEventListener *focus_listener = atspi_event_listener_new_simple(on_focus, NULL);
+  GError *listen_error = NULL;
+  if (!atspi_event_listener_register(focus_listener, "object:state-changed:focused", &listen_error)) {
+    fprintf(stderr, "atspi_pass: focus events: %s\n", listen_error ? listen_error->message : "refused");
+    return 1;
+  }
   deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;
   AtspiAccessible *app = NULL;
   while (!(app = find_app(app_name))) {
@@ -682,6 +969,25 @@ int main(int argc, char **argv) {
     deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;
     if (strcmp(step, "dump") == 0) {
       dump(app, 0);
+      continue;
+    }
+    if (g_str_has_prefix(step, "gone:")) {
+      const char *text = step + strlen("gone:");
+      while (window_shown(app, text)) {
+        if (expired()) {
+          fprintf(stderr, "atspi_pass: a window \"%s\" still shows\n", text);
+          return 1;
+        }
+        g_usleep(50 * 1000);
+      }
+      printf("gone %s\n", text);
+      fflush(stdout);
+      continue;
+    }
+    if (g_str_has_prefix(step, "tabround:")) {
+      const glong presses = strtol(step + strlen("tabround:"), NULL, 10);
+      if (presses <= 0) return usage();
+      if (!tab_round(app, presses, (gint64)limit_ms * 1000)) return 1;
       continue;
     }
     if (strcmp(step, "unnamed") == 0) {
@@ -709,7 +1015,8 @@ int main(int argc, char **argv) {
     gboolean click = g_str_has_prefix(step, "click:");
     gboolean toggle = g_str_has_prefix(step, "toggle:");
     gboolean chosen = g_str_has_prefix(step, "chosen:");
-    gboolean choose = g_str_has_prefix(step, "choose:");
+    gboolean clicktab = g_str_has_prefix(step, "clicktab:");
+    gboolean choose = g_str_has_prefix(step, "choose:") || clicktab;
     gboolean heading = g_str_has_prefix(step, "heading:");
     gboolean noheading = g_str_has_prefix(step, "noheading:");
     if (g_str_has_prefix(step, "checked:"))
@@ -788,15 +1095,27 @@ int main(int argc, char **argv) {
       } else if (choose) {
         AtspiAccessible *bar = atspi_accessible_get_parent(w.button, &error);
         g_clear_error(&error);
-        const gboolean chose = bar && choose_tab((gint64)limit_ms * 1000, bar, w.button, name);
+        const gboolean chose =
+            bar && choose_tab((gint64)limit_ms * 1000, bar, w.button, name, clicktab ? click_middle : NULL);
         if (bar) g_object_unref(bar);
         if (!chose) return 1;
+        /* The click makes the tab's window the active one: the keys go there from then on. */
+        AtspiAccessible *window = clicktab ? window_of(w.button) : NULL;
+        while (window && !has_state(window, ATSPI_STATE_ACTIVE)) {
+          if (expired()) {
+            fprintf(stderr, "atspi_pass: the window of the tab \"%s\" did not become active\n", name);
+            return 1;
+          }
+          g_usleep(50 * 1000);
+        }
+        if (window) g_object_unref(window);
       }
       printf("%s %s\n",
              press           ? "pressed"
              : click         ? "clicked"
              : toggle        ? "toggled"
              : chosen        ? "chosen"
+             : clicktab      ? "clicked tab"
              : choose        ? "chose"
              : heading       ? "heading"
              : w.checked < 0 ? "enabled"

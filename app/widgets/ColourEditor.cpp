@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "ColourPage.h"
+#include "ControlConventions.h"
 #include "MessageDlg.h"
 #include "Settings.h"
 #include "SettingsTransfer.h"
@@ -43,6 +44,8 @@ ColourEditor::ColourEditor(QWidget *parent) : QWidget(parent), ui_(std::make_uni
   // A change the user makes; the settings load sets the index without applying it.
   connect(u.ComboBox3, &QComboBox::activated, this, &ColourEditor::tabWidthChanged);
   connect(u.Memo_rich, &QPlainTextEdit::textChanged, this, &ColourEditor::editorTextChanged);
+  // The page is laid out in tab columns of "TAB幅": the editor types the Tab key.
+  KeepTabKeys(u.Memo_rich);
   u.Memo_rich->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(u.Memo_rich, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { emit menuRequested(ui_->Memo_rich->mapToGlobal(p)); });

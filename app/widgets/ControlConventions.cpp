@@ -14,11 +14,29 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "AccessiblePages.h"
+
 namespace {
 
 // The description last taken from the hint, kept beside it: a description other than
 // that one was given to the control on purpose.
 constexpr char kHintDescription[] = "kestovaHintDescription";
+// Set on a text box of several lines that takes the Tab key as a character.
+constexpr char kKeepsTabKeys[] = "kestovaKeepsTabKeys";
+
+bool KeepsTabKeys(const QWidget *w) { return w->property(kKeepsTabKeys).toBool(); }
+
+// CTRL+Tab and CTRL+SHIFT+Tab in a text box that takes the Tab key go on to the next or
+// previous control, as Tab and SHIFT+Tab do elsewhere. True when the key was such a key.
+bool LeaveTextBox(QWidget *box, QKeyEvent *key) {
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (!tab || !(key->modifiers() & Qt::ControlModifier) || !KeepsTabKeys(box)) return false;
+  // The window takes a plain Tab as a step of the focus from the control that has it.
+  QKeyEvent step(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier);
+  QCoreApplication::sendEvent(box->window(), &step);
+  key->accept();
+  return true;
+}
 
 // The buttons of `button`'s exclusive group, itself among them: its button group, or the
 // auto-exclusive buttons beside it; none when it belongs to no such group.
@@ -105,6 +123,8 @@ class ControlConventions : public QObject {
       auto *key = static_cast<QKeyEvent *>(event);
       if (auto *pages = qobject_cast<QTabWidget *>(watched)) return TurnPage(pages, key);
       if (auto *tabs = qobject_cast<QTabBar *>(watched)) return StepTab(tabs, key);
+      if (qobject_cast<QPlainTextEdit *>(watched) || qobject_cast<QTextEdit *>(watched))
+        return LeaveTextBox(static_cast<QWidget *>(watched), key);
       return false;
     }
     if (type != QEvent::Polish && type != QEvent::ToolTipChange) return false;
@@ -115,9 +135,9 @@ class ControlConventions : public QObject {
       if (auto *view = qobject_cast<QAbstractItemView *>(w))
         view->setTabKeyNavigation(false);
       else if (auto *text = qobject_cast<QPlainTextEdit *>(w))
-        text->setTabChangesFocus(true);
+        text->setTabChangesFocus(!KeepsTabKeys(text));
       else if (auto *rich = qobject_cast<QTextEdit *>(w))
-        rich->setTabChangesFocus(true);
+        rich->setTabChangesFocus(!KeepsTabKeys(rich));
       else if (auto *radio = qobject_cast<QRadioButton *>(w))
         FollowChoice(radio);
     }
@@ -127,9 +147,15 @@ class ControlConventions : public QObject {
 
 }  // namespace
 
+void KeepTabKeys(QPlainTextEdit *box) {
+  box->setProperty(kKeepsTabKeys, true);
+  box->setTabChangesFocus(false);
+}
+
 void InstallControlConventions(QCoreApplication *app) {
   static QPointer<QObject> installed;
   if (!app || installed) return;
+  InstallAccessiblePages();
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }

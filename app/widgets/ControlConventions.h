@@ -8,17 +8,25 @@
 //   the page control around the list, which shows its next or previous page, skipping the
 //   pages whose tabs are hidden; so do Left and Right on a tab bar.
 // - Tab and SHIFT+Tab go on from a text box of several lines as well: no tab character is
-//   typed there (a pasted text keeps its own).
+//   typed there (a pasted text keeps its own). A box that takes the Tab key as a character
+//   (KeepTabKeys) is left by CTRL+Tab and CTRL+SHIFT+Tab instead, as on Windows.
 // - A group of radio buttons is one stop of the Tab key, at its chosen button (the arrow
 //   keys move to the others), so a screen reader names the choice that holds; Qt would
 //   stop at whichever button comes first.
 // - A control's hint (its tool tip) is its accessible description: a screen reader says
 //   what the hint shows on hover. A description a control was given of its own is kept.
+// - Only the control with the focus says so to a screen reader (AccessiblePages.h: not
+//   the chosen tab of a bar without the focus, not the page control around it).
 #pragma once
 
 class QCoreApplication;
+class QPlainTextEdit;
 
 // Installs the conventions for every widget of the application made from now on (and
 // every one already made that is shown or gets its hint later). Once is enough; a second
 // call does nothing.
 void InstallControlConventions(QCoreApplication *app);
+
+// `box` takes the Tab key as a character (a text laid out in tab columns); CTRL+Tab and
+// CTRL+SHIFT+Tab go on to the next and previous control from it.
+void KeepTabKeys(QPlainTextEdit *box);

@@ -57,9 +57,13 @@ void SheetWindow::BuildPreview() {
   sheetArea_->layout()->addWidget(previewPage_);
   previewPage_->hide();
   connect(previewPage_, &QPrintPreviewWidget::paintRequested, this, &SheetWindow::PaintPreview);
-  // The wheel over the page steps through the pages instead of scrolling.
-  for (QAbstractScrollArea *view : previewPage_->findChildren<QAbstractScrollArea *>())
+  // The wheel over the page steps through the pages instead of scrolling. The page view
+  // is a stop of the Tab key, which a screen reader names as the preview.
+  previewPage_->setAccessibleName(QStringLiteral("印刷プレビュー"));
+  for (QAbstractScrollArea *view : previewPage_->findChildren<QAbstractScrollArea *>()) {
     view->viewport()->installEventFilter(this);
+    view->setAccessibleName(previewPage_->accessibleName());
+  }
 }
 
 bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -10,14 +10,21 @@
 //   shown with CTRL+Tab from their tab bars, as a keyboard user shows them.
 // - CTRL+Tab and CTRL+SHIFT+Tab show the next and the previous page of the page control
 //   around the focus, from a list too, and skip the hidden page "Jｸﾗｽﾀ".
+// - The clipboard colour editor types the Tab key (its page is laid out in tab columns)
+//   and is left by CTRL+Tab and CTRL+SHIFT+Tab, in the walk too; every other text box of
+//   several lines is left by Tab. (The editor used to lose the key to the focus.)
 // - Every control's hint is its accessible description, in every window.
+// - In the sheet window and the search dialog too, every stop of the Tab key has a name
+//   and is a control (the print preview's stops: test_sheet_print.cpp).
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "DbMonitorPage.h"
 #include "EngineTempDir.h"
@@ -95,14 +102,31 @@ QList<QWidget *> ControlsShown() {
   return controls;
 }
 
-// Presses Tab (or SHIFT+Tab) until the focus is back at `from`, which has it, and returns
-// the controls it stopped at in order, `from` last. A control that keeps the focus for a
-// few presses (a date picker steps through its year, month and day) is one stop. After
-// `limit` presses without coming back the walk ends with `fault`.
+// Whether `w` is a text box that types the Tab key: it is left with CTRL held.
+bool TypesTab(const QWidget *w) {
+  auto *box = qobject_cast<const QPlainTextEdit *>(w);
+  return box && !box->isReadOnly() && !box->tabChangesFocus();
+}
+
+// The key to the next (or previous) control: Tab or SHIFT+Tab, with CTRL held in a text
+// box that types the Tab key.
+void Step(bool backwards) {
+  if (!TypesTab(Focus()))
+    Tab(backwards);
+  else if (backwards)
+    Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  else
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+}
+
+// Steps on (Step) until the focus is back at `from`, which has it, and returns the controls it
+// stopped at in order, `from` last. A control that keeps the focus for a few presses (a
+// date picker steps through its year, month and day) is one stop. After `limit` presses
+// without coming back the walk ends with `fault`.
 QList<QWidget *> Round(QWidget *from, bool backwards, int limit, QString &fault) {
   QList<QWidget *> stops;
   for (int press = 0; press < limit; ++press) {
-    Tab(backwards);
+    Step(backwards);
     QWidget *now = Focus();
     if (stops.isEmpty() || stops.last() != now) stops << now;
     if (now == from) return stops;
@@ -114,7 +138,7 @@ QList<QWidget *> Round(QWidget *from, bool backwards, int limit, QString &fault)
 
 // Tab until `target` has the focus; false when it does not come within `limit` presses.
 bool TabTo(QWidget *target, int limit = 400) {
-  for (int press = 0; press < limit && Focus() != target; ++press) Tab();
+  for (int press = 0; press < limit && Focus() != target; ++press) Step(false);
   return Focus() == target;
 }
 
@@ -162,6 +186,9 @@ class KeyboardTest : public QObject {
   void keysShowTheNextPage_data();
   void keysShowTheNextPage();
   void hintIsTheDescription();
+  void colourEditorTypesTab();
+  void otherWindowsStopsAreNamed_data();
+  void otherWindowsStopsAreNamed();
 };
 
 void KeyboardTest::initTestCase() {
@@ -276,7 +303,9 @@ void KeyboardTest::keysShowTheNextPage_data() {
       {"settings tab: past the hidden page", "設定 > ﾌｧｲﾙ設定", "tabs", next, ctrl, "色分けﾌﾞﾗｳｽﾞ"},
       {"colour browse: past the hidden page", "色分けﾌﾞﾗｳｽﾞ", "Edit35", previous, ctrlShift, "設定 > ﾌｧｲﾙ設定"},
       {"colour browse, round to the first", "色分けﾌﾞﾗｳｽﾞ", "Edit35", next, ctrl, "運用地別集計"},
-      {"clipboard editor: the inner pages", "設定 > 抽出条件", "Memo_rich", next, ctrl, "設定 > その他"},
+      {"clipboard editor's strip: the inner pages", "設定 > 抽出条件", "Button44", next, ctrl, "設定 > その他"},
+      // The editor types Tab and is left with CTRL held: the page stays.
+      {"clipboard editor: the page stays", "設定 > 抽出条件", "Memo_rich", next, ctrl, "設定 > 抽出条件"},
       {"prefecture list", "設定 > その他", "ListView4", next, ctrl, "設定 > ﾌｧｲﾙ設定"},
       {"award definitions, back", "設定 > ﾌｧｲﾙ設定", "ListView_MCSV", previous, ctrlShift, "設定 > その他"},
       {"road-station file text", "設定 > MCSV原本", "Memo1", next, ctrl, "設定 > DBﾓﾆﾀｰ"},
@@ -344,6 +373,84 @@ void KeyboardTest::hintIsTheDescription() {
   own.setAccessibleDescription(QStringLiteral("own"));
   own.setToolTip(QStringLiteral("hint"));
   QCOMPARE(QAccessible::queryAccessibleInterface(&own)->text(QAccessible::Description), QStringLiteral("own"));
+}
+
+void KeyboardTest::colourEditorTypesTab() {
+  ShowPage("設定 > 抽出条件");
+  auto *editor = C<QPlainTextEdit>("Memo_rich");
+  editor->clear();
+  // A click into the editor, then the keys as the user types them.
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QCOMPARE(NameOf(Focus()), NameOf(editor));
+  for (char c : {'A', 'B'}) QTest::keyClick(Main()->windowHandle(), c);
+  Tab();
+  for (char c : {'C', 'D'}) QTest::keyClick(Main()->windowHandle(), c);
+  QCOMPARE(editor->toPlainText(), QStringLiteral("AB\tCD"));
+  QCOMPARE(NameOf(Focus()), NameOf(editor));
+
+  // CTRL+Tab goes on to the control after the editor, CTRL+SHIFT+Tab back to the one
+  // before it; the text stays, and so does the page.
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(NameOf(Focus()), NameOf(C("Button1")));  // "集計開始", the window's first control
+  editor->setFocus(Qt::OtherFocusReason);
+  Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(NameOf(Focus()), NameOf(C("Edit41")));  // the search box of the editor's strip
+  QCOMPARE(editor->toPlainText(), QStringLiteral("AB\tCD"));
+  QCOMPARE(ShownPage(), QStringLiteral("設定 > 抽出条件"));
+  editor->clear();
+}
+
+void KeyboardTest::otherWindowsStopsAreNamed_data() {
+  QTest::addColumn<QString>("window");
+  QTest::newRow("sheet window") << "sheet";
+  QTest::newRow("search dialog") << "search";
+}
+
+// The sheet window and the search dialog with the keyboard: every stop of the Tab key is a
+// control that a screen reader names, of a kind it can say (not a nameless pane).
+void KeyboardTest::otherWindowsStopsAreNamed() {
+  QFETCH(QString, window);
+  QWidget *top = window == "sheet" ? static_cast<QWidget *>(Sheet()) : static_cast<QWidget *>(Search());
+  // Once the window shows and is active: Tab until the focus is back where it began.
+  QList<QWidget *> stops;
+  QString fault;
+  auto walk = [&] {
+    top->activateWindow();
+    if (!QTest::qWaitForWindowActive(top, kEventWaitMs)) {
+      fault = QStringLiteral("the window did not become active");
+      return;
+    }
+    QWidget *start = top->focusWidget();
+    for (int press = 0; press < 60 && start && (stops.isEmpty() || stops.last() != start); ++press) {
+      QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+      stops << QApplication::focusWidget();
+    }
+    if (!start || stops.last() != start) fault = QStringLiteral("the focus does not come round: ") + Names(stops);
+  };
+  if (window == "search") {
+    // The dialog waits for its answer: the walk runs while it does, and ends it.
+    QTimer::singleShot(0, Search(), [&] {
+      walk();
+      Search()->reject();
+    });
+    Search()->ShowSheetSearch(Sheet());
+  } else {
+    Sheet()->show();
+    walk();
+  }
+  Sheet()->hide();
+  Main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  QStringList faults;
+  for (QWidget *w : stops) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    if (!a || a->text(QAccessible::Name).trimmed().isEmpty() || a->role() == QAccessible::Client)
+      faults << QStringLiteral("%1 (%2, role %3)")
+                    .arg(NameOf(w), QString::fromLatin1(w->metaObject()->className()))
+                    .arg(a ? int(a->role()) : -1);
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n") + "\nstops: " + Names(stops)));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -2,6 +2,7 @@
 // with poppler's pdftotext and pdfinfo: the pages, the first and last line of each, the
 // margins, the paper and orientation per sheet, copies and collation, page ranges, a
 // sheet whose lines fill whole pages, a sheet without pages, and the printer setup.
+#include <QAccessible>
 #include <QImage>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -249,6 +250,34 @@ class SheetPrintTest : public QObject {
     QCOMPARE(Sheet()->CurrentPage(), pages - 2);
     QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
     QVERIFY(!Sheet()->AwardSheetView()->isHidden() && S<QWidget>("PanelControls")->isHidden());
+  }
+
+  // The keyboard round the preview: every stop of the Tab key is a control that a screen
+  // reader names, the page view too (it was a nameless pane after "次頁").
+  void previewStopsAreNamed() {
+    ShowAward(AwardLines(95));
+    S<QAction>("P3")->trigger();
+    Sheet()->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isActiveWindow(), kEventWaitMs);
+    QPushButton *start = S<QPushButton>("BtnNext");
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops;
+    for (int press = 0; press < 40 && (stops.isEmpty() || stops.last() != start); ++press) {
+      QTest::keyClick(Sheet()->windowHandle(), Qt::Key_Tab);
+      stops << QApplication::focusWidget();
+    }
+    QCOMPARE(stops.last(), start);
+    QStringList faults;
+    bool page = false;
+    for (QWidget *w : stops) {
+      QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+      page = page || S<QPrintPreviewWidget>("PreviewPage")->isAncestorOf(w);
+      if (!a || a->text(QAccessible::Name).trimmed().isEmpty() || a->role() == QAccessible::Client)
+        faults << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    QVERIFY(page);  // the page view is a stop
+    QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
   }
 
   // Copies and collation are made page by page; a page range prints only its pages.

@@ -1,0 +1,145 @@
+// The keyboard as a screen reader follows it. The real program runs on the X display of the
+// test (xvfb-run) with a session bus of the test's own; our AT-SPI client
+// (tools/AtspiPass.c, over libatspi as a screen reader) presses the Tab key at the display
+// once round every page of the main window and the settings pages inside " 設定 ", and at
+// each stop takes the object that the program says has the focus, as a screen reader takes
+// it from the program's events. Every stop must be a control with a name, in the tree a
+// screen reader walks, and the only object there that says it has the focus: a screen
+// reader that looks for the focus (on a window's activation, or when asked where it is)
+// used to find the chosen page tab at the buttons beside the tabs ("ｺﾋﾟｰ", "ﾌｧｲﾙ設定" ...)
+// and a nameless pane at the tab bar.
+//
+// The pass follows a tally, so that the buttons beside the tabs are enabled; the sheet
+// window it shows is closed as a window manager closes it, and a click on the first page's
+// tab makes the main window the active one, as the user's click does. The test waits for
+// events only: the client's lines (the client waits for the program's focus events), the
+// processes' ends.
+//
+// Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EventWait.h"
+#include "ScreenReaderSession.h"
+
+using namespace screen_reader;
+
+namespace {
+
+constexpr int kQsos = 200;
+
+// A page of the main window as the client chooses it, and the stops that must be among
+// its round (the controls beside the tabs, which used to be missed).
+struct PageRound {
+  QStringList choose;  // the client's steps that show the page
+  QString page;
+  QStringList stops;  // "ROLE "NAME"" of stops that must be reached
+};
+
+QList<PageRound> Rounds() {
+  const QString copy = R"(push button "ｺﾋﾟｰ")", files = R"(push button "ﾌｧｲﾙ設定")";
+  const QString blog = R"(label "作者ﾌﾞﾛｸﾞ")", site = R"(label "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ")";
+  return {
+      {{"clicktab:運用地別集計"}, "運用地別集計", {copy, files}},
+      {{"choose:運用地別日計"}, "運用地別日計", {copy, files}},
+      {{"choose:交信ﾃﾞｰﾀｰ"}, "交信ﾃﾞｰﾀｰ", {copy, R"(push button "SPCﾌｧｲﾙ作成")"}},
+      {{"choose: 設定 ", "choose:抽出条件"}, "抽出条件", {R"(text "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ")"}},
+      {{"choose:その他"}, "その他", {}},
+      {{"choose:ﾌｧｲﾙ設定"}, "ﾌｧｲﾙ設定", {}},
+      {{"choose:MCSV原本"}, "MCSV原本", {}},
+      {{"choose:DBﾓﾆﾀｰ"}, "DBﾓﾆﾀｰ", {}},
+      {{"choose:色分けﾌﾞﾗｳｽﾞ"}, "色分けﾌﾞﾗｳｽﾞ", {}},
+  };
+}
+
+// The roles of the objects that are no control: a stop there has nothing a screen reader
+// could say but its kind.
+const QStringList kNoControl{"filler",      "panel",    "unknown",          "frame",  "layered pane", "split pane",
+                             "scroll pane", "viewport", "redundant object", "invalid"};
+
+}  // namespace
+
+class AccessibleFocusTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void everyStopIsTheFocus();
+};
+
+void AccessibleFocusTest::initTestCase() {
+  if (const QString missing = MissingPiece(); !missing.isEmpty()) QSKIP(qPrintable(missing));
+}
+
+void AccessibleFocusTest::everyStopIsTheFocus() {
+  const QString n = QString::number(kQsos);
+  const QString sheetTitle = QStringLiteral("アワード/道の駅 集計表");
+  const QList<PageRound> rounds = Rounds();
+  QStringList arguments{"--screen-reader",    "KESTOVA",          "press:いいえ",
+                        "tables:" + n + ":1", "enabled:集計開始", "press:集計開始",
+                        "tables:" + n + ":2", "enabled:集計開始", "gone:" + sheetTitle};
+  for (const PageRound &r : rounds) arguments << r.choose << "tabround:400";
+
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString program = root.filePath("program");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QProcess client;
+  QProcess kestova;
+  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
+           qPrintable(why));
+
+  QString line;
+  auto expect = [&](const QString &awaited) {
+    if (!NextLine(client, line)) {
+      qWarning("%s", qPrintable(session.Waiting(awaited, "client.log", "kestova.log")));
+      return false;
+    }
+    if (line.startsWith(awaited)) return true;
+    qWarning("\"%s\" where \"%s\" was awaited", qPrintable(line), qPrintable(awaited));
+    return false;
+  };
+  for (const QString &awaited :
+       {QString("pressed いいえ"), QString("1 tables of %1 rows").arg(n), QString("enabled 集計開始"),
+        QString("pressed 集計開始"), QString("2 tables of %1 rows").arg(n), QString("enabled 集計開始")})
+    QVERIFY(expect(awaited));
+  // The tally showed the sheet window, in front of the main window: closed as a window
+  // manager closes it.
+  const xcb_window_t sheet =
+      display.ShownWindow(kestova.processId(), QByteArray(kMainTitle) + "    " + sheetTitle.toUtf8());
+  QVERIFY2(sheet != XCB_NONE, "the sheet window is not shown after the tally");
+  display.AskToClose(sheet);
+  QVERIFY(expect("gone " + sheetTitle));
+
+  QStringList faults;
+  for (const PageRound &r : rounds) {
+    for (const QString &step : r.choose) QVERIFY(expect(step.startsWith("clicktab:") ? "clicked tab" : "chose"));
+    QStringList stops;
+    while (NextLine(client, line) && line.startsWith("focus ")) {
+      const QString stop = line.mid(6);
+      stops << stop;
+      const QString role = stop.section(" \"", 0, 0);
+      if (stop.contains("\"\"") || kNoControl.contains(role))
+        faults << QString("%1: a stop that says nothing but its kind: %2").arg(r.page, stop);
+      if (stop.contains("\" unshown") || stop.contains(" outside the tree") || stop.contains("; also focused: "))
+        faults << QString("%1: %2").arg(r.page, stop);
+    }
+    QVERIFY2(line.startsWith("round "), qPrintable(QString("%1: %2\n%3").arg(r.page, line, stops.join("\n")) + "\n" +
+                                                   session.Waiting("round", "client.log", "kestova.log")));
+    for (const QString &wanted : r.stops)
+      if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
+        faults << QString("%1: %2 was not reached; stops: %3").arg(r.page, wanted, stops.join(", "));
+  }
+  QVERIFY(client.waitForFinished(kEventWaitMs));
+  QCOMPARE(client.exitCode(), 0);
+  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
+  for (const QString &fault : faults) qWarning("%s", qPrintable(fault));
+  QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults (listed above)").arg(faults.size())));
+}
+
+QTEST_GUILESS_MAIN(AccessibleFocusTest)
+#include "test_accessible_focus.moc"
