@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include "EventWait.h"
 #include "HamlogGen.h"
 #include "IniFile.h"
+#include "SettingsPage.h"
 #include "Style.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
@@ -95,6 +97,15 @@ void ScrollTo(QWidget *w) {
   }
 }
 
+// The part of `w` that the window shows: what is around it clips it, the ancestors'
+// rectangles and the window's own.
+QRect ClipAround(QWidget *w, QWidget *window) {
+  QRect clip = window->rect();
+  for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    clip &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+  return clip;
+}
+
 // The faults of the shown controls of `window`: a control cut by what is around it, or
 // out of the window, after the window has scrolled to it.
 QStringList UnreachableControls(QWidget *window, const QString &where) {
@@ -104,10 +115,7 @@ QStringList UnreachableControls(QWidget *window, const QString &where) {
   for (QWidget *w : controls) {
     ScrollTo(w);
     QApplication::processEvents();
-    // What is around the control clips it: the ancestors' rectangles and the window's.
-    QRect clip = window->rect();
-    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-      clip &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    const QRect clip = ClipAround(w, window);
     const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
     const QRect shown = rect & clip;
     // A control larger than the view around it shows as much as the view holds. A pixel
@@ -157,6 +165,7 @@ class MainWindowScreenTest : public QObject {
   void cleanupTestCase();
   void mainWindowFitsTheScreen();
   void everyPageReachable();
+  void tabKeyShowsEveryStop();
   void sheetWindowFitsTheScreen();
 };
 
@@ -237,6 +246,47 @@ void MainWindowScreenTest::everyPageReachable() {
            qPrintable(QStringLiteral("%1 controls cut in %2").arg(faults.size()).arg(Geometry(Main()))));
   // No page made the window grow past the screen.
   QVERIFY2(SettlesInsideTheScreen(Main()), qPrintable(Geometry(Main())));
+}
+
+// The Tab key from control to control on the settings pages, whose controls need most
+// room: the window scrolls to each stop, so that its text cursor (or the whole control)
+// shows.
+void MainWindowScreenTest::tabKeyShowsEveryStop() {
+  QTabWidget *pages = C<QTabWidget>("PageControl1");
+  QTabWidget *settings = C<QTabWidget>("PageControl2");
+  pages->setCurrentWidget(Main()->Pages().settingsPage);
+  QStringList faults;
+  for (int j = 0; j < settings->count(); ++j) {
+    settings->setCurrentIndex(j);
+    QWidget *page = settings->currentWidget();
+    QList<QWidget *> controls;
+    CollectControls(page, controls);
+    QWidget *first = nullptr;
+    for (QWidget *c : controls)
+      if (c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+        first = c;
+        break;
+      }
+    if (!first) continue;
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    // Every stop on the page that the key reaches, once each, until the keys leave the page.
+    QSet<QWidget *> seen{first};
+    QTest::keyClick(first, Qt::Key_Tab);
+    for (QWidget *focus = QApplication::focusWidget(); focus && page->isAncestorOf(focus) && !seen.contains(focus);
+         focus = QApplication::focusWidget()) {
+      seen << focus;
+      QRect cursor = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+      if (cursor.isEmpty()) cursor = focus->rect();
+      const QRect shown = QRect(focus->mapTo(Main(), cursor.topLeft()), cursor.size()) & ClipAround(focus, Main());
+      if (shown.isEmpty()) faults << settings->tabText(j) + ": " + NameOf(focus) + " has the focus out of sight";
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    qInfo("%s: %lld stops", qPrintable(settings->tabText(j)), static_cast<long long>(seen.size()));
+  }
+  for (const QString &f : faults) qWarning("%s", qPrintable(f));
+  QVERIFY2(faults.isEmpty(),
+           qPrintable(QStringLiteral("%1 stops out of sight in %2").arg(faults.size()).arg(Geometry(Main()))));
 }
 
 // "集計表表示" shows the sheet window at its saved place, fitted to the screen.
