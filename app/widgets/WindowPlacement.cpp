@@ -283,7 +283,7 @@ QRect StoredBounds(const QWidget *window) {
 
 QScrollArea *ScrollingWhenSmall(QWidget *content) {
   auto *area = new QScrollArea;
-  area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+  if (!content->objectName().isEmpty()) area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   // Not a stop of the Tab key of its own: the keys go to the controls inside.
