@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -278,4 +279,15 @@ QRect StoredBounds(const QWidget *window) {
   const QRect normal = window->normalGeometry();
   const QMargins frame = WindowFrameMargins(window);
   return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
+}
+
+QScrollArea *ScrollingWhenSmall(QWidget *content) {
+  auto *area = new QScrollArea;
+  if (!content->objectName().isEmpty()) area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  // Not a stop of the Tab key of its own: the keys go to the controls inside.
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setWidget(content);
+  return area;
 }

@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QRect>
 
+class QScrollArea;
 class QWidget;
 
 // The frame that the window manager puts around the window while it is neither
@@ -56,3 +57,10 @@ void KeepFittedToScreen(QWidget *window);
 // The bounds to store for a window: the outer position and the client size it has, or
 // when maximized the ones it returns to.
 QRect StoredBounds(const QWidget *window);
+
+// A window's client area that scrolls when the window is smaller than what `content` needs
+// (a small screen, a large scale or font): the window's least size is then no longer the
+// content's, so it fits every screen, and every control stays reachable by scrolling (the
+// Tab key scrolls to the control it reaches). Where the window is large enough, the
+// content fills it as before and no scroll bar shows.
+QScrollArea *ScrollingWhenSmall(QWidget *content);

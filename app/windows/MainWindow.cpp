@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -175,7 +176,7 @@ void MainWindow::ShowHelp() {
 void MainWindow::BuildPages() {
   auto *central = new QWidget(this);
   ui_->setupUi(central);
-  setCentralWidget(central);
+  setCentralWidget(ScrollingWhenSmall(central));
   Ui::MainWindow &u = *ui_;
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);

@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -90,7 +91,7 @@ void SheetWindow::BuildSheets() {
   auto *sheets = new QVBoxLayout(sheetArea_);
   sheets->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sheetArea_, 1);
-  setCentralWidget(central);
+  setCentralWidget(ScrollingWhenSmall(central));
 
   awardSheet_ = new SheetEdit(sheetArea_);
   awardSheet_->setObjectName("RichEdit1");

@@ -46,6 +46,9 @@ void SheetWindow::BuildPreview() {
   pageLabel_->setObjectName("LabelZoomDisp");
   pageLabel_->setGeometry(433, 11, 192, 15);
   previewBar_->setFixedHeight(38);
+  // As wide as its buttons and the page label with the margin of the first button on
+  // either side: a narrower window scrolls to them (the sheets scroll on their own).
+  previewBar_->setMinimumWidth(previewBar_->childrenRect().right() + 1 + printButton_->x());
   previewBar_->hide();
 
   // The page of the preview: Qt's print preview page view, one page at a time at half size.

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QString>
@@ -116,9 +117,21 @@ inline void ShowControl(QWidget *w) {
     if (auto *stack = qobject_cast<QStackedWidget *>(parent)) stack->setCurrentWidget(child);
 }
 
+// Scrolls the scroll areas around `w`, innermost first, until its point `at` shows, as a
+// user scrolls to a control before clicking it (a window scrolls on a small screen).
+inline void ScrollToPoint(QWidget *w, QPoint at) {
+  for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+    auto *scroll = qobject_cast<QScrollArea *>(p);
+    if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(w)) continue;
+    const QPoint inContent = w->mapTo(scroll->widget(), at);
+    scroll->ensureVisible(inContent.x(), inContent.y());
+  }
+}
+
 // A right click as the window system delivers it: the press reaches the control under
 // the point, and the window makes the context-menu event of it. `at` is in `w`.
 inline void RightClickAt(QWidget *w, QPoint at) {
+  ScrollToPoint(w, at);
   QWidget *top = w->window();
   QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
 }

@@ -69,8 +69,8 @@ class WindowPlacesTest : public QObject {
   }
   void maximizedWindowsReopenMaximized() {
     QFETCH(int, stored);
-    // The offscreen screen is 800 x 800; the main window is never narrower than 886.
-    const QRect mainBounds(0, 30, 886, 420), sheetBounds(90, 60, 500, 300);
+    // Bounds inside the offscreen screen (800 x 800), which are kept as they are.
+    const QRect mainBounds(0, 30, 700, 420), sheetBounds(90, 60, 500, 300);
     QFile::remove(IniPath());
     {
       IniFile ini(IniPath());
