@@ -126,6 +126,10 @@ void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   Ui::ColourBrowsePage &u = *ui_;
   if (fromHome) u.Edit35->setText(settings_.startAddress);
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
+  if (const std::optional<QString> refused = RefusedFileAddressText(target)) {
+    ShowMessageDlg(*refused, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    return;
+  }
   pageLoaded_ = false;
   backToColourBrowserClicked();
   Browser()->Navigate(target);
