@@ -222,10 +222,10 @@ void WebToolsTest::colourBrowsing() {
   C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
 }
 
-// A FIFO typed into the address box as a file: address, Return: refused with a message
-// before the browser opens it (its open would wait for a writer, and hold the program's
-// end until one came). Nothing starts, nothing opens the FIFO, and the next address
-// goes as ever.
+// A FIFO typed into the address box as a file: address, Return, or set as the search
+// site's address, "検索": refused with a message before the browser opens it (its open
+// would wait for a writer, and hold the program's end until one came). Nothing starts,
+// nothing opens the FIFO, and the next address goes as ever.
 void WebToolsTest::aFileAddressOfNoFileIsRefused() {
   const QString fifo = dir_.filePath(U("page.html"));
   QVERIFY(MakeNotAFile(fifo, NotAFileKind::Fifo));
@@ -237,7 +237,15 @@ void WebToolsTest::aFileAddressOfNoFileIsRefused() {
   box->setText(QUrl::fromLocalFile(fifo).toString());
   dialogTexts.clear();
   QTest::keyClick(box, Qt::Key_Return);
-  QCOMPARE(dialogTexts, QStringList{fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ")});
+  const QString refused = fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ");
+  QCOMPARE(dialogTexts, QStringList{refused});
+  // The same as the search site's address, by "検索".
+  QLineEdit *searchTemplate = C<QLineEdit>("Edit16");
+  const QString searchSite = searchTemplate->text();
+  searchTemplate->setText(QUrl::fromLocalFile(fifo).toString());
+  QTest::mouseClick(C<QPushButton>("Button37"), Qt::LeftButton);
+  searchTemplate->setText(searchSite);
+  QCOMPARE(dialogTexts, (QStringList{refused, refused}));
   // The next page's start is the first one: the FIFO's never began.
   box->setText(server_.Url(U("/calls")));
   QTest::keyClick(box, Qt::Key_Return);
