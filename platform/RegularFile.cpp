@@ -82,3 +82,15 @@ RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *
   return RegularFileOpen::Opened;
 #endif
 }
+
+std::optional<QString> NotAFileOrFolderAt(const QString &path) {
+#ifdef _WIN32
+  (void)path;
+  return std::nullopt;
+#else
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+    return std::nullopt;
+  return NotAFileReason(KindOf(st.st_mode));
+#endif
+}

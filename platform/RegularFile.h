@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QString>
+#include <optional>
 
 enum class RegularFileOpen {
   Opened,    // a regular file, open in the mode asked for
@@ -33,3 +34,9 @@ enum class RegularFileOpen {
 // QFile is given the handle opened here, and its fileName() is empty from then on: a
 // message names the file by the caller's own path.
 RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *reason = nullptr);
+
+// What stands at `path` when it is neither a regular file nor a folder (a FIFO, a socket,
+// a device), as the reason for a message; nullopt for a file, a folder or nothing. Only
+// looked at, never opened: for a path that another program (the browser) would open and
+// wait in. Windows: nullopt (a path on a disk names a file or a folder).
+std::optional<QString> NotAFileOrFolderAt(const QString &path);

@@ -39,6 +39,8 @@
 //   png          the sheet window's PNG picture of a sheet: sheet.png
 //   import       the real start with "いいえ" (copy the logbook again from another
 //                folder), the import, a tally and the close; no references are written
+//   convert      "WordでPDF-HTML変換" of FOLDER/list.pdf by the first pdftohtml on the PATH:
+//                the PDF and its page in KESTOVA_DATA; used with "again" only
 // and, instead of a writer, "check": the real start with "はい" on FOLDER, which prints
 // "table <records of FDMemTable1> store <rows of the QSO store> copy <records of the
 // logbook copy> shown <what the window shows of a start-up cache>" and ends without
@@ -59,6 +61,7 @@
 #include "MainWindow.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "PdfToPageConversion.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
 #include "SheetEdit.h"
@@ -67,6 +70,7 @@
 #include "SpcFile.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
+#include "app/RecordingReports.h"
 
 #include <QApplication>
 #include <QDir>
@@ -250,6 +254,21 @@ bool WriteColourPage(const QString &folder, int version) {
   const QString failure = WriteColourPageFile(path, bytes);
   Report(failure);
   return failure.isEmpty();
+}
+
+// One conversion of a PDF on the disk into the data folder of `folder`, by the first
+// pdftohtml on the PATH (the kill test's converter stops half-way until it is killed).
+bool ConvertPdf(const QString &folder, int) {
+  // A data folder as a user has it, for the start that follows the kill.
+  if (!PrepareData(folder)) return false;
+  SetProgramFolder(folder);
+  const QString pdf = root + QStringLiteral("/list.pdf");
+  if (!WriteFileAtomically(pdf, QByteArrayLiteral("%PDF-1.4\n%%EOF\n"))) return false;
+  RecordingReports reports;
+  PdfToPageConversion conversion(reports);
+  const bool ok = conversion.Run({QUrl::fromLocalFile(pdf), pdf, false, QString()}).ok;
+  for (const QString &error : reports.errors) Report(error);
+  return ok;
 }
 
 // ---- the real windows --------------------------------------------------------------------
@@ -483,7 +502,7 @@ int main(int argc, char **argv) {
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr,
                  "usage: kill_victim "
-                 "settings|bootcache|spc|singleaward|colourpage|close|refresh|prompt|png|import|check FOLDER "
+                 "settings|bootcache|spc|singleaward|colourpage|close|refresh|prompt|png|import|convert|check FOLDER "
                  "[full|fsize|cut|again]\n");
     return 2;
   }
@@ -502,7 +521,7 @@ int main(int argc, char **argv) {
       {"settings", SaveTheSettings},     {"bootcache", WriteCache},       {"spc", WriteSpc},
       {"singleaward", WriteSingleAward}, {"colourpage", WriteColourPage}, {"close", CloseWindow},
       {"refresh", RefreshCopies},        {"prompt", CopyAtThePrompt},     {"png", WritePng},
-      {"import", ImportAndTally},
+      {"import", ImportAndTally},        {"convert", ConvertPdf},
   };
   const auto found = writers.find(name);
   if (found == writers.end()) {
@@ -510,7 +529,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   const Writer &write = found->second;
-  const bool references = name != "import";
+  const bool references = name != "import" && name != "convert";
   if (name == "settings") {
     // A window of its own over data of its own, both kept until the process is killed.
     static AppData settingsData;

@@ -3,7 +3,9 @@
 #include "Collate.h"
 #include "Cp932.h"
 #include "QsoList.h"
+#include "RegularFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +95,15 @@ QString ColourBrowserTarget(const QString &addressBox, const QString &searchTemp
   else
     target = ReplaceWordPlaceholder(searchTemplate, QString::fromLatin1(QUrl::toPercentEncoding(addressBox)));
   return TrimControl(target);
+}
+
+std::optional<QString> RefusedFileAddressText(const QString &target) {
+  const QUrl url(target);
+  if (!url.isLocalFile()) return std::nullopt;
+  const QString path = url.toLocalFile();
+  const std::optional<QString> reason = NotAFileOrFolderAt(path);
+  if (!reason) return std::nullopt;
+  return QStringLiteral("%1 を開けません。\n\n%2").arg(QDir::toNativeSeparators(path), *reason);
 }
 
 QString SearchSiteAddress(const QString &searchTemplate) {

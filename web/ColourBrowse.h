@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "ReportList.h"
@@ -23,6 +24,12 @@ QString ReplaceWordPlaceholder(const QString &urlTemplate, const QString &replac
 // template with the box's text, percent-encoded as UTF-8, in place of "%%word%%". The
 // result is trimmed and stays Unicode (a character outside Shift-JIS is kept).
 QString ColourBrowserTarget(const QString &addressBox, const QString &searchTemplate);
+
+// The message for a target (ColourBrowserTarget) that is a file: address of something on
+// the disk that is neither a file nor a folder (a FIFO, a socket, a device): the browser
+// would wait in its open for a writer that may never come, and hold the program's end
+// until one came. nullopt for every other target.
+std::optional<QString> RefusedFileAddressText(const QString &target);
 
 // "検索": the search template with every "%%word%%" removed, trimmed.
 QString SearchSiteAddress(const QString &searchTemplate);

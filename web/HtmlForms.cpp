@@ -106,6 +106,7 @@ struct Tag {
   QString name;         // in lower case
   bool end = false;
   qsizetype nameEnd = 0;
+  qsizetype AttributesEnd() const { return attributes.empty() ? nameEnd : attributes.back().span.end; }
   std::vector<Attribute> attributes;
   std::vector<HtmlSpan> values;  // the insides of its values, an open quoted one to the page's end
 
@@ -232,6 +233,7 @@ class FormReader {
     std::optional<QString> formAttribute;  // the id it names, if it names one
     int select = -1;                       // its index among the selects, for a select
     int field = -1;                        // its index among the fields, for an input or a text area
+    qsizetype attributesEnd = 0;
   };
   struct Fieldset {
     bool disabled = false;
@@ -243,7 +245,11 @@ class FormReader {
   qsizetype Markup(qsizetype lt) {
     const qsizetype n = page_.size();
     const QStringView rest = QStringView(page_).mid(lt);
-    if (rest.startsWith(u"<!--")) return CommentEnd(lt + 4);
+    if (rest.startsWith(u"<!--")) {
+      const qsizetype end = CommentEnd(lt + 4);
+      out_.comments.push_back({lt, end});
+      return end;
+    }
     const QChar next = rest.size() > 1 ? rest[1] : QChar();
     if (next == u'!' || next == u'?') return AfterNext(u'>', lt + 2);
     const bool end = next == u'/';
@@ -269,7 +275,9 @@ class FormReader {
     if (inSelect && select_ && !tag.Is(QLatin1String("script"))) return after;
     const bool plaintext = tag.Is(QLatin1String("plaintext"));
     if (!plaintext && !HoldsText(tag.name)) return after;
-    const qsizetype textEnd = plaintext ? n : TextElementEnd(tag.name, after);
+    const qsizetype textEnd = plaintext                         ? n
+                              : tag.Is(QLatin1String("script")) ? ScriptEnd(after)
+                                                                : TextElementEnd(tag.name, after);
     out_.texts.push_back({{after, textEnd}, ShowsText(tag.name)});
     if (textArea_ >= 0)
       out_.fields[static_cast<size_t>(textArea_)].value = TextAreaValue(QStringView(page_).mid(after, textEnd - after));
@@ -305,6 +313,69 @@ class FormReader {
          at = page_.indexOf(close, at + 1, Qt::CaseInsensitive)) {
       const qsizetype after = at + close.size();
       if (after < n && (IsHtmlSpace(page_.at(after)) || page_.at(after) == u'/' || page_.at(after) == u'>')) return at;
+    }
+    return n;
+  }
+
+  // Whether "script" stands at `at`, in any letter case, followed by what ends a tag's
+  // name (a blank, "/" or ">"; not the page's end).
+  bool ScriptNameAt(qsizetype at) const {
+    const qsizetype n = page_.size();
+    if (at + 6 >= n || QStringView(page_).mid(at, 6).compare(QLatin1String("script"), Qt::CaseInsensitive) != 0)
+      return false;
+    const QChar after = page_.at(at + 6);
+    return IsHtmlSpace(after) || after == u'/' || after == u'>';
+  }
+
+  // Where a script's end tag begins, as the browser's tokenizer finds it. A "<!--" in the
+  // script escapes it; in the escape, a "<script" begins a stretch in which "</script"
+  // only ends that stretch (old pages wrote script tags into document.write so), and a
+  // "-->" ends the escape and any stretch in it. Only outside such a stretch does
+  // "</script" end the script.
+  qsizetype ScriptEnd(qsizetype from) const {
+    enum class State { Plain, Escaped, DoublyEscaped };
+    const qsizetype n = page_.size();
+    State state = State::Plain;
+    int dashes = 0;  // the dashes just read, in an escape
+    for (qsizetype i = from; i < n;) {
+      const QChar c = page_.at(i);
+      if (state == State::Plain) {
+        if (c == u'<' && i + 1 < n && page_.at(i + 1) == u'/' && ScriptNameAt(i + 2)) return i;
+        if (c == u'<' && QStringView(page_).mid(i, 4) == u"<!--") {
+          state = State::Escaped;
+          dashes = 2;  // "<!-->" ends the escape at once
+          i += 4;
+          continue;
+        }
+        ++i;
+        continue;
+      }
+      if (c == u'-') {
+        ++dashes;
+        ++i;
+        continue;
+      }
+      if (c == u'>' && dashes >= 2) {
+        state = State::Plain;
+        dashes = 0;
+        ++i;
+        continue;
+      }
+      dashes = 0;
+      if (c != u'<') {
+        ++i;
+        continue;
+      }
+      const bool endTag = i + 1 < n && page_.at(i + 1) == u'/';
+      const qsizetype name = i + (endTag ? 2 : 1);
+      if (state == State::Escaped && endTag && ScriptNameAt(name)) return i;
+      if (ScriptNameAt(name) && endTag == (state == State::DoublyEscaped)) {
+        // The character after the name is read with it.
+        state = endTag ? State::Escaped : State::DoublyEscaped;
+        i = name + 7;
+        continue;
+      }
+      ++i;
     }
     return n;
   }
@@ -352,7 +423,9 @@ class FormReader {
     if (tag.Is(QLatin1String("form"))) {
       if (formPointer_ >= 0) return;  // a form inside a form is dropped
       formPointer_ = static_cast<int>(out_.forms.size());
-      out_.forms.push_back({tag.Value(QLatin1String("id")), {}});
+      const QString id = tag.Value(QLatin1String("id"));
+      out_.forms.push_back(
+          {id, {}, tag.AttributesEnd(), tag.Has(QLatin1String("id")), !id.isEmpty() && !ids_.contains(id)});
       NoteId(tag, formPointer_);
       return;
     }
@@ -416,6 +489,7 @@ class FormReader {
 
   void AddControl(const Tag &tag, int select = -1, int field = -1) {
     Control control;
+    control.attributesEnd = tag.AttributesEnd();
     control.name = tag.Value(QLatin1String("name"));
     control.parserForm = formPointer_;
     if (const Attribute *form = tag.Find(QLatin1String("form"))) control.formAttribute = form->value;
@@ -502,6 +576,7 @@ class FormReader {
       if (control.select >= 0) out_.selects[static_cast<size_t>(control.select)].form = owner;
       if (control.field >= 0) out_.fields[static_cast<size_t>(control.field)].form = owner;
       if (owner >= 0 && !control.name.isEmpty()) out_.forms[static_cast<size_t>(owner)].controlNames << control.name;
+      out_.controls.push_back({control.attributesEnd, owner, control.formAttribute.has_value()});
     }
   }
 

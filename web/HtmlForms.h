@@ -2,7 +2,9 @@
 // browser builds them, so that what the program believes a form sends is what the
 // browser will send:
 // - a comment, a script, a style sheet, a text area, a title, a noscript or a template
-//   holds no controls, however much its content looks like markup;
+//   holds no controls, however much its content looks like markup; a script ends where
+//   the browser ends it, which is not at every "</script" (one that opened a comment
+//   "<!--" and then a "<script" in it goes on past the next "</script");
 // - a control belongs to the form whose start tag came before it and whose end tag has
 //   not come yet (a form inside a form is no form), or, when it names one with its
 //   `form` attribute, to the form of that id (none when the page has no such form);
@@ -93,6 +95,17 @@ struct HtmlText {
 struct HtmlForm {
   QString id;
   QStringList controlNames;  // the names of its inputs, selects, text areas and buttons
+  qsizetype attributesEnd = 0;  // just after its tag's last attribute: where one can be added
+  bool hasId = false;           // it has an id attribute (maybe empty)
+  bool firstOfId = false;       // its id is not empty and no element before it has it
+};
+
+// An input, a select, a text area or a button, in page order (as the page's document
+// lists them), with the form it belongs to.
+struct HtmlControl {
+  qsizetype attributesEnd = 0;  // just after its tag's last attribute
+  int form = -1;                // an index into HtmlForms::forms; -1 for none
+  bool formAttribute = false;   // it names its form itself
 };
 
 struct HtmlForms {
@@ -100,6 +113,7 @@ struct HtmlForms {
   std::vector<HtmlSelect> selects;  // every select of the page, in page order
   std::vector<HtmlField> fields;    // every input and text area of the page, in page order
   std::vector<HtmlFrame> frames;    // every inline frame of the page, in page order
+  std::vector<HtmlControl> controls;  // every control of the page, in page order
   // The inside of every attribute value of a tag, quoted or not, in page order; a quoted
   // one that the page's end leaves open runs to that end (its tag is dropped).
   std::vector<HtmlSpan> values;
@@ -108,6 +122,9 @@ struct HtmlForms {
   // tag's end to its end tag; one left open to the page's end. The browser builds it
   // apart from the page, for a script to copy into the page when it likes.
   std::vector<HtmlSpan> templates;
+  // Every comment, from its "<!--" to the end of its "-->" (to the page's end when left
+  // open), in page order, those in templates too.
+  std::vector<HtmlSpan> comments;
 };
 
 HtmlForms ReadHtmlForms(const QString &page);

@@ -30,7 +30,9 @@ bool Inside(const std::vector<Item> &items, qsizetype at, Span span) {
   return after != items.begin() && at < span(*std::prev(after)).end;
 }
 
-// Every `from` (letter case ignored) replaced by `to` in the page's markup. Text inside
+// Every `from` (letter case ignored) replaced by `to` in the page's markup. A comment
+// and a template's content are no markup the page shows (an old form kept in a comment
+// stays as it was, and so does a form a script may copy from a template). Text inside
 // an attribute's value (a title, a frame's address, an event handler, a javascript:
 // address, markup kept in a data attribute) is that value's, and the text of a script,
 // a style sheet or another text element is that element's: neither is ours to change,
@@ -45,8 +47,9 @@ QString ReplaceInMarkup(const QString &page, const QString &from, const QString 
   if (!page.contains(from, Qt::CaseInsensitive)) return page;
   const HtmlForms forms = ReadHtmlForms(page);
   const auto notMarkup = [&forms](qsizetype at) {
-    return Inside(forms.values, at, [](const HtmlSpan &value) { return value; }) ||
-           Inside(forms.texts, at, [](const HtmlText &text) { return text.span; });
+    const auto span = [](const HtmlSpan &s) { return s; };
+    return Inside(forms.values, at, span) || Inside(forms.texts, at, [](const HtmlText &text) { return text.span; }) ||
+           Inside(forms.comments, at, span) || Inside(forms.templates, at, span);
   };
   // Where a text element's text begins, an empty one at the page's end included.
   const auto textBeginsAt = [&forms](qsizetype at) {
@@ -297,11 +300,31 @@ QString MarkThousandInLinesLists(const QString &page) {
 // A page that holds the search form in its markup while the browser builds none of it:
 // a comment left open swallows the rest of the page, form and button included (the
 // browser closes it at the page's end, so the page read back holds a closed one), and so
-// would a text area left open. Markup the page holds for its scripts is no form lost:
+// would a text area left open. A form in a comment may as well be an old one kept beside
+// the real form, which then lies in a frame: InComment says so, and the page with its
+// frames decides (PageLines). Markup the page holds for its scripts is no form lost:
 // one in a script's string, a style sheet, a noscript, an attribute's value or a
 // template may be written into the page later (and is then judged by what the browser
 // sends), and a frame's srcdoc is the frame's document, judged by itself.
-bool SearchFormLost(const QString &page, const HtmlForms &forms) {
+enum class LostForm { None, InComment, Lost };
+LostForm SearchFormLost(const QString &page, const HtmlForms &forms) {
+  // The markup outside `held`, in page order.
+  const auto outside = [&page](std::vector<HtmlSpan> held) {
+    std::sort(held.begin(), held.end(), [](const HtmlSpan &a, const HtmlSpan &b) { return a.begin < b.begin; });
+    QString own;
+    qsizetype copied = 0;
+    for (const HtmlSpan &span : held) {
+      if (span.begin > copied) own += QStringView(page).mid(copied, span.begin - copied);
+      copied = std::max(copied, span.end);
+    }
+    own += QStringView(page).mid(copied);
+    return own;
+  };
+  const auto holdsForm = [&forms](const QString &own) {
+    return std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
+                       [&own](QLatin1String field) { return own.contains(field, Qt::CaseInsensitive); }) ||
+           (forms.forms.empty() && own.contains(QLatin1String("<form"), Qt::CaseInsensitive));
+  };
   std::vector<HtmlSpan> held;
   for (const HtmlFrame &frame : forms.frames)
     held.insert(held.end(), frame.srcdocAttributes.begin(), frame.srcdocAttributes.end());
@@ -309,28 +332,37 @@ bool SearchFormLost(const QString &page, const HtmlForms &forms) {
   for (const HtmlText &text : forms.texts)
     if (!text.shown) held.push_back(text.span);
   held.insert(held.end(), forms.templates.begin(), forms.templates.end());
-  std::sort(held.begin(), held.end(), [](const HtmlSpan &a, const HtmlSpan &b) { return a.begin < b.begin; });
-  QString own;
-  qsizetype copied = 0;
-  for (const HtmlSpan &span : held) {
-    if (span.begin > copied) own += QStringView(page).mid(copied, span.begin - copied);
-    copied = std::max(copied, span.end);
-  }
-  own += QStringView(page).mid(copied);
-  if (std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
-                  [&own](QLatin1String field) { return own.contains(field, Qt::CaseInsensitive); }))
-    return true;
-  return forms.forms.empty() && own.contains(QLatin1String("<form"), Qt::CaseInsensitive);
+  if (!holdsForm(outside(held))) return LostForm::None;
+  held.insert(held.end(), forms.comments.begin(), forms.comments.end());
+  return holdsForm(outside(held)) ? LostForm::Lost : LostForm::InComment;
 }
 
 // What the page's own search forms send as their lines per page, its frames aside.
-LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms) {
+// The lines per page of a page and its frames, and whether a search form lies only in a
+// comment somewhere among them: lost (a comment left open) when none is found elsewhere.
+struct PageLines {
+  LinesPerPage lines = LinesPerPage::NoSearchForm;
+  bool formInComment = false;
+  LinesPerPage Judged() const {
+    return lines == LinesPerPage::NoSearchForm && formInComment ? LinesPerPage::NotThousand : lines;
+  }
+};
+
+LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms, bool *formInComment) {
   const std::vector<int> searchForms = SearchFormsOf(forms);
   if (searchForms.front() < 0) {
+    // Search fields outside every form of a page that has forms: no button sends them (a
+    // form that lost its controls in the page read back, KeepFormOwners not told which).
+    if (!forms.forms.empty() && std::any_of(forms.fields.begin(), forms.fields.end(), [](const HtmlField &field) {
+          return field.form < 0 && !field.disabled && IsSearchField(field.name);
+        }))
+      return LinesPerPage::NotThousand;
     if (const std::optional<LinesList> list = FindLinesList(forms, -1))
       return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
     // A page whose search form the browser does not build sends nothing at all.
-    return SearchFormLost(page, forms) ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
+    const LostForm lost = SearchFormLost(page, forms);
+    if (lost == LostForm::InComment) *formInComment = true;
+    return lost == LostForm::Lost ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
   }
   // The user may send any of them; a search form without a list of sizes sends whatever
   // it sends, not known to be 1000.
@@ -346,6 +378,63 @@ LinesPerPage Together(LinesPerPage a, LinesPerPage b) {
   if (a == LinesPerPage::NotThousand || b == LinesPerPage::NotThousand) return LinesPerPage::NotThousand;
   if (a == LinesPerPage::Thousand || b == LinesPerPage::Thousand) return LinesPerPage::Thousand;
   return LinesPerPage::NoSearchForm;
+}
+void Add(PageLines &to, const PageLines &part) {
+  to.lines = Together(to.lines, part.lines);
+  to.formInComment |= part.formInComment;
+}
+
+// The page's own forms and those of the frames it writes as srcdoc, as written.
+PageLines LinesOfPageAsWritten(const QString &page) {
+  const HtmlForms forms = ReadHtmlForms(page);
+  PageLines lines;
+  lines.lines = OwnLinesPerPage(page, forms, &lines.formInComment);
+  for (const HtmlFrame &frame : forms.frames)
+    if (frame.srcdoc) Add(lines, LinesOfPageAsWritten(*frame.srcdoc));
+  return lines;
+}
+
+// The page read back from the browser writes each form where the browser built it, and
+// that is not always where its controls are: a form whose start tag stood inside a table
+// (between "<table>" and "<tr>") is built empty, and the controls up to its end tag
+// belong to it all the same. Read back, the form is written "<form ...></form>" and its
+// controls after it, and a browser that reads that copy builds them without a form:
+// the search could not be sent. `owners` says, for each control of the page in page
+// order, the form (an index into the page's forms) the browser gave it; each control
+// that the copy would give to another form names its form with a form attribute, and a
+// form without an id that needs one gets one. When the page and `owners` do not agree
+// on the controls, the page stays as it is.
+QString KeepFormOwners(const QString &page, const std::vector<int> &owners) {
+  if (owners.empty()) return page;
+  const HtmlForms forms = ReadHtmlForms(page);
+  if (owners.size() != forms.controls.size()) return page;
+  std::vector<std::pair<qsizetype, QString>> inserts;
+  std::vector<QString> ids(forms.forms.size());
+  for (size_t i = 0; i < owners.size(); ++i) {
+    const HtmlControl &control = forms.controls[i];
+    const int owner = owners[i];
+    if (owner == control.form || owner < 0 || owner >= static_cast<int>(forms.forms.size()) || control.formAttribute)
+      continue;
+    const HtmlForm &form = forms.forms[static_cast<size_t>(owner)];
+    QString &id = ids[static_cast<size_t>(owner)];
+    if (id.isEmpty()) {
+      if (form.firstOfId) {
+        id = form.id;
+      } else if (!form.hasId) {
+        // An id no element of the page has.
+        id = QStringLiteral("kestova-form-%1").arg(owner);
+        while (page.contains(id)) id += QLatin1Char('-');
+        inserts.emplace_back(form.attributesEnd, QStringLiteral(" id=\"") + id + QLatin1Char('"'));
+      } else {
+        continue;  // an id another element has first: the form cannot be named
+      }
+    }
+    inserts.emplace_back(control.attributesEnd, QStringLiteral(" form=\"") + id.toHtmlEscaped() + QLatin1Char('"'));
+  }
+  std::stable_sort(inserts.begin(), inserts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  QString w = page;
+  for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) w.insert(it->first, it->second);
+  return w;
 }
 
 }  // namespace
@@ -409,14 +498,7 @@ QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const
   return MarkThousandInLinesLists(w);
 }
 
-// The page's own forms and those of the frames it writes as srcdoc, as written.
-LinesPerPage JClusterLinesPerPage(const QString &page) {
-  const HtmlForms forms = ReadHtmlForms(page);
-  LinesPerPage lines = OwnLinesPerPage(page, forms);
-  for (const HtmlFrame &frame : forms.frames)
-    if (frame.srcdoc) lines = Together(lines, JClusterLinesPerPage(*frame.srcdoc));
-  return lines;
-}
+LinesPerPage JClusterLinesPerPage(const QString &page) { return LinesOfPageAsWritten(page).Judged(); }
 
 LinesPerPage JClusterSentLinesPerPage(const SentForm &sent) {
   HtmlForms forms;
@@ -471,6 +553,23 @@ QStringList SplitPageLines(const QString &text) {
   return lines;
 }
 
+namespace {
+
+std::vector<int> FormOwnersOf(const QJsonValue &value) {
+  std::vector<int> owners;
+  for (const QJsonValue &owner : value.toArray()) owners.push_back(owner.toInt(-1));
+  return owners;
+}
+
+}  // namespace
+
+std::vector<int> JClusterFormOwnersOf(int errorCode, const QString &resultJson) {
+  if (errorCode != 0) return {};
+  return FormOwnersOf(QJsonDocument::fromJson(QByteArrayLiteral("{\"o\":") + resultJson.toUtf8() + '}')
+                          .object()
+                          .value(QLatin1String("o")));
+}
+
 std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson) {
   std::vector<JClusterFrame> frames;
   if (errorCode != 0) return frames;
@@ -483,6 +582,7 @@ std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &result
       frame.address = o.value(QLatin1String("address")).toString();
       if (o.value(QLatin1String("html")).isString()) frame.html = o.value(QLatin1String("html")).toString();
       frame.frames = read(o.value(QLatin1String("frames")).toArray());
+      frame.formOwners = FormOwnersOf(o.value(QLatin1String("owners")));
       out.push_back(std::move(frame));
     }
     return out;
@@ -490,12 +590,20 @@ std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &result
   return read(QJsonDocument::fromJson(resultJson.toUtf8()).array());
 }
 
-JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
-                                    const JClusterPageConditions &conditions) {
-  JClusterPrefill out;
-  out.page = PrefillJClusterSearchForm(page, conditions.start, conditions.end, conditions.pattern);
+namespace {
+
+struct PrefilledTree {
+  QString page;
+  PageLines lines;
+};
+
+PrefilledTree PrefillPageTree(const QString &page, const std::vector<JClusterFrame> &frames,
+                              const std::vector<int> &formOwners, const JClusterPageConditions &conditions) {
+  PrefilledTree out;
+  out.page =
+      PrefillJClusterSearchForm(KeepFormOwners(page, formOwners), conditions.start, conditions.end, conditions.pattern);
   const HtmlForms forms = ReadHtmlForms(out.page);
-  out.lines = OwnLinesPerPage(out.page, forms);
+  out.lines.lines = OwnLinesPerPage(out.page, forms, &out.lines.formInComment);
   // The frames the browser lists come in the order of their tags; one whose tag is not
   // the one listed (the page changed in between) is left alone.
   const std::vector<HtmlFrame> &tags = forms.frames;
@@ -505,12 +613,12 @@ JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClus
     if (!frame || !frame->html || frame->src != tags[i].src) {
       // A frame not read (the page may not read it, or its tag changed) shows what its
       // tag holds: a srcdoc's search form is sent as written, unfilled.
-      if (tags[i].srcdoc) out.lines = Together(out.lines, JClusterLinesPerPage(*tags[i].srcdoc));
+      if (tags[i].srcdoc) Add(out.lines, LinesOfPageAsWritten(*tags[i].srcdoc));
       continue;
     }
-    const JClusterPrefill inner = PrefillJClusterPage(*frame->html, frame->frames, conditions);
-    if (inner.lines == LinesPerPage::NoSearchForm) continue;  // no search in it: the site's frame as it is
-    out.lines = Together(out.lines, inner.lines);
+    const PrefilledTree inner = PrefillPageTree(*frame->html, frame->frames, frame->formOwners, conditions);
+    Add(out.lines, inner.lines);
+    if (inner.lines.lines == LinesPerPage::NoSearchForm) continue;  // no search in it: the site's frame as it is
     // The frame shows its pre-filled document in place of its address; its relative
     // links and its form's action still resolve against that address.
     shown.emplace_back(tags[i].nameEnd, QStringLiteral(" srcdoc=\"") +
@@ -521,11 +629,19 @@ JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClus
   return out;
 }
 
+}  // namespace
+
+JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
+                                    const JClusterPageConditions &conditions, const std::vector<int> &formOwners) {
+  PrefilledTree tree = PrefillPageTree(page, frames, formOwners, conditions);
+  return {std::move(tree.page), tree.lines.Judged()};
+}
+
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions,
-                                      const std::vector<JClusterFrame> &frames) {
+                                      const std::vector<JClusterFrame> &frames, const std::vector<int> &formOwners) {
   JClusterPageAction action;
-  const JClusterPrefill w = PrefillJClusterPage(pageText, frames, conditions);
+  const JClusterPrefill w = PrefillJClusterPage(pageText, frames, conditions, formOwners);
   action.resultPage = IsJClusterResultPage(w.page);
   action.pageToShow = AddJClusterBaseElement(w.page, conditions.searchAddress);
   state.FetchedPageText = Cp932Encode(pageText);

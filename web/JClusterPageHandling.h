@@ -18,10 +18,21 @@
 
 // The script that fetches a loaded page.
 inline constexpr char JClusterFetchScript[] = "document.documentElement.outerHTML;";
+
+// The form each control of a document belongs to, as the browser built them: for every
+// input, select, text area and button in document order, the index of its form among
+// the document's forms, or -1. A document read back as markup does not always say so
+// (a form whose start tag stood inside a table).
+#define KESTOVA_FORM_OWNERS_FUNCTION                                            \
+  "(doc => { const forms = Array.from(doc.forms);"                              \
+  " return Array.from(doc.querySelectorAll('input, select, textarea, button')," \
+  "  control => forms.indexOf(control.form)); })"
+inline constexpr char JClusterFormOwnersScript[] = KESTOVA_FORM_OWNERS_FUNCTION "(document)";
+
 // The script that reads, after the fetch, the documents of the page's inline frames
 // (a search form may live in one): each frame's src attribute, the address its document
 // resolves links against, its markup (null when the page may not read it: another
-// site's) and its own frames, in the order of the frames' tags.
+// site's), the forms of its controls and its own frames, in the order of the frames' tags.
 inline constexpr char JClusterFramesScript[] =
     "(function framesOf(doc) {"
     " return Array.from(doc.querySelectorAll('iframe'), frame => {"
@@ -29,6 +40,8 @@ inline constexpr char JClusterFramesScript[] =
     "  try { inner = frame.contentDocument; } catch (e) {}"
     "  return {src: frame.getAttribute('src') || '', address: inner ? inner.baseURI : '',"
     "   html: inner && inner.documentElement ? inner.documentElement.outerHTML : null,"
+    "   owners: inner ? " KESTOVA_FORM_OWNERS_FUNCTION
+    "(inner) : [],"
     "   frames: inner ? framesOf(inner) : []};"
     " });"
     "})(document)";
@@ -39,7 +52,10 @@ struct JClusterFrame {
   QString address;                    // the address its document resolves links against
   std::optional<QString> html;        // its document's markup; none when it may not be read
   std::vector<JClusterFrame> frames;  // that document's own frames
+  std::vector<int> formOwners;        // its controls' forms (JClusterFormOwnersScript)
 };
+// The forms of the controls from JClusterFormOwnersScript's result; none when it failed.
+std::vector<int> JClusterFormOwnersOf(int errorCode, const QString &resultJson);
 // The frames of the script's result; none when it failed or gave no list.
 std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson);
 
@@ -90,9 +106,12 @@ struct JClusterPageAction {
 // 1000 lines, the pattern of Edit24, HTML-escaped), recognises a result page by its seven
 // header markers, adds a base element for the site, keeps the page's text as fetched in
 // FetchedPageText and its lines in JClusterPageLines.
+// formOwners: the forms of the page's controls as the browser built them
+// (JClusterFormOwnersScript), for a form the markup read back loses its controls from.
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions,
-                                      const std::vector<JClusterFrame> &frames = {});
+                                      const std::vector<JClusterFrame> &frames = {},
+                                      const std::vector<int> &formOwners = {});
 
 // The steps of HandleJClusterPage. The lines-per-page list is the one select that a
 // search form (a form with the period and pattern fields) sends and whose options
@@ -109,7 +128,8 @@ JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &st
 // is found and every other select stay as they are. A field's markup inside an
 // attribute's value or in the text of a script (a string, a JSON block, a template of
 // its own), a style sheet or another text element is theirs and is not filled in: the
-// page's scripts run as the site wrote them. Nor is a longer unquoted name (txt_QHTX).
+// page's scripts run as the site wrote them. Nor is one in a comment (an old form kept
+// there) or in a template's content, nor a longer unquoted name (txt_QHTX).
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern);
 bool IsJClusterResultPage(const QString &page);
 // What the search forms send as their lines per page: the page has neither a search
@@ -117,10 +137,12 @@ bool IsJClusterResultPage(const QString &page);
 // 1000); or anything else in one of them (another count, a second value of the same
 // name that is not 1000, nothing because the list or its option is disabled or lies
 // outside the form, a search form in which no lines list is found at all, or one that
-// the markup holds and the browser does not build, as in a comment left open). Markup
-// held for the page's scripts (in a script, an attribute's value, a template) is no
-// form of the page until a script writes it in. A frame written as srcdoc counts
-// with the forms of its document; its markup is no part of the page's.
+// the markup holds and the browser does not build, as in a comment left open; a form
+// found only in a comment is taken for an old one kept there when the page or one of
+// its frames holds a search form). Markup held for the page's scripts (in a script, an
+// attribute's value, a template) is no form of the page until a script writes it in. A
+// frame written as srcdoc counts with the forms of its document; its markup is no part
+// of the page's.
 enum class LinesPerPage { NoSearchForm, Thousand, NotThousand };
 LinesPerPage JClusterLinesPerPage(const QString &page);
 
@@ -128,13 +150,14 @@ LinesPerPage JClusterLinesPerPage(const QString &page);
 // search form shown pre-filled in its place (as its srcdoc, resolving against the
 // frame's address), with the lines per page of them all together: each frame as it
 // shows after the fill, a frame that was not read (another site's, or its tag changed)
-// by its srcdoc as written, if it has one.
+// by its srcdoc as written, if it has one. formOwners: the forms of the page's controls
+// as the browser built them (JClusterFormOwnersScript; a frame's are its own).
 struct JClusterPrefill {
   QString page;
   LinesPerPage lines = LinesPerPage::NoSearchForm;
 };
 JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
-                                    const JClusterPageConditions &conditions);
+                                    const JClusterPageConditions &conditions, const std::vector<int> &formOwners = {});
 
 // What a form the browser sent sent as its lines per page: NoSearchForm for a form with
 // neither the search fields nor a list of sizes; 1000 when it sent at least one value

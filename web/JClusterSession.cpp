@@ -52,18 +52,25 @@ void JClusterSession::OnNavigationCompleted(bool success, int webErrorStatus) {
 void JClusterSession::OnScriptResult(int errorCode, const QString &resultJson) {
   const std::optional<QString> page = JClusterScriptResultText(errorCode, resultJson);
   if (!page) return;
-  // The documents of the page's frames, read as it stands after the fetch.
+  // The forms of the page's controls and the documents of its frames, read as it stands
+  // after the fetch.
   QPointer<JClusterSession> self(this);
-  browser_->ExecuteScript(QString::fromLatin1(JClusterFramesScript),
-                          [self, page = *page](int code, const QString &json) {
-                            if (self) self->HandlePage(page, JClusterFramesOf(code, json));
-                          });
+  browser_->ExecuteScript(
+      QString::fromLatin1(JClusterFormOwnersScript), [self, page = *page](int code, const QString &json) {
+        if (!self) return;
+        self->browser_->ExecuteScript(
+            QString::fromLatin1(JClusterFramesScript),
+            [self, page, owners = JClusterFormOwnersOf(code, json)](int framesCode, const QString &framesJson) {
+              if (self) self->HandlePage(page, JClusterFramesOf(framesCode, framesJson), owners);
+            });
+      });
 }
 
-void JClusterSession::HandlePage(const QString &page, const std::vector<JClusterFrame> &frames) {
+void JClusterSession::HandlePage(const QString &page, const std::vector<JClusterFrame> &frames,
+                                 const std::vector<int> &formOwners) {
   JClusterPageConditions conditions = conditions_ ? conditions_() : JClusterPageConditions();
   conditions.searchAddress = site_.SearchAddress();
-  const JClusterPageAction action = HandleJClusterPage(page, *state_, conditions, frames);
+  const JClusterPageAction action = HandleJClusterPage(page, *state_, conditions, frames, formOwners);
   emit ResultPageShown(action.resultPage);
   browser_->NavigateToString(action.pageToShow);
   emit StatusText(action.status);

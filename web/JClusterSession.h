@@ -40,7 +40,7 @@ class JClusterSession : public QObject {
   void OnNavigationStarting();
   void OnNavigationCompleted(bool success, int webErrorStatus);
   void OnScriptResult(int errorCode, const QString &resultJson);
-  void HandlePage(const QString &page, const std::vector<JClusterFrame> &frames);
+  void HandlePage(const QString &page, const std::vector<JClusterFrame> &frames, const std::vector<int> &formOwners);
   void OnConsoleMessage(const QString &message);
 
   EdgeBrowser *browser_;

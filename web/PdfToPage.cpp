@@ -1,5 +1,6 @@
 #include "PdfToPage.h"
 
+#include "ChildProcess.h"
 #include "Cp932.h"
 #include "RegularFile.h"
 
@@ -70,6 +71,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   process.setStandardInputFile(QProcess::nullDevice());
   // It counts its pages on its standard output.
   process.setStandardOutputFile(QProcess::nullDevice());
+  EndWithProgram(process);
   process.start();
   if (!process.waitForStarted(30000)) {
     result.toolMissing = true;
@@ -92,7 +94,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   if (exitedZero)
     result.ending = ConverterName() + QStringLiteral(" はページを作りませんでした。");
   else if (process.exitStatus() == QProcess::NormalExit)
-    result.ending = QStringLiteral("終了コード %1").arg(process.exitCode());
+    result.ending = ConverterName() + QStringLiteral(" が終了コード %1 で終わりました。").arg(process.exitCode());
   else
     result.ending = ConverterName() + QStringLiteral(" が異常終了しました。");
   return result;

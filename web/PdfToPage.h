@@ -30,8 +30,8 @@ struct PdfToHtmlResult {
   bool ok = false;
   bool toolMissing = false;  // the program could not be started
   QString errorOutput;       // what it wrote to its error output, cut short (ConverterErrorText)
-  // How a run that failed ended: its exit code, a crash, a time-out or no page (these
-  // three name the converter: nothing else of the box says what ran), no start.
+  // How a run that failed ended: its exit code, a crash, a time-out or no page (each
+  // names the converter: nothing else of the box says what ran), no start.
   QString ending;
   int exitCode = 0;
   // What a failed run says: the converter's own words, then how it ended.

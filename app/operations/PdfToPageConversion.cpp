@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -17,7 +18,20 @@ QString NotWrittenText(const QString &path) {
   return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path));
 }
 
+// The converter's folder in the data folder: its name's pattern, with QTemporaryDir's
+// six letters or digits in place of the X's.
+constexpr char kConverterFolder[] = "pdftohtml-XXXXXX";
+
 }  // namespace
+
+void RemoveConverterLeftovers() {
+  static const QRegularExpression leftover(QStringLiteral("^pdftohtml-[A-Za-z0-9]{6}$"));
+  const QString root = DataFolder::Root().Path();
+  // A link of the name is no folder of ours: what it leads to stays.
+  for (const QString &name :
+       QDir(root).entryList({QStringLiteral("pdftohtml-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
+    if (leftover.match(name).hasMatch()) QDir(QDir(root).filePath(name)).removeRecursively();
+}
 
 PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const PdfToPageSteps &steps) {
   PdfToPageResult result;
@@ -44,7 +58,8 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
   // that a run that fails half-way leaves nothing of a page. The folder is held by its
   // place in the data folder and removed with all it holds where it is when the
   // conversion ends: the program folder may be renamed while the converter runs.
-  QTemporaryDir made(QDir(DataFolder::Root().Path()).filePath(QStringLiteral("pdftohtml-XXXXXX")));
+  RemoveConverterLeftovers();
+  QTemporaryDir made(QDir(DataFolder::Root().Path()).filePath(QString::fromLatin1(kConverterFolder)));
   if (!made.isValid()) {
     reports_.ShowError(NotWrittenText(DataFolder::Root().Path()));
     return result;

@@ -28,6 +28,11 @@ struct PdfToPageResult {
   QString pagePath;  // the converted page beside it
 };
 
+// The converter's folders that an earlier run of the program left in the data folder,
+// killed in the middle of a conversion (a half page in each), removed. Only one run
+// works on a data folder at a time, and one conversion at a time: none of them is in use.
+void RemoveConverterLeftovers();
+
 // It writes only its two files: no data of the program's. The page is written whole or
 // not at all: the converter writes into a folder of its own, which goes with whatever a
 // failed run left in it, and an earlier page of the same name stays until a new one is

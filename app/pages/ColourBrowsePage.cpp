@@ -126,6 +126,7 @@ void ColourBrowsePage::NavigateColourBrowser(bool fromHome) {
   Ui::ColourBrowsePage &u = *ui_;
   if (fromHome) u.Edit35->setText(settings_.startAddress);
   const QString target = ColourBrowserTarget(u.Edit35->text(), SearchTemplate());
+  if (RefusedAddress(target)) return;
   pageLoaded_ = false;
   backToColourBrowserClicked();
   Browser()->Navigate(target);
@@ -156,7 +157,17 @@ void ColourBrowsePage::colourCallsClicked() {
   for (const QString &script : ColourScripts(calls, settings_.colourStyle)) browser_->ExecuteScript(script);
 }
 
-void ColourBrowsePage::searchSiteClicked() { Browser()->Navigate(SearchSiteAddress(SearchTemplate())); }
+void ColourBrowsePage::searchSiteClicked() {
+  const QString target = SearchSiteAddress(SearchTemplate());
+  if (RefusedAddress(target)) return;
+  Browser()->Navigate(target);
+}
+
+bool ColourBrowsePage::RefusedAddress(const QString &target) {
+  const std::optional<QString> refused = RefusedFileAddressText(target);
+  if (refused) ShowMessageDlg(*refused, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());
+  return refused.has_value();
+}
 
 void ColourBrowsePage::browserHomeClicked() {
   ui_->Edit35->setText(settings_.startAddress);

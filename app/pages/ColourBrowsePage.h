@@ -84,6 +84,9 @@ class ColourBrowsePage : public QWidget {
   void StartColourBrowse(ReportList list, std::optional<QStringList> selectedRow);
   // Opens the address box's text (the home address first when fromHome is set).
   void NavigateColourBrowser(bool fromHome);
+  // A file: address of something that is no file nor folder (a FIFO the browser would
+  // wait in) is refused with a message: true when it is.
+  bool RefusedAddress(const QString &target);
 
   void browserBackClicked();          // "▲"
   void closeColourPageClicked();      // "閉じる"

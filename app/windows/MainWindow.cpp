@@ -265,6 +265,7 @@ void MainWindow::AttachEditMenus() {
 void MainWindow::FormCreate() {
   try {
     DataFolder::MakeFolders();
+    RemoveConverterLeftovers();
     // KESTOVA_DATA/bin/x64 (made above) stands first in the PATH of the converter each
     // time it runs, where the program folder is then; a PATH of this process set once
     // would lead to the old place after a rename. The browser engine here needs no

@@ -12,6 +12,7 @@
 // file-size limit): the failure is reported, the old file stays whole, and nothing is
 // left behind.
 #include "BootCache.h"
+#include "EventWait.h"
 #include "FileUtil.h"
 #include "IniFile.h"
 #include "MemTable.h"
@@ -22,7 +23,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -449,6 +452,109 @@ TEST(ImportKillTest, AStartAfterAKillShowsTheCopyItFinds) {
     EXPECT_EQ(table, copy) << where;
     EXPECT_TRUE(store == 0 || store == copy) << where << ": " << store << " QSO rows of another logbook";
     if (HasFailure()) return;
+  }
+}
+
+// ---- a conversion killed ---------------------------------------------------------------
+
+// The converter's folders in the data folder of `program`.
+QStringList ConverterFolders(const QString &program) {
+  return QDir(program + QStringLiteral("/KESTOVA_DATA"))
+      .entryList({QStringLiteral("pdftohtml-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// "WordでPDF-HTML変換" killed while the converter writes its page, twice: the converter
+// ends with the program (its end closes the pipe it holds, which the test reads to its
+// end), and the converter's folder with the half page it leaves goes at the next start
+// of the real window, and at the next conversion. A link of the folder's name to a
+// folder elsewhere is no leftover: what it leads to stays.
+TEST(ConversionKillTest, TheConverterEndsWithTheProgramAndItsFolderGoesLater) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  const QString live = folder + QStringLiteral("/live");
+  const QString data = live + QStringLiteral("/KESTOVA_DATA");
+  // A converter that writes half a page, says its process id on fd 9 and waits there,
+  // and one that makes the page whole.
+  const auto converter = [&](const char *name, const char *script) {
+    const QString bin = folder + QLatin1Char('/') + QLatin1String(name);
+    QDir().mkpath(bin);
+    QFile file(bin + QStringLiteral("/pdftohtml"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::encodeName(bin) + ':' + qgetenv("PATH");
+  };
+  const QByteArray halfWay = converter(
+      "halfway", "#!/bin/sh\nprintf '<html><head></head><body><p>JA1' > \"$7\"\necho $$ >&9\nexec sleep 600\n");
+  const QByteArray whole = converter("whole", "#!/bin/sh\nprintf '<html><head></head><body><p>JA1ABC</p>' > \"$7\"\n");
+  const QByteArray path = qgetenv("PATH");
+  const QString elsewhere = folder + QStringLiteral("/elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/kept")));
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_TRUE(QFile::link(elsewhere, data + QStringLiteral("/pdftohtml-aaaaaa")));
+
+  // One conversion run by kill_victim with `converterPath` as its PATH; the converter's
+  // pipe (fd 9 of the victim and of the converter) is read by `pipeRead`.
+  const auto startConversion = [&](int &pipeRead) -> pid_t {
+    int p[2];
+    if (pipe(p) != 0) return -1;
+    const std::string f = folder.toStdString();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(p[1], 9);
+      if (p[0] != 9) close(p[0]);
+      if (p[1] != 9) close(p[1]);
+      const int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, STDOUT_FILENO);
+      execl(KILL_VICTIM, KILL_VICTIM, "convert", f.c_str(), "again", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(p[1]);
+    pipeRead = p[0];
+    return pid;
+  };
+  for (const char *next : {"start", "conversion"}) {
+    SCOPED_TRACE(next);
+    qputenv("PATH", halfWay);
+    int converterPipe = -1;
+    const pid_t victim = startConversion(converterPipe);
+    qputenv("PATH", path);
+    ASSERT_GT(victim, 0);
+    KillOnExit guard{victim};
+    const std::optional<std::string> converter = NextLine(converterPipe);
+    ASSERT_TRUE(converter) << "the conversion ended before its converter ran";
+    QStringList left = ConverterFolders(live);
+    left.removeAll(QStringLiteral("pdftohtml-aaaaaa"));
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    const QString half = data + QLatin1Char('/') + left.front() + QStringLiteral("/list.html");
+    EXPECT_EQ(Bytes(half), QByteArray("<html><head></head><body><p>JA1"));
+
+    ASSERT_EQ(::kill(victim, SIGKILL), 0);
+    const int status = Wait(victim);
+    guard.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // Its end: every holder of the pipe's writing end is gone. A converter that ran on
+    // would hold it until its sleep ended.
+    pollfd ended{converterPipe, POLLIN, 0};
+    ASSERT_EQ(poll(&ended, 1, kEventWaitMs), 1) << "the converter runs on after the program was killed";
+    EXPECT_EQ(ReadAll(converterPipe), "");
+    close(converterPipe);
+    EXPECT_TRUE(QFileInfo::exists(half));
+
+    if (std::string(next) == "start") {
+      const std::string shown = StartShows(live);
+      EXPECT_EQ(shown.rfind("table ", 0), 0u) << shown;
+    } else {
+      qputenv("PATH", whole);
+      std::string said;
+      EXPECT_TRUE(SaveAgain("convert", folder.toStdString(), said)) << said;
+      qputenv("PATH", path);
+      EXPECT_EQ(Bytes(data + QStringLiteral("/list.html")), QByteArray("<html><head></head><body><p>JA1ABC</p>"));
+    }
+    EXPECT_EQ(ConverterFolders(live), QStringList{QStringLiteral("pdftohtml-aaaaaa")});
+    EXPECT_TRUE(QFileInfo(elsewhere + QStringLiteral("/kept")).isDir());
   }
 }
 

@@ -597,10 +597,11 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
                      script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
                      qputenv("PATH", QFile::encodeName(silent));
                    },
-                   [&] { qputenv("PATH", path); }, "終了コード 3"});
+                   [&] { qputenv("PATH", path); }, "pdftohtml \\(poppler-utils\\) が終了コード 3 で終わりました。"});
 #endif
-  steps.push_back({"a login page under the PDF's address", "/members.pdf", [] {}, [] {},
-                   "Syntax Warning: May not be a PDF file.*\n\n終了コード 1"});
+  steps.push_back(
+      {"a login page under the PDF's address", "/members.pdf", [] {}, [] {},
+       "Syntax Warning: May not be a PDF file.*\n\npdftohtml \\(poppler-utils\\) が終了コード 1 で終わりました。"});
   // The page's name held by a FIFO: the page takes its place; nothing waits in its open.
   steps.push_back({"converted over a FIFO", "/list.pdf", [&] { ASSERT_TRUE(MakeNotAFile(page, NotAFileKind::Fifo)); },
                    [] {}, nullptr});
@@ -666,9 +667,9 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
     int timeLimitMs = PdfToHtmlTimeoutMs;
   } kSteps[] = {
       {"fails half-way before any page", begin + "echo 'Syntax Error: broken stream' >&2\nexit 1\n",
-       "Syntax Error: broken stream\n\n終了コード 1"},
+       "Syntax Error: broken stream\n\npdftohtml \\(poppler-utils\\) が終了コード 1 で終わりました。"},
       {"the real converter", "", nullptr},
-      {"fails half-way", begin + "exit 2\n", "終了コード 2"},
+      {"fails half-way", begin + "exit 2\n", "pdftohtml \\(poppler-utils\\) が終了コード 2 で終わりました。"},
       {"crashes half-way", begin + "kill -SEGV $$\n", "pdftohtml \\(poppler-utils\\) が異常終了しました。"},
       {"ends well without a page", "#!/bin/sh\nexit 0\n", "pdftohtml \\(poppler-utils\\) はページを作りませんでした。"},
       {"hangs half-way", begin + "exec sleep 600\n", "pdftohtml \\(poppler-utils\\) が 2 秒以内に終わりませんでした。",

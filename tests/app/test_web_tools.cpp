@@ -42,6 +42,7 @@
 #include "LocalHttpServer.h"
 #include "LookupCases.h"
 #include "MessageDlg.h"
+#include "NotAFile.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
@@ -93,6 +94,7 @@ class WebToolsTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void colourBrowsing();
+  void aFileAddressOfNoFileIsRefused();
   void clipboardColourEditor();
   void pdfToPage();
   void callPickup();
@@ -220,6 +222,39 @@ void WebToolsTest::colourBrowsing() {
   C<QLineEdit>("Edit39")->setText(server_.Url(U("/calls")));
 }
 
+// A FIFO typed into the address box as a file: address, Return, or set as the search
+// site's address, "検索": refused with a message before the browser opens it (its open
+// would wait for a writer, and hold the program's end until one came). Nothing starts,
+// nothing opens the FIFO, and the next address goes as ever.
+void WebToolsTest::aFileAddressOfNoFileIsRefused() {
+  const QString fifo = dir_.filePath(U("page.html"));
+  QVERIFY(MakeNotAFile(fifo, NotAFileKind::Fifo));
+  OpenWatch watch(fifo);
+  QVERIFY(watch.Valid());
+  QSignalSpy starting(Page()->Browser(), &EdgeBrowser::NavigationStarting);
+  QLineEdit *box = C<QLineEdit>("Edit35");
+  box->setFocus();
+  box->setText(QUrl::fromLocalFile(fifo).toString());
+  dialogTexts.clear();
+  QTest::keyClick(box, Qt::Key_Return);
+  const QString refused = fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ");
+  QCOMPARE(dialogTexts, QStringList{refused});
+  // The same as the search site's address, by "検索".
+  QLineEdit *searchTemplate = C<QLineEdit>("Edit16");
+  const QString searchSite = searchTemplate->text();
+  searchTemplate->setText(QUrl::fromLocalFile(fifo).toString());
+  QTest::mouseClick(C<QPushButton>("Button37"), Qt::LeftButton);
+  searchTemplate->setText(searchSite);
+  QCOMPARE(dialogTexts, (QStringList{refused, refused}));
+  // The next page's start is the first one: the FIFO's never began.
+  box->setText(server_.Url(U("/calls")));
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(WaitLoaded(U("/calls")));
+  QCOMPARE(starting.count(), 1);
+  QVERIFY(!watch.Opened());
+  QFile::remove(fifo);
+}
+
 void WebToolsTest::clipboardColourEditor() {
   dialogTexts.clear();
   QApplication::clipboard()->setText(QString());
@@ -293,7 +328,8 @@ void WebToolsTest::pdfToPage() {
   QTest::mouseClick(C<QPushButton>("Button52"), Qt::LeftButton);
   QCOMPARE(dialogTexts.size(), 1);
   QVERIFY2(dialogTexts[0].startsWith(U("Syntax Warning: May not be a PDF file")), qPrintable(dialogTexts[0]));
-  QVERIFY2(dialogTexts[0].endsWith(U("\n\n終了コード 1")), qPrintable(dialogTexts[0]));
+  QVERIFY2(dialogTexts[0].endsWith(U("\n\npdftohtml (poppler-utils) が終了コード 1 で終わりました。")),
+           qPrintable(dialogTexts[0]));
   QVERIFY(Page()->CurrentUrl().endsWith(U("/members.pdf")));
 
   box->setFocus();

@@ -1,8 +1,8 @@
 // The J-Cluster page reader over any page: the page handling (the forms as a browser
 // builds them, form pre-fill of the page and of its inline frames, result page check,
-// base element, kept lines), the script results (the page, its frames), the report of
-// the forms the browser sends, the reshaping of the text and the tally over the page's
-// lines into the QSO store and the tally lists.
+// base element, kept lines, the forms the browser gave the controls), the script results
+// (the page, its frames), the report of the forms the browser sends, the reshaping of the
+// text and the tally over the page's lines into the QSO store and the tally lists.
 // The page shown builds what the page builds and runs the page's scripts as written.
 //
 // Input: the page (Shift-JIS, or UTF-8 as the browser hands it over: the last byte's
@@ -128,6 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QString wrapped = QStringLiteral("<iframe srcdoc=\"") + page.toHtmlEscaped() + QStringLiteral("\"></iframe>");
   FUZZ_CHECK(JClusterLinesPerPage(wrapped) == JClusterLinesPerPage(page));
 
+  // Every control lies in the page, in order, and belongs to a form of the page or none;
+  // every comment lies in the page, in order.
+  qsizetype lastControl = 0;
+  for (const HtmlControl &control : forms.controls) {
+    FUZZ_CHECK(control.form >= -1 && control.form < static_cast<int>(forms.forms.size()));
+    FUZZ_CHECK(lastControl <= control.attributesEnd && control.attributesEnd <= page.size());
+    lastControl = control.attributesEnd;
+  }
+  qsizetype lastComment = 0;
+  for (const HtmlSpan &comment : forms.comments) {
+    FUZZ_CHECK(lastComment <= comment.begin && comment.begin < comment.end && comment.end <= page.size());
+    lastComment = comment.end;
+  }
+
   // The report of the forms sent: only a message behind the token is one, and what it
   // says is read as the browser's forms and decides the warning.
   JClusterState state;
@@ -153,6 +167,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const HtmlForms shown = ReadHtmlForms(action.pageToShow);
   FUZZ_CHECK(ShapeOf(shown) == ShapeOf(forms));
   FUZZ_CHECK(TextsOf(action.pageToShow, shown) == TextsOf(page, forms));
+
+  // The same with the forms the browser gave the controls (a page read back need not say
+  // them): each control of the page shown belongs to that form, or, where the form cannot
+  // be named, to the one the page gives it; the forms and the texts stay as they were.
+  std::vector<int> owners;
+  for (size_t i = 0; i < forms.controls.size(); ++i)
+    owners.push_back(options.Range(-1, static_cast<int>(forms.forms.size()) - 1));
+  const JClusterPageAction owned = HandleJClusterPage(page, state, conditions, frames, owners);
+  const HtmlForms ownedForms = ReadHtmlForms(owned.pageToShow);
+  FUZZ_CHECK(ownedForms.forms.size() == forms.forms.size());
+  FUZZ_CHECK(ownedForms.controls.size() == forms.controls.size());
+  for (size_t i = 0; i < forms.controls.size() && i < ownedForms.controls.size(); ++i)
+    FUZZ_CHECK(ownedForms.controls[i].form == forms.controls[i].form || ownedForms.controls[i].form == owners[i]);
+  FUZZ_CHECK(TextsOf(owned.pageToShow, ownedForms) == TextsOf(page, forms));
 
   // The tally over the kept lines.
   QsoList store(nullptr);

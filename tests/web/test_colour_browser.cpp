@@ -173,7 +173,8 @@ void ColourBrowserTest::pdfBecomesAColourablePage() {
   const PdfToHtmlResult broken = RunPdfToHtml(dir_.filePath(U("none.pdf")), dir_.filePath(U("none.html")));
   QVERIFY(!broken.ok && !broken.toolMissing);
   QVERIFY2(broken.errorOutput.contains(U("none.pdf")), qPrintable(broken.errorOutput));
-  QVERIFY2(broken.FailureText().endsWith(U("\n\n終了コード 1")), qPrintable(broken.FailureText()));
+  QVERIFY2(broken.FailureText().endsWith(U("\n\npdftohtml (poppler-utils) が終了コード 1 で終わりました。")),
+           qPrintable(broken.FailureText()));
 
   EdgeBrowser browser{QString()};
   QVERIFY(Load(browser, QUrl::fromLocalFile(pagePath).toString()));

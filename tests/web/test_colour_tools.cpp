@@ -10,6 +10,7 @@
 #include "WebTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -44,6 +45,45 @@ TEST(ColourBrowser, AddressBoxTargets) {
   EXPECT_EQ(ColourBrowserTarget(U("x"), U("https://s.example/?a=%%WORD%%&b=%%Word%%")),
             U("https://s.example/?a=x&b=x"));
   EXPECT_EQ(SearchSiteAddress(U(" https://s.example/?q=%%Word%% ")), U("https://s.example/?q="));
+}
+
+// A file: address of a FIFO, a socket or a device (a link to one too) is refused with
+// its path and what stands there, in a folder named with 〜 and an emoji too: the browser
+// would wait in a FIFO's open for a writer, and the program's end with it. A file, a
+// folder, a path where nothing is and every other address are the browser's to open.
+TEST(ColourBrowser, FileAddressesOfNoFileAreRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QString &folder : {dir.filePath(U("plain")), dir.filePath(U("運用〜\U0001F4FB"))}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+      NotAFileKind kind;
+      const char *said;  // nullptr: not refused
+    } kCases[] = {{NotAFileKind::Fifo, "通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ"},
+                  {NotAFileKind::Socket, "通常のﾌｧｲﾙではありません: ｿｹｯﾄ"},
+                  {NotAFileKind::Device, "通常のﾌｧｲﾙではありません: ﾃﾞﾊﾞｲｽ"},
+                  {NotAFileKind::Folder, nullptr}};
+    for (const auto &c : kCases) {
+      const QString path = folder + U("/page #1.html");
+      ASSERT_TRUE(MakeNotAFile(path, c.kind)) << NotAFileKindName(c.kind);
+      const std::optional<QString> refused = RefusedFileAddressText(QUrl::fromLocalFile(path).toString());
+      if (!c.said) {
+        EXPECT_FALSE(refused) << NotAFileKindName(c.kind);
+        continue;
+      }
+      ASSERT_TRUE(refused) << NotAFileKindName(c.kind);
+      EXPECT_EQ(*refused, path + U(" を開けません。\n\n") + U(c.said)) << NotAFileKindName(c.kind);
+      RemoveEntry(path);
+    }
+    QFile file(folder + U("/page.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(RefusedFileAddressText(QUrl::fromLocalFile(file.fileName()).toString()));
+  }
+  for (const char *address : {"file:///nowhere/page.html", "https://a.example/page.html", "about:blank", "",
+                              "https://search.example/search?q=file%3A%2F%2F%2Fdev%2Fzero"})
+    EXPECT_FALSE(RefusedFileAddressText(U(address))) << address;
+  EXPECT_TRUE(RefusedFileAddressText(U("file:///dev/zero")));
 }
 
 TEST(ColourBrowser, PdfPagesZoomAndErrors) {

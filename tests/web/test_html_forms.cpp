@@ -49,6 +49,19 @@ TEST(HtmlForms, WhatTheBrowserBuilds) {
        " | f@- {}"},
       {"a script end tag must end its name", "<script>'</scripts><select name=a>'</script><select name=b></select>",
        " | b@- {}"},
+      // A script that opened "<!--" and then a "<script" in it goes on past "</script",
+      // up to a "-->" and the next "</script" after it.
+      {"a script that writes a script inside \"<!--\"",
+       "<script><!-- w('<script>'); '</script>'; '<select name=a>' --></script><select name=b></select>", " | b@- {}"},
+      {"a script inside \"<!--\", in capitals, its end tag with a blank",
+       "<SCRIPT><!-- '<Script type=x></SCRIPT ><select name=a>' --></sCrIpT><select name=b></select>", " | b@- {}"},
+      {"\"<!--\" alone does not keep a script open", "<script><!-- '</script><select name=b></select>", " | b@- {}"},
+      {"\"-->\" ends the escape and the inner script", "<script><!-- <script> --> '</script><select name=b></select>",
+       " | b@- {}"},
+      {"\"<!-->\" ends the escape at once", "<script><!--><script></script><select name=b></select>", " | b@- {}"},
+      {"a longer name begins no inner script", "<script><!-- <scripts> </script><select name=b></select>", " | b@- {}"},
+      {"an inner script left open runs to the page's end", "<script><!-- <script> </script><select name=a></select>",
+       " | "},
       {"templates, nested", "<template><template></template><select name=a></select></template><select name=b>",
        " | b@- {}"},
       {"plaintext", "<select name=a></select><plaintext><select name=b></select>", " | a@- {}"},
@@ -247,6 +260,29 @@ TEST(HtmlForms, WhatHoldsNoMarkup) {
   EXPECT_EQ(openTemplate.mid(templ.templates[0].begin), U("<p><template></template><input name=x>"));
   EXPECT_EQ(templ.templates[0].end, openTemplate.size());
   EXPECT_TRUE(templ.fields.empty());
+}
+
+// The controls of the page in page order with their forms, as a browser reading the
+// page would list them, and the comments.
+TEST(HtmlForms, ControlsAndComments) {
+  const QString page =
+      U("<form id=f><input name=a><!-- <input name=x> --><select name=s></select></form><button form=g></button>"
+        "<form id=f></form><form><textarea></textarea></form><template><input></template><form id=g><input>"
+        "<!-- open");
+  const HtmlForms forms = ReadHtmlForms(page);
+  std::vector<std::string> controls;
+  for (const HtmlControl &c : forms.controls)
+    controls.push_back(page.mid(c.attributesEnd - 6, 6).toStdString() + "@" + std::to_string(c.form) +
+                       (c.formAttribute ? "*" : ""));
+  EXPECT_EQ(controls, (std::vector<std::string>{"name=a@0", "name=s@0", "form=g@3*", "xtarea@2", "<input@3"}));
+  std::vector<std::string> ids;
+  for (const HtmlForm &f : forms.forms)
+    ids.push_back(f.id.toStdString() + (f.hasId ? "+" : "") + (f.firstOfId ? "1" : "") + ":" +
+                  page.mid(f.attributesEnd - 4, 4).toStdString());
+  EXPECT_EQ(ids, (std::vector<std::string>{"f+1:id=f", "f+:id=f", ":form", "g+1:id=g"}));
+  std::vector<std::string> comments;
+  for (const HtmlSpan &c : forms.comments) comments.push_back(page.mid(c.begin, c.end - c.begin).toStdString());
+  EXPECT_EQ(comments, (std::vector<std::string>{"<!-- <input name=x> -->", "<!-- open"}));
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ QString ResultPageWithAds() {
   return ResultPage(Reports(), parts);
 }
 
+// A search page whose form's start tag stands inside a table, before its first row, and
+// whose end tag stands after the last: the browser builds the form empty, and the
+// controls of the rows belong to it all the same.
+QString TableSearchPage(const QString &formAttributes) {
+  return U("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
+           "<table border=\"1\"><form method=\"post\" action=\"/result\"%1>\n<tr><td>期間</td><td>"
+           "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\"> ～ "
+           "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\"></td></tr>\n"
+           "<tr><td>表示行数</td><td><select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select></td></tr>\n"
+           "<tr><td>運用地</td><td><input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\"></td></tr>\n"
+           "<tr><td colspan=\"2\"><input type=\"submit\" name=\"btn_Search\" value=\"検索開始\"></td></tr>\n"
+           "</form></table>\n</body></html>\n")
+      .arg(formAttributes, DefaultLineOptions());
+}
+
+// An old search form kept in a comment, and one in a template, each with the period,
+// the pattern and a list of 25 lines.
+const char kOldForms[] =
+    "<!-- 旧検索フォーム <form method=\"post\" action=\"/old\"><input name=\"txt_StartDate\" type=\"text\">"
+    "<input name=txt_QHT><select name=\"ddl_Lines\"><option selected=\"selected\" value=\"25\">25</option>"
+    "</select></form> -->\n"
+    "<template id=\"old\"><form method=\"post\" action=\"/old\"><input name=\"txt_StartDate\" type=\"text\">"
+    "<input name=\"txt_QHT\"><head></form></template>\n";
+
 QVariantList ScriptArray(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).array().toVariantList(); }
 
 }  // namespace
@@ -70,6 +94,8 @@ class JClusterBrowserTest : public QObject {
   void whatIsSentDecidesTheWarning();
   void aFormThePageScriptWritesIsLeftToIt_data();
   void aFormThePageScriptWritesIsLeftToIt();
+  void olderLayoutsSendAThousand_data();
+  void olderLayoutsSendAThousand();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
@@ -84,6 +110,9 @@ class JClusterBrowserTest : public QObject {
     QString before{}, options{}, after{}, beforeForm{};
     QString frame{};
     int sendForm = 0;  // the form sent, counting the top page's first, then its frames'
+    QString address{};  // another page of the site, by its path and query, in place of the above
+    // A script expression read as a string in the pre-filled page before the form is sent.
+    QString check{};
   };
   // What a search from that page shows and sends (the user presses the form's button),
   // and the statuses of its two pages. When the pre-filled page shows no form and no
@@ -93,6 +122,7 @@ class JClusterBrowserTest : public QObject {
     QString searchStatus, resultStatus;
     QString shownLines;  // what the sent form shows under the lines list's name, as JSON
     QUrlQuery fields;    // the POST
+    QString checked;     // the check's value, as JSON
   };
   void SearchFrom(const SearchPageSpec &page, SentSearch &sent);
 
@@ -110,6 +140,24 @@ void JClusterBrowserTest::initTestCase() {
     r.body = QByteArray::fromBase64("R0lGODlhAQABAAAAACwAAAAAAQABAAA=");
     return r;
   });
+  // Older layouts of the search page: the form's start tag inside a table, of the page
+  // or of a frame; an old form kept in a comment and one in a template beside the frame
+  // that holds the real form.
+  const auto page = [](QString html) {
+    return [html = std::move(html)](const LocalHttpServer::Request &) {
+      LocalHttpServer::Response r;
+      r.body = html.toUtf8();
+      return r;
+    };
+  };
+  server_.Route("/tablesearch", page(TableSearchPage(U(" id=\"form1\""))));
+  server_.Route("/tablesearchwithoutid", page(TableSearchPage(QString())));
+  server_.Route("/tableframe", page(FramedSearchPage(U("/tableform"))));
+  server_.Route("/tableform", page(TableSearchPage(U(" target=\"_top\""))));
+  const QString kept = U(kOldForms);
+  server_.Route("/keptframe",
+                page(FramedSearchPage(U("/searchform?head=") + QString::fromLatin1(QUrl::toPercentEncoding(kept)))
+                         .replace(U("<h1>"), kept + U("<h1>"))));
   server_.Route("/other", [](const LocalHttpServer::Request &request) {
     LocalHttpServer::Response r;
     r.body = "<html><body>other " + request.target + "</body></html>";
@@ -192,11 +240,10 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), kLoad);
   QTRY_VERIFY_WITH_TIMEOUT(pixelFetched(), kLoad);
   // A fetch would have begun as the page completed: the session handles a page once the
-  // fetch script and then the frames script have answered, and the browser answers the
-  // scripts of a page in the order they were run. Two scripts run one after the other
-  // from here come back after both of those.
-  QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
-  QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
+  // fetch script, the form owners script and then the frames script have answered, and
+  // the browser answers the scripts of a page in the order they were run. Three scripts
+  // run one after the other from here come back after all of those.
+  for (int i = 0; i < 3; ++i) QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
   QCOMPARE(handled.count(), 2);
   for (const QList<QVariant> &b : blocked) QCOMPARE(b.at(0).toUrl().host(), U("googleads.g.doubleclick.net"));
 
@@ -264,7 +311,9 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
   add("after", page.after);
   add("head", page.beforeForm);
   if (!page.frame.isEmpty()) add("frame", page.frame);
-  session.SetSearchAddress(server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded)));
+  session.SetSearchAddress(page.address.isEmpty()
+                               ? server_.Url(QStringLiteral("/search?") + query.toString(QUrl::FullyEncoded))
+                               : server_.Url(page.address));
   session.SetConditionsSource([] {
     JClusterPageConditions c;
     c.start = QDate(2024, 5, 1);
@@ -298,6 +347,22 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
           " return shown;"
           "})()")
           .arg(page.sendForm);
+  if (!page.check.isEmpty()) {
+    const QString check = QStringLiteral(
+                              "(() => {"
+                              " if (location.protocol === 'http:' || !document.title.startsWith('J-Cluster')"
+                              "     || document.readyState !== 'complete') return null;"
+                              " return String(%1);"
+                              "})()")
+                              .arg(page.check);
+    const bool checked = QTest::qWaitFor(
+        [&] {
+          sent.checked = Script(browser, check);
+          return sent.checked.startsWith(u'"');
+        },
+        kLoad);
+    QVERIFY2(checked, qPrintable(sent.checked));
+  }
   // Not a QTRY macro: that evaluates its expression once more after it holds, and this
   // one sends the form.
   const bool formSent = QTest::qWaitFor(
@@ -612,6 +677,69 @@ void JClusterBrowserTest::aFormThePageScriptWritesIsLeftToIt() {
   QCOMPARE(fields.queryItemValue(QStringLiteral("txt_EndDate"), QUrl::FullyDecoded), U("2024/05/30"));
   QCOMPARE(fields.queryItemValue(QStringLiteral("txt_QHT"), QUrl::FullyDecoded), U("20*"));
   QCOMPARE(fields.queryItemValue(QStringLiteral("ddl_Lines"), QUrl::FullyDecoded), U("100"));
+}
+
+void JClusterBrowserTest::olderLayoutsSendAThousand_data() {
+  // Layouts of older sites that the page read back from the browser does not write as
+  // they were: each search goes out filled, with 1000 lines, and neither page is warned
+  // about. A script that opened "<!--" and wrote a script tag in a string runs as it
+  // ran on the site (the strings after it, "<head>" and " name=txt_QHT", untouched: it
+  // marks the form as it ran, in a text field's value, which the page read back does not
+  // carry over). The old forms of a comment and a template stay as they
+  // were, and only the real form is built.
+  QTest::addColumn<QString>("address");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<QString>("check");  // a script expression on the pre-filled page
+  QTest::addColumn<QString>("checked");
+  QTest::addColumn<QStringList>("sentToo");  // further fields of the POST, name=value
+  QTest::newRow("a form whose start tag stands in a table")
+      << U("/tablesearch") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same without an id")
+      << U("/tablesearchwithoutid") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same in a frame") << U("/tableframe") << QString() << QString() << QString() << QString()
+                                       << QStringList();
+  QTest::newRow("a script that wrote a script tag inside \"<!--\"")
+      << QString() << U("<input type=\"text\" name=\"ran\" id=\"ran\" value=\"no\">\n")
+      << U("<script><!--\nvar ad = \"<script src='/ad.js'></script>\";\nvar head = \"<head>\", field = ' "
+           "name=txt_QHT';\n"
+           "document.getElementById('ran').value = head === '<head>' && field === ' name=txt_QHT' ? 'yes' : head;\n"
+           "//--></script>\n")
+      << QString() << QString() << QStringList{U("ran=yes")};
+  const QString builtForms =
+      U("[document, ...Array.from(document.querySelectorAll('iframe'), f => f.contentDocument)].map(d => {"
+        " const comments = d.createTreeWalker(d, NodeFilter.SHOW_COMMENT); let filled = 0;"
+        " while (comments.nextNode()) if (/2024\\/05|<base/.test(comments.currentNode.data)) ++filled;"
+        " for (const t of d.querySelectorAll('template')) if (/2024\\/05|<base/.test(t.innerHTML)) ++filled;"
+        " return d.forms.length + ' forms, ' + filled + ' filled';"
+        "}).join('; ')");
+  QTest::newRow("old forms in a comment and a template beside the frame's form")
+      << U("/keptframe") << QString() << QString() << builtForms << U("\"0 forms, 0 filled; 1 forms, 0 filled\"")
+      << QStringList();
+}
+
+void JClusterBrowserTest::olderLayoutsSendAThousand() {
+  QFETCH(QString, address);
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(QString, check);
+  QFETCH(QString, checked);
+  QFETCH(QStringList, sentToo);
+  SentSearch sent;
+  SearchFrom({.before = before, .after = after, .address = address, .check = check}, sent);
+  if (QTest::currentTestFailed()) return;
+  const QString what = sent.shownLines + QStringLiteral(" sent ") + sent.fields.toString(QUrl::FullyDecoded) +
+                       QStringLiteral(", statuses ") + sent.searchStatus + QStringLiteral(" / ") + sent.resultStatus;
+  QCOMPARE(sent.checked, checked);
+  QVERIFY2(sent.shownLines == QLatin1String("\"1000\""), qPrintable(what));
+  QStringList fields{U("txt_StartDate=2024/05/01"), U("txt_EndDate=2024/05/31"), U("ddl_Lines=1000")};
+  for (const QString &field : fields + sentToo) {
+    const QString name = field.section(u'=', 0, 0);
+    QVERIFY2(sent.fields.allQueryItemValues(name, QUrl::FullyDecoded) == QStringList{field.section(u'=', 1)},
+             qPrintable(field + U(": ") + what));
+  }
+  QVERIFY2(sent.searchStatus == U(kSearchStatus), qPrintable(what));
+  QVERIFY2(sent.resultStatus == U(kResultStatus), qPrintable(what));
 }
 
 void JClusterBrowserTest::largePageFromAString() {

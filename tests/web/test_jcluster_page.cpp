@@ -534,8 +534,10 @@ TEST(JClusterPage, BaseElementAfterEveryHeadTag) {
 // The pre-fill and the base element edit the page's markup only. What a script, a style
 // sheet or another text element holds, and what an attribute's value holds (an event
 // handler, a javascript: address), is theirs: a replacement there would put quotes
-// into a string of the script, which then does not run at all. A template's content is
-// markup, and so is a comment's (as before).
+// into a string of the script, which then does not run at all. A script ends where the
+// browser ends it: one that opened "<!--" and a "<script" in it runs past the next
+// "</script". A template's content (a form a script may copy into the page) and a
+// comment (an old form kept there) are no markup the page shows, and stay as they are.
 TEST(JClusterPage, MarkupHeldForScriptsIsLeftAlone) {
   const struct {
     const char *name, *page, *want;
@@ -576,9 +578,20 @@ TEST(JClusterPage, MarkupHeldForScriptsIsLeftAlone) {
        "<head></head><script>'<head><input name=\"txt_StartDate\" '</script><input name=\"txt_StartDate\" size=10>",
        "<head><base href=\"https://jc.example/s\"></head><script>'<head><input name=\"txt_StartDate\" '</script>"
        "<input name=\"txt_StartDate\" value=\"2024/05/01\" size=10>"},
-      {"a template", "<template><input name=\"txt_StartDate\" size=10></template>",
-       "<template><input name=\"txt_StartDate\" value=\"2024/05/01\" size=10></template>"},
-      {"a comment", "<!-- <head> --><p>x</p>", "<!-- <head><base href=\"https://jc.example/s\"> --><p>x</p>"},
+      {"a template", "<template><input name=\"txt_StartDate\" size=10><head></template>",
+       "<template><input name=\"txt_StartDate\" size=10><head></template>"},
+      // A form that a comment alone holds is taken for one it swallowed.
+      {"a comment", "<!-- <head><input name=\"txt_StartDate\" > --><p>x</p>",
+       "<!-- <head><input name=\"txt_StartDate\" > --><p>x</p>", true},
+      {"a script that writes a script tag inside \"<!--\"",
+       "<script><!--\nw(\"<script src='/ad.js'></script>\"); h = \"<head>\"; q = ' name=txt_QHT';\n//--></script>"
+       "<head></head>",
+       "<script><!--\nw(\"<script src='/ad.js'></script>\"); h = \"<head>\"; q = ' name=txt_QHT';\n//--></script>"
+       "<head><base href=\"https://jc.example/s\"></head>"},
+      {"the same in capitals, the inner script's end tag spelt with a blank",
+       "<SCRIPT><!-- w('<Script type=x>a</SCRIPT >'); h = '<head>' --></SCRIPT><head>",
+       "<SCRIPT><!-- w('<Script type=x>a</SCRIPT >'); h = '<head>' --></SCRIPT>"
+       "<head><base href=\"https://jc.example/s\">"},
   };
   const JClusterPageConditions conditions{kStart, kEnd, U("31*'`\"${x}"), U("https://jc.example/s")};
   for (const auto &c : kCases) {

@@ -164,16 +164,19 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
       SearchPage(U("/result"), U("<option selected>25</option><option>100</option>"), {}, {}, {}, U("target=\"_top\""));
   const QString top = FramedSearchPage(U("/searchform?a=1&b=2"));
   const auto frame = [&frameAddress](const QString &html, std::vector<JClusterFrame> inner = {}) {
-    return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner)};
+    return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner), {}};
   };
   // The frames script gives a srcdoc frame no src and its document as it stands.
   const auto srcdocFrame = [&frameAddress](std::optional<QString> html) {
-    return JClusterFrame{QString(), frameAddress, std::move(html), {}};
+    return JClusterFrame{QString(), frameAddress, std::move(html), {}, {}};
   };
   const QString unlistedForm =
       SearchPage(U("/result"), DefaultLineOptions(), U("<!-- "), U(" -->"), {}, U("target=\"_top\""));
   const QString thousandForm = SearchPage(U("/result"), U("<option>25</option><option selected>1000</option>"), {}, {},
                                           {}, U("target=\"_top\""));
+  const QString oldForm =
+      U("<form action=\"/old\"><input name=\"txt_StartDate\" ><select name=\"lines\"><option selected>25"
+        "<option>50</select></form>");
   const struct {
     const char *name;
     QString page;
@@ -190,10 +193,14 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
        LinesPerPage::NoSearchForm},
       {"a frame of another site",
        top,
-       {{U("/searchform?a=1&b=2"), QString(), std::nullopt, {}}},
+       {{U("/searchform?a=1&b=2"), QString(), std::nullopt, {}, {}}},
        false,
        LinesPerPage::NoSearchForm},
-      {"a frame whose tag changed", top, {{U("/other"), frameAddress, form, {}}}, false, LinesPerPage::NoSearchForm},
+      {"a frame whose tag changed",
+       top,
+       {{U("/other"), frameAddress, form, {}, {}}},
+       false,
+       LinesPerPage::NoSearchForm},
       {"a frame in a comment before the real one",
        U("<!-- <iframe src=\"/old\"></iframe> -->") + top,
        {frame(form)},
@@ -226,6 +233,23 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
        false,
        LinesPerPage::Thousand},
       {"a srcdoc frame and no frames read", SrcdocSearchPage(form), {}, false, LinesPerPage::NotThousand},
+      // An old form kept in a comment beside the real one in the frame is no form lost,
+      // in the page or in the frame; a form that only a comment holds, anywhere, is.
+      {"an old form in a comment of the page beside the frame's form",
+       U("<!-- ") + oldForm + U(" -->") + top,
+       {frame(form)},
+       true,
+       LinesPerPage::Thousand},
+      {"an old form in a comment beside the form in the frame",
+       top,
+       {frame(U("<!-- ") + oldForm + U(" -->") + form)},
+       true,
+       LinesPerPage::Thousand},
+      {"a frame whose only form lies in a comment",
+       top,
+       {frame(U("<!-- ") + oldForm + U(" -->"))},
+       false,
+       LinesPerPage::NotThousand},
   };
   for (const auto &c : kCases) {
     const JClusterPrefill filled = PrefillJClusterPage(c.page, c.frames, kConditions);
@@ -257,17 +281,82 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
   EXPECT_EQ(action.status, U(kSearchCutStatus));
 }
 
+// A form whose start tag stood inside a table is read back empty, its controls after
+// it: the controls the browser gave it name it in the page shown, and it sends the search
+// with 1000 lines. A form without an id gets one of its own; one whose id another
+// element has first, or a page whose controls the browser counts otherwise, stays as
+// read, and is said to be unable to send the search.
+TEST(JClusterSearchSent, ControlsKeepTheFormTheBrowserGaveThem) {
+  const auto readBack = [](const char *formAttributes, const char *before = "") {
+    return U("<html><head><title>J-Cluster</title></head><body>%1<table><form method=\"post\" action=\"/result\"%2>"
+             "</form><tbody><tr><td><input name=\"txt_StartDate\" type=\"text\"><input name=\"txt_EndDate\" "
+             "type=\"text\"><select name=\"ddl_Lines\"><option value=\"25\">25</option><option selected=\"\" "
+             "value=\"100\">100</option><option value=\"1000\">1000</option></select><input name=\"txt_QHT\">"
+             "<input type=\"submit\" value=\"検索開始\"></td></tr></tbody></table></body></html>")
+        .arg(QString::fromUtf8(before), QString::fromUtf8(formAttributes));
+  };
+  const std::vector<int> inForm(5, 0);
+  const struct {
+    const char *name;
+    QString page;
+    std::vector<int> owners;
+    const char *named;  // the form each control names; nullptr: the page stays as read
+    const char *status;
+  } kCases[] = {
+      {"a form with an id", readBack(" id=\"form1\""), inForm, "form1", kSearchStatus},
+      {"a form without an id", readBack(""), inForm, "kestova-form-0", kSearchStatus},
+      {"a form whose id another element has first", readBack(" id=\"form1\"", "<p id=\"form1\"></p>"), inForm, nullptr,
+       kSearchCutStatus},
+      {"owners of another count", readBack(" id=\"form1\""), std::vector<int>(4, 0), nullptr, kSearchCutStatus},
+      {"no owners read", readBack(" id=\"form1\""), {}, nullptr, kSearchCutStatus},
+  };
+  for (const auto &c : kCases) {
+    JClusterState state;
+    const JClusterPageAction action = HandleJClusterPage(c.page, state, kConditions, {}, c.owners);
+    EXPECT_EQ(action.status, U(c.status)) << c.name;
+    if (!c.named) {
+      EXPECT_FALSE(action.pageToShow.contains(U(" form="))) << c.name;
+      continue;
+    }
+    const QString named = QStringLiteral(" form=\"%1\"").arg(U(c.named));
+    EXPECT_EQ(action.pageToShow.count(named), 5) << c.name;
+    EXPECT_EQ(action.pageToShow.count(U(" id=\"%1\"").arg(U(c.named))), 1) << c.name;
+    EXPECT_TRUE(
+        action.pageToShow.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" type=\"text\"") + named))
+        << c.name;
+    EXPECT_EQ(JClusterLinesPerPage(action.pageToShow), LinesPerPage::Thousand) << c.name;
+  }
+  // A frame's controls by the frame's own forms.
+  JClusterState state;
+  const JClusterFrame framed{U("/searchform"), U("https://jc.example/searchform"), readBack(""), {}, inForm};
+  const JClusterPageAction action =
+      HandleJClusterPage(FramedSearchPage(U("/searchform")), state, kConditions, {framed});
+  EXPECT_EQ(action.status, U(kSearchStatus));
+  EXPECT_EQ(ShownFrame(action.pageToShow, 0).count(U(" form=\"kestova-form-0\"")), 5);
+}
+
+// The owners script's result as the session reads it.
+TEST(JClusterSearchSent, FormOwnersOfTheScript) {
+  EXPECT_EQ(JClusterFormOwnersOf(0, U("[0,-1,1]")), (std::vector<int>{0, -1, 1}));
+  EXPECT_TRUE(JClusterFormOwnersOf(1, U("[0]")).empty());
+  EXPECT_TRUE(JClusterFormOwnersOf(0, U("not json")).empty());
+  EXPECT_TRUE(JClusterFormOwnersOf(0, U("null")).empty());
+}
+
 // The frames script's result as the session reads it.
 TEST(JClusterSearchSent, FramesOfTheScript) {
   const std::vector<JClusterFrame> frames = JClusterFramesOf(
-      0, U(R"([{"src":"/a","address":"https://jc.example/a","html":"<html></html>","frames":[)"
-           R"({"src":"","address":"","html":null,"frames":[]}]},{"src":"x","address":"","html":null}])"));
+      0,
+      U(R"([{"src":"/a","address":"https://jc.example/a","html":"<html></html>","frames":[)"
+        R"({"src":"","address":"","html":null,"frames":[]}],"owners":[0,-1]},{"src":"x","address":"","html":null}])"));
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].src, U("/a"));
   EXPECT_EQ(frames[0].address, U("https://jc.example/a"));
   EXPECT_EQ(frames[0].html, U("<html></html>"));
   ASSERT_EQ(frames[0].frames.size(), 1u);
   EXPECT_EQ(frames[0].frames[0].html, std::nullopt);
+  EXPECT_EQ(frames[0].formOwners, (std::vector<int>{0, -1}));
+  EXPECT_TRUE(frames[1].formOwners.empty());
   EXPECT_EQ(frames[1].src, U("x"));
   EXPECT_TRUE(frames[1].frames.empty());
   EXPECT_TRUE(JClusterFramesOf(1, U("[{\"src\":\"/a\"}]")).empty());
