@@ -383,7 +383,8 @@ class WindowManagerTest : public QObject {
     const auto leftNormal = qScopeGuard([&] {
       if (!Sheet()->isMaximized()) return;
       Sheet()->showNormal();
-      QTest::qWaitFor([&] { return FrameOf(Sheet()) == normal; }, kSettle);
+      // Best effort: the failure that brought us here is what the test reports.
+      (void)QTest::qWaitFor([&] { return FrameOf(Sheet()) == normal; }, kSettle);
     });
     Sheet()->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(Sheet()->isMaximized() && Sheet()->width() > normalClient.width(), kSettle);
