@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -89,7 +90,8 @@ class MessageBox : public QMessageBox {
 
  protected:
   // Qt sizes the box as it shows and at each layout request; the box is fitted after it,
-  // and once more when it is on screen, when the window manager's frame is known.
+  // and once more when it is on screen, when the window manager's frame is known. From
+  // then on it is kept inside the area whenever the window system reports it elsewhere.
   void showEvent(QShowEvent *event) override {
     QMessageBox::showEvent(event);
     if (QWindow *window = windowHandle(); window && !watchingWindow_) {
@@ -99,11 +101,19 @@ class MessageBox : public QMessageBox {
     FitToText();
   }
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !exposed_) {
-      exposed_ = true;
-      FitToText();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+      if (!exposed_) {
+        exposed_ = true;
+        FitToText();
+      } else {
+        KeepInsideArea();  // with the frame the manager has given it by now
+      }
     }
     return QMessageBox::eventFilter(watched, event);
+  }
+  void moveEvent(QMoveEvent *event) override {
+    QMessageBox::moveEvent(event);
+    if (event->spontaneous()) KeepInsideArea();
   }
   bool event(QEvent *event) override {
     const bool result = QMessageBox::event(event);
@@ -127,6 +137,7 @@ class MessageBox : public QMessageBox {
 
  private:
   void FitToText();
+  void KeepInsideArea();
   // The text is put into a scroll area of the box's height.
   void ScrollText(QLabel *label, QGridLayout *grid);
 
@@ -139,6 +150,7 @@ class MessageBox : public QMessageBox {
   bool fitting_ = false;
   bool watchingWindow_ = false;
   bool exposed_ = false;
+  QRect refusedOuter_;  // where the box was last found outside the area
 };
 
 void MessageBox::FitToText() {
@@ -190,6 +202,27 @@ void MessageBox::FitToText() {
   const QSize outer = size() + frameSize;
   const QRect wanted(MessageDlgPosition(ownerFrame_, outer, position_), outer);
   PlaceWindow(this, FitRect(wanted, area).topLeft(), size());
+}
+
+// The window system can put the box somewhere else after it has been placed and mapped.
+// On a busy machine Qt took the box's position from a report made while the window
+// manager was still framing it (the frame window's corner at the screen's origin), and a
+// later request for the box's size carried that position: the box went to the screen's
+// corner, its title bar above the screen. The box then moves back inside the area, the least
+// distance, as it would for a user who left it partly off the screen; a manager that puts
+// it at the same place again is left to have it there.
+void MessageBox::KeepInsideArea() {
+  if (!exposed_ || fitting_ || !isVisible()) return;
+  const QRect outer = OuterGeometry(this);
+  const QRect area = AvailableAreaFor(outer);
+  if (area.isEmpty() || area.contains(outer)) {
+    refusedOuter_ = QRect();
+    return;
+  }
+  if (outer == refusedOuter_) return;
+  refusedOuter_ = outer;
+  const QScopedValueRollback<bool> fitting(fitting_, true);
+  FitToScreen(this);
 }
 
 void MessageBox::ScrollText(QLabel *label, QGridLayout *grid) {

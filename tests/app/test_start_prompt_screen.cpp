@@ -11,6 +11,7 @@
 //
 // The test waits for events only: the box as it shows, its frame once the window manager
 // has framed it, and the place it asked for.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -60,7 +61,35 @@ bool Framed(QWidget *window, bool windowManager) {
   return !windowManager || (m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0);
 }
 
-// Reads the prompt once it has settled, then answers "はい".
+// The box is on screen, framed when a window manager runs, fitted, inside the area.
+bool Settled(QMessageBox *box, bool windowManager) {
+  // A resize is asked of the window system and comes back later: the box has settled once
+  // it has the size it was fitted to, or a pixel less each way where a scale by a fraction
+  // rounds it on its way through the screen's pixels.
+  const int rounding = box->devicePixelRatioF() == std::floor(box->devicePixelRatioF()) ? 0 : 1;
+  const QSize fittedSize = box->maximumSize(), size = box->size();
+  const bool fitted = box->minimumSize() == fittedSize && size.width() <= fittedSize.width() &&
+                      size.height() <= fittedSize.height() && size.width() >= fittedSize.width() - rounding &&
+                      size.height() >= fittedSize.height() - rounding;
+  return box->windowHandle()->isExposed() && Framed(box, windowManager) && fitted &&
+         box->screen()->availableGeometry().contains(OuterGeometry(box));
+}
+
+// Notes where the window system last reported the box outside the screen's area.
+class OutsideReports : public QObject {
+ public:
+  QRect outside;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *box = qobject_cast<QWidget *>(watched);
+    if (box && event->type() == QEvent::Move && event->spontaneous() &&
+        !box->screen()->availableGeometry().contains(OuterGeometry(box)))
+      outside = OuterGeometry(box);
+    return false;
+  }
+};
+
+// Reads the prompt once it has settled (else what is there at the deadline), then
+// answers "はい".
 void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
   auto *poll = new QTimer(qApp);
   auto *deadline = new QDeadlineTimer(kEventWaitMs);
@@ -70,16 +99,7 @@ void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
     shown.seen = true;
     const QRect outer = OuterGeometry(box);
     const QRect area = box->screen()->availableGeometry();
-    // A resize is asked of the window system and comes back later: the box is read once
-    // it has the size it was fitted to, or a pixel less each way where a scale by a
-    // fraction rounds it on its way through the screen's pixels (else the deadline reads
-    // what is there).
-    const int rounding = box->devicePixelRatioF() == std::floor(box->devicePixelRatioF()) ? 0 : 1;
-    const QSize fittedSize = box->maximumSize(), size = box->size();
-    const bool fitted = box->minimumSize() == fittedSize && size.width() <= fittedSize.width() &&
-                        size.height() <= fittedSize.height() && size.width() >= fittedSize.width() - rounding &&
-                        size.height() >= fittedSize.height() - rounding;
-    shown.settled = box->windowHandle()->isExposed() && Framed(box, windowManager) && fitted && area.contains(outer);
+    shown.settled = Settled(box, windowManager);
     if (!shown.settled && !deadline->hasExpired()) return;
     poll->stop();
     poll->deleteLater();
@@ -121,6 +141,7 @@ class StartPromptScreenTest : public QObject {
   void cleanupTestCase();
   void promptShowsItsWholeText();
   void promptAtEveryPlace();
+  void promptMovedOffComesBack();
 };
 
 void StartPromptScreenTest::initTestCase() {
@@ -209,6 +230,48 @@ void StartPromptScreenTest::promptAtEveryPlace() {
     QVERIFY2(shown.buttonsOutside.isEmpty(), qPrintable(shown.buttonsOutside.join(", ") + ": " + geometry));
     if (!shown.scrolls) QVERIFY2(shown.labelUnclipped, qPrintable(geometry));
   }
+}
+
+// The window system moves the settled box above and left of the screen's area, as a
+// window manager did on a busy machine (Qt had asked it for a position taken while the
+// manager was framing the box, the frame's corner at the screen's origin): the box comes
+// back inside the area, title bar and all.
+void StartPromptScreenTest::promptMovedOffComesBack() {
+  const bool windowManager = windowManager_.state() == QProcess::Running;
+  OutsideReports reports;
+  bool moved = false, settled = false;
+  QRect outer, area;
+  auto *poll = new QTimer(qApp);
+  QDeadlineTimer deadline(kEventWaitMs);
+  connect(poll, &QTimer::timeout, poll, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    settled = Settled(box, windowManager);
+    if (!moved) {
+      if (!settled && !deadline.hasExpired()) return;
+      // Behind the box's back, as Qt did: the window itself asks for the place.
+      box->installEventFilter(&reports);
+      box->windowHandle()->setPosition(QPoint(-3, -3));
+      moved = true;
+      return;
+    }
+    if (!(reports.outside.isValid() && settled) && !deadline.hasExpired()) return;
+    poll->stop();
+    poll->deleteLater();
+    box->removeEventFilter(&reports);
+    outer = OuterGeometry(box);
+    area = box->screen()->availableGeometry();
+    for (QAbstractButton *b : box->buttons())
+      if (b->text().startsWith(QStringLiteral("はい"))) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  poll->start(20);
+  ShowMessageDlg(HamlogCopyPromptText(), MsgDlgType::Confirmation, mbYesNo, QPoint(40, 30));
+  const QString geometry = QStringLiteral("reported outside at %1, box %2 in %3")
+                               .arg(QDebug::toString(reports.outside), QDebug::toString(outer), QDebug::toString(area));
+  QVERIFY2(moved, "the box never settled before it was moved");
+  QVERIFY2(reports.outside.isValid(), qPrintable("the window system did not move the box out: " + geometry));
+  QVERIFY2(settled, qPrintable("the box did not come back inside the area: " + geometry));
+  QVERIFY2(area.contains(outer), qPrintable(geometry));
 }
 
 QTEST_MAIN(StartPromptScreenTest)
