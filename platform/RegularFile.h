@@ -33,3 +33,13 @@ enum class RegularFileOpen {
 // QFile is given the handle opened here, and its fileName() is empty from then on: a
 // message names the file by the caller's own path.
 RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *reason = nullptr);
+
+// What stands at `path` when it is neither missing nor a regular file (also through a
+// link): its kind in words ("名前付きﾊﾟｲﾌﾟ", "ﾃﾞﾊﾞｲｽ", "ｿｹｯﾄ", "ﾌｫﾙﾀﾞ"); empty for a regular
+// file, for nothing at all and for a link that leads nowhere.
+QString NotAFileKindAt(const QString &path);
+
+// The message for a name the user chose or typed to write to that names such an entry:
+// the entry is the user's (a device, a pipe a program reads, a socket), so it is left as
+// it is and nothing is written. Empty when `path` names no such entry.
+QString ChosenNameNotAFileText(const QString &path);
