@@ -57,8 +57,11 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
       QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   if (!target.dir().exists() || target.isDir() || (target.exists() && !(target.permissions() & anyWrite)))
     return fail(createError, shown);
-  if (!WriteFileAtomically(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size()))))
-    return fail(writeError, shown);
+  // It is written beside the user's award file, among the user's files: an entry of its
+  // name that is no file (a device, a pipe a program reads, a socket) is left alone.
+  QString notAFile;
+  if (!WriteChosenFile(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size())), &notAFile))
+    return notAFile.isEmpty() ? fail(writeError, shown) : fail(createError, notAFile);
   result.ok = true;
   return result;
 }

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "QsoList.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,9 +44,11 @@ int CompareSeconds(std::string_view a, std::string_view b) {
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QString BackupFailedText(const QString &backup, const QString &target) {
+// `notAFile`: the message of a backup's name that is no file, which names it; else the
+// backup is named alone.
+QString BackupFailedText(const QString &backup, const QString &target, const QString &notAFile) {
   return QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n%1\n\nSPCﾌｧｲﾙ %2 は書き換えていません。")
-      .arg(Shown(backup), Shown(target));
+      .arg(notAFile.isEmpty() ? Shown(backup) : notAFile, Shown(target));
 }
 
 }  // namespace
@@ -118,9 +121,10 @@ QString WriteSpcFile(const QString &path, const QByteArray &bytes) {
   const QFileInfo existing(target);
   if (existing.isDir())
     return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(同じ名前のﾌｫﾙﾀﾞがあります)").arg(Shown(target));
-  // Something else that is no file (a FIFO, a device, a socket, also behind a link) cannot
-  // become the backup: it is never read, and stays where it is.
-  if (existing.exists() && !existing.isFile()) return BackupFailedText(SpcBackupPath(target), target);
+  // Something else that is no file (a FIFO, a device, a socket, also behind a link) is the
+  // user's: it is never read nor written, and stays where it is.
+  if (const QString notAFile = ChosenNameNotAFileText(target); !notAFile.isEmpty())
+    return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1").arg(notAFile);
 
   // The new text goes to a temporary file beside the chosen one first.
   QSaveFile file(target);
@@ -133,12 +137,13 @@ QString WriteSpcFile(const QString &path, const QByteArray &bytes) {
         .arg(Shown(target), reason);
   }
 
-  // The previous file becomes the backup beside it, replacing an older backup.
+  // The previous file becomes the backup beside it, replacing an older backup; an entry
+  // of the backup's name that is no file is the user's as well, and is left alone.
   if (existing.exists()) {
     const QString backup = SpcBackupPath(target);
-    if (!CopyFileKeepTime(target, backup)) {
+    if (!CopyFileKeepTime(target, backup, FileWriteMode::Replace, FileOwner::User)) {
       file.cancelWriting();
-      return BackupFailedText(backup, target);
+      return BackupFailedText(backup, target, ChosenNameNotAFileText(backup));
     }
   }
 

@@ -119,12 +119,12 @@ bool CopyFileKeepTime(const QString &src, const QString &dst) {
   return CopyFileKeepTime(src, dst, FileWriteMode::Replace);
 }
 
-bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode) {
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode, FileOwner owner) {
   QFile in(src);
   if (OpenRegularFile(in, QIODevice::ReadOnly | QIODevice::Unbuffered) != RegularFileOpen::Opened) return false;
   const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
 
-  FileWriter out(dst, mode);
+  FileWriter out(dst, mode, owner);
   if (!out.Open()) return false;
   QByteArray buffer(8 << 20, Qt::Uninitialized);
   for (;;) {
@@ -151,13 +151,26 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data) {
   return file.Open() && file.Write(data.constData(), static_cast<size_t>(data.size())) && file.Commit();
 }
 
-FileWriter::FileWriter(const QString &path, FileWriteMode mode) : path_(path), mode_(mode) {}
+bool WriteChosenFile(const QString &path, const QByteArray &data, QString *notAFile) {
+  if (notAFile) notAFile->clear();
+  FileWriter file(path, FileWriteMode::Replace, FileOwner::User);
+  if (file.Open() && file.Write(data.constData(), static_cast<size_t>(data.size())) && file.Commit()) return true;
+  if (notAFile && file.NotAFile()) *notAFile = ChosenNameNotAFileText(path);
+  return false;
+}
+
+FileWriter::FileWriter(const QString &path, FileWriteMode mode, FileOwner owner)
+    : path_(path), mode_(mode), owner_(owner) {}
 
 FileWriter::~FileWriter() {
   if (replace_ && !committed_) replace_->cancelWriting();
 }
 
 bool FileWriter::Open() {
+  if (owner_ == FileOwner::User && !NotAFileKindAt(path_).isEmpty()) {
+    notAFile_ = true;
+    return false;
+  }
   if (IsReadOnlyFile(path_)) return false;
   // Something that is not a file (a FIFO, a device, a socket) is never written into: a
   // FIFO takes bytes until its buffer is full and then waits for a reader. One that stands

@@ -32,6 +32,13 @@ QString FindFileNoCase(const QString &folder, const QString &name);
 // write) and the import's working copy (removed when the import fails).
 enum class FileWriteMode { Replace, Overwrite };
 
+// Whose name a file is written under. The program's own files below its data folder:
+// an entry there that is not a file (a FIFO, a device, a socket left at one of its names)
+// is the program's to replace. A name the user chose or typed (a picture, an SPC file, a
+// printout, a file beside one the user chose): such an entry is the user's (a device, a
+// pipe another program reads, a socket), and is neither replaced nor written into.
+enum class FileOwner { Program, User };
+
 // Copies src over dst (overwriting), keeping src's last-write time. The data goes to
 // a temporary file beside dst that is then renamed over it, so on failure (false)
 // dst is unchanged; with FileWriteMode::Overwrite it is written into dst instead (see
@@ -39,7 +46,7 @@ enum class FileWriteMode { Replace, Overwrite };
 // regular file is copied: a src that is anything else (a FIFO, a device, a folder) is
 // refused unread (OpenRegularFile).
 bool CopyFileKeepTime(const QString &src, const QString &dst);
-bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode);
+bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode, FileOwner owner = FileOwner::Program);
 
 // "yyyymmddhhnnss_size" of a file's last write (local time, to the second) and its size
 // in bytes; "" when the file is missing or is a folder. A file edited in place on the
@@ -50,6 +57,12 @@ QString FileStamp(const QString &path);
 // the folder is missing, the existing file is read-only or the write fails; the
 // previous file then stays whole.
 bool WriteFileAtomically(const QString &path, const QByteArray &data);
+
+// WriteFileAtomically to a name the user chose or typed (FileOwner::User): an entry there
+// that is not a regular file is left as it is and nothing is written. False on failure;
+// `notAFile` (when given) then holds the message saying that the chosen name is not a
+// file (ChosenNameNotAFileText) when that was the reason, else is empty.
+bool WriteChosenFile(const QString &path, const QByteArray &data, QString *notAFile = nullptr);
 
 // A file being written in one of the modes, unbuffered (callers write large blocks).
 // Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
@@ -74,16 +87,18 @@ class FileRange {
 
 class FileWriter {
  public:
-  FileWriter(const QString &path, FileWriteMode mode);
+  FileWriter(const QString &path, FileWriteMode mode, FileOwner owner = FileOwner::Program);
   ~FileWriter();
   FileWriter(const FileWriter &) = delete;
   FileWriter &operator=(const FileWriter &) = delete;
 
   // False when the file cannot be opened for writing (also a read-only file, and an
   // entry that is not a file reached through a link). An entry that is not a file at the
-  // path itself (a FIFO, a device, a socket) is replaced in either mode, never written
-  // into.
+  // path itself (a FIFO, a device, a socket) is never written into: the program's own is
+  // replaced in either mode, the user's refused (NotAFile).
   bool Open();
+  // Open refused the user's entry that is not a file.
+  bool NotAFile() const { return notAFile_; }
   bool Write(const void *data, size_t bytes);
   // Writes what follows in parts of sizes[0], sizes[1], ... bytes: `fill(p, out)` hands
   // part p's bytes in order to `out` and returns false to give up. In Overwrite mode,
@@ -102,6 +117,8 @@ class FileWriter {
  private:
   QString path_;
   FileWriteMode mode_;
+  FileOwner owner_;
+  bool notAFile_ = false;
   std::unique_ptr<QSaveFile> replace_;
   std::unique_ptr<QFile> overwrite_;
   qint64 written_ = 0;

@@ -258,14 +258,18 @@ void FinishLastLine(std::string &bytes) {
   bytes += bytes.back() == '\r' ? "\n" : "\r\n";
 }
 
-std::string EncodeValue(const QString &value) {
+// The value as one line holds it: it ends at a NUL, as a C string does, and a line break
+// becomes a blank, so a value never adds lines.
+QString AsOneLine(const QString &value) {
   QString clean = value;
   const qsizetype nul = clean.indexOf(QChar(0));
   if (nul >= 0) clean.truncate(nul);
   clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
   clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return Cp932Encode(clean);
+  return clean;
 }
+
+std::string EncodeValue(const QString &value) { return Cp932Encode(AsOneLine(value)); }
 
 }  // namespace
 
@@ -276,6 +280,8 @@ QString IniFile::AsRead(const QString &written) {
   while (e > b && blank(written[e - 1])) --e;
   return CutToMax(Unquoted(written.mid(b, e - b)));
 }
+
+QString IniFile::AsReadAfterWrite(const QString &value) { return AsRead(Cp932Decode(EncodeValue(value))); }
 
 IniFile::IniFile(const QString &path, Reading reading) : path_(path) {
   if (reading == Reading::Once) {
@@ -322,6 +328,15 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
   QString result = def;
   while (result.endsWith(QLatin1Char(' '))) result.chop(1);
   return CutToMax(result);
+}
+
+QString IniFile::ReadLongString(const QString &section, const QString &key, const QString &def) const {
+  IniDocument fresh;
+  const std::optional<QString> raw = RawValue(Current(fresh), section, key);
+  if (raw) return Unquoted(*raw);
+  QString result = def;
+  while (result.endsWith(QLatin1Char(' '))) result.chop(1);
+  return result;
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const {

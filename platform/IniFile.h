@@ -55,6 +55,10 @@ class IniFile {
   // gone, then one pair of enclosing quotes, then cut to kMaxValueLength): for a caller
   // that must know beforehand whether a value comes back as it is.
   static QString AsRead(const QString &written);
+  // What a read gives back of `value` after WriteString wrote it: the value as a line holds
+  // it (it ends at a NUL, a CR or LF is a blank), in Shift-JIS (a character it lacks comes
+  // back as "?", some as another: U+301C as U+FF5E), then AsRead.
+  static QString AsReadAfterWrite(const QString &value);
   using Values = std::vector<std::pair<QString, QString>>;
   // A key of a section: (section, key).
   using KeyName = std::pair<QString, QString>;
@@ -71,6 +75,9 @@ class IniFile {
   const QString &FileName() const { return path_; }
 
   QString ReadString(const QString &section, const QString &key, const QString &def) const;
+  // ReadString without the cut to kMaxValueLength, for a value that only this program
+  // reads: the file itself holds lines of any length.
+  QString ReadLongString(const QString &section, const QString &key, const QString &def) const;
   int ReadInteger(const QString &section, const QString &key, int def) const;
   qint64 ReadInt64(const QString &section, const QString &key, qint64 def) const;
   // Like the run time's ReadBool: the integer value != 0.

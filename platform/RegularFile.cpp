@@ -1,9 +1,11 @@
 #include "RegularFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
-#include <QFileInfo>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,14 +85,28 @@ RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *
 #endif
 }
 
-std::optional<QString> NotAFileOrFolderAt(const QString &path) {
+QString NotAFileKindAt(const QString &path) {
 #ifdef _WIN32
-  (void)path;
-  return std::nullopt;
+  const QFileInfo info(path);
+  if (!info.exists() || info.isFile()) return QString();
+  return info.isDir() ? QStringLiteral("ﾌｫﾙﾀﾞ") : QStringLiteral("ﾃﾞﾊﾞｲｽ");
 #else
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
-    return std::nullopt;
-  return NotAFileReason(KindOf(st.st_mode));
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+  return KindOf(st.st_mode);
 #endif
+}
+
+std::optional<QString> NotAFileOrFolderAt(const QString &path) {
+  const QString kind = NotAFileKindAt(path);
+  if (kind.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
+  return NotAFileReason(kind);
+}
+
+QString ChosenNameNotAFileText(const QString &path) {
+  const QString kind = NotAFileKindAt(path);
+  if (kind.isEmpty()) return QString();
+  return QStringLiteral(
+             "%1\nはﾌｧｲﾙではありません（%2）。\nそのままにして、何も書き込んでいません。別の名前を指定してください。")
+      .arg(QDir::toNativeSeparators(path), kind);
 }

@@ -38,5 +38,15 @@ RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *
 // What stands at `path` when it is neither a regular file nor a folder (a FIFO, a socket,
 // a device), as the reason for a message; nullopt for a file, a folder or nothing. Only
 // looked at, never opened: for a path that another program (the browser) would open and
-// wait in. Windows: nullopt (a path on a disk names a file or a folder).
+// wait in.
 std::optional<QString> NotAFileOrFolderAt(const QString &path);
+
+// What stands at `path` when it is neither missing nor a regular file (also through a
+// link): its kind in words ("名前付きﾊﾟｲﾌﾟ", "ﾃﾞﾊﾞｲｽ", "ｿｹｯﾄ", "ﾌｫﾙﾀﾞ"); empty for a regular
+// file, for nothing at all and for a link that leads nowhere.
+QString NotAFileKindAt(const QString &path);
+
+// The message for a name the user chose or typed to write to that names such an entry:
+// the entry is the user's (a device, a pipe a program reads, a socket), so it is left as
+// it is and nothing is written. Empty when `path` names no such entry.
+QString ChosenNameNotAFileText(const QString &path);

@@ -102,7 +102,7 @@ struct StoredPath {
 struct PathKey {
   QString Read(const IniFile &ini, const QString &sec, const QString &key, const QString &def, const QString &) const {
     const QString main = TrimSettingText(ini.ReadString(sec, key, def));
-    const std::optional<QString> exact = PathFromExactText(ini.ReadString(sec, PathCompanionKey(key), QString()));
+    const std::optional<QString> exact = PathFromExactText(ini.ReadLongString(sec, PathCompanionKey(key), QString()));
     // A main key written since by another hand wins over the companion.
     if (exact && ShiftJisFormOfPath(*exact) == main) return *exact;
     return main;

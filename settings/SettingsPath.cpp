@@ -31,15 +31,7 @@ QString TrimSettingText(const QString &s) {
 
 QString PathCompanionKey(const QString &key) { return key + QStringLiteral("_UTF8"); }
 
-QString ShiftJisFormOfPath(const QString &path) {
-  QString value = path;
-  if (const qsizetype nul = value.indexOf(QChar(0)); nul >= 0) value.truncate(nul);
-  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  value = Cp932Decode(Cp932Encode(value));
-  value = IniFile::AsRead(value);
-  return TrimSettingText(value);
-}
+QString ShiftJisFormOfPath(const QString &path) { return TrimSettingText(IniFile::AsReadAfterWrite(path)); }
 
 bool PathNeedsCompanion(const QString &path) { return ShiftJisFormOfPath(path) != path; }
 
@@ -86,9 +78,14 @@ QString PathNotKeptText(const QString &path) {
       return QStringLiteral("文字 U+%1 は設定ﾌｧｲﾙに保存できません。\n%2")
           .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')), path);
   }
-  const QString stored = PathNeedsCompanion(path) ? ExactPathText(path) : path;
-  if (stored.size() > IniFile::kMaxValueLength)
-    return QStringLiteral("ﾊﾟｽが長すぎて設定ﾌｧｲﾙに保存できません（%1 文字まで）。\n%2")
+  // The main key holds the path's Shift-JIS form, one character for each of the path's,
+  // which every reader of the file reads up to its limit; the companion, read by this
+  // program alone, may be longer. So the path is counted as the user sees it: an emoji or
+  // a kanji is one character.
+  const qsizetype characters = path.toUcs4().size();
+  if (characters > IniFile::kMaxValueLength)
+    return QStringLiteral("ﾊﾟｽが長すぎて設定ﾌｧｲﾙに保存できません（%1 文字、%2 文字まで）。\n%3")
+        .arg(characters)
         .arg(IniFile::kMaxValueLength)
         .arg(path);
   return QString();

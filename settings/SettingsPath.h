@@ -37,7 +37,8 @@ QString ExactPathText(const QString &path);
 std::optional<QString> PathFromExactText(const QString &text);
 
 // Why `path` cannot be kept in the settings file, in words for the user naming what
-// cannot be kept (a character, or the length); empty when it can.
+// cannot be kept (a character, or the length: more characters than a value of the file
+// holds, counted as the user sees them); empty when it can.
 QString PathNotKeptText(const QString &path);
 
 // A path as the settings name it, held (HeldPath). A path in the program folder moves with

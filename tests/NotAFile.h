@@ -18,13 +18,18 @@
 
 #include <sys/sysmacros.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 enum class NotAFileKind { Fifo, Device, Folder, Socket };
@@ -133,4 +138,116 @@ class OpenWatch {
  private:
   int fd_;
   int opens_ = 0;
+};
+
+// An entry a user may name when a program asks where to write: a null device node of the
+// test's own (mknod c 1 3, what /dev/null is; only where the system lets the test make
+// one, as root), a FIFO that a reader holds open (a write into it would reach the reader)
+// and a socket. What it was made as is noted, so that the test can tell that it is still
+// there as it was: the same kind of entry with the same inode, nothing read from it.
+enum class UserEntryKind { NullDevice, FifoWithReader, Socket };
+
+inline const std::vector<UserEntryKind> &AllUserEntryKinds() {
+  static const std::vector<UserEntryKind> kinds = {UserEntryKind::NullDevice, UserEntryKind::FifoWithReader,
+                                                   UserEntryKind::Socket};
+  return kinds;
+}
+
+inline const char *UserEntryKindName(UserEntryKind kind) {
+  switch (kind) {
+    case UserEntryKind::NullDevice:
+      return "null device node";
+    case UserEntryKind::FifoWithReader:
+      return "FIFO with a reader";
+    case UserEntryKind::Socket:
+      return "socket";
+  }
+  return "?";
+}
+
+class UserEntry {
+ public:
+  UserEntry(const QString &path, UserEntryKind kind) : path_(path) {
+    RemoveEntry(path);
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+      case UserEntryKind::NullDevice:
+        made_ = ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        if (!made_) why_ = std::strerror(errno);
+        break;
+      case UserEntryKind::FifoWithReader:
+        made_ = ::mkfifo(name.constData(), 0644) == 0 && StartReader(name);
+        break;
+      case UserEntryKind::Socket:
+        made_ = MakeNotAFile(path, NotAFileKind::Socket);
+        break;
+    }
+    if (made_) made_ = ::lstat(name.constData(), &before_) == 0;
+    if (!made_ && why_.isEmpty()) why_ = std::strerror(errno);
+  }
+  ~UserEntry() {
+    StopReader();
+    RemoveEntry(path_);
+  }
+  UserEntry(const UserEntry &) = delete;
+  UserEntry &operator=(const UserEntry &) = delete;
+
+  bool Made() const { return made_; }
+  // Why it could not be made (a device node needs root).
+  QString Why() const { return why_; }
+  // The same entry as made: its kind and inode, and nothing written to a reader.
+  bool Unchanged() {
+    struct stat now {};
+    if (::lstat(QFile::encodeName(path_).constData(), &now) != 0) return false;
+    StopReader();
+    return (now.st_mode & S_IFMT) == (before_.st_mode & S_IFMT) && now.st_ino == before_.st_ino &&
+           now.st_rdev == before_.st_rdev && bytesRead_ == 0;
+  }
+
+ private:
+  // The reader holds the FIFO open from now on (an open that does not wait for a writer)
+  // and takes whatever a writer sends until it is stopped.
+  bool StartReader(const QByteArray &name) {
+    fifo_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0) return false;
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        pollfd fds[2] = {{fifo_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if (fds[0].revents & POLLIN) {
+          const ssize_t n = ::read(fifo_, buffer, sizeof buffer);
+          if (n > 0) bytesRead_ += n;
+        }
+        if ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)) {
+          // A writer came and went: counted, and the reader waits for the next one.
+          ::close(fifo_);
+          fifo_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fifo_ < 0) return;
+        }
+      }
+    });
+    return true;
+  }
+  void StopReader() {
+    if (reader_.joinable()) {
+      const char stop = 1;
+      if (::write(stop_[1], &stop, 1) == 1) reader_.join();
+    }
+    for (int *fd : {&fifo_, &stop_[0], &stop_[1]})
+      if (*fd >= 0) {
+        ::close(*fd);
+        *fd = -1;
+      }
+  }
+
+  QString path_;
+  bool made_ = false;
+  QString why_;
+  struct stat before_ {};
+  int fifo_ = -1;
+  int stop_[2] = {-1, -1};
+  std::thread reader_;
+  std::atomic<qint64> bytesRead_{0};
 };

@@ -34,10 +34,10 @@ QImage RenderSheetImage(const QTextEdit *sheet, int frame) {
 
 QString DefaultPngFileName(const QDateTime &now) { return now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + ".png"; }
 
-bool SavePngFile(const QImage &image, const QString &path) {
+bool SavePngFile(const QImage &image, const QString &path, QString *notAFile) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
   buffer.close();
-  return WriteFileAtomically(path, bytes);
+  return WriteChosenFile(path, bytes, notAFile);
 }

@@ -17,6 +17,8 @@ QImage RenderSheetImage(const QTextEdit *sheet, int frame);
 // The proposed file name: the date and time as "yyyymmddhhnnsszzz" and ".png".
 QString DefaultPngFileName(const QDateTime &now);
 
-// The image as a PNG file, written to a temporary file beside `path` and renamed over
-// it; false (the previous file whole) when it cannot be written.
-bool SavePngFile(const QImage &image, const QString &path);
+// The image as a PNG file under the name the user chose, written to a temporary file
+// beside `path` and renamed over it; false (the previous file whole) when it cannot be
+// written. An entry at `path` that is not a file is left as it is: false, with
+// `notAFile` (when given) set to the message that says so (WriteChosenFile).
+bool SavePngFile(const QImage &image, const QString &path, QString *notAFile = nullptr);

@@ -1,7 +1,6 @@
 // The main window's side of the operations: it answers their hosts, builds their
 // requests from the pages and acts on their results.
 #include <QDir>
-#include <QFileDialog>
 #include <QTimer>
 
 #include "AwardFileReload.h"
@@ -12,6 +11,7 @@
 #include "ExtractPage.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
+#include "FolderDialog.h"
 #include "HamlogTableImport.h"
 #include "MainWindow.h"
 #include "McsvSourcePage.h"
@@ -48,16 +48,15 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   while (current.size() > 1 && (current.endsWith(QLatin1Char('\\')) || current.endsWith(QLatin1Char('/'))))
     current.chop(1);
 
-  QFileDialog dialog(this, QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"), current);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);  // the labels below need our own dialog
+  // Qt's own dialog, as the labels below need, which gives back the folder chosen whatever
+  // its name.
+  FolderDialog dialog(this, QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"), current);
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ﾌｫﾙﾀﾞ名:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("ﾌｫﾙﾀﾞの選択"));
   if (!current.isEmpty()) dialog.selectFile(current);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenFolder().isEmpty()) return std::nullopt;
 
-  const QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first()) + QDir::separator();
+  const QString folder = QDir::toNativeSeparators(dialog.ChosenFolder()) + QDir::separator();
   // A folder the settings file could not give back is refused now, not at the next start.
   if (const QString refusal = PathNotKeptText(folder); !refusal.isEmpty()) {
     ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "MessageDlg.h"
+#include "RegularFile.h"
 #include "SheetEdit.h"
 #include "SheetFont.h"
 #include "SheetImage.h"
@@ -204,6 +205,12 @@ void SheetWindow::PrintSheet() {
   dialog.setMinMax(1, pages);
   dialog.setFromTo(1, pages);
   if (dialog.exec() != QDialog::Accepted) return;
+  // A file to print to whose name holds something else (a device, a pipe a program reads,
+  // a socket) is the user's: the printer would write into it.
+  if (const QString notAFile = ChosenNameNotAFileText(printer_->outputFileName()); !notAFile.isEmpty()) {
+    ShowMessageDlg(notAFile, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return;
+  }
   // Copies and collation are done here, page by page; the printer prints each once.
   const int copies = std::max(printer_->copyCount(), 1);
   const bool collate = printer_->collateCopies();
@@ -264,13 +271,23 @@ void SheetWindow::ExportSheetAsPng(SheetEdit *sheet, int frame) {
   dialog.selectFile(DefaultPngFileName(CurrentDateTime()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
+  // A name that is no file (a device, a pipe a program reads, a socket) is the user's: it
+  // is said at once, not offered for replacing.
+  if (const QString notAFile = ChosenNameNotAFileText(path); !notAFile.isEmpty()) {
+    ShowMessageDlg(notAFile, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    return;
+  }
   if (QFileInfo::exists(path) &&
       ShowMessageDlg(QStringLiteral("%1\nは既にあります。置き換えますか？").arg(QDir::toNativeSeparators(path)),
                      MsgDlgType::Confirmation, mbYesNo, QPoint(-1, -1), mbNo, this) != mrYes)
     return;
-  if (!SavePngFile(image, path)) {
-    ShowMessageDlg(QStringLiteral("%1\nに書き込めませんでした。").arg(QDir::toNativeSeparators(path)),
-                   MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+  if (QString notAFile; !SavePngFile(image, path, &notAFile)) {
+    // One that took the name while the question was open is said as above.
+    if (!notAFile.isEmpty())
+      ShowMessageDlg(notAFile, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
+    else
+      ShowMessageDlg(QStringLiteral("%1\nに書き込めませんでした。").arg(QDir::toNativeSeparators(path)),
+                     MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
     return;
   }
   settings_.lastPngFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());

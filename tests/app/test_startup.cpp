@@ -600,8 +600,10 @@ class StartupTest : public QObject {
       QCOMPARE(IniFile(ini).ReadString("Other", "hamlog_dir", ""), ShiftJisFormOfPath(named + "/DemoHamlog/"));
     }
 
+    // Past the 2047 characters a value of the settings file holds (a path of 〜 that long
+    // would pass the system's limit on a path's bytes).
     QString tooLong = root.path();
-    for (int i = 0; i < 3; ++i) tooLong += "/" + QString(80, QChar(0x301C));
+    for (int i = 0; i < 9; ++i) tooLong += "/" + QString(240, QLatin1Char('x'));
     QProcess script;
     script.start("bash", {QStringLiteral(KESTOVA_SOURCE_DIR "/tools/program-folder.sh"),
                           QStringLiteral(KESTOVA_BUILD_DIR), tooLong, "--demo"});

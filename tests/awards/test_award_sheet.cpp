@@ -187,6 +187,27 @@ TEST_F(SingleAward, AnAwardFileThatIsNoFileIsNotRead) {
   EXPECT_TRUE(QFileInfo(target).isFile());
 }
 
+// The single-award file's name beside the user's award file holds something that is no
+// file (a device node, a FIFO a program reads, a socket): it is the user's, left as it
+// is, and the message says that the name is no file.
+TEST_F(SingleAward, ATargetThatIsNoFileIsLeftAsItIs) {
+  const QString target = dir.filePath("KESTOVA_PK_parks.mcsv");
+  for (UserEntryKind kind : AllUserEntryKinds()) {
+    SCOPED_TRACE(UserEntryKindName(kind));
+    UserEntry entry(target, kind);
+    if (!entry.Made()) {
+      ASSERT_EQ(kind, UserEntryKind::NullDevice) << entry.Why().toStdString();
+      continue;  // a device node needs root
+    }
+    const SingleAwardWrite write = WriteSingleAwardFile(awardPath, "PK");
+    EXPECT_FALSE(write.ok);
+    EXPECT_TRUE(write.message.contains(QStringLiteral("ファイル作成エラー")));
+    EXPECT_TRUE(write.message.contains(QStringLiteral("%1\nはﾌｧｲﾙではありません（").arg(target)))
+        << write.message.toStdString();
+    EXPECT_TRUE(entry.Unchanged());
+  }
+}
+
 TEST_F(SingleAward, AFailedWriteKeepsTheExistingFile) {
   const QString target = dir.filePath("KESTOVA_PK_parks.mcsv");
   ASSERT_TRUE(WriteBytes(target, "the user's own bytes"));

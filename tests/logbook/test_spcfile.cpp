@@ -283,31 +283,71 @@ TEST_F(SpcWriteTest, FailuresToCreateOrBackUpNameTheFileAndChangeNothing) {
   EXPECT_EQ(Entries().size(), 3) << Entries().join(' ').toStdString();
 }
 
-// A chosen name that holds something else than a file: a folder cannot be written over,
-// and a FIFO, a socket or a link to a device cannot become the backup (a FIFO's read
-// would wait for a writer, a zero device's never end). Each is left as it is, unread, and
-// the retry over a file writes it and keeps the file as the backup.
+// A chosen name that holds something else than a file is the user's: a folder cannot be
+// written over, and a FIFO, a socket or a device (also behind a link) is neither read,
+// written into nor replaced; the message says that the chosen name is no file, never
+// that the backup failed. Each is left as it is, and the retry over a file writes it and
+// keeps the file as the backup.
 TEST_F(SpcWriteTest, AChosenNameThatIsNoFileIsLeftAlone) {
   const QString chosen = Path("Dralo.SPC");
-  for (NotAFileKind kind : AllNotAFileKinds()) {
-    SCOPED_TRACE(NotAFileKindName(kind));
-    ASSERT_TRUE(MakeNotAFile(chosen, kind));
+  const auto refused = [&](bool folder) {
     OpenWatch watch(chosen);
     const SpcResult result = MakeSpcFile(store_, SpcRequest(), Choose(chosen));
     EXPECT_EQ(result.outcome, SpcOutcome::Failed);
-    const QString start = kind == NotAFileKind::Folder ? QStringLiteral("SPCﾌｧｲﾙを作成できません。\n")
-                                                      : QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n");
-    EXPECT_TRUE(result.message.startsWith(start)) << result.message.toStdString();
-    EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(chosen)));
+    const QString expected = folder ? QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(同じ名前のﾌｫﾙﾀﾞがあります)")
+                                    : QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\nはﾌｧｲﾙではありません（");
+    EXPECT_TRUE(result.message.startsWith(expected.arg(QDir::toNativeSeparators(chosen))))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(QStringLiteral("ﾊﾞｯｸｱｯﾌﾟ")));
     EXPECT_EQ(Entries(), QStringList({"Dralo.SPC"}));
-    EXPECT_FALSE(QFileInfo(chosen).isFile());
     EXPECT_FALSE(watch.Opened());
+  };
+  for (NotAFileKind kind : AllNotAFileKinds()) {
+    SCOPED_TRACE(NotAFileKindName(kind));
+    ASSERT_TRUE(MakeNotAFile(chosen, kind));
+    refused(kind == NotAFileKind::Folder);
+    EXPECT_FALSE(QFileInfo(chosen).isFile());
+  }
+  for (UserEntryKind kind : AllUserEntryKinds()) {
+    SCOPED_TRACE(UserEntryKindName(kind));
+    UserEntry entry(chosen, kind);
+    if (!entry.Made()) {
+      ASSERT_EQ(kind, UserEntryKind::NullDevice) << entry.Why().toStdString();
+      continue;  // a device node needs root
+    }
+    refused(false);
+    EXPECT_TRUE(entry.Unchanged());
   }
   RemoveEntry(chosen);
   Write(chosen, "OLD1 ? \r\n");
   ASSERT_EQ(MakeSpcFile(store_, SpcRequest(), Choose(chosen)).outcome, SpcOutcome::Written);
   EXPECT_EQ(Read(Path("Dralo_SPC.BAK")), "OLD1 ? \r\n");
   EXPECT_EQ(Read(chosen), SjisBytes("JA1ABC 1001 山田\r\nJA2XYZ 2001 \r\n"));
+}
+
+// The backup's name beside a chosen file holds something that is no file: it is the
+// user's too, left as it is, and the message names it as no file; the SPC file stays.
+TEST_F(SpcWriteTest, ABackupNameThatIsNoFileIsLeftAlone) {
+  const QString chosen = Path("Dralo.SPC");
+  const QString backup = Path("Dralo_SPC.BAK");
+  Write(chosen, "OLD1 ? \r\n");
+  for (UserEntryKind kind : AllUserEntryKinds()) {
+    SCOPED_TRACE(UserEntryKindName(kind));
+    UserEntry entry(backup, kind);
+    if (!entry.Made()) {
+      ASSERT_EQ(kind, UserEntryKind::NullDevice) << entry.Why().toStdString();
+      continue;
+    }
+    const SpcResult result = MakeSpcFile(store_, SpcRequest(), Choose(chosen));
+    EXPECT_EQ(result.outcome, SpcOutcome::Failed);
+    EXPECT_TRUE(
+        result.message.startsWith(QStringLiteral("SPCﾌｧｲﾙのﾊﾞｯｸｱｯﾌﾟを作成できません。\n%1\nはﾌｧｲﾙではありません（")
+                                      .arg(QDir::toNativeSeparators(backup))))
+        << result.message.toStdString();
+    EXPECT_EQ(Read(chosen), "OLD1 ? \r\n");
+    EXPECT_TRUE(entry.Unchanged());
+    EXPECT_EQ(Entries(), QStringList({"Dralo.SPC", "Dralo_SPC.BAK"}));
+  }
 }
 
 TEST(SpcFileNames, BackupNameAndDialog) {

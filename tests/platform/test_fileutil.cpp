@@ -236,6 +236,64 @@ TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
   EXPECT_TRUE(QFileInfo(ZeroDevice()).exists() && !QFileInfo(ZeroDevice()).isFile());
 }
 
+// A name the user chose is the user's, whatever stands there: a device node, a FIFO a
+// program reads, a socket, a folder, also such an entry behind a link, is refused in
+// either mode, neither replaced nor written into, and a chosen write says that the name
+// is not a file. The program's own names replace the same entries (above). A file there
+// is replaced as ever.
+TEST_F(FileUtilTest, AUsersNameThatIsNoFileIsLeftAsItIs) {
+  const QByteArray bytes(256 << 10, 'b');  // more than a pipe holds
+  for (UserEntryKind kind : AllUserEntryKinds()) {
+    SCOPED_TRACE(UserEntryKindName(kind));
+    UserEntry entry(Path("chosen"), kind);
+    if (!entry.Made()) {
+      ASSERT_EQ(kind, UserEntryKind::NullDevice) << entry.Why().toStdString();
+      continue;  // a device node needs root
+    }
+    OpenWatch watch(Path("chosen"));
+    for (FileWriteMode mode : {FileWriteMode::Replace, FileWriteMode::Overwrite}) {
+      FileWriter writer(Path("chosen"), mode, FileOwner::User);
+      EXPECT_FALSE(writer.Open());
+      EXPECT_TRUE(writer.NotAFile());
+      EXPECT_FALSE(writer.Write(bytes.constData(), size_t(bytes.size())));
+      EXPECT_FALSE(writer.Commit());
+    }
+    WriteBytes(Path("src"), "new");
+    EXPECT_FALSE(CopyFileKeepTime(Path("src"), Path("chosen"), FileWriteMode::Replace, FileOwner::User));
+    QString notAFile;
+    EXPECT_FALSE(WriteChosenFile(Path("chosen"), bytes, &notAFile));
+    EXPECT_TRUE(
+        notAFile.startsWith(QDir::toNativeSeparators(Path("chosen")) + QStringLiteral("\nはﾌｧｲﾙではありません（")))
+        << notAFile.toStdString();
+    EXPECT_FALSE(watch.Opened());
+    EXPECT_TRUE(entry.Unchanged());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 2);
+  }
+  // A folder, and a link to a FIFO.
+  QDir().mkpath(Path("folder"));
+  ASSERT_TRUE(MakeNotAFile(Path("fifo"), NotAFileKind::Fifo));
+  ASSERT_EQ(::symlink("fifo", QFile::encodeName(Path("link")).constData()), 0);
+  for (const char *name : {"folder", "link"}) {
+    SCOPED_TRACE(name);
+    QString notAFile;
+    EXPECT_FALSE(WriteChosenFile(Path(name), "x", &notAFile));
+    EXPECT_TRUE(notAFile.contains(QStringLiteral("はﾌｧｲﾙではありません"))) << notAFile.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(Path("folder")).isDir() && QFileInfo(Path("link")).isSymLink());
+  EXPECT_FALSE(QFileInfo(Path("fifo")).isFile());
+
+  // A file at the name, or none, is written; a failure that is not the entry's says nothing of it.
+  WriteBytes(Path("chosen"), "old");
+  QString notAFile = QStringLiteral("stale");
+  EXPECT_TRUE(WriteChosenFile(Path("chosen"), "new", &notAFile));
+  EXPECT_TRUE(notAFile.isEmpty());
+  EXPECT_EQ(ReadBytes(Path("chosen")), "new");
+  EXPECT_TRUE(WriteChosenFile(Path("fresh"), "new"));
+  EXPECT_EQ(ReadBytes(Path("fresh")), "new");
+  EXPECT_FALSE(WriteChosenFile(Path("nofolder/chosen"), "new", &notAFile));
+  EXPECT_TRUE(notAFile.isEmpty());
+}
+
 TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole) {
   ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "first"));
   ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "second"));

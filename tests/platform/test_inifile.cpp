@@ -129,9 +129,15 @@ TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
   }
 }
 
+// ReadString cuts as the run time's buffer does; ReadLongString, for a value this program
+// alone reads, takes the line whole, by the same rules otherwise.
 TEST_F(IniFileTest, LongValueIsCutTo2047Characters) {
-  WriteFile("[Find]\nHist=" + std::string(3000, 'a') + "\n");
+  WriteFile("[Find]\nHist=" + std::string(3000, 'a') + "\nQuoted= \"" + std::string(2999, 'b') + "\" \n");
   EXPECT_EQ(IniFile(path).ReadString("Find", "Hist", "").size(), 2047);
+  EXPECT_EQ(IniFile(path).ReadLongString("Find", "Hist", ""), QString(3000, QLatin1Char('a')));
+  EXPECT_EQ(IniFile(path).ReadLongString("Find", "Quoted", ""), QString(2999, QLatin1Char('b')));
+  EXPECT_EQ(IniFile(path).ReadLongString("Find", "Missing", QString(3000, QLatin1Char('c')) + "  "),
+            QString(3000, QLatin1Char('c')));
 }
 
 struct IntCase {

@@ -146,9 +146,30 @@ TEST_F(ChosenPaths, AMainKeyOfAnotherHandWinsAndAStaleCompanionGoes) {
   EXPECT_EQ(ReadSettings(IniFile(Ini()), Settings()).other.hamlogFolder, s.other.hamlogFolder);
 }
 
-// Only a path that truly cannot be kept is refused, with words that name what cannot.
+QString Repeated(const char *utf8, int times) { return S(utf8).repeated(times); }
+
+// A long path whose companion is longer than a value of the file (each emoji is twelve
+// characters there) comes back as chosen, up to the longest path the main key holds
+// whole: 2047 characters as the user counts them.
+TEST_F(ChosenPaths, ALongPathComesBackWithItsLongCompanion) {
+  const QString longest = S("/") + Repeated("😀", 2046);
+  for (const QString &path : {S("/data/") + Repeated("😀", 180) + S("/"), S("/data/") + Repeated("〜", 400), longest}) {
+    SCOPED_TRACE(path.size());
+    ASSERT_EQ(PathNotKeptText(path), QString());
+    Settings chosen;
+    chosen.other.hamlogFolder = path;
+    QFile::remove(Ini());
+    IniFile ini(Ini());
+    ASSERT_TRUE(WriteSettingsFile(ini, chosen));
+    EXPECT_GT(ExactPathText(path).size(), IniFile::kMaxValueLength);
+    EXPECT_EQ(StoredPathKeys(Ini()).at("hamlog_dir"), ShiftJisFormOfPath(path));
+    EXPECT_EQ(ReadSettings(IniFile(Ini()), Settings()).other.hamlogFolder, path);
+  }
+}
+
+// Only a path that truly cannot be kept is refused, with words that name what cannot: a
+// character, or a length counted as the user counts it.
 TEST(ChosenPathRefusal, NamesWhatCannotBeKept) {
-  const QString longPath = S("/data/") + QString(400, QChar(0x301C));
   const struct {
     const char *what;
     QString path;
@@ -157,8 +178,10 @@ TEST(ChosenPathRefusal, NamesWhatCannotBeKept) {
       {"an emoji", S("/data/😀/"), QString()},
       {"a wave dash", S("/data/運用〜ログ/"), QString()},
       {"half a surrogate pair", S("/data/") + QChar(0xD83D) + S("x/"), S("U+D83D")},
-      {"too long once escaped", longPath, S("2047")},
+      {"180 emoji, long once escaped", S("/data/") + Repeated("😀", 180) + S("/"), QString()},
       {"long but kept by its Shift-JIS form", S("/data/") + QString(1500, QChar(0x3042)), QString()},
+      {"2048 characters of emoji", S("/") + Repeated("😀", 2047), S("（2048 文字、2047 文字まで）")},
+      {"2048 plain characters", S("/") + QString(2047, QLatin1Char('a')), S("（2048 文字、2047 文字まで）")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
