@@ -1,5 +1,6 @@
-// The Tab key through the help window ("ﾍﾙﾌﾟ") as a screen reader follows it: round the
-// links of its page and back to the first. At each stop our AT-SPI client
+// The Tab key through the program's browsers as a screen reader follows it: round the links
+// of the help window's page ("ﾍﾙﾌﾟ") and back to the first, and through a page the colour
+// browse has loaded (its home address, "ﾎｰﾑ", a page on this machine without links). At each stop our AT-SPI client
 // (tools/AtspiPass.c, over libatspi as a screen reader) takes the object that the program
 // says has the focus: it must have a name, be in the tree a screen reader walks and be the
 // only object there that says it has the focus. The engine's own inner view used to be a
@@ -11,9 +12,11 @@
 // the client's lines (the client waits for the program's focus events), the processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "EventWait.h"
 #include "ScreenReaderSession.h"
@@ -23,12 +26,70 @@ using namespace screen_reader;
 namespace {
 
 constexpr int kQsos = 50;
-// A Tab round the client is to make, and the stops that must be among it.
-struct Round {
-  QString where;
-  QStringList steps;  // the client's steps before the round, each answered by a line
-  QStringList stops;  // beginnings of stops ("ROLE "NAME"") that must be reached
-};
+constexpr char kBrowsedTitle[] = "移動運用の記録";
+constexpr char kBrowsedHeading[] = "移動運用の記録 JA1ZZZ";
+
+// A page on this machine without links as the colour browse's home address.
+bool SetColourHome(const QString &program, const QString &page, QString &why) {
+  QFile html(page);
+  if (!html.open(QIODevice::WriteOnly) ||
+      html.write(QByteArray("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>") + kBrowsedTitle +
+                 "</title></head><body><h1>" + kBrowsedHeading + "</h1><p>JA1AAA JA2BBB 7M3CCC</p></body></html>") <
+          0) {
+    why = html.errorString();
+    return false;
+  }
+  html.close();
+  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
+                         why);
+}
+
+// The answer of our client to `step`.
+QString Answer(const QString &step) {
+  const QString kind = step.section(':', 0, 0), text = step.section(':', 1);
+  if (kind == "clicktab") return "clicked tab";
+  if (kind == "press") return "pressed " + text;
+  return kind + " " + text;
+}
+
+// Runs the program of the folder `program` (below `root`) with our client: the start prompt
+// and the load, then `steps`, then one Tab round, whose stops go to `stops`; the main window
+// is closed then. False with `why` when any of it did not come about.
+bool TabRound(const QString &root, const QString &program, const QStringList &steps, QStringList &stops, QString &why) {
+  const QString n = QString::number(kQsos);
+  const QStringList start{"press:いいえ", "tables:" + n + ":1"};
+  Display display;
+  Session session(root);
+  if (!StartSession(display, session, why)) return false;
+  QProcess client;
+  QProcess kestova;
+  if (!session.StartClientThenProgram(
+          client, QStringList{"--screen-reader", "KESTOVA"} + start + steps + QStringList{"tabround:200"}, kestova,
+          QDir(program).filePath("kestova"), why))
+    return false;
+  QString line;
+  for (const QString &step : start + steps) {
+    const QString awaited = step.startsWith("tables:") ? "1 tables of " + n + " rows" : Answer(step);
+    if (!NextLine(client, line) || !line.startsWith(awaited)) {
+      why = QString("\"%1\" where \"%2\" was awaited\n%3")
+                .arg(line, awaited, session.Waiting(awaited, "client.log", "kestova.log"));
+      return false;
+    }
+  }
+  if (!ReadRound(client, stops, line)) {
+    why = line + "\n" + stops.join("\n") + "\n" + session.Waiting("round", "client.log", "kestova.log");
+    return false;
+  }
+  if (!client.waitForFinished(kEventWaitMs) || client.exitCode() != 0) {
+    why = "the client did not end well";
+    return false;
+  }
+  // The user closes the main window, a help window still open; the program ends.
+  if (!CloseMainWindow(display, kestova, why)) return false;
+  if (kestova.exitCode() == 0) return true;
+  why = QString("the program ended with %1").arg(kestova.exitCode());
+  return false;
+}
 
 }  // namespace
 
@@ -37,6 +98,7 @@ class AccessibleWebFocusTest : public QObject {
  private slots:
   void initTestCase();
   void everyHelpStopIsTheFocus();
+  void aLoadedPageIsANamedStop();
 };
 
 void AccessibleWebFocusTest::initTestCase() {
@@ -44,68 +106,51 @@ void AccessibleWebFocusTest::initTestCase() {
 }
 
 void AccessibleWebFocusTest::everyHelpStopIsTheFocus() {
-  const QString n = QString::number(kQsos);
-  // The help window comes to the front and takes the keyboard.
-  const QList<Round> rounds = {
-      {"ﾍﾙﾌﾟ",
-       {"press:ﾍﾙﾌﾟ", "heading:KESTOVA ヘルプ"},
-       {R"(link "はじめての設定")", R"(link "このヘルプ")", R"(link "ページの先頭へ")"}},
-  };
-  QStringList arguments{"--screen-reader", "KESTOVA", "press:いいえ", "tables:" + n + ":1"};
-  for (const Round &r : rounds) arguments << r.steps << "tabround:200";
-
   QTemporaryDir root;
   QVERIFY(root.isValid());
   const QString program = root.filePath("program");
   QString why;
   QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
-           qPrintable(why));
-
-  QString line;
-  auto expect = [&](const QString &awaited) {
-    if (!NextLine(client, line)) {
-      qWarning("%s", qPrintable(session.Waiting(awaited, "client.log", "kestova.log")));
-      return false;
-    }
-    if (line.startsWith(awaited)) return true;
-    qWarning("\"%s\" where \"%s\" was awaited", qPrintable(line), qPrintable(awaited));
-    return false;
-  };
-  QVERIFY(expect("pressed いいえ"));
-  QVERIFY(expect(QString("1 tables of %1 rows").arg(n)));
-
+  // The help window comes to the front and takes the keyboard.
+  QStringList stops;
+  QVERIFY2(TabRound(root.path(), program, {"press:ﾍﾙﾌﾟ", "heading:KESTOVA ヘルプ"}, stops, why), qPrintable(why));
   QStringList faults;
-  for (const Round &r : rounds) {
-    for (const QString &step : r.steps) {
-      const QString kind = step.section(':', 0, 0), text = step.section(':', 1);
-      const QString answer = kind == "clicktab" ? "clicked tab"
-                             : kind == "press"  ? "pressed " + text
-                                                : kind + " " + text;
-      QVERIFY(expect(answer));
-    }
-    QStringList stops;
-    const bool round = ReadRound(client, stops, line);
-    for (const QString &stop : stops)
-      if (const QString fault = StopFault(stop); !fault.isEmpty()) faults << QString("%1: %2").arg(r.where, fault);
-    QVERIFY2(round, qPrintable(QString("%1: %2\n%3").arg(r.where, line, stops.join("\n")) + "\n" +
-                               session.Waiting("round", "client.log", "kestova.log")));
-    for (const QString &wanted : r.stops)
-      if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
-        faults << QString("%1: %2 was not reached; stops: %3").arg(r.where, wanted, stops.join(", "));
-  }
-  QVERIFY(client.waitForFinished(kEventWaitMs));
-  QCOMPARE(client.exitCode(), 0);
-  // The user closes the main window, the help window still open; the program ends.
-  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
-  QCOMPARE(kestova.exitCode(), 0);
+  for (const QString &stop : stops)
+    if (const QString fault = StopFault(stop); !fault.isEmpty()) faults << fault;
+  for (const QString &wanted :
+       {QString(R"(link "はじめての設定")"), QString(R"(link "このヘルプ")"), QString(R"(link "ページの先頭へ")")})
+    if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
+      faults << QString("%1 was not reached").arg(wanted);
   for (const QString &fault : faults) qWarning("%s", qPrintable(fault));
-  QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults (listed above)").arg(faults.size())));
+  QVERIFY2(faults.isEmpty(),
+           qPrintable(QString("%1 faults (listed above); stops:\n%2").arg(faults.size()).arg(stops.join("\n"))));
+}
+
+// The colour browse's page, loaded, is a stop of the main window's round: the page as a
+// whole, named by its title, in the tree. (The page goes on saying that it has the focus
+// after the round has gone on to the next control: the engine keeps that state to itself,
+// so the other stops are not judged here.) The main window is clicked again once the page
+// has loaded: on the test's display, which has no window manager, the window no longer
+// took the keyboard after its first browser was made.
+void AccessibleWebFocusTest::aLoadedPageIsANamedStop() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString program = root.filePath("program");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
+  const QString heading = QString::fromUtf8(kBrowsedHeading);
+  QStringList stops;
+  QVERIFY2(TabRound(root.path(), program,
+                    {"clicktab:色分けﾌﾞﾗｳｽﾞ", "press:ﾎｰﾑ", "heading:" + heading, "clicktab:色分けﾌﾞﾗｳｽﾞ"}, stops, why),
+           qPrintable(why));
+  const QString page = QString(R"(document web "%1")").arg(QString::fromUtf8(kBrowsedTitle));
+  const auto stop = std::find_if(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(page); });
+  QVERIFY2(stop != stops.end(), qPrintable(page + " was not reached; stops:\n" + stops.join("\n")));
+  QVERIFY2(StopFault(*stop).isEmpty(), qPrintable(StopFault(*stop)));
+  QVERIFY2(
+      std::any_of(stops.begin(), stops.end(), [](const QString &s) { return s.startsWith(R"(push button "ﾎｰﾑ")"); }),
+      qPrintable(stops.join("\n")));
 }
 
 QTEST_GUILESS_MAIN(AccessibleWebFocusTest)
