@@ -1,9 +1,9 @@
 // The Tab key through the program's browsers as a screen reader follows it: round the links
 // of the help window's page ("ﾍﾙﾌﾟ") and back to the first, and through a page the colour
-// browse has loaded (its home address, "ﾎｰﾑ", a page on this machine without links). At each stop our AT-SPI client
-// (tools/AtspiPass.c, over libatspi as a screen reader) takes the object that the program
-// says has the focus: it must have a name, be in the tree a screen reader walks and be the
-// only object there that says it has the focus. The engine's own inner view used to be a
+// browse has loaded (its home address, "ﾎｰﾑ", a page on this machine without links). At
+// each stop our AT-SPI client (tools/AtspiPass.c, over libatspi as a screen reader) takes
+// the object that the program says has the focus: it must have a name, be in the tree a
+// screen reader walks and be the only object there that says it has the focus. The engine's own inner view used to be a
 // stop, a nameless "filler" outside the tree, and after the last link the focus stayed in
 // the view with nothing in the page focused.
 //
