@@ -1,5 +1,6 @@
 #include "EdgeBrowser.h"
 
+#include "BrowserAccessibility.h"
 #include "BrowserZoom.h"
 #include "JClusterSite.h"
 #include "StringPageScheme.h"
@@ -63,6 +64,27 @@ QString ToJson(const QVariant &value) {
 }  // namespace
 
 // New windows open in the page itself.
+// The view. When the page hands the focus on at its last (or first) link and its window has
+// no other control to take it, the page takes it again at its first (or last) one, as the
+// Tab key goes round a window: without that the focus stayed in the view with nothing in
+// the page focused, and a screen reader had nothing to say.
+class BrowserView : public QWebEngineView {
+ public:
+  using QWebEngineView::QWebEngineView;
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    QWidget *inner = focusProxy();
+    const bool inside = inner && inner->hasFocus();
+    const bool moved = QWebEngineView::focusNextPrevChild(next);
+    if (!inside || !inner->hasFocus()) return moved;
+    // A focus that comes by the Tab key makes the page focus its first (last) stop.
+    inner->clearFocus();
+    inner->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+};
+
 class EdgePage : public QWebEnginePage {
  public:
   EdgePage(QWebEngineProfile *profile, EdgeBrowser *browser, QObject *parent)
@@ -193,7 +215,7 @@ EdgeBrowser::EdgeBrowser(const QString &profileName, const QString &userDataFold
     profile_->installUrlSchemeHandler(QByteArray(StringPageSchemeName), strings_);
   }
 
-  view_ = new QWebEngineView(this);
+  view_ = new BrowserView(this);
   auto *page = new EdgePage(profile_, this, view_);
   page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   // PDF documents open in the engine's own viewer instead of being downloaded.
@@ -231,6 +253,8 @@ void EdgeBrowser::WatchForZoomInput(QObject *object) {
 }
 
 bool EdgeBrowser::eventFilter(QObject *watched, QEvent *event) {
+  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::Show) && view_ && watched == view_->focusProxy())
+    MakeBrowserViewReadable(view_);  // before the focus is told to a screen reader
   if (event->type() == QEvent::ChildAdded) {
     QObject *child = static_cast<QChildEvent *>(event)->child();
     if (child && child->isWidgetType()) WatchForZoomInput(child);

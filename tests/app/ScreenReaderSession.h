@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -315,6 +316,34 @@ inline bool AddOtherSetting(const QString &folder, const QByteArray &line, QStri
     return false;
   }
   return true;
+}
+
+// The roles of the objects that are no control: a Tab stop there has nothing a screen
+// reader could say but its kind.
+inline const QStringList kNoControlRoles{"filler",           "panel",      "unknown",     "frame",
+                                         "layered pane",     "split pane", "scroll pane", "viewport",
+                                         "redundant object", "invalid"};
+
+// What is wrong with a Tab stop as our client prints it ("ROLE "NAME"" and what it adds,
+// see the step "tabround:N" of tools/AtspiPass.c); empty when nothing is.
+inline QString StopFault(const QString &stop) {
+  const QString role = stop.section(" \"", 0, 0);
+  if (stop.contains("\"\"") || kNoControlRoles.contains(role)) return "a stop that says nothing but its kind: " + stop;
+  if (stop.contains("\" unshown") || stop.contains(" outside the tree") || stop.contains("; also focused: "))
+    return stop;
+  return {};
+}
+
+// Reads the stops of one Tab round from our client's lines "focus ROLE "NAME"..." into
+// `stops`, up to the line that ends them, left in `line`: true when that line says that the
+// focus came round.
+inline bool ReadRound(QProcess &client, QStringList &stops, QString &line) {
+  line.clear();
+  while (NextLine(client, line) && line.startsWith("focus ")) {
+    stops << line.mid(6);
+    line.clear();
+  }
+  return line.startsWith("round ");
 }
 
 }  // namespace screen_reader

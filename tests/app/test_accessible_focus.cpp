@@ -53,11 +53,6 @@ QList<PageRound> Rounds() {
   };
 }
 
-// The roles of the objects that are no control: a stop there has nothing a screen reader
-// could say but its kind.
-const QStringList kNoControl{"filler",      "panel",    "unknown",          "frame",  "layered pane", "split pane",
-                             "scroll pane", "viewport", "redundant object", "invalid"};
-
 }  // namespace
 
 class AccessibleFocusTest : public QObject {
@@ -119,17 +114,11 @@ void AccessibleFocusTest::everyStopIsTheFocus() {
   for (const PageRound &r : rounds) {
     for (const QString &step : r.choose) QVERIFY(expect(step.startsWith("clicktab:") ? "clicked tab" : "chose"));
     QStringList stops;
-    while (NextLine(client, line) && line.startsWith("focus ")) {
-      const QString stop = line.mid(6);
-      stops << stop;
-      const QString role = stop.section(" \"", 0, 0);
-      if (stop.contains("\"\"") || kNoControl.contains(role))
-        faults << QString("%1: a stop that says nothing but its kind: %2").arg(r.page, stop);
-      if (stop.contains("\" unshown") || stop.contains(" outside the tree") || stop.contains("; also focused: "))
-        faults << QString("%1: %2").arg(r.page, stop);
-    }
-    QVERIFY2(line.startsWith("round "), qPrintable(QString("%1: %2\n%3").arg(r.page, line, stops.join("\n")) + "\n" +
-                                                   session.Waiting("round", "client.log", "kestova.log")));
+    const bool round = ReadRound(client, stops, line);
+    for (const QString &stop : stops)
+      if (const QString fault = StopFault(stop); !fault.isEmpty()) faults << QString("%1: %2").arg(r.page, fault);
+    QVERIFY2(round, qPrintable(QString("%1: %2\n%3").arg(r.page, line, stops.join("\n")) + "\n" +
+                               session.Waiting("round", "client.log", "kestova.log")));
     for (const QString &wanted : r.stops)
       if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
         faults << QString("%1: %2 was not reached; stops: %3").arg(r.page, wanted, stops.join(", "));
