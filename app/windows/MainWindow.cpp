@@ -28,6 +28,7 @@
 #include "ExceptionBox.h"
 #include "ExtractPage.h"
 #include "FileUtil.h"
+#include "FlowLayout.h"
 #include "HamlogCopyStep.h"
 #include "HamlogTableImport.h"
 #include "HelpWindow.h"
@@ -115,6 +116,10 @@ void MainWindow::BuildTopBar() {
   u.layout7->insertWidget(u.layout7->indexOf(u.Button29) + 1, helpButton_);
   // Made after the pages, it would be the last stop of the Tab key; it is where it shows.
   QWidget::setTabOrder(u.Button29, helpButton_);
+  // The top bar goes on in a second row where the window is narrower than the bar (a
+  // small screen, a large scale), so that no scroll bar hides part of it.
+  FlowInsteadOfRow(u.layout7);
+  u.layout7 = nullptr;
 }
 
 void MainWindow::MakeOperations() {

@@ -179,3 +179,25 @@ inline void OpenMainWindowOnCopies(const QString &notOperated) {
   AddNotOperatedPlaces(notOperated);
   QVERIFY(C<QCheckBox>("CheckBox50")->isChecked());
 }
+
+// Shows every tab of PageControl1 in turn, and on " 設定 " every tab of PageControl2, and
+// calls `visit` with where it is ("運用地別集計", " 設定 /抽出条件" ...). The J-Cluster
+// page's tab is hidden outside J-Cluster mode; its page is shown all the same, and the tab
+// hidden again afterwards.
+template <typename Visit>
+void ForEveryPage(Visit visit) {
+  QTabWidget *pages = C<QTabWidget>("PageControl1");
+  QTabWidget *settings = C<QTabWidget>("PageControl2");
+  for (int i = 0; i < pages->count(); ++i) {
+    const bool tabShown = pages->isTabVisible(i);
+    pages->setTabVisible(i, true);
+    pages->setCurrentIndex(i);
+    const int subPages = pages->currentWidget()->isAncestorOf(settings) ? settings->count() : 1;
+    for (int j = 0; j < subPages; ++j) {
+      if (subPages > 1) settings->setCurrentIndex(j);
+      QApplication::processEvents();
+      visit(pages->tabText(i) + (subPages > 1 ? "/" + settings->tabText(j) : QString()));
+    }
+    pages->setTabVisible(i, tabShown);
+  }
+}

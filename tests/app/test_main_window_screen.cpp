@@ -10,25 +10,23 @@
 // the window's scroll bars have been moved to it.
 // The main window was once as wide as its top bar and the buttons beside the page tabs
 // (849 logical pixels at 1.25 and 120 dpi, wider than 819), and went past the screen's
-// right edge with "ﾌｧｲﾙ設定" and "設定を保存"; the print preview's buttons and page
-// number were cut off by a narrow sheet window.
+// right edge with "ﾌｧｲﾙ設定" and "設定を保存"; then it scrolled sideways on such screens
+// by the width its top bar needed beyond the screen's. The print preview's buttons and
+// page number were cut off by a narrow sheet window.
 //
 // The test waits for events only: the prompt as it shows, the windows once they are
 // exposed, framed when a window manager runs and placed.
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 
 #include "ColourEditor.h"
 #include "EngineTempDir.h"
@@ -37,6 +35,7 @@
 #include "IniFile.h"
 #include "SettingsPage.h"
 #include "Style.h"
+#include "TestWindowManager.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
 
@@ -152,9 +151,9 @@ QString Geometry(QWidget *window) {
 class MainWindowScreenTest : public QObject {
   Q_OBJECT
   EngineTempDir dir_;
-  QProcess windowManager_;
+  TestWindowManager windowManager_;
 
-  bool WindowManagerRuns() const { return windowManager_.state() == QProcess::Running; }
+  bool WindowManagerRuns() const { return windowManager_.Runs(); }
   // Waits until the window is inside the screen (QTRY would wait twice as long on failure).
   bool SettlesInsideTheScreen(QWidget *window) const {
     return QTest::qWaitFor([&] { return InsideTheScreen(window, WindowManagerRuns()); }, kEventWaitMs);
@@ -164,6 +163,7 @@ class MainWindowScreenTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void mainWindowFitsTheScreen();
+  void wholeWidthShows();
   void everyPageReachable();
   void tabKeyShowsEveryStop();
   void sheetWindowFitsTheScreen();
@@ -171,18 +171,7 @@ class MainWindowScreenTest : public QObject {
 
 void MainWindowScreenTest::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run through ctest)");
-  const QString manager = qEnvironmentVariable("KESTOVA_TEST_WINDOW_MANAGER");
-  if (!manager.isEmpty()) {
-    if (QStandardPaths::findExecutable(manager).isEmpty())
-      QSKIP("the window manager is not installed; bash tools/install-deps.sh installs it");
-    // The program's windows come once the manager has taken the screen over.
-    const QString started = dir_.filePath("window-manager-started");
-    windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager_.start(manager, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                   QStringLiteral("touch '%1'").arg(started)});
-    QVERIFY(windowManager_.waitForStarted(kEventWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), kEventWaitMs);
-  }
+  START_TEST_WINDOW_MANAGER(windowManager_, dir_.path());
   SetUpAppearance(*qApp);  // the program's style and font, which the controls are measured in
   SetProgramFolder(dir_.path());
   QString error;
@@ -202,10 +191,7 @@ void MainWindowScreenTest::initTestCase() {
 
 void MainWindowScreenTest::cleanupTestCase() {
   Windows().DestroyAll();
-  if (windowManager_.state() != QProcess::NotRunning) {
-    windowManager_.terminate();
-    if (!windowManager_.waitForFinished(kEventWaitMs)) windowManager_.kill();
-  }
+  windowManager_.Stop();
 }
 
 void MainWindowScreenTest::mainWindowFitsTheScreen() {
@@ -221,26 +207,47 @@ void MainWindowScreenTest::mainWindowFitsTheScreen() {
   qInfo("%s", qPrintable(Geometry(Main())));
 }
 
+// On a screen of 768 logical pixels (1920 x 1080 at 2 and 120 dpi, 1280 x 720 at 1.25
+// and 120 dpi is 819) or wider, the window shows its whole width on every page: no
+// sideways scroll bar, and as the window opens every control of the top bar lies wholly
+// inside it at no less than the width its caption needs (the bar goes on in a second row
+// instead).
+void MainWindowScreenTest::wholeWidthShows() {
+  constexpr int kWholeWidthFrom = 768;
+  const int width = Main()->screen()->availableGeometry().width();
+  if (width < kWholeWidthFrom) QSKIP("a screen narrower than 768 logical pixels: the window may scroll sideways there");
+  auto *scroll = qobject_cast<QScrollArea *>(Main()->centralWidget());
+  QVERIFY(scroll);
+  QStringList faults;
+  QList<QWidget *> topBar;
+  CollectControls(C<QWidget>("Panel1"), topBar);
+  QVERIFY(topBar.size() >= 12);
+  for (QWidget *w : topBar) {
+    const QRect rect(w->mapTo(Main(), QPoint(0, 0)), w->size());
+    if (!ClipAround(w, Main()).contains(rect))
+      faults << QStringLiteral("%1 at %2 is cut to %3")
+                    .arg(NameOf(w), QDebug::toString(rect), QDebug::toString(rect & ClipAround(w, Main())));
+    // The form holds some controls narrower ("▲", the prefecture box).
+    const int needed = std::min(w->sizeHint().width(), w->maximumWidth());
+    if (w->width() < needed)
+      faults << QStringLiteral("%1 is %2 wide of the %3 it needs").arg(NameOf(w)).arg(w->width()).arg(needed);
+  }
+  ForEveryPage([&](const QString &where) {
+    if (scroll->horizontalScrollBar()->isVisible())
+      faults << QStringLiteral("%1: scrolls sideways by %2 (least width %3)")
+                    .arg(where)
+                    .arg(scroll->horizontalScrollBar()->maximum())
+                    .arg(scroll->widget()->minimumSizeHint().width());
+  });
+  for (const QString &f : faults) qWarning("%s", qPrintable(f));
+  QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults in %2").arg(faults.size()).arg(Geometry(Main()))));
+}
+
 // Every tab of PageControl1, and on " 設定 " every tab of PageControl2, with the top bar,
 // the buttons beside the tabs and the status bar around them.
 void MainWindowScreenTest::everyPageReachable() {
-  QTabWidget *pages = C<QTabWidget>("PageControl1");
-  QTabWidget *settings = C<QTabWidget>("PageControl2");
   QStringList faults;
-  for (int i = 0; i < pages->count(); ++i) {
-    // The J-Cluster page's tab is hidden outside J-Cluster mode; its page is checked all the same.
-    const bool tabShown = pages->isTabVisible(i);
-    pages->setTabVisible(i, true);
-    pages->setCurrentIndex(i);
-    const int subPages = pages->currentWidget()->isAncestorOf(settings) ? settings->count() : 1;
-    for (int j = 0; j < subPages; ++j) {
-      if (subPages > 1) settings->setCurrentIndex(j);
-      QApplication::processEvents();
-      const QString where = pages->tabText(i) + (subPages > 1 ? "/" + settings->tabText(j) : QString());
-      faults << UnreachableControls(Main(), where);
-    }
-    pages->setTabVisible(i, tabShown);
-  }
+  ForEveryPage([&](const QString &where) { faults << UnreachableControls(Main(), where); });
   for (const QString &f : faults) qWarning("%s", qPrintable(f));  // the whole list, which a failure's message cuts
   QVERIFY2(faults.isEmpty(),
            qPrintable(QStringLiteral("%1 controls cut in %2").arg(faults.size()).arg(Geometry(Main()))));

@@ -14,15 +14,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -34,6 +31,7 @@
 #include "HamlogGen.h"
 #include "MessageDlg.h"
 #include "Style.h"
+#include "TestWindowManager.h"
 #include "WindowPlacement.h"
 #include "WindowTestUtil.h"
 
@@ -133,7 +131,7 @@ void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
 class StartPromptScreenTest : public QObject {
   Q_OBJECT
   EngineTempDir dir_;
-  QProcess windowManager_;
+  TestWindowManager windowManager_;
   bool promptFillsTheArea_ = false;
 
  private slots:
@@ -146,20 +144,7 @@ class StartPromptScreenTest : public QObject {
 
 void StartPromptScreenTest::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run through ctest)");
-  const QString manager = qEnvironmentVariable("KESTOVA_TEST_WINDOW_MANAGER");
-  if (!manager.isEmpty()) {
-    if (QStandardPaths::findExecutable(manager).isEmpty())
-      QSKIP("the window manager is not installed; bash tools/install-deps.sh installs it");
-    // The program's windows come once the manager runs: openbox runs its start-up
-    // command when it has taken the screen over (a window mapped before stays unframed,
-    // or is placed by the manager's start rather than by the program).
-    const QString started = dir_.filePath("window-manager-started");
-    windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager_.start(manager, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                   QStringLiteral("touch '%1'").arg(started)});
-    QVERIFY(windowManager_.waitForStarted(kEventWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), kEventWaitMs);
-  }
+  START_TEST_WINDOW_MANAGER(windowManager_, dir_.path());
   SetUpAppearance(*qApp);  // the program's style and font, which the text is measured in
   SetProgramFolder(dir_.path());
   QString error;
@@ -168,14 +153,11 @@ void StartPromptScreenTest::initTestCase() {
 
 void StartPromptScreenTest::cleanupTestCase() {
   Windows().DestroyAll();
-  if (windowManager_.state() != QProcess::NotRunning) {
-    windowManager_.terminate();
-    if (!windowManager_.waitForFinished(kEventWaitMs)) windowManager_.kill();
-  }
+  windowManager_.Stop();
 }
 
 void StartPromptScreenTest::promptShowsItsWholeText() {
-  const bool windowManager = windowManager_.state() == QProcess::Running;
+  const bool windowManager = windowManager_.Runs();
   Shown shown;
   ReadPromptWhenSettled(shown, windowManager);
   // As the program starts: the main window shows, the prompt follows on its timer.
@@ -215,7 +197,7 @@ void StartPromptScreenTest::promptShowsItsWholeText() {
 // from the screen's pixels rounded according to its place.
 void StartPromptScreenTest::promptAtEveryPlace() {
   if (promptFillsTheArea_) QSKIP("the box fills the screen's area: every place is the one the prompt was read at");
-  const bool windowManager = windowManager_.state() == QProcess::Running;
+  const bool windowManager = windowManager_.Runs();
   for (int step = 0; step < 16; ++step) {
     const QPoint place(3 * step, step);  // 3 and 16 share no factor: every column phase too
     Shown shown;
@@ -237,7 +219,7 @@ void StartPromptScreenTest::promptAtEveryPlace() {
 // manager was framing the box, the frame's corner at the screen's origin): the box comes
 // back inside the area, title bar and all.
 void StartPromptScreenTest::promptMovedOffComesBack() {
-  const bool windowManager = windowManager_.state() == QProcess::Running;
+  const bool windowManager = windowManager_.Runs();
   OutsideReports reports;
   bool moved = false, settled = false;
   QRect outer, area;

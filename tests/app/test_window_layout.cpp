@@ -1,8 +1,11 @@
 // Every page of the main window and the sheet window laid out at the window sizes users
-// have: no visible control covers another, none is cut off by its page.
+// have: no visible control covers another, none is cut off by its page. The flow layout
+// of the top bar, which goes on in further rows where the window is narrow.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -12,6 +15,7 @@
 
 #include "ColourEditor.h"
 #include "EngineTempDir.h"
+#include "FlowLayout.h"
 #include "SheetWindowFixture.h"
 
 namespace {
@@ -110,30 +114,17 @@ class WindowLayoutTest : public QObject {
     Main()->show();
     ResizeWindow(Main(), size);
     QCOMPARE(Main()->frameGeometry().size(), size);  // the window may be that small
-    QTabWidget *pages = C<QTabWidget>("PageControl1");
-    QTabWidget *settings = C<QTabWidget>("PageControl2");
     QStringList faults;
-    for (int i = 0; i < pages->count(); ++i) {
-      // The J-Cluster page's tab is hidden outside J-Cluster mode; its page is laid out all the same.
-      const bool tabShown = pages->isTabVisible(i);
-      pages->setTabVisible(i, true);
-      pages->setCurrentIndex(i);
-      const int subPages = pages->currentWidget()->isAncestorOf(settings) ? settings->count() : 1;
-      for (int j = 0; j < subPages; ++j) {
-        if (subPages > 1) settings->setCurrentIndex(j);
-        QApplication::processEvents();
-        QTest::qWait(20);
-        QStringList found;
-        CheckContainer(Main()->centralWidget(), Main(), found);
-        for (const QString &f : found)
-          faults << pages->tabText(i) + (subPages > 1 ? "/" + settings->tabText(j) : QString()) + ": " + f;
-      }
-      pages->setTabVisible(i, tabShown);
-    }
+    ForEveryPage([&](const QString &where) {
+      QTest::qWait(20);
+      QStringList found;
+      CheckContainer(Main()->centralWidget(), Main(), found);
+      for (const QString &f : found) faults << where + ": " + f;
+    });
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    pages->setCurrentIndex(0);
-    settings->setCurrentIndex(0);
+    C<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    C<QTabWidget>("PageControl2")->setCurrentIndex(0);
   }
 
   void sheetWindow_data() { mainWindowPages_data(); }
@@ -168,6 +159,56 @@ class WindowLayoutTest : public QObject {
     Sheet()->ClosePrintPreview();
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
+
+  // A bar as the top bar is made: three buttons, a hidden one, the spacer, a button kept
+  // to the right edge; made a flow layout in place of its row (spacing 10, no margins).
+  // Where it is given widths: where each shown button lies, and the height it asks for.
+  void flowLayoutWraps_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<QPoint>>("places");  // A, B, C, R
+    QTest::addColumn<int>("height");
+    // All in one row (410 needed): R at the right edge, centred in the row's height.
+    QTest::newRow("one row") << 500 << QList<QPoint>{{0, 0}, {110, 0}, {220, 0}, {420, 5}} << 30;
+    QTest::newRow("just one row") << 410 << QList<QPoint>{{0, 0}, {110, 0}, {220, 0}, {330, 5}} << 30;
+    // R in a row of its own, still at the right edge.
+    QTest::newRow("two rows") << 330 << QList<QPoint>{{0, 0}, {110, 0}, {220, 0}, {250, 40}} << 60;
+    QTest::newRow("a row each") << 150 << QList<QPoint>{{0, 0}, {0, 40}, {0, 80}, {70, 120}} << 140;
+    // Narrower than a button: a row each, the buttons at their own width.
+    QTest::newRow("narrower than a button") << 50 << QList<QPoint>{{0, 0}, {0, 40}, {0, 80}, {0, 120}} << 140;
+  }
+  void flowLayoutWraps() {
+    QFETCH(int, width);
+    QFETCH(QList<QPoint>, places);
+    QFETCH(int, height);
+    QWidget bar;
+    auto *row = new QHBoxLayout(&bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    QList<QPushButton *> shown;
+    for (const char *name : {"A", "B", "C", "H"}) {
+      auto *button = new QPushButton(QString::fromLatin1(name), &bar);
+      button->setFixedSize(100, 30);
+      row->addWidget(button);
+      if (qstrcmp(name, "H") == 0)
+        button->hide();
+      else
+        shown << button;
+    }
+    row->addStretch();
+    auto *right = new QPushButton(QStringLiteral("R"), &bar);
+    right->setFixedSize(80, 20);
+    row->addWidget(right);
+    shown << right;
+    FlowLayout *flow = FlowInsteadOfRow(row);
+    QCOMPARE(flow->count(), 6);
+    QCOMPARE(flow->sizeHint(), QSize(410, 30));
+    QCOMPARE(flow->minimumSize(), QSize(100, 30));
+    QVERIFY(flow->hasHeightForWidth());
+    QCOMPARE(flow->heightForWidth(width), height);
+    flow->setGeometry(QRect(0, 0, width, height));
+    for (int i = 0; i < shown.size(); ++i) QCOMPARE(shown[i]->pos(), places[i]);
+    QCOMPARE(shown.last()->size(), QSize(80, 20));
   }
 };
 
