@@ -231,10 +231,15 @@ void StartPromptScreenTest::promptMovedOffComesBack() {
     settled = Settled(box, windowManager);
     if (!moved) {
       if (!settled && !deadline.hasExpired()) return;
-      // Behind the box's back, as Qt did: the window itself asks for the place.
       box->installEventFilter(&reports);
-      box->windowHandle()->setPosition(QPoint(-3, -3));
       moved = true;
+    }
+    if (!reports.outside.isValid() && settled && !deadline.hasExpired()) {
+      // Behind the box's back, as Qt did: the window itself asks for the place. Asked
+      // again while the box still stands inside: on a busy machine a fit of the box's own
+      // (a late expose or layout request) can place it before the manager has taken the
+      // request, which then never shows the box outside.
+      box->windowHandle()->setPosition(QPoint(-3, -3));
       return;
     }
     if (!(reports.outside.isValid() && settled) && !deadline.hasExpired()) return;
