@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,7 +74,7 @@ struct ChosenFileRow {
 };
 
 // Types a name into the name box as a user does: a click into the box, all of its text
-// selected and typed over.
+// selected and typed over; what is not ASCII comes as an input method commits it.
 void TypeName(QFileDialog *dialog, const QString &name) {
   QLineEdit *box = NameBox(dialog);
   dialog->activateWindow();
@@ -81,7 +82,20 @@ void TypeName(QFileDialog *dialog, const QString &name) {
   QTest::mouseClick(box, Qt::LeftButton);
   QVERIFY(box->hasFocus());
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, name);
+  for (qsizetype i = 0; i < name.size();) {
+    const bool ascii = name.at(i).unicode() < 0x80;
+    qsizetype end = i;
+    while (end < name.size() && (name.at(end).unicode() < 0x80) == ascii) ++end;
+    const QString run = name.mid(i, end - i);
+    if (ascii) {
+      QTest::keyClicks(box, run);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(run);
+      QApplication::sendEvent(box, &commit);
+    }
+    i = end;
+  }
 }
 
 // Answers the save dialog's own question whether to replace what has the name with its
@@ -302,6 +316,8 @@ class ChosenNamesTest : public QObject {
         {"png, typed, beside", FileDialogKind::Png, "\"sheet\".png", false, "sheet.png", "\"sheet\".png", {}},
         {"png, clicked, beside", FileDialogKind::Png, "\"sheet\".png", true, "sheet.png", "\"sheet\".png", {}},
         {"png, typed, alone", FileDialogKind::Png, "\"sheet\"", false, {}, "\"sheet\".png", {}},
+        {"png, emoji and kana, clicked, beside", FileDialogKind::Png, "\"🎌ｼｰﾄ〜\".png", true, "🎌ｼｰﾄ〜.png", "\"🎌ｼｰﾄ〜\".png", {}},
+        {"award, emoji and kana, typed, beside", FileDialogKind::AwardFile, "\"🎌公園〜\".mcsv", false, "🎌公園〜.mcsv", "\"🎌公園〜\".mcsv", {}},
         {"png, in no folder", FileDialogKind::Png, "\"none\"/sheet.png", false, "sheet.png", {}, noFolder},
     };
     // clang-format on
