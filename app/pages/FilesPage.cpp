@@ -1,11 +1,11 @@
 #include "FilesPage.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStatusBar>
 
+#include "ChosenNameDialog.h"
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "InputRules.h"
@@ -103,12 +103,11 @@ void FilesPage::browseHamlogFolderClicked() { emit hamlogFolderRequested(); }
 
 void FilesPage::browseAwardFileClicked() {
   const QString current = AwardPath();
-  QFileDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  ChosenNameDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"),
+                          QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+  if (dialog.exec() == QDialog::Accepted && !dialog.Chosen().isEmpty()) {
+    const QString chosen = QDir::toNativeSeparators(dialog.Chosen());
     // A file the settings file could not give back is refused now, not at the next start.
     if (const QString refusal = PathNotKeptText(chosen); !refusal.isEmpty())
       ShowMessageDlg(refusal, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, window());

@@ -19,6 +19,7 @@
 #include "AreaSheetRun.h"
 #include "AwardFileReload.h"
 #include "AwardSheetRun.h"
+#include "ChosenNameDialog.h"
 #include "ColourBrowsePage.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
@@ -359,13 +360,12 @@ void MainWindow::writeSpcFileClicked() {
 }
 
 std::optional<QString> MainWindow::ChooseSpcFile() {
-  QFileDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter());
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  ChosenNameDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter(), QFileDialog::AnyFile,
+                          QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(SpcDefaultSuffix());
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.selectFile(SpcDefaultFileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return std::nullopt;
+  return dialog.Chosen();
 }
 
 void MainWindow::showSheetsClicked() {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "ChosenNameDialog.h"
 #include "MessageDlg.h"
 #include "RegularFile.h"
 #include "SheetEdit.h"
@@ -261,16 +262,15 @@ void SheetWindow::ExportSheetAsPng(SheetEdit *sheet, int frame) {
   if (settings_.lastPngFolder.isEmpty() || !QFileInfo(settings_.lastPngFolder).isDir())
     settings_.lastPngFolder =
         QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-  QFileDialog dialog(this, QString(), QDir::fromNativeSeparators(settings_.lastPngFolder),
-                     QStringLiteral("PNG Image (*.png)"));
+  ChosenNameDialog dialog(this, QString(), QDir::fromNativeSeparators(settings_.lastPngFolder),
+                          QStringLiteral("PNG Image (*.png)"), QFileDialog::AnyFile, QFileDialog::AcceptSave);
   dialog.setObjectName("SaveDialog1");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("png"));
   // The question comes from here, in the program's own message box.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.selectFile(DefaultPngFileName(CurrentDateTime()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().constFirst();
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return;
+  const QString path = dialog.Chosen();
   // A name that is no file (a device, a pipe a program reads, a socket) is the user's: it
   // is said at once, not offered for replacing.
   if (const QString notAFile = ChosenNameNotAFileText(path); !notAFile.isEmpty()) {

@@ -4,11 +4,13 @@
 // and the printout to a file each refuse it with a message that says the chosen name is
 // no file, and leave it as it is. A folder whose name holds double quotes, chosen in
 // "Hamlogのﾌｫﾙﾀﾞを選択してください", comes back as itself, beside a folder of the name
-// without them or not.
+// without them or not; so does a file so named in the award file's, the SPC file's and
+// the PNG picture's dialogs.
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,11 +39,42 @@ bool IsNotAFileMessage(const QString &text, const QString &path) {
 // parts.
 QLineEdit *NameBox(QFileDialog *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 QPushButton *AcceptButton(QFileDialog *dialog) {
-  return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+  return dialog->findChild<QDialogButtonBox *>()->button(
+      dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
 }
 
+// The view the dialog shows (the list or the details).
+QAbstractItemView *ShownView(QFileDialog *dialog) {
+  for (const char *name : {"listView", "treeView"})
+    if (auto *v = dialog->findChild<QAbstractItemView *>(QString::fromLatin1(name)); v && v->isVisible()) return v;
+  return nullptr;
+}
+
+// Clicks the entry at the path in the dialog's list, once the list shows it.
+void ClickEntry(QFileDialog *dialog, const QString &path) {
+  QAbstractItemView *view = ShownView(dialog);
+  QVERIFY(view);
+  auto *model = qobject_cast<QFileSystemModel *>(view->model());
+  QVERIFY(model);
+  QModelIndex item;
+  QTRY_VERIFY_WITH_TIMEOUT((item = model->index(path)).isValid() && !view->visualRect(item).isEmpty(), kEventWaitMs);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+}
+
+// The dialogs that give back a file, each opened from its real window.
+enum class FileDialogKind { AwardFile, SpcFile, Png };
+struct ChosenFileRow {
+  const char *name;
+  FileDialogKind dialog;
+  QString entry;      // typed into the name box, or, when clicked, the file clicked
+  bool clicked;       // the file exists and is clicked in the list
+  QString neighbour;  // a file beside it, of the name without the quotes; empty for none
+  QString expected;   // the file written or taken; empty when a message is expected
+  QString message;    // the message, with %1 for the folder shown
+};
+
 // Types a name into the name box as a user does: a click into the box, all of its text
-// selected and typed over.
+// selected and typed over; what is not ASCII comes as an input method commits it.
 void TypeName(QFileDialog *dialog, const QString &name) {
   QLineEdit *box = NameBox(dialog);
   dialog->activateWindow();
@@ -49,7 +82,20 @@ void TypeName(QFileDialog *dialog, const QString &name) {
   QTest::mouseClick(box, Qt::LeftButton);
   QVERIFY(box->hasFocus());
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, name);
+  for (qsizetype i = 0; i < name.size();) {
+    const bool ascii = name.at(i).unicode() < 0x80;
+    qsizetype end = i;
+    while (end < name.size() && (name.at(end).unicode() < 0x80) == ascii) ++end;
+    const QString run = name.mid(i, end - i);
+    if (ascii) {
+      QTest::keyClicks(box, run);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(run);
+      QApplication::sendEvent(box, &commit);
+    }
+    i = end;
+  }
 }
 
 // Answers the save dialog's own question whether to replace what has the name with its
@@ -219,11 +265,6 @@ class ChosenNamesTest : public QObject {
       QVERIFY(files);
       QCOMPARE(files->windowTitle(), QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"));
       files->setDirectory(parent.path());
-      // The view the dialog shows (the list or the details).
-      QAbstractItemView *view = nullptr;
-      for (const char *name : {"listView", "treeView"})
-        if (auto *v = files->findChild<QAbstractItemView *>(QString::fromLatin1(name)); v && v->isVisible()) view = v;
-      QVERIFY(view);
       if (typed) {
         // A name that is no folder first: the dialog's button takes nothing.
         TypeName(files, QStringLiteral("\"none\""));
@@ -239,13 +280,7 @@ class ChosenNamesTest : public QObject {
         }
         TypeName(files, QStringLiteral("\"quoted\""));
       } else {
-        // The folder clicked in the list, once the list shows it.
-        auto *model = qobject_cast<QFileSystemModel *>(view->model());
-        QVERIFY(model);
-        QModelIndex item;
-        QTRY_VERIFY_WITH_TIMEOUT((item = model->index(quoted)).isValid() && !view->visualRect(item).isEmpty(),
-                                 kEventWaitMs);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        ClickEntry(files, quoted);  // the folder clicked in the list
       }
       answered = true;
       QTest::mouseClick(AcceptButton(files), Qt::LeftButton);
@@ -258,6 +293,113 @@ class ChosenNamesTest : public QObject {
     QVERIFY(answered);
     QCOMPARE(C<QLineEdit>("Edit37")->text(), QDir::toNativeSeparators(quoted) + QDir::separator());
     QCOMPARE(MessageBoxes::Texts(), QStringList());
+  }
+
+  // The award definition file of "[２] ｱﾜｰﾄﾞ運用地", the SPC file of "SPCﾌｧｲﾙ作成" and the PNG
+  // picture of the sheet: a file named with double quotes, typed or clicked, beside a file
+  // of the name without them or alone, is the file taken or written, and the neighbour is
+  // left as it was. A name that names nothing to take is said, and the dialog stays open.
+  void aFileNamedInQuotesComesBackAsItself() {
+    const QString mcsvMissing = QStringLiteral("\"park.mcsv\" \"park.mcsv\"\nというﾌｧｲﾙが見つかりません。");
+    const QString noFolder = QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。");
+    // clang-format off
+    const std::vector<ChosenFileRow> rows = {
+        {"award, typed, beside", FileDialogKind::AwardFile, "\"park\".mcsv", false, "park.mcsv", "\"park\".mcsv", {}},
+        {"award, clicked, beside", FileDialogKind::AwardFile, "\"park\".mcsv", true, "park.mcsv", "\"park\".mcsv", {}},
+        {"award, typed, alone", FileDialogKind::AwardFile, "\"park\".mcsv", false, {}, "\"park\".mcsv", {}},
+        {"award, clicked, alone", FileDialogKind::AwardFile, "\"park\".mcsv", true, {}, "\"park\".mcsv", {}},
+        {"award, a list of names", FileDialogKind::AwardFile, "\"park.mcsv\" \"park.mcsv\"", false, "park.mcsv", {}, mcsvMissing},
+        {"spc, typed, beside", FileDialogKind::SpcFile, "\"log\".spc", false, "log.spc", "\"log\".spc", {}},
+        {"spc, clicked, beside", FileDialogKind::SpcFile, "\"log\".spc", true, "log.spc", "\"log\".spc", {}},
+        {"spc, typed without suffix, beside", FileDialogKind::SpcFile, "\"log\"", false, "log.spc", "\"log\".SPC", {}},
+        {"spc, typed, alone", FileDialogKind::SpcFile, "\"log\".spc", false, {}, "\"log\".spc", {}},
+        {"png, typed, beside", FileDialogKind::Png, "\"sheet\".png", false, "sheet.png", "\"sheet\".png", {}},
+        {"png, clicked, beside", FileDialogKind::Png, "\"sheet\".png", true, "sheet.png", "\"sheet\".png", {}},
+        {"png, typed, alone", FileDialogKind::Png, "\"sheet\"", false, {}, "\"sheet\".png", {}},
+        {"png, emoji and kana, clicked, beside", FileDialogKind::Png, "\"🎌ｼｰﾄ〜\".png", true, "🎌ｼｰﾄ〜.png", "\"🎌ｼｰﾄ〜\".png", {}},
+        {"award, emoji and kana, typed, beside", FileDialogKind::AwardFile, "\"🎌公園〜\".mcsv", false, "🎌公園〜.mcsv", "\"🎌公園〜\".mcsv", {}},
+        {"png, in no folder", FileDialogKind::Png, "\"none\"/sheet.png", false, "sheet.png", {}, noFolder},
+    };
+    // clang-format on
+    for (const ChosenFileRow &row : rows) {
+      MessageBoxes::Texts().clear();
+      QTemporaryDir parent;
+      QVERIFY(parent.isValid());
+      const QString path = parent.filePath(row.entry);
+      const QByteArray oldText("old");
+      const auto put = [&](const QString &at) {
+        QFile file(at);
+        QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(oldText) == oldText.size(), row.name);
+      };
+      // A file to open is there whether typed or clicked.
+      if (row.clicked || (row.dialog == FileDialogKind::AwardFile && !row.expected.isEmpty())) put(path);
+      if (!row.neighbour.isEmpty()) put(parent.filePath(row.neighbour));
+
+      bool answered = false;
+      AnswerNextModal([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY2(files, row.name);
+        files->setDirectory(parent.path());
+        if (row.clicked) {
+          ClickEntry(files, path);
+        } else {
+          TypeName(files, row.entry);
+        }
+        // The SPC dialog asks itself whether to replace a file; the PNG's question is the
+        // program's own.
+        if (row.clicked && row.dialog == FileDialogKind::SpcFile) AnswerReplaceQuestion();
+        answered = true;
+        QTest::mouseClick(AcceptButton(files), Qt::LeftButton);
+        if (!row.message.isEmpty()) {
+          const QString message = row.message.contains(QStringLiteral("%1"))
+                                      ? row.message.arg(QDir::toNativeSeparators(parent.filePath("\"none\"")))
+                                      : row.message;
+          QCOMPARE(MessageBoxes::Texts(), QStringList{message});
+          QVERIFY2(files->isVisible(), row.name);
+          files->reject();
+        } else if (files->isVisible()) {
+          files->reject();
+          QFAIL(qPrintable(QString::fromUtf8(row.name) + QStringLiteral(" not accepted: ") +
+                           MessageBoxes::Texts().join(QLatin1Char('\n'))));
+        }
+      });
+      switch (row.dialog) {
+        case FileDialogKind::AwardFile:
+          C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+          C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().filesPage);
+          QTest::mouseClick(C<QPushButton>("Button16"), Qt::LeftButton);
+          break;
+        case FileDialogKind::SpcFile:
+          C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
+          QTest::mouseClick(C<QPushButton>("Button10"), Qt::LeftButton);
+          break;
+        case FileDialogKind::Png:
+          ShowAward();
+          S<QAction>("QPNG1")->trigger();
+          break;
+      }
+      QTRY_VERIFY2_WITH_TIMEOUT(answered, row.name, kEventWaitMs);
+      if (!row.neighbour.isEmpty()) {
+        QFile neighbour(parent.filePath(row.neighbour));
+        QVERIFY2(neighbour.open(QIODevice::ReadOnly) && neighbour.readAll() == oldText, row.name);
+      }
+      if (row.expected.isEmpty()) continue;
+      const QString expected = parent.filePath(row.expected);
+      switch (row.dialog) {
+        case FileDialogKind::AwardFile:
+          QVERIFY2(C<QLineEdit>("Edit26")->text() == row.expected, qPrintable(C<QLineEdit>("Edit26")->text()));
+          QCOMPARE(MessageBoxes::Texts(), QStringList());
+          break;
+        case FileDialogKind::SpcFile:
+          QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(expected).size() > oldText.size(), row.name, kEventWaitMs);
+          break;
+        case FileDialogKind::Png:
+          QTRY_VERIFY2_WITH_TIMEOUT(!QImage(expected).isNull(), row.name, kEventWaitMs);
+          // The program's own question, only over the file that was there.
+          QCOMPARE(MessageBoxes::Texts().size(), row.clicked ? 1 : 0);
+          break;
+      }
+    }
   }
 };
 
