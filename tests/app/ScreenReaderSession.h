@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -317,6 +319,92 @@ inline bool AddOtherSetting(const QString &folder, const QByteArray &line, QStri
   }
   return true;
 }
+
+// A page on this machine, titled `title` with the heading `heading` and no links, as the
+// colour browse's home address of the program folder `program`; false with `why` when it
+// could not be written.
+inline bool SetColourHome(const QString &program, const QString &page, const QString &title, const QString &heading,
+                          QString &why) {
+  QFile html(page);
+  if (!html.open(QIODevice::WriteOnly) ||
+      html.write("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" + title.toUtf8() +
+                 "</title></head><body><h1>" + heading.toUtf8() + "</h1><p>JA1AAA JA2BBB 7M3CCC</p></body></html>") <
+          0) {
+    why = html.errorString();
+    return false;
+  }
+  html.close();
+  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
+                         why);
+}
+
+// One run of the real program with our client: a folder of the run's own, which holds the
+// session's logs and the program folder, the display and the session's bus. The steps of a
+// run: PrepareProgram, what the test adds to the folder, StartSession, the client and the
+// program, CloseAndEndWell.
+class Run {
+ public:
+  Run() : session_(root_.path()) {}
+
+  // Makes the program folder as the run command does, with a demo logbook of `demoQsos`
+  // QSOs; false with `why` when it could not.
+  bool PrepareProgram(int demoQsos, QString &why) {
+    if (!root_.isValid()) {
+      why = root_.errorString();
+      return false;
+    }
+    return PrepareProgramFolder(Program(), demoQsos, why);
+  }
+  QString Program() const { return root_.filePath("program"); }
+  // A file of the run's own folder, outside the program folder.
+  QString Path(const QString &name) const { return root_.filePath(name); }
+
+  // Starts the session's bus, the display made ready; false with `why` when it is not.
+  bool StartSession(QString &why) { return screen_reader::StartSession(display_, session_, why); }
+  Session &session() { return session_; }
+  Display &display() { return display_; }
+  QProcess &client() { return client_; }
+  QProcess &program() { return program_; }
+
+  // Starts our client with `arguments` and, once the screen reader is on, the program;
+  // false with `why` when either did not start.
+  bool StartClientThenProgram(const QStringList &arguments, QString &why) {
+    return session_.StartClientThenProgram(client_, arguments, program_, QDir(Program()).filePath("kestova"), why);
+  }
+  // See PassSteps above.
+  bool PassSteps(const std::vector<ClientStep> &steps, QString &why) {
+    return screen_reader::PassSteps(session_, steps, client_, program_, QDir(Program()).filePath("kestova"), why);
+  }
+
+  // Reads the client's next line into `line`: false with `why` when none came or it does
+  // not begin with `awaited`.
+  bool Expect(const QString &awaited, QString &line, QString &why) {
+    if (!NextLine(client_, line)) {
+      why = session_.Waiting(awaited, "client.log", "kestova.log");
+      return false;
+    }
+    if (line.startsWith(awaited)) return true;
+    why = QString("\"%1\" where \"%2\" was awaited").arg(line, awaited);
+    return false;
+  }
+
+  // Closes the main window as a window manager closes it; false with `why` unless the
+  // program then ended of itself with the exit code 0.
+  bool CloseAndEndWell(QString &why) {
+    if (!CloseMainWindow(display_, program_, why)) return false;
+    if (program_.exitStatus() == QProcess::NormalExit && program_.exitCode() == 0) return true;
+    why = program_.exitStatus() == QProcess::NormalExit ? QString("the program ended with %1").arg(program_.exitCode())
+                                                        : QStringLiteral("the program crashed");
+    return false;
+  }
+
+ private:
+  QTemporaryDir root_;
+  Display display_;
+  Session session_;
+  QProcess client_;
+  QProcess program_;
+};
 
 // The roles of the objects that are no control: a Tab stop there has nothing a screen
 // reader could say but its kind.

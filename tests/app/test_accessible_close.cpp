@@ -15,10 +15,7 @@
 // installs them): the client (libatspi2.0-dev), the session bus (dbus-daemon) or the
 // accessibility bus (at-spi2-core).
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EventWait.h"
@@ -47,58 +44,36 @@ void AccessibleCloseTest::closeAfterAPass_data() {
 
 void AccessibleCloseTest::closeAfterAPass() {
   QFETCH(int, qsos);
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
-
   // A program folder as a user makes one, over a demo logbook of `qsos` QSOs.
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, qsos, why), qPrintable(why));
-
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QVERIFY2(run.PrepareProgram(qsos, why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
 
   const QString n = QString::number(qsos);
-  QProcess client;
-  session.StartClient(client,
-                      {"--screen-reader", "KESTOVA", "press:いいえ", "tables:" + n + ":1", "press:集計開始",
-                       "tables:" + n + ":2", "enabled:集計開始", "read:" + n + ":2"},
-                      "client.log");
-  QString line;
-  QVERIFY2(NextLine(client, line), Tail(root.filePath("client.log")).constData());
-  QCOMPARE(line, QStringLiteral("screen reader on"));
-
-  QProcess kestova;
-  session.StartProgram(kestova, QDir(program).filePath("kestova"), "kestova.log");
-  QVERIFY(kestova.waitForStarted(kEventWaitMs));
+  QVERIFY2(run.StartClientThenProgram({"--screen-reader", "KESTOVA", "press:いいえ", "tables:" + n + ":1",
+                                       "press:集計開始", "tables:" + n + ":2", "enabled:集計開始", "read:" + n + ":2"},
+                                      why),
+           qPrintable(why));
 
   // The prompt answered ("いいえ": copy the logbook), the logbook in the DB monitor, the
   // tally run, then the pass over the two tables of `qsos` rows.
-  const struct {
-    QString start, end;
-  } steps[] = {
-      {"pressed いいえ", ""},   {"1 tables of " + n + " rows", ""},
-      {"pressed 集計開始", ""}, {"2 tables of " + n + " rows", ""},
-      {"enabled 集計開始", ""}, {"read 2 tables of " + n + " rows, ", " cells"},
-  };
-  for (const auto &step : steps) {
-    QVERIFY2(NextLine(client, line), qPrintable(session.Waiting(step.start, "client.log", "kestova.log")));
-    QVERIFY2(line.startsWith(step.start) && line.endsWith(step.end), qPrintable(line));
-  }
+  QString line;
+  for (const QString &awaited :
+       QStringList{"pressed いいえ", "1 tables of " + n + " rows", "pressed 集計開始", "2 tables of " + n + " rows",
+                   "enabled 集計開始", "read 2 tables of " + n + " rows, "})
+    QVERIFY2(run.Expect(awaited, line, why), qPrintable(why));
+  QVERIFY2(line.endsWith(" cells"), qPrintable(line));
   // Every cell of both lists: 19 columns of the QSO list and 24 of the DB monitor.
   const qint64 cells = line.section(", ", 1).section(' ', 0, 0).toLongLong();
   QVERIFY2(cells >= qint64(qsos) * (19 + 24), qPrintable(line));
-  QVERIFY(client.waitForFinished(kEventWaitMs));
-  QCOMPARE(client.exitCode(), 0);
+  QVERIFY(run.client().waitForFinished(kEventWaitMs));
+  QCOMPARE(run.client().exitCode(), 0);
 
   // The user closes the main window.
-  QVERIFY2(CloseMainWindow(display, kestova, why),
-           qPrintable(QString("%1, after a pass over %2 cells").arg(why).arg(cells)));
-  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(kestova.exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(QString("%1, after a pass over %2 cells").arg(why).arg(cells)));
   // The close wrote the start-up cache: every QSO of the list.
-  const QFileInfo store(QDir(program).filePath("KESTOVA_DATA/KESTOVA_BOOT/LV002.dat"));
+  const QFileInfo store(QDir(run.Program()).filePath("KESTOVA_DATA/KESTOVA_BOOT/LV002.dat"));
   QCOMPARE(store.size(), qint64(qsos) * qint64(QsoRowRecordSize));
 }
 

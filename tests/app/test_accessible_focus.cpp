@@ -16,8 +16,6 @@
 // processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EventWait.h"
@@ -75,57 +73,42 @@ void AccessibleFocusTest::everyStopIsTheFocus() {
                         "tables:" + n + ":2", "enabled:集計開始", "gone:" + sheetTitle};
   for (const PageRound &r : rounds) arguments << r.choose << "tabround:400";
 
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
-           qPrintable(why));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
+  QVERIFY2(run.StartClientThenProgram(arguments, why), qPrintable(why));
 
   QString line;
-  auto expect = [&](const QString &awaited) {
-    if (!NextLine(client, line)) {
-      qWarning("%s", qPrintable(session.Waiting(awaited, "client.log", "kestova.log")));
-      return false;
-    }
-    if (line.startsWith(awaited)) return true;
-    qWarning("\"%s\" where \"%s\" was awaited", qPrintable(line), qPrintable(awaited));
-    return false;
-  };
   for (const QString &awaited :
        {QString("pressed いいえ"), QString("1 tables of %1 rows").arg(n), QString("enabled 集計開始"),
         QString("pressed 集計開始"), QString("2 tables of %1 rows").arg(n), QString("enabled 集計開始")})
-    QVERIFY(expect(awaited));
+    QVERIFY2(run.Expect(awaited, line, why), qPrintable(why));
   // The tally showed the sheet window, in front of the main window: closed as a window
   // manager closes it.
   const xcb_window_t sheet =
-      display.ShownWindow(kestova.processId(), QByteArray(kMainTitle) + "    " + sheetTitle.toUtf8());
+      run.display().ShownWindow(run.program().processId(), QByteArray(kMainTitle) + "    " + sheetTitle.toUtf8());
   QVERIFY2(sheet != XCB_NONE, "the sheet window is not shown after the tally");
-  display.AskToClose(sheet);
-  QVERIFY(expect("gone " + sheetTitle));
+  run.display().AskToClose(sheet);
+  QVERIFY2(run.Expect("gone " + sheetTitle, line, why), qPrintable(why));
 
   QStringList faults;
   for (const PageRound &r : rounds) {
-    for (const QString &step : r.choose) QVERIFY(expect(step.startsWith("clicktab:") ? "clicked tab" : "chose"));
+    for (const QString &step : r.choose)
+      QVERIFY2(run.Expect(step.startsWith("clicktab:") ? "clicked tab" : "chose", line, why), qPrintable(why));
     QStringList stops;
-    const bool round = ReadRound(client, stops, line);
+    const bool round = ReadRound(run.client(), stops, line);
     for (const QString &stop : stops)
       if (const QString fault = StopFault(stop); !fault.isEmpty()) faults << QString("%1: %2").arg(r.page, fault);
     QVERIFY2(round, qPrintable(QString("%1: %2\n%3").arg(r.page, line, stops.join("\n")) + "\n" +
-                               session.Waiting("round", "client.log", "kestova.log")));
+                               run.session().Waiting("round", "client.log", "kestova.log")));
     for (const QString &wanted : r.stops)
       if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
         faults << QString("%1: %2 was not reached; stops: %3").arg(r.page, wanted, stops.join(", "));
   }
-  QVERIFY(client.waitForFinished(kEventWaitMs));
-  QCOMPARE(client.exitCode(), 0);
-  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
+  QVERIFY(run.client().waitForFinished(kEventWaitMs));
+  QCOMPARE(run.client().exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
   for (const QString &fault : faults) qWarning("%s", qPrintable(fault));
   QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults (listed above)").arg(faults.size())));
 }

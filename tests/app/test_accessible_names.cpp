@@ -16,9 +16,7 @@
 // controls that say a step is over.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EventWait.h"
@@ -79,35 +77,25 @@ void AccessibleNamesTest::everyControlHasAName() {
        false,
        "アワード/道の駅 集計表"},
   };
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
 
   QStringList arguments{"--screen-reader", "KESTOVA"};
   for (const auto &state : states) arguments << state.steps << "unnamed";
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(session.StartClientThenProgram(client, arguments, kestova, QDir(program).filePath("kestova"), why),
-           qPrintable(why));
+  QVERIFY2(run.StartClientThenProgram(arguments, why), qPrintable(why));
   QString line;
 
   QStringList unnamed;          // every control without a name, in the first state it shows in
   QSet<QString> earlierStates;  // the controls without a name of the states before
   auto next = [&](const QString &waitingFor) {
-    const bool got = NextLine(client, line);
-    if (!got) qWarning("%s", qPrintable(session.Waiting(waitingFor, "client.log", "kestova.log")));
+    const bool got = NextLine(run.client(), line);
+    if (!got) qWarning("%s", qPrintable(run.session().Waiting(waitingFor, "client.log", "kestova.log")));
     return got;
   };
   for (const auto &state : states) {
-    for (const QString &expected : state.lines) {
-      QVERIFY(next(expected));
-      QVERIFY2(line.startsWith(expected), qPrintable(line));
-    }
+    for (const QString &expected : state.lines) QVERIFY2(run.Expect(expected, line, why), qPrintable(why));
     // The pass: the windows it goes through, each page chosen, each control without a
     // name, and its count.
     QStringList windows;
@@ -133,8 +121,9 @@ void AccessibleNamesTest::everyControlHasAName() {
     if (state.window)
       QVERIFY2(windows.filter(QString::fromUtf8(state.window)).size() == 1, qPrintable(windows.join(", ")));
   }
-  QVERIFY(client.waitForFinished(kEventWaitMs));
-  QCOMPARE(client.exitCode(), 0);
+  QVERIFY(run.client().waitForFinished(kEventWaitMs));
+  QCOMPARE(run.client().exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
   for (const QString &control : unnamed) qWarning("no name: %s", qPrintable(control));
   QVERIFY2(unnamed.isEmpty(), qPrintable(QString("%1 controls without a name (listed above)").arg(unnamed.size())));
 }

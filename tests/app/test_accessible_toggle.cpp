@@ -7,10 +7,6 @@
 // test waits for events only: the client's lines, the processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EventWait.h"
@@ -42,15 +38,11 @@ void AccessibleToggleTest::initTestCase() {
 }
 
 void AccessibleToggleTest::screenReaderSwitchesJClusterMode() {
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  QVERIFY2(PointJClusterNowhere(program, why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  QVERIFY2(PointJClusterNowhere(run.Program(), why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
 
   // The client's steps and the line each begins with.
   const QString n = QString::number(kQsos);
@@ -65,14 +57,10 @@ void AccessibleToggleTest::screenReaderSwitchesJClusterMode() {
       {"unchecked:J-ｸﾗｽﾀ集計", "unchecked J-ｸﾗｽﾀ集計"},
       {"enabled:集計開始", "enabled 集計開始"},
   };
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
+  QVERIFY2(run.PassSteps(steps, why), qPrintable(why));
 
   // The user closes the main window; the program ends as after any run.
-  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
-  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(kestova.exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(AccessibleToggleTest)

@@ -15,12 +15,7 @@
 // so far, with the heading inside it.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include "EventWait.h"
 #include "ScreenReaderSession.h"
@@ -33,19 +28,10 @@ constexpr int kQsos = 50;
 // The heading of the page the colour browse opens at home.
 constexpr char kBrowsedHeading[] = "移動運用の記録 JA1ZZZ";
 
-// A page on this machine as the colour browse's home address of the program folder.
-bool SetColourHome(const QString &program, const QString &page, QString &why) {
-  QFile html(page);
-  if (!html.open(QIODevice::WriteOnly) ||
-      html.write(QByteArray("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>記録</title>"
-                            "</head><body><h1>") +
-                 kBrowsedHeading + "</h1><p>JA1AAA JA2BBB 7M3CCC</p></body></html>") < 0) {
-    why = html.errorString();
-    return false;
-  }
-  html.close();
-  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
-                         why);
+// The colour browse's home: a page of the run's own.
+bool SetColourHome(Run &run, QString &why) {
+  return screen_reader::SetColourHome(run.Program(), run.Path("browsed.html"), QStringLiteral("記録"),
+                                      QString::fromUtf8(kBrowsedHeading), why);
 }
 
 }  // namespace
@@ -64,16 +50,12 @@ void AccessibleWebTest::initTestCase() {
 }
 
 void AccessibleWebTest::screenReaderReadsThePages() {
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
-  QVERIFY(!session.Environment().contains("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  QVERIFY2(SetColourHome(run, why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
+  QVERIFY(!run.session().Environment().contains("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"));
 
   // The client's steps and the line each begins with.
   const QString n = QString::number(kQsos);
@@ -86,14 +68,10 @@ void AccessibleWebTest::screenReaderReadsThePages() {
       {"press:ﾎｰﾑ", "pressed ﾎｰﾑ"},
       {"heading:" + QString::fromUtf8(kBrowsedHeading), "heading " + QString::fromUtf8(kBrowsedHeading)},
   };
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
+  QVERIFY2(run.PassSteps(steps, why), qPrintable(why));
 
   // The user closes the main window, the help window still open; the program ends.
-  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
-  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(kestova.exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
 }
 
 void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff_data() {
@@ -104,16 +82,12 @@ void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff_data() {
 
 void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff() {
   QFETCH(QString, value);
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
-  Display display;
-  Session session(root.path());
-  QVERIFY2(StartSession(display, session, why), qPrintable(why));
-  session.SetVariable("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", value);
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  QVERIFY2(SetColourHome(run, why), qPrintable(why));
+  QVERIFY2(run.StartSession(why), qPrintable(why));
+  run.session().SetVariable("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", value);
 
   const QString n = QString::number(kQsos);
   const QString heading = QString::fromUtf8(kBrowsedHeading);
@@ -125,12 +99,8 @@ void AccessibleWebTest::pagesStayUnreadWhenTheUserSwitchedThemOff() {
       {"enabled:色分け", "enabled 色分け"},  // the page has loaded
       {"noheading:" + heading, "no heading " + heading + " in 1 pages"},
   };
-  QProcess client;
-  QProcess kestova;
-  QVERIFY2(PassSteps(session, steps, client, kestova, QDir(program).filePath("kestova"), why), qPrintable(why));
-  QVERIFY2(CloseMainWindow(display, kestova, why), qPrintable(why));
-  QCOMPARE(kestova.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(kestova.exitCode(), 0);
+  QVERIFY2(run.PassSteps(steps, why), qPrintable(why));
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(AccessibleWebTest)

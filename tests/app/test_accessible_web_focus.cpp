@@ -12,11 +12,7 @@
 // the client's lines (the client waits for the program's focus events), the processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include "EventWait.h"
 #include "ScreenReaderSession.h"
@@ -29,21 +25,6 @@ constexpr int kQsos = 50;
 constexpr char kBrowsedTitle[] = "移動運用の記録";
 constexpr char kBrowsedHeading[] = "移動運用の記録 JA1ZZZ";
 
-// A page on this machine without links as the colour browse's home address.
-bool SetColourHome(const QString &program, const QString &page, QString &why) {
-  QFile html(page);
-  if (!html.open(QIODevice::WriteOnly) ||
-      html.write(QByteArray("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>") + kBrowsedTitle +
-                 "</title></head><body><h1>" + kBrowsedHeading + "</h1><p>JA1AAA JA2BBB 7M3CCC</p></body></html>") <
-          0) {
-    why = html.errorString();
-    return false;
-  }
-  html.close();
-  return AddOtherSetting(program, "ColorDefUrl=" + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toLatin1(),
-                         why);
-}
-
 // The answer of our client to `step`.
 QString Answer(const QString &step) {
   const QString kind = step.section(':', 0, 0), text = step.section(':', 1);
@@ -52,43 +33,29 @@ QString Answer(const QString &step) {
   return kind + " " + text;
 }
 
-// Runs the program of the folder `program` (below `root`) with our client: the start prompt
-// and the load, then `steps`, then one Tab round, whose stops go to `stops`; the main window
-// is closed then. False with `why` when any of it did not come about.
-bool TabRound(const QString &root, const QString &program, const QStringList &steps, QStringList &stops, QString &why) {
+// Runs the program of `run`'s folder with our client: the start prompt and the load, then
+// `steps`, then one Tab round, whose stops go to `stops`; the main window is closed then.
+// False with `why` when any of it did not come about.
+bool TabRound(Run &run, const QStringList &steps, QStringList &stops, QString &why) {
   const QString n = QString::number(kQsos);
   const QStringList start{"press:いいえ", "tables:" + n + ":1"};
-  Display display;
-  Session session(root);
-  if (!StartSession(display, session, why)) return false;
-  QProcess client;
-  QProcess kestova;
-  if (!session.StartClientThenProgram(
-          client, QStringList{"--screen-reader", "KESTOVA"} + start + steps + QStringList{"tabround:200"}, kestova,
-          QDir(program).filePath("kestova"), why))
+  if (!run.StartSession(why) ||
+      !run.StartClientThenProgram(
+          QStringList{"--screen-reader", "KESTOVA"} + start + steps + QStringList{"tabround:200"}, why))
     return false;
   QString line;
-  for (const QString &step : start + steps) {
-    const QString awaited = step.startsWith("tables:") ? "1 tables of " + n + " rows" : Answer(step);
-    if (!NextLine(client, line) || !line.startsWith(awaited)) {
-      why = QString("\"%1\" where \"%2\" was awaited\n%3")
-                .arg(line, awaited, session.Waiting(awaited, "client.log", "kestova.log"));
-      return false;
-    }
-  }
-  if (!ReadRound(client, stops, line)) {
-    why = line + "\n" + stops.join("\n") + "\n" + session.Waiting("round", "client.log", "kestova.log");
+  for (const QString &step : start + steps)
+    if (!run.Expect(step.startsWith("tables:") ? "1 tables of " + n + " rows" : Answer(step), line, why)) return false;
+  if (!ReadRound(run.client(), stops, line)) {
+    why = line + "\n" + stops.join("\n") + "\n" + run.session().Waiting("round", "client.log", "kestova.log");
     return false;
   }
-  if (!client.waitForFinished(kEventWaitMs) || client.exitCode() != 0) {
+  if (!run.client().waitForFinished(kEventWaitMs) || run.client().exitCode() != 0) {
     why = "the client did not end well";
     return false;
   }
   // The user closes the main window, a help window still open; the program ends.
-  if (!CloseMainWindow(display, kestova, why)) return false;
-  if (kestova.exitCode() == 0) return true;
-  why = QString("the program ended with %1").arg(kestova.exitCode());
-  return false;
+  return run.CloseAndEndWell(why);
 }
 
 }  // namespace
@@ -106,14 +73,12 @@ void AccessibleWebFocusTest::initTestCase() {
 }
 
 void AccessibleWebFocusTest::everyHelpStopIsTheFocus() {
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
   // The help window comes to the front and takes the keyboard.
   QStringList stops;
-  QVERIFY2(TabRound(root.path(), program, {"press:ﾍﾙﾌﾟ", "heading:KESTOVA ヘルプ"}, stops, why), qPrintable(why));
+  QVERIFY2(TabRound(run, {"press:ﾍﾙﾌﾟ", "heading:KESTOVA ヘルプ"}, stops, why), qPrintable(why));
   QStringList faults;
   for (const QString &stop : stops)
     if (const QString fault = StopFault(stop); !fault.isEmpty()) faults << fault;
@@ -133,17 +98,16 @@ void AccessibleWebFocusTest::everyHelpStopIsTheFocus() {
 // has loaded: on the test's display, which has no window manager, the window no longer
 // took the keyboard after its first browser was made.
 void AccessibleWebFocusTest::aLoadedPageIsANamedStop() {
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString program = root.filePath("program");
+  Run run;
   QString why;
-  QVERIFY2(PrepareProgramFolder(program, kQsos, why), qPrintable(why));
-  QVERIFY2(SetColourHome(program, root.filePath("browsed.html"), why), qPrintable(why));
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
   const QString heading = QString::fromUtf8(kBrowsedHeading);
-  QStringList stops;
-  QVERIFY2(TabRound(root.path(), program,
-                    {"clicktab:色分けﾌﾞﾗｳｽﾞ", "press:ﾎｰﾑ", "heading:" + heading, "clicktab:色分けﾌﾞﾗｳｽﾞ"}, stops, why),
+  QVERIFY2(SetColourHome(run.Program(), run.Path("browsed.html"), QString::fromUtf8(kBrowsedTitle), heading, why),
            qPrintable(why));
+  QStringList stops;
+  QVERIFY2(
+      TabRound(run, {"clicktab:色分けﾌﾞﾗｳｽﾞ", "press:ﾎｰﾑ", "heading:" + heading, "clicktab:色分けﾌﾞﾗｳｽﾞ"}, stops, why),
+      qPrintable(why));
   const QString page = QString(R"(document web "%1")").arg(QString::fromUtf8(kBrowsedTitle));
   const auto stop = std::find_if(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(page); });
   QVERIFY2(stop != stops.end(), qPrintable(page + " was not reached; stops:\n" + stops.join("\n")));
