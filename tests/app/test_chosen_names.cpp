@@ -6,6 +6,8 @@
 // "Hamlogのﾌｫﾙﾀﾞを選択してください", comes back as itself, beside a folder of the name
 // without them or not; so does a file so named in the award file's, the SPC file's and
 // the PNG picture's dialogs.
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -125,6 +127,32 @@ class ChosenNamesTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(Sheet(), kEventWaitMs));
   }
 
+  // For each entry that is no file at `path` (the device node only where the test may
+  // make one): `write` writes to the name as the user does; the one message must say that
+  // the name is no file, `alsoWrong` (when given) finds nothing else wrong with the message
+  // or the folder, and the entry is as it was.
+  void RefusedForEveryEntryThatIsNoFile(const QString &path, const std::function<void()> &write,
+                                        const std::function<QString(const QString &)> &alsoWrong = {}) {
+    for (UserEntryKind kind : AllUserEntryKinds()) {
+      const char *name = UserEntryKindName(kind);
+      UserEntry entry(path, kind);
+      if (!entry.Made()) {
+        QVERIFY2(kind == UserEntryKind::NullDevice, qPrintable(entry.Why()));
+        continue;  // a device node needs root
+      }
+      MessageBoxes::Texts().clear();
+      write();
+      QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes::Texts().size(), 1, kEventWaitMs);
+      const QString text = MessageBoxes::Texts()[0];
+      QVERIFY2(IsNotAFileMessage(text, path), qPrintable(text));
+      if (alsoWrong) {
+        const QString wrong = alsoWrong(text);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1: %2\n%3").arg(QString::fromLatin1(name), wrong, text)));
+      }
+      QVERIFY2(entry.Unchanged(), name);
+    }
+  }
+
  private Q_SLOTS:
   void initTestCase() { QVERIFY(SetUpTalliedWindows(dir_, 200)); }
   void cleanupTestCase() { TearDownWindows(); }
@@ -138,24 +166,15 @@ class ChosenNamesTest : public QObject {
   void pngOverANameThatIsNoFile() {
     ShowAward();
     const QString path = dir_.filePath(QStringLiteral("picture.png"));
-    for (UserEntryKind kind : AllUserEntryKinds()) {
-      const char *name = UserEntryKindName(kind);
-      UserEntry entry(path, kind);
-      if (!entry.Made()) {
-        QVERIFY2(kind == UserEntryKind::NullDevice, qPrintable(entry.Why()));
-        continue;  // a device node needs root
-      }
-      MessageBoxes::Texts().clear();
+    RefusedForEveryEntryThatIsNoFile(path, [path] {
       AnswerNextModal([path](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         files->selectFile(path);
         static_cast<QDialog *>(files)->accept();
       });
       S<QAction>("QPNG1")->trigger();
-      QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes::Texts().size(), 1, kEventWaitMs);
-      QVERIFY2(IsNotAFileMessage(MessageBoxes::Texts()[0], path), qPrintable(MessageBoxes::Texts()[0]));
-      QVERIFY2(entry.Unchanged(), name);
-    }
+    });
+    if (QTest::currentTestFailed()) return;
     MessageBoxes::Texts().clear();
     {
       QFile old(path);
@@ -177,27 +196,23 @@ class ChosenNamesTest : public QObject {
   void spcFileOverANameThatIsNoFile() {
     C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
     const QString path = dir_.filePath(QStringLiteral("Dralo.SPC"));
-    for (UserEntryKind kind : AllUserEntryKinds()) {
-      const char *name = UserEntryKindName(kind);
-      UserEntry entry(path, kind);
-      if (!entry.Made()) {
-        QVERIFY2(kind == UserEntryKind::NullDevice, qPrintable(entry.Why()));
-        continue;
-      }
-      MessageBoxes::Texts().clear();
-      AnswerNextModal([path](QDialog *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        files->selectFile(path);
-        AnswerReplaceQuestion();
-        static_cast<QDialog *>(files)->accept();
-      });
-      QTest::mouseClick(C<QPushButton>("Button10"), Qt::LeftButton);
-      QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes::Texts().size(), 1, kEventWaitMs);
-      const QString text = MessageBoxes::Texts()[0];
-      QVERIFY2(IsNotAFileMessage(text, path) && !text.contains(QStringLiteral("ﾊﾞｯｸｱｯﾌﾟ")), qPrintable(text));
-      QVERIFY2(entry.Unchanged(), name);
-      QVERIFY2(!QFileInfo::exists(dir_.filePath(QStringLiteral("Dralo_SPC.BAK"))), name);
-    }
+    const QString backup = dir_.filePath(QStringLiteral("Dralo_SPC.BAK"));
+    RefusedForEveryEntryThatIsNoFile(
+        path,
+        [path] {
+          AnswerNextModal([path](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            files->selectFile(path);
+            AnswerReplaceQuestion();
+            static_cast<QDialog *>(files)->accept();
+          });
+          QTest::mouseClick(C<QPushButton>("Button10"), Qt::LeftButton);
+        },
+        [backup](const QString &text) {
+          if (text.contains(QStringLiteral("ﾊﾞｯｸｱｯﾌﾟ"))) return QStringLiteral("the message blames the backup");
+          if (QFileInfo::exists(backup)) return QStringLiteral("a backup was made");
+          return QString();
+        });
   }
 
   // Printing from the print preview to a file of such a name: the message, nothing
@@ -216,19 +231,8 @@ class ChosenNamesTest : public QObject {
       });
       QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     };
-    for (UserEntryKind kind : AllUserEntryKinds()) {
-      const char *name = UserEntryKindName(kind);
-      UserEntry entry(path, kind);
-      if (!entry.Made()) {
-        QVERIFY2(kind == UserEntryKind::NullDevice, qPrintable(entry.Why()));
-        continue;
-      }
-      MessageBoxes::Texts().clear();
-      print(path);
-      QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes::Texts().size(), 1, kEventWaitMs);
-      QVERIFY2(IsNotAFileMessage(MessageBoxes::Texts()[0], path), qPrintable(MessageBoxes::Texts()[0]));
-      QVERIFY2(entry.Unchanged(), name);
-    }
+    RefusedForEveryEntryThatIsNoFile(path, [&] { print(path); });
+    if (QTest::currentTestFailed()) return;
     MessageBoxes::Texts().clear();
     print(path);
     QVERIFY(QFileInfo(path).isFile() && QFileInfo(path).size() > 0);
