@@ -52,19 +52,21 @@ HeldPath HeldPath::BelowProgramFolder(const QString &below, bool finalSeparator)
   return held;
 }
 
+QString HeldPath::AsGiven(const QString &path) const {
+  QString native = QDir::toNativeSeparators(path);
+  if (finalSeparator_ && !native.endsWith(QDir::separator())) native += QDir::separator();
+  return native;
+}
+
 QString HeldPath::Path() const {
   if (!inProgramFolder_) return given_;
-  QString path = QDir::toNativeSeparators(below_.isEmpty() ? ProgramFolder() : DataPath(below_));
-  if (finalSeparator_ && !path.endsWith(QDir::separator())) path += QDir::separator();
-  return path;
+  return AsGiven(below_.isEmpty() ? ProgramFolder() : DataPath(below_));
 }
 
 QString HeldPath::ShownPath() const {
   if (!inProgramFolder_) return given_;
   const QString folder = ShownProgramFolder();
-  QString path = QDir::toNativeSeparators(below_.isEmpty() ? folder : folder + QLatin1Char('/') + below_);
-  if (finalSeparator_ && !path.endsWith(QDir::separator())) path += QDir::separator();
-  return path;
+  return AsGiven(below_.isEmpty() ? folder : folder + QLatin1Char('/') + below_);
 }
 
 QString HeldPath::LastingPath() const {

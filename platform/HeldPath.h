@@ -53,6 +53,9 @@ class HeldPath {
   bool IsEmpty() const { return given_.isEmpty() && !inProgramFolder_; }
 
  private:
+  // `path` with native separators and, when the path was given with one, a final separator.
+  QString AsGiven(const QString &path) const;
+
   QString given_;
   bool inProgramFolder_ = false;
   QString below_;  // the part below the program folder, '/'-separated; empty for the folder itself

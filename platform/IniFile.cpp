@@ -322,12 +322,7 @@ bool IniFile::Write(const std::function<std::optional<std::string>(const IniDocu
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
-  IniDocument fresh;
-  const std::optional<QString> raw = RawValue(Current(fresh), section, key);
-  if (raw) return CutToMax(Unquoted(*raw));
-  QString result = def;
-  while (result.endsWith(QLatin1Char(' '))) result.chop(1);
-  return CutToMax(result);
+  return CutToMax(ReadLongString(section, key, def));
 }
 
 QString IniFile::ReadLongString(const QString &section, const QString &key, const QString &def) const {

@@ -729,6 +729,24 @@ PeerSendResult ReadSendResult(const HelperRun &run) {
 
 QByteArray CallLine(const QStringList &words) { return words.join(u' ').toLatin1() + '\n'; }
 
+// The program of a list answer's line, from its fields "<program path> <unix path>
+// [<image base> <unix anchor>]", the first of them at `at`.
+PeerProgram ProgramFields(const QList<QByteArray> &f, qsizetype at) {
+  PeerProgram program;
+  // The Unix path when Wine gives one: that is the file as this system names it.
+  program.path = PathField(f[at + 1]);
+  if (program.path.isEmpty()) program.path = PathField(f[at]);
+  // The program's file itself, by where it lies in the program's memory (WineProgramFile);
+  // none when a field is "-" or the system does not tell.
+  if (f.size() >= at + 4) {
+    bool baseRead = false, anchorRead = false;
+    const std::uint64_t imageBase = f[at + 2].toULongLong(&baseRead, 16);
+    const std::uint64_t unixAnchor = f[at + 3].toULongLong(&anchorRead, 16);
+    if (baseRead && anchorRead) program.file = WineProgramFile(imageBase, unixAnchor);
+  }
+  return program;
+}
+
 // The windows of a list answer.
 std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
   std::vector<PeerWindow> windows;
@@ -740,16 +758,9 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
     w.handle = f[1].toULongLong(&ok, 16);
     if (!ok) continue;
     w.visible = f[2] == "1";
-    // The Unix path when Wine gives one: that is the file as this system names it.
-    w.programPath = PathField(f[4]);
-    if (w.programPath.isEmpty()) w.programPath = PathField(f[3]);
-    // The program's file itself, by where it lies in the program's memory.
-    if (f.size() >= 7) {
-      bool baseRead = false, anchorRead = false;
-      const std::uint64_t imageBase = f[5].toULongLong(&baseRead, 16);
-      const std::uint64_t unixAnchor = f[6].toULongLong(&anchorRead, 16);
-      if (baseRead && anchorRead) w.programFile = WineProgramFile(imageBase, unixAnchor);
-    }
+    PeerProgram program = ProgramFields(f, 3);
+    w.programPath = std::move(program.path);
+    w.programFile = std::move(program.file);
     windows.push_back(std::move(w));
   }
   return windows;
@@ -767,16 +778,7 @@ bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver 
     bool ok = false;
     const qint64 ageMs = f[1].toLongLong(&ok);
     if (!ok || ageMs >= kPeerProgramStartMs) continue;
-    PeerProgram program;
-    program.path = PathField(f[3]);
-    if (program.path.isEmpty()) program.path = PathField(f[2]);
-    if (f.size() >= 6) {
-      bool baseRead = false, anchorRead = false;
-      const std::uint64_t imageBase = f[4].toULongLong(&baseRead, 16);
-      const std::uint64_t unixAnchor = f[5].toULongLong(&anchorRead, 16);
-      if (baseRead && anchorRead) program.file = WineProgramFile(imageBase, unixAnchor);
-    }
-    if (receiver.isProgram(program)) return true;
+    if (receiver.isProgram(ProgramFields(f, 2))) return true;
   }
   return false;
 }

@@ -72,6 +72,8 @@ enum class PeerSendStatus {
 struct PeerProgram {
   QString path;
   std::optional<RunningProgramFile> file;
+  // Where its file lies now where that is known, else the path it was started from.
+  QString FilePath() const { return file ? file->path : path; }
 };
 
 // A program that takes messages, as a search for its window knows it.

@@ -51,7 +51,10 @@ bool IsWineNtdll(const ProcessMapping &mapping, std::uint64_t address) {
   return mapping.executable && address >= mapping.start && address < mapping.end &&
          mapping.path.mid(mapping.path.lastIndexOf('/') + 1) == "ntdll.so";
 }
+#endif
 
+#ifndef _WIN32
+// The identity of what the system names by these bytes (links followed).
 std::optional<FileIdentity> IdentityOfNative(const QByteArray &path) {
   struct stat st {};
   if (::stat(path.constData(), &st) != 0) return std::nullopt;
@@ -94,9 +97,7 @@ std::optional<ProcessMapping> ParseProcessMapping(const QByteArray &line) {
 std::optional<FileIdentity> IdentityOfFile(const QString &path) {
 #ifndef _WIN32
   if (path.isEmpty()) return std::nullopt;
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return IdentityOfNative(QFile::encodeName(path));
 #else
   Q_UNUSED(path);
   return std::nullopt;

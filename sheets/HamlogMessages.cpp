@@ -43,14 +43,14 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
 
 HamlogFolderMatch MatchHamlogFolder(const PeerProgram &program, const QString &hamlogFolder) {
   const QString folder = TrimControls(hamlogFolder);
+  const bool folderEnded = folder.endsWith(u'/') || folder.endsWith(u'\\');
   if (program.file) {
-    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) return HamlogFolderMatch::Elsewhere;
+    if (!folderEnded) return HamlogFolderMatch::Elsewhere;
     const std::optional<FileIdentity> setFolder = IdentityOfFile(folder);
     return setFolder && *setFolder == program.file->folder ? HamlogFolderMatch::InFolder : HamlogFolderMatch::Elsewhere;
   }
   if (IsInHamlogFolder(program.path, folder)) return HamlogFolderMatch::InFolder;
   const bool underWine = program.path.startsWith(u'/');
-  const bool folderEnded = folder.endsWith(u'/') || folder.endsWith(u'\\');
   return underWine && folderEnded ? HamlogFolderMatch::Unknown : HamlogFolderMatch::Elsewhere;
 }
 
@@ -63,7 +63,7 @@ bool IsHamlogProgram(const QString &programPath, const QString &hamlogFolder) {
 }
 
 bool IsHamlogProgram(const PeerProgram &program, const QString &hamlogFolder) {
-  return HasFileName(program.file ? program.file->path : program.path, kHamlogProgramName) &&
+  return HasFileName(program.FilePath(), kHamlogProgramName) &&
          MatchHamlogFolder(program, hamlogFolder) == HamlogFolderMatch::InFolder;
 }
 
@@ -123,9 +123,7 @@ PeerSendResult SendToDralo(const PeerMessenger &messenger, std::uintptr_t window
                            std::string_view second) {
   PeerReceiver dralo;
   dralo.className = kDraloWindowClass;
-  dralo.isProgram = [](const PeerProgram &program) {
-    return IsDraloProgram(program.file ? program.file->path : program.path);
-  };
+  dralo.isProgram = [](const PeerProgram &program) { return IsDraloProgram(program.FilePath()); };
   return messenger.SendCopyDataToClass(dralo, DraloCopyData(first, second, window));
 }
 

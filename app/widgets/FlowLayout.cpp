@@ -10,6 +10,8 @@ namespace {
 // An item laid out: hidden controls take no room; a spacer takes no spacing either.
 bool Takes(QLayoutItem *item) { return !item->isEmpty() || item->spacerItem(); }
 bool Stretches(QLayoutItem *item) { return item->spacerItem() && (item->expandingDirections() & Qt::Horizontal); }
+// The size an item is laid out at: its preferred size, never below its least.
+QSize Preferred(QLayoutItem *item) { return item->sizeHint().expandedTo(item->minimumSize()); }
 
 }  // namespace
 
@@ -54,7 +56,7 @@ int FlowLayout::heightForWidth(int width) const { return Arrange(QRect(0, 0, wid
 QSize FlowLayout::minimumSize() const {
   QSize size;
   for (QLayoutItem *item : items_)
-    if (Takes(item)) size = size.expandedTo(item->sizeHint().expandedTo(item->minimumSize()));
+    if (Takes(item)) size = size.expandedTo(Preferred(item));
   const QMargins m = contentsMargins();
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -66,7 +68,7 @@ QSize FlowLayout::sizeHint() const {
   bool first = true;
   for (QLayoutItem *item : items_) {
     if (!Takes(item)) continue;
-    const QSize hint = item->sizeHint().expandedTo(item->minimumSize());
+    const QSize hint = Preferred(item);
     if (!item->isEmpty()) {
       if (!first) width += spacing();
       first = false;
@@ -93,7 +95,7 @@ int FlowLayout::Arrange(const QRect &rect, bool place) const {
   std::vector<Row> rows(1);
   for (QLayoutItem *item : items_) {
     if (!Takes(item)) continue;
-    const QSize hint = item->sizeHint().expandedTo(item->minimumSize());
+    const QSize hint = Preferred(item);
     Row *row = &rows.back();
     const bool spaced = !item->isEmpty() && std::any_of(row->items.begin(), row->items.end(),
                                                         [](const QLayoutItem *i) { return !i->isEmpty(); });
@@ -135,7 +137,7 @@ int FlowLayout::Arrange(const QRect &rect, bool place) const {
       int stretched = 0;
       bool first = true;
       for (QLayoutItem *item : row.items) {
-        int width = item->sizeHint().expandedTo(item->minimumSize()).width();
+        int width = Preferred(item).width();
         if (Stretches(item)) {
           width += spare / stretching + (stretched++ < spare % stretching ? 1 : 0);
         } else if (!item->isEmpty()) {
