@@ -278,6 +278,28 @@ inline bool CloseMainWindow(Display &display, QProcess &program, QString &why) {
   return false;
 }
 
+// CloseMainWindow, and false with `why` unless the program then ended of itself with the
+// exit code 0.
+inline bool CloseAndEndWell(Display &display, QProcess &program, QString &why) {
+  if (!CloseMainWindow(display, program, why)) return false;
+  if (program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0) return true;
+  why = program.exitStatus() == QProcess::NormalExit ? QString("the program ended with %1").arg(program.exitCode())
+                                                     : QStringLiteral("the program crashed");
+  return false;
+}
+
+// One run of the program at `executable` over a demo logbook of `qsos` QSOs: "いいえ" at
+// the start prompt copies and loads the logbook, then the main window is closed; false
+// with `why` unless all of it came about and the program ended well.
+inline bool CopyLoadAndClose(const Session &session, Display &display, const QString &executable, int qsos,
+                             QString &why) {
+  const QString n = QString::number(qsos);
+  QProcess client, program;
+  return PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
+                   client, program, executable, why) &&
+         CloseAndEndWell(display, program, why);
+}
+
 // Prepares `folder` as the run command does: with a demo logbook of `demoQsos` QSOs, or
 // with nothing chosen when that is 0; false with `why` when it could not.
 inline bool PrepareProgramFolder(const QString &folder, int demoQsos, QString &why) {
@@ -390,13 +412,7 @@ class Run {
 
   // Closes the main window as a window manager closes it; false with `why` unless the
   // program then ended of itself with the exit code 0.
-  bool CloseAndEndWell(QString &why) {
-    if (!CloseMainWindow(display_, program_, why)) return false;
-    if (program_.exitStatus() == QProcess::NormalExit && program_.exitCode() == 0) return true;
-    why = program_.exitStatus() == QProcess::NormalExit ? QString("the program ended with %1").arg(program_.exitCode())
-                                                        : QStringLiteral("the program crashed");
-    return false;
-  }
+  bool CloseAndEndWell(QString &why) { return screen_reader::CloseAndEndWell(display_, program_, why); }
 
  private:
   QTemporaryDir root_;

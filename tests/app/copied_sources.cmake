@@ -17,6 +17,18 @@ function(run)
   set(output "${output}" PARENT_SCOPE)
 endfunction()
 
+# The caption CAPTION of the form FORM (a path in the copy) changed to MARKER, as a user
+# changes a title; the check stops when the form has no such caption any more.
+function(change_caption form caption marker)
+  file(READ "${copy}/${form}" text)
+  string(FIND "${text}" ">${caption}<" at)
+  if(at LESS 0)
+    fail("${form} has no caption ${caption} any more: choose another one for this check")
+  endif()
+  string(REPLACE ">${caption}<" ">${marker}<" text "${text}")
+  file(WRITE "${copy}/${form}" "${text}")
+endfunction()
+
 # The copy, and the tree's folder; the tree is configured by configure_copy().
 set(copy "${TREE}/source")
 set(tree "${TREE}/build")

@@ -220,15 +220,7 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
 
   // The earlier run: "いいえ" copies and imports the demo logbook, and the close writes
   // the cache (no tally: its QSO list is empty).
-  {
-    QProcess client, program;
-    QVERIFY2(
-        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
-                  client, program, a + "/kestova", why),
-        qPrintable(why));
-    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
-    QCOMPARE(program.exitCode(), 0);
-  }
+  QVERIFY2(CopyLoadAndClose(session, display, a + "/kestova", kQsos, why), qPrintable(why));
   const QString cache = "/KESTOVA_DATA/KESTOVA_BOOT/";
   QVERIFY(QFileInfo::exists(a + cache + "LV010.dat"));
   QCOMPARE(QFileInfo(a + cache + "LV002.dat").size(), qint64(0));
@@ -280,9 +272,7 @@ void ProgramFolderTest::movedWhileTheStartPromptWaits() {
     if (step.startsWith("1 tables")) releaseCtrl();
   }
   QVERIFY(answer.waitForFinished(kEventWaitMs));
-  QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
-  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(program.exitCode(), 0);
+  QVERIFY2(CloseAndEndWell(display, program, why), qPrintable(why));
 
   // Nothing was made under the old name; the close saved where the folder is.
   QCOMPARE(QFileInfo::exists(a), !renamed);
@@ -318,15 +308,9 @@ void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
   Display display;
   Session session(root.path());
   QVERIFY2(StartSession(display, session, why), qPrintable(why));
-  const QString n = QString::number(kQsos);
   for (const char *start : {"first", "next"}) {
-    QProcess client, program;
-    QVERIFY2(
-        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
-                  client, program, folder + "/kestova", why),
-        qPrintable(QString("%1 start: %2").arg(start, why)));
-    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(CopyLoadAndClose(session, display, folder + "/kestova", kQsos, why),
+             qPrintable(QString("%1 start: %2").arg(start, why)));
     const Settings saved = ReadSettingsFile(folder + "/KESTOVA_DATA/KESTOVA.ini", Settings());
     QCOMPARE(saved.other.hamlogFolder, folder + "/");
   }
@@ -391,25 +375,16 @@ void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8() {
     const Settings saved = ReadSettingsFile(at + "/KESTOVA_DATA/KESTOVA.ini", Settings());
     QCOMPARE(saved.other.hamlogFolder, root.path() + "/" + spelled + "/");
   };
-  {
-    QProcess client, program;
-    QVERIFY2(
-        PassSteps(session, {{"press:いいえ", "pressed いいえ"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
-                  client, program, via + "/kestova", why),
-        qPrintable(why));
-    QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why));
-    QCOMPARE(program.exitCode(), 0);
-    savedIn(via, shown);
-    if (QTest::currentTestFailed()) return;
-  }
+  QVERIFY2(CopyLoadAndClose(session, display, via + "/kestova", kQsos, why), qPrintable(why));
+  savedIn(via, shown);
+  if (QTest::currentTestFailed()) return;
 
   QProcess client, program;
   QVERIFY2(PassSteps(session, {{"press:はい", "pressed はい"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
                      client, program, via + "/kestova", why),
            qPrintable(why));
   QCOMPARE(::rename(folder.c_str(), moved.c_str()), 0);
-  QVERIFY2(CloseMainWindow(display, program, why), qPrintable(why + "\n" + Tail(session.Log("kestova.log"))));
-  QCOMPARE(program.exitCode(), 0);
+  QVERIFY2(CloseAndEndWell(display, program, why), qPrintable(why + "\n" + Tail(session.Log("kestova.log"))));
   savedIn(now, shownRenamed);
   QVERIFY(!std::filesystem::exists(folder));
   if (lossy != root.path() + "/" + shown) QVERIFY(!QFileInfo::exists(lossy));
