@@ -42,6 +42,13 @@ const char kCallPage[] =
     "<p id=\"h\">&lt;img src=x onerror=\"window.hacked=1\"&gt; JA1ABC&lt;b&gt;</p>\n"
     "</body></html>";
 
+// The same page after an old script library that replaced the built-in objects the
+// colouring uses, in the page's world.
+const char kOldLibrary[] =
+    "<script>Array.prototype.forEach = function () {}; Array.from = function () { return []; };\n"
+    "RegExp.prototype.exec = function () { return null; };\n"
+    "document.createTreeWalker = function () { return {nextNode: function () { return null; }}; };</script>\n";
+
 // The texts of the coloured spans, in page order.
 const char kColouredTexts[] =
     "Array.from(document.querySelectorAll('span[style^=\"color:\"]'))"
@@ -62,12 +69,15 @@ class ColourBrowserTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void colouringTouchesOnlyTheCallSignsText();
+  void colouringIgnoresWhatThePageDidToBuiltIns();
   void downloadChecksTheStatus();
   void pdfBecomesAColourablePage();
   void helpPageAtItsAddressWithLinksThatResolve();
 
  private:
   QString Script(EdgeBrowser &browser, const QString &script);
+  // Runs a colouring script as the program does (EdgeBrowser::ExecuteScript).
+  QString Colour(EdgeBrowser &browser, const QString &script);
   bool Load(EdgeBrowser &browser, const QString &address);
 
   LocalHttpServer server_;
@@ -95,6 +105,11 @@ void ColourBrowserTest::initTestCase() {
     r.body = kCallPage;
     return r;
   });
+  server_.Route("/oldlibrary", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = QByteArray(kCallPage).replace("</title>", QByteArray("</title>") + kOldLibrary);
+    return r;
+  });
   server_.Route("/list.pdf", [this](const LocalHttpServer::Request &) {
     LocalHttpServer::Response r;
     r.contentType = "application/pdf";
@@ -109,6 +124,10 @@ QString ColourBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
   return RunBrowserScript(browser, script, kLoad);
 }
 
+QString ColourBrowserTest::Colour(EdgeBrowser &browser, const QString &script) {
+  return RunProgramScript(browser, script, kLoad);
+}
+
 bool ColourBrowserTest::Load(EdgeBrowser &browser, const QString &address) {
   QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
   browser.Navigate(address);
@@ -121,7 +140,7 @@ void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
   const QString before = Script(browser, U("document.body.textContent"));
   const QStringList calls = {U("JA1ABC"), U("7K1'\"</script>X"), U("A.B+C(1)"),
                              U("<img src=x onerror=\"window.hacked=1\">")};
-  for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Script(browser, script);
+  for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Colour(browser, script);
 
   QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))),
            (QStringList{U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>X"), U("A.B+C(1)"),
@@ -132,6 +151,18 @@ void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
   QCOMPARE(Script(browser, U("document.getElementById('t').value")), U("\"JA1ABC\""));
   QCOMPARE(Script(browser, U("document.title")), U("\"JA1ABC title\""));
   QCOMPARE(Script(browser, U("getComputedStyle(document.querySelector('span[style]')).fontWeight")), U("\"700\""));
+}
+
+// A page's old library replaced the arrays' forEach, RegExp's exec and the document's
+// tree walker: the colouring runs in the program's own world and colours all the same.
+void ColourBrowserTest::colouringIgnoresWhatThePageDidToBuiltIns() {
+  EdgeBrowser browser{QString()};
+  QVERIFY(Load(browser, server_.Url(U("/oldlibrary"))));
+  QCOMPARE(Script(browser, U("[1].forEach(function () { window.ran = true; }); typeof window.ran")),
+           U("\"undefined\""));
+  for (const QString &script : ColourScripts({U("JA1ABC")}, U("red"))) QCOMPARE(Colour(browser, script), U("3"));
+  QCOMPARE(JsonStrings(RunProgramScript(browser, U(kColouredTexts), kLoad)),
+           (QStringList{U("JA1ABC"), U("ja1abc"), U("JA1ABC")}));
 }
 
 void ColourBrowserTest::downloadChecksTheStatus() {
@@ -178,7 +209,7 @@ void ColourBrowserTest::pdfBecomesAColourablePage() {
 
   EdgeBrowser browser{QString()};
   QVERIFY(Load(browser, QUrl::fromLocalFile(pagePath).toString()));
-  for (const QString &script : ColourScripts({U("JA1ABC"), U("JH2QQQ")}, U("red"))) Script(browser, script);
+  for (const QString &script : ColourScripts({U("JA1ABC"), U("JH2QQQ")}, U("red"))) Colour(browser, script);
   QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))), (QStringList{U("JA1ABC"), U("JH2QQQ")}));
 }
 
