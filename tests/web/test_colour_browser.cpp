@@ -7,11 +7,13 @@
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "EventWait.h"
+#include "FileAddress.h"
 #include "HelpPage.h"
 #include "LocalHttpServer.h"
 #include "PdfToPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,10 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -70,6 +76,7 @@ class ColourBrowserTest : public QObject {
   void cleanupTestCase();
   void colouringTouchesOnlyTheCallSignsText();
   void colouringIgnoresWhatThePageDidToBuiltIns();
+  void fileAddressesLeadWhereTheCheckSays();
   void downloadChecksTheStatus();
   void pdfBecomesAColourablePage();
   void helpPageAtItsAddressWithLinksThatResolve();
@@ -163,6 +170,51 @@ void ColourBrowserTest::colouringIgnoresWhatThePageDidToBuiltIns() {
   for (const QString &script : ColourScripts({U("JA1ABC")}, U("red"))) QCOMPARE(Colour(browser, script), U("3"));
   QCOMPARE(JsonStrings(RunProgramScript(browser, U(kColouredTexts), kLoad)),
            (QStringList{U("JA1ABC"), U("ja1abc"), U("JA1ABC")}));
+}
+
+// The file an address leads to, as the refusal of a FIFO's address resolves it
+// (FileAddressPath), is the one the browser opens, in every spelling: a host that names
+// this machine, "." and ".." (also "%2e") past a folder that is not there, no slashes
+// after "file:", a name that is not UTF-8. Regular files stand where the FIFOs would, each
+// page saying which it is; an address the browser opens nothing for leads to no file.
+void ColourBrowserTest::fileAddressesLeadWhereTheCheckSays() {
+  const QByteArray base = QFile::encodeName(dir_.filePath(U("addresses")));
+  QVERIFY(QDir().mkpath(QFile::decodeName(base) + U("/a")));
+  const std::map<QByteArray, QString> pages = {
+      {base + "/a/page.html", U("inner")}, {base + "/page.html", U("outer")}, {base + "/a/\x83\x65.html", U("sjis")}};
+  for (const auto &[path, title] : pages) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray html = "<title>" + title.toLatin1() + "</title>" + title.toLatin1();
+    QCOMPARE(::write(fd, html.constData(), size_t(html.size())), ssize_t(html.size()));
+    ::close(fd);
+  }
+  const QString at = QUrl::fromLocalFile(QFile::decodeName(base)).toString(QUrl::FullyEncoded).mid(7);
+  const struct {
+    QString address;
+    const char *title;  // the page the browser shows; nullptr: it opens none
+  } kCases[] = {
+      {U("file://localhost") + at + U("/a/page.html"), "inner"},
+      {U("FILE://LOCALHOST") + at + U("/a/page.html"), "inner"},
+      {U("file://127.0.0.1") + at + U("/a/page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/../page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/%2e%2E/page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/../../page.html"), "outer"},
+      {U("file:") + at.mid(1) + U("/a/./page.html"), "inner"},
+      {U("file://") + at + U("/a/%83%65.html?x=1#../y"), "sjis"},
+      {U("file://") + at + U("/a/page.html/."), nullptr},
+      {U("file://") + at + U("/a/nosuch/..%2Fpage.html"), nullptr},
+  };
+  EdgeBrowser browser{QString()};
+  for (const auto &c : kCases) {
+    const QString shown = Load(browser, c.address)
+                              ? JsonStrings(U("[") + Script(browser, U("document.title")) + U("]")).value(0)
+                              : QString();
+    QVERIFY2(shown == U(c.title ? c.title : ""), qPrintable(c.address + U(": ") + shown));
+    const std::optional<QByteArray> path = FileAddressPath(c.address);
+    const auto page = path ? pages.find(*path) : pages.end();
+    QVERIFY2((page == pages.end() ? QString() : page->second) == U(c.title ? c.title : ""), qPrintable(c.address));
+  }
 }
 
 void ColourBrowserTest::downloadChecksTheStatus() {
