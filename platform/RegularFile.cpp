@@ -97,10 +97,19 @@ QString NotAFileKindAt(const QString &path) {
 #endif
 }
 
-std::optional<QString> NotAFileOrFolderAt(const QString &path) {
+std::optional<QString> NotAFileOrFolderAt(const QByteArray &nativePath) {
+#ifdef _WIN32
+  QString path = QString::fromUtf8(nativePath);
+  // A file: address writes a drive after a slash ("/C:/...").
+  if (path.size() >= 3 && path.at(0) == u'/' && path.at(2) == u':') path.remove(0, 1);
   const QString kind = NotAFileKindAt(path);
   if (kind.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
   return NotAFileReason(kind);
+#else
+  struct stat st {};
+  if (::stat(nativePath.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return std::nullopt;
+  return NotAFileReason(KindOf(st.st_mode));
+#endif
 }
 
 QString ChosenNameNotAFileText(const QString &path) {

@@ -18,6 +18,7 @@
 // (GetFileType FILE_TYPE_DISK).
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <optional>
@@ -35,11 +36,13 @@ enum class RegularFileOpen {
 // message names the file by the caller's own path.
 RegularFileOpen OpenRegularFile(QFile &file, QIODevice::OpenMode mode, QString *reason = nullptr);
 
-// What stands at `path` when it is neither a regular file nor a folder (a FIFO, a socket,
+// What stands at a path when it is neither a regular file nor a folder (a FIFO, a socket,
 // a device), as the reason for a message; nullopt for a file, a folder or nothing. Only
 // looked at, never opened: for a path that another program (the browser) would open and
-// wait in.
-std::optional<QString> NotAFileOrFolderAt(const QString &path);
+// wait in. The path is given as its bytes, as a browser takes it from a file: address
+// (they need not be UTF-8): on POSIX as they stand, on Windows UTF-8 (a drive may follow a
+// slash, as a file: address writes it).
+std::optional<QString> NotAFileOrFolderAt(const QByteArray &nativePath);
 
 // What stands at `path` when it is neither missing nor a regular file (also through a
 // link): its kind in words ("名前付きﾊﾟｲﾌﾟ", "ﾃﾞﾊﾞｲｽ", "ｿｹｯﾄ", "ﾌｫﾙﾀﾞ"); empty for a regular

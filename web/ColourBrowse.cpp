@@ -2,6 +2,8 @@
 
 #include "Collate.h"
 #include "Cp932.h"
+#include "FileAddress.h"
+#include "HeldFolder.h"
 #include "QsoList.h"
 #include "RegularFile.h"
 
@@ -98,12 +100,11 @@ QString ColourBrowserTarget(const QString &addressBox, const QString &searchTemp
 }
 
 std::optional<QString> RefusedFileAddressText(const QString &target) {
-  const QUrl url(target);
-  if (!url.isLocalFile()) return std::nullopt;
-  const QString path = url.toLocalFile();
-  const std::optional<QString> reason = NotAFileOrFolderAt(path);
+  const std::optional<QByteArray> path = FileAddressPath(target);
+  if (!path) return std::nullopt;
+  const std::optional<QString> reason = NotAFileOrFolderAt(*path);
   if (!reason) return std::nullopt;
-  return QStringLiteral("%1 を開けません。\n\n%2").arg(QDir::toNativeSeparators(path), *reason);
+  return QStringLiteral("%1 を開けません。\n\n%2").arg(QDir::toNativeSeparators(HeldFolder::ShownName(*path)), *reason);
 }
 
 QString SearchSiteAddress(const QString &searchTemplate) {

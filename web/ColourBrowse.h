@@ -28,7 +28,8 @@ QString ColourBrowserTarget(const QString &addressBox, const QString &searchTemp
 // The message for a target (ColourBrowserTarget) that is a file: address of something on
 // the disk that is neither a file nor a folder (a FIFO, a socket, a device): the browser
 // would wait in its open for a writer that may never come, and hold the program's end
-// until one came. nullopt for every other target.
+// until one came. The address is resolved as the browser resolves it (FileAddressPath),
+// and the message names the path it leads to. nullopt for every other target.
 std::optional<QString> RefusedFileAddressText(const QString &target);
 
 // "検索": the search template with every "%%word%%" removed, trimmed.

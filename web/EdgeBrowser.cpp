@@ -306,7 +306,7 @@ QString EdgeBrowser::LocationUrl() const { return DecodedBrowserAddress(committe
 
 void EdgeBrowser::ExecuteScript(const QString &script, std::function<void(int, const QString &)> done) {
   QPointer<EdgeBrowser> self(this);
-  view_->page()->runJavaScript(script, [self, done](const QVariant &result) {
+  view_->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done](const QVariant &result) {
     if (!self) return;
     const QString json = ToJson(result);
     emit self->ScriptExecuted(0, json);

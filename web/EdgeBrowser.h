@@ -64,8 +64,11 @@ class EdgeBrowser : public QWidget {
   QString LocationUrl() const;
   QUrl Url() const { return committedUrl_; }
 
-  // Runs a script in the page; its result arrives as ScriptExecuted (and in `done`)
-  // with error code 0 and the result as JSON text.
+  // Runs a script in the page, in the program's own world: it sees and changes the page's
+  // elements, and its events reach the page, but nothing the page's scripts did to the
+  // built-in objects (an old library that replaces Array.from) or set on the window reaches
+  // it, nor does it reach them. Its result arrives as ScriptExecuted (and in `done`) with
+  // error code 0 and the result as JSON text.
   void ExecuteScript(const QString &script, std::function<void(int errorCode, const QString &resultJson)> done = {});
 
   bool CanGoBack() const;

@@ -423,9 +423,15 @@ class FormReader {
     if (tag.Is(QLatin1String("form"))) {
       if (formPointer_ >= 0) return;  // a form inside a form is dropped
       formPointer_ = static_cast<int>(out_.forms.size());
-      const QString id = tag.Value(QLatin1String("id"));
-      out_.forms.push_back(
-          {id, {}, tag.AttributesEnd(), tag.Has(QLatin1String("id")), !id.isEmpty() && !ids_.contains(id)});
+      HtmlForm form;
+      form.attributesEnd = tag.AttributesEnd();
+      if (const Attribute *id = tag.Find(QLatin1String("id"))) {
+        form.id = id->value;
+        form.hasId = true;
+        form.idAttribute = id->span;
+        form.firstOfId = !form.id.isEmpty() && !ids_.contains(form.id);
+      }
+      out_.forms.push_back(std::move(form));
       NoteId(tag, formPointer_);
       return;
     }

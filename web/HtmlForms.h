@@ -97,6 +97,7 @@ struct HtmlForm {
   QStringList controlNames;  // the names of its inputs, selects, text areas and buttons
   qsizetype attributesEnd = 0;  // just after its tag's last attribute: where one can be added
   bool hasId = false;           // it has an id attribute (maybe empty)
+  HtmlSpan idAttribute{};       // that attribute, from the blanks before its name to its value's end
   bool firstOfId = false;       // its id is not empty and no element before it has it
 };
 

@@ -3,12 +3,8 @@
 #include "Cp932.h"
 #include "HtmlForms.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -184,13 +180,11 @@ std::optional<LinesList> AsLinesList(const HtmlSelect &select) {
   return LinesList{&select, usualByText != usualByValue ? usualByText > usualByValue : countsByText > countsByValue};
 }
 
-// The fields the pre-fill fills in: the period and the pattern.
-const QLatin1String kSearchFields[] = {QLatin1String("txt_StartDate"), QLatin1String("txt_EndDate"),
-                                       QLatin1String("txt_QHT")};
-
+// Whether a control is one of the fields the pre-fill fills in (kJClusterSearchFields).
 bool IsSearchField(const QString &name) {
-  return std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
-                     [&name](QLatin1String field) { return name.compare(field, Qt::CaseInsensitive) == 0; });
+  return std::any_of(std::begin(kJClusterSearchFields), std::end(kJClusterSearchFields), [&name](const char *field) {
+    return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+  });
 }
 
 // The forms the user may send the search with: each one with a field the pre-fill fills
@@ -305,9 +299,11 @@ QString MarkThousandInLinesLists(const QString &page) {
 // frames decides (PageLines). Markup the page holds for its scripts is no form lost:
 // one in a script's string, a style sheet, a noscript, an attribute's value or a
 // template may be written into the page later (and is then judged by what the browser
-// sends), and a frame's srcdoc is the frame's document, judged by itself.
+// sends), and a frame's srcdoc is the frame's document, judged by itself. A script that
+// never runs (`scriptsNeverRun`, indexes into forms.texts: one left open swallowed the
+// rest of the page) writes nothing: what it holds is lost.
 enum class LostForm { None, InComment, Lost };
-LostForm SearchFormLost(const QString &page, const HtmlForms &forms) {
+LostForm SearchFormLost(const QString &page, const HtmlForms &forms, const std::vector<size_t> &scriptsNeverRun) {
   // The markup outside `held`, in page order.
   const auto outside = [&page](std::vector<HtmlSpan> held) {
     std::sort(held.begin(), held.end(), [](const HtmlSpan &a, const HtmlSpan &b) { return a.begin < b.begin; });
@@ -321,16 +317,17 @@ LostForm SearchFormLost(const QString &page, const HtmlForms &forms) {
     return own;
   };
   const auto holdsForm = [&forms](const QString &own) {
-    return std::any_of(std::begin(kSearchFields), std::end(kSearchFields),
-                       [&own](QLatin1String field) { return own.contains(field, Qt::CaseInsensitive); }) ||
+    return std::any_of(std::begin(kJClusterSearchFields), std::end(kJClusterSearchFields),
+                       [&own](const char *field) { return own.contains(QLatin1String(field), Qt::CaseInsensitive); }) ||
            (forms.forms.empty() && own.contains(QLatin1String("<form"), Qt::CaseInsensitive));
   };
   std::vector<HtmlSpan> held;
   for (const HtmlFrame &frame : forms.frames)
     held.insert(held.end(), frame.srcdocAttributes.begin(), frame.srcdocAttributes.end());
   held.insert(held.end(), forms.values.begin(), forms.values.end());
-  for (const HtmlText &text : forms.texts)
-    if (!text.shown) held.push_back(text.span);
+  for (size_t t = 0; t < forms.texts.size(); ++t)
+    if (!forms.texts[t].shown && std::find(scriptsNeverRun.begin(), scriptsNeverRun.end(), t) == scriptsNeverRun.end())
+      held.push_back(forms.texts[t].span);
   held.insert(held.end(), forms.templates.begin(), forms.templates.end());
   if (!holdsForm(outside(held))) return LostForm::None;
   held.insert(held.end(), forms.comments.begin(), forms.comments.end());
@@ -348,11 +345,12 @@ struct PageLines {
   }
 };
 
-LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms, bool *formInComment) {
+LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms, const std::vector<size_t> &scriptsNeverRun,
+                             bool *formInComment) {
   const std::vector<int> searchForms = SearchFormsOf(forms);
   if (searchForms.front() < 0) {
     // Search fields outside every form of a page that has forms: no button sends them (a
-    // form that lost its controls in the page read back, KeepFormOwners not told which).
+    // form that lost its controls in the page read back, and the copy could not keep them).
     if (!forms.forms.empty() && std::any_of(forms.fields.begin(), forms.fields.end(), [](const HtmlField &field) {
           return field.form < 0 && !field.disabled && IsSearchField(field.name);
         }))
@@ -360,7 +358,7 @@ LinesPerPage OwnLinesPerPage(const QString &page, const HtmlForms &forms, bool *
     if (const std::optional<LinesList> list = FindLinesList(forms, -1))
       return FieldSendsThousand(forms, *list) ? LinesPerPage::Thousand : LinesPerPage::NotThousand;
     // A page whose search form the browser does not build sends nothing at all.
-    const LostForm lost = SearchFormLost(page, forms);
+    const LostForm lost = SearchFormLost(page, forms, scriptsNeverRun);
     if (lost == LostForm::InComment) *formInComment = true;
     return lost == LostForm::Lost ? LinesPerPage::NotThousand : LinesPerPage::NoSearchForm;
   }
@@ -388,52 +386,65 @@ void Add(PageLines &to, const PageLines &part) {
 PageLines LinesOfPageAsWritten(const QString &page) {
   const HtmlForms forms = ReadHtmlForms(page);
   PageLines lines;
-  lines.lines = OwnLinesPerPage(page, forms, &lines.formInComment);
+  lines.lines = OwnLinesPerPage(page, forms, {}, &lines.formInComment);
   for (const HtmlFrame &frame : forms.frames)
     if (frame.srcdoc) Add(lines, LinesOfPageAsWritten(*frame.srcdoc));
   return lines;
 }
 
-// The page read back from the browser writes each form where the browser built it, and
-// that is not always where its controls are: a form whose start tag stood inside a table
-// (between "<table>" and "<tr>") is built empty, and the controls up to its end tag
-// belong to it all the same. Read back, the form is written "<form ...></form>" and its
-// controls after it, and a browser that reads that copy builds them without a form:
-// the search could not be sent. `owners` says, for each control of the page in page
-// order, the form (an index into the page's forms) the browser gave it; each control
-// that the copy would give to another form names its form with a form attribute, and a
-// form without an id that needs one gets one. When the page and `owners` do not agree
-// on the controls, the page stays as it is.
-QString KeepFormOwners(const QString &page, const std::vector<int> &owners) {
-  if (owners.empty()) return page;
-  const HtmlForms forms = ReadHtmlForms(page);
-  if (owners.size() != forms.controls.size()) return page;
-  std::vector<std::pair<qsizetype, QString>> inserts;
+// The copy of a document read back from the browser, each control in the form the
+// browser gave it (BuiltDocument::owners; JClusterPageRead.h says why the markup alone may
+// not say it): a control that the copy would give to another form names its form with a
+// form attribute. A form whose id cannot name it gets one of its own: a form without an id
+// one no element of the page has, and so does a form whose id is empty or that another
+// element has first (a form attribute names the first element of its id; getElementById
+// still finds the element it found before). Nullopt when the copy cannot give
+// every control its form: the browser built a form or a control the program's reader does
+// not, or the copy read again still gives one to another form.
+std::optional<QString> KeepFormOwners(const BuiltDocument &doc) {
+  if (!doc.complete) return std::nullopt;
+  const QString &page = doc.html;
+  const HtmlForms &forms = doc.forms;
+  struct Edit {
+    qsizetype at, length;
+    QString text;
+  };
+  std::vector<Edit> edits;
   std::vector<QString> ids(forms.forms.size());
-  for (size_t i = 0; i < owners.size(); ++i) {
+  for (size_t i = 0; i < forms.controls.size(); ++i) {
     const HtmlControl &control = forms.controls[i];
-    const int owner = owners[i];
-    if (owner == control.form || owner < 0 || owner >= static_cast<int>(forms.forms.size()) || control.formAttribute)
-      continue;
+    const int owner = doc.owners[i];
+    if (owner == control.form || owner < 0 || control.formAttribute) continue;
     const HtmlForm &form = forms.forms[static_cast<size_t>(owner)];
     QString &id = ids[static_cast<size_t>(owner)];
     if (id.isEmpty()) {
       if (form.firstOfId) {
         id = form.id;
-      } else if (!form.hasId) {
-        // An id no element of the page has.
+      } else {
         id = QStringLiteral("kestova-form-%1").arg(owner);
         while (page.contains(id)) id += QLatin1Char('-');
-        inserts.emplace_back(form.attributesEnd, QStringLiteral(" id=\"") + id + QLatin1Char('"'));
-      } else {
-        continue;  // an id another element has first: the form cannot be named
+        const QString attribute = QStringLiteral(" id=\"") + id + QLatin1Char('"');
+        if (form.hasId)
+          edits.push_back({form.idAttribute.begin, form.idAttribute.end - form.idAttribute.begin, attribute});
+        else
+          edits.push_back({form.attributesEnd, 0, attribute});
       }
     }
-    inserts.emplace_back(control.attributesEnd, QStringLiteral(" form=\"") + id.toHtmlEscaped() + QLatin1Char('"'));
+    edits.push_back({control.attributesEnd, 0, QStringLiteral(" form=\"") + id.toHtmlEscaped() + QLatin1Char('"')});
   }
-  std::stable_sort(inserts.begin(), inserts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  if (edits.empty()) {
+    // Only a control that names a form itself can still be in another one.
+    for (size_t i = 0; i < forms.controls.size(); ++i)
+      if (doc.owners[i] >= 0 && doc.owners[i] != forms.controls[i].form) return std::nullopt;
+    return page;
+  }
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
   QString w = page;
-  for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) w.insert(it->first, it->second);
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) w.replace(edit->at, edit->length, edit->text);
+  const HtmlForms copy = ReadHtmlForms(w);
+  if (copy.controls.size() != forms.controls.size()) return std::nullopt;
+  for (size_t i = 0; i < forms.controls.size(); ++i)
+    if (doc.owners[i] >= 0 && copy.controls[i].form != doc.owners[i]) return std::nullopt;
   return w;
 }
 
@@ -467,16 +478,6 @@ JClusterCompletion JClusterNavigationCompleted(JClusterState &state, bool succes
     state.FetchedPageText.clear();
   }
   return out;
-}
-
-std::optional<QString> JClusterScriptResultText(int errorCode, const QString &resultJson) {
-  if (errorCode != 0) return std::nullopt;
-  // A JSON document is an object or an array: wrap the value to parse it.
-  QJsonParseError error{};
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QByteArrayLiteral("[") + resultJson.toUtf8() + QByteArrayLiteral("]"), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return QString();
-  return doc.array().at(0).toString();
 }
 
 QString PrefillJClusterSearchForm(const QString &page, const QDate &start, const QDate &end, const QString &pattern) {
@@ -555,55 +556,24 @@ QStringList SplitPageLines(const QString &text) {
 
 namespace {
 
-std::vector<int> FormOwnersOf(const QJsonValue &value) {
-  std::vector<int> owners;
-  for (const QJsonValue &owner : value.toArray()) owners.push_back(owner.toInt(-1));
-  return owners;
-}
-
-}  // namespace
-
-std::vector<int> JClusterFormOwnersOf(int errorCode, const QString &resultJson) {
-  if (errorCode != 0) return {};
-  return FormOwnersOf(QJsonDocument::fromJson(QByteArrayLiteral("{\"o\":") + resultJson.toUtf8() + '}')
-                          .object()
-                          .value(QLatin1String("o")));
-}
-
-std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson) {
-  std::vector<JClusterFrame> frames;
-  if (errorCode != 0) return frames;
-  const std::function<std::vector<JClusterFrame>(const QJsonArray &)> read = [&read](const QJsonArray &array) {
-    std::vector<JClusterFrame> out;
-    for (const QJsonValue &value : array) {
-      const QJsonObject o = value.toObject();
-      JClusterFrame frame;
-      frame.src = o.value(QLatin1String("src")).toString();
-      frame.address = o.value(QLatin1String("address")).toString();
-      if (o.value(QLatin1String("html")).isString()) frame.html = o.value(QLatin1String("html")).toString();
-      frame.frames = read(o.value(QLatin1String("frames")).toArray());
-      frame.formOwners = FormOwnersOf(o.value(QLatin1String("owners")));
-      out.push_back(std::move(frame));
-    }
-    return out;
-  };
-  return read(QJsonDocument::fromJson(resultJson.toUtf8()).array());
-}
-
-namespace {
-
 struct PrefilledTree {
   QString page;
   PageLines lines;
+  bool formsKept = true;  // the copy gives every control the form the browser gave it
 };
 
-PrefilledTree PrefillPageTree(const QString &page, const std::vector<JClusterFrame> &frames,
-                              const std::vector<int> &formOwners, const JClusterPageConditions &conditions) {
+// A document pre-filled with its frames. A frame whose copy cannot give its controls
+// their forms shows the site's document as it is, unfilled, and a search form in it is
+// warned about; a document whose own copy cannot is said so (formsKept), and the same
+// holds for it.
+PrefilledTree PrefillPageTree(const BuiltDocument &doc, const std::vector<JClusterFrame> &frames,
+                              const JClusterPageConditions &conditions, const QString &markName) {
   PrefilledTree out;
-  out.page =
-      PrefillJClusterSearchForm(KeepFormOwners(page, formOwners), conditions.start, conditions.end, conditions.pattern);
+  const std::optional<QString> kept = KeepFormOwners(doc);
+  out.formsKept = kept.has_value();
+  out.page = PrefillJClusterSearchForm(kept.value_or(doc.html), conditions.start, conditions.end, conditions.pattern);
   const HtmlForms forms = ReadHtmlForms(out.page);
-  out.lines.lines = OwnLinesPerPage(out.page, forms, &out.lines.formInComment);
+  out.lines.lines = OwnLinesPerPage(out.page, forms, doc.scriptsNeverRun, &out.lines.formInComment);
   // The frames the browser lists come in the order of their tags; one whose tag is not
   // the one listed (the page changed in between) is left alone.
   const std::vector<HtmlFrame> &tags = forms.frames;
@@ -616,9 +586,13 @@ PrefilledTree PrefillPageTree(const QString &page, const std::vector<JClusterFra
       if (tags[i].srcdoc) Add(out.lines, LinesOfPageAsWritten(*tags[i].srcdoc));
       continue;
     }
-    const PrefilledTree inner = PrefillPageTree(*frame->html, frame->frames, frame->formOwners, conditions);
+    PrefilledTree inner =
+        PrefillPageTree(ReadBuiltDocument(*frame->html, markName), frame->frames, conditions, markName);
+    if (!inner.formsKept && inner.lines.lines != LinesPerPage::NoSearchForm)
+      inner.lines.lines = LinesPerPage::NotThousand;
     Add(out.lines, inner.lines);
-    if (inner.lines.lines == LinesPerPage::NoSearchForm) continue;  // no search in it: the site's frame as it is
+    // No search in it, or a copy that would not send it: the site's frame as it is.
+    if (inner.lines.lines == LinesPerPage::NoSearchForm || !inner.formsKept) continue;
     // The frame shows its pre-filled document in place of its address; its relative
     // links and its form's action still resolve against that address.
     shown.emplace_back(tags[i].nameEnd, QStringLiteral(" srcdoc=\"") +
@@ -629,23 +603,33 @@ PrefilledTree PrefillPageTree(const QString &page, const std::vector<JClusterFra
   return out;
 }
 
+JClusterPrefill Prefilled(const BuiltDocument &doc, const std::vector<JClusterFrame> &frames,
+                          const JClusterPageConditions &conditions, const QString &markName) {
+  PrefilledTree tree = PrefillPageTree(doc, frames, conditions, markName);
+  LinesPerPage lines = tree.lines.Judged();
+  // The page stays as the site's: a search form in it goes unfilled.
+  if (!tree.formsKept && lines != LinesPerPage::NoSearchForm) lines = LinesPerPage::NotThousand;
+  return {std::move(tree.page), lines, tree.formsKept};
+}
+
 }  // namespace
 
 JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
-                                    const JClusterPageConditions &conditions, const std::vector<int> &formOwners) {
-  PrefilledTree tree = PrefillPageTree(page, frames, formOwners, conditions);
-  return {std::move(tree.page), tree.lines.Judged()};
+                                    const JClusterPageConditions &conditions, const QString &markName) {
+  return Prefilled(ReadBuiltDocument(page, markName), frames, conditions, markName);
 }
 
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions,
-                                      const std::vector<JClusterFrame> &frames, const std::vector<int> &formOwners) {
+                                      const std::vector<JClusterFrame> &frames, const QString &markName) {
   JClusterPageAction action;
-  const JClusterPrefill w = PrefillJClusterPage(pageText, frames, conditions, formOwners);
+  const BuiltDocument doc = ReadBuiltDocument(pageText, markName);
+  const JClusterPrefill w = Prefilled(doc, frames, conditions, markName);
   action.resultPage = IsJClusterResultPage(w.page);
   action.pageToShow = AddJClusterBaseElement(w.page, conditions.searchAddress);
-  state.FetchedPageText = Cp932Encode(pageText);
-  state.JClusterPageLines = SplitPageLines(pageText);
+  action.showPage = w.formsKept;
+  state.FetchedPageText = Cp932Encode(doc.html);
+  state.JClusterPageLines = SplitPageLines(doc.html);
   if (action.resultPage) {
     // A search sent with fewer lines than all gives a result page that is cut short.
     action.status = state.LinesPerPageUnset

@@ -5,6 +5,7 @@
 // return to its controls and to the browser.
 #pragma once
 
+#include "JClusterPageRead.h"
 #include "JClusterSite.h"
 #include "JClusterState.h"
 #include "SentForms.h"
@@ -15,49 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The script that fetches a loaded page.
-inline constexpr char JClusterFetchScript[] = "document.documentElement.outerHTML;";
-
-// The form each control of a document belongs to, as the browser built them: for every
-// input, select, text area and button in document order, the index of its form among
-// the document's forms, or -1. A document read back as markup does not always say so
-// (a form whose start tag stood inside a table).
-#define KESTOVA_FORM_OWNERS_FUNCTION                                            \
-  "(doc => { const forms = Array.from(doc.forms);"                              \
-  " return Array.from(doc.querySelectorAll('input, select, textarea, button')," \
-  "  control => forms.indexOf(control.form)); })"
-inline constexpr char JClusterFormOwnersScript[] = KESTOVA_FORM_OWNERS_FUNCTION "(document)";
-
-// The script that reads, after the fetch, the documents of the page's inline frames
-// (a search form may live in one): each frame's src attribute, the address its document
-// resolves links against, its markup (null when the page may not read it: another
-// site's), the forms of its controls and its own frames, in the order of the frames' tags.
-inline constexpr char JClusterFramesScript[] =
-    "(function framesOf(doc) {"
-    " return Array.from(doc.querySelectorAll('iframe'), frame => {"
-    "  let inner = null;"
-    "  try { inner = frame.contentDocument; } catch (e) {}"
-    "  return {src: frame.getAttribute('src') || '', address: inner ? inner.baseURI : '',"
-    "   html: inner && inner.documentElement ? inner.documentElement.outerHTML : null,"
-    "   owners: inner ? " KESTOVA_FORM_OWNERS_FUNCTION
-    "(inner) : [],"
-    "   frames: inner ? framesOf(inner) : []};"
-    " });"
-    "})(document)";
-
-// A frame of a fetched page, as JClusterFramesScript reads it.
-struct JClusterFrame {
-  QString src;                        // its src attribute as written
-  QString address;                    // the address its document resolves links against
-  std::optional<QString> html;        // its document's markup; none when it may not be read
-  std::vector<JClusterFrame> frames;  // that document's own frames
-  std::vector<int> formOwners;        // its controls' forms (JClusterFormOwnersScript)
-};
-// The forms of the controls from JClusterFormOwnersScript's result; none when it failed.
-std::vector<int> JClusterFormOwnersOf(int errorCode, const QString &resultJson);
-// The frames of the script's result; none when it failed or gave no list.
-std::vector<JClusterFrame> JClusterFramesOf(int errorCode, const QString &resultJson);
 
 // What the form pre-fill needs of the main window.
 struct JClusterPageConditions {
@@ -81,7 +39,7 @@ std::optional<QString> JClusterNavigationStarting(JClusterState &state, const QS
 struct JClusterCompletion {
   std::optional<QString> status;  // "J-Clucterﾌﾞﾗｳｻﾞ ｴﾗｰ%08X" on failure
   std::optional<QString> edit23;  // the decoded address, when it is not blank
-  bool fetch = false;             // run JClusterFetchScript in the browser
+  bool fetch = false;             // read the page (JClusterReadScript) in the browser
 };
 
 // Navigation completed, with the decoded address of the page now shown. A fetch is due
@@ -90,13 +48,11 @@ struct JClusterCompletion {
 JClusterCompletion JClusterNavigationCompleted(JClusterState &state, bool success, int webErrorStatus,
                                                const QString &decodedAddress, const JClusterSite &site);
 
-// The page text of a script result: the string value of the JSON result, empty when the
-// result does not parse or is no string; nullopt when the script failed (errorCode != 0)
-// and nothing is to be handled.
-std::optional<QString> JClusterScriptResultText(int errorCode, const QString &resultJson);
-
 struct JClusterPageAction {
   QString pageToShow;              // the rewritten page: show it from a string
+  // False: the page shown stays as it is, the site's, unfilled; a copy of it would not
+  // send its forms as the site's page does (see PrefillJClusterPage).
+  bool showPage = true;
   bool resultPage = false;         // Button11 enabled exactly when true
   bool enableStartButton = false;  // enable Button1 (only ever enables it)
   QString status;
@@ -106,12 +62,11 @@ struct JClusterPageAction {
 // 1000 lines, the pattern of Edit24, HTML-escaped), recognises a result page by its seven
 // header markers, adds a base element for the site, keeps the page's text as fetched in
 // FetchedPageText and its lines in JClusterPageLines.
-// formOwners: the forms of the page's controls as the browser built them
-// (JClusterFormOwnersScript), for a form the markup read back loses its controls from.
+// pageText and the frames' markup: as JClusterReadScript reads them, with the marks of
+// `markName` (JClusterPageRead.h), or plain markup when markName is empty.
 JClusterPageAction HandleJClusterPage(const QString &pageText, JClusterState &state,
                                       const JClusterPageConditions &conditions,
-                                      const std::vector<JClusterFrame> &frames = {},
-                                      const std::vector<int> &formOwners = {});
+                                      const std::vector<JClusterFrame> &frames = {}, const QString &markName = {});
 
 // The steps of HandleJClusterPage. The lines-per-page list is the one select that a
 // search form (a form with the period and pattern fields) sends and whose options
@@ -150,14 +105,19 @@ LinesPerPage JClusterLinesPerPage(const QString &page);
 // search form shown pre-filled in its place (as its srcdoc, resolving against the
 // frame's address), with the lines per page of them all together: each frame as it
 // shows after the fill, a frame that was not read (another site's, or its tag changed)
-// by its srcdoc as written, if it has one. formOwners: the forms of the page's controls
-// as the browser built them (JClusterFormOwnersScript; a frame's are its own).
+// by its srcdoc as written, if it has one. Each control of the copy keeps the form the
+// browser gave it (a form attribute names it). Where the copy of a frame cannot, the
+// frame shows the site's document and a search form in it counts as unable to send
+// 1000; where the page's own copy cannot, formsKept is false: the page is to stay as the
+// site's, and a search form in it or its frames counts the same. `markName` as for
+// HandleJClusterPage.
 struct JClusterPrefill {
   QString page;
   LinesPerPage lines = LinesPerPage::NoSearchForm;
+  bool formsKept = true;
 };
 JClusterPrefill PrefillJClusterPage(const QString &page, const std::vector<JClusterFrame> &frames,
-                                    const JClusterPageConditions &conditions, const std::vector<int> &formOwners = {});
+                                    const JClusterPageConditions &conditions, const QString &markName = {});
 
 // What a form the browser sent sent as its lines per page: NoSearchForm for a form with
 // neither the search fields nor a list of sizes; 1000 when it sent at least one value

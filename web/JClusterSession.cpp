@@ -16,6 +16,7 @@ JClusterSession::JClusterSession(EdgeBrowser *browser, JClusterState *state, QOb
   reportToken_ = QStringLiteral("kestova-sent-%1%2:")
                      .arg(random->generate64(), 16, 16, QLatin1Char('0'))
                      .arg(random->generate64(), 16, 16, QLatin1Char('0'));
+  markName_ = QStringLiteral("data-kestova-%1").arg(random->generate64(), 16, 16, QLatin1Char('0'));
   browser_->AddDocumentScript(QStringLiteral("kestova-sent-forms"), SentFormsScript(reportToken_));
   connect(browser_, &EdgeBrowser::ConsoleMessage, this, &JClusterSession::OnConsoleMessage);
 }
@@ -43,36 +44,20 @@ void JClusterSession::OnNavigationCompleted(bool success, int webErrorStatus) {
   if (done.edit23) emit AddressShown(*done.edit23);
   if (done.fetch) {
     QPointer<JClusterSession> self(this);
-    browser_->ExecuteScript(QString::fromLatin1(JClusterFetchScript), [self](int code, const QString &json) {
-      if (self) self->OnScriptResult(code, json);
+    browser_->ExecuteScript(JClusterReadScript(markName_), [self](int code, const QString &json) {
+      if (self) self->OnPageRead(code, json);
     });
   }
 }
 
-void JClusterSession::OnScriptResult(int errorCode, const QString &resultJson) {
-  const std::optional<QString> page = JClusterScriptResultText(errorCode, resultJson);
-  if (!page) return;
-  // The forms of the page's controls and the documents of its frames, read as it stands
-  // after the fetch.
-  QPointer<JClusterSession> self(this);
-  browser_->ExecuteScript(
-      QString::fromLatin1(JClusterFormOwnersScript), [self, page = *page](int code, const QString &json) {
-        if (!self) return;
-        self->browser_->ExecuteScript(
-            QString::fromLatin1(JClusterFramesScript),
-            [self, page, owners = JClusterFormOwnersOf(code, json)](int framesCode, const QString &framesJson) {
-              if (self) self->HandlePage(page, JClusterFramesOf(framesCode, framesJson), owners);
-            });
-      });
-}
-
-void JClusterSession::HandlePage(const QString &page, const std::vector<JClusterFrame> &frames,
-                                 const std::vector<int> &formOwners) {
+void JClusterSession::OnPageRead(int errorCode, const QString &resultJson) {
+  const std::optional<JClusterPageRead> read = JClusterPageReadOf(errorCode, resultJson);
+  if (!read) return;
   JClusterPageConditions conditions = conditions_ ? conditions_() : JClusterPageConditions();
   conditions.searchAddress = site_.SearchAddress();
-  const JClusterPageAction action = HandleJClusterPage(page, *state_, conditions, frames, formOwners);
+  const JClusterPageAction action = HandleJClusterPage(read->html, *state_, conditions, read->frames, markName_);
   emit ResultPageShown(action.resultPage);
-  browser_->NavigateToString(action.pageToShow);
+  if (action.showPage) browser_->NavigateToString(action.pageToShow);
   emit StatusText(action.status);
   if (action.enableStartButton) emit StartButtonEnabled();
   emit PageHandled(action.resultPage);

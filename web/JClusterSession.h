@@ -39,8 +39,7 @@ class JClusterSession : public QObject {
  private:
   void OnNavigationStarting();
   void OnNavigationCompleted(bool success, int webErrorStatus);
-  void OnScriptResult(int errorCode, const QString &resultJson);
-  void HandlePage(const QString &page, const std::vector<JClusterFrame> &frames, const std::vector<int> &formOwners);
+  void OnPageRead(int errorCode, const QString &resultJson);
   void OnConsoleMessage(const QString &message);
 
   EdgeBrowser *browser_;
@@ -48,4 +47,5 @@ class JClusterSession : public QObject {
   JClusterSite site_;
   std::function<JClusterPageConditions()> conditions_;
   QString reportToken_;  // marks the reports of the browser's form watch
+  QString markName_;     // the attribute the page read marks elements with (JClusterPageRead.h)
 };

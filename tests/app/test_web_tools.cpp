@@ -223,9 +223,11 @@ void WebToolsTest::colourBrowsing() {
 }
 
 // A FIFO typed into the address box as a file: address, Return, or set as the search
-// site's address, "検索": refused with a message before the browser opens it (its open
-// would wait for a writer, and hold the program's end until one came). Nothing starts,
-// nothing opens the FIFO, and the next address goes as ever.
+// site's address, "検索", or as the home address, "ﾎｰﾑ": refused with a message before the
+// browser opens it (its open would wait for a writer, and hold the program's end until
+// one came). The address is read as the browser reads it: also through the host
+// "localhost", and past a folder that is not there and "..". Nothing starts, nothing
+// opens the FIFO, and the next address goes as ever.
 void WebToolsTest::aFileAddressOfNoFileIsRefused() {
   const QString fifo = dir_.filePath(U("page.html"));
   QVERIFY(MakeNotAFile(fifo, NotAFileKind::Fifo));
@@ -233,19 +235,25 @@ void WebToolsTest::aFileAddressOfNoFileIsRefused() {
   QVERIFY(watch.Valid());
   QSignalSpy starting(Page()->Browser(), &EdgeBrowser::NavigationStarting);
   QLineEdit *box = C<QLineEdit>("Edit35");
-  box->setFocus();
-  box->setText(QUrl::fromLocalFile(fifo).toString());
-  dialogTexts.clear();
-  QTest::keyClick(box, Qt::Key_Return);
-  const QString refused = fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ");
-  QCOMPARE(dialogTexts, QStringList{refused});
-  // The same as the search site's address, by "検索".
   QLineEdit *searchTemplate = C<QLineEdit>("Edit16");
-  const QString searchSite = searchTemplate->text();
-  searchTemplate->setText(QUrl::fromLocalFile(fifo).toString());
-  QTest::mouseClick(C<QPushButton>("Button37"), Qt::LeftButton);
+  QLineEdit *home = C<QLineEdit>("Edit39");
+  const QString searchSite = searchTemplate->text(), homeAddress = home->text();
+  const QString refused = fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ");
+  const QString path = QUrl::fromLocalFile(fifo).path(QUrl::FullyEncoded);
+  for (const QString &address : {QUrl::fromLocalFile(fifo).toString(), U("file://localhost") + path,
+                                 QUrl::fromLocalFile(dir_.filePath(U("nosuch"))).toString() + U("/../page.html")}) {
+    dialogTexts.clear();
+    box->setFocus();
+    box->setText(address);
+    QTest::keyClick(box, Qt::Key_Return);
+    searchTemplate->setText(address);
+    QTest::mouseClick(C<QPushButton>("Button37"), Qt::LeftButton);
+    home->setText(address);
+    QTest::mouseClick(C<QPushButton>("Button39"), Qt::LeftButton);
+    QVERIFY2(dialogTexts == QStringList(3, refused), qPrintable(address + U(": ") + dialogTexts.join(U(" | "))));
+  }
   searchTemplate->setText(searchSite);
-  QCOMPARE(dialogTexts, (QStringList{refused, refused}));
+  home->setText(homeAddress);
   // The next page's start is the first one: the FIFO's never began.
   box->setText(server_.Url(U("/calls")));
   QTest::keyClick(box, Qt::Key_Return);

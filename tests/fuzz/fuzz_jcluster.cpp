@@ -1,12 +1,13 @@
 // The J-Cluster page reader over any page: the page handling (the forms as a browser
 // builds them, form pre-fill of the page and of its inline frames, result page check,
-// base element, kept lines, the forms the browser gave the controls), the script results
-// (the page, its frames), the report of the forms the browser sends, the reshaping of the
-// text and the tally over the page's lines into the QSO store and the tally lists.
+// base element, kept lines, the forms the browser gave the controls as the read marks
+// them), the read script's result (the page, its frames), the report of the forms the
+// browser sends, the reshaping of the text and the tally over the page's lines into the
+// QSO store and the tally lists.
 // The page shown builds what the page builds and runs the page's scripts as written.
 //
 // Input: the page (Shift-JIS, or UTF-8 as the browser hands it over: the last byte's
-// low bit), the frames script's result (JSON, UTF-8) and a console message that follows
+// low bit), the read script's result (JSON, UTF-8) and a console message that follows
 // the report token (JSON of the forms sent, UTF-8), as parts; then options at the end,
 // in a part of their own where the JSON parts should end whole.
 // The page's own scripts write whatever they like to the console and fill the forms
@@ -157,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The page handling, with the page's frames as the browser lists them: whatever the
   // page, its frames and the user's pattern hold, the page shown builds the same forms,
   // controls and frames as the page.
-  (void)JClusterScriptResultText(options.Range(0, 1), page);
-  const std::vector<JClusterFrame> frames = JClusterFramesOf(0, framesJson);
+  const std::optional<JClusterPageRead> read = JClusterPageReadOf(options.Range(0, 1), framesJson);
+  const std::vector<JClusterFrame> frames = read ? read->frames : std::vector<JClusterFrame>();
   JClusterPageConditions conditions;
   conditions.start = QDate(2024, 1, 1);
   conditions.end = QDate(2024, 12, 31);
@@ -168,19 +169,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(ShapeOf(shown) == ShapeOf(forms));
   FUZZ_CHECK(TextsOf(action.pageToShow, shown) == TextsOf(page, forms));
 
-  // The same with the forms the browser gave the controls (a page read back need not say
-  // them): each control of the page shown belongs to that form, or, where the form cannot
-  // be named, to the one the page gives it; the forms and the texts stay as they were.
+  // The same read with the marks of the forms the browser built (each form, each control
+  // with a form of its choice, each script that never runs): the marks are taken out of
+  // the page kept and the page shown. Shown, each control of the page belongs to the form
+  // marked, or, where it has none, to the one the page gives it; the forms and the texts
+  // stay as they were.
+  const QString markName = QStringLiteral("data-kestova-0123456789abcdef");
+  std::vector<std::pair<qsizetype, QString>> marks;
   std::vector<int> owners;
-  for (size_t i = 0; i < forms.controls.size(); ++i)
+  for (size_t f = 0; f < forms.forms.size(); ++f)
+    marks.emplace_back(forms.forms[f].attributesEnd, QStringLiteral("f%1").arg(f));
+  for (const HtmlControl &control : forms.controls) {
     owners.push_back(options.Range(-1, static_cast<int>(forms.forms.size()) - 1));
-  const JClusterPageAction owned = HandleJClusterPage(page, state, conditions, frames, owners);
-  const HtmlForms ownedForms = ReadHtmlForms(owned.pageToShow);
-  FUZZ_CHECK(ownedForms.forms.size() == forms.forms.size());
-  FUZZ_CHECK(ownedForms.controls.size() == forms.controls.size());
-  for (size_t i = 0; i < forms.controls.size() && i < ownedForms.controls.size(); ++i)
-    FUZZ_CHECK(ownedForms.controls[i].form == forms.controls[i].form || ownedForms.controls[i].form == owners[i]);
-  FUZZ_CHECK(TextsOf(owned.pageToShow, ownedForms) == TextsOf(page, forms));
+    if (owners.back() >= 0) marks.emplace_back(control.attributesEnd, QStringLiteral("c%1").arg(owners.back()));
+  }
+  for (const HtmlText &text : forms.texts)
+    if (!text.shown && options.Flag()) marks.emplace_back(text.span.begin - 1, QStringLiteral("s"));
+  std::stable_sort(marks.begin(), marks.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  QString marked = page;
+  for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+    marked.insert(mark->first, QStringLiteral(" %1=\"%2\"").arg(markName, mark->second));
+  JClusterState markedState;
+  const JClusterPageAction owned = HandleJClusterPage(marked, markedState, conditions, frames, markName);
+  FUZZ_CHECK(markedState.FetchedPageText == Cp932Encode(page) || page.contains(markName));
+  FUZZ_CHECK(!owned.pageToShow.contains(markName) || page.contains(markName));
+  if (owned.showPage && !page.contains(markName)) {
+    const HtmlForms ownedForms = ReadHtmlForms(owned.pageToShow);
+    FUZZ_CHECK(ownedForms.forms.size() == forms.forms.size());
+    FUZZ_CHECK(ownedForms.controls.size() == forms.controls.size());
+    for (size_t i = 0; i < forms.controls.size() && i < ownedForms.controls.size(); ++i)
+      FUZZ_CHECK(ownedForms.controls[i].form == (owners[i] >= 0 ? owners[i] : forms.controls[i].form));
+    FUZZ_CHECK(TextsOf(owned.pageToShow, ownedForms) == TextsOf(page, forms));
+  }
 
   // The tally over the kept lines.
   QsoList store(nullptr);

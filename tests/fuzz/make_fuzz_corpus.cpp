@@ -115,20 +115,21 @@ void WriteCorpora() {
        "<option selected>25<option>1000</select></datalist><select name=lines multiple size=2><option>25<option>1000"
        "</select><input type=hidden name=lines value=25><input type=checkbox name=lines checked>"
        "<textarea name=lines>\n25</textarea></form><!-- <form>\x01");
-  // The page, the frames script's result, a report after the token; the options follow a
+  // The page, the read script's result, a report after the token; the options follow a
   // last separator so that the JSON parts end where they should.
   Seed("fuzz_jcluster", "frames",
        Join({"<html><head></head><body><iframe src=\"/form\"></iframe><IFRAME SRC='/other' name=txt_QHT></IFRAME>"
              "<iframe srcdoc=\"<p>x</p>\"></iframe></body></html>",
-             R"([{"src":"/form","address":"http://127.0.0.1:1/form","html":"<html><head></head><body><form>)"
+             R"({"html":"","frames":[{"src":"/form","address":"http://127.0.0.1:1/form",)"
+             R"("html":"<html><head></head><body><form>)"
              R"(<input name=\"txt_StartDate\" ><input name=txt_QHT><select name=ddl_Lines><option value=25 selected>)"
              R"(25<option value=1000>1000</select><iframe src=inner></iframe></form></body></html>","frames":[)"
              R"({"src":"inner","address":"http://127.0.0.1:1/inner","html":"<form><input name=\"txt_EndDate\" >)"
              R"(<select name=n><option>100<option>500</select></form>","frames":[]}]},)"
              R"({"src":"/other","address":"","html":null,"frames":[]},)"
-             R"({"src":"","address":"about:srcdoc","html":"<p>x</p>","frames":[]}])",
+             R"({"src":"","address":"about:srcdoc","html":"<p>x</p>","frames":[]}]})",
              "", "\x01"}));
-  // Search forms written into frames as their srcdoc: one the frames script read, one it
+  // Search forms written into frames as their srcdoc: one the read script read, one it
   // could not, one inside that one.
   Seed("fuzz_jcluster", "srcdoc",
        Join({"<html><body><iframe srcdoc=\"<form target=_top><input name=&quot;txt_StartDate&quot; >"
@@ -136,10 +137,11 @@ void WriteCorpora() {
              "<IFRAME SRCDOC='<form><input name=txt_QHT><select name=l><option>100<option>500</select>"
              "<iframe srcdoc=\"&lt;input name=&amp;quot;txt_EndDate&amp;quot; &gt;\"></iframe></form>' "
              "sandbox srcdoc=x></IFRAME></body></html>",
-             R"([{"src":"","address":"http://127.0.0.1:1/search","html":"<html><head></head><body><form )"
+             R"({"html":"","frames":[{"src":"","address":"http://127.0.0.1:1/search",)"
+             R"("html":"<html><head></head><body><form )"
              R"(target=\"_top\"><input name=\"txt_StartDate\"><select name=\"ddl_Lines\"><option selected>25)"
              R"(</option><option>1000</option></select></form></body></html>","frames":[]},)"
-             R"({"src":"","address":"","html":null,"frames":[]}])",
+             R"({"src":"","address":"","html":null,"frames":[]}]})",
              "", "\x01"}));
   Seed("fuzz_jcluster", "report",
        Join({"<form action=/result method=post><input name=\"txt_StartDate\" ><input name=\"txt_EndDate\" >"
@@ -173,8 +175,8 @@ void WriteCorpora() {
   Seed("fuzz_jcluster", "pattern",
        Join({"\"' --><head><iframe src=a name=txt_QHT_x><form><input name=txt_QHT><input name=\"txt_EndDate\" >"
              "<select name=n><option selected>25<option>1000</select></form>",
-             R"([{"src":"a","address":"http://h/a\"><b>","html":"<input name=txt_QHT><select><option>100)"
-             R"(<option>1000</select>","frames":[]}])",
+             R"({"html":"","frames":[{"src":"a","address":"http://h/a\"><b>","html":"<input name=txt_QHT>)"
+             R"(<select><option>100<option>1000</select>","frames":[]}]})",
              "", "\x10\x00\x01"}));
 
   // The start-up cache: one file of each kind, and a whole cache.

@@ -4,8 +4,13 @@
 #include "EdgeBrowser.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QString>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <memory>
 #include <optional>
 
@@ -19,10 +24,24 @@ inline void PrepareOffscreenBrowserTest() {
   PrepareEdgeBrowserEngine();
 }
 
-// The script's result as JSON text; "<no result>" when none came within timeoutMs, an
-// empty text when the script failed. A result that comes after the time-out (or never)
-// must not land in this frame: it goes to a shared holder.
+// The script's result as JSON text; "<no result>" when none came within timeoutMs. The
+// script runs in the page's own world, as the page's scripts and a user's would: it sees
+// what the page's scripts set. A result that comes after the time-out (or never) must not
+// land in this frame: it goes to a shared holder.
 inline QString RunBrowserScript(EdgeBrowser &browser, const QString &script, int timeoutMs) {
+  auto result = std::make_shared<std::optional<QString>>();
+  browser.View()->page()->runJavaScript(script, [result](const QVariant &value) {
+    const QByteArray array = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    *result = QString::fromUtf8(array.mid(1, array.size() - 2));
+  });
+  if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs)) return QStringLiteral("<no result>");
+  return **result;
+}
+
+// The same in the program's own world (EdgeBrowser::ExecuteScript), where the program runs
+// its scripts: it sees the page's elements and none of what the page's scripts did to the
+// built-in objects. "" when the script failed.
+inline QString RunProgramScript(EdgeBrowser &browser, const QString &script, int timeoutMs) {
   auto result = std::make_shared<std::optional<QString>>();
   browser.ExecuteScript(script, [result](int code, const QString &json) { *result = code == 0 ? json : QString(); });
   if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs)) return QStringLiteral("<no result>");

@@ -7,11 +7,13 @@
 #include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "EventWait.h"
+#include "FileAddress.h"
 #include "HelpPage.h"
 #include "LocalHttpServer.h"
 #include "PdfToPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,10 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -41,6 +47,13 @@ const char kCallPage[] =
     "<script>var inScript = 'JA1ABC';</script>\n"
     "<p id=\"h\">&lt;img src=x onerror=\"window.hacked=1\"&gt; JA1ABC&lt;b&gt;</p>\n"
     "</body></html>";
+
+// The same page after an old script library that replaced the built-in objects the
+// colouring uses, in the page's world.
+const char kOldLibrary[] =
+    "<script>Array.prototype.forEach = function () {}; Array.from = function () { return []; };\n"
+    "RegExp.prototype.exec = function () { return null; };\n"
+    "document.createTreeWalker = function () { return {nextNode: function () { return null; }}; };</script>\n";
 
 // The texts of the coloured spans, in page order.
 const char kColouredTexts[] =
@@ -62,12 +75,16 @@ class ColourBrowserTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void colouringTouchesOnlyTheCallSignsText();
+  void colouringIgnoresWhatThePageDidToBuiltIns();
+  void fileAddressesLeadWhereTheCheckSays();
   void downloadChecksTheStatus();
   void pdfBecomesAColourablePage();
   void helpPageAtItsAddressWithLinksThatResolve();
 
  private:
   QString Script(EdgeBrowser &browser, const QString &script);
+  // Runs a colouring script as the program does (EdgeBrowser::ExecuteScript).
+  QString Colour(EdgeBrowser &browser, const QString &script);
   bool Load(EdgeBrowser &browser, const QString &address);
 
   LocalHttpServer server_;
@@ -95,6 +112,11 @@ void ColourBrowserTest::initTestCase() {
     r.body = kCallPage;
     return r;
   });
+  server_.Route("/oldlibrary", [](const LocalHttpServer::Request &) {
+    LocalHttpServer::Response r;
+    r.body = QByteArray(kCallPage).replace("</title>", QByteArray("</title>") + kOldLibrary);
+    return r;
+  });
   server_.Route("/list.pdf", [this](const LocalHttpServer::Request &) {
     LocalHttpServer::Response r;
     r.contentType = "application/pdf";
@@ -109,6 +131,10 @@ QString ColourBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
   return RunBrowserScript(browser, script, kLoad);
 }
 
+QString ColourBrowserTest::Colour(EdgeBrowser &browser, const QString &script) {
+  return RunProgramScript(browser, script, kLoad);
+}
+
 bool ColourBrowserTest::Load(EdgeBrowser &browser, const QString &address) {
   QSignalSpy completed(&browser, &EdgeBrowser::NavigationCompleted);
   browser.Navigate(address);
@@ -121,7 +147,7 @@ void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
   const QString before = Script(browser, U("document.body.textContent"));
   const QStringList calls = {U("JA1ABC"), U("7K1'\"</script>X"), U("A.B+C(1)"),
                              U("<img src=x onerror=\"window.hacked=1\">")};
-  for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Script(browser, script);
+  for (const QString &script : ColourScripts(calls, U("#ff0000; font-weight:bold;"))) Colour(browser, script);
 
   QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))),
            (QStringList{U("JA1ABC"), U("ja1abc"), U("7K1'\"</script>X"), U("A.B+C(1)"),
@@ -132,6 +158,63 @@ void ColourBrowserTest::colouringTouchesOnlyTheCallSignsText() {
   QCOMPARE(Script(browser, U("document.getElementById('t').value")), U("\"JA1ABC\""));
   QCOMPARE(Script(browser, U("document.title")), U("\"JA1ABC title\""));
   QCOMPARE(Script(browser, U("getComputedStyle(document.querySelector('span[style]')).fontWeight")), U("\"700\""));
+}
+
+// A page's old library replaced the arrays' forEach, RegExp's exec and the document's
+// tree walker: the colouring runs in the program's own world and colours all the same.
+void ColourBrowserTest::colouringIgnoresWhatThePageDidToBuiltIns() {
+  EdgeBrowser browser{QString()};
+  QVERIFY(Load(browser, server_.Url(U("/oldlibrary"))));
+  QCOMPARE(Script(browser, U("[1].forEach(function () { window.ran = true; }); typeof window.ran")),
+           U("\"undefined\""));
+  for (const QString &script : ColourScripts({U("JA1ABC")}, U("red"))) QCOMPARE(Colour(browser, script), U("3"));
+  QCOMPARE(JsonStrings(RunProgramScript(browser, U(kColouredTexts), kLoad)),
+           (QStringList{U("JA1ABC"), U("ja1abc"), U("JA1ABC")}));
+}
+
+// The file an address leads to, as the refusal of a FIFO's address resolves it
+// (FileAddressPath), is the one the browser opens, in every spelling: a host that names
+// this machine, "." and ".." (also "%2e") past a folder that is not there, no slashes
+// after "file:", a name that is not UTF-8. Regular files stand where the FIFOs would, each
+// page saying which it is; an address the browser opens nothing for leads to no file.
+void ColourBrowserTest::fileAddressesLeadWhereTheCheckSays() {
+  const QByteArray base = QFile::encodeName(dir_.filePath(U("addresses")));
+  QVERIFY(QDir().mkpath(QFile::decodeName(base) + U("/a")));
+  const std::map<QByteArray, QString> pages = {
+      {base + "/a/page.html", U("inner")}, {base + "/page.html", U("outer")}, {base + "/a/\x83\x65.html", U("sjis")}};
+  for (const auto &[path, title] : pages) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray html = "<title>" + title.toLatin1() + "</title>" + title.toLatin1();
+    QCOMPARE(::write(fd, html.constData(), size_t(html.size())), ssize_t(html.size()));
+    ::close(fd);
+  }
+  const QString at = QUrl::fromLocalFile(QFile::decodeName(base)).toString(QUrl::FullyEncoded).mid(7);
+  const struct {
+    QString address;
+    const char *title;  // the page the browser shows; nullptr: it opens none
+  } kCases[] = {
+      {U("file://localhost") + at + U("/a/page.html"), "inner"},
+      {U("FILE://LOCALHOST") + at + U("/a/page.html"), "inner"},
+      {U("file://127.0.0.1") + at + U("/a/page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/../page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/%2e%2E/page.html"), "inner"},
+      {U("file://") + at + U("/a/nosuch/../../page.html"), "outer"},
+      {U("file:") + at.mid(1) + U("/a/./page.html"), "inner"},
+      {U("file://") + at + U("/a/%83%65.html?x=1#../y"), "sjis"},
+      {U("file://") + at + U("/a/page.html/."), nullptr},
+      {U("file://") + at + U("/a/nosuch/..%2Fpage.html"), nullptr},
+  };
+  EdgeBrowser browser{QString()};
+  for (const auto &c : kCases) {
+    const QString shown = Load(browser, c.address)
+                              ? JsonStrings(U("[") + Script(browser, U("document.title")) + U("]")).value(0)
+                              : QString();
+    QVERIFY2(shown == U(c.title ? c.title : ""), qPrintable(c.address + U(": ") + shown));
+    const std::optional<QByteArray> path = FileAddressPath(c.address);
+    const auto page = path ? pages.find(*path) : pages.end();
+    QVERIFY2((page == pages.end() ? QString() : page->second) == U(c.title ? c.title : ""), qPrintable(c.address));
+  }
 }
 
 void ColourBrowserTest::downloadChecksTheStatus() {
@@ -178,7 +261,7 @@ void ColourBrowserTest::pdfBecomesAColourablePage() {
 
   EdgeBrowser browser{QString()};
   QVERIFY(Load(browser, QUrl::fromLocalFile(pagePath).toString()));
-  for (const QString &script : ColourScripts({U("JA1ABC"), U("JH2QQQ")}, U("red"))) Script(browser, script);
+  for (const QString &script : ColourScripts({U("JA1ABC"), U("JH2QQQ")}, U("red"))) Colour(browser, script);
   QCOMPARE(JsonStrings(Script(browser, U(kColouredTexts))), (QStringList{U("JA1ABC"), U("JH2QQQ")}));
 }
 

@@ -5,6 +5,7 @@
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
 #include "ColourPage.h"
+#include "FileAddress.h"
 #include "PdfToPage.h"
 #include "QsoList.h"
 #include "WebTestUtil.h"
@@ -84,6 +85,54 @@ TEST(ColourBrowser, FileAddressesOfNoFileAreRefused) {
                               "https://search.example/search?q=file%3A%2F%2F%2Fdev%2Fzero"})
     EXPECT_FALSE(RefusedFileAddressText(U(address))) << address;
   EXPECT_TRUE(RefusedFileAddressText(U("file:///dev/zero")));
+}
+
+// A file: address is resolved as the browser resolves it: the host is no part of the
+// path, and "." and ".." (also as "%2e") are taken out before the file system sees it,
+// past a folder that is not there too. A FIFO reached so, or through a name that is not
+// UTF-8, is refused with the path it leads to; a path the browser does not open (a FIFO
+// with a slash after it, an escaped slash) is left to it.
+TEST(ColourBrowser, FileAddressesAreResolvedAsTheBrowserDoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(U("運用〜"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString fifo = folder + U("/page.html");
+  ASSERT_TRUE(MakeNotAFile(fifo, NotAFileKind::Fifo));
+  const QByteArray sjisName = QFile::encodeName(folder) + "/\x83\x65.html";  // Shift-JIS bytes
+  ASSERT_EQ(::mkfifo(sjisName.constData(), 0644), 0);
+  const QString at = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).mid(7);  // the path, encoded
+  const QString refused = fifo + U(" を開けません。\n\n通常のﾌｧｲﾙではありません: 名前付きﾊﾟｲﾌﾟ");
+  const struct {
+    QString address;
+    QByteArray path;  // what the browser opens; empty: nothing
+  } kCases[] = {
+      {U("file://localhost") + at + U("/page.html"), QFile::encodeName(fifo)},
+      {U("FILE://LOCALHOST") + at + U("/page.html"), QFile::encodeName(fifo)},
+      {U("file://127.0.0.1") + at + U("/page.html"), QFile::encodeName(fifo)},
+      {U("file://") + at + U("/nosuch/../page.html"), QFile::encodeName(fifo)},
+      {U("file://") + at + U("/nosuch/%2E%2e/page.html"), QFile::encodeName(fifo)},
+      {U("file://") + at + U("/a/b/../.././page.html?x=1#../y"), QFile::encodeName(fifo)},
+      {U("file:") + at.mid(1) + U("/page.html"), QFile::encodeName(fifo)},
+      {U(" file://") + at + U("/%83%65.html "), sjisName},
+      {U("file://") + at + U("/page.html/."), QFile::encodeName(fifo) + '/'},
+      {U("file://") + at + U("/nosuch/.."), QFile::encodeName(folder) + '/'},
+      {U("file://") + at + U("/nosuch/..%2Fpage.html"), QByteArray()},
+      {U("https://a.example") + at + U("/page.html"), QByteArray()},
+  };
+  for (const auto &c : kCases) {
+    const std::optional<QByteArray> path = FileAddressPath(c.address);
+    EXPECT_EQ(path.value_or(QByteArray()), c.path) << c.address.toStdString();
+    const std::optional<QString> text = RefusedFileAddressText(c.address);
+    const bool fifoReached = c.path == QFile::encodeName(fifo) || c.path == sjisName;
+    EXPECT_EQ(text.has_value(), fifoReached) << c.address.toStdString();
+    if (text && c.path == QFile::encodeName(fifo)) {
+      EXPECT_EQ(*text, refused) << c.address.toStdString();
+    }
+  }
+  // A name that is not UTF-8 is shown with its bytes outside UTF-8 as %XX.
+  EXPECT_EQ(RefusedFileAddressText(U("file://") + at + U("/%83%65.html")).value_or(QString()).section(u'\n', 0, 0),
+            folder + U("/%83e.html を開けません。"));
 }
 
 TEST(ColourBrowser, PdfPagesZoomAndErrors) {

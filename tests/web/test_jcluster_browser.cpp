@@ -55,18 +55,62 @@ QString ResultPageWithAds() {
 
 // A search page whose form's start tag stands inside a table, before its first row, and
 // whose end tag stands after the last: the browser builds the form empty, and the
-// controls of the rows belong to it all the same.
-QString TableSearchPage(const QString &formAttributes) {
-  return U("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
+// controls of the rows belong to it all the same. `before` and `after` stand before and
+// after the table.
+QString TableSearchPage(const QString &formAttributes, const QString &before = QString(),
+                        const QString &after = QString()) {
+  return U("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n%3"
            "<table border=\"1\"><form method=\"post\" action=\"/result\"%1>\n<tr><td>期間</td><td>"
            "<input name=\"txt_StartDate\" type=\"text\" id=\"txt_StartDate\"> ～ "
            "<input name=\"txt_EndDate\" type=\"text\" id=\"txt_EndDate\"></td></tr>\n"
            "<tr><td>表示行数</td><td><select name=\"ddl_Lines\" id=\"ddl_Lines\">%2</select></td></tr>\n"
            "<tr><td>運用地</td><td><input name=\"txt_QHT\" type=\"text\" id=\"txt_QHT\"></td></tr>\n"
            "<tr><td colspan=\"2\"><input type=\"submit\" name=\"btn_Search\" value=\"検索開始\"></td></tr>\n"
-           "</form></table>\n</body></html>\n")
-      .arg(formAttributes, DefaultLineOptions());
+           "</form></table>\n%4</body></html>\n")
+      .arg(formAttributes, DefaultLineOptions(), before, after);
 }
+
+// What an old script library (prototype.js 1.6 and 1.7) does to the built-in objects, and
+// more of the same: Array.from becomes its $A, which takes no mapping function; the
+// arrays' map and forEach, JSON.stringify and the document's querySelectorAll are
+// replaced too. Written here in the library's manner.
+const char kOldLibrary[] =
+    "<script>\n"
+    "function $A(iterable) {\n"
+    "  if (!iterable) return [];\n"
+    "  if ('toArray' in Object(iterable)) return iterable.toArray();\n"
+    "  var length = iterable.length || 0, results = new Array(length);\n"
+    "  while (length--) results[length] = iterable[length];\n"
+    "  return results;\n"
+    "}\n"
+    "Array.from = $A;\n"
+    "Array.prototype.map = function () { return []; };\n"
+    "Array.prototype.forEach = function () {};\n"
+    "JSON.stringify = function () { return '\"\"'; };\n"
+    "document.querySelectorAll = function () { return []; };\n"
+    "</script>\n";
+
+// A spot ticker: a live list that adds a button every 25 ms.
+const char kTicker[] =
+    "<ul id=\"spots\"></ul>\n<script>setInterval(function () { var spot = document.createElement('button');"
+    " spot.textContent = 'JA1ABC 7025.5'; document.getElementById('spots').appendChild(spot); }, 25);</script>\n";
+
+// A hidden field the page adds to the search form 800 ms after load.
+const char kLateField[] =
+    "<script>window.addEventListener('load', function () { setTimeout(function () {"
+    " var field = document.createElement('input'); field.type = 'hidden'; field.name = 'token';"
+    " field.value = 'late'; document.forms[0].appendChild(field); }, 800); });</script>\n";
+
+// A search form that the page's script nests in a form of another kind: read back, the
+// browser would build the two as one form.
+const char kNestedSearchPage[] =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>J-Cluster 検索</title></head>\n<body>\n"
+    "<form id=\"login\" method=\"post\" action=\"/other\"><input name=\"user\"></form>\n"
+    "<script>var search = document.createElement('form'); search.method = 'post'; search.action = '/result';\n"
+    "search.innerHTML = '<input name=\"txt_StartDate\"><input name=\"txt_EndDate\">"
+    "<select name=\"ddl_Lines\"><option>25</option><option>100</option><option>1000</option></select>"
+    "<input name=\"txt_QHT\"><input type=\"submit\" value=\"検索開始\">';\n"
+    "document.getElementById('login').appendChild(search);</script>\n</body></html>\n";
 
 // An old search form kept in a comment, and one in a template, each with the period,
 // the pattern and a list of 25 lines.
@@ -96,12 +140,15 @@ class JClusterBrowserTest : public QObject {
   void aFormThePageScriptWritesIsLeftToIt();
   void olderLayoutsSendAThousand_data();
   void olderLayoutsSendAThousand();
+  void aPageWhoseCopyWouldNotSendStaysTheSites();
   void largePageFromAString();
   void historyNewWindowAndZoom();
 
  private:
   // Runs a script and waits for its JSON result.
   QString Script(EdgeBrowser &browser, const QString &script);
+  // The same in the program's world: a page's old library does not reach it.
+  QString ProgramScript(EdgeBrowser &browser, const QString &script);
   // The search page of the local site: `options` in its lines list (the site's usual
   // ones when empty), `before` and `after` the list, `beforeForm` before the form; with a
   // frame ("src" or "srcdoc"), the page shows the form in an inline frame, from the
@@ -113,6 +160,9 @@ class JClusterBrowserTest : public QObject {
     QString address{};  // another page of the site, by its path and query, in place of the above
     // A script expression read as a string in the pre-filled page before the form is sent.
     QString check{};
+    // The page is not shown pre-filled but stays as the site's: the user chooses 1000 in
+    // the lines list, as the warning says, then sends the form.
+    bool asServed = false;
   };
   // What a search from that page shows and sends (the user presses the form's button),
   // and the statuses of its two pages. When the pre-filled page shows no form and no
@@ -154,6 +204,19 @@ void JClusterBrowserTest::initTestCase() {
   server_.Route("/tablesearchwithoutid", page(TableSearchPage(QString())));
   server_.Route("/tableframe", page(FramedSearchPage(U("/tableform"))));
   server_.Route("/tableform", page(TableSearchPage(U(" target=\"_top\""))));
+  // The same after an old script library, in the page and in a frame; with an id that a
+  // div has first, with an empty id; beside a spot ticker, with a field added late.
+  const QString oldLibrary = U(kOldLibrary);
+  server_.Route("/tablesearcholdlibrary", page(TableSearchPage(U(" id=\"form1\""), oldLibrary)));
+  server_.Route("/tableframeoldlibrary",
+                page(FramedSearchPage(U("/tableformoldlibrary")).replace(U("<h1>"), oldLibrary + U("<h1>"))));
+  server_.Route("/tableformoldlibrary", page(TableSearchPage(U(" target=\"_top\""), oldLibrary)));
+  server_.Route("/tablesearchsharedid",
+                page(TableSearchPage(U(" id=\"search\""), U("<div id=\"search\">J-Cluster 検索</div>\n"))));
+  server_.Route("/tablesearchemptyid", page(TableSearchPage(U(" id=\"\""))));
+  server_.Route("/tablesearchticker", page(TableSearchPage(U(" id=\"form1\""), U(kTicker))));
+  server_.Route("/tablesearchlatefield", page(TableSearchPage(U(" id=\"form1\""), QString(), U(kLateField))));
+  server_.Route("/nestedsearch", page(U(kNestedSearchPage)));
   const QString kept = U(kOldForms);
   server_.Route("/keptframe",
                 page(FramedSearchPage(U("/searchform?head=") + QString::fromLatin1(QUrl::toPercentEncoding(kept)))
@@ -169,6 +232,10 @@ void JClusterBrowserTest::cleanupTestCase() { server_.Stop(); }
 
 QString JClusterBrowserTest::Script(EdgeBrowser &browser, const QString &script) {
   return RunBrowserScript(browser, script, kLoad);
+}
+
+QString JClusterBrowserTest::ProgramScript(EdgeBrowser &browser, const QString &script) {
+  return RunProgramScript(browser, script, kLoad);
 }
 
 void JClusterBrowserTest::searchAndTallyTheResultPage() {
@@ -239,11 +306,10 @@ void JClusterBrowserTest::searchAndTallyTheResultPage() {
   };
   QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), kLoad);
   QTRY_VERIFY_WITH_TIMEOUT(pixelFetched(), kLoad);
-  // A fetch would have begun as the page completed: the session handles a page once the
-  // fetch script, the form owners script and then the frames script have answered, and
-  // the browser answers the scripts of a page in the order they were run. Three scripts
-  // run one after the other from here come back after all of those.
-  for (int i = 0; i < 3; ++i) QCOMPARE(Script(browser, QStringLiteral("true")), QStringLiteral("true"));
+  // A read would have begun as the page completed: the session handles a page once its
+  // read script has answered, and the browser answers the scripts of a page's world in
+  // the order they were run. A script run in that world from here comes back after it.
+  QCOMPARE(ProgramScript(browser, QStringLiteral("true")), QStringLiteral("true"));
   QCOMPARE(handled.count(), 2);
   for (const QList<QVariant> &b : blocked) QCOMPARE(b.at(0).toUrl().host(), U("googleads.g.doubleclick.net"));
 
@@ -328,11 +394,18 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
   sent.searchStatus = statuses.last().at(0).toString();
   // Once the pre-filled page (shown from a string, not over http, and no blank page
   // before it) has loaded with its frames: what the form to send shows under the lines
-  // list's name, and its button pressed in the same step.
+  // list's name, and its button pressed in the same step. A page that stays as the
+  // site's is read over http, and its 1000 chosen before the button is pressed. Run in
+  // the program's world, where an old library of the page does not reach.
+  const QString shownPage =
+      page.asServed ? QStringLiteral("location.protocol !== 'http:'") : QStringLiteral("location.protocol === 'http:'");
+  const QString choose =
+      page.asServed ? QStringLiteral(" for (const c of controls) if (c.name === 'ddl_Lines') c.value = '1000';")
+                    : QString();
   const QString readAndSend =
       QStringLiteral(
           "(() => {"
-          " if (location.protocol === 'http:' || !document.title.startsWith('J-Cluster')"
+          " if (%2 || !document.title.startsWith('J-Cluster')"
           "     || document.readyState !== 'complete') return null;"
           " const docs = [document];"
           " for (const frame of document.querySelectorAll('iframe'))"
@@ -342,22 +415,24 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
           "  return document.querySelector('input, select, button') ? 'controls without a form' : 'no form';"
           " const form = forms[%1], controls = Array.from(form.elements);"
           " const shown = controls.filter(c => c.name === 'ddl_Lines').map(c => c.value).join('&');"
+          "%3"
           " const button = controls.find(c => c.type === 'submit');"
           " button ? button.click() : form.requestSubmit();"
           " return shown;"
           "})()")
-          .arg(page.sendForm);
+          .arg(page.sendForm)
+          .arg(shownPage, choose);
   if (!page.check.isEmpty()) {
     const QString check = QStringLiteral(
                               "(() => {"
-                              " if (location.protocol === 'http:' || !document.title.startsWith('J-Cluster')"
+                              " if (%2 || !document.title.startsWith('J-Cluster')"
                               "     || document.readyState !== 'complete') return null;"
                               " return String(%1);"
                               "})()")
-                              .arg(page.check);
+                              .arg(page.check, shownPage);
     const bool checked = QTest::qWaitFor(
         [&] {
-          sent.checked = Script(browser, check);
+          sent.checked = ProgramScript(browser, check);
           return sent.checked.startsWith(u'"');
         },
         kLoad);
@@ -367,7 +442,7 @@ void JClusterBrowserTest::SearchFrom(const SearchPageSpec &page, SentSearch &sen
   // one sends the form.
   const bool formSent = QTest::qWaitFor(
       [&] {
-        sent.shownLines = Script(browser, readAndSend);
+        sent.shownLines = ProgramScript(browser, readAndSend);
         return sent.shownLines.startsWith(u'"');
       },
       kLoad);
@@ -485,6 +560,9 @@ void JClusterBrowserTest::theLinesListIsTheOneOfPageSizes() {
        "<option value=\"100\">100</option></select></datalist>\n",
        kOffersThousand, "ddl_Lines=25&ddl_Lines=1000", true},
       {"a comment left open before the form", "", kOffersThousand, nullptr, true, "", "<!-- 旧版の検索フォーム\n"},
+      // A script left open swallows the form the same way, its markup handed back in a
+      // script that never ran.
+      {"a script left open before the form", "", kOffersThousand, nullptr, true, "", "<script>var kept = 1;\n"},
       // The page's tag holds the frame's markup as the site wrote it; what the frame shows
       // and sends decides.
       {"a srcdoc frame whose lines list lies in a comment", "<!-- ", kOffersThousand, "ddl_Lines", true, " -->", "",
@@ -699,6 +777,21 @@ void JClusterBrowserTest::olderLayoutsSendAThousand_data() {
       << U("/tablesearchwithoutid") << QString() << QString() << QString() << QString() << QStringList();
   QTest::newRow("the same in a frame") << U("/tableframe") << QString() << QString() << QString() << QString()
                                        << QStringList();
+  // The program reads and fills the page in a world of its own, and the browser says which
+  // form each control has in the same step as it hands back the page.
+  QTest::newRow("the same after an old library's Array.from and more")
+      << U("/tablesearcholdlibrary") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same in a frame, the old library in the frame and the page")
+      << U("/tableframeoldlibrary") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same, the form's id a div's before it")
+      << U("/tablesearchsharedid") << QString() << QString() << U("document.getElementById('search').tagName")
+      << U("\"DIV\"") << QStringList();
+  QTest::newRow("the same with an empty id")
+      << U("/tablesearchemptyid") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same beside a spot ticker that adds a button every 25 ms")
+      << U("/tablesearchticker") << QString() << QString() << QString() << QString() << QStringList();
+  QTest::newRow("the same with a hidden field added 800 ms after load")
+      << U("/tablesearchlatefield") << QString() << QString() << QString() << QString() << QStringList();
   QTest::newRow("a script that wrote a script tag inside \"<!--\"")
       << QString() << U("<input type=\"text\" name=\"ran\" id=\"ran\" value=\"no\">\n")
       << U("<script><!--\nvar ad = \"<script src='/ad.js'></script>\";\nvar head = \"<head>\", field = ' "
@@ -739,6 +832,23 @@ void JClusterBrowserTest::olderLayoutsSendAThousand() {
              qPrintable(field + U(": ") + what));
   }
   QVERIFY2(sent.searchStatus == U(kSearchStatus), qPrintable(what));
+  QVERIFY2(sent.resultStatus == U(kResultStatus), qPrintable(what));
+}
+
+// The page's script nests its search form in another form: a copy read back would build
+// one form of the two and send the search to the other form's address. The page stays
+// the site's, the status says to choose 1000 and send, and doing so sends the search.
+void JClusterBrowserTest::aPageWhoseCopyWouldNotSendStaysTheSites() {
+  SentSearch sent;
+  SearchFrom({.sendForm = 1, .address = U("/nestedsearch"), .asServed = true}, sent);
+  if (QTest::currentTestFailed()) return;
+  const QString what = sent.shownLines + QStringLiteral(" sent ") + sent.fields.toString(QUrl::FullyDecoded) +
+                       QStringLiteral(", statuses ") + sent.searchStatus + QStringLiteral(" / ") + sent.resultStatus;
+  QVERIFY2(sent.searchStatus == U(kSearchCutStatus), qPrintable(what));
+  QVERIFY2(sent.shownLines == QLatin1String("\"25\""), qPrintable(what));
+  QVERIFY2(sent.fields.allQueryItemValues(QStringLiteral("ddl_Lines")) == QStringList{U("1000")}, qPrintable(what));
+  QVERIFY2(sent.fields.queryItemValue(QStringLiteral("txt_StartDate")).isEmpty(), qPrintable(what));  // unfilled
+  QVERIFY2(!sent.fields.hasQueryItem(QStringLiteral("user")), qPrintable(what));
   QVERIFY2(sent.resultStatus == U(kResultStatus), qPrintable(what));
 }
 

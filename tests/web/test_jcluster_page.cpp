@@ -670,11 +670,20 @@ TEST(JClusterPage, ALinesListThatCannotShowAllIsReported) {
   }
 }
 
+// The read script's result: a failed script is nothing to handle; a result that is no
+// read page is an empty page.
 TEST(JClusterPage, ScriptResults) {
-  EXPECT_EQ(JClusterScriptResultText(1, U("\"<html></html>\"")), std::nullopt);
-  EXPECT_EQ(JClusterScriptResultText(0, U("\"<html>\\\"x\\\"\\u6771</html>\"")), U("<html>\"x\"東</html>"));
-  EXPECT_EQ(JClusterScriptResultText(0, U("null")), QString());
-  EXPECT_EQ(JClusterScriptResultText(0, U("not json")), QString());
+  EXPECT_FALSE(JClusterPageReadOf(1, U("{\"html\": \"<html></html>\"}")));
+  const std::optional<JClusterPageRead> read =
+      JClusterPageReadOf(0, U("{\"html\": \"<html>\\\"x\\\"\\u6771</html>\", \"frames\": []}"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->html, U("<html>\"x\"東</html>"));
+  for (const char *json : {"null", "not json", "\"<html></html>\"", "{\"html\": 1}"}) {
+    const std::optional<JClusterPageRead> empty = JClusterPageReadOf(0, U(json));
+    ASSERT_TRUE(empty) << json;
+    EXPECT_EQ(empty->html, QString()) << json;
+    EXPECT_TRUE(empty->frames.empty()) << json;
+  }
 }
 
 TEST(JClusterPage, AddressesAsThePageHandlingReadsThem) {

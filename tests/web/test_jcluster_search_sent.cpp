@@ -1,6 +1,7 @@
 // J-Cluster searches as the browser sends them and search forms in frames, without a
 // browser: the reports of the form watch read and judged, the warning they decide, and
 // the pre-fill of a search form that lives in an inline frame.
+#include "Cp932.h"
 #include "HtmlForms.h"
 #include "JClusterPageHandling.h"
 #include "JClusterTestPages.h"
@@ -164,11 +165,11 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
       SearchPage(U("/result"), U("<option selected>25</option><option>100</option>"), {}, {}, {}, U("target=\"_top\""));
   const QString top = FramedSearchPage(U("/searchform?a=1&b=2"));
   const auto frame = [&frameAddress](const QString &html, std::vector<JClusterFrame> inner = {}) {
-    return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner), {}};
+    return JClusterFrame{U("/searchform?a=1&b=2"), frameAddress, html, std::move(inner)};
   };
-  // The frames script gives a srcdoc frame no src and its document as it stands.
+  // The read script gives a srcdoc frame no src and its document as it stands.
   const auto srcdocFrame = [&frameAddress](std::optional<QString> html) {
-    return JClusterFrame{QString(), frameAddress, std::move(html), {}, {}};
+    return JClusterFrame{QString(), frameAddress, std::move(html), {}};
   };
   const QString unlistedForm =
       SearchPage(U("/result"), DefaultLineOptions(), U("<!-- "), U(" -->"), {}, U("target=\"_top\""));
@@ -193,14 +194,10 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
        LinesPerPage::NoSearchForm},
       {"a frame of another site",
        top,
-       {{U("/searchform?a=1&b=2"), QString(), std::nullopt, {}, {}}},
+       {{U("/searchform?a=1&b=2"), QString(), std::nullopt, {}}},
        false,
        LinesPerPage::NoSearchForm},
-      {"a frame whose tag changed",
-       top,
-       {{U("/other"), frameAddress, form, {}, {}}},
-       false,
-       LinesPerPage::NoSearchForm},
+      {"a frame whose tag changed", top, {{U("/other"), frameAddress, form, {}}}, false, LinesPerPage::NoSearchForm},
       {"a frame in a comment before the real one",
        U("<!-- <iframe src=\"/old\"></iframe> -->") + top,
        {frame(form)},
@@ -281,39 +278,50 @@ TEST(JClusterSearchSent, SearchFormsInFramesArePrefilled) {
   EXPECT_EQ(action.status, U(kSearchCutStatus));
 }
 
-// A form whose start tag stood inside a table is read back empty, its controls after
-// it: the controls the browser gave it name it in the page shown, and it sends the search
-// with 1000 lines. A form without an id gets one of its own; one whose id another
-// element has first, or a page whose controls the browser counts otherwise, stays as
-// read, and is said to be unable to send the search.
+const QString kMark = U("data-kestova-0123456789abcdef");
+// A mark of the read script, as the browser writes it.
+QString Mark(const char *value) { return U(" %1=\"%2\"").arg(kMark, U(value)); }
+
+// A form whose start tag stood inside a table is read back empty, its controls after it;
+// the read marks each form and each control with the form the browser gave it. In the
+// page shown every control names its form, whatever the form's id (a form attribute
+// names the first element of an id: a form without one, with an empty one or with one
+// another element has first gets one of its own), and the search goes out with 1000
+// lines; controls the browser gave no form (a ticker's buttons) stay without. Read
+// without marks, the page stays as read and is said to be unable to send the search.
 TEST(JClusterSearchSent, ControlsKeepTheFormTheBrowserGaveThem) {
-  const auto readBack = [](const char *formAttributes, const char *before = "") {
-    return U("<html><head><title>J-Cluster</title></head><body>%1<table><form method=\"post\" action=\"/result\"%2>"
-             "</form><tbody><tr><td><input name=\"txt_StartDate\" type=\"text\"><input name=\"txt_EndDate\" "
-             "type=\"text\"><select name=\"ddl_Lines\"><option value=\"25\">25</option><option selected=\"\" "
-             "value=\"100\">100</option><option value=\"1000\">1000</option></select><input name=\"txt_QHT\">"
-             "<input type=\"submit\" value=\"検索開始\"></td></tr></tbody></table></body></html>")
-        .arg(QString::fromUtf8(before), QString::fromUtf8(formAttributes));
+  const auto readBack = [](const char *formAttributes, const char *before = "", bool marked = true) {
+    const QString control = marked ? Mark("c0") : QString();
+    return U("<html><head><title>J-Cluster</title></head><body>%1<table><form method=\"post\" action=\"/result\"%2%3>"
+             "</form><tbody><tr><td><input name=\"txt_StartDate\" type=\"text\"%4><input name=\"txt_EndDate\" "
+             "type=\"text\"%4><select name=\"ddl_Lines\"%4><option value=\"25\">25</option><option selected=\"\" "
+             "value=\"100\">100</option><option value=\"1000\">1000</option></select><input name=\"txt_QHT\"%4>"
+             "<input type=\"submit\" value=\"検索開始\"%4></td></tr></tbody></table></body></html>")
+        .arg(U(before), U(formAttributes), marked ? Mark("f0") : QString(), control);
   };
-  const std::vector<int> inForm(5, 0);
   const struct {
     const char *name;
     QString page;
-    std::vector<int> owners;
     const char *named;  // the form each control names; nullptr: the page stays as read
     const char *status;
   } kCases[] = {
-      {"a form with an id", readBack(" id=\"form1\""), inForm, "form1", kSearchStatus},
-      {"a form without an id", readBack(""), inForm, "kestova-form-0", kSearchStatus},
-      {"a form whose id another element has first", readBack(" id=\"form1\"", "<p id=\"form1\"></p>"), inForm, nullptr,
-       kSearchCutStatus},
-      {"owners of another count", readBack(" id=\"form1\""), std::vector<int>(4, 0), nullptr, kSearchCutStatus},
-      {"no owners read", readBack(" id=\"form1\""), {}, nullptr, kSearchCutStatus},
+      {"a form with an id", readBack(" id=\"form1\""), "form1", kSearchStatus},
+      {"a form without an id", readBack(""), "kestova-form-0", kSearchStatus},
+      {"a form whose id a div has first", readBack(" id=\"form1\"", "<div id=\"form1\">検索</div>"), "kestova-form-0",
+       kSearchStatus},
+      {"a form with an empty id", readBack(" id=\"\""), "kestova-form-0", kSearchStatus},
+      {"a ticker's buttons beside it",
+       readBack(" id=\"form1\"", "<ul><li><button>JA1ABC</button><li><button>JA2X</button></ul>"), "form1",
+       kSearchStatus},
+      {"no marks read", readBack(" id=\"form1\"", "", false), nullptr, kSearchCutStatus},
   };
   for (const auto &c : kCases) {
     JClusterState state;
-    const JClusterPageAction action = HandleJClusterPage(c.page, state, kConditions, {}, c.owners);
+    const JClusterPageAction action = HandleJClusterPage(c.page, state, kConditions, {}, kMark);
     EXPECT_EQ(action.status, U(c.status)) << c.name;
+    EXPECT_TRUE(action.showPage) << c.name;
+    EXPECT_FALSE(action.pageToShow.contains(kMark)) << c.name;
+    EXPECT_FALSE(Cp932Decode(state.FetchedPageText).contains(kMark)) << c.name;
     if (!c.named) {
       EXPECT_FALSE(action.pageToShow.contains(U(" form="))) << c.name;
       continue;
@@ -326,42 +334,94 @@ TEST(JClusterSearchSent, ControlsKeepTheFormTheBrowserGaveThem) {
         << c.name;
     EXPECT_EQ(JClusterLinesPerPage(action.pageToShow), LinesPerPage::Thousand) << c.name;
   }
-  // A frame's controls by the frame's own forms.
+  // The div keeps its id: the page's own scripts find it as before.
   JClusterState state;
-  const JClusterFrame framed{U("/searchform"), U("https://jc.example/searchform"), readBack(""), {}, inForm};
+  EXPECT_TRUE(
+      HandleJClusterPage(readBack(" id=\"form1\"", "<div id=\"form1\">検索</div>"), state, kConditions, {}, kMark)
+          .pageToShow.contains(U("<div id=\"form1\">")));
+  // A frame's controls by the frame's own forms.
+  const JClusterFrame framed{U("/searchform"), U("https://jc.example/searchform"), readBack(""), {}};
   const JClusterPageAction action =
-      HandleJClusterPage(FramedSearchPage(U("/searchform")), state, kConditions, {framed});
+      HandleJClusterPage(FramedSearchPage(U("/searchform")), state, kConditions, {framed}, kMark);
   EXPECT_EQ(action.status, U(kSearchStatus));
   EXPECT_EQ(ShownFrame(action.pageToShow, 0).count(U(" form=\"kestova-form-0\"")), 5);
 }
 
-// The owners script's result as the session reads it.
-TEST(JClusterSearchSent, FormOwnersOfTheScript) {
-  EXPECT_EQ(JClusterFormOwnersOf(0, U("[0,-1,1]")), (std::vector<int>{0, -1, 1}));
-  EXPECT_TRUE(JClusterFormOwnersOf(1, U("[0]")).empty());
-  EXPECT_TRUE(JClusterFormOwnersOf(0, U("not json")).empty());
-  EXPECT_TRUE(JClusterFormOwnersOf(0, U("null")).empty());
+// Where the copy cannot give every control the form the browser gave it (a script nested
+// the search form in another form: read back, the browser would build one form of the
+// two), the page or the frame stays the site's, unfilled, and its search is warned
+// about: choosing 1000 there and pressing its button sends the search as the site's page
+// does. The rest of the page is pre-filled as ever.
+TEST(JClusterSearchSent, APageWhoseCopyWouldNotSendStaysTheSites) {
+  const QString nested =
+      U("<html><head><title>J-Cluster</title></head><body><form id=\"login\" action=\"/other\"%1>"
+        "<input name=\"user\"%2><form method=\"post\" action=\"/result\"%3><input name=\"txt_StartDate\"%4>"
+        "<select name=\"ddl_Lines\"%4><option>25</option><option>1000</option></select>"
+        "<input type=\"submit\"%4></form></form></body></html>")
+          .arg(Mark("f0"), Mark("c0"), Mark("f1"), Mark("c1"));
+  JClusterState state;
+  JClusterPageAction action = HandleJClusterPage(nested, state, kConditions, {}, kMark);
+  EXPECT_FALSE(action.showPage);
+  EXPECT_EQ(action.status, U(kSearchCutStatus));
+  EXPECT_FALSE(Cp932Decode(state.FetchedPageText).contains(kMark));
+
+  // The same in a frame: the frame shows the site's document; a search form of the page
+  // itself is filled all the same.
+  const QString top = SearchPage().replace(U("</body>"), U("<iframe src=\"/login\"></iframe></body>"));
+  const JClusterFrame frame{U("/login"), U("https://jc.example/login"), nested, {}};
+  action = HandleJClusterPage(top, state, kConditions, {frame}, kMark);
+  EXPECT_TRUE(action.showPage);
+  EXPECT_EQ(action.status, U(kSearchCutStatus));
+  EXPECT_TRUE(action.pageToShow.contains(U("<input name=\"txt_StartDate\" value=\"2024/05/01\" ")));
+  EXPECT_FALSE(action.pageToShow.contains(U("srcdoc")));
+  // A frame of the same kind without a search form leaves the status alone.
+  QString login = nested;
+  login.replace(U("txt_StartDate"), U("password"))
+      .replace(U("<option>25</option><option>1000</option>"), U("<option>a</option>"));
+  action =
+      HandleJClusterPage(top, state, kConditions, {{U("/login"), U("https://jc.example/login"), login, {}}}, kMark);
+  EXPECT_EQ(action.status, U(kSearchStatus));
 }
 
-// The frames script's result as the session reads it.
+// A script that never runs holds no form the page will write: a script left open at the
+// page's end swallowed the search form (read back, it is a closed script that holds the
+// form's markup), and the search page cannot send the search. A script that holds the same
+// markup and runs may write it later: that page is not warned about.
+TEST(JClusterSearchSent, AFormAScriptThatNeverRunsHoldsIsLost) {
+  const auto page = [](const QString &scriptMark) {
+    return U("<html><head><title>J-Cluster</title></head><body><p>x</p><script%1>var x = 1;\n"
+             "<form method=\"post\" action=\"/result\"><input name=\"txt_StartDate\" type=\"text\">"
+             "<select name=\"ddl_Lines\"><option>25</option><option>1000</option></select></form>\n"
+             "</body></html></script></body></html>")
+        .arg(scriptMark);
+  };
+  JClusterState state;
+  EXPECT_EQ(HandleJClusterPage(page(Mark("s")), state, kConditions, {}, kMark).status, U(kSearchCutStatus));
+  EXPECT_EQ(HandleJClusterPage(page(QString()), state, kConditions, {}, kMark).status, U(kSearchStatus));
+  // In a frame too.
+  const JClusterFrame frame{U("/f"), U("https://jc.example/f"), page(Mark("s")), {}};
+  EXPECT_EQ(HandleJClusterPage(FramedSearchPage(U("/f")), state, kConditions, {frame}, kMark).status,
+            U(kSearchCutStatus));
+}
+
+// The read script's result as the session reads it: the page and its frames.
 TEST(JClusterSearchSent, FramesOfTheScript) {
-  const std::vector<JClusterFrame> frames = JClusterFramesOf(
+  const std::optional<JClusterPageRead> read = JClusterPageReadOf(
       0,
-      U(R"([{"src":"/a","address":"https://jc.example/a","html":"<html></html>","frames":[)"
-        R"({"src":"","address":"","html":null,"frames":[]}],"owners":[0,-1]},{"src":"x","address":"","html":null}])"));
+      U(R"({"html":"<html>top</html>","frames":[{"src":"/a","address":"https://jc.example/a","html":"<html></html>",)"
+        R"("frames":[{"src":"","address":"","html":null,"frames":[]}]},{"src":"x","address":"","html":null}]})"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->html, U("<html>top</html>"));
+  const std::vector<JClusterFrame> &frames = read->frames;
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].src, U("/a"));
   EXPECT_EQ(frames[0].address, U("https://jc.example/a"));
   EXPECT_EQ(frames[0].html, U("<html></html>"));
   ASSERT_EQ(frames[0].frames.size(), 1u);
   EXPECT_EQ(frames[0].frames[0].html, std::nullopt);
-  EXPECT_EQ(frames[0].formOwners, (std::vector<int>{0, -1}));
-  EXPECT_TRUE(frames[1].formOwners.empty());
   EXPECT_EQ(frames[1].src, U("x"));
   EXPECT_TRUE(frames[1].frames.empty());
-  EXPECT_TRUE(JClusterFramesOf(1, U("[{\"src\":\"/a\"}]")).empty());
-  EXPECT_TRUE(JClusterFramesOf(0, U("null")).empty());
-  EXPECT_TRUE(JClusterFramesOf(0, U("not json")).empty());
+  EXPECT_TRUE(JClusterPageReadOf(0, U("{\"html\":\"x\",\"frames\":{\"src\":\"/a\"}}"))->frames.empty());
 }
 
 }  // namespace
