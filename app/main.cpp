@@ -11,6 +11,7 @@
 #include "ExceptionBox.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
+#include "ProgramFolder.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "Style.h"
@@ -41,7 +42,7 @@ int main(int argc, char *argv[]) {
   // lets a screen reader read its pages before the application object exists.
   PrepareEdgeBrowserEngine();
   KestovaApplication app(argc, argv);  // command-line arguments are not used
-  SingleInstanceGuard guard(ProgramFolder());
+  SingleInstanceGuard guard(ProgramFolder::OwnPath());
   const SingleInstanceGuard::Outcome guarded = guard.Acquire();
   if (guarded == SingleInstanceGuard::Outcome::RunningElsewhere) return 1;
 
@@ -56,7 +57,7 @@ int main(int argc, char *argv[]) {
     app.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     // Never silently without the guard: the user decides, and the answer leans to not starting.
     if (guarded == SingleInstanceGuard::Outcome::Unguarded &&
-        !ConfirmUnguardedStart(ShownProgramFolder(), guard.Problem()))
+        !ConfirmUnguardedStart(ProgramFolder::ShownPath(), guard.Problem()))
       return 1;
     windows.MakeAll();
     guard.ListenForActivation(windows.Main());

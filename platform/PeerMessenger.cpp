@@ -1,6 +1,7 @@
 #include "PeerMessenger.h"
 
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@
 #include <unistd.h>
 #endif
 
-QString DefaultPeerHelperPath() { return DataPath(QStringLiteral("kestova_peer.exe")); }
+QString DefaultPeerHelperPath() { return ProgramFolder::OwnPath(QStringLiteral("kestova_peer.exe")); }
 
 PeerMessenger::PeerMessenger(PeerMessengerOptions options)
     : PeerMessenger(std::move(options), std::make_shared<PeerHelperSession>()) {}

@@ -17,6 +17,7 @@
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "ReplaceRun.h"
@@ -79,7 +80,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   if (result.keysRecorded) promptKeys_ = result.keys;
   // A Turbo HAMLOG folder in the program folder (the program folder itself until one is
   // chosen) went with it if the folder was moved meanwhile: "ﾌｧｲﾙ設定" shows where it is.
-  if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolderGone())
+  if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolder::Gone())
     pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.ShownPath());
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:

@@ -27,6 +27,7 @@
 #include "MemTable.h"
 #include "NotAFile.h"
 #include "PdfToPageConversion.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "ReplaceRun.h"
@@ -156,11 +157,11 @@ class HamlogTableImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     QString error;
-    ASSERT_TRUE(WriteFixtureFolder(DataPath("KESTOVA_DATA"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteFixtureFolder(ProgramFolder::OwnPath("KESTOVA_DATA"), &error)) << error.toStdString();
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   QTemporaryDir dir_;
   MemTable logbook_, master_;
@@ -181,7 +182,7 @@ TEST_F(HamlogTableImportTest, ImportsEachTableOnceAndSaysAMissingCopy) {
   EXPECT_TRUE(reports.errors.empty());
   EXPECT_EQ(reports.busy, 0);
 
-  ASSERT_TRUE(QFile::remove(FindFileNoCase(DataPath("KESTOVA_DATA"), QStringLiteral("hamlog.hdb"))));
+  ASSERT_TRUE(QFile::remove(FindFileNoCase(ProgramFolder::OwnPath("KESTOVA_DATA"), QStringLiteral("hamlog.hdb"))));
   logbook_.EmptyDataSet();  // an empty table asks for the copy again
   const HamlogImportResult missing = import.Run(HamlogImportMode::Logbook);
   EXPECT_EQ(missing.status, HamlogImportStatus::CopyMissing);
@@ -209,11 +210,11 @@ class ReplaceRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    QDir().mkpath(DataPath("KESTOVA_DATA"));
+    ProgramFolder::Set(dir_.path());
+    QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA"));
     for (const char *code : {"JCC1001", "JCC1002", "JCC1001"}) store_.AddRow("      1").SetColumn(RMK1, code);
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
   std::vector<std::string> Codes() const {
     std::vector<std::string> codes;
     for (int i = 0; i < store_.Count(); ++i) codes.emplace_back(store_.GetRow(i).GetColumn(RMK1));
@@ -231,8 +232,8 @@ class ReplaceRunTest : public ::testing::Test {
 // imported, here by the DB monitor (a copy imported again unchanged is the same
 // logbook). Each run has the list show its rows before any warning box.
 TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
-  const QString copy = DataPath("KESTOVA_DATA/HAMLOG.hdb");
-  const QString backup = DataPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
+  const QString copy = ProgramFolder::OwnPath("KESTOVA_DATA/HAMLOG.hdb");
+  const QString backup = ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
   const auto writeCopy = [&](const char *bytes) { return WriteBytes(copy, bytes); };
   const auto bytesOf = [](const QString &path) {
     QFile file(path);
@@ -530,8 +531,8 @@ class PdfToPageTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
+    ProgramFolder::Set(dir_.path());
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA")));
     server_.Route("/list.pdf", [](const LocalHttpServer::Request &) {
       LocalHttpServer::Response r;
       r.contentType = "application/pdf";
@@ -544,7 +545,7 @@ class PdfToPageTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.Stop();
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
   }
   PdfToPageRequest Request(const char *path) const {
     const QString address = server_.Url(QString::fromLatin1(path));
@@ -564,8 +565,8 @@ class PdfToPageTest : public ::testing::Test {
 TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
     GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
-  const QString pdf = DataPath("KESTOVA_DATA/list.pdf");
-  const QString page = DataPath("KESTOVA_DATA/list.html");
+  const QString pdf = ProgramFolder::OwnPath("KESTOVA_DATA/list.pdf");
+  const QString page = ProgramFolder::OwnPath("KESTOVA_DATA/list.html");
   const QByteArray path = qgetenv("PATH");
   RecordingReports reports;
   PdfToPageConversion conversion(reports);
@@ -643,7 +644,7 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
     EXPECT_TRUE(bytes.contains("JA1ABC")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("<style>body{margin:9px}</style>\r\n</head>")) << bytes.toStdString();
   }
-  EXPECT_FALSE(QFile::exists(DataPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
+  EXPECT_FALSE(QFile::exists(ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
 }
 
 #ifdef Q_OS_UNIX
@@ -692,9 +693,9 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
   for (const QString &programFolder :
        {dir_.filePath(QStringLiteral("program")), dir_.filePath(QStringLiteral("運用〜ログ\U0001F4FB"))}) {
     SCOPED_TRACE(programFolder.toStdString());
-    SetProgramFolder(programFolder);
-    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
-    const QString page = DataPath("KESTOVA_DATA/list.html");
+    ProgramFolder::Set(programFolder);
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA")));
+    const QString page = ProgramFolder::OwnPath("KESTOVA_DATA/list.html");
     RecordingReports reports;
     QByteArray made;  // the page the real converter made
     for (size_t i = 0; i < std::size(kSteps); ++i) {
@@ -707,8 +708,8 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
       qputenv("PATH", path);
       EXPECT_EQ(reports.busy, 0);
       EXPECT_EQ(result.ok, step.error == nullptr);
-      QStringList left =
-          QDir(DataPath("KESTOVA_DATA")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      QStringList left = QDir(ProgramFolder::OwnPath("KESTOVA_DATA"))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
       left.sort();
       const QStringList kept = made.isEmpty() && step.error
                                    ? QStringList{QStringLiteral("list.pdf")}
@@ -764,7 +765,7 @@ TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
     return page.open(QIODevice::ReadOnly) ? QString::fromLatin1(page.readAll()) : QString();
   };
   ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA"));
-  SetProgramFolder(a);
+  ProgramFolder::Set(a);
   putConverter(a, "own", false);
   ASSERT_TRUE(QDir(dir_.path()).rename("A", "B"));
   putConverter(a, "at the old place", false);

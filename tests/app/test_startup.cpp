@@ -30,20 +30,21 @@
 #include <QTextEdit>
 #include "BootCache.h"
 #include "ColourBrowsePage.h"
+#include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "EngineTempDir.h"
-#include "HelpWindow.h"
-#include "Cp932.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
 #include "FolderLock.h"
 #include "HamlogGen.h"
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
@@ -78,7 +79,6 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
 }
-
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
@@ -233,7 +233,7 @@ class StartupTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     SetProgressFullPauseMs(0);
     data_ = dir_.filePath("KESTOVA_DATA");
     HamlogDemoOptions options;
@@ -425,10 +425,10 @@ class StartupTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QVERIFY(!QFileInfo::exists(program.filePath("KESTOVA_DATA/KESTOVA.ini")));
     QVERIFY(!QFileInfo::exists(program.filePath("DemoHamlog")));
-    SetProgramFolder(program.path());
+    ProgramFolder::Set(program.path());
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QString hamlog = program.filePath("MyHamlog");
     HamlogDemoOptions options;
@@ -505,10 +505,10 @@ class StartupTest : public QObject {
     QVERIFY2(WriteDemoFolder(hamlog, options, &error), qPrintable(error));
     WriteBytes(award, FileBytes(hamlog + "/park_award.mcsv"));
     QVERIFY(QDir().mkpath(program + "/KESTOVA_DATA"));
-    SetProgramFolder(program);
+    ProgramFolder::Set(program);
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QString awardSet = QStringLiteral(" MCSVファイルの指定アワードをセットしました ( ");
     {
@@ -674,10 +674,10 @@ class StartupTest : public QObject {
     QVERIFY(program.isValid());
     PrepareProgramFolder(program.path(), true);
     if (QTest::currentTestFailed()) return;
-    SetProgramFolder(program.path());
+    ProgramFolder::Set(program.path());
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QDate today = QDate::currentDate();
     const QDate demoStart(today.year() - 1, 1, 1);
@@ -1141,8 +1141,8 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
-    SetProgramFolder(a);
-    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    ProgramFolder::Set(a);
+    auto back = qScopeGuard([this] { ProgramFolder::Set(dir_.path()); });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartProgramWindows();
     Windows().MakeHelpWindow();
@@ -1160,8 +1160,8 @@ class StartupTest : public QObject {
     // The embedded browsers keep the profile folders they were given at the start (both
     // browsers are made only now): those lead into the folder where it is now, or nowhere.
     Help()->ShowHelp(Main(), Sheet());
-    for (const auto &[browser, profile] : {std::pair{Main()->Pages().colourBrowsePage->Browser(), "cache1"},
-                                           std::pair{Help()->Browser(), "cache2"}}) {
+    for (const auto &[browser, profile] :
+         {std::pair{Main()->Pages().colourBrowsePage->Browser(), "cache1"}, std::pair{Help()->Browser(), "cache2"}}) {
       QVERIFY(browser);
       const QString leadsTo = QFileInfo(browser->Profile()->persistentStoragePath()).canonicalFilePath();
       QCOMPARE(leadsTo, removed ? QString() : moved + "/KESTOVA_DATA/" + profile);
@@ -1173,9 +1173,10 @@ class StartupTest : public QObject {
       QVERIFY(Main()->Closed());
       if (removed) {
         QCOMPARE(dialogs.texts.size(), 1);
-        QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n")
-                                                 .arg(QDir::toNativeSeparators(moved))),
-                 qPrintable(dialogs.texts[0]));
+        QVERIFY2(
+            dialogs.texts[0].startsWith(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n")
+                                            .arg(QDir::toNativeSeparators(moved))),
+            qPrintable(dialogs.texts[0]));
         QVERIFY(dialogs.texts[0].endsWith(QStringLiteral("を保存できませんでした。")));
       } else {
         QCOMPARE(dialogs.texts, QStringList());
@@ -1216,8 +1217,8 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
-    SetProgramFolder(a);
-    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    ProgramFolder::Set(a);
+    auto back = qScopeGuard([this] { ProgramFolder::Set(dir_.path()); });
     // Renames the folder and makes a new one under the old name, then gives the answer.
     const auto moveThenAnswer = [&root](const QString &from, const QString &to, const QString &caption) {
       AnswerPromptBy([&root, from, to, caption](QMessageBox *box) {
@@ -1273,10 +1274,10 @@ class StartupTest : public QObject {
       WriteBytes(a + "/DemoHamlog/" + name, FileBytes(dir_.filePath("DemoHamlog/" + name)));
     WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
                Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n").arg(a)).c_str());
-    SetProgramFolder(a);
+    ProgramFolder::Set(a);
     auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartProgramWindows();
@@ -1361,11 +1362,16 @@ class StartupTest : public QObject {
   void programFolderFromEveryKindOfBuildTree_data() {
     QTest::addColumn<QString>("programAt");  // in the tree, empty for none
     QTest::addColumn<QString>("config");     // KESTOVA_CONFIG
-    QTest::newRow("one configuration") << "app/kestova" << "";
-    QTest::newRow("several, RelWithDebInfo taken") << "app/RelWithDebInfo/kestova" << "RelWithDebInfo";
-    QTest::newRow("several, Debug taken") << "app/Debug/kestova" << "Debug";
-    QTest::newRow("several, the taken one not built") << "app/Debug/kestova" << "RelWithDebInfo";
-    QTest::newRow("no program") << "" << "";
+    QTest::newRow("one configuration") << "app/kestova"
+                                       << "";
+    QTest::newRow("several, RelWithDebInfo taken") << "app/RelWithDebInfo/kestova"
+                                                   << "RelWithDebInfo";
+    QTest::newRow("several, Debug taken") << "app/Debug/kestova"
+                                          << "Debug";
+    QTest::newRow("several, the taken one not built") << "app/Debug/kestova"
+                                                      << "RelWithDebInfo";
+    QTest::newRow("no program") << ""
+                                << "";
   }
   void programFolderFromEveryKindOfBuildTree() {
     QFETCH(QString, programAt);

@@ -10,6 +10,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -100,9 +101,9 @@ PeerMessengerOptions HelperOptions() {
 
 // The build puts the helper beside the program, where KESTOVA looks for it.
 TEST(PeerMessenger, HelperLiesBesideTheProgram) {
-  SetProgramFolder(kProgramDir);
+  ProgramFolder::Set(kProgramDir);
   EXPECT_EQ(DefaultPeerHelperPath(), QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe")));
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
   if (kHelper.isEmpty()) GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
   EXPECT_TRUE(QFileInfo(QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe"))).isFile());
 }
@@ -911,7 +912,8 @@ TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const auto startPeers = [&](std::unique_ptr<TestPeer> &hamlog, std::unique_ptr<TestPeer> &dralo,
-                                const QStringList &hamlogOptions, const QStringList &draloOptions, TestPeer::Wait wait) {
+                                const QStringList &hamlogOptions, const QStringList &draloOptions,
+                                TestPeer::Wait wait) {
       hamlog.reset();
       dralo.reset();
       hamlog = std::make_unique<TestPeer>(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_RESTARTED")),
@@ -959,7 +961,8 @@ TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
     // twice that).
     const Transfer second("%/3 大阪市北区#2702%", hamlog->Folder(), true);
     clock.restart();
-    const SheetTransferOutcome again = DeliverSheetTransfer(second.texts, second.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome again =
+        DeliverSheetTransfer(second.texts, second.targets, PeerMessenger(options, session));
     const qint64 againWaited = clock.elapsed();
     EXPECT_EQ(again.hamlog, PeerSendStatus::Failed);
     EXPECT_EQ(again.dralo, PeerSendStatus::Failed);
@@ -1096,7 +1099,8 @@ TEST(PeerWine, TransferAsTheReceiversStartOnANewWineServerOfALoadedMachine) {
                    TestPeer::Wait::Started);
     ASSERT_TRUE(hamlog.Started() && dralo.Started());
     const Transfer transfer("%/8 札幌市#0101%", hamlog.Folder(), true);
-    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     ASSERT_TRUE(hamlog.WaitReady() && dralo.WaitReady());  // they were running all along
     const struct {
       const char *name;
@@ -1343,7 +1347,7 @@ TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
   TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/Hamlog")),
                 QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
   ASSERT_TRUE(peer.Ready());
-  SetProgramFolder(kProgramDir);
+  ProgramFolder::Set(kProgramDir);
   const PeerMessenger messenger;  // the helper beside the program
 
   SheetTransferSettings settings;
@@ -1357,7 +1361,7 @@ TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
   targets.hamlogFolder = peer.Folder();
   targets.copyToClipboard = true;
   const SheetTransferOutcome out = DeliverSheetTransfer(*texts, targets, messenger);
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 
   ASSERT_TRUE(out.hamlog.has_value());
   EXPECT_EQ(*out.hamlog, PeerSendStatus::Sent);

@@ -8,6 +8,7 @@
 #include "HeldFolder.h"
 #include "HeldPath.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ namespace {
 constexpr uid_t kOtherAccount = 65534;  // nobody
 
 bool WriteBelowProgramFolder(const QString &relative, const QByteArray &bytes) {
-  const QString path = DataPath(relative);
+  const QString path = ProgramFolder::OwnPath(relative);
   if (!QDir().mkpath(QFileInfo(path).path())) return false;
   QSaveFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
@@ -53,9 +54,9 @@ class ProgramFolderHeld : public ::testing::Test {
     ASSERT_TRUE(root_.isValid());
     a_ = root_.filePath("A");
     ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA"));
-    SetProgramFolder(a_);
+    ProgramFolder::Set(a_);
   }
-  void TearDown() override { SetProgramFolder(""); }
+  void TearDown() override { ProgramFolder::Set(""); }
 
   QTemporaryDir root_;
   QString a_;
@@ -74,7 +75,8 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
       {"renamed", [&] { ASSERT_TRUE(QDir(root_.path()).rename("A", "A_old")); }, root_.filePath("A_old")},
       {"a new folder under the old name", [&] { ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA")); },
        root_.filePath("A_old")},
-      {"moved below another folder with another name", [&] {
+      {"moved below another folder with another name",
+       [&] {
          ASSERT_TRUE(QDir().mkpath(newRoot));
          ASSERT_TRUE(QDir().rename(root_.filePath("A_old"), newRoot + "/B"));
        },
@@ -83,8 +85,8 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
   for (const auto &step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
-    EXPECT_EQ(ProgramFolder(), step.whereNow);
-    EXPECT_FALSE(ProgramFolderGone());
+    EXPECT_EQ(ProgramFolder::OwnPath(), step.whereNow);
+    EXPECT_FALSE(ProgramFolder::Gone());
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA\\KESTOVA.ini", step.what));
     EXPECT_EQ(ReadBytes(step.whereNow + "/KESTOVA_DATA/KESTOVA.ini"), QByteArray(step.what));
   }
@@ -96,17 +98,17 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
 // stands under the old name, and the last place it was seen is kept for the message.
 TEST_F(ProgramFolderHeld, ARemovedFolderIsNotMadeAgain) {
   ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
-  EXPECT_EQ(ProgramFolder(), root_.filePath("A_moved"));
+  EXPECT_EQ(ProgramFolder::OwnPath(), root_.filePath("A_moved"));
   ASSERT_TRUE(QDir(root_.filePath("A_moved")).removeRecursively());
   for (const bool newFolderAtTheOldName : {false, true}) {
     SCOPED_TRACE(newFolderAtTheOldName ? "a new folder under the old name" : "nothing at the old name");
     if (newFolderAtTheOldName) {
       ASSERT_TRUE(QDir().mkpath(a_));
     }
-    EXPECT_TRUE(ProgramFolderGone());
-    EXPECT_EQ(LastProgramFolder(), root_.filePath("A_moved"));
+    EXPECT_TRUE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), root_.filePath("A_moved"));
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat", "x"));
-    EXPECT_FALSE(QDir().mkpath(DataPath("KESTOVA_DATA/cache1")));
+    EXPECT_FALSE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA/cache1")));
     EXPECT_FALSE(QFileInfo::exists(root_.filePath("A_moved")));
     EXPECT_EQ(Entries(root_.path()), newFolderAtTheOldName ? QStringList{"A"} : QStringList());
     if (newFolderAtTheOldName) {
@@ -177,7 +179,7 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
     if (QFileInfo::exists(moved)) {
       ASSERT_TRUE(QDir(root_.path()).rename("A_moved", "A"));
     }
-    SetProgramFolder(c.programFolder);
+    ProgramFolder::Set(c.programFolder);
     const HeldPath held(c.given);
     EXPECT_EQ(held.InProgramFolder(), c.below != "-");
     ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
@@ -191,16 +193,16 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
 TEST_F(ProgramFolderHeld, APathOfAFormerPlaceIsFollowed) {
   const QString reported = a_ + "/hamlog/Hamlogw.exe";
   const HeldPath settings = DataFolder::SettingsFile();
-  EXPECT_EQ(FollowProgramFolder(reported), "");  // not moved yet: nothing to follow
+  EXPECT_EQ(ProgramFolder::Follow(reported), "");  // not moved yet: nothing to follow
   ASSERT_TRUE(QDir(root_.path()).rename("A", "A_1"));
-  ASSERT_EQ(ProgramFolder(), root_.filePath("A_1"));
+  ASSERT_EQ(ProgramFolder::OwnPath(), root_.filePath("A_1"));
   ASSERT_TRUE(QDir(root_.path()).rename("A_1", "A_2"));
   const QString now = root_.filePath("A_2");
-  EXPECT_EQ(FollowProgramFolder(reported), now + "/hamlog/Hamlogw.exe");
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("A_1/DemoHamlog/")), now + "/DemoHamlog");
-  EXPECT_EQ(FollowProgramFolder(a_), now);
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("AB/x.exe")), "");
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("other/x.exe")), "");
+  EXPECT_EQ(ProgramFolder::Follow(reported), now + "/hamlog/Hamlogw.exe");
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("A_1/DemoHamlog/")), now + "/DemoHamlog");
+  EXPECT_EQ(ProgramFolder::Follow(a_), now);
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("AB/x.exe")), "");
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("other/x.exe")), "");
   EXPECT_EQ(settings.Path(), now + "/KESTOVA_DATA/KESTOVA.ini");
   EXPECT_EQ(settings.PartInProgramFolder(), "KESTOVA_DATA/KESTOVA.ini");
   EXPECT_EQ(DataFolder::File("道の駅.mcsv").Path(), now + "/KESTOVA_DATA/道の駅.mcsv");
@@ -241,10 +243,10 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     std::filesystem::create_directories(folder + "/KESTOVA_DATA");
     const QString link = root_.filePath(QString("link%1").arg(++n));
     ASSERT_EQ(::symlink(folder.c_str(), QFile::encodeName(link).constData()), 0);
-    SetProgramFolder(link);
+    ProgramFolder::Set(link);
     const QString shown = root_.path() + "/" + QString::fromStdString(c.shown);
-    EXPECT_EQ(ShownProgramFolder(), shown);
-    EXPECT_FALSE(ProgramFolderGone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shown);
+    EXPECT_FALSE(ProgramFolder::Gone());
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "started"));
     EXPECT_EQ(ReadNative(folder + "/KESTOVA_DATA/KESTOVA.ini"), "started");
     // A browser's profile is emptied there, as at every start.
@@ -264,9 +266,9 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     std::filesystem::create_directories(std::filesystem::path(renamed).parent_path());
     ASSERT_EQ(::rename(folder.c_str(), renamed.c_str()), 0);
     const QString shownNow = root_.path() + "/" + QString::fromStdString(c.shownNow);
-    EXPECT_FALSE(ProgramFolderGone());
-    EXPECT_EQ(ShownProgramFolder(), shownNow);
-    EXPECT_EQ(LastProgramFolder(), shownNow);
+    EXPECT_FALSE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "renamed"));
     EXPECT_EQ(ReadNative(renamed + "/KESTOVA_DATA/KESTOVA.ini"), "renamed");
     EXPECT_EQ(demo.ShownPath(), shownNow + "/DemoHamlog/");
@@ -274,21 +276,23 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     EXPECT_TRUE(std::filesystem::is_directory(renamed + "/DemoHamlog"));
     EXPECT_FALSE(std::filesystem::exists(folder));
 
-    // A settings file that cannot be written is named as the folder is shown.
+    // A settings file that cannot be written is named as the folder is shown (as the
+    // settings' store names it).
     std::filesystem::remove_all(renamed + "/KESTOVA_DATA");
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA", "a file where the data folder belongs"));
     IniFile settings(DataFolder::SettingsFile().Path());
     EXPECT_FALSE(settings.WriteString("Other", "hamlog_dir", "x"));
-    EXPECT_EQ(settings.WriteErrorText(), shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
+    EXPECT_EQ(settings.WriteErrorText(ProgramFolder::ShownOf(settings.FileName())),
+              shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
 
     std::filesystem::remove_all(renamed);
-    EXPECT_TRUE(ProgramFolderGone());
-    EXPECT_EQ(LastProgramFolder(), shownNow);
+    EXPECT_TRUE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "removed"));
     EXPECT_FALSE(std::filesystem::exists(renamed));
   }
   // What the temporary folder cannot remove by its names as text.
-  SetProgramFolder("");
+  ProgramFolder::Set("");
   for (const auto &c : cases) std::filesystem::remove_all(root + "/" + c.name.substr(0, c.name.find('/')));
 }
 
@@ -296,10 +300,10 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
 // another program folder is set, also when later folders are opened and dropped: its
 // descriptor is never reused for another folder.
 TEST_F(ProgramFolderHeld, ALastingPathOutlivesItsProgramFolderSetting) {
-  const QString lasting = LastingDataPath("KESTOVA_DATA");
+  const QString lasting = ProgramFolder::LastingPath("KESTOVA_DATA");
   for (const char *other : {"B", "C", "D"}) {
     ASSERT_TRUE(QDir().mkpath(root_.filePath(other) + "/KESTOVA_DATA"));
-    SetProgramFolder(root_.filePath(other));
+    ProgramFolder::Set(root_.filePath(other));
     EXPECT_EQ(QFileInfo(lasting).canonicalFilePath(), a_ + "/KESTOVA_DATA") << other;
   }
 }
@@ -307,16 +311,16 @@ TEST_F(ProgramFolderHeld, ALastingPathOutlivesItsProgramFolderSetting) {
 // A folder that may be entered but not read is held all the same (as another account when
 // this one is root, whom no mode keeps out).
 TEST_F(ProgramFolderHeld, AFolderThatMayNotBeReadIsHeld) {
-  SetProgramFolder("");
+  ProgramFolder::Set("");
   ASSERT_EQ(chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
   ASSERT_EQ(chmod(QFile::encodeName(a_).constData(), 0333), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0)) _exit(2);
     if (QDir(a_).isReadable()) _exit(3);
-    SetProgramFolder(a_);
+    ProgramFolder::Set(a_);
     if (!QDir(root_.path()).rename("A", "A_old")) _exit(4);
-    _exit(ProgramFolder() == root_.filePath("A_old") ? 0 : 5);
+    _exit(ProgramFolder::OwnPath() == root_.filePath("A_old") ? 0 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
