@@ -20,6 +20,10 @@
 // - LastingPath: for a writer that keeps the path it is given (the embedded browsers'
 //   profiles): it leads into the folder however the folder moves; never shown either.
 //
+// A program folder whose name is not UTF-8 when the program starts is refused (main.cpp):
+// Qt's dialogs cannot list it and no other program can be handed a path into it. Such a
+// name reached by a rename while the program runs is followed as above.
+//
 //   QFile settings(ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA.ini"));
 //   message += ProgramFolder::ShownOf(settings.fileName());
 #pragma once
