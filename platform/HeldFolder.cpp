@@ -131,17 +131,21 @@ HeldFolder::Whereabouts HeldFolder::Find() {
       }
       return Whereabouts::Gone;
     }
-    if (where.startsWith('/') && ::stat(where.constData(), &st) == 0 && same(st)) {
-      const QString shown = ShownName(where);
-      formerPaths_.removeAll(shown);
-      formerPaths_.prepend(path_);
-      native_ = where;
-      path_ = shown;
-      return Whereabouts::Here;
+    if (where.startsWith('/')) {
+      // Where the system says it is, also when no path of this process leads there (a folder
+      // it may not enter lies on the way): the folder is told by that place.
+      if (where != native_) {
+        const QString shown = ShownName(where);
+        formerPaths_.removeAll(shown);
+        formerPaths_.prepend(path_);
+        native_ = where;
+        path_ = shown;
+      }
+      return ::stat(where.constData(), &st) == 0 && same(st) ? Whereabouts::Here : Whereabouts::Held;
     }
   }
-  // Moved somewhere no path of this process leads to: as good as removed for it.
-  return Whereabouts::Gone;
+  // Somewhere the system does not name: still held, reached through the descriptor.
+  return Whereabouts::Held;
 #else
   if (removed) return Whereabouts::Gone;
 #endif
@@ -151,8 +155,8 @@ HeldFolder::Whereabouts HeldFolder::Find() {
 
 QString HeldFolder::Reachable(Whereabouts where) const {
 #ifdef __linux__
-  // A name that a QString cannot carry is reached through the descriptor; so is a removed
-  // folder, below which nothing can be made.
+  // A name that a QString cannot carry, or a place no path leads to, is reached through the
+  // descriptor; so is a removed folder, below which nothing can be made.
   if (fd_ >= 0 && (where != Whereabouts::Here || !IsText(native_))) return DescriptorPath(fd_);
 #else
   (void)where;

@@ -5,6 +5,9 @@
 // - renamed or moved while the program runs (a newer release unpacked where the old one
 //   was): the folder is followed to where it is now, and a new folder made under the old
 //   name is never taken for it;
+// - moved where no path of this process leads (into a folder it may not enter): the
+//   folder is still there and is reached through the descriptor, so every road (a write,
+//   the close, a child started in it) finds it alike;
 // - removed: nothing is made again at the old place. Path() then leads into the removed
 //   folder itself, below which the system lets nothing be made, so every write fails
 //   instead of building the tree anew; Gone() says so, for a message.
@@ -44,8 +47,9 @@ class HeldFolder {
 
   // Where the folder is now (no trailing separator), as a path that leads there for this
   // process's own file calls. For a removed folder, a path below which nothing can be made.
-  // Where no path as text leads there (a name that is not UTF-8), the lasting path (Linux),
-  // which means the folder only inside this process.
+  // Where no path as text leads there (a name that is not UTF-8, or a folder moved where no
+  // path of this process leads), the lasting path (Linux), which means the folder only
+  // inside this process.
   QString Path();
   // Where the folder is now (or was last seen, once removed) for the user and for the
   // settings file: its path with each byte outside UTF-8 as "%XX" (ShownName).
@@ -83,7 +87,9 @@ class HeldFolder {
   bool Held() const;
 
  private:
-  enum class Whereabouts { Here, Gone };
+  // Here: the path leads there. Held: only the descriptor does (moved where no path of this
+  // process leads). Gone: removed.
+  enum class Whereabouts { Here, Held, Gone };
   Whereabouts Find();
   // The path that leads into the folder where it is now, as text (with the mutex held).
   QString Reachable(Whereabouts where) const;

@@ -6,7 +6,8 @@
 //
 // A path into the folder is spelled for whoever reads it:
 // - OwnPath: for this process's own file calls. While a path as text leads to the folder,
-//   that path. Where none does (a name that is not UTF-8), the folder's descriptor
+//   that path. Where none does (renamed while the program runs to a name that is not UTF-8,
+//   or moved into a folder this account may not enter), the folder's descriptor
 //   (/proc/self/fd/N), which means the folder only inside this process: it is never shown,
 //   saved, put in a dialog or handed to another program.
 // - ShownPath: for the user and the settings file: where the folder is (where it was last

@@ -1,5 +1,7 @@
 #include "PdfToPageConversion.h"
 
+#include "ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@
 namespace {
 
 QString NotWrittenText(const QString &path) {
-  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path));
+  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path)));
 }
 
 // The converter's folder in the data folder: its name's pattern, with QTemporaryDir's

@@ -106,7 +106,7 @@ void FilesPage::browseAwardFileClicked() {
   const QString current = AwardPath();
   ChosenNameDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"),
                           QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
-  if (QFileInfo(current).isFile()) dialog.selectFile(current);
+  if (QFileInfo(current).isFile()) dialog.SelectEntry(current);
   if (dialog.exec() == QDialog::Accepted && !dialog.Chosen().isEmpty()) {
     const QString chosen = QDir::toNativeSeparators(dialog.Chosen());
     // A file the settings file could not give back is refused now, not at the next start.

@@ -54,7 +54,7 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   FolderDialog dialog(this, QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"), current);
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ﾌｫﾙﾀﾞ名:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("ﾌｫﾙﾀﾞの選択"));
-  if (!current.isEmpty()) dialog.selectFile(current);
+  if (!current.isEmpty()) dialog.SelectEntry(current);
   if (dialog.exec() != QDialog::Accepted || dialog.ChosenFolder().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.ChosenFolder()) + QDir::separator();

@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "AwardFileReload.h"
 #include "AwardFixtures.h"
 #include "AwardState.h"
+#include "ColourBrowse.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
 #include "FileUtil.h"
@@ -509,6 +514,38 @@ TEST(ColourPageWrite, WritesThePageOrSaysWhyNot) {
   }
 }
 
+// The colour page of a program folder renamed, while the program runs, to a name that is
+// not UTF-8: it is written there, and the address the browser opens and the box shows is
+// that of the path's bytes (the name's bytes outside UTF-8 as %XX, which the box keeps as
+// the program spells such a name), never the program's own path (/proc/self/fd/N). The
+// browser opens the address by those bytes: the file they name is the page.
+TEST(ColourPageWrite, APageOfAFolderRenamedToANameThatIsNotUtf8IsOpenedByItsBytes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString program = dir.filePath("A");
+  ASSERT_TRUE(QDir().mkpath(program + "/KESTOVA_DATA"));
+  const QByteArray renamed = QFile::encodeName(dir.path()) + "/\x83\x66\x83\x82 100%";
+  const auto removeFolder = qScopeGuard([&] {
+    ProgramFolder::Set(QString());
+    std::filesystem::remove_all(renamed.toStdString());
+  });
+  ProgramFolder::Set(program);
+  ASSERT_EQ(::rename(QFile::encodeName(program).constData(), renamed.constData()), 0);
+  RecordingReports reports;
+  ColourPageWrite write(reports);
+  const ColourPageWritten written = write.Run({ColourPagePath(), "JA1ABC", 8, false});
+  ASSERT_TRUE(written.ok) << written.message.toStdString();
+  EXPECT_FALSE(written.address.contains("/proc/")) << written.address.toStdString();
+  const QUrl address(written.address);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(address.toEncoded()),
+            "file://" + renamed + "/KESTOVA_DATA/KESTOVA_COLOR.html");
+  EXPECT_EQ(DecodeColourAddress(address), "file://" + dir.path() + "/%83f%83%82 100%/KESTOVA_DATA/KESTOVA_COLOR.html");
+  std::ifstream page(QByteArray::fromPercentEncoding(address.path(QUrl::FullyEncoded).toLatin1()).toStdString(),
+                     std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}), "JA1ABC\r\n");
+  EXPECT_TRUE(reports.errors.empty());
+}
+
 // ---- the PDF made a page ------------------------------------------------------------------
 
 // A one-page PDF with a call sign on it, which the converter writes in full width.
@@ -787,6 +824,54 @@ TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
   EXPECT_TRUE(pageOf(result).contains("renaming|" + b + "/KESTOVA_DATA/bin/x64|" + c + "/KESTOVA_DATA/pdftohtml-"))
       << pageOf(result).toStdString();
   EXPECT_TRUE(pageOf(result).contains("<style>body{margin:9px}</style>"));
+  EXPECT_TRUE(reports.errors.empty());
+}
+
+// The program folder renamed while the program runs to a name that is not UTF-8 (Shift-JIS
+// bytes): the user's converter, a shell script in the data folder's bin/x64, runs, and
+// what it sees of itself from its own /proc/self (its command line, the folder it works
+// in) and its PATH name no path of the program's own (/proc/self/fd/N, which names
+// another descriptor, or none, in the child): it works in its folder where the program
+// folder is now, and is given its folders relative to it. Folders of the user's in the
+// data folder named like the converter's ("pdftohtml-backup") stay, with what they hold,
+// over the conversion that sweeps the converter's leftovers.
+TEST_F(PdfToPageTest, TheConverterRunsInAFolderRenamedToANameThatIsNotUtf8) {
+  RecordingReports reports;
+  PdfToPageConversion conversion(reports);
+  const QString a = dir_.filePath("A");
+  const QByteArray renamed = QFile::encodeName(dir_.path()) + "/\x83\x66\x83\x82";
+  const std::string removeAtEnd = renamed.toStdString();
+  const auto removeFolder = qScopeGuard([&] { std::filesystem::remove_all(removeAtEnd); });
+  ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA/bin/x64"));
+  for (const char *user : {"pdftohtml-backup", "pdftohtml-win64x"}) {
+    ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA/" + user));
+    QFile keep(a + "/KESTOVA_DATA/" + user + "/keep.txt");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly) && keep.write("mine") == 4);
+  }
+  QFile script(a + "/KESTOVA_DATA/bin/x64/pdftohtml");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(
+      "#!/bin/sh\n"
+      "printf '<html><head></head><body>JA1ABC|%s|%s|%s|%s</body></html>' \"$0\" \"${PATH%%:*}\" "
+      "\"$(readlink /proc/self/cwd)\" \"$(tr '\\0' ' ' < /proc/$$/cmdline)\" > \"$7\"\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ProgramFolder::Set(a);
+  ASSERT_EQ(::rename(QFile::encodeName(a).constData(), renamed.constData()), 0);
+
+  const PdfToPageResult result = conversion.Run(Request("/list.pdf"));
+  ASSERT_TRUE(result.ok) << (reports.errors.empty() ? "" : reports.errors.back().toStdString());
+  std::ifstream in(renamed.toStdString() + "/KESTOVA_DATA/list.html", std::ios::binary);
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  const std::string work = renamed.toStdString() + "/KESTOVA_DATA/pdftohtml-";
+  EXPECT_NE(page.find("JA1ABC|../bin/x64/pdftohtml|../bin/x64|" + work), std::string::npos) << page;
+  EXPECT_NE(page.find("../bin/x64/pdftohtml -s -noframes -i -enc Shift-JIS ../list.pdf list.html"), std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("/proc/"), std::string::npos) << page;
+  for (const char *user : {"pdftohtml-backup", "pdftohtml-win64x"}) {
+    std::ifstream kept(renamed.toStdString() + "/KESTOVA_DATA/" + user + "/keep.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine") << user;
+  }
   EXPECT_TRUE(reports.errors.empty());
 }
 #endif

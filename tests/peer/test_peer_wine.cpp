@@ -19,10 +19,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -564,6 +566,46 @@ TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
   EXPECT_EQ(SendToDralo(PeerMessenger(options, session), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
   EXPECT_EQ(session->HelperProcessId(), helper);
   EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
+}
+
+// The program folder renamed, while the program runs, to a name that is not UTF-8: the
+// helper beside the program is started all the same, wine in the folder itself and given
+// the helper by its name there, never a path of the program's own (/proc/self/fd/N), which
+// inside Wine names a descriptor of Wine's own. What wine was given is read from its own
+// /proc/self (a wine that writes its command line and the folder it works in, then runs the
+// real one); Dralo gets its line.
+TEST(PeerWine, HelperOfAProgramFolderRenamedToANameThatIsNotUtf8StartsInIt) {
+  SKIP_WITHOUT_WINE();
+  if (kHelper.isEmpty()) GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloRenamed")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  const QString program = Session().Path(QStringLiteral("renamed-program"));
+  const QByteArray renamed = QFile::encodeName(Session().Path(QStringLiteral("\u30c7"))) + "\x83\x66\x83\x82";
+  const auto removeRenamed = [&renamed] { std::filesystem::remove_all(renamed.toStdString()); };
+  removeRenamed();
+  const auto removeAtEnd = qScopeGuard(removeRenamed);
+  ASSERT_TRUE(QDir().mkpath(program));
+  ASSERT_TRUE(QFile::copy(kHelper, program + QStringLiteral("/kestova_peer.exe")));
+  const QString seen = Session().Path(QStringLiteral("wine-seen.txt"));
+  const QString recordingWine = Session().Path(QStringLiteral("recording-wine.sh"));
+  QFile script(recordingWine);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\n{ tr '\\0' ' ' < /proc/$$/cmdline; echo; readlink /proc/$$/cwd; } > '" +
+               QFile::encodeName(seen) + "'\nexec wine \"$@\"\n");
+  script.close();
+  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+
+  ProgramFolder::Set(program);
+  ASSERT_EQ(::rename(QFile::encodeName(program).constData(), renamed.constData()), 0);
+  PeerMessengerOptions options;  // the helper beside the program
+  options.wineProgram = recordingWine;
+  EXPECT_EQ(SendToDralo(PeerMessenger(options), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
+  ProgramFolder::Set(QString());
+  EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
+  QFile said(seen);
+  ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+  const QByteArray wineSaw = said.readAll();
+  EXPECT_EQ(wineSaw, "/bin/sh " + QFile::encodeName(recordingWine) + " ./kestova_peer.exe serve \n" + renamed + "\n");
 }
 
 // A helper that fails before its first command has taken nothing, and is replaced once:

@@ -2,6 +2,7 @@
 // runs (renamed, its parent renamed, a new folder made under the old name, removed) decides
 // where a path below it leads, and a removed folder is never made again. The key under
 // which the folder's instance is known follows the folder in the same way.
+#include "ChildProcess.h"
 #include "DataFolder.h"
 #include "FileUtil.h"
 #include "FolderLock.h"
@@ -12,8 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,31 @@ QByteArray ReadNative(const std::string &path) {
   return in ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})) : QByteArray();
 }
 
+// A path of the program folder as each reader is given it, the folder now at `bytes` (shown
+// as `shown`): a message and the settings get the shown spelling; another program gets the
+// path where it is text, else nothing, and a dialog the nearest folder above that has a
+// path as text (`above`); the browser the address of the bytes, which leads there.
+void ExpectSpelledForEachReader(const QByteArray &bytes, const QString &shown, const QString &above) {
+  const bool text = ProgramFolder::NameIsUtf8(bytes);
+  EXPECT_EQ(ProgramFolder::ReachedByPath(), text);
+  EXPECT_EQ(ProgramFolder::NameIsUtf8(), text);
+  const QString own = ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(own.startsWith("/proc/self/fd/"), !text) << own.toStdString();
+  EXPECT_EQ(ProgramFolder::ShownOf(own), shown + "/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(ProgramFolder::ShownOf(ProgramFolder::OwnPath("KESTOVA_DATA") + "/"), shown + "/KESTOVA_DATA/");
+  EXPECT_EQ(ProgramFolder::ShownOf("/elsewhere/x"), "/elsewhere/x");
+  const std::optional<QString> forOthers = ProgramFolder::ForOthers(own);
+  EXPECT_EQ(forOthers.has_value(), text);
+  if (forOthers) {
+    EXPECT_EQ(*forOthers, shown + "/KESTOVA_DATA/KESTOVA.ini");
+  }
+  EXPECT_EQ(ProgramFolder::ForOthers("/elsewhere/x"), std::optional<QString>("/elsewhere/x"));
+  EXPECT_EQ(ProgramFolder::DialogFolderFor(ProgramFolder::OwnPath()), text ? shown : above);
+  const QUrl url = ProgramFolder::FileUrlFor(own);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(url.toEncoded()), "file://" + bytes + "/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(ProgramFolder::FileUrlFor("/elsewhere/x"), QUrl::fromLocalFile("/elsewhere/x"));
+}
+
 // A program folder whose name is not UTF-8, as one unpacked from an archive made on Windows
 // (Shift-JIS, Latin-1) is named: it is held by its bytes also when set through a link, as
 // the program finds its own folder with links resolved. Its data paths lead into it (a
@@ -255,6 +283,7 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     EXPECT_TRUE(std::filesystem::is_empty(folder + "/KESTOVA_DATA/cache1"));
     EXPECT_TRUE(QFileInfo(profile).isDir());
 
+    ExpectSpelledForEachReader(QByteArray::fromStdString(folder), shown, root_.path());
     const HeldPath demo(shown + "/DemoHamlog/");
     EXPECT_TRUE(demo.InProgramFolder());
     EXPECT_EQ(demo.ShownPath(), shown + "/DemoHamlog/");
@@ -271,6 +300,7 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "renamed"));
     EXPECT_EQ(ReadNative(renamed + "/KESTOVA_DATA/KESTOVA.ini"), "renamed");
+    ExpectSpelledForEachReader(QByteArray::fromStdString(renamed), shownNow, root_.path());
     EXPECT_EQ(demo.ShownPath(), shownNow + "/DemoHamlog/");
     ASSERT_TRUE(QDir().mkpath(demo.Path()));
     EXPECT_TRUE(std::filesystem::is_directory(renamed + "/DemoHamlog"));
@@ -327,6 +357,60 @@ TEST_F(ProgramFolderHeld, AFolderThatMayNotBeReadIsHeld) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   chmod(QFile::encodeName(root_.filePath("A_old")).constData(), 0755);
+}
+
+// A program folder moved into a folder this account may not enter (as another account,
+// when this one is root, whom no mode keeps out) is still there: no path leads to it, but
+// every road of the program reaches it alike. The settings are written into it; a child
+// started in it works there and reads what is there; it is shown where it is, and no
+// path of the program's own goes to another program. Only its removal makes it gone.
+TEST_F(ProgramFolderHeld, AFolderMovedOutOfReachIsReachedByEveryRoad) {
+  ProgramFolder::Set("");
+  ASSERT_EQ(chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
+  ASSERT_TRUE(QDir(a_).removeRecursively());
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(answer[0]);
+    const auto fail = [&](const QByteArray &why) {
+      (void)!write(answer[1], why.constData(), size_t(why.size()));
+      _exit(1);
+    };
+    if (geteuid() == 0 && (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0)) fail("no other account");
+    const QString locked = root_.filePath("locked");
+    if (!QDir().mkpath(a_ + "/KESTOVA_DATA") || !QDir().mkpath(locked)) fail("not made");
+    ProgramFolder::Set(a_);
+    if (!QDir().rename(a_, locked + "/A") || chmod(QFile::encodeName(locked).constData(), 0) != 0) fail("not moved");
+    QByteArray seen;
+    if (ProgramFolder::Gone()) seen += "gone;";
+    if (ProgramFolder::ReachedByPath()) seen += "reached by path;";
+    if (ProgramFolder::ShownPath() != locked + "/A") seen += "shown " + ProgramFolder::ShownPath().toUtf8() + ";";
+    if (ProgramFolder::ForOthers(ProgramFolder::OwnPath("KESTOVA_DATA"))) seen += "a path for others;";
+    if (!ProgramFolder::FileUrlFor(ProgramFolder::OwnPath("KESTOVA_DATA")).isEmpty()) seen += "an address;";
+    if (!WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "saved")) seen += "not saved;";
+    QProcess child;
+    child.setProgram("/bin/sh");
+    child.setArguments({"-c", "cat KESTOVA.ini; echo \"|$(readlink /proc/self/cwd)|$0\""});
+    const ChildInFolder in(child, ProgramFolder::OwnPath("KESTOVA_DATA"));
+    child.start();
+    if (!in.Opened() || !child.waitForFinished(30000)) seen += "no child;";
+    const QByteArray said = child.readAllStandardOutput().trimmed();
+    if (said != "saved|" + QFile::encodeName(locked) + "/A/KESTOVA_DATA|/bin/sh") seen += "child said " + said + ";";
+    chmod(QFile::encodeName(locked).constData(), 0700);
+    (void)!write(answer[1], seen.constData(), size_t(seen.size()));
+    _exit(0);
+  }
+  close(answer[1]);
+  QByteArray seen;
+  char buffer[512];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, qsizetype(n));
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen.toStdString();
+  EXPECT_EQ(seen, QByteArray()) << seen.toStdString();
+  std::filesystem::remove_all(QFile::encodeName(root_.filePath("locked")).toStdString());
 }
 
 // A path that names no folder is taken as it is.
