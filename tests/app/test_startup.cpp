@@ -614,29 +614,38 @@ class StartupTest : public QObject {
     QCOMPARE(QDir(tooLong + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
   }
 
-  // A program folder whose path is not UTF-8 (unpacked from an archive made on Windows)
-  // cannot be named to the demo's generator: the script refuses the demo at once, with the
-  // reason and without making anything, here or beside it under the name read as text,
-  // whether the folder's own name or that of the working folder above a relative one is so
-  // named. Without the demo such a folder gets the program.
-  void demoRefusedInAFolderNotNamedInUtf8() {
+  // A program folder whose path is not UTF-8 (unpacked from an archive made on Windows),
+  // which the program would refuse to start from: the script refuses it at once, with or
+  // without the demo, with the reason and without making anything, here, beside it under
+  // the name read as text, or where a link leads. The name is judged as the program judges
+  // it, on its bytes with links resolved: also a name glibc's iconv takes for UTF-8 and Qt
+  // does not (above U+10FFFF), a Shift-JIS folder reached through a link with a UTF-8 name,
+  // and a relative folder below a working folder so named. The program itself agrees.
+  void folderNotNamedInUtf8Refused() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QByteArray rootBytes = QFile::encodeName(root.path());
+    const QByteArray sjis = rootBytes + "/\x83\x66\x83\x82sjis";
+    QVERIFY(::mkdir(sjis.constData(), 0755) == 0);
+    QVERIFY(::symlink(sjis.constData(), (rootBytes + "/link").constData()) == 0);
     const struct {
       const char *what;
       QByteArray workingFolder, folder;  // the script's working folder, and the folder as given
+      QByteArray made;                   // where the program would be put, links resolved
     } cases[] = {
-        {"Shift-JIS, given in full", rootBytes, rootBytes + "/\x83\x66\x83\x82sjis"},
-        {"Latin-1 parent, given relative", rootBytes + "/prog\xE9", "KESTOVA"},
+        {"Shift-JIS, given in full", rootBytes, sjis + "/KESTOVA", sjis + "/KESTOVA"},
+        {"Latin-1 parent, given relative", rootBytes + "/prog\xE9", "KESTOVA", rootBytes + "/prog\xE9/KESTOVA"},
+        {"above U+10FFFF", rootBytes, rootBytes + "/demo\xF4\x90\x80\x80", rootBytes + "/demo\xF4\x90\x80\x80"},
+        {"through a UTF-8 link to a Shift-JIS folder", rootBytes, rootBytes + "/link/KESTOVA", sjis + "/KESTOVA"},
     };
     // What the temporary folder cannot remove by its names as text.
     auto removeNamed = qScopeGuard([&] {
-      for (const char *name : {"/\x83\x66\x83\x82sjis", "/prog\xE9"})
+      for (const char *name : {"/\x83\x66\x83\x82sjis", "/prog\xE9", "/demo\xF4\x90\x80\x80"})
         std::filesystem::remove_all(rootBytes.toStdString() + name);
     });
     for (const auto &c : cases) {
       QVERIFY2(::mkdir(c.workingFolder.constData(), 0755) == 0 || errno == EEXIST, c.what);
+      QVERIFY2(!ProgramFolder::NameIsUtf8(c.made), c.what);
       for (const bool demo : {true, false}) {
         // Bytes a QString cannot carry reach the script through printf's escapes.
         const auto escaped = [](const QByteArray &bytes) {
@@ -650,18 +659,15 @@ class StartupTest : public QObject {
                               QStringLiteral(KESTOVA_BUILD_DIR), escaped(c.folder), demo ? "--demo" : ""});
         QVERIFY(script.waitForFinished(-1));
         const QByteArray said = script.readAllStandardError();
-        const QByteArray full = c.folder.startsWith('/') ? c.folder : c.workingFolder + "/" + c.folder;
-        const std::string program = (full + "/kestova").toStdString();
-        if (demo) {
-          QVERIFY2(script.exitCode() == 1 && said.contains("not UTF-8"), qPrintable(QString(c.what) + ": " + said));
-          QVERIFY2(!std::filesystem::exists(full.toStdString()), c.what);
-          QVERIFY2(!QFileInfo::exists(QFile::decodeName(full)), c.what);
-        } else {
-          QVERIFY2(script.exitCode() == 0, qPrintable(QString(c.what) + ": " + said));
-          QVERIFY2(::access(program.c_str(), X_OK) == 0, c.what);
-        }
+        QVERIFY2(script.exitCode() == 1 && said.contains("not UTF-8"), qPrintable(QString(c.what) + ": " + said));
+        QVERIFY2(!std::filesystem::exists(c.made.toStdString()), c.what);
+        QVERIFY2(!QFileInfo::exists(QFile::decodeName(c.made)), c.what);
       }
     }
+    // The names the script takes, the program takes too.
+    for (const QByteArray &name :
+         {QByteArray("ﾌﾟﾛｸﾞﾗﾑ 漢字"), QByteArray("emoji\xF0\x9F\x98\x80"), QByteArray("\xEF\xBF\xBF")})
+      QVERIFY2(ProgramFolder::NameIsUtf8(rootBytes + "/" + name), name.constData());
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as
