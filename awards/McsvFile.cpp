@@ -1,5 +1,7 @@
 #include "McsvFile.h"
 
+#include "ProgramFolder.h"
+
 #include "AwardText.h"
 #include "Cp932.h"
 #include "FileUtil.h"
@@ -128,7 +130,7 @@ size_t LastCharacterStart(std::string_view text) {
   return last;
 }
 
-QString NativeName(const QString &path) { return QDir::toNativeSeparators(path); }
+QString NativeName(const QString &path) { return QDir::toNativeSeparators(ProgramFolder::ShownOf(path)); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "SingleAwardFile.h"
 
+#include "ProgramFolder.h"
+
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "McsvFile.h"
@@ -29,7 +31,7 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   const std::string &symbol = request.awardSymbol;
   SingleAwardWrite result;
   result.path = request.target.Path();
-  const QString shown = QDir::toNativeSeparators(result.path);
+  const QString shown = QDir::toNativeSeparators(ProgramFolder::ShownOf(result.path));
   const auto fail = [&](const QString &format, const QString &name) {
     result.message = format.arg(name);
     return result;
@@ -40,9 +42,10 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
 
   QFile source(awardPath);
   if (OpenRegularFile(source, QIODevice::ReadOnly) != RegularFileOpen::Opened)
-    return fail(readError, QDir::toNativeSeparators(awardPath));
+    return fail(readError, QDir::toNativeSeparators(ProgramFolder::ShownOf(awardPath)));
   const QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) return fail(readError, QDir::toNativeSeparators(awardPath));
+  if (source.error() != QFileDevice::NoError)
+    return fail(readError, QDir::toNativeSeparators(ProgramFolder::ShownOf(awardPath)));
 
   std::string content = ShiftJisText("アワード,名称,Code,所在地") + "\r\n";
   for (const std::string &line :

@@ -18,6 +18,7 @@
 #include "LogQuery.h"
 #include "MemTable.h"
 #include "PlaceOrder.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TableCopyText.h"
 #include "TallyItem.h"
@@ -175,11 +176,11 @@ void RunSize(const QString &root, int count) {
     std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
     return;
   }
-  SetProgramFolder(program);
+  ProgramFolder::Set(program);
   MemTable logbook;
   if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
     return;
   }
   MemTable master;
@@ -215,7 +216,7 @@ void RunSize(const QString &root, int count) {
   std::string text;
   const double copy = Seconds([&] { text = QsoTableText(std::vector<std::string>(19, "x"), store); });
   std::printf("  %-34s %.3f s, %.1f MiB\n", "table 2 copy text", copy, double(text.size()) / 1048576.0);
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 }
 
 }  // namespace

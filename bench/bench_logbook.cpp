@@ -27,6 +27,7 @@
 #include "FileUtil.h"
 #include "KernelFileCopy.h"
 #include "MemTable.h"
+#include "ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -401,7 +402,7 @@ void RunSize(const QString &root, int count, bool reference) {
   }
   std::printf("  %-28s %8.3f s  (%.1f MiB file)\n", "generate", double(t.nsecsElapsed()) / 1e9,
               double(QFile(copy).size()) / (1024.0 * 1024.0));
-  SetProgramFolder(program);
+  ProgramFolder::Set(program);
 
   const Stage floor = RunFloor(copy);
   Print(floor);
@@ -440,7 +441,7 @@ void RunSize(const QString &root, int count, bool reference) {
     Print(RunStartupStage(cache, closed));
     Print(closed);
   }
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "HamlogImport.h"
 #include "LogQuery.h"
 #include "MemTable.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
@@ -58,11 +59,11 @@ void RunSize(const QString &root, int count) {
     std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
     return;
   }
-  SetProgramFolder(program);
+  ProgramFolder::Set(program);
   MemTable logbook;
   if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
     return;
   }
   QsoList store(nullptr);
@@ -78,7 +79,7 @@ void RunSize(const QString &root, int count) {
   TallyRunState state;
   TallyLists lists;
   RunTallyLists(store, inputs, state, lists);
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
   std::printf("  %-34s %d rows, %d daily rows\n", "tallied", store.Count(), lists.DailyRowCount());
 
   long long sink = 0;

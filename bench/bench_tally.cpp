@@ -26,6 +26,7 @@
 #include "MemTable.h"
 #include "NotOperated.h"
 #include "PlaceTally.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TallyRunState.h"
 
@@ -80,14 +81,14 @@ void RunSize(const QString &root, int count) {
     std::printf("  generation failed: %s\n", error.toLocal8Bit().constData());
     return;
   }
-  SetProgramFolder(program);
+  ProgramFolder::Set(program);
   DefinitionSheetState definitions;
   LoadRoadStationDefinitions(definitions.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv")));
   LoadAwardDefinitions(definitions.awards, QDir(data).filePath(QString::fromLatin1(kDemoAwardFileName)), "PK");
   MemTable logbook;
   if (ImportHamlogTable(HamlogImportMode::Logbook, logbook).status != HamlogImportStatus::Imported) {
     std::printf("  import failed\n");
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
     return;
   }
   MemTable master;
@@ -157,7 +158,7 @@ void RunSize(const QString &root, int count) {
   });
   std::printf("  %-30s %d lines, %s\n", "award sheet", int(sheet.lines.size()),
               sheet.lines.empty() ? "" : sheet.lines[0].substr(sheet.lines[0].rfind(' ') + 1).c_str());
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "HelpWindow.h"
 #include "ListModels.h"
 #include "MainWindow.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "SearchDialog.h"
@@ -193,7 +194,7 @@ long long ReadListsAsAScreenReader(QWidget *window, int rows) {
 }
 
 int RunSession(const QString &program, bool restart, bool accessible) {
-  SetProgramFolder(program);
+  ProgramFolder::Set(program);
   windows.MakeAll();
   windows.Main()->show();
 

@@ -1,5 +1,7 @@
 #include "HamlogCopy.h"
 
+#include "ProgramFolder.h"
+
 #include "FileUtil.h"
 
 #include <QDir>
@@ -143,7 +145,8 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
         hooks.message(
             CopyMessageKind::Warning,
             QString::fromUtf8("%1 のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n").arg(shownName) +
-                QDir::toNativeSeparators(file.source) + "\n" + QDir::toNativeSeparators(file.target));
+                ProgramFolder::ShownOf(QDir::toNativeSeparators(file.source)) + "\n" +
+                ProgramFolder::ShownOf(QDir::toNativeSeparators(file.target)));
       result.outcome = HamlogCopyOutcome::ShowFileSettings;
       return result;
     }

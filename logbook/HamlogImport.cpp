@@ -1,5 +1,7 @@
 #include "HamlogImport.h"
 
+#include "ProgramFolder.h"
+
 #include "Cp932.h"
 #include "DataFolder.h"
 #include "DbfReader.h"
@@ -160,7 +162,7 @@ HamlogImportFiles HamlogImportPaths(HamlogImportMode mode) {
   HamlogImportFiles f;
   f.copy = FindFileNoCase(folder, log ? QStringLiteral("hamlog.hdb") : QStringLiteral("hamlog.mst"));
   f.work = FindFileNoCase(folder, log ? QStringLiteral("hamlog.dbf") : QStringLiteral("hammst.dbf"));
-  f.displayName = QDir::toNativeSeparators(f.copy);
+  f.displayName = QDir::toNativeSeparators(ProgramFolder::ShownOf(f.copy));
   return f;
 }
 
@@ -696,9 +698,9 @@ HamlogImportResult ImportHamlogTable(HamlogImportMode mode, MemTable &table, con
   // below, so it is never taken for the current copy.
   if (!CopyFileInto(files.copy, files.work)) {
     // Reading the old working copy would show the previous logbook as if current.
-    return fail(DbfReader::DamagedText(
-        files.displayName,
-        QStringLiteral("作業用ﾌｧｲﾙ %1 が作成できません。").arg(QDir::toNativeSeparators(files.work))));
+    return fail(DbfReader::DamagedText(files.displayName,
+                                       QStringLiteral("作業用ﾌｧｲﾙ %1 が作成できません。")
+                                           .arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(files.work)))));
   }
   // Half a table is worse than none: closing it makes the next load import again.
   bool touched = false;

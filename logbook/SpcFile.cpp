@@ -1,5 +1,7 @@
 #include "SpcFile.h"
 
+#include "ProgramFolder.h"
+
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "QsoList.h"
@@ -42,7 +44,7 @@ int CompareSeconds(std::string_view a, std::string_view b) {
   return a.size() > b.size() ? -1 : 1;
 }
 
-QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
+QString Shown(const QString &path) { return QDir::toNativeSeparators(ProgramFolder::ShownOf(path)); }
 
 // `notAFile`: the message of a backup's name that is no file, which names it; else the
 // backup is named alone.

@@ -1,10 +1,8 @@
 #include "FileUtil.h"
 
-#include "HeldFolder.h"
 #include "RegularFile.h"
 #include "SideBySide.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -24,39 +22,6 @@
 #endif
 
 namespace {
-
-std::unique_ptr<HeldFolder> &ProgramFolderOverride() {
-  static std::unique_ptr<HeldFolder> folder;
-  return folder;
-}
-
-// Program folders set before the one set now whose lasting path was handed out.
-std::vector<std::unique_ptr<HeldFolder>> &RetiredProgramFolders() {
-  static std::vector<std::unique_ptr<HeldFolder>> folders;
-  return folders;
-}
-
-// The executable's folder as the system names it: on Linux its bytes, which need not be
-// UTF-8 (a folder unpacked from an archive made on Windows), since the folder is reached
-// through them.
-HeldFolder::NativePath ExecutableFolder() {
-#ifdef __linux__
-  char target[PATH_MAX + 1];
-  const ssize_t n = ::readlink("/proc/self/exe", target, PATH_MAX);
-  if (n > 0 && target[0] == '/') {
-    const QByteArray exe(target, int(n));
-    return {exe.left(std::max<qsizetype>(exe.lastIndexOf('/'), 1))};
-  }
-#endif
-  if (QCoreApplication::instance()) return HeldFolder::NativePathOf(QCoreApplication::applicationDirPath());
-#ifdef _WIN32
-  wchar_t buffer[32768];
-  const DWORD len = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-  if (len > 0 && len < std::size(buffer))
-    return HeldFolder::NativePathOf(QFileInfo(QString::fromWCharArray(buffer, int(len))).absolutePath());
-#endif
-  return HeldFolder::NativePathOf(QDir::currentPath());
-}
 
 // A path as the system names it.
 std::filesystem::path SystemPath(const QString &path) {
@@ -313,60 +278,3 @@ bool ClearFolderInside(const QString &folder, const QString &root) {
   const QString resolved = folderInfo.canonicalFilePath();
   return RemoveContents(!resolved.isEmpty() && SystemPath(resolved) == canonicalFolder ? resolved : folder);
 }
-
-namespace {
-
-// The executable's folder is held from the first question on, which the entry routine asks
-// before anything else.
-HeldFolder &HeldProgramFolder() {
-  if (const auto &folder = ProgramFolderOverride()) return *folder;
-  static HeldFolder executable(ExecutableFolder());
-  return executable;
-}
-
-QString JoinBelow(const QString &folder, const QString &relative) {
-  QString rel = relative;
-  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return QDir::cleanPath(QDir(folder).filePath(rel));
-}
-
-}  // namespace
-
-QString ProgramFolder() { return HeldProgramFolder().Path(); }
-
-QString ShownProgramFolder() { return HeldProgramFolder().ShownPath(); }
-
-bool ProgramFolderGone() { return HeldProgramFolder().Gone(); }
-
-QString LastProgramFolder() { return HeldProgramFolder().LastPath(); }
-
-void SetProgramFolder(const QString &folder) {
-  std::unique_ptr<HeldFolder> &current = ProgramFolderOverride();
-  // A folder whose lasting path was handed out stays held: the writer that keeps that path
-  // (a browser's profile, which the engine writes on its own threads after the browser is
-  // gone) must not be led into whatever folder a reused descriptor would name.
-  if (current && current->LastingPathGiven()) RetiredProgramFolders().push_back(std::move(current));
-  current = folder.isEmpty() ? nullptr : std::make_unique<HeldFolder>(folder);
-}
-
-bool IsProgramFolder(const QString &path) { return HeldProgramFolder().Is(path); }
-
-QString FollowProgramFolder(const QString &path) {
-  HeldFolder &folder = HeldProgramFolder();
-  const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
-  for (const QString &former : folder.FormerPaths()) {
-    if (const std::optional<QString> below = PartBelowFolder(cleaned, former))
-      return below->isEmpty() ? folder.Path() : JoinBelow(folder.Path(), *below);
-  }
-  return QString();
-}
-
-std::optional<QString> PartBelowFolder(const QString &path, const QString &folder) {
-  if (path == folder) return QString();
-  if (path.startsWith(folder + QLatin1Char('/'))) return path.mid(folder.size() + 1);
-  return std::nullopt;
-}
-
-QString DataPath(const QString &relative) { return JoinBelow(ProgramFolder(), relative); }
-
-QString LastingDataPath(const QString &relative) { return JoinBelow(HeldProgramFolder().LastingPath(), relative); }

@@ -132,36 +132,3 @@ class FileWriter {
 // are removed, never followed. True also when folder does not exist (nothing to
 // remove); false when an entry could not be removed.
 bool ClearFolderInside(const QString &folder, const QString &root);
-
-// The program folder (no trailing separator): the executable's folder, held while the
-// program runs (HeldFolder), so that every path below it leads to the folder the program
-// started from, wherever that is now, and never makes a removed one again; tests may set
-// another. SetProgramFolder("") returns to the executable's folder. A folder set before
-// stays held when a lasting path into it was handed out (LastingDataPath). The folder is
-// found by the bytes of its name, which need not be UTF-8: such a folder is reached
-// through its lasting path (HeldFolder::Path), and ShownProgramFolder spells it for the
-// user and for the settings file.
-QString ProgramFolder();
-QString ShownProgramFolder();
-void SetProgramFolder(const QString &folder);
-// The program folder has been removed while the program runs: nothing can be saved in it.
-bool ProgramFolderGone();
-// Where the program folder was last seen: for a message about a removed one.
-QString LastProgramFolder();
-// Whether `path` names the program folder, by the folder's identity (HeldFolder::Is): also
-// through a link or under another spelling of the same folder.
-bool IsProgramFolder(const QString &path);
-// A path that led into the program folder at a place where the folder was before it was
-// renamed or moved (a program started from the folder then still reports that path), led
-// to where the folder is now; empty when it did not lead into a former place of the folder.
-QString FollowProgramFolder(const QString &path);
-// The part of `path` below `folder`, both cleaned and '/'-separated, compared as spelled:
-// empty for the folder itself, nothing when the path does not lie in it.
-std::optional<QString> PartBelowFolder(const QString &path, const QString &folder);
-// Joins the program folder with a relative path; '\' in `relative` is read as a
-// separator, so "KESTOVA_DATA\\KESTOVA.ini" works everywhere.
-QString DataPath(const QString &relative);
-// The same below a path that keeps leading into the program folder however it moves
-// (HeldFolder::LastingPath), for a writer that keeps the path it is given (the embedded
-// browsers' profile folders): never for showing.
-QString LastingDataPath(const QString &relative);

@@ -18,10 +18,6 @@ namespace {
 #ifdef __linux__
 // The path through which the system reaches a descriptor's folder itself, wherever it is.
 QString DescriptorPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
-
-// Whether a path's bytes come back unchanged through a QString, as Qt's file functions
-// take a path.
-bool ReadsBack(const QByteArray &bytes) { return QFile::encodeName(QFile::decodeName(bytes)) == bytes; }
 #endif
 
 #ifndef _WIN32
@@ -54,6 +50,8 @@ QString HeldFolder::ShownName(const QByteArray &bytes) {
   }
   return shown;
 }
+
+bool HeldFolder::IsText(const QByteArray &bytes) { return QFile::encodeName(QFile::decodeName(bytes)) == bytes; }
 
 HeldFolder::NativePath HeldFolder::NativePathOf(const QString &path) {
 #ifndef _WIN32
@@ -133,17 +131,21 @@ HeldFolder::Whereabouts HeldFolder::Find() {
       }
       return Whereabouts::Gone;
     }
-    if (where.startsWith('/') && ::stat(where.constData(), &st) == 0 && same(st)) {
-      const QString shown = ShownName(where);
-      formerPaths_.removeAll(shown);
-      formerPaths_.prepend(path_);
-      native_ = where;
-      path_ = shown;
-      return Whereabouts::Here;
+    if (where.startsWith('/')) {
+      // Where the system says it is, also when no path of this process leads there (a folder
+      // it may not enter lies on the way): the folder is told by that place.
+      if (where != native_) {
+        const QString shown = ShownName(where);
+        formerPaths_.removeAll(shown);
+        formerPaths_.prepend(path_);
+        native_ = where;
+        path_ = shown;
+      }
+      return ::stat(where.constData(), &st) == 0 && same(st) ? Whereabouts::Here : Whereabouts::Held;
     }
   }
-  // Moved somewhere no path of this process leads to: as good as removed for it.
-  return Whereabouts::Gone;
+  // Somewhere the system does not name: still held, reached through the descriptor.
+  return Whereabouts::Held;
 #else
   if (removed) return Whereabouts::Gone;
 #endif
@@ -151,28 +153,43 @@ HeldFolder::Whereabouts HeldFolder::Find() {
   return Whereabouts::Here;
 }
 
-QString HeldFolder::Reachable() const {
+QString HeldFolder::Reachable(Whereabouts where) const {
 #ifdef __linux__
-  // A name that a QString cannot carry is reached through the descriptor.
-  if (fd_ >= 0 && !ReadsBack(native_)) return DescriptorPath(fd_);
+  // A name that a QString cannot carry, or a place no path leads to, is reached through the
+  // descriptor; so is a removed folder, below which nothing can be made.
+  if (fd_ >= 0 && (where != Whereabouts::Here || !IsText(native_))) return DescriptorPath(fd_);
+#else
+  (void)where;
 #endif
   return path_;
 }
 
 QString HeldFolder::Path() {
   QMutexLocker lock(&mutex_);
-  if (Find() == Whereabouts::Here) return Reachable();
-#ifdef __linux__
-  return DescriptorPath(fd_);
-#else
-  return path_;
-#endif
+  return Reachable(Find());
 }
 
 QString HeldFolder::ShownPath() {
   QMutexLocker lock(&mutex_);
   Find();
   return path_;
+}
+
+QString HeldFolder::PathForOthers() {
+  QMutexLocker lock(&mutex_);
+#ifndef _WIN32
+  if (Find() != Whereabouts::Here || !IsText(native_)) return QString();
+#endif
+  return path_;
+}
+
+QByteArray HeldFolder::BytesForOthers() {
+  QMutexLocker lock(&mutex_);
+#ifndef _WIN32
+  return Find() == Whereabouts::Here ? native_ : QByteArray();
+#else
+  return path_.toUtf8();
+#endif
 }
 
 QString HeldFolder::LastingPath() {
@@ -212,10 +229,4 @@ QStringList HeldFolder::FormerPaths() {
   QMutexLocker lock(&mutex_);
   Find();
   return formerPaths_;
-}
-
-QString HeldFolder::LastPath() {
-  QMutexLocker lock(&mutex_);
-  Find();
-  return path_;
 }

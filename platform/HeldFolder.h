@@ -5,6 +5,9 @@
 // - renamed or moved while the program runs (a newer release unpacked where the old one
 //   was): the folder is followed to where it is now, and a new folder made under the old
 //   name is never taken for it;
+// - moved where no path of this process leads (into a folder it may not enter): the
+//   folder is still there and is reached through the descriptor, so every road (a write,
+//   the close, a child started in it) finds it alike;
 // - removed: nothing is made again at the old place. Path() then leads into the removed
 //   folder itself, below which the system lets nothing be made, so every write fails
 //   instead of building the tree anew; Gone() says so, for a message.
@@ -18,8 +21,8 @@
 // A POSIX name is bytes, and a folder unpacked from an archive made on Windows may be
 // named in Shift-JIS or another code page: bytes that are not UTF-8, which a QString
 // cannot give back to the system. The folder is therefore known by its bytes, and where
-// they are not UTF-8 every path into it leads through the descriptor (Linux); the name is
-// shown with each such byte as "%" and two hexadecimal digits.
+// they are not UTF-8 every path of this process's own into it leads through the descriptor
+// (Linux); the name is shown with each such byte as "%" and two hexadecimal digits.
 #pragma once
 
 #include <QMutex>
@@ -42,16 +45,27 @@ class HeldFolder {
   HeldFolder(const HeldFolder &) = delete;
   HeldFolder &operator=(const HeldFolder &) = delete;
 
-  // Where the folder is now (no trailing separator), as a path that leads there. For a
-  // removed folder, a path below which nothing can be made. For a folder whose path is not
-  // UTF-8, the lasting path (Linux).
+  // Where the folder is now (no trailing separator), as a path that leads there for this
+  // process's own file calls. For a removed folder, a path below which nothing can be made.
+  // Where no path as text leads there (a name that is not UTF-8, or a folder moved where no
+  // path of this process leads), the lasting path (Linux), which means the folder only
+  // inside this process.
   QString Path();
-  // Where the folder is now for the user and for the settings file: Path(), but for a
-  // path that is not UTF-8 its bytes with each byte outside UTF-8 as "%XX" (ShownName).
+  // Where the folder is now (or was last seen, once removed) for the user and for the
+  // settings file: its path with each byte outside UTF-8 as "%XX" (ShownName).
   QString ShownPath();
   // A path's bytes as text: UTF-8 decoded, each other byte as "%" and two hexadecimal
   // digits (upper case), so that the name is told apart and no byte is lost from view.
   static QString ShownName(const QByteArray &bytes);
+  // Whether a path's bytes come back unchanged through a QString, as Qt's file functions
+  // and other programs given a path as text take it: whether the name is UTF-8.
+  static bool IsText(const QByteArray &bytes);
+  // The path as text, where it leads to the folder: one that another program may be given.
+  // Empty where none does (the name is not UTF-8, no path leads there, or it was removed).
+  QString PathForOthers();
+  // The same as the system's bytes, also for a name that is not UTF-8 (a browser takes a
+  // file's address so); empty where no path leads there.
+  QByteArray BytesForOthers();
   // A path that leads into the folder itself as long as the program runs, wherever the
   // folder is then: for a writer that is given a path once and keeps it (the embedded
   // browsers' profiles). Not for showing: on Linux it names the descriptor. Where the
@@ -62,9 +76,6 @@ class HeldFolder {
   bool LastingPathGiven() const { return lastingPathGiven_; }
   // The folder has been removed.
   bool Gone();
-  // The last path at which the folder was seen, as ShownPath spells it: for a message
-  // about a removed folder.
-  QString LastPath();
   // Whether `path` names this folder: by the file system's identity of the folder where it
   // is held, so that a path through a link, or with another spelling of the same folder,
   // counts; by the folder's canonical path otherwise.
@@ -76,10 +87,12 @@ class HeldFolder {
   bool Held() const;
 
  private:
-  enum class Whereabouts { Here, Gone };
+  // Here: the path leads there. Held: only the descriptor does (moved where no path of this
+  // process leads). Gone: removed.
+  enum class Whereabouts { Here, Held, Gone };
   Whereabouts Find();
-  // The path that leads into the folder where it is now (with the mutex held).
-  QString Reachable() const;
+  // The path that leads into the folder where it is now, as text (with the mutex held).
+  QString Reachable(Whereabouts where) const;
 
   QMutex mutex_;
   QString path_;  // as ShownName spells it on POSIX

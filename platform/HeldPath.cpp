@@ -5,15 +5,16 @@
 #include <optional>
 
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 HeldPath::HeldPath(const QString &path) : given_(path) {
   finalSeparator_ = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   if (path.isEmpty() || !QDir::isAbsolutePath(cleaned)) return;
-  // A program folder whose name is not UTF-8 is spelled for showing by a path that leads
-  // nowhere: one that begins so is taken by its spelling.
-  if (const QString shown = ShownProgramFolder(); shown != ProgramFolder() && !ProgramFolderGone()) {
-    if (const std::optional<QString> below = PartBelowFolder(cleaned, shown)) {
+  // A program folder that no path as text leads to (a name that is not UTF-8) is spelled for
+  // showing by a path that leads nowhere: one that begins so is taken by its spelling.
+  if (!ProgramFolder::ReachedByPath() && !ProgramFolder::Gone()) {
+    if (const std::optional<QString> below = ProgramFolder::PartBelow(cleaned, ProgramFolder::ShownPath())) {
       inProgramFolder_ = true;
       below_ = *below;
       return;
@@ -27,7 +28,7 @@ HeldPath::HeldPath(const QString &path) : given_(path) {
   for (;;) {
     const QFileInfo info(folder);
     if (info.exists()) {
-      if (info.isDir() && IsProgramFolder(folder)) {
+      if (info.isDir() && ProgramFolder::Is(folder)) {
         inProgramFolder_ = true;
         below_ = below;
       }
@@ -60,18 +61,17 @@ QString HeldPath::AsGiven(const QString &path) const {
 
 QString HeldPath::Path() const {
   if (!inProgramFolder_) return given_;
-  return AsGiven(below_.isEmpty() ? ProgramFolder() : DataPath(below_));
+  return AsGiven(ProgramFolder::OwnPath(below_));
 }
 
 QString HeldPath::ShownPath() const {
   if (!inProgramFolder_) return given_;
-  const QString folder = ShownProgramFolder();
-  return AsGiven(below_.isEmpty() ? folder : folder + QLatin1Char('/') + below_);
+  return AsGiven(ProgramFolder::ShownPath(below_));
 }
 
 QString HeldPath::LastingPath() const {
   if (!inProgramFolder_) return given_;
-  return QDir::toNativeSeparators(LastingDataPath(below_));
+  return QDir::toNativeSeparators(ProgramFolder::LastingPath(below_));
 }
 
 HeldPath HeldPath::Child(const QString &name) const {

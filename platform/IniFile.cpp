@@ -2,7 +2,6 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
-#include "HeldPath.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -469,11 +468,7 @@ bool IniFile::EraseSection(const QString &section) {
   });
 }
 
-QString IniFile::WriteErrorText() const {
-  // A file of a program folder whose name is not UTF-8 is reached through a path that names
-  // no folder the user knows: the folder is named as it is shown.
-  const HeldPath held(path_);
-  const bool unknown = ProgramFolder() != ShownProgramFolder() && held.InProgramFolder();
-  const QString shown = unknown ? held.ShownPath() : QFileInfo(path_).absoluteFilePath();
+QString IniFile::WriteErrorText(const QString &shownPath) const {
+  const QString shown = shownPath.isEmpty() ? QFileInfo(path_).absoluteFilePath() : shownPath;
   return QDir::toNativeSeparators(shown) + QStringLiteral(" に書き込めません");
 }

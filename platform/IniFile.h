@@ -105,8 +105,8 @@ class IniFile {
   bool EraseSection(const QString &section);
 
   // The text of the error the run time raises when a write fails:
-  // "<full path> に書き込めません".
-  QString WriteErrorText() const;
+  // "<full path> に書き込めません", the path as `shownPath` spells it when given.
+  QString WriteErrorText(const QString &shownPath = QString()) const;
 
  private:
   // The document to read: the kept one, or the file loaded now into `fresh`; nullptr

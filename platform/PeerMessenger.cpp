@@ -1,6 +1,8 @@
 #include "PeerMessenger.h"
 
+#include "ChildProcess.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <algorithm>
 
@@ -28,7 +30,7 @@
 #include <unistd.h>
 #endif
 
-QString DefaultPeerHelperPath() { return DataPath(QStringLiteral("kestova_peer.exe")); }
+QString DefaultPeerHelperPath() { return ProgramFolder::OwnPath(QStringLiteral("kestova_peer.exe")); }
 
 PeerMessenger::PeerMessenger(PeerMessengerOptions options)
     : PeerMessenger(std::move(options), std::make_shared<PeerHelperSession>()) {}
@@ -322,10 +324,18 @@ struct PeerHelperSession::Impl {
     serverLost = false;
     process->setProcessEnvironment(env);
     process->setProgram(options.wineProgram);
-    process->setArguments({path, QStringLiteral("serve")});
+    // Wine is started in the helper's folder and given the helper by its name there: the
+    // path of the program folder this process uses may name the folder's descriptor, which
+    // inside Wine names a descriptor of Wine's own.
+    process->setArguments({QStringLiteral("./") + QFileInfo(path).fileName(), QStringLiteral("serve")});
     process->setStandardErrorFile(QProcess::nullDevice());
     // "ready" comes while no call waits: it is read then, so that the next call knows.
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [this] { TakeReady(); });
+    const ChildInFolder inFolder(*process, QFileInfo(path).absolutePath());
+    if (!inFolder.Opened()) {
+      process.reset();
+      return false;
+    }
     process->start();
     helper = path;
     wine = options.wineProgram;

@@ -7,6 +7,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 
 namespace {
 
@@ -94,12 +95,12 @@ QString PathNotKeptText(const QString &path) {
 HeldPath HeldPathFromSettings(const QString &path) {
   HeldPath held(path);
   if (path.isEmpty() || held.InProgramFolder() || QFileInfo::exists(path)) return held;
-  const QString folder = QDir::cleanPath(ProgramFolder());
+  const QString folder = QDir::cleanPath(ProgramFolder::ShownPath());
   const QString spelled = ShiftJisFormOfPath(folder);
   if (spelled == folder) return held;
   const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
   const bool finalSeparator = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
-  if (const std::optional<QString> below = PartBelowFolder(cleaned, spelled))
+  if (const std::optional<QString> below = ProgramFolder::PartBelow(cleaned, spelled))
     return HeldPath::BelowProgramFolder(*below, finalSeparator);
   return held;
 }

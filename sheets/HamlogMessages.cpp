@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\')) return false;
     // A program started from the program folder before it was renamed or moved reports
     // the path it was started from: it is in the folder where the folder is now.
-    const QFileInfo program(QFileInfo::exists(programPath) ? programPath : FollowProgramFolder(programPath));
+    const QFileInfo program(QFileInfo::exists(programPath) ? programPath : ProgramFolder::Follow(programPath));
     const QString programFolder = program.exists() ? program.canonicalPath() : QString();
     const QString setFolder = QDir(folder).canonicalPath();
     return !programFolder.isEmpty() && programFolder == setFolder;

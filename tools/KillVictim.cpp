@@ -62,6 +62,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "PdfToPageConversion.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "SettingsStore.h"
 #include "SheetEdit.h"
@@ -141,7 +142,7 @@ bool WriteDemos() {
 MainWindow *settingsWindow = nullptr;
 
 bool SaveTheSettings(const QString &folder, int version) {
-  SetProgramFolder(folder);
+  ProgramFolder::Set(folder);
   QDir().mkpath(folder + QStringLiteral("/KESTOVA_DATA"));
   settingsWindow->SheetWindowSettings().searchHistory = version == 0 ? "JA1AAA\r\nJA2AAA" : "JA1BBB\r\nJA2BBB";
   beforeWrite(kDefaultLimit);
@@ -246,7 +247,7 @@ bool WriteColourPage(const QString &folder, int version) {
     clipboard += QStringLiteral("JA%1%2  2024/05/03  \u6771\u4eac\u90fd  <QSL> & \"73\"\n")
                      .arg(i % 10)
                      .arg(version == 0 ? QStringLiteral("AAA") : QStringLiteral("BBB"));
-  SetProgramFolder(folder);
+  ProgramFolder::Set(folder);
   QDir().mkpath(DataFolder::Root().Path());
   const QString path = ColourPagePath();
   const QByteArray bytes = ColourPageBytes(ColourPageFromClipboard(clipboard), 8, false);
@@ -261,7 +262,7 @@ bool WriteColourPage(const QString &folder, int version) {
 bool ConvertPdf(const QString &folder, int) {
   // A data folder as a user has it, for the start that follows the kill.
   if (!PrepareData(folder)) return false;
-  SetProgramFolder(folder);
+  ProgramFolder::Set(folder);
   const QString pdf = root + QStringLiteral("/list.pdf");
   if (!WriteFileAtomically(pdf, QByteArrayLiteral("%PDF-1.4\n%%EOF\n"))) return false;
   RecordingReports reports;
@@ -305,7 +306,7 @@ AppWindows &windows = *new AppWindows;
 // The real main window and sheet window on `folder`, started as a user starts them (the
 // prompt answered with promptAnswer); true once the start-up load has run.
 bool StartWindows(const QString &folder) {
-  SetProgramFolder(folder);
+  ProgramFolder::Set(folder);
   windows.MakeMainWindow();
   windows.MakeSheetWindow();
   QElapsedTimer timer;
@@ -368,7 +369,7 @@ bool CopyAtThePrompt(const QString &folder, int version) {
   promptAnswer = mrNo;
   beforeWrite(kDefaultLimit);
   reported.clear();
-  SetProgramFolder(folder);
+  ProgramFolder::Set(folder);
   windows.MakeMainWindow();
   windows.MakeSheetWindow();
   // The step ends with the load, or with a message and the file settings page.

@@ -12,8 +12,9 @@
 # its road stations) and, when it has no settings file yet, a KESTOVA.ini that points the
 # Turbo HAMLOG folder and the award file at the demo and sets the period from 1 January of
 # the demo year to today. Without --demo nothing is chosen: the first start finds no
-# logbook and asks for the Turbo HAMLOG folder. A folder whose path is not UTF-8 gets no
-# demo: the script says so and ends with exit code 1, having made nothing.
+# logbook and asks for the Turbo HAMLOG folder. A folder whose path is not UTF-8 (its
+# links resolved, as KESTOVA finds its own folder) is refused, with or without --demo: KESTOVA
+# would not start there. The script says so and ends with exit code 1, having made nothing.
 set -euo pipefail
 if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != --demo ]; } || [ $# -gt 3 ]; then
   echo "usage: $0 BUILD FOLDER [--demo]" >&2
@@ -35,17 +36,24 @@ built() {
   done
   return 1
 }
-# The demo's generator takes the folder as text, and a folder whose path is not UTF-8 (one
-# unpacked from an archive made on Windows keeps its Shift-JIS name) cannot be told to it:
-# it would make the demo beside the folder, under the name read as text. Such a folder gets
-# the program only; nothing is made before that is known.
+# KESTOVA refuses to start from a folder whose path is not UTF-8 (one unpacked from an
+# archive made on Windows keeps its Shift-JIS name), judged on the path's bytes with links
+# resolved, as it finds its own folder, and as Qt reads a name: strict UTF-8 (no overlong
+# form, no surrogate, nothing above U+10FFFF, which glibc's iconv lets through). Such a
+# folder gets nothing; nothing is made before that is known.
 case $folder in
   /*) absolute=$folder ;;
   *) absolute=$PWD/$folder ;;
 esac
-if [ "$demo" = --demo ] && ! printf '%s' "$absolute" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
-  echo "No demo in $(printf '%q' "$absolute"): the folder's path is not UTF-8. Rename the folder," \
-    "or prepare it without --demo." >&2
+is_utf8() {
+  local LC_ALL=C
+  local char=$'([\x01-\x7F]|[\xC2-\xDF][\x80-\xBF]|\xE0[\xA0-\xBF][\x80-\xBF]|[\xE1-\xEC\xEE\xEF][\x80-\xBF][\x80-\xBF]|\xED[\x80-\x9F][\x80-\xBF]|\xF0[\x90-\xBF][\x80-\xBF][\x80-\xBF]|[\xF1-\xF3][\x80-\xBF][\x80-\xBF][\x80-\xBF]|\xF4[\x80-\x8F][\x80-\xBF][\x80-\xBF])'
+  [[ $1 =~ ^$char*$ ]]
+}
+resolved=$(realpath -m -- "$absolute")
+if ! is_utf8 "$resolved"; then
+  echo "Not prepared: the path of $(printf '%q' "$resolved") is not UTF-8, and KESTOVA does not start" \
+    "from such a folder. Rename it to UTF-8 (for a Shift-JIS name: convmv -f cp932 -t utf8 --notest FOLDER)." >&2
   exit 1
 fi
 # Nothing is made in the folder before the program is known to be there.
@@ -61,7 +69,8 @@ if [ "$demo" = --demo ] && [ -z "$generator" ]; then
   exit 1
 fi
 mkdir -p "$folder/KESTOVA_DATA"
-folder=$(cd "$folder" && pwd)
+# As KESTOVA takes its folder: links resolved.
+folder=$(cd "$folder" && pwd -P)
 # Copies $1 to $2 through a new file moved over the old one: writing into a running
 # executable fails ("Text file busy"), and a half-copied program must never be left in place.
 put_program() {

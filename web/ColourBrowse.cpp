@@ -114,7 +114,9 @@ QString SearchSiteAddress(const QString &searchTemplate) {
 QString DecodeColourAddress(const QUrl &url) {
   QByteArray encoded = url.toEncoded();
   encoded.replace('+', ' ');
-  return QUrl::fromPercentEncoding(encoded);
+  // A byte outside UTF-8 (a folder named in Shift-JIS) stays "%XX", as the program spells
+  // such a name: the box then shows an address that opens the same file again.
+  return HeldFolder::ShownName(QByteArray::fromPercentEncoding(encoded));
 }
 
 bool IsPdfAddress(const QString &decodedAddress) {

@@ -36,7 +36,8 @@ std::optional<QString> RefusedFileAddressText(const QString &target);
 QString SearchSiteAddress(const QString &searchTemplate);
 
 // The browser's address as the colour browser keeps it: every plus sign a blank, then
-// every run of percent sequences the characters its UTF-8 bytes encode.
+// every run of percent sequences the characters its UTF-8 bytes encode, a byte outside
+// UTF-8 kept as "%XX" (HeldFolder::ShownName).
 QString DecodeColourAddress(const QUrl &url);
 
 // A decoded address whose file extension is ".pdf" in any letter case (a query or a

@@ -3,8 +3,10 @@
 #include "Cp932.h"
 #include "DataFolder.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 #include "RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -151,3 +153,13 @@ std::optional<qsizetype> NextHit(const std::vector<qsizetype> &hits, qsizetype s
 }
 
 QString ColourPagePath() { return DataFolder::ColourPage().Path(); }
+
+QUrl ColourBrowserAddressOf(const QString &path, QString *why) {
+  const QUrl url = ProgramFolder::FileUrlFor(path);
+  if (url.isEmpty() && why)
+    *why = QStringLiteral(
+               "%1 をﾌﾞﾗｳｻﾞで開けません。\n\n"
+               "ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞへ届くﾊﾟｽがありません（このｱｶｳﾝﾄが入れないﾌｫﾙﾀﾞの中へ移されています）。")
+               .arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path)));
+  return url;
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@
 
 // The colour page where the program folder is now (DataFolder::ColourPage).
 QString ColourPagePath();
+
+// The address of a page of the program folder as the colour browser opens and shows it
+// (ProgramFolder::FileUrlFor: the bytes of its path, a name that is not UTF-8 percent-
+// encoded); empty with `why` holding the message when no path leads to the folder.
+QUrl ColourBrowserAddressOf(const QString &path, QString *why);
 
 // The tab width of ComboBox3's item: 8 for no item or item 0 ("規定値"), item k (1-13)
 // k + 3; anything else 8.

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "Cp932.h"
+#include "ProgramFolder.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -50,28 +51,39 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   PdfToHtmlResult result;
   QProcess process;
   process.setProgram(program);
-  if (place.programsFolder) {
-    const QString folder = place.programsFolder();
-    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty()) process.setProgram(own);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString path = environment.value(QStringLiteral("PATH"));
-    environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + QDir::listSeparator() + path);
-    process.setProcessEnvironment(environment);
-  }
   // It runs in the page's folder and is given the page's name alone: it titles the page
   // with the name it was given, and the folder (the caller's own, perhaps) is no title.
   // A name that begins like an option gets "./" in front.
   const auto workingFolder = [&] {
     return place.workingFolder ? place.workingFolder() : QFileInfo(htmlPath).absolutePath();
   };
+  const QString working = workingFolder();
+  if (place.programsFolder) {
+    const QString folder = place.programsFolder();
+    // Relative to where it works, as the child finds them whatever this process calls them.
+    const auto fromWorking = [&](const QString &path) {
+      const QString relative = QDir(working).relativeFilePath(path);
+      return relative.contains(u'/') ? relative : QStringLiteral("./") + relative;
+    };
+    if (const QString own = QStandardPaths::findExecutable(program, {folder}); !own.isEmpty())
+      process.setProgram(fromWorking(own));
+    const QString entry = ProgramFolder::ForOthers(folder).value_or(fromWorking(folder));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString path = environment.value(QStringLiteral("PATH"));
+    environment.insert(QStringLiteral("PATH"), path.isEmpty() ? entry : entry + QDir::listSeparator() + path);
+    process.setProcessEnvironment(environment);
+  }
   const QString name = QFileInfo(htmlPath).fileName();
-  process.setWorkingDirectory(workingFolder());
   process.setArguments(PdfToHtmlArguments(place.workingFolder ? pdfPath : QFileInfo(pdfPath).absoluteFilePath(),
                                           name.startsWith(u'-') ? QStringLiteral("./") + name : name));
   process.setStandardInputFile(QProcess::nullDevice());
   // It counts its pages on its standard output.
   process.setStandardOutputFile(QProcess::nullDevice());
-  EndWithProgram(process);
+  ChildInFolder child(process, working);
+  if (!child.Opened()) {
+    result.ending = QDir::toNativeSeparators(ProgramFolder::ShownOf(working)) + QStringLiteral(": ") + child.Problem();
+    return result;
+  }
   process.start();
   if (!process.waitForStarted(30000)) {
     result.toolMissing = true;

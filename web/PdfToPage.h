@@ -37,13 +37,16 @@ struct PdfToHtmlResult {
   // What a failed run says: the converter's own words, then how it ended.
   QString FailureText() const;
 };
-// Where a converter runs, when not as the program itself: the folder of the program's own
-// programs (put in front of the converter's PATH, and looked in first for the converter),
-// and the folder it works in, which the PDF's path is then relative to and which the page
-// is written into (by its name; without it, the page's own folder). Both are
-// asked for as the run begins (and the working folder again when it has ended), so a
-// program folder renamed since is followed; the converter works in its folder itself, so
-// a rename while it runs does not lead it astray either.
+// Where a converter runs, when not as the program itself: the folder it works in, which
+// the PDF's path is then relative to and which the page is written into (by its name;
+// without it, the page's own folder), and the folder of the program's own programs (looked
+// in first for the converter, and put in front of the converter's PATH). Both as this
+// process reaches them, and asked for as the run begins (the working folder again when it
+// has ended), so a program folder renamed since is followed. The converter is started in
+// its folder itself (ChildInFolder) and given the programs' folder relative to it where no
+// path as text leads there (a program folder renamed to a name that is not UTF-8, or moved
+// where no path leads): a path of this process's own would mean nothing to it. So a rename
+// while it runs does not lead it astray either.
 struct PdfToHtmlPlace {
   std::function<QString()> programsFolder;
   std::function<QString()> workingFolder;

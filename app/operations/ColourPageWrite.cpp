@@ -11,6 +11,15 @@ ColourPageWritten ColourPageWrite::Run(const ColourPageWriteRequest &request) {
     reports_.ShowError(written.message);
     return written;
   }
-  written.address = QUrl::fromLocalFile(request.path).toString();
+  // The page is opened by the address of its path's bytes, which the address box shows.
+  QString why;
+  const QUrl address = ColourBrowserAddressOf(request.path, &why);
+  if (address.isEmpty()) {
+    written.ok = false;
+    written.message = why;
+    reports_.ShowError(why);
+    return written;
+  }
+  written.address = address.toString();
   return written;
 }

@@ -1,5 +1,7 @@
 #include "PdfToPageConversion.h"
 
+#include "ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,22 +17,36 @@
 namespace {
 
 QString NotWrittenText(const QString &path) {
-  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path));
+  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path)));
 }
 
 // The converter's folder in the data folder: its name's pattern, with QTemporaryDir's
 // six letters or digits in place of the X's.
 constexpr char kConverterFolder[] = "pdftohtml-XXXXXX";
+// The file the program writes into each converter's folder as it makes it. A folder of
+// the user's may have a name of the same pattern ("pdftohtml-backup"): only a folder that
+// holds this file is the program's.
+constexpr char kConverterMark[] = ".kestova-conversion";
+
+// Whether `folder` holds the program's mark: a file, not a link of the name.
+bool MarkedAsOurs(const QString &folder) {
+  const QFileInfo mark(QDir(folder).filePath(QString::fromLatin1(kConverterMark)));
+  return mark.isFile() && !mark.isSymLink();
+}
 
 }  // namespace
 
 void RemoveConverterLeftovers() {
   static const QRegularExpression leftover(QStringLiteral("^pdftohtml-[A-Za-z0-9]{6}$"));
   const QString root = DataFolder::Root().Path();
-  // A link of the name is no folder of ours: what it leads to stays.
+  // A link of the name is no folder of ours: what it leads to stays. A folder the program
+  // made but was killed before it marked it (the moment between the two) is empty and
+  // stays too: it cannot be told from a folder of the user's.
   for (const QString &name :
-       QDir(root).entryList({QStringLiteral("pdftohtml-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
-    if (leftover.match(name).hasMatch()) QDir(QDir(root).filePath(name)).removeRecursively();
+       QDir(root).entryList({QStringLiteral("pdftohtml-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+    const QString folder = QDir(root).filePath(name);
+    if (leftover.match(name).hasMatch() && MarkedAsOurs(folder)) QDir(folder).removeRecursively();
+  }
 }
 
 PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const PdfToPageSteps &steps) {
@@ -67,6 +83,13 @@ PdfToPageResult PdfToPageConversion::Run(const PdfToPageRequest &request, const 
   made.setAutoRemove(false);
   const HeldPath work = DataFolder::File(QFileInfo(made.path()).fileName());
   const auto removeWork = qScopeGuard([&work] { QDir(work.Path()).removeRecursively(); });
+  // Marked at once: the mark is there as soon as it is made, before a byte of it is written.
+  QFile mark(work.Child(QString::fromLatin1(kConverterMark)).Path());
+  if (!mark.open(QIODevice::NewOnly) || mark.write("KESTOVA: a PDF conversion works here.\n") < 0 || !mark.flush()) {
+    reports_.ShowError(NotWrittenText(work.Path()));
+    return result;
+  }
+  mark.close();
   PdfToHtmlResult run;
   {
     WaitCursor wait(reports_);

@@ -29,8 +29,10 @@ struct PdfToPageResult {
 };
 
 // The converter's folders that an earlier run of the program left in the data folder,
-// killed in the middle of a conversion (a half page in each), removed. Only one run
-// works on a data folder at a time, and one conversion at a time: none of them is in use.
+// killed in the middle of a conversion (a half page in each), removed: those the program
+// marked as its own as it made them, never a folder of the user's of the same pattern.
+// Only one run works on a data folder at a time, and one conversion at a time: none of
+// them is in use.
 void RemoveConverterLeftovers();
 
 // It writes only its two files: no data of the program's. The page is written whole or

@@ -1,5 +1,7 @@
 #include "StartupLoad.h"
 
+#include "ProgramFolder.h"
+
 #include <QDir>
 
 #include "AwardFileReload.h"
@@ -50,7 +52,7 @@ QString StartupLoad::SaveCache(const CloseSave &save, IniFile &settingsFile) {
   QString failed;
   if (SaveBootCache(save.paths.bootFolder.Path(), settingsFile, content, extras, &cacheState_, &failed))
     return QString();
-  return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(failed));
+  return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(failed)));
 }
 
 void StartupLoad::ForgetOldCopies(const StartupPaths &paths) {

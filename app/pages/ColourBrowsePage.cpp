@@ -5,6 +5,7 @@
 #include "AdRequestFilter.h"
 #include "BrowserZoom.h"
 #include "ColourBrowse.h"
+#include "ColourPage.h"
 #include "Cp932.h"
 #include "DataFolder.h"
 #include "EdgeBrowser.h"
@@ -226,5 +227,11 @@ void ColourBrowsePage::pdfToHtmlClicked() {
 }
 
 void ColourBrowsePage::ShowConvertedPage(const QString &pagePath) {
-  Browser()->Navigate(QUrl::fromLocalFile(pagePath).toString());
+  QString why;
+  const QUrl address = ColourBrowserAddressOf(pagePath, &why);
+  if (address.isEmpty()) {
+    ShowMessageDlg(why, MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, window());
+    return;
+  }
+  Browser()->Navigate(address.toString(QUrl::FullyEncoded));
 }

@@ -12,6 +12,7 @@
 #include "ListModels.h"
 #include "McsvFile.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Settings.h"
 #include "SettingsPath.h"
 #include "SettingsTransfer.h"
@@ -105,7 +106,7 @@ void FilesPage::browseAwardFileClicked() {
   const QString current = AwardPath();
   ChosenNameDialog dialog(window(), QString(), QFileInfo(current).path(), QStringLiteral("mcsv files (*.mcsv)"),
                           QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
-  if (QFileInfo(current).isFile()) dialog.selectFile(current);
+  if (QFileInfo(current).isFile()) dialog.SelectEntry(current);
   if (dialog.exec() == QDialog::Accepted && !dialog.Chosen().isEmpty()) {
     const QString chosen = QDir::toNativeSeparators(dialog.Chosen());
     // A file the settings file could not give back is refused now, not at the next start.
@@ -174,7 +175,7 @@ bool FilesPage::event(QEvent *event) {
 
 void FilesPage::ShowHeldHamlogFolder() {
   // A removed program folder has no place to show: the last one stays.
-  if (paths_.HamlogFolder.InProgramFolder() && ProgramFolderGone()) return;
+  if (paths_.HamlogFolder.InProgramFolder() && ProgramFolder::Gone()) return;
   const QString folder = paths_.HamlogFolder.ShownPath();
   if (ui_->Edit37->text() != folder) ShowHamlogFolder(folder);
 }

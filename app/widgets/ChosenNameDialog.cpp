@@ -11,10 +11,11 @@
 #include <QPushButton>
 
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 
 ChosenNameDialog::ChosenNameDialog(QWidget *parent, const QString &caption, const QString &directory,
                                    const QString &filter, FileMode mode, AcceptMode acceptMode)
-    : QFileDialog(parent, caption, directory, filter) {
+    : QFileDialog(parent, caption, ProgramFolder::DialogFolderFor(directory), filter) {
   setFileMode(mode);
   setAcceptMode(acceptMode);
   setOption(QFileDialog::DontUseNativeDialog, true);
@@ -111,4 +112,8 @@ void ChosenNameDialog::accept() {
   const QStringList files = selectedFiles();
   QFileDialog::accept();
   if (result() == QDialog::Accepted && !files.isEmpty()) chosen_ = QDir::cleanPath(files.first());
+}
+
+void ChosenNameDialog::SelectEntry(const QString &path) {
+  if (const std::optional<QString> forOthers = ProgramFolder::ForOthers(path)) selectFile(*forOthers);
 }

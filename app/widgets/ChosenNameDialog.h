@@ -27,9 +27,16 @@ class ChosenNameDialog : public QFileDialog {
 
  public:
   // The file mode and accept mode are set here, once: Qt makes the accept button anew when
-  // the accept mode changes.
+  // the accept mode changes. The dialog opens at `directory` as another program may be given
+  // it (ProgramFolder::DialogFolderFor): the dialog lists it itself and keeps it in the
+  // user's Qt file-dialog history, where a path of the program folder's own spelling would
+  // name another folder, or none.
   ChosenNameDialog(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
                    FileMode mode, AcceptMode acceptMode);
+
+  // Selects the entry at `path` (as the program reaches it) where another program may be
+  // given its path; nothing otherwise.
+  void SelectEntry(const QString &path);
 
   // The file or folder accepted, without a final separator; empty before.
   QString Chosen() const { return chosen_; }

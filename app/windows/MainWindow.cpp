@@ -44,6 +44,7 @@
 #include "PeriodDate.h"
 #include "PeriodMenu.h"
 #include "PrefectureList.h"
+#include "ProgramFolder.h"
 #include "ProgramMenu.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
@@ -360,7 +361,7 @@ void MainWindow::writeSpcFileClicked() {
 }
 
 std::optional<QString> MainWindow::ChooseSpcFile() {
-  ChosenNameDialog dialog(this, SpcDialogTitle(), ProgramFolder(), SpcDialogFilter(), QFileDialog::AnyFile,
+  ChosenNameDialog dialog(this, SpcDialogTitle(), ProgramFolder::OwnPath(), SpcDialogFilter(), QFileDialog::AnyFile,
                           QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(SpcDefaultSuffix());
   dialog.selectFile(SpcDefaultFileName());
@@ -559,7 +560,7 @@ void MainWindow::FormClose() {
   }
   // A program folder removed while the program ran is not made again for the saves: the
   // user hears once what was lost.
-  if (ProgramFolderGone()) {
+  if (ProgramFolder::Gone()) {
     ClearPrefectureIndexes(data_.definitions, DefinitionKind::RoadStation);
     ClearPrefectureIndexes(data_.definitions, DefinitionKind::Award);
     ShowMessageDlg(ProgramFolderGoneText(QStringLiteral("設定（KESTOVA.ini）と起動時の集計ｷｬｯｼｭ（KESTOVA_BOOT）")),

@@ -17,6 +17,7 @@
 #include "McsvSourcePage.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
 #include "ReplaceRun.h"
@@ -53,7 +54,7 @@ std::optional<QString> MainWindow::ChooseHamlogFolder() {
   FolderDialog dialog(this, QStringLiteral("Hamlogのﾌｫﾙﾀﾞを選択してください"), current);
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ﾌｫﾙﾀﾞ名:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("ﾌｫﾙﾀﾞの選択"));
-  if (!current.isEmpty()) dialog.selectFile(current);
+  if (!current.isEmpty()) dialog.SelectEntry(current);
   if (dialog.exec() != QDialog::Accepted || dialog.ChosenFolder().isEmpty()) return std::nullopt;
 
   const QString folder = QDir::toNativeSeparators(dialog.ChosenFolder()) + QDir::separator();
@@ -79,7 +80,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   if (result.keysRecorded) promptKeys_ = result.keys;
   // A Turbo HAMLOG folder in the program folder (the program folder itself until one is
   // chosen) went with it if the folder was moved meanwhile: "ﾌｧｲﾙ設定" shows where it is.
-  if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolderGone())
+  if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolder::Gone())
     pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.ShownPath());
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:

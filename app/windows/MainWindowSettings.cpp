@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "OtherPage.h"
 #include "Prefectures.h"
+#include "ProgramFolder.h"
 #include "SettingsPage.h"
 #include "SettingsPath.h"
 #include "SettingsStore.h"
@@ -151,7 +152,7 @@ Settings MainWindow::SettingsToSave() {
 }
 
 bool MainWindow::SaveSettings() {
-  if (ProgramFolderGone()) {
+  if (ProgramFolder::Gone()) {
     reports_->ShowError(ProgramFolderGoneText(QStringLiteral("設定（KESTOVA.ini）")));
     return false;
   }

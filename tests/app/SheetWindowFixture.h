@@ -20,6 +20,7 @@
 #include "HamlogImport.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "SearchDialog.h"
@@ -96,7 +97,7 @@ inline void MakeWindows() {
 // The demo logbook imported, the main window and the sheet window made, one tally run
 // over every date.
 inline bool SetUpTalliedWindows(const QTemporaryDir &dir, int qsoCount = 800) {
-  SetProgramFolder(dir.path());
+  ProgramFolder::Set(dir.path());
   const QString data = dir.path() + "/KESTOVA_DATA";
   QDir().mkpath(data);
   HamlogDemoOptions options;

@@ -13,6 +13,7 @@
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 #include "QsoFixture.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
@@ -42,8 +43,8 @@ class AwardSheetRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
+    ProgramFolder::Set(dir_.path());
+    ASSERT_TRUE(WriteBytes(ProgramFolder::OwnPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
     ASSERT_EQ(
         LoadRoadStationDefinitions(definitions_.roadStations, DataFolder::File(QStringLiteral("道の駅.mcsv"))).status,
@@ -60,7 +61,7 @@ class AwardSheetRunTest : public ::testing::Test {
     request_.options.periodTo = QDate(2024, 12, 31);
     tally_.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   // The tally before the run: the QSO rows of the logbook (none when `empty`).
   void Tally(bool empty) {

@@ -6,6 +6,7 @@
 // "Hamlogのﾌｫﾙﾀﾞを選択してください", comes back as itself, beside a folder of the name
 // without them or not; so does a file so named in the award file's, the SPC file's and
 // the PNG picture's dialogs.
+#include <filesystem>
 #include <functional>
 
 #include <QAbstractItemView>
@@ -17,11 +18,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FilesPage.h"
 #include "NotAFile.h"
+#include "ProgramFolder.h"
 #include "QsoDataPage.h"
 #include "SettingsPage.h"
 #include "SheetWindowFixture.h"
@@ -121,6 +125,7 @@ class ChosenNamesTest : public QObject {
 
  private:
   EngineTempDir dir_;
+  QTemporaryDir config_;
 
   void ShowAward() {
     Sheet()->ShowAwardSheet(kAwardText);
@@ -154,7 +159,13 @@ class ChosenNamesTest : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY(SetUpTalliedWindows(dir_, 200)); }
+  void initTestCase() {
+    // Qt's file dialogs keep their history for every Qt program of the user: here the
+    // test's own, read back below.
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    QVERIFY(SetUpTalliedWindows(dir_, 200));
+  }
   void cleanupTestCase() { TearDownWindows(); }
   void init() {
     MessageBoxes::Texts().clear();
@@ -404,6 +415,56 @@ class ChosenNamesTest : public QObject {
           break;
       }
     }
+  }
+
+  // The program folder renamed, while the program runs, to a name that is not UTF-8: the
+  // Turbo HAMLOG folder's "参照", the award file's "参照" and "SPCﾌｧｲﾙ作成" open their
+  // dialogs at the folder above it (the nearest one named in UTF-8), which Qt's dialog can
+  // list, with nothing of the program's own path (/proc/self/fd/N) in the dialog or in the
+  // history Qt keeps of it for every Qt program of the user.
+  void dialogsOfAFolderRenamedToANameThatIsNotUtf8OpenAboveIt() {
+    const QString program = dir_.filePath(QStringLiteral("renamed"));
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/KESTOVA_DATA")));
+    const QByteArray renamed = QFile::encodeName(dir_.path()) + "/\x83\x66\x83\x82";
+    const auto back = qScopeGuard([this, renamed, hamlog = Data().paths.HamlogFolder, award = Data().paths.AwardFile] {
+      ProgramFolder::Set(dir_.path());
+      Data().paths.HamlogFolder = hamlog;
+      Data().paths.AwardFile = award;
+      std::filesystem::remove_all(renamed.toStdString());
+    });
+    ProgramFolder::Set(program);
+    Data().paths.HamlogFolder = HeldPath::BelowProgramFolder(QString(), true);
+    Data().paths.AwardFile = HeldPath::BelowProgramFolder(QStringLiteral("park.mcsv"));
+    QVERIFY(::rename(QFile::encodeName(program).constData(), renamed.constData()) == 0);
+    QVERIFY(ProgramFolder::OwnPath().startsWith(QStringLiteral("/proc/self/fd/")));
+
+    const auto opens = [&](const char *name, const std::function<void()> &click) {
+      bool answered = false;
+      AnswerNextModal([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY2(files, name);
+        answered = true;
+        const QString shown = files->directory().absolutePath() + u'|' + NameBox(files)->text() + u'|' +
+                              files->directoryUrl().toString() + u'|' + files->history().join(u'|');
+        files->reject();
+        QVERIFY2(files->directory().absolutePath() == dir_.path() && !shown.contains(QStringLiteral("/proc/")),
+                 qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + shown));
+      });
+      click();
+      QTRY_VERIFY2_WITH_TIMEOUT(answered, name, kEventWaitMs);
+    };
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().filesPage);
+    opens("Turbo HAMLOG folder", [] { QTest::mouseClick(C<QPushButton>("Button32"), Qt::LeftButton); });
+    opens("award file", [] { QTest::mouseClick(C<QPushButton>("Button16"), Qt::LeftButton); });
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().qsoDataPage);
+    opens("SPC file", [] { QTest::mouseClick(C<QPushButton>("Button10"), Qt::LeftButton); });
+    QCOMPARE(MessageBoxes::Texts(), QStringList());
+
+    QFile history(config_.filePath(QStringLiteral("QtProject.conf")));
+    QVERIFY2(history.open(QIODevice::ReadOnly), "Qt kept no history of its dialogs where the test set it");
+    const QByteArray kept = history.readAll();
+    QVERIFY2(!kept.contains("/proc/"), kept.constData());
   }
 };
 

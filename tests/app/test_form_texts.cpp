@@ -21,6 +21,7 @@
 #include "FilesPage.h"
 #include "HelpPage.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "SettingsPage.h"
 #include "WindowTestUtil.h"
@@ -509,7 +510,7 @@ class FormTextsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(folder_.isValid());
-    SetProgramFolder(folder_.path());
+    ProgramFolder::Set(folder_.path());
     SetProgressFullPauseMs(0);
     SetMessageDlgHook(&AnswerOk);
     QAccessible::setActive(true);

@@ -22,6 +22,7 @@
 #include "ListModels.h"
 #include "LocalHttpServer.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "TallyListPage.h"
@@ -76,7 +77,7 @@ class JClusterWindowTest : public QObject {
          U("")},
     };
     RouteJClusterSite(server_, ResultPage(reports));
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     HamlogDemoOptions options;
     options.qsoCount = 200;
     QString error;

@@ -32,6 +32,7 @@
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "SettingsPage.h"
 #include "TallyListPage.h"
@@ -193,7 +194,7 @@ class KeyboardTest : public QObject {
 
 void KeyboardTest::initTestCase() {
   QVERIFY(dir_.isValid());
-  SetProgramFolder(dir_.path());
+  ProgramFolder::Set(dir_.path());
   HamlogDemoOptions options;
   options.qsoCount = 300;
   QString error;

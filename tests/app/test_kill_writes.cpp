@@ -467,7 +467,8 @@ QStringList ConverterFolders(const QString &program) {
 // ends with the program (its end closes the pipe it holds, which the test reads to its
 // end), and the converter's folder with the half page it leaves goes at the next start
 // of the real window, and at the next conversion. A link of the folder's name to a
-// folder elsewhere is no leftover: what it leads to stays.
+// folder elsewhere is no leftover: what it leads to stays; nor is a folder of the user's
+// of that name's pattern, which stays with what it holds.
 TEST(ConversionKillTest, TheConverterEndsWithTheProgramAndItsFolderGoesLater) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -494,6 +495,16 @@ TEST(ConversionKillTest, TheConverterEndsWithTheProgramAndItsFolderGoesLater) {
   ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/kept")));
   ASSERT_TRUE(QDir().mkpath(data));
   ASSERT_TRUE(QFile::link(elsewhere, data + QStringLiteral("/pdftohtml-aaaaaa")));
+  // Folders of the user's of the converter folders' pattern: one with a file, one empty (as
+  // one the program made is, killed before it marked it its own).
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/pdftohtml-backup")));
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/pdftohtml-latest")));
+  {
+    QFile keep(data + QStringLiteral("/pdftohtml-backup/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly) && keep.write("mine") == 4);
+  }
+  const QStringList users = {QStringLiteral("pdftohtml-aaaaaa"), QStringLiteral("pdftohtml-backup"),
+                             QStringLiteral("pdftohtml-latest")};
 
   // One conversion run by kill_victim with `converterPath` as its PATH; the converter's
   // pipe (fd 9 of the victim and of the converter) is read by `pipeRead`.
@@ -526,7 +537,7 @@ TEST(ConversionKillTest, TheConverterEndsWithTheProgramAndItsFolderGoesLater) {
     const std::optional<std::string> converter = NextLine(converterPipe);
     ASSERT_TRUE(converter) << "the conversion ended before its converter ran";
     QStringList left = ConverterFolders(live);
-    left.removeAll(QStringLiteral("pdftohtml-aaaaaa"));
+    for (const QString &user : users) left.removeAll(user);
     ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
     const QString half = data + QLatin1Char('/') + left.front() + QStringLiteral("/list.html");
     EXPECT_EQ(Bytes(half), QByteArray("<html><head></head><body><p>JA1"));
@@ -553,8 +564,9 @@ TEST(ConversionKillTest, TheConverterEndsWithTheProgramAndItsFolderGoesLater) {
       qputenv("PATH", path);
       EXPECT_EQ(Bytes(data + QStringLiteral("/list.html")), QByteArray("<html><head></head><body><p>JA1ABC</p>"));
     }
-    EXPECT_EQ(ConverterFolders(live), QStringList{QStringLiteral("pdftohtml-aaaaaa")});
+    EXPECT_EQ(ConverterFolders(live), users);
     EXPECT_TRUE(QFileInfo(elsewhere + QStringLiteral("/kept")).isDir());
+    EXPECT_EQ(Bytes(data + QStringLiteral("/pdftohtml-backup/keep.txt")), QByteArray("mine"));
   }
 }
 

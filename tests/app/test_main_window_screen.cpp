@@ -33,6 +33,7 @@
 #include "EventWait.h"
 #include "HamlogGen.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "SettingsPage.h"
 #include "Style.h"
 #include "TestWindowManager.h"
@@ -173,7 +174,7 @@ void MainWindowScreenTest::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run through ctest)");
   START_TEST_WINDOW_MANAGER(windowManager_, dir_.path());
   SetUpAppearance(*qApp);  // the program's style and font, which the controls are measured in
-  SetProgramFolder(dir_.path());
+  ProgramFolder::Set(dir_.path());
   QString error;
   QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), HamlogDemoOptions{}, &error), qPrintable(error));
   // Places saved on a larger display: both windows partly left of the screen and larger

@@ -20,6 +20,7 @@
 #include "FileUtil.h"
 #include "HamlogGen.h"
 #include "NotAFile.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "Settings.h"
@@ -28,7 +29,6 @@
 #include "WindowTestUtil.h"
 
 namespace {
-
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
@@ -114,7 +114,7 @@ class NotAFileTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     SetProgressFullPauseMs(0);
     data_ = dir_.filePath("KESTOVA_DATA");
     demo_ = dir_.filePath("DemoHamlog");

@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "AwardFileReload.h"
 #include "AwardFixtures.h"
 #include "AwardState.h"
+#include "ColourBrowse.h"
 #include "ColourPageWrite.h"
 #include "Cp932.h"
 #include "FileUtil.h"
@@ -27,6 +32,7 @@
 #include "MemTable.h"
 #include "NotAFile.h"
 #include "PdfToPageConversion.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "ReplaceRun.h"
@@ -156,11 +162,11 @@ class HamlogTableImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     QString error;
-    ASSERT_TRUE(WriteFixtureFolder(DataPath("KESTOVA_DATA"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteFixtureFolder(ProgramFolder::OwnPath("KESTOVA_DATA"), &error)) << error.toStdString();
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   QTemporaryDir dir_;
   MemTable logbook_, master_;
@@ -181,7 +187,7 @@ TEST_F(HamlogTableImportTest, ImportsEachTableOnceAndSaysAMissingCopy) {
   EXPECT_TRUE(reports.errors.empty());
   EXPECT_EQ(reports.busy, 0);
 
-  ASSERT_TRUE(QFile::remove(FindFileNoCase(DataPath("KESTOVA_DATA"), QStringLiteral("hamlog.hdb"))));
+  ASSERT_TRUE(QFile::remove(FindFileNoCase(ProgramFolder::OwnPath("KESTOVA_DATA"), QStringLiteral("hamlog.hdb"))));
   logbook_.EmptyDataSet();  // an empty table asks for the copy again
   const HamlogImportResult missing = import.Run(HamlogImportMode::Logbook);
   EXPECT_EQ(missing.status, HamlogImportStatus::CopyMissing);
@@ -209,11 +215,11 @@ class ReplaceRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    QDir().mkpath(DataPath("KESTOVA_DATA"));
+    ProgramFolder::Set(dir_.path());
+    QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA"));
     for (const char *code : {"JCC1001", "JCC1002", "JCC1001"}) store_.AddRow("      1").SetColumn(RMK1, code);
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
   std::vector<std::string> Codes() const {
     std::vector<std::string> codes;
     for (int i = 0; i < store_.Count(); ++i) codes.emplace_back(store_.GetRow(i).GetColumn(RMK1));
@@ -231,8 +237,8 @@ class ReplaceRunTest : public ::testing::Test {
 // imported, here by the DB monitor (a copy imported again unchanged is the same
 // logbook). Each run has the list show its rows before any warning box.
 TEST_F(ReplaceRunTest, RunsInSequenceBackUpOncePerLogbook) {
-  const QString copy = DataPath("KESTOVA_DATA/HAMLOG.hdb");
-  const QString backup = DataPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
+  const QString copy = ProgramFolder::OwnPath("KESTOVA_DATA/HAMLOG.hdb");
+  const QString backup = ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA_BAK/HAMLOG.hdb");
   const auto writeCopy = [&](const char *bytes) { return WriteBytes(copy, bytes); };
   const auto bytesOf = [](const QString &path) {
     QFile file(path);
@@ -508,6 +514,38 @@ TEST(ColourPageWrite, WritesThePageOrSaysWhyNot) {
   }
 }
 
+// The colour page of a program folder renamed, while the program runs, to a name that is
+// not UTF-8: it is written there, and the address the browser opens and the box shows is
+// that of the path's bytes (the name's bytes outside UTF-8 as %XX, which the box keeps as
+// the program spells such a name), never the program's own path (/proc/self/fd/N). The
+// browser opens the address by those bytes: the file they name is the page.
+TEST(ColourPageWrite, APageOfAFolderRenamedToANameThatIsNotUtf8IsOpenedByItsBytes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString program = dir.filePath("A");
+  ASSERT_TRUE(QDir().mkpath(program + "/KESTOVA_DATA"));
+  const QByteArray renamed = QFile::encodeName(dir.path()) + "/\x83\x66\x83\x82 100%";
+  const auto removeFolder = qScopeGuard([&] {
+    ProgramFolder::Set(QString());
+    std::filesystem::remove_all(renamed.toStdString());
+  });
+  ProgramFolder::Set(program);
+  ASSERT_EQ(::rename(QFile::encodeName(program).constData(), renamed.constData()), 0);
+  RecordingReports reports;
+  ColourPageWrite write(reports);
+  const ColourPageWritten written = write.Run({ColourPagePath(), "JA1ABC", 8, false});
+  ASSERT_TRUE(written.ok) << written.message.toStdString();
+  EXPECT_FALSE(written.address.contains("/proc/")) << written.address.toStdString();
+  const QUrl address(written.address);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(address.toEncoded()),
+            "file://" + renamed + "/KESTOVA_DATA/KESTOVA_COLOR.html");
+  EXPECT_EQ(DecodeColourAddress(address), "file://" + dir.path() + "/%83f%83%82 100%/KESTOVA_DATA/KESTOVA_COLOR.html");
+  std::ifstream page(QByteArray::fromPercentEncoding(address.path(QUrl::FullyEncoded).toLatin1()).toStdString(),
+                     std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}), "JA1ABC\r\n");
+  EXPECT_TRUE(reports.errors.empty());
+}
+
 // ---- the PDF made a page ------------------------------------------------------------------
 
 // A one-page PDF with a call sign on it, which the converter writes in full width.
@@ -530,8 +568,8 @@ class PdfToPageTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
-    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
+    ProgramFolder::Set(dir_.path());
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA")));
     server_.Route("/list.pdf", [](const LocalHttpServer::Request &) {
       LocalHttpServer::Response r;
       r.contentType = "application/pdf";
@@ -544,7 +582,7 @@ class PdfToPageTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.Stop();
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
   }
   PdfToPageRequest Request(const char *path) const {
     const QString address = server_.Url(QString::fromLatin1(path));
@@ -564,8 +602,8 @@ class PdfToPageTest : public ::testing::Test {
 TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
     GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
-  const QString pdf = DataPath("KESTOVA_DATA/list.pdf");
-  const QString page = DataPath("KESTOVA_DATA/list.html");
+  const QString pdf = ProgramFolder::OwnPath("KESTOVA_DATA/list.pdf");
+  const QString page = ProgramFolder::OwnPath("KESTOVA_DATA/list.html");
   const QByteArray path = qgetenv("PATH");
   RecordingReports reports;
   PdfToPageConversion conversion(reports);
@@ -643,7 +681,7 @@ TEST_F(PdfToPageTest, EachFailureIsSaidOnceThenThePageIsMade) {
     EXPECT_TRUE(bytes.contains("JA1ABC")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("<style>body{margin:9px}</style>\r\n</head>")) << bytes.toStdString();
   }
-  EXPECT_FALSE(QFile::exists(DataPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
+  EXPECT_FALSE(QFile::exists(ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA_COLOR.html")));
 }
 
 #ifdef Q_OS_UNIX
@@ -692,9 +730,9 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
   for (const QString &programFolder :
        {dir_.filePath(QStringLiteral("program")), dir_.filePath(QStringLiteral("運用〜ログ\U0001F4FB"))}) {
     SCOPED_TRACE(programFolder.toStdString());
-    SetProgramFolder(programFolder);
-    ASSERT_TRUE(QDir().mkpath(DataPath("KESTOVA_DATA")));
-    const QString page = DataPath("KESTOVA_DATA/list.html");
+    ProgramFolder::Set(programFolder);
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA")));
+    const QString page = ProgramFolder::OwnPath("KESTOVA_DATA/list.html");
     RecordingReports reports;
     QByteArray made;  // the page the real converter made
     for (size_t i = 0; i < std::size(kSteps); ++i) {
@@ -707,8 +745,8 @@ TEST_F(PdfToPageTest, AConverterThatFailsLeavesNoPage) {
       qputenv("PATH", path);
       EXPECT_EQ(reports.busy, 0);
       EXPECT_EQ(result.ok, step.error == nullptr);
-      QStringList left =
-          QDir(DataPath("KESTOVA_DATA")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      QStringList left = QDir(ProgramFolder::OwnPath("KESTOVA_DATA"))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
       left.sort();
       const QStringList kept = made.isEmpty() && step.error
                                    ? QStringList{QStringLiteral("list.pdf")}
@@ -764,7 +802,7 @@ TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
     return page.open(QIODevice::ReadOnly) ? QString::fromLatin1(page.readAll()) : QString();
   };
   ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA"));
-  SetProgramFolder(a);
+  ProgramFolder::Set(a);
   putConverter(a, "own", false);
   ASSERT_TRUE(QDir(dir_.path()).rename("A", "B"));
   putConverter(a, "at the old place", false);
@@ -786,6 +824,54 @@ TEST_F(PdfToPageTest, TheConverterOfTheProgramFolderWhereItIsNow) {
   EXPECT_TRUE(pageOf(result).contains("renaming|" + b + "/KESTOVA_DATA/bin/x64|" + c + "/KESTOVA_DATA/pdftohtml-"))
       << pageOf(result).toStdString();
   EXPECT_TRUE(pageOf(result).contains("<style>body{margin:9px}</style>"));
+  EXPECT_TRUE(reports.errors.empty());
+}
+
+// The program folder renamed while the program runs to a name that is not UTF-8 (Shift-JIS
+// bytes): the user's converter, a shell script in the data folder's bin/x64, runs, and
+// what it sees of itself from its own /proc/self (its command line, the folder it works
+// in) and its PATH name no path of the program's own (/proc/self/fd/N, which names
+// another descriptor, or none, in the child): it works in its folder where the program
+// folder is now, and is given its folders relative to it. Folders of the user's in the
+// data folder named like the converter's ("pdftohtml-backup") stay, with what they hold,
+// over the conversion that sweeps the converter's leftovers.
+TEST_F(PdfToPageTest, TheConverterRunsInAFolderRenamedToANameThatIsNotUtf8) {
+  RecordingReports reports;
+  PdfToPageConversion conversion(reports);
+  const QString a = dir_.filePath("A");
+  const QByteArray renamed = QFile::encodeName(dir_.path()) + "/\x83\x66\x83\x82";
+  const std::string removeAtEnd = renamed.toStdString();
+  const auto removeFolder = qScopeGuard([&] { std::filesystem::remove_all(removeAtEnd); });
+  ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA/bin/x64"));
+  for (const char *user : {"pdftohtml-backup", "pdftohtml-win64x"}) {
+    ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA/" + user));
+    QFile keep(a + "/KESTOVA_DATA/" + user + "/keep.txt");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly) && keep.write("mine") == 4);
+  }
+  QFile script(a + "/KESTOVA_DATA/bin/x64/pdftohtml");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(
+      "#!/bin/sh\n"
+      "printf '<html><head></head><body>JA1ABC|%s|%s|%s|%s</body></html>' \"$0\" \"${PATH%%:*}\" "
+      "\"$(readlink /proc/self/cwd)\" \"$(tr '\\0' ' ' < /proc/$$/cmdline)\" > \"$7\"\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ProgramFolder::Set(a);
+  ASSERT_EQ(::rename(QFile::encodeName(a).constData(), renamed.constData()), 0);
+
+  const PdfToPageResult result = conversion.Run(Request("/list.pdf"));
+  ASSERT_TRUE(result.ok) << (reports.errors.empty() ? "" : reports.errors.back().toStdString());
+  std::ifstream in(renamed.toStdString() + "/KESTOVA_DATA/list.html", std::ios::binary);
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  const std::string work = renamed.toStdString() + "/KESTOVA_DATA/pdftohtml-";
+  EXPECT_NE(page.find("JA1ABC|../bin/x64/pdftohtml|../bin/x64|" + work), std::string::npos) << page;
+  EXPECT_NE(page.find("../bin/x64/pdftohtml -s -noframes -i -enc Shift-JIS ../list.pdf list.html"), std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("/proc/"), std::string::npos) << page;
+  for (const char *user : {"pdftohtml-backup", "pdftohtml-win64x"}) {
+    std::ifstream kept(renamed.toStdString() + "/KESTOVA_DATA/" + user + "/keep.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine") << user;
+  }
   EXPECT_TRUE(reports.errors.empty());
 }
 #endif

@@ -11,8 +11,9 @@
 // - renamed while the start prompt waits for its answer ("はい", also with CTRL held):
 //   the program must load the copies and the cache where the folder is then, tally with
 //   CTRL held, and save there at the close;
-// - named, or renamed, in bytes that are not UTF-8 (an archive made on Windows unpacked
-//   here): the program must work in it as in any other.
+// - named in bytes that are not UTF-8 (an archive made on Windows unpacked here): the
+//   program must refuse it at once, with a message that says how to rename it;
+// - renamed so while it runs: the program must go on in it and save there at the close.
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QDate>
 #include <QDir>
@@ -73,8 +74,10 @@ class ProgramFolderTest : public QObject {
   void movedWhileTheStartPromptWaits();
   void folderNamedSoThatShiftJisCannotSpellIt_data();
   void folderNamedSoThatShiftJisCannotSpellIt();
-  void folderNamedInBytesThatAreNotUtf8_data();
-  void folderNamedInBytesThatAreNotUtf8();
+  void folderNamedInBytesThatAreNotUtf8IsRefused_data();
+  void folderNamedInBytesThatAreNotUtf8IsRefused();
+  void folderRenamedWhileRunningToANameThatIsNotUtf8_data();
+  void folderRenamedWhileRunningToANameThatIsNotUtf8();
 };
 
 void ProgramFolderTest::initTestCase() {
@@ -316,78 +319,127 @@ void ProgramFolderTest::folderNamedSoThatShiftJisCannotSpellIt() {
   }
 }
 
-void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8_data() {
+void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8IsRefused_data() {
   QTest::addColumn<QByteArray>("name");
-  QTest::addColumn<QString>("shown");  // as the settings and the messages spell it
-  QTest::addColumn<QByteArray>("renamed");
-  QTest::addColumn<QString>("shownRenamed");
-  QTest::newRow("Shift-JIS, renamed to Latin-1")
-      << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis" << QByteArray("prog\xE9") << "prog%E9";
-  QTest::newRow("Latin-1, renamed to Shift-JIS")
-      << QByteArray("prog\xE9") << "prog%E9" << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis";
-  QTest::newRow("UTF-8, renamed to Latin-1") << QByteArray("A") << "A" << QByteArray("prog\xE9") << "prog%E9";
+  QTest::addColumn<QString>("shown");  // as the message spells it
+  QTest::newRow("Shift-JIS") << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis";
+  QTest::newRow("Latin-1") << QByteArray("prog\xE9") << "prog%E9";
+  // UTF-8 to glibc's iconv, not to Qt, which reads a name.
+  QTest::newRow("above U+10FFFF") << QByteArray("demo\xF4\x90\x80\x80") << "demo%F4%90%80%80";
 }
 
 // A program folder named in bytes that are not UTF-8, as one unpacked from an archive made
-// on Windows is, with Turbo HAMLOG's files in it and nothing chosen. The program is started
-// through a link, as from a shell whose path to it is text, and finds its own folder by its
-// bytes: no question whether it already runs there, "いいえ" copies and loads the logbook,
-// and the close saves the settings and the start-up cache into the folder (the Turbo HAMLOG
-// folder as the folder is shown). The next start's "はい" loads them back; the folder is
-// renamed to another such name meanwhile, and the close saves where it is now, without a
-// word of a removed folder. Nothing is ever made beside it under its name read as text.
-void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8() {
+// on Windows is, started through a link with a UTF-8 name (as from a shell whose path to it
+// is text): the program finds its own folder by its bytes and refuses it before it reads or
+// writes anything there. Its message names the folder with each byte outside UTF-8 as
+// "%XX", says that the name is not UTF-8 and how to rename it, and goes to the standard
+// error as well; once it is answered, the program ends with exit code 3.
+void ProgramFolderTest::folderNamedInBytesThatAreNotUtf8IsRefused() {
   QFETCH(QByteArray, name);
   QFETCH(QString, shown);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QByteArray rootBytes = QFile::encodeName(root.path());
+  const std::string folder = (rootBytes + "/" + name).toStdString();
+  auto removeFolder = qScopeGuard([&] { std::filesystem::remove_all(folder); });
+  const QString prepared = root.filePath("prepared");
+  QString why;
+  QVERIFY2(PrepareProgramFolder(prepared, kQsos, why), qPrintable(why));
+  QCOMPARE(::rename(QFile::encodeName(prepared).constData(), folder.c_str()), 0);
+  const QString via = root.filePath("via");
+  QCOMPARE(::symlink(folder.c_str(), QFile::encodeName(via).constData()), 0);
+  const auto before = Files(via);
+
+  Display display;
+  Session session(root.path());
+  QVERIFY2(StartSession(display, session, why), qPrintable(why));
+  QProcess client, program;
+  QVERIFY2(session.StartClientThenProgram(client, {"--screen-reader", "KESTOVA", "enabled:OK", "dump", "press:OK"},
+                                          program, via + "/kestova", why),
+           qPrintable(why));
+  auto endProgram = qScopeGuard([&program] {
+    if (program.state() == QProcess::NotRunning) return;
+    program.kill();
+    program.waitForFinished(kEventWaitMs);
+  });
+  QVERIFY2(client.waitForFinished(kEventWaitMs) && client.exitCode() == 0,
+           qPrintable(session.Waiting("pressed OK", "client.log", "kestova.log")));
+  const QString said = QString::fromUtf8(client.readAllStandardOutput());
+  QVERIFY2(program.waitForFinished(kEventWaitMs), Tail(session.Log("kestova.log")).constData());
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 3);
+  const QString shownFolder = root.path() + "/" + shown;
+  for (const QString &text : {said, QString::fromUtf8(Tail(session.Log("kestova.log")))}) {
+    QVERIFY2(text.contains(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞの名前が UTF-8 ではないため、起動できません。")) &&
+                 text.contains(shownFolder) && text.contains(QStringLiteral("convmv -f cp932 -t utf8")),
+             qPrintable(text));
+  }
+  QVERIFY(!said.contains("/proc/self"));
+  // Nothing read into the start-up cache, nothing written: the folder is as it was.
+  QVERIFY(Files(via) == before);
+}
+
+void ProgramFolderTest::folderRenamedWhileRunningToANameThatIsNotUtf8_data() {
+  QTest::addColumn<QByteArray>("renamed");
+  QTest::addColumn<QString>("shownRenamed");  // as the settings spell it
+  QTest::newRow("to Shift-JIS") << QByteArray("\x83\x66\x83\x82sjis") << "%83f%83%82sjis";
+}
+
+// A program folder of a UTF-8 name renamed, while the program runs, to one in bytes that are
+// not UTF-8: the close saves the settings and the start-up cache into the folder where it is
+// now, the Turbo HAMLOG folder in it spelled with "%XX", without a word of a removed folder.
+// No path of the program's own (/proc/self/fd/N) reaches the settings, the program's
+// output or the Qt settings of the user (QtProject.conf under the run's HOME), and nothing is
+// made under the old name.
+void ProgramFolderTest::folderRenamedWhileRunningToANameThatIsNotUtf8() {
   QFETCH(QByteArray, renamed);
   QFETCH(QString, shownRenamed);
   QTemporaryDir root;
   QVERIFY(root.isValid());
   const QByteArray rootBytes = QFile::encodeName(root.path());
-  const std::string folder = (rootBytes + "/" + name).toStdString(), moved = (rootBytes + "/" + renamed).toStdString();
-  auto removeFolders = qScopeGuard([&] {
-    std::filesystem::remove_all(folder);
-    std::filesystem::remove_all(moved);
-  });
-  const QString prepared = root.filePath("prepared");
+  const std::string moved = (rootBytes + "/" + renamed).toStdString();
+  auto removeFolder = qScopeGuard([&] { std::filesystem::remove_all(moved); });
+  const QString a = root.filePath("A");
   QString why;
-  QVERIFY2(PrepareProgramFolder(prepared, 0, why), qPrintable(why));
+  QVERIFY2(PrepareProgramFolder(a, 0, why), qPrintable(why));
   HamlogDemoOptions options;
   options.qsoCount = kQsos;
-  QVERIFY2(WriteDemoFolder(prepared, options, &why), qPrintable(why));
-  QCOMPARE(::rename(QFile::encodeName(prepared).constData(), folder.c_str()), 0);
-  const QString via = root.filePath("via"), now = root.filePath("now");
-  QCOMPARE(::symlink(folder.c_str(), QFile::encodeName(via).constData()), 0);
+  QVERIFY2(WriteDemoFolder(a, options, &why), qPrintable(why));
+  const QString now = root.filePath("now");
   QCOMPARE(::symlink(moved.c_str(), QFile::encodeName(now).constData()), 0);
-  const QString lossy = QFile::decodeName(QByteArray::fromStdString(folder));
 
   Display display;
   Session session(root.path());
   QVERIFY2(StartSession(display, session, why), qPrintable(why));
   const QString n = QString::number(kQsos);
-  const auto savedIn = [&](const QString &at, const QString &spelled) {
-    IniFile ini(at + "/KESTOVA_DATA/KESTOVA.ini");
-    const QStringList cache = ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$"));
-    QCOMPARE(cache.size(), 11);
-    for (const QString &file : cache)
-      QVERIFY2(QFileInfo::exists(at + "/KESTOVA_DATA/KESTOVA_BOOT/" + file), qPrintable(file));
-    QVERIFY(!ini.ReadSection("Window").isEmpty());
-    const Settings saved = ReadSettingsFile(at + "/KESTOVA_DATA/KESTOVA.ini", Settings());
-    QCOMPARE(saved.other.hamlogFolder, root.path() + "/" + spelled + "/");
-  };
-  QVERIFY2(CopyLoadAndClose(session, display, via + "/kestova", kQsos, why), qPrintable(why));
-  savedIn(via, shown);
-  if (QTest::currentTestFailed()) return;
+  QVERIFY2(CopyLoadAndClose(session, display, a + "/kestova", kQsos, why), qPrintable(why));
 
   QProcess client, program;
   QVERIFY2(PassSteps(session, {{"press:はい", "pressed はい"}, {"tables:" + n + ":1", "1 tables of " + n + " rows"}},
-                     client, program, via + "/kestova", why),
+                     client, program, a + "/kestova", why),
            qPrintable(why));
-  QCOMPARE(::rename(folder.c_str(), moved.c_str()), 0);
+  QCOMPARE(::rename(QFile::encodeName(a).constData(), moved.c_str()), 0);
   QVERIFY2(CloseAndEndWell(display, program, why), qPrintable(why + "\n" + Tail(session.Log("kestova.log"))));
-  savedIn(now, shownRenamed);
-  QVERIFY(!std::filesystem::exists(folder));
-  if (lossy != root.path() + "/" + shown) QVERIFY(!QFileInfo::exists(lossy));
+
+  IniFile ini(now + "/KESTOVA_DATA/KESTOVA.ini");
+  const QStringList cache = ini.ReadSection("DumpFiles").filter(QRegularExpression("^LV0\\d\\d\\.dat$"));
+  QCOMPARE(cache.size(), 11);
+  for (const QString &file : cache)
+    QVERIFY2(QFileInfo::exists(now + "/KESTOVA_DATA/KESTOVA_BOOT/" + file), qPrintable(file));
+  const Settings saved = ReadSettingsFile(now + "/KESTOVA_DATA/KESTOVA.ini", Settings());
+  QCOMPARE(saved.other.hamlogFolder, root.path() + "/" + shownRenamed + "/");
+  QVERIFY(!QFileInfo::exists(a));
+  const auto carries = [](const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("/proc/self");
+  };
+  QVERIFY(!carries(now + "/KESTOVA_DATA/KESTOVA.ini"));
+  QVERIFY(!carries(session.Log("kestova.log")));
+  QDirIterator home(session.Log("home"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (home.hasNext()) {
+    const QString file = home.next();
+    QVERIFY2(!carries(file), qPrintable(file));
+  }
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

@@ -28,6 +28,7 @@
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
@@ -146,7 +147,7 @@ class ResultListsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     const QString data = dir_.filePath("KESTOVA_DATA");
     QString error;
     QVERIFY2(WriteDemoFolder(data, HamlogDemoOptions{}, &error), qPrintable(error));

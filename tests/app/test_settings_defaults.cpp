@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "MainWindow.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "SettingsSamples.h"
 #include "SettingsStore.h"
@@ -34,7 +35,7 @@ class SettingsDefaultsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(folder_.isValid());
-    SetProgramFolder(folder_.path());
+    ProgramFolder::Set(folder_.path());
     SetProgressFullPauseMs(0);
     SetMessageDlgHook(&AnswerOk);
     Windows().MakeMainWindow();  // no KESTOVA.ini: every key takes its default

@@ -22,6 +22,7 @@
 #include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FilesPage.h"
+#include "ProgramFolder.h"
 #include "SettingsPage.h"
 #include "SheetWindowFixture.h"
 #include "TallyListPage.h"
@@ -578,12 +579,12 @@ class SheetTransferWineTest : public QObject {
     const QString started = place.filePath(throughLink ? QStringLiteral("link") : QStringLiteral("prog"));
     const HeldPath chosenBefore = Data().paths.HamlogFolder;
     const auto back = qScopeGuard([this, chosenBefore] {
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
       Data().paths.HamlogFolder = chosenBefore;
     });
     // What a settings file without hamlog_dir gives: the program folder itself.
     const auto startProgram = [](const QString &folder) {
-      SetProgramFolder(folder);
+      ProgramFolder::Set(folder);
       Data().paths.HamlogFolder = HeldPath::BelowProgramFolder(QString(), true);
     };
     startProgram(started);
@@ -631,10 +632,10 @@ class SheetTransferWineTest : public QObject {
     QString why;
     QVERIFY2(WriteDemoFolder(prog, demo, &why), qPrintable(why));
     QVERIFY(QFile::copy(kHelper, prog + QStringLiteral("/kestova_peer.exe")));
-    SetProgramFolder(prog);
+    ProgramFolder::Set(prog);
     const HeldPath chosenBefore = Data().paths.HamlogFolder;
     const auto back = qScopeGuard([this, chosenBefore] {
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
       Data().paths.HamlogFolder = chosenBefore;
     });
     // What a settings file without hamlog_dir gives: the program folder itself.

@@ -41,6 +41,7 @@
 #include "MainWindow.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QtTranslations.h"
 #include "SearchDialog.h"
@@ -141,7 +142,7 @@ class ShellTest : public QObject {
 
 void ShellTest::initTestCase() {
   QVERIFY(folder_.isValid());
-  SetProgramFolder(folder_.path());
+  ProgramFolder::Set(folder_.path());
   SetProgressFullPauseMs(0);
   SetMessageDlgHook(&AnswerOk);
   // The sheet window is placed from the settings that the main window loads.
@@ -937,15 +938,14 @@ void ShellTest::guardKnowsTheInstanceByItsFolder() {
     StartIn(process, start.folder, env.path(), env.path(), start.otherAccount);
     QVERIFY2(process.waitForFinished(kEventWaitMs), start.what);
     const QByteArray said = process.readAllStandardError();
-    QVERIFY2(process.exitCode() == 1, qPrintable(QString("%1: exit code %2, %3")
-                                                     .arg(start.what)
-                                                     .arg(process.exitCode())
-                                                     .arg(QString::fromUtf8(said))));
+    QVERIFY2(process.exitCode() == 1,
+             qPrintable(
+                 QString("%1: exit code %2, %3").arg(start.what).arg(process.exitCode()).arg(QString::fromUtf8(said))));
     QVERIFY2(!said.contains("確かめられません"), start.what);
     QSignalSpy &reached = start.reached == &first ? toFirst : toSecond;
     QSignalSpy &other = start.reached == &first ? toSecond : toFirst;
-    QTRY_VERIFY2_WITH_TIMEOUT(reached.count() == (start.reached == &first ? beforeFirst : beforeSecond) + 1,
-                              start.what, kEventWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(reached.count() == (start.reached == &first ? beforeFirst : beforeSecond) + 1, start.what,
+                              kEventWaitMs);
     QVERIFY2(other.count() == (start.reached == &first ? beforeSecond : beforeFirst), start.what);
   }
   SetMode(moved, 0755);

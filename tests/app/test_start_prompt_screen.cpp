@@ -30,6 +30,7 @@
 #include "HamlogCopy.h"
 #include "HamlogGen.h"
 #include "MessageDlg.h"
+#include "ProgramFolder.h"
 #include "Style.h"
 #include "TestWindowManager.h"
 #include "WindowPlacement.h"
@@ -146,7 +147,7 @@ void StartPromptScreenTest::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display (run through ctest)");
   START_TEST_WINDOW_MANAGER(windowManager_, dir_.path());
   SetUpAppearance(*qApp);  // the program's style and font, which the text is measured in
-  SetProgramFolder(dir_.path());
+  ProgramFolder::Set(dir_.path());
   QString error;
   QVERIFY2(WriteDemoFolder(dir_.filePath("KESTOVA_DATA"), HamlogDemoOptions{}, &error), qPrintable(error));
 }

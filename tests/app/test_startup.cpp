@@ -30,20 +30,21 @@
 #include <QTextEdit>
 #include "BootCache.h"
 #include "ColourBrowsePage.h"
+#include "Cp932.h"
 #include "EdgeBrowser.h"
 #include "EngineTempDir.h"
-#include "HelpWindow.h"
-#include "Cp932.h"
 #include "EventWait.h"
 #include "FileUtil.h"
 #include "FilesPage.h"
 #include "FolderLock.h"
 #include "HamlogGen.h"
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "ListModels.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoList.h"
 #include "SettingsPage.h"
@@ -78,7 +79,6 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
 }
-
 
 // A key release with nothing held: the keyboard state goes back to "no key".
 void ReleaseKeys() {
@@ -233,7 +233,7 @@ class StartupTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     SetProgressFullPauseMs(0);
     data_ = dir_.filePath("KESTOVA_DATA");
     HamlogDemoOptions options;
@@ -425,10 +425,10 @@ class StartupTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QVERIFY(!QFileInfo::exists(program.filePath("KESTOVA_DATA/KESTOVA.ini")));
     QVERIFY(!QFileInfo::exists(program.filePath("DemoHamlog")));
-    SetProgramFolder(program.path());
+    ProgramFolder::Set(program.path());
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QString hamlog = program.filePath("MyHamlog");
     HamlogDemoOptions options;
@@ -505,10 +505,10 @@ class StartupTest : public QObject {
     QVERIFY2(WriteDemoFolder(hamlog, options, &error), qPrintable(error));
     WriteBytes(award, FileBytes(hamlog + "/park_award.mcsv"));
     QVERIFY(QDir().mkpath(program + "/KESTOVA_DATA"));
-    SetProgramFolder(program);
+    ProgramFolder::Set(program);
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QString awardSet = QStringLiteral(" MCSVファイルの指定アワードをセットしました ( ");
     {
@@ -614,29 +614,38 @@ class StartupTest : public QObject {
     QCOMPARE(QDir(tooLong + "/KESTOVA_DATA").entryList(QDir::Files | QDir::Hidden), QStringList());
   }
 
-  // A program folder whose path is not UTF-8 (unpacked from an archive made on Windows)
-  // cannot be named to the demo's generator: the script refuses the demo at once, with the
-  // reason and without making anything, here or beside it under the name read as text,
-  // whether the folder's own name or that of the working folder above a relative one is so
-  // named. Without the demo such a folder gets the program.
-  void demoRefusedInAFolderNotNamedInUtf8() {
+  // A program folder whose path is not UTF-8 (unpacked from an archive made on Windows),
+  // which the program would refuse to start from: the script refuses it at once, with or
+  // without the demo, with the reason and without making anything, here, beside it under
+  // the name read as text, or where a link leads. The name is judged as the program judges
+  // it, on its bytes with links resolved: also a name glibc's iconv takes for UTF-8 and Qt
+  // does not (above U+10FFFF), a Shift-JIS folder reached through a link with a UTF-8 name,
+  // and a relative folder below a working folder so named. The program itself agrees.
+  void folderNotNamedInUtf8Refused() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QByteArray rootBytes = QFile::encodeName(root.path());
+    const QByteArray sjis = rootBytes + "/\x83\x66\x83\x82sjis";
+    QVERIFY(::mkdir(sjis.constData(), 0755) == 0);
+    QVERIFY(::symlink(sjis.constData(), (rootBytes + "/link").constData()) == 0);
     const struct {
       const char *what;
       QByteArray workingFolder, folder;  // the script's working folder, and the folder as given
+      QByteArray made;                   // where the program would be put, links resolved
     } cases[] = {
-        {"Shift-JIS, given in full", rootBytes, rootBytes + "/\x83\x66\x83\x82sjis"},
-        {"Latin-1 parent, given relative", rootBytes + "/prog\xE9", "KESTOVA"},
+        {"Shift-JIS, given in full", rootBytes, sjis + "/KESTOVA", sjis + "/KESTOVA"},
+        {"Latin-1 parent, given relative", rootBytes + "/prog\xE9", "KESTOVA", rootBytes + "/prog\xE9/KESTOVA"},
+        {"above U+10FFFF", rootBytes, rootBytes + "/demo\xF4\x90\x80\x80", rootBytes + "/demo\xF4\x90\x80\x80"},
+        {"through a UTF-8 link to a Shift-JIS folder", rootBytes, rootBytes + "/link/KESTOVA", sjis + "/KESTOVA"},
     };
     // What the temporary folder cannot remove by its names as text.
     auto removeNamed = qScopeGuard([&] {
-      for (const char *name : {"/\x83\x66\x83\x82sjis", "/prog\xE9"})
+      for (const char *name : {"/\x83\x66\x83\x82sjis", "/prog\xE9", "/demo\xF4\x90\x80\x80"})
         std::filesystem::remove_all(rootBytes.toStdString() + name);
     });
     for (const auto &c : cases) {
       QVERIFY2(::mkdir(c.workingFolder.constData(), 0755) == 0 || errno == EEXIST, c.what);
+      QVERIFY2(!ProgramFolder::NameIsUtf8(c.made), c.what);
       for (const bool demo : {true, false}) {
         // Bytes a QString cannot carry reach the script through printf's escapes.
         const auto escaped = [](const QByteArray &bytes) {
@@ -650,18 +659,15 @@ class StartupTest : public QObject {
                               QStringLiteral(KESTOVA_BUILD_DIR), escaped(c.folder), demo ? "--demo" : ""});
         QVERIFY(script.waitForFinished(-1));
         const QByteArray said = script.readAllStandardError();
-        const QByteArray full = c.folder.startsWith('/') ? c.folder : c.workingFolder + "/" + c.folder;
-        const std::string program = (full + "/kestova").toStdString();
-        if (demo) {
-          QVERIFY2(script.exitCode() == 1 && said.contains("not UTF-8"), qPrintable(QString(c.what) + ": " + said));
-          QVERIFY2(!std::filesystem::exists(full.toStdString()), c.what);
-          QVERIFY2(!QFileInfo::exists(QFile::decodeName(full)), c.what);
-        } else {
-          QVERIFY2(script.exitCode() == 0, qPrintable(QString(c.what) + ": " + said));
-          QVERIFY2(::access(program.c_str(), X_OK) == 0, c.what);
-        }
+        QVERIFY2(script.exitCode() == 1 && said.contains("not UTF-8"), qPrintable(QString(c.what) + ": " + said));
+        QVERIFY2(!std::filesystem::exists(c.made.toStdString()), c.what);
+        QVERIFY2(!QFileInfo::exists(QFile::decodeName(c.made)), c.what);
       }
     }
+    // The names the script takes, the program takes too.
+    for (const QByteArray &name :
+         {QByteArray("ﾌﾟﾛｸﾞﾗﾑ 漢字"), QByteArray("emoji\xF0\x9F\x98\x80"), QByteArray("\xEF\xBF\xBF")})
+      QVERIFY2(ProgramFolder::NameIsUtf8(rootBytes + "/" + name), name.constData());
   }
 
   // The demo's program folder as the run command makes it, switched to one's own log as
@@ -674,10 +680,10 @@ class StartupTest : public QObject {
     QVERIFY(program.isValid());
     PrepareProgramFolder(program.path(), true);
     if (QTest::currentTestFailed()) return;
-    SetProgramFolder(program.path());
+    ProgramFolder::Set(program.path());
     const auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     const QDate today = QDate::currentDate();
     const QDate demoStart(today.year() - 1, 1, 1);
@@ -1141,8 +1147,8 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
-    SetProgramFolder(a);
-    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    ProgramFolder::Set(a);
+    auto back = qScopeGuard([this] { ProgramFolder::Set(dir_.path()); });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartProgramWindows();
     Windows().MakeHelpWindow();
@@ -1160,8 +1166,8 @@ class StartupTest : public QObject {
     // The embedded browsers keep the profile folders they were given at the start (both
     // browsers are made only now): those lead into the folder where it is now, or nowhere.
     Help()->ShowHelp(Main(), Sheet());
-    for (const auto &[browser, profile] : {std::pair{Main()->Pages().colourBrowsePage->Browser(), "cache1"},
-                                           std::pair{Help()->Browser(), "cache2"}}) {
+    for (const auto &[browser, profile] :
+         {std::pair{Main()->Pages().colourBrowsePage->Browser(), "cache1"}, std::pair{Help()->Browser(), "cache2"}}) {
       QVERIFY(browser);
       const QString leadsTo = QFileInfo(browser->Profile()->persistentStoragePath()).canonicalFilePath();
       QCOMPARE(leadsTo, removed ? QString() : moved + "/KESTOVA_DATA/" + profile);
@@ -1173,9 +1179,10 @@ class StartupTest : public QObject {
       QVERIFY(Main()->Closed());
       if (removed) {
         QCOMPARE(dialogs.texts.size(), 1);
-        QVERIFY2(dialogs.texts[0].startsWith(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n")
-                                                 .arg(QDir::toNativeSeparators(moved))),
-                 qPrintable(dialogs.texts[0]));
+        QVERIFY2(
+            dialogs.texts[0].startsWith(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）。\n%1\n")
+                                            .arg(QDir::toNativeSeparators(moved))),
+            qPrintable(dialogs.texts[0]));
         QVERIFY(dialogs.texts[0].endsWith(QStringLiteral("を保存できませんでした。")));
       } else {
         QCOMPARE(dialogs.texts, QStringList());
@@ -1216,8 +1223,8 @@ class StartupTest : public QObject {
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 12, 31), QTime(0, 0))))
                                .arg(DateTimeToIniSeconds(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))))
                    .c_str());
-    SetProgramFolder(a);
-    auto back = qScopeGuard([this] { SetProgramFolder(dir_.path()); });
+    ProgramFolder::Set(a);
+    auto back = qScopeGuard([this] { ProgramFolder::Set(dir_.path()); });
     // Renames the folder and makes a new one under the old name, then gives the answer.
     const auto moveThenAnswer = [&root](const QString &from, const QString &to, const QString &caption) {
       AnswerPromptBy([&root, from, to, caption](QMessageBox *box) {
@@ -1273,10 +1280,10 @@ class StartupTest : public QObject {
       WriteBytes(a + "/DemoHamlog/" + name, FileBytes(dir_.filePath("DemoHamlog/" + name)));
     WriteBytes(a + "/KESTOVA_DATA/KESTOVA.ini",
                Cp932Encode(QStringLiteral("[Other]\r\nhamlog_dir=%1/DemoHamlog/\r\n").arg(a)).c_str());
-    SetProgramFolder(a);
+    ProgramFolder::Set(a);
     auto back = qScopeGuard([this] {
       EndWindow();
-      SetProgramFolder(dir_.path());
+      ProgramFolder::Set(dir_.path());
     });
     AnswerCopyPrompt(QStringLiteral("いいえ(&N)"), Qt::NoModifier);
     StartProgramWindows();
@@ -1361,11 +1368,16 @@ class StartupTest : public QObject {
   void programFolderFromEveryKindOfBuildTree_data() {
     QTest::addColumn<QString>("programAt");  // in the tree, empty for none
     QTest::addColumn<QString>("config");     // KESTOVA_CONFIG
-    QTest::newRow("one configuration") << "app/kestova" << "";
-    QTest::newRow("several, RelWithDebInfo taken") << "app/RelWithDebInfo/kestova" << "RelWithDebInfo";
-    QTest::newRow("several, Debug taken") << "app/Debug/kestova" << "Debug";
-    QTest::newRow("several, the taken one not built") << "app/Debug/kestova" << "RelWithDebInfo";
-    QTest::newRow("no program") << "" << "";
+    QTest::newRow("one configuration") << "app/kestova"
+                                       << "";
+    QTest::newRow("several, RelWithDebInfo taken") << "app/RelWithDebInfo/kestova"
+                                                   << "RelWithDebInfo";
+    QTest::newRow("several, Debug taken") << "app/Debug/kestova"
+                                          << "Debug";
+    QTest::newRow("several, the taken one not built") << "app/Debug/kestova"
+                                                      << "RelWithDebInfo";
+    QTest::newRow("no program") << ""
+                                << "";
   }
   void programFolderFromEveryKindOfBuildTree() {
     QFETCH(QString, programAt);

@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "LogQuery.h"
 #include "LogTableFixture.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "RecordingReports.h"
 #include "SettingsStore.h"
@@ -23,11 +24,11 @@ class StartupLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     // Copies of Turbo HAMLOG's files as the copy step leaves them, with the definitions.
     QString error;
-    ASSERT_TRUE(WriteFixtureFolder(DataPath("KESTOVA_DATA"), &error)) << error.toStdString();
-    ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
+    ASSERT_TRUE(WriteFixtureFolder(ProgramFolder::OwnPath("KESTOVA_DATA"), &error)) << error.toStdString();
+    ASSERT_TRUE(WriteBytes(ProgramFolder::OwnPath("KESTOVA_DATA/道の駅.mcsv"), RoadStationFileBytes()));
     ASSERT_TRUE(WriteBytes(dir_.filePath("parks.mcsv"), AwardFileBytes()));
     request_.paths.dataFolder = DataFolder::Root();
     request_.paths.bootFolder = DataFolder::BootCacheFolder();
@@ -36,7 +37,7 @@ class StartupLoadTest : public ::testing::Test {
     request_.paths.awardFile = HeldPath(dir_.filePath("parks.mcsv"));
     QDir().mkpath(request_.paths.bootFolder.Path());
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
   StartupData Data() { return {store_, logTable_, masterTable_, definitions_}; }
   // The close's save of `save`, its stamps and the settings into the settings file of the
   // paths; what could not be written, one line a file.
@@ -229,7 +230,7 @@ TEST_F(StartupLoadTest, AThrowingStepLeavesNeitherHourglassNorPanel) {
 
 // A copy that cannot be read is said while the load goes on, and leaves no table.
 TEST_F(StartupLoadTest, ADamagedCopyIsSaidAndLeavesNoTable) {
-  ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/HAMLOG.hdb"), "cut short"));
+  ASSERT_TRUE(WriteBytes(ProgramFolder::OwnPath("KESTOVA_DATA/HAMLOG.hdb"), "cut short"));
   StartupLoad load(reports_, Data());
   load.Load(request_);
   ASSERT_EQ(reports_.errors.size(), 1u);

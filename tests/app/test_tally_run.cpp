@@ -29,6 +29,7 @@
 #include "LocalHttpServer.h"
 #include "MessageDlg.h"
 #include "OtherPage.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
@@ -101,7 +102,7 @@ class TallyRunTest : public QObject {
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{{"2024/05/04", "10:00", "JA2AAA", "7,025.5", "3101",
                                                                    QStringLiteral("岡山市"), "CW", "35km", "QRV", ""}},
                                           cut));
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     const QString data = dir_.path() + "/KESTOVA_DATA";
     QDir().mkpath(data);
     HamlogDemoOptions options;

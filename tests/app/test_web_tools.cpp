@@ -43,6 +43,7 @@
 #include "LookupCases.h"
 #include "MessageDlg.h"
 #include "NotAFile.h"
+#include "ProgramFolder.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "SheetWindow.h"
@@ -114,7 +115,7 @@ class WebToolsTest : public QObject {
 
 void WebToolsTest::initTestCase() {
   QVERIFY(dir_.isValid());
-  SetProgramFolder(dir_.path());
+  ProgramFolder::Set(dir_.path());
   QDir().mkpath(dir_.filePath(U("KESTOVA_DATA")));
   {
     QPdfWriter writer(dir_.filePath(U("fixture.pdf")));
@@ -362,7 +363,7 @@ void WebToolsTest::pdfToPage() {
   QVERIFY(WaitLoaded(U("KESTOVA_DATA/list.html")));
   QVERIFY(!Page()->IsPdfPage());
   QVERIFY(!C<QPushButton>("Button52")->isEnabled());
-  QCOMPARE(QFileInfo(DataPath("KESTOVA_DATA/list.pdf")).size(), pdf_.size());
+  QCOMPARE(QFileInfo(ProgramFolder::OwnPath("KESTOVA_DATA/list.pdf")).size(), pdf_.size());
   QVERIFY(Script(U("document.body.textContent")).contains(U("JA1ABC")));
   QFile f(ColourPagePath());
   QVERIFY(f.open(QIODevice::ReadOnly));

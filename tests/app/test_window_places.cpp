@@ -9,6 +9,7 @@
 #include "EngineTempDir.h"
 #include "EventWait.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "SettingsStore.h"
 #include "SheetWindowFixture.h"
 #include "WindowPlacement.h"
@@ -53,7 +54,7 @@ class WindowPlacesTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     QVERIFY(QDir().mkpath(dir_.filePath("KESTOVA_DATA")));
   }
 

@@ -51,6 +51,7 @@
 #include "MessageDlg.h"
 #include "OtherPage.h"
 #include "PrefectureList.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "QsoDataPage.h"
 #include "QsoList.h"
@@ -219,7 +220,7 @@ void Enter(const char *name, const QString &text) {
   QTest::keyClick(C<QLineEdit>(name), Qt::Key_Return);
 }
 QString LocalPage(const char *name, const char *body) {
-  const QString path = DataPath(QStringLiteral("KESTOVA_DATA/") + QString::fromLatin1(name));
+  const QString path = ProgramFolder::OwnPath(QStringLiteral("KESTOVA_DATA/") + QString::fromLatin1(name));
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(body);
   return QUrl::fromLocalFile(path).toString();
@@ -796,13 +797,13 @@ void AddTopBarRows(std::vector<WiringRow> &rows) {
       [] {
         Tallied();
         C<QTabWidget>("PageControl1")->setCurrentIndex(2);
-        const QString path = QDir(ProgramFolder()).filePath("out/Dralo.SPC");
+        const QString path = QDir(ProgramFolder::OwnPath()).filePath("out/Dralo.SPC");
         QDir().mkpath(QFileInfo(path).path());
         AcceptNextFileDialog(path);
         Click("Button10");
       },
       [] {
-        QFile f(QDir(ProgramFolder()).filePath("out/Dralo.SPC"));
+        QFile f(QDir(ProgramFolder::OwnPath()).filePath("out/Dralo.SPC"));
         return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") > 10 && !fileDialogUnderWaitCursor &&
                !QApplication::overrideCursor();
       });
@@ -1595,14 +1596,14 @@ void AddCallPickupRows(std::vector<WiringRow> &rows) {
         dialogAnswer = mrYes;
         // A folder of its own: the dialog offers "Dralo.SPC", which "out/" already holds, and
         // a late directory listing may select the offered name over the typed one.
-        const QString path = QDir(ProgramFolder()).filePath("picked/Dralo.SPC");
+        const QString path = QDir(ProgramFolder::OwnPath()).filePath("picked/Dralo.SPC");
         QDir().mkpath(QFileInfo(path).path());
         AcceptNextFileDialog(path);
         Click("Button47");
         dialogAnswer = mrOk;
       },
       [] {
-        QFile f(QDir(ProgramFolder()).filePath("picked/Dralo.SPC"));
+        QFile f(QDir(ProgramFolder::OwnPath()).filePath("picked/Dralo.SPC"));
         if (!f.open(QIODevice::ReadOnly)) return false;
         const QByteArray bytes = f.readAll();
         return bytes.contains("JA1ABC") && bytes.contains("7K1XYZ") && !fileDialogUnderWaitCursor &&
@@ -1865,7 +1866,7 @@ void AddDbMonitorRows(std::vector<WiringRow> &rows) {
 
 // The park award file of the data folder read with "更新" (Button20).
 void ReadAwardFile() {
-  Data().paths.AwardFile = HeldPath(QDir(ProgramFolder()).filePath("KESTOVA_DATA/park_award.mcsv"));
+  Data().paths.AwardFile = HeldPath(QDir(ProgramFolder::OwnPath()).filePath("KESTOVA_DATA/park_award.mcsv"));
   Click("Button20");
 }
 
@@ -1904,7 +1905,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
       "Button20", "read an award file that has gone",
       [] {
         ReadAwardFile();
-        Data().paths.AwardFile = HeldPath(QDir(ProgramFolder()).filePath("KESTOVA_DATA/gone.mcsv"));
+        Data().paths.AwardFile = HeldPath(QDir(ProgramFolder::OwnPath()).filePath("KESTOVA_DATA/gone.mcsv"));
         dialogTexts.clear();
         dialogAnswer = mrOk;
         Click("Button20");
@@ -1931,7 +1932,7 @@ void AddFilesPageRows(std::vector<WiringRow> &rows) {
         Click("Button23");
       },
       [] {
-        return QFile::exists(QDir(ProgramFolder()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
+        return QFile::exists(QDir(ProgramFolder::OwnPath()).filePath("KESTOVA_DATA/KESTOVA_PK_park_award.mcsv")) &&
                C<QLineEdit>("Edit26")->text() == "KESTOVA_PK_park_award.mcsv" &&
                Data().paths.AwardFile.Path().endsWith("KESTOVA_PK_park_award.mcsv") &&
                !C<QPushButton>("Button23")->isEnabled();
@@ -2045,7 +2046,7 @@ class WiringTest : public QObject {
     QVERIFY(server_.Start());
     RouteJClusterSite(server_, ResultPage(std::vector<TestReport>{}));
     site = &server_;
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     HamlogDemoOptions options;
     options.qsoCount = 400;
     QString error;

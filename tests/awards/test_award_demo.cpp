@@ -8,6 +8,7 @@
 #include "HamlogImport.h"
 #include "LogQuery.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
@@ -21,8 +22,8 @@ namespace {
 TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  SetProgramFolder(dir.path());
-  const QString data = DataPath("KESTOVA_DATA");
+  ProgramFolder::Set(dir.path());
+  const QString data = ProgramFolder::OwnPath("KESTOVA_DATA");
   HamlogDemoOptions demo;
   demo.year = 2024;
   QString error;
@@ -87,7 +88,7 @@ TEST(DemoFolder, GivesAwardResultsOnTheDemoYear) {
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-006  蒜山高原 .* ----/--/--"))));
   EXPECT_FALSE(text.contains(QStringLiteral("高梁川公園")));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PK-001  旭川河畔公園 .* 2024/"))));
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "HamlogImport.h"
 #include "LogQuery.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TallyItem.h"
 #include "TallyRun.h"
@@ -55,8 +56,8 @@ struct Tallied {
 };
 
 std::unique_ptr<Tallied> TallyGeneratedLogbook(const QTemporaryDir &dir, int qsos, uint64_t seed) {
-  SetProgramFolder(dir.path());
-  const QString data = DataPath("KESTOVA_DATA");
+  ProgramFolder::Set(dir.path());
+  const QString data = ProgramFolder::OwnPath("KESTOVA_DATA");
   HamlogDemoOptions demo;
   demo.qsoCount = qsos;
   demo.seed = seed;
@@ -92,7 +93,7 @@ std::unique_ptr<Tallied> TallyGeneratedLogbook(const QTemporaryDir &dir, int qso
   inputs.roadStationLines = t->state.roadStations.lines;
   inputs.today = t->tally.TallyTime.date();
   RunTallyLists(t->store, inputs, t->tally, t->lists);
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
   return t;
 }
 

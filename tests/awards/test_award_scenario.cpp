@@ -9,6 +9,7 @@
 #include "LogQuery.h"
 #include "LogTableFixture.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
@@ -90,9 +91,9 @@ class AwardScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path());
+    ProgramFolder::Set(dir.path());
     ASSERT_TRUE(
-        WriteBytes(DataPath("KESTOVA_DATA/道の駅.mcsv"),
+        WriteBytes(ProgramFolder::OwnPath("KESTOVA_DATA/道の駅.mcsv"),
                    FileBytes({"道の駅リスト,名称,Code,所在地", "□31岡山県-001,道の駅 みやまの里,3101,岡山県岡山市北区",
                               "□31岡山県-002,道の駅 くらの港,3102,岡山県倉敷市"})));
     ASSERT_TRUE(WriteBytes(dir.filePath("parks.mcsv"), AwardFileBytes()));
@@ -125,7 +126,7 @@ class AwardScenario : public ::testing::Test {
     options.periodTo = QDate(2024, 12, 31);
     tally.TallyTime = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   // The road of "集計開始" with the periods of the extraction page.
   AwardSheet Tally(QDate from, QDate to) {

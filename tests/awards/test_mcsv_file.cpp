@@ -4,6 +4,7 @@
 #include "AwardState.h"
 #include "DataFolder.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -39,12 +40,12 @@ class DefinitionFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path());
+    ProgramFolder::Set(dir.path());
     awardPath = dir.filePath("parks.mcsv");
     ASSERT_TRUE(WriteBytes(awardPath, AwardFileBytes()));
-    ASSERT_TRUE(WriteBytes(DataPath("KESTOVA_DATA/" + roadName), RoadStationFileBytes()));
+    ASSERT_TRUE(WriteBytes(ProgramFolder::OwnPath("KESTOVA_DATA/" + roadName), RoadStationFileBytes()));
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   QTemporaryDir dir;
   QString awardPath;
@@ -143,7 +144,7 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
     EXPECT_EQ(state.awards.lines, awardLines) << c.file;
     EXPECT_EQ(state.awards.index.Slot(ByKey, 31)->count, 4) << c.file;
 
-    QFile::copy(dir.filePath(c.file), DataPath(QStringLiteral("KESTOVA_DATA/") + c.file));
+    QFile::copy(dir.filePath(c.file), ProgramFolder::OwnPath(QStringLiteral("KESTOVA_DATA/") + c.file));
     const DefinitionLoadResult road =
         LoadRoadStationDefinitions(state.roadStations, DataFolder::File(QString::fromUtf8(c.file)));
     EXPECT_EQ(road.status, c.status) << c.file;
@@ -162,7 +163,8 @@ TEST_F(DefinitionFiles, UnusableFilesChangeNothing) {
 // opened; a good file put there afterwards loads.
 TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
   ASSERT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
-  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
+  ASSERT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   const QString roadPath = DataFolder::File(roadName).Path();
   const std::string retry = FileBytes({"PK-0009,x,3101,y", "RS31-009,z,3101,w"});
   for (NotAFileKind kind : AllNotAFileKinds()) {
@@ -188,7 +190,8 @@ TEST_F(DefinitionFiles, EntriesThatAreNoFileAreNotFound) {
   ASSERT_TRUE(WriteBytes(roadPath, retry));
   EXPECT_EQ(LoadAwardDefinitions(state.awards, awardPath, "PK").status, DefinitionLoadResult::Loaded);
   EXPECT_EQ(state.awards.rows.size(), 1u);
-  EXPECT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status, DefinitionLoadResult::Loaded);
+  EXPECT_EQ(LoadRoadStationDefinitions(state.roadStations, DataFolder::File(roadName)).status,
+            DefinitionLoadResult::Loaded);
   EXPECT_EQ(state.roadStations.rows.size(), 1u);
 }
 
@@ -223,7 +226,8 @@ TEST_F(DefinitionFiles, AFileReadInPartSaysHowTheReadEnded) {
     EXPECT_EQ(awardRead.message, shown + QString::fromUtf8(c.awardMessage).arg(shown));
     EXPECT_EQ(state.awards.rows.size(), 6u);
 
-    ASSERT_TRUE(QFile::link(QString::fromLatin1(c.target), DataPath(QStringLiteral("KESTOVA_DATA/") + name)));
+    ASSERT_TRUE(
+        QFile::link(QString::fromLatin1(c.target), ProgramFolder::OwnPath(QStringLiteral("KESTOVA_DATA/") + name)));
     const DefinitionLoadResult road = LoadRoadStationDefinitions(state.roadStations, DataFolder::File(name));
     EXPECT_EQ(road.status, DefinitionLoadResult::Failed);
     EXPECT_EQ(road.message,

@@ -11,6 +11,7 @@
 #include "FuzzQsoRows.h"
 #include "McsvFile.h"
 #include "MemTable.h"
+#include "ProgramFolder.h"
 #include "TallyRun.h"
 #include "TallyRunState.h"
 
@@ -28,7 +29,7 @@ void FillQthMaster(MemTable &t) {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   InitFuzzApplication(argc, argv);
-  SetProgramFolder(ScratchFolder().path());
+  ProgramFolder::Set(ScratchFolder().path());
   ScratchFolder().mkpath(QStringLiteral("KESTOVA_DATA"));
   return 0;
 }

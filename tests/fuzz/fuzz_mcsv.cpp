@@ -9,6 +9,7 @@
 #include "FileUtil.h"
 #include "FuzzUtil.h"
 #include "McsvFile.h"
+#include "ProgramFolder.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void Exercise(DefinitionStore &store, FuzzOptions &options) {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   InitFuzzApplication(argc, argv);
-  SetProgramFolder(ScratchFolder().path());
+  ProgramFolder::Set(ScratchFolder().path());
   ScratchFolder().mkpath(QStringLiteral("KESTOVA_DATA"));
   return 0;
 }

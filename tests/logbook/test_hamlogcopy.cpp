@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 #include "FileUtil.h"
 #include "HamlogCopy.h"
+#include "ProgramFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -275,8 +276,8 @@ TEST(HamlogCopyInAMovedFolder, FollowsTheFolderMovedWhileTheUserAnswers) {
     ASSERT_TRUE(root.isValid());
     const QString a = root.filePath("A"), moved = root.filePath("A_moved"), chosen = root.filePath("chosen");
     ASSERT_TRUE(QDir().mkpath(a + "/KESTOVA_DATA"));
-    SetProgramFolder(a);
-    const auto restore = qScopeGuard([] { SetProgramFolder(QString()); });
+    ProgramFolder::Set(a);
+    const auto restore = qScopeGuard([] { ProgramFolder::Set(QString()); });
     for (const char *kind : {"hdb", "mst"}) Write(a + "/KESTOVA_DATA/HAMLOG." + kind, QByteArray("old ") + kind);
     Write(a + "/KESTOVA_DATA/" + kRoad, "old mcsv");
     const QString sources = c.hamlogFolderGone ? chosen : a;
@@ -287,7 +288,7 @@ TEST(HamlogCopyInAMovedFolder, FollowsTheFolderMovedWhileTheUserAnswers) {
     HamlogCopyPaths paths;
     paths.dataFolder = DataFolder::Root();
     paths.backupFolder = DataFolder::BackupFolder();
-    paths.hamlogFolder = HeldPath(ProgramFolder() + (c.hamlogFolderGone ? "/gone/" : "/"));
+    paths.hamlogFolder = HeldPath(ProgramFolder::OwnPath() + (c.hamlogFolderGone ? "/gone/" : "/"));
     paths.roadStationFile = kRoad;
     const auto move = [&] {
       ASSERT_TRUE(QDir(root.path()).rename("A", "A_moved"));

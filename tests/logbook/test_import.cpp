@@ -7,6 +7,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "MemTable.h"
+#include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -563,12 +564,12 @@ class HamlogImportTable : public testing::Test {
   QString data;
 
   void SetUp() override {
-    SetProgramFolder(dir.path());
+    ProgramFolder::Set(dir.path());
     data = dir.filePath(QStringLiteral("KESTOVA_DATA"));
     QString error;
     ASSERT_TRUE(WriteFixtureFolder(data, &error)) << error.toStdString();
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 };
 
 TEST_F(HamlogImportTable, ImportsOnlyWhenTheCopyChanged) {

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "MemTable.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 #include "QsoListView.h"
 
@@ -399,12 +400,12 @@ class RunReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetProgramFolder(dir_.path());
+    ProgramFolder::Set(dir_.path());
     QDir().mkpath(dir_.filePath("KESTOVA_DATA"));
     Fill(store_, RMK1, {"JCC1001", "JCC1002"});
     MarkReplaceTargets(store_, options_, "JCC1001", false);
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   static void Write(const QString &path, const QByteArray &bytes) {
     QFile file(path);

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 #include "QsoList.h"
 
 #include <gtest/gtest.h>
@@ -157,10 +158,10 @@ class SpcWriteTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(program_.isValid());
-    SetProgramFolder(program_.path());
+    ProgramFolder::Set(program_.path());
     Fill(store_, {{"JA1ABC", "1001", "", "山田"}, {"JA2XYZ", "2001", "", ""}});
   }
-  void TearDown() override { SetProgramFolder(QString()); }
+  void TearDown() override { ProgramFolder::Set(QString()); }
 
   QString Path(const QString &name) const { return dir_.filePath(name); }
   QStringList Entries() const {

@@ -10,6 +10,7 @@
 
 #include "Cp932.h"
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -18,10 +19,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -100,9 +103,9 @@ PeerMessengerOptions HelperOptions() {
 
 // The build puts the helper beside the program, where KESTOVA looks for it.
 TEST(PeerMessenger, HelperLiesBesideTheProgram) {
-  SetProgramFolder(kProgramDir);
+  ProgramFolder::Set(kProgramDir);
   EXPECT_EQ(DefaultPeerHelperPath(), QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe")));
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
   if (kHelper.isEmpty()) GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
   EXPECT_TRUE(QFileInfo(QDir(kProgramDir).filePath(QStringLiteral("kestova_peer.exe"))).isFile());
 }
@@ -565,6 +568,46 @@ TEST(PeerWine, HelperStillStartingIsGivenItsStartTime) {
   EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
 }
 
+// The program folder renamed, while the program runs, to a name that is not UTF-8: the
+// helper beside the program is started all the same, wine in the folder itself and given
+// the helper by its name there, never a path of the program's own (/proc/self/fd/N), which
+// inside Wine names a descriptor of Wine's own. What wine was given is read from its own
+// /proc/self (a wine that writes its command line and the folder it works in, then runs the
+// real one); Dralo gets its line.
+TEST(PeerWine, HelperOfAProgramFolderRenamedToANameThatIsNotUtf8StartsInIt) {
+  SKIP_WITHOUT_WINE();
+  if (kHelper.isEmpty()) GTEST_SKIP() << "no MinGW-w64 compiler: the helper was not built";
+  TestPeer dralo(kDraloWindowClass, Session().Path(QStringLiteral("DraloRenamed")), QStringLiteral("Dralo.exe"));
+  ASSERT_TRUE(dralo.Ready());
+  const QString program = Session().Path(QStringLiteral("renamed-program"));
+  const QByteArray renamed = QFile::encodeName(Session().Path(QStringLiteral("\u30c7"))) + "\x83\x66\x83\x82";
+  const auto removeRenamed = [&renamed] { std::filesystem::remove_all(renamed.toStdString()); };
+  removeRenamed();
+  const auto removeAtEnd = qScopeGuard(removeRenamed);
+  ASSERT_TRUE(QDir().mkpath(program));
+  ASSERT_TRUE(QFile::copy(kHelper, program + QStringLiteral("/kestova_peer.exe")));
+  const QString seen = Session().Path(QStringLiteral("wine-seen.txt"));
+  const QString recordingWine = Session().Path(QStringLiteral("recording-wine.sh"));
+  QFile script(recordingWine);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\n{ tr '\\0' ' ' < /proc/$$/cmdline; echo; readlink /proc/$$/cwd; } > '" +
+               QFile::encodeName(seen) + "'\nexec wine \"$@\"\n");
+  script.close();
+  ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+
+  ProgramFolder::Set(program);
+  ASSERT_EQ(::rename(QFile::encodeName(program).constData(), renamed.constData()), 0);
+  PeerMessengerOptions options;  // the helper beside the program
+  options.wineProgram = recordingWine;
+  EXPECT_EQ(SendToDralo(PeerMessenger(options), 0, "A\t", "1\t").status, PeerSendStatus::Sent);
+  ProgramFolder::Set(QString());
+  EXPECT_EQ(Texts(dralo), (std::vector<std::string>{std::string("A\t1\t\0", 5)}));
+  QFile said(seen);
+  ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+  const QByteArray wineSaw = said.readAll();
+  EXPECT_EQ(wineSaw, "/bin/sh " + QFile::encodeName(recordingWine) + " ./kestova_peer.exe serve \n" + renamed + "\n");
+}
+
 // A helper that fails before its first command has taken nothing, and is replaced once:
 // the kept helper stopped (SIGSTOP: it neither answers nor ends) after it said it was ready
 // or while it was still starting, and, the kept one killed, the helper that the transfer
@@ -911,7 +954,8 @@ TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const auto startPeers = [&](std::unique_ptr<TestPeer> &hamlog, std::unique_ptr<TestPeer> &dralo,
-                                const QStringList &hamlogOptions, const QStringList &draloOptions, TestPeer::Wait wait) {
+                                const QStringList &hamlogOptions, const QStringList &draloOptions,
+                                TestPeer::Wait wait) {
       hamlog.reset();
       dralo.reset();
       hamlog = std::make_unique<TestPeer>(kHamlogWindowClass, Session().Path(QStringLiteral("HAMLOG_RESTARTED")),
@@ -959,7 +1003,8 @@ TEST(PeerWine, ReceiversStartingOnANewWineServerAreWaitedForOrReported) {
     // twice that).
     const Transfer second("%/3 大阪市北区#2702%", hamlog->Folder(), true);
     clock.restart();
-    const SheetTransferOutcome again = DeliverSheetTransfer(second.texts, second.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome again =
+        DeliverSheetTransfer(second.texts, second.targets, PeerMessenger(options, session));
     const qint64 againWaited = clock.elapsed();
     EXPECT_EQ(again.hamlog, PeerSendStatus::Failed);
     EXPECT_EQ(again.dralo, PeerSendStatus::Failed);
@@ -1096,7 +1141,8 @@ TEST(PeerWine, TransferAsTheReceiversStartOnANewWineServerOfALoadedMachine) {
                    TestPeer::Wait::Started);
     ASSERT_TRUE(hamlog.Started() && dralo.Started());
     const Transfer transfer("%/8 札幌市#0101%", hamlog.Folder(), true);
-    const SheetTransferOutcome out = DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
+    const SheetTransferOutcome out =
+        DeliverSheetTransfer(transfer.texts, transfer.targets, PeerMessenger(options, session));
     ASSERT_TRUE(hamlog.WaitReady() && dralo.WaitReady());  // they were running all along
     const struct {
       const char *name;
@@ -1343,7 +1389,7 @@ TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
   TestPeer peer(kHamlogWindowClass, Session().Path(QStringLiteral("prefix/drive_c/Hamlog")),
                 QStringLiteral("Hamlogw.exe"), {QStringLiteral("--reply"), QStringLiteral("late")});
   ASSERT_TRUE(peer.Ready());
-  SetProgramFolder(kProgramDir);
+  ProgramFolder::Set(kProgramDir);
   const PeerMessenger messenger;  // the helper beside the program
 
   SheetTransferSettings settings;
@@ -1357,7 +1403,7 @@ TEST(PeerWine, SheetLineReachesHamlogThroughTheInstalledHelper) {
   targets.hamlogFolder = peer.Folder();
   targets.copyToClipboard = true;
   const SheetTransferOutcome out = DeliverSheetTransfer(*texts, targets, messenger);
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 
   ASSERT_TRUE(out.hamlog.has_value());
   EXPECT_EQ(*out.hamlog, PeerSendStatus::Sent);

@@ -1,4 +1,5 @@
 #include "FileUtil.h"
+#include "ProgramFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -421,16 +422,17 @@ TEST_F(FileUtilTest, ClearFolderInsideRefusesAnythingOutsideRoot) {
 }
 
 TEST(ProgramFolder, DataPathJoinsBelowTheProgramFolder) {
-  SetProgramFolder("/opt/kestova");
-  EXPECT_EQ(ProgramFolder(), "/opt/kestova");
-  EXPECT_EQ(DataPath("KESTOVA_DATA\\KESTOVA.ini"), "/opt/kestova/KESTOVA_DATA/KESTOVA.ini");
-  EXPECT_EQ(DataPath("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat"), "/opt/kestova/KESTOVA_DATA/KESTOVA_BOOT/LV001.dat");
+  ProgramFolder::Set("/opt/kestova");
+  EXPECT_EQ(ProgramFolder::OwnPath(), "/opt/kestova");
+  EXPECT_EQ(ProgramFolder::OwnPath("KESTOVA_DATA\\KESTOVA.ini"), "/opt/kestova/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat"),
+            "/opt/kestova/KESTOVA_DATA/KESTOVA_BOOT/LV001.dat");
 
-  SetProgramFolder("");
-  const QFileInfo folder(ProgramFolder());
+  ProgramFolder::Set("");
+  const QFileInfo folder(ProgramFolder::OwnPath());
   EXPECT_TRUE(folder.isAbsolute());
   EXPECT_TRUE(folder.isDir());
-  EXPECT_NE(ProgramFolder(), "/opt/kestova");
+  EXPECT_NE(ProgramFolder::OwnPath(), "/opt/kestova");
 }
 
 }  // namespace

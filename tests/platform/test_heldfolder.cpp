@@ -2,17 +2,21 @@
 // runs (renamed, its parent renamed, a new folder made under the old name, removed) decides
 // where a path below it leads, and a removed folder is never made again. The key under
 // which the folder's instance is known follows the folder in the same way.
+#include "ChildProcess.h"
 #include "DataFolder.h"
 #include "FileUtil.h"
 #include "FolderLock.h"
 #include "HeldFolder.h"
 #include "HeldPath.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +36,7 @@ namespace {
 constexpr uid_t kOtherAccount = 65534;  // nobody
 
 bool WriteBelowProgramFolder(const QString &relative, const QByteArray &bytes) {
-  const QString path = DataPath(relative);
+  const QString path = ProgramFolder::OwnPath(relative);
   if (!QDir().mkpath(QFileInfo(path).path())) return false;
   QSaveFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
@@ -53,9 +57,9 @@ class ProgramFolderHeld : public ::testing::Test {
     ASSERT_TRUE(root_.isValid());
     a_ = root_.filePath("A");
     ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA"));
-    SetProgramFolder(a_);
+    ProgramFolder::Set(a_);
   }
-  void TearDown() override { SetProgramFolder(""); }
+  void TearDown() override { ProgramFolder::Set(""); }
 
   QTemporaryDir root_;
   QString a_;
@@ -74,7 +78,8 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
       {"renamed", [&] { ASSERT_TRUE(QDir(root_.path()).rename("A", "A_old")); }, root_.filePath("A_old")},
       {"a new folder under the old name", [&] { ASSERT_TRUE(QDir().mkpath(a_ + "/KESTOVA_DATA")); },
        root_.filePath("A_old")},
-      {"moved below another folder with another name", [&] {
+      {"moved below another folder with another name",
+       [&] {
          ASSERT_TRUE(QDir().mkpath(newRoot));
          ASSERT_TRUE(QDir().rename(root_.filePath("A_old"), newRoot + "/B"));
        },
@@ -83,8 +88,8 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
   for (const auto &step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
-    EXPECT_EQ(ProgramFolder(), step.whereNow);
-    EXPECT_FALSE(ProgramFolderGone());
+    EXPECT_EQ(ProgramFolder::OwnPath(), step.whereNow);
+    EXPECT_FALSE(ProgramFolder::Gone());
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA\\KESTOVA.ini", step.what));
     EXPECT_EQ(ReadBytes(step.whereNow + "/KESTOVA_DATA/KESTOVA.ini"), QByteArray(step.what));
   }
@@ -96,17 +101,17 @@ TEST_F(ProgramFolderHeld, FollowsTheFolderWhereverItMoves) {
 // stands under the old name, and the last place it was seen is kept for the message.
 TEST_F(ProgramFolderHeld, ARemovedFolderIsNotMadeAgain) {
   ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
-  EXPECT_EQ(ProgramFolder(), root_.filePath("A_moved"));
+  EXPECT_EQ(ProgramFolder::OwnPath(), root_.filePath("A_moved"));
   ASSERT_TRUE(QDir(root_.filePath("A_moved")).removeRecursively());
   for (const bool newFolderAtTheOldName : {false, true}) {
     SCOPED_TRACE(newFolderAtTheOldName ? "a new folder under the old name" : "nothing at the old name");
     if (newFolderAtTheOldName) {
       ASSERT_TRUE(QDir().mkpath(a_));
     }
-    EXPECT_TRUE(ProgramFolderGone());
-    EXPECT_EQ(LastProgramFolder(), root_.filePath("A_moved"));
+    EXPECT_TRUE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), root_.filePath("A_moved"));
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA_BOOT/LV001.dat", "x"));
-    EXPECT_FALSE(QDir().mkpath(DataPath("KESTOVA_DATA/cache1")));
+    EXPECT_FALSE(QDir().mkpath(ProgramFolder::OwnPath("KESTOVA_DATA/cache1")));
     EXPECT_FALSE(QFileInfo::exists(root_.filePath("A_moved")));
     EXPECT_EQ(Entries(root_.path()), newFolderAtTheOldName ? QStringList{"A"} : QStringList());
     if (newFolderAtTheOldName) {
@@ -177,7 +182,7 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
     if (QFileInfo::exists(moved)) {
       ASSERT_TRUE(QDir(root_.path()).rename("A_moved", "A"));
     }
-    SetProgramFolder(c.programFolder);
+    ProgramFolder::Set(c.programFolder);
     const HeldPath held(c.given);
     EXPECT_EQ(held.InProgramFolder(), c.below != "-");
     ASSERT_TRUE(QDir(root_.path()).rename("A", "A_moved"));
@@ -191,16 +196,16 @@ TEST_F(ProgramFolderHeld, APathThroughALinkFollowsTheFolder) {
 TEST_F(ProgramFolderHeld, APathOfAFormerPlaceIsFollowed) {
   const QString reported = a_ + "/hamlog/Hamlogw.exe";
   const HeldPath settings = DataFolder::SettingsFile();
-  EXPECT_EQ(FollowProgramFolder(reported), "");  // not moved yet: nothing to follow
+  EXPECT_EQ(ProgramFolder::Follow(reported), "");  // not moved yet: nothing to follow
   ASSERT_TRUE(QDir(root_.path()).rename("A", "A_1"));
-  ASSERT_EQ(ProgramFolder(), root_.filePath("A_1"));
+  ASSERT_EQ(ProgramFolder::OwnPath(), root_.filePath("A_1"));
   ASSERT_TRUE(QDir(root_.path()).rename("A_1", "A_2"));
   const QString now = root_.filePath("A_2");
-  EXPECT_EQ(FollowProgramFolder(reported), now + "/hamlog/Hamlogw.exe");
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("A_1/DemoHamlog/")), now + "/DemoHamlog");
-  EXPECT_EQ(FollowProgramFolder(a_), now);
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("AB/x.exe")), "");
-  EXPECT_EQ(FollowProgramFolder(root_.filePath("other/x.exe")), "");
+  EXPECT_EQ(ProgramFolder::Follow(reported), now + "/hamlog/Hamlogw.exe");
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("A_1/DemoHamlog/")), now + "/DemoHamlog");
+  EXPECT_EQ(ProgramFolder::Follow(a_), now);
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("AB/x.exe")), "");
+  EXPECT_EQ(ProgramFolder::Follow(root_.filePath("other/x.exe")), "");
   EXPECT_EQ(settings.Path(), now + "/KESTOVA_DATA/KESTOVA.ini");
   EXPECT_EQ(settings.PartInProgramFolder(), "KESTOVA_DATA/KESTOVA.ini");
   EXPECT_EQ(DataFolder::File("道の駅.mcsv").Path(), now + "/KESTOVA_DATA/道の駅.mcsv");
@@ -211,6 +216,31 @@ TEST_F(ProgramFolderHeld, APathOfAFormerPlaceIsFollowed) {
 QByteArray ReadNative(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return in ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})) : QByteArray();
+}
+
+// A path of the program folder as each reader is given it, the folder now at `bytes` (shown
+// as `shown`): a message and the settings get the shown spelling; another program gets the
+// path where it is text, else nothing, and a dialog the nearest folder above that has a
+// path as text (`above`); the browser the address of the bytes, which leads there.
+void ExpectSpelledForEachReader(const QByteArray &bytes, const QString &shown, const QString &above) {
+  const bool text = ProgramFolder::NameIsUtf8(bytes);
+  EXPECT_EQ(ProgramFolder::ReachedByPath(), text);
+  EXPECT_EQ(ProgramFolder::NameIsUtf8(), text);
+  const QString own = ProgramFolder::OwnPath("KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(own.startsWith("/proc/self/fd/"), !text) << own.toStdString();
+  EXPECT_EQ(ProgramFolder::ShownOf(own), shown + "/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(ProgramFolder::ShownOf(ProgramFolder::OwnPath("KESTOVA_DATA") + "/"), shown + "/KESTOVA_DATA/");
+  EXPECT_EQ(ProgramFolder::ShownOf("/elsewhere/x"), "/elsewhere/x");
+  const std::optional<QString> forOthers = ProgramFolder::ForOthers(own);
+  EXPECT_EQ(forOthers.has_value(), text);
+  if (forOthers) {
+    EXPECT_EQ(*forOthers, shown + "/KESTOVA_DATA/KESTOVA.ini");
+  }
+  EXPECT_EQ(ProgramFolder::ForOthers("/elsewhere/x"), std::optional<QString>("/elsewhere/x"));
+  EXPECT_EQ(ProgramFolder::DialogFolderFor(ProgramFolder::OwnPath()), text ? shown : above);
+  const QUrl url = ProgramFolder::FileUrlFor(own);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(url.toEncoded()), "file://" + bytes + "/KESTOVA_DATA/KESTOVA.ini");
+  EXPECT_EQ(ProgramFolder::FileUrlFor("/elsewhere/x"), QUrl::fromLocalFile("/elsewhere/x"));
 }
 
 // A program folder whose name is not UTF-8, as one unpacked from an archive made on Windows
@@ -241,10 +271,10 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     std::filesystem::create_directories(folder + "/KESTOVA_DATA");
     const QString link = root_.filePath(QString("link%1").arg(++n));
     ASSERT_EQ(::symlink(folder.c_str(), QFile::encodeName(link).constData()), 0);
-    SetProgramFolder(link);
+    ProgramFolder::Set(link);
     const QString shown = root_.path() + "/" + QString::fromStdString(c.shown);
-    EXPECT_EQ(ShownProgramFolder(), shown);
-    EXPECT_FALSE(ProgramFolderGone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shown);
+    EXPECT_FALSE(ProgramFolder::Gone());
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "started"));
     EXPECT_EQ(ReadNative(folder + "/KESTOVA_DATA/KESTOVA.ini"), "started");
     // A browser's profile is emptied there, as at every start.
@@ -253,6 +283,7 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     EXPECT_TRUE(std::filesystem::is_empty(folder + "/KESTOVA_DATA/cache1"));
     EXPECT_TRUE(QFileInfo(profile).isDir());
 
+    ExpectSpelledForEachReader(QByteArray::fromStdString(folder), shown, root_.path());
     const HeldPath demo(shown + "/DemoHamlog/");
     EXPECT_TRUE(demo.InProgramFolder());
     EXPECT_EQ(demo.ShownPath(), shown + "/DemoHamlog/");
@@ -264,31 +295,34 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     std::filesystem::create_directories(std::filesystem::path(renamed).parent_path());
     ASSERT_EQ(::rename(folder.c_str(), renamed.c_str()), 0);
     const QString shownNow = root_.path() + "/" + QString::fromStdString(c.shownNow);
-    EXPECT_FALSE(ProgramFolderGone());
-    EXPECT_EQ(ShownProgramFolder(), shownNow);
-    EXPECT_EQ(LastProgramFolder(), shownNow);
+    EXPECT_FALSE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "renamed"));
     EXPECT_EQ(ReadNative(renamed + "/KESTOVA_DATA/KESTOVA.ini"), "renamed");
+    ExpectSpelledForEachReader(QByteArray::fromStdString(renamed), shownNow, root_.path());
     EXPECT_EQ(demo.ShownPath(), shownNow + "/DemoHamlog/");
     ASSERT_TRUE(QDir().mkpath(demo.Path()));
     EXPECT_TRUE(std::filesystem::is_directory(renamed + "/DemoHamlog"));
     EXPECT_FALSE(std::filesystem::exists(folder));
 
-    // A settings file that cannot be written is named as the folder is shown.
+    // A settings file that cannot be written is named as the folder is shown (as the
+    // settings' store names it).
     std::filesystem::remove_all(renamed + "/KESTOVA_DATA");
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA", "a file where the data folder belongs"));
     IniFile settings(DataFolder::SettingsFile().Path());
     EXPECT_FALSE(settings.WriteString("Other", "hamlog_dir", "x"));
-    EXPECT_EQ(settings.WriteErrorText(), shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
+    EXPECT_EQ(settings.WriteErrorText(ProgramFolder::ShownOf(settings.FileName())),
+              shownNow + "/KESTOVA_DATA/KESTOVA.ini に書き込めません");
 
     std::filesystem::remove_all(renamed);
-    EXPECT_TRUE(ProgramFolderGone());
-    EXPECT_EQ(LastProgramFolder(), shownNow);
+    EXPECT_TRUE(ProgramFolder::Gone());
+    EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "removed"));
     EXPECT_FALSE(std::filesystem::exists(renamed));
   }
   // What the temporary folder cannot remove by its names as text.
-  SetProgramFolder("");
+  ProgramFolder::Set("");
   for (const auto &c : cases) std::filesystem::remove_all(root + "/" + c.name.substr(0, c.name.find('/')));
 }
 
@@ -296,10 +330,10 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
 // another program folder is set, also when later folders are opened and dropped: its
 // descriptor is never reused for another folder.
 TEST_F(ProgramFolderHeld, ALastingPathOutlivesItsProgramFolderSetting) {
-  const QString lasting = LastingDataPath("KESTOVA_DATA");
+  const QString lasting = ProgramFolder::LastingPath("KESTOVA_DATA");
   for (const char *other : {"B", "C", "D"}) {
     ASSERT_TRUE(QDir().mkpath(root_.filePath(other) + "/KESTOVA_DATA"));
-    SetProgramFolder(root_.filePath(other));
+    ProgramFolder::Set(root_.filePath(other));
     EXPECT_EQ(QFileInfo(lasting).canonicalFilePath(), a_ + "/KESTOVA_DATA") << other;
   }
 }
@@ -307,22 +341,76 @@ TEST_F(ProgramFolderHeld, ALastingPathOutlivesItsProgramFolderSetting) {
 // A folder that may be entered but not read is held all the same (as another account when
 // this one is root, whom no mode keeps out).
 TEST_F(ProgramFolderHeld, AFolderThatMayNotBeReadIsHeld) {
-  SetProgramFolder("");
+  ProgramFolder::Set("");
   ASSERT_EQ(chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
   ASSERT_EQ(chmod(QFile::encodeName(a_).constData(), 0333), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0)) _exit(2);
     if (QDir(a_).isReadable()) _exit(3);
-    SetProgramFolder(a_);
+    ProgramFolder::Set(a_);
     if (!QDir(root_.path()).rename("A", "A_old")) _exit(4);
-    _exit(ProgramFolder() == root_.filePath("A_old") ? 0 : 5);
+    _exit(ProgramFolder::OwnPath() == root_.filePath("A_old") ? 0 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   chmod(QFile::encodeName(root_.filePath("A_old")).constData(), 0755);
+}
+
+// A program folder moved into a folder this account may not enter (as another account,
+// when this one is root, whom no mode keeps out) is still there: no path leads to it, but
+// every road of the program reaches it alike. The settings are written into it; a child
+// started in it works there and reads what is there; it is shown where it is, and no
+// path of the program's own goes to another program. Only its removal makes it gone.
+TEST_F(ProgramFolderHeld, AFolderMovedOutOfReachIsReachedByEveryRoad) {
+  ProgramFolder::Set("");
+  ASSERT_EQ(chmod(QFile::encodeName(root_.path()).constData(), 0777), 0);
+  ASSERT_TRUE(QDir(a_).removeRecursively());
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(answer[0]);
+    const auto fail = [&](const QByteArray &why) {
+      (void)!write(answer[1], why.constData(), size_t(why.size()));
+      _exit(1);
+    };
+    if (geteuid() == 0 && (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0)) fail("no other account");
+    const QString locked = root_.filePath("locked");
+    if (!QDir().mkpath(a_ + "/KESTOVA_DATA") || !QDir().mkpath(locked)) fail("not made");
+    ProgramFolder::Set(a_);
+    if (!QDir().rename(a_, locked + "/A") || chmod(QFile::encodeName(locked).constData(), 0) != 0) fail("not moved");
+    QByteArray seen;
+    if (ProgramFolder::Gone()) seen += "gone;";
+    if (ProgramFolder::ReachedByPath()) seen += "reached by path;";
+    if (ProgramFolder::ShownPath() != locked + "/A") seen += "shown " + ProgramFolder::ShownPath().toUtf8() + ";";
+    if (ProgramFolder::ForOthers(ProgramFolder::OwnPath("KESTOVA_DATA"))) seen += "a path for others;";
+    if (!ProgramFolder::FileUrlFor(ProgramFolder::OwnPath("KESTOVA_DATA")).isEmpty()) seen += "an address;";
+    if (!WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "saved")) seen += "not saved;";
+    QProcess child;
+    child.setProgram("/bin/sh");
+    child.setArguments({"-c", "cat KESTOVA.ini; echo \"|$(readlink /proc/self/cwd)|$0\""});
+    const ChildInFolder in(child, ProgramFolder::OwnPath("KESTOVA_DATA"));
+    child.start();
+    if (!in.Opened() || !child.waitForFinished(30000)) seen += "no child;";
+    const QByteArray said = child.readAllStandardOutput().trimmed();
+    if (said != "saved|" + QFile::encodeName(locked) + "/A/KESTOVA_DATA|/bin/sh") seen += "child said " + said + ";";
+    chmod(QFile::encodeName(locked).constData(), 0700);
+    (void)!write(answer[1], seen.constData(), size_t(seen.size()));
+    _exit(0);
+  }
+  close(answer[1]);
+  QByteArray seen;
+  char buffer[512];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, qsizetype(n));
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen.toStdString();
+  EXPECT_EQ(seen, QByteArray()) << seen.toStdString();
+  std::filesystem::remove_all(QFile::encodeName(root_.filePath("locked")).toStdString());
 }
 
 // A path that names no folder is taken as it is.

@@ -13,6 +13,7 @@
 #include "Cp932.h"
 #include "FileUtil.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "Settings.h"
 #include "SettingsPath.h"
 
@@ -205,7 +206,7 @@ TEST(SettingsPathInProgramFolder, TheShiftJisFormOfTheFolderLeadsIntoIt) {
     SCOPED_TRACE(f.name);
     const QString program = root.filePath(S(f.name));
     ASSERT_TRUE(QDir().mkpath(program + "/DemoHamlog"));
-    SetProgramFolder(program);
+    ProgramFolder::Set(program);
     const QString spelled = ShiftJisFormOfPath(program);
     ASSERT_NE(spelled, program);
     const HeldPath folder = HeldPathFromSettings(spelled + "/DemoHamlog/");
@@ -216,7 +217,7 @@ TEST(SettingsPathInProgramFolder, TheShiftJisFormOfTheFolderLeadsIntoIt) {
 
     ASSERT_TRUE(QDir().mkpath(spelled + "/DemoHamlog"));
     EXPECT_EQ(HeldPathFromSettings(spelled + "/DemoHamlog/").Path(), spelled + "/DemoHamlog/");
-    SetProgramFolder(QString());
+    ProgramFolder::Set(QString());
   }
 }
 

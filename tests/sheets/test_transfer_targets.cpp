@@ -3,6 +3,7 @@
 // The sends themselves to peers under Wine are tested in tests/peer.
 #include "FileUtil.h"
 #include "HamlogMessages.h"
+#include "ProgramFolder.h"
 #include "TransferTargets.h"
 
 #include "TransferTestUtil.h"
@@ -122,7 +123,7 @@ TEST(HamlogFolder, AProgramOfTheProgramFolderBeforeItMovedIsInItNow) {
     return exe.open(QIODevice::WriteOnly);
   };
   ASSERT_TRUE(makeProgram(prog));
-  SetProgramFolder(prog);
+  ProgramFolder::Set(prog);
   const QString started = prog + QStringLiteral("/Hamlogw.exe");
   ASSERT_TRUE(IsInHamlogFolder(started, prog + u'/'));
   ASSERT_TRUE(QDir(tmp.path()).rename(QStringLiteral("prog"), QStringLiteral("moved")));
@@ -133,7 +134,7 @@ TEST(HamlogFolder, AProgramOfTheProgramFolderBeforeItMovedIsInItNow) {
   ASSERT_TRUE(makeProgram(prog));
   EXPECT_FALSE(IsInHamlogFolder(started, moved + u'/'));
   EXPECT_TRUE(IsInHamlogFolder(started, prog + u'/'));
-  SetProgramFolder(QString());
+  ProgramFolder::Set(QString());
 }
 
 // Under Wine a program whose file the system shows is told by that file: it lies in the
