@@ -742,7 +742,9 @@ PeerProgram ProgramFields(const QList<QByteArray> &f, qsizetype at, WineProcessS
     bool baseRead = false, anchorRead = false;
     const std::uint64_t imageBase = f[at + 2].toULongLong(&baseRead, 16);
     const std::uint64_t unixAnchor = f[at + 3].toULongLong(&anchorRead, 16);
-    if (baseRead && anchorRead) program.file = scan.ProgramFile(imageBase, unixAnchor);
+    const QString startedName =
+        program.path.mid(std::max(program.path.lastIndexOf(u'/'), program.path.lastIndexOf(u'\\')) + 1);
+    if (baseRead && anchorRead) program.file = scan.ProgramFile(imageBase, unixAnchor, startedName);
   }
   return program;
 }

@@ -57,6 +57,9 @@ bool IsWineNtdll(const ProcessMapping &mapping) {
 
 QByteArray FileName(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+// How the system marks the path of a file removed since it was mapped.
+const QByteArray kRemoved = " (deleted)";
+
 QByteArray FolderOf(const QByteArray &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); }
 
 // The mapping that begins at `start` in this process's own mappings (the system writes an
@@ -150,10 +153,16 @@ std::optional<RunningProgramFile> FileOfMapping(const ProcessMapping &mapping) {
       const std::optional<FileIdentity> folder = IdentityOfNative(FolderOf(path));
       if (!folder) return std::nullopt;
       return RunningProgramFile{{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}, *folder, QFile::decodeName(path),
-                                std::uint64_t(st.st_nlink)};
+                                std::uint64_t(st.st_nlink), false};
     }
   }
-  return std::nullopt;
+  // Removed since it was mapped (replaced by another file, perhaps): the system names it by
+  // where it lay, the folder as it is called now.
+  if (!path.endsWith(kRemoved)) return std::nullopt;
+  path.chop(kRemoved.size());
+  const std::optional<FileIdentity> folder = IdentityOfNative(FolderOf(path));
+  if (!folder) return std::nullopt;
+  return RunningProgramFile{{}, *folder, QFile::decodeName(path), 1, true};
 #else
   Q_UNUSED(mapping);
   return std::nullopt;
@@ -261,7 +270,8 @@ void WineProcessScan::NextLook() {
   d->listed = false;
 }
 
-std::optional<RunningProgramFile> WineProcessScan::ProgramFile(std::uint64_t imageBase, std::uint64_t unixAnchor) {
+std::optional<RunningProgramFile> WineProcessScan::ProgramFile(std::uint64_t imageBase, std::uint64_t unixAnchor,
+                                                               const QString &startedName) {
   if (imageBase == 0 || unixAnchor == 0) return std::nullopt;
   // The files mapped at the image base in the processes found, each once.
   std::vector<const ProcessMapping *> mapped;
@@ -276,6 +286,13 @@ std::optional<RunningProgramFile> WineProcessScan::ProgramFile(std::uint64_t ima
         }))
       mapped.push_back(&m);
   }
+  if (mapped.size() > 1) {
+    std::erase_if(mapped, [&startedName](const ProcessMapping *m) {
+      QByteArray name = FileName(m->path);
+      if (name.endsWith(kRemoved)) name.chop(kRemoved.size());
+      return startedName.isEmpty() || QFile::decodeName(name).compare(startedName, Qt::CaseInsensitive) != 0;
+    });
+  }
   if (mapped.size() != 1) return std::nullopt;
   const ProcessMapping &m = *mapped.front();
   const auto key = std::make_tuple(m.major, m.minor, m.inode, m.path);
@@ -289,7 +306,7 @@ struct WineProcessScan::Impl {};
 WineProcessScan::WineProcessScan() = default;
 WineProcessScan::~WineProcessScan() = default;
 void WineProcessScan::NextLook() {}
-std::optional<RunningProgramFile> WineProcessScan::ProgramFile(std::uint64_t, std::uint64_t) {
+std::optional<RunningProgramFile> WineProcessScan::ProgramFile(std::uint64_t, std::uint64_t, const QString &) {
   return std::nullopt;
 }
 

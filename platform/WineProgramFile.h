@@ -5,7 +5,8 @@
 // file itself, and says where it lies now.
 //
 // Which Unix process a Wine program is, our helper tells by an address of Wine's Unix-side
-// ntdll in it (that library lies at another place in every process); Linux shows each process's mappings under /proc, to their
+// ntdll in it (that library lies at another place in every process, unless address-space
+// randomisation is off for it); Linux shows each process's mappings under /proc, to their
 // owner without further rights. Elsewhere nothing is known.
 #pragma once
 
@@ -28,12 +29,15 @@ std::optional<FileIdentity> IdentityOfFile(const QString &path);
 
 // The program file a process runs from, as it lies now.
 struct RunningProgramFile {
-  FileIdentity file;
+  FileIdentity file;    // zero for a removed file
   FileIdentity folder;  // the folder the system names the file in
-  QString path;         // where the system names it now
+  QString path;         // where the system names it now (a removed file: where it lay)
   // How many names the file has. The system names a file of several names (hard links) by
   // one of them, the one Wine opened first, whichever name the program was started by.
   std::uint64_t names = 1;
+  // Removed (or replaced) since the program started: `folder` and `path` say where it lay
+  // when it was.
+  bool removed = false;
 };
 
 // One line of a process's mappings ("start-end perms offset major:minor inode path").
@@ -47,7 +51,8 @@ struct ProcessMapping {
 std::optional<ProcessMapping> ParseProcessMapping(const QByteArray &line);
 
 // The file a mapping of one of our processes is of, by the path the system gives for it:
-// none when that path leads to another file (the file was removed, or replaced). btrfs numbers the devices of a mapping and of stat() apart (the file system's
+// none when that path leads to another file, or, for a removed file, when the folder it lay
+// in is gone. btrfs numbers the devices of a mapping and of stat() apart (the file system's
 // and the subvolume's), and overlayfs may name a mapped file by its layer's: where stat()
 // does not give the mapping's device, the file is mapped here as well and told by this
 // process's own mapping.
@@ -69,9 +74,12 @@ class WineProcessScan {
   void NextLook();
 
   // The program file of the Wine process in which Wine's Unix-side ntdll lies at
-  // `unixAnchor`, mapped there from `imageBase` on (FileOfMapping). None when no process of
-  // ours has it, or processes with that library at the same place map other files there.
-  std::optional<RunningProgramFile> ProgramFile(std::uint64_t imageBase, std::uint64_t unixAnchor);
+  // `unixAnchor`, mapped there from `imageBase` on (FileOfMapping). Processes with that
+  // library at the same place (randomisation off) are told apart by the file mapped there:
+  // one file, or one whose name is `startedName` (the name the program was started by, in any
+  // case). None when no process of ours has it, or they cannot be told apart.
+  std::optional<RunningProgramFile> ProgramFile(std::uint64_t imageBase, std::uint64_t unixAnchor,
+                                                const QString &startedName);
 
  private:
   struct Impl;

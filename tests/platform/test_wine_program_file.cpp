@@ -83,8 +83,8 @@ TEST(WineProgramFile, IdentityFollowsTheFileNotItsPath) {
   EXPECT_FALSE(IdentityOfFile(QString()).has_value());
   // No process has Wine's library at address 0, nor a program there.
   WineProcessScan scan;
-  EXPECT_FALSE(scan.ProgramFile(0, 0).has_value());
-  EXPECT_FALSE(scan.ProgramFile(0x140000000, 1).has_value());
+  EXPECT_FALSE(scan.ProgramFile(0, 0, QStringLiteral("Hamlogw.exe")).has_value());
+  EXPECT_FALSE(scan.ProgramFile(0x140000000, 1, QStringLiteral("Hamlogw.exe")).has_value());
 }
 
 #ifdef __linux__
@@ -124,9 +124,10 @@ bool WriteFile(const QString &path, const QByteArray &bytes) {
 }
 
 // A mapped file is told where the system names it now: under a second name it has two; its
-// folder renamed, it lies where the folder is; replaced, it is not told. A line whose device
-// or inode is not the file's is never taken for it, whatever the path says. A file whose own
-// name ends as the system marks a removed one is itself.
+// folder renamed, it lies where the folder is; replaced, it lay in that folder and is removed;
+// with the folder gone too, it is not told. A line whose device or inode is not the file's is
+// never taken for it, whatever the path says. A file whose own name ends as the system marks
+// a removed one is itself.
 TEST(WineProgramFile, AMappedFileIsToldWhereTheSystemNamesIt) {
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
@@ -148,6 +149,7 @@ TEST(WineProgramFile, AMappedFileIsToldWhereTheSystemNamesIt) {
   EXPECT_EQ(now->folder, *here);
   EXPECT_EQ(now->path, exe);
   EXPECT_EQ(now->names, 1u);
+  EXPECT_FALSE(now->removed);
 
   ASSERT_EQ(::link(QFile::encodeName(exe).constData(),
                    QFile::encodeName(tmp.filePath(QStringLiteral("other/Hamlogw.exe"))).constData()),
@@ -176,6 +178,13 @@ TEST(WineProgramFile, AMappedFileIsToldWhereTheSystemNamesIt) {
   const QString update = tmp.filePath(QStringLiteral("moved/update.tmp"));
   ASSERT_TRUE(WriteFile(update, QByteArray(8192, 'N')));
   ASSERT_EQ(::rename(QFile::encodeName(update).constData(), QFile::encodeName(moved).constData()), 0);
+  now = told();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_TRUE(now->removed);
+  EXPECT_EQ(now->path, moved);
+  EXPECT_EQ(now->folder, *here);
+
+  ASSERT_TRUE(QDir(tmp.filePath(QStringLiteral("moved"))).removeRecursively());
   EXPECT_FALSE(told().has_value());
 
   const QString marked = tmp.filePath(QStringLiteral("other/Hamlogw.exe (deleted)"));
@@ -185,6 +194,7 @@ TEST(WineProgramFile, AMappedFileIsToldWhereTheSystemNamesIt) {
   ASSERT_TRUE(markedLine.has_value());
   now = FileOfMapping(*markedLine);
   ASSERT_TRUE(now.has_value());
+  EXPECT_FALSE(now->removed);
   EXPECT_EQ(now->path, marked);
   EXPECT_EQ(now->file, IdentityOfFile(marked));
 }
