@@ -16,8 +16,9 @@
 // up. Last, on an idle machine and on a loaded one, Turbo HAMLOG and Dralo started again
 // after their Wine server was killed, and a transfer made as soon as they run (their windows
 // not made yet): its time, and how many reached both programs. A fresh Wine prefix under an
-// Xvfb display of its own is set up first. Prints only; it never fails a build, and says so
-// when Wine cannot run here.
+// Xvfb display of its own is set up first. Also twenty Wine programs just started beside a
+// Dralo in its start: the time until Dralo has the line, and this process's processor time.
+// Prints only; it never fails a build, and says so when Wine cannot run here.
 //
 //   bench_peer [--sends N]
 #include "BenchUtil.h"
@@ -45,6 +46,8 @@
 namespace {
 
 const QString kHelper = QStringLiteral(KESTOVA_PEER_HELPER);
+// How long Dralo takes over its start beside the young programs before it makes its window.
+constexpr int kYoungDraloStartMs = 3000;
 
 // One wine start per call, the helper's one-shot commands: what every call cost before
 // the helper was kept running (the same calls, the same texts).
@@ -112,6 +115,60 @@ struct BusyLoops {
     }
   }
 };
+
+  // Twenty Wine programs just started, none of them a receiver's, and Dralo starting beside
+  // them, its window made some seconds into its start: the search for Dralo's window looks at
+  // the young programs again and again while it waits, and tells each one's file. The time
+  // from the key until Dralo has the line (about its start time by design), and the processor
+  // time this process spent meanwhile.
+void YoungProgramsBesideDralo(const QTemporaryDir &dir, const PeerMessengerOptions &options,
+                              const SheetTransferTexts &texts, SheetTransferTargets targets, int sends) {
+  std::printf("\nTwenty Wine programs just started, Dralo starting beside them (its window after %d ms)\n",
+              kYoungDraloStartMs);
+  const QString youngFolder = dir.filePath(QStringLiteral("Young"));
+  const QString hamlogFolder = dir.filePath(QStringLiteral("HAMLOG_YOUNG"));
+  QDir().mkpath(hamlogFolder);
+  targets.hamlogFolder = hamlogFolder + u'/';
+  auto session = std::make_shared<PeerHelperSession>();
+  session->Start(options);
+  if (!WaitUntil([&] { return session->HelperReady(); })) {
+    std::printf("  the helper did not start\n");
+    return;
+  }
+  for (const bool loaded : {false, true}) {
+    const std::unique_ptr<MachineLoad> load = loaded ? std::make_unique<MachineLoad>() : nullptr;
+    Figures young;
+    double cpu = 0;
+    int reached = 0;
+    for (int round = 0; round < std::min(sends, 3); ++round) {
+      std::vector<std::unique_ptr<TestPeer>> programs;
+      for (int i = 0; i < 20; ++i) {
+        programs.push_back(std::make_unique<TestPeer>(
+            QStringLiteral("KestovaIdle"), youngFolder, QStringLiteral("Tool%1.exe").arg(i),
+            QStringList{QStringLiteral("--windowless")}, TestPeer::Wait::Started));
+        if (!programs.back()->Started()) {
+          std::printf("  the young programs did not start\n");
+          return;
+        }
+      }
+      TestPeer dralo(QStringLiteral("DraloOperateClass"), dir.filePath(QStringLiteral("DraloYoung")),
+                     QStringLiteral("Dralo.exe"), {QStringLiteral("--start-ms"), QString::number(kYoungDraloStartMs)},
+                     TestPeer::Wait::Started);
+      if (!dralo.Started()) {
+        std::printf("  Dralo did not start\n");
+        return;
+      }
+      const double cpuBefore = CpuSeconds();
+      SheetTransferOutcome out;
+      young.Add(Seconds([&] { out = DeliverSheetTransfer(texts, targets, PeerMessenger(options, session)); }));
+      cpu += CpuSeconds() - cpuBefore;
+      if (out.dralo == PeerSendStatus::Sent && !dralo.Messages().empty()) ++reached;
+    }
+    young.Print(loaded ? "the same, every core busy, short processes started" : "from the key until Dralo has the line");
+    std::printf("  %-52s %6.3f s a transfer\n", "  processor time of this process", young.n ? cpu / young.n : 0.0);
+    std::printf("  %-52s %d of %d\n", "  transfers that reached Dralo", reached, young.n);
+  }
+}
 
 }  // namespace
 
@@ -291,6 +348,8 @@ int main(int argc, char **argv) {
                   status.isEmpty() ? "unchanged" : qPrintable(status));
     }
   }
+
+  YoungProgramsBesideDralo(dir, options, texts, targets, sends);
 
   // Last, since it ends the Wine server of the prefix and the programs on it: a Turbo
   // HAMLOG that takes its time over the text, and the server killed once it has the text.

@@ -741,24 +741,26 @@ QByteArray CallLine(const QStringList &words) { return words.join(u' ').toLatin1
 
 // The program of a list answer's line, from its fields "<program path> <unix path>
 // [<image base> <unix anchor>]", the first of them at `at`.
-PeerProgram ProgramFields(const QList<QByteArray> &f, qsizetype at) {
+PeerProgram ProgramFields(const QList<QByteArray> &f, qsizetype at, WineProcessScan &scan) {
   PeerProgram program;
   // The Unix path when Wine gives one: that is the file as this system names it.
   program.path = PathField(f[at + 1]);
   if (program.path.isEmpty()) program.path = PathField(f[at]);
-  // The program's file itself, by where it lies in the program's memory (WineProgramFile);
-  // none when a field is "-" or the system does not tell.
+  // The program's file itself, by where it lies in the program's memory; none when a field
+  // is "-" or the system does not tell.
   if (f.size() >= at + 4) {
     bool baseRead = false, anchorRead = false;
     const std::uint64_t imageBase = f[at + 2].toULongLong(&baseRead, 16);
     const std::uint64_t unixAnchor = f[at + 3].toULongLong(&anchorRead, 16);
-    if (baseRead && anchorRead) program.file = WineProgramFile(imageBase, unixAnchor);
+    const QString startedName =
+        program.path.mid(std::max(program.path.lastIndexOf(u'/'), program.path.lastIndexOf(u'\\')) + 1);
+    if (baseRead && anchorRead) program.file = scan.ProgramFile(imageBase, unixAnchor, startedName);
   }
   return program;
 }
 
 // The windows of a list answer.
-std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
+std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines, WineProcessScan &scan) {
   std::vector<PeerWindow> windows;
   for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
@@ -768,7 +770,7 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
     w.handle = f[1].toULongLong(&ok, 16);
     if (!ok) continue;
     w.visible = f[2] == "1";
-    PeerProgram program = ProgramFields(f, 3);
+    PeerProgram program = ProgramFields(f, 3, scan);
     w.programPath = std::move(program.path);
     w.programFile = std::move(program.file);
     windows.push_back(std::move(w));
@@ -780,7 +782,7 @@ std::vector<PeerWindow> ReadWindows(const QList<QByteArray> &lines) {
 // listed them beside a window list or a send that found no window, and still in its start
 // (it began less than kPeerProgramStartMs ago): it may yet make the window. Another program
 // young or without a window is none of the receiver's business.
-bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver &receiver) {
+bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver &receiver, WineProcessScan &scan) {
   if (!receiver.isProgram) return false;
   for (const QByteArray &line : lines) {
     const QList<QByteArray> f = line.split(' ');
@@ -788,7 +790,7 @@ bool ReceiverProgramStarting(const QList<QByteArray> &lines, const PeerReceiver 
     bool ok = false;
     const qint64 ageMs = f[1].toLongLong(&ok);
     if (!ok || ageMs >= kPeerProgramStartMs) continue;
-    if (receiver.isProgram(ProgramFields(f, 2))) return true;
+    if (receiver.isProgram(ProgramFields(f, 2, scan))) return true;
   }
   return false;
 }
@@ -810,14 +812,19 @@ std::optional<std::vector<PeerWindow> > PeerMessenger::FindWindows(const std::st
   const HelperRun run = session_->d->Call(options_, ListLine(className), CallKind::Query, kPeerHelperAnswerMs);
   if (run.end == CallEnd::Unreachable) return std::vector<PeerWindow>{};
   if (run.end != CallEnd::Answered || run.lines.value(0) == "usage") return std::nullopt;
-  return ReadWindows(run.lines);
+  WineProcessScan scan;
+  return ReadWindows(run.lines, scan);
 }
 
 PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver) const {
   PeerWindowSearch out;
   if (!PlainWord(receiver.className)) return out;
   QElapsedTimer clock;
+  // What the looks found of the session's processes, kept for the next look: the programs
+  // in their start are the same from look to look.
+  WineProcessScan scan;
   for (;;) {
+    scan.NextLook();
     const HelperRun run =
         session_->d->Call(options_, ListLine(receiver.className), CallKind::Query, kPeerHelperAnswerMs);
     if (run.end == CallEnd::Unreachable) return out;
@@ -825,7 +832,7 @@ PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver)
       out.end = PeerSearchEnd::Failed;
       return out;
     }
-    const std::vector<PeerWindow> windows = ReadWindows(run.lines);
+    const std::vector<PeerWindow> windows = ReadWindows(run.lines, scan);
     if (const std::optional<PeerWindow> window = receiver.WindowAmong(windows)) {
       out.end = PeerSearchEnd::Found;
       out.window = *window;
@@ -835,7 +842,7 @@ PeerWindowSearch PeerMessenger::FindReceiverWindow(const PeerReceiver &receiver)
       out.end = PeerSearchEnd::Failed;
       return out;
     }
-    if (!ReceiverProgramStarting(run.lines, receiver)) return out;
+    if (!ReceiverProgramStarting(run.lines, receiver, scan)) return out;
     if (!session_->d->LookAgain(clock, options_.timeoutMs)) {
       out.end = PeerSearchEnd::Failed;
       return out;
@@ -858,12 +865,14 @@ PeerSendResult PeerMessenger::SendCopyDataToClass(const PeerReceiver &receiver, 
   QStringList words{QStringLiteral("sendclass"), QString::fromLatin1(receiver.className)};
   words += MessageWords(options_, message);
   QElapsedTimer clock;
+  WineProcessScan scan;  // as FindReceiverWindow keeps it
   for (;;) {
+    scan.NextLook();
     const HelperRun run = session_->d->Call(options_, CallLine(words), CallKind::Send, SendLimitMs(options_));
     const PeerSendResult result = ReadSendResult(run);
     // "nowindow": nothing was sent, so the send may be given again.
     if (result.status != PeerSendStatus::NotRunning || run.end != CallEnd::Answered ||
-        !ReceiverProgramStarting(run.lines, receiver))
+        !ReceiverProgramStarting(run.lines, receiver, scan))
       return result;
     if (!session_->d->LookAgain(clock, options_.timeoutMs)) return {PeerSendStatus::Failed, 0, std::nullopt};
   }

@@ -24,6 +24,32 @@ bool HasFileName(const QString &path, const char *name) {
   return QStringView(path).mid(separator + 1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// The folder a Wine program known by its file (PeerProgram::file) lies in; none where that is
+// not certain: a removed file lies nowhere, and a file of several names lies in the folder of
+// the name the program was started by, where that name (or, in the program folder, the name as
+// the folder was renamed) still leads to it: the system names it by the name Wine opened
+// first, perhaps for another program.
+std::optional<FileIdentity> FolderOfProgram(const PeerProgram &program) {
+  const RunningProgramFile &file = *program.file;
+  if (file.removed) return std::nullopt;
+  if (file.names <= 1) return file.folder;
+  const QString started = QFileInfo::exists(program.path) ? program.path : FollowProgramFolder(program.path);
+  if (started.isEmpty() || IdentityOfFile(started) != file.file) return std::nullopt;
+  return IdentityOfFile(QFileInfo(started).path());
+}
+
+// Whether `folder` holds the file of a program known by its file, under the name the program
+// was started by or the name the system gives.
+bool HoldsFileOf(const QString &folder, const PeerProgram &program) {
+  const RunningProgramFile &file = *program.file;
+  if (file.removed) return false;
+  for (const QString &path : {program.path, file.path}) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.isEmpty() && IdentityOfFile(QDir(folder).filePath(name)) == file.file) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder) {
@@ -48,7 +74,15 @@ HamlogFolderMatch MatchHamlogFolder(const PeerProgram &program, const QString &h
   if (program.file) {
     if (!folderEnded) return HamlogFolderMatch::Elsewhere;
     const std::optional<FileIdentity> setFolder = IdentityOfFile(folder);
-    return setFolder && *setFolder == program.file->folder ? HamlogFolderMatch::InFolder : HamlogFolderMatch::Elsewhere;
+    const RunningProgramFile &file = *program.file;
+    if (const std::optional<FileIdentity> lies = FolderOfProgram(program))
+      return setFolder && *setFolder == *lies ? HamlogFolderMatch::InFolder : HamlogFolderMatch::Elsewhere;
+    // Where it lies is not certain: it may be the set folder's program only when its file lay
+    // there, lies there, or it was started from there.
+    const bool layHere = file.removed && setFolder && *setFolder == file.folder;
+    return layHere || HoldsFileOf(folder, program) || IsInHamlogFolder(program.path, folder)
+               ? HamlogFolderMatch::Unknown
+               : HamlogFolderMatch::Elsewhere;
   }
   if (IsInHamlogFolder(program.path, folder)) return HamlogFolderMatch::InFolder;
   const bool underWine = program.path.startsWith(u'/');

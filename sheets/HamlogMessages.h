@@ -39,9 +39,13 @@ bool IsInHamlogFolder(const QString &programPath, const QString &hamlogFolder);
 // How the program of a Turbo HAMLOG window stands to the Turbo HAMLOG folder (as set,
 // trimmed). Under Wine the program's file is told by the file itself where the system tells
 // it (PeerWindow::programFile): in the folder when it lies there now, whatever the folder
-// was called when the program started, and never for a file that only took its old name.
-// Otherwise by its path (IsInHamlogFolder); a Wine program whose path does not lead into the
-// folder may still be ours, started before the folder was renamed: Unknown.
+// was called when the program started, and never for a file that only took its old name; a
+// file of several names (hard links) by the name the program was started by. Where the file
+// cannot place the program (a file removed since, a file of several names whose started name
+// no longer leads to it) it is Unknown when its file lay or lies in the folder or it was
+// started from there, and elsewhere otherwise. Without the file, by its path
+// (IsInHamlogFolder); a Wine program whose path does not lead into the folder may still be
+// ours, started before the folder was renamed: Unknown.
 enum class HamlogFolderMatch { InFolder, Elsewhere, Unknown };
 HamlogFolderMatch MatchHamlogFolder(const PeerProgram &program, const QString &hamlogFolder);
 HamlogFolderMatch MatchHamlogFolder(const PeerWindow &window, const QString &hamlogFolder);

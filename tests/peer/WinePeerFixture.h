@@ -132,6 +132,16 @@ class WineSession {
   std::optional<QByteArray> oldTmpDir_;  // TMPDIR before the session, if it was set
 };
 
+// How a test peer's program is put in place and started.
+struct TestPeerStart {
+  // The program file already in its folder is run (a hard link, say); by default a fresh
+  // copy of the peer is put there.
+  bool programInPlace = false;
+  // Programs wine is run through, e.g. {"setarch", "-R"} for a program with address-space
+  // randomisation off.
+  QStringList launcher;
+};
+
 // The test peer running under Wine as the program <folder>/<exeName>, with the window
 // class `className`; `options` as tools/TestPeer.cpp reads them (e.g. "--reply late").
 class TestPeer {
@@ -140,26 +150,32 @@ class TestPeer {
   // Wine (it has said "started"), its window perhaps still to come (WaitReady).
   enum class Wait { Ready, Started };
 
+  using How = TestPeerStart;
+
   // The peer records what it receives in `recordFile`, by default "NAME-received.txt" in
   // its folder after its program's name (a folder that is renamed while the peer runs
   // needs one elsewhere).
   TestPeer(const QString &className, const QString &folder, const QString &exeName, const QStringList &options = {},
-           Wait wait = Wait::Ready, const QString &recordFile = QString())
+           Wait wait = Wait::Ready, const QString &recordFile = QString(), const How &how = How())
       : folder_(folder) {
     QDir().mkpath(folder);
     const QString exe = QDir(folder).filePath(exeName);
     // Named after the program, so that programs sharing a folder keep their own records.
     const QString base = QFileInfo(exeName).completeBaseName();
     record_ = recordFile.isEmpty() ? QDir(folder).filePath(base + QStringLiteral("-received.txt")) : recordFile;
-    QFile::remove(exe);
     QFile::remove(record_);
-    if (!QFile::copy(QStringLiteral(KESTOVA_TEST_PEER), exe)) return;
+    if (!how.programInPlace) {
+      QFile::remove(exe);
+      if (!QFile::copy(QStringLiteral(KESTOVA_TEST_PEER), exe)) return;
+    }
     process_ = std::make_unique<QProcess>();
     // What wine says, for a peer that does not come up (WhyNotReady).
     errors_ = QDir(folder).filePath(base + QStringLiteral("-stderr.txt"));
     process_->setStandardErrorFile(errors_);
     // Wine's Z: drive is the Unix root.
-    process_->start(QStringLiteral("wine"), QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
+    const QStringList wine = how.launcher + QStringList{QStringLiteral("wine")};
+    process_->start(wine.first(),
+                    wine.mid(1) + QStringList{exe, className, QStringLiteral("Z:") + record_} + options);
     if (wait == Wait::Ready)
       WaitReady();
     else
@@ -187,6 +203,8 @@ class TestPeer {
     return why;
   }
   bool Started() const { return started_ || ready_; }
+  // The Unix process the peer runs in (wine becomes the program it runs); 0 when none.
+  std::int64_t ProcessId() const { return process_ ? process_->processId() : 0; }
   // Waits until the peer's window exists (the limit only ends a test that would otherwise
   // hang); whether it does.
   bool WaitReady() {

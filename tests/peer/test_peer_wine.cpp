@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -329,6 +331,115 @@ TEST(PeerWine, HamlogThroughALinkOrWithoutItsFileIsReachedOrReported) {
   EXPECT_EQ(*out.hamlog, PeerSendStatus::Failed);
   EXPECT_EQ(out.statusText, QStringLiteral(" Turbo HAMLOGへ送れませんでした"));
   EXPECT_EQ(TextsOf(viaLink), (std::vector<std::string>{"JCC0101"}));
+}
+
+// Turbo HAMLOG's program with a second name (a hard link in another folder), that one started
+// first: Wine maps one file once, and names the set folder's Turbo HAMLOG by the other
+// name's path too. Each is told by the name it was started by and gets the lines of its own
+// folder; the set folder's not running, the other is passed over in silence.
+TEST(PeerWine, HamlogWhoseFileHasTwoNamesIsToldByTheNameItWasStartedBy) {
+  SKIP_WITHOUT_WINE();
+  const QDir dir = FreshFolder(QStringLiteral("two-names"));
+  const PeerMessenger messenger(HelperOptions());
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  const QString set = dir.filePath(QStringLiteral("HAMLOG")), linked = dir.filePath(QStringLiteral("LINKED"));
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("HAMLOG")) && dir.mkdir(QStringLiteral("LINKED")));
+  ASSERT_TRUE(QFile::copy(kTestPeer, set + QStringLiteral("/Hamlogw.exe")));
+  ASSERT_EQ(::link(QFile::encodeName(set + QStringLiteral("/Hamlogw.exe")).constData(),
+                   QFile::encodeName(linked + QStringLiteral("/Hamlogw.exe")).constData()),
+            0);
+  TestPeer::How inPlace;
+  inPlace.programInPlace = true;
+  TestPeer other(kHamlogWindowClass, linked, exe, {}, TestPeer::Wait::Ready, {}, inPlace);
+  ASSERT_TRUE(other.Ready()) << other.WhyNotReady().toStdString();
+  auto ours = std::make_unique<TestPeer>(kHamlogWindowClass, set, exe, QStringList{}, TestPeer::Wait::Ready, QString(),
+                                         inPlace);
+  ASSERT_TRUE(ours->Ready()) << ours->WhyNotReady().toStdString();
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+  ASSERT_EQ(windows.size(), 2u);
+  for (const PeerWindow &w : windows) {
+    ASSERT_TRUE(w.programFile.has_value()) << w.programPath.toStdString();
+    EXPECT_EQ(w.programFile->names, 2u);
+    EXPECT_TRUE(w.programFile->path.endsWith(QStringLiteral("LINKED/Hamlogw.exe")))
+        << "Wine maps one file once, by the name it opened first: " << w.programFile->path.toStdString();
+  }
+
+  EXPECT_EQ(SendToHamlog(messenger, 0, set + u'/', "1", 14).status, PeerSendStatus::Sent);
+  EXPECT_EQ(SendToHamlog(messenger, 0, linked + u'/', "2", 14).status, PeerSendStatus::Sent);
+  EXPECT_EQ(TextsOf(*ours), (std::vector<std::string>{"1"}));
+  ours.reset();
+  EXPECT_EQ(SendToHamlog(messenger, 0, set + u'/', "3", 14).status, PeerSendStatus::NotRunning);
+  EXPECT_EQ(TextsOf(other), (std::vector<std::string>{"2"}));
+}
+
+// Where Wine's Unix-side ntdll runs in a process, 0 where it does not (yet).
+std::uint64_t WineLibraryAt(std::int64_t pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const std::optional<ProcessMapping> m = ParseProcessMapping(line);
+    if (m && m->executable && m->path.endsWith("/ntdll.so")) return m->start;
+  }
+  return 0;
+}
+
+// Turbo HAMLOG of another folder whose program cannot be told by the path it was started by
+// alone: its file replaced while it runs (an update), or its program sharing the place of
+// Wine's library with another program (address-space randomisation off for both, as for every
+// program a first program started that way brings up). It is passed over in silence while the
+// set folder's Turbo HAMLOG is not running, and the set folder's gets the line once it runs,
+// with randomisation off too.
+TEST(PeerWine, HamlogOfAnotherFolderNotToldByItsPathIsPassedOver) {
+  SKIP_WITHOUT_WINE();
+  const QDir dir = FreshFolder(QStringLiteral("not-told-by-path"));
+  const PeerMessenger messenger(HelperOptions());
+  const QString exe = QStringLiteral("Hamlogw.exe");
+  const QString set = dir.filePath(QStringLiteral("HAMLOG")) + u'/';
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("HAMLOG")));
+  TestPeer::How noRandom;
+  noRandom.launcher = {QStringLiteral("setarch"), QStringLiteral("-R")};
+
+  TestPeer updated(kHamlogWindowClass, dir.filePath(QStringLiteral("UPDATED")), exe);
+  ASSERT_TRUE(updated.Ready()) << updated.WhyNotReady().toStdString();
+  const QString update = dir.filePath(QStringLiteral("UPDATED/update.tmp"));
+  ASSERT_TRUE(QFile::copy(kTestPeer, update));
+  ASSERT_EQ(::rename(QFile::encodeName(update).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("UPDATED/Hamlogw.exe"))).constData()),
+            0);
+  TestPeer tool(QStringLiteral("KestovaIdle"), dir.filePath(QStringLiteral("TOOL")), QStringLiteral("Tool.exe"),
+                {QStringLiteral("--windowless")}, TestPeer::Wait::Started, {}, noRandom);
+  TestPeer second(kHamlogWindowClass, dir.filePath(QStringLiteral("SECOND")), exe, {}, TestPeer::Wait::Ready, {},
+                  noRandom);
+  ASSERT_TRUE(tool.Started() && second.Ready()) << second.WhyNotReady().toStdString();
+  // What tells Wine's programs apart otherwise lies at the same place in both.
+  ASSERT_TRUE(WaitUntil([&] { return WineLibraryAt(tool.ProcessId()) != 0; }));
+  EXPECT_EQ(WineLibraryAt(second.ProcessId()), WineLibraryAt(tool.ProcessId()));
+  const std::vector<PeerWindow> windows = messenger.FindWindows(kHamlogWindowClass).value_or(std::vector<PeerWindow>{});
+  ASSERT_EQ(windows.size(), 2u);
+  for (const PeerWindow &w : windows) {
+    ASSERT_TRUE(w.programFile.has_value()) << w.programPath.toStdString();
+    EXPECT_EQ(w.programFile->removed, w.programPath.contains(QStringLiteral("UPDATED"))) << w.programPath.toStdString();
+  }
+
+  SheetTransferTexts texts;
+  texts.remarks = "JCC0101";
+  SheetTransferTargets targets;
+  targets.remarks1 = true;
+  targets.hamlogFolder = set;
+  for (int i = 0; i < 2; ++i) {
+    const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+    EXPECT_EQ(out.hamlog, PeerSendStatus::NotRunning);
+    EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+  }
+  TestPeer ours(kHamlogWindowClass, dir.filePath(QStringLiteral("HAMLOG")), exe, {}, TestPeer::Wait::Ready, {},
+                noRandom);
+  ASSERT_TRUE(ours.Ready()) << ours.WhyNotReady().toStdString();
+  const SheetTransferOutcome out = DeliverSheetTransfer(texts, targets, messenger);
+  EXPECT_EQ(out.hamlog, PeerSendStatus::Sent);
+  EXPECT_TRUE(out.statusText.isEmpty()) << out.statusText.toStdString();
+  EXPECT_EQ(TextsOf(ours), (std::vector<std::string>{"JCC0101"}));
+  EXPECT_TRUE(TextsOf(updated).empty());
+  EXPECT_TRUE(TextsOf(second).empty());
 }
 
 TEST(PeerWine, HungHamlogTimesOutAndIsReported) {

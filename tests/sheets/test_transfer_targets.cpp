@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(HamlogFolder, WindowsPathsCompareExactlyWithTheFinalBackslash) {
@@ -137,6 +139,14 @@ TEST(HamlogFolder, AProgramOfTheProgramFolderBeforeItMovedIsInItNow) {
   ProgramFolder::Set(QString());
 }
 
+// A program, a set folder, and how the one stands to the other.
+struct FolderCase {
+  const char *what;
+  PeerProgram program;
+  QString folder;
+  HamlogFolderMatch match;
+};
+
 // Under Wine a program whose file the system shows is told by that file: it lies in the
 // folder where the file lies now, whatever path it was started from. One whose file is not
 // known and whose path does not lead into the folder may still be ours (Unknown); a Windows
@@ -154,12 +164,7 @@ TEST(HamlogFolder, AProgramKnownByItsFileLiesWhereTheFileLiesNow) {
   const RunningProgramFile running{*file, *folder, exe.fileName()};
   const QString stale = tmp.filePath(QStringLiteral("before/Hamlogw.exe"));
 
-  const struct {
-    const char *what;
-    PeerProgram program;
-    QString folder;
-    HamlogFolderMatch match;
-  } cases[] = {
+  const FolderCase cases[] = {
       {"its file's folder", {stale, running}, here + u'/', HamlogFolderMatch::InFolder},
       {"the same through a link", {stale, running}, tmp.filePath(QStringLiteral("link/")), HamlogFolderMatch::InFolder},
       {"without the final separator", {stale, running}, here, HamlogFolderMatch::Elsewhere},
@@ -188,6 +193,50 @@ TEST(HamlogFolder, AProgramKnownByItsFileLiesWhereTheFileLiesNow) {
   // Turbo HAMLOG's own program by its file's name where the file is known.
   EXPECT_TRUE(IsHamlogProgram(PeerProgram{tmp.filePath(QStringLiteral("before/Old.exe")), running}, here + u'/'));
   EXPECT_FALSE(IsHamlogProgram(PeerProgram{stale, running}, other + u'/'));
+}
+
+// A file of two names (a hard link) is named by the system by the one Wine opened first,
+// whichever program that was: a program lies in the folder of the name it was started by.
+// Where its started name no longer leads to the file, it may be the set folder's only when
+// that folder holds the file or the program was started from there. A file removed since
+// the start lay in the folder the system names: such a program of another folder is passed
+// over, one of the set folder's is not told apart.
+TEST(HamlogFolder, AProgramOfSeveralNamesOrRemovedLiesWhereItWasStarted) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString here = tmp.filePath(QStringLiteral("here")), linked = tmp.filePath(QStringLiteral("linked")),
+                other = tmp.filePath(QStringLiteral("other")), gone = tmp.filePath(QStringLiteral("gone/Hamlogw.exe"));
+  ASSERT_TRUE(QDir().mkpath(here) && QDir().mkpath(linked) && QDir().mkpath(other));
+  const QString exe = here + QStringLiteral("/Hamlogw.exe"), link = linked + QStringLiteral("/Hamlogw.exe");
+  QFile file(exe);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_EQ(::link(QFile::encodeName(exe).constData(), QFile::encodeName(link).constData()), 0);
+  const std::optional<FileIdentity> identity = IdentityOfFile(exe), hereId = IdentityOfFile(here),
+                                    linkedId = IdentityOfFile(linked), otherId = IdentityOfFile(other);
+  ASSERT_TRUE(identity && hereId && linkedId && otherId);
+  // As the system names it: by the name in `linked`, Wine having opened that one first.
+  const RunningProgramFile twoNames{*identity, *linkedId, link, 2, false};
+  const RunningProgramFile removedFromOther{{}, *otherId, other + QStringLiteral("/Hamlogw.exe"), 1, true};
+  const RunningProgramFile removedFromHere{{}, *hereId, exe, 1, true};
+  const QString otherExe = other + QStringLiteral("/Hamlogw.exe");
+
+  const FolderCase cases[] = {
+      {"two names, started from the set folder", {exe, twoNames}, here + u'/', HamlogFolderMatch::InFolder},
+      {"two names, started from the other name's folder", {link, twoNames}, here + u'/', HamlogFolderMatch::Elsewhere},
+      {"two names, the other name's folder set", {link, twoNames}, linked + u'/', HamlogFolderMatch::InFolder},
+      {"two names, the set folder's started elsewhere first", {exe, twoNames}, linked + u'/',
+       HamlogFolderMatch::Elsewhere},
+      {"two names, started name gone, the set folder holds it", {gone, twoNames}, here + u'/',
+       HamlogFolderMatch::Unknown},
+      {"two names, started name gone, another folder set", {gone, twoNames}, other + u'/',
+       HamlogFolderMatch::Elsewhere},
+      {"removed from another folder", {otherExe, removedFromOther}, here + u'/', HamlogFolderMatch::Elsewhere},
+      {"removed from the set folder", {otherExe, removedFromOther}, other + u'/', HamlogFolderMatch::Unknown},
+      {"removed, started from the set folder", {exe, removedFromOther}, here + u'/', HamlogFolderMatch::Unknown},
+      {"removed, lay in the set folder", {gone, removedFromHere}, here + u'/', HamlogFolderMatch::Unknown},
+  };
+  for (const auto &c : cases) EXPECT_EQ(MatchHamlogFolder(c.program, c.folder), c.match) << c.what;
 }
 
 TEST(HamlogMessages, RecordLayouts) {
