@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -281,6 +282,27 @@ QRect StoredBounds(const QWidget *window) {
   return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
 }
 
+namespace {
+
+// Holds the content of a window's scroll area. Where the content's rows change their height
+// with the width (a bar of controls that goes on in further rows), the scroll area sizes it
+// by its height for the view's width: by the rows' preferred heights, the content would be
+// as tall as the tallest page of a page control ever asks to be, and the window would scroll
+// as a whole below that height instead of letting each page use the height there is. The
+// holder asks for the least height of the rows at that width instead.
+class LeastHeightContent : public QWidget {
+ public:
+  explicit LeastHeightContent(QWidget *content) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    setObjectName(content->objectName() + QStringLiteral("Holder"));
+  }
+  int heightForWidth(int width) const override { return layout()->totalMinimumHeightForWidth(width); }
+};
+
+}  // namespace
+
 QScrollArea *ScrollingWhenSmall(QWidget *content) {
   auto *area = new QScrollArea;
   if (!content->objectName().isEmpty()) area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
@@ -288,6 +310,6 @@ QScrollArea *ScrollingWhenSmall(QWidget *content) {
   area->setWidgetResizable(true);
   // Not a stop of the Tab key of its own: the keys go to the controls inside.
   area->setFocusPolicy(Qt::NoFocus);
-  area->setWidget(content);
+  area->setWidget(new LeastHeightContent(content));
   return area;
 }
