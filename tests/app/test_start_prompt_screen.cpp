@@ -7,10 +7,12 @@
 // lies inside the screen's available area, frame included, with its buttons; the text
 // scrolls only in a box that fills the area, and then every line can be scrolled to.
 // Qt's own box wrapped the text at half the screen's width and went below the screen's
-// bottom, losing the last line (the one that explains CTRL+SHIFT).
+// bottom, losing the last line (the one that explains CTRL+SHIFT). A box the window system
+// moves off the screen comes back; one the user drags off it stays.
 //
 // The test waits for events only: the box as it shows, its frame once the window manager
-// has framed it, and the place it asked for.
+// has framed it, the place it asked for, and the manager's hold of the keyboard and its
+// report of the user's move.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -312,7 +314,8 @@ void StartPromptScreenTest::promptDraggedOffStays() {
         if (b->text().startsWith(QStringLiteral("はい"))) QTest::mouseClick(b, Qt::LeftButton);
     };
     if (deadline.hasExpired())
-      return finish(QStringLiteral("timed out at step %1 (active %2)").arg(static_cast<int>(step)).arg(box->isActiveWindow()));
+      return finish(
+          QStringLiteral("timed out at step %1 (active %2)").arg(static_cast<int>(step)).arg(box->isActiveWindow()));
     const qreal ratio = box->devicePixelRatio();
     switch (step) {
       case Step::Settling: {
@@ -320,7 +323,8 @@ void StartPromptScreenTest::promptDraggedOffStays() {
         const QRect outer = OuterGeometry(box);
         const QMargins frame = box->windowHandle()->frameMargins();
         area = box->screen()->availableGeometry();
-        title = QPoint(qRound((outer.left() + outer.width() / 2) * ratio), qRound((outer.top() + frame.top() / 2) * ratio));
+        title =
+            QPoint(qRound((outer.left() + outer.width() / 2) * ratio), qRound((outer.top() + frame.top() / 2) * ratio));
         // As far left as puts the box's middle on the screen's left edge.
         towardsEdge = title.x() - qRound(area.left() * ratio);
         box->installEventFilter(&reports);
@@ -343,10 +347,12 @@ void StartPromptScreenTest::promptDraggedOffStays() {
         // Moved on towards the edge until the manager takes the keyboard for the move (past
         // its drag threshold, once it has seen the press).
         if (box->isActiveWindow()) {
-          if (!xdotool({"mousemove_relative", "--", "-4", "0"})) return finish(QStringLiteral("xdotool could not move"));
+          if (!xdotool({"mousemove_relative", "--", "-4", "0"}))
+            return finish(QStringLiteral("xdotool could not move"));
           return;
         }
-        if (!xdotool({"mousemove", QString::number(title.x() - towardsEdge), QString::number(title.y()), "mouseup", "1"}))
+        if (!xdotool(
+                {"mousemove", QString::number(title.x() - towardsEdge), QString::number(title.y()), "mouseup", "1"}))
           return finish(QStringLiteral("xdotool could not let go"));
         step = Step::Dropped;
         return;
