@@ -118,6 +118,14 @@ class MessageBox : public QMessageBox {
   bool event(QEvent *event) override {
     const bool result = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest && isVisible()) FitToText();
+    // The user moves a window through the window manager, which takes the keyboard while
+    // it moves the window by its frame or by keys (so that Esc can cancel the move): the
+    // box loses the focus until the move ends, then the move is reported. Where the system
+    // reports a press on the frame, Qt gives it as a press outside the client area. From
+    // then on, where the box is reported is the user's choice.
+    if ((event->type() == QEvent::WindowDeactivate && exposed_) ||
+        event->type() == QEvent::NonClientAreaMouseButtonPress)
+      placedByUser_ = true;
     return result;
   }
 
@@ -150,7 +158,8 @@ class MessageBox : public QMessageBox {
   bool fitting_ = false;
   bool watchingWindow_ = false;
   bool exposed_ = false;
-  QRect refusedOuter_;  // where the box was last found outside the area
+  bool placedByUser_ = false;  // the user has taken hold of the box to move it
+  QRect refusedOuter_;         // where the box was last found outside the area
 };
 
 void MessageBox::FitToText() {
@@ -209,10 +218,11 @@ void MessageBox::FitToText() {
 // manager was still framing it (the frame window's corner at the screen's origin), and a
 // later request for the box's size carried that position: the box went to the screen's
 // corner, its title bar above the screen. The box then moves back inside the area, the least
-// distance, as it would for a user who left it partly off the screen; a manager that puts
-// it at the same place again is left to have it there.
+// distance; a manager that puts it at the same place again is left to have it there. Once
+// the user has taken hold of the box, it stays where the user leaves it, also partly off
+// the screen, as other windows do.
 void MessageBox::KeepInsideArea() {
-  if (!exposed_ || fitting_ || !isVisible()) return;
+  if (!exposed_ || fitting_ || !isVisible() || placedByUser_) return;
   const QRect outer = OuterGeometry(this);
   const QRect area = AvailableAreaFor(outer);
   if (area.isEmpty() || area.contains(outer)) {

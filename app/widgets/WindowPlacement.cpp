@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -31,6 +33,7 @@ struct Place {
 };
 
 void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &clientSize);
+void AskWindowSystemIfStale(QWidget *window, const QRect &client);
 void SetPlace(QWidget *window, const Place &place) { SetOuterGeometry(window, place.outerTopLeft, place.clientSize); }
 Place CurrentPlace(const QWidget *window) { return {OuterGeometry(window).topLeft(), window->size()}; }
 Place FittedPlace(const QWidget *window, const Place &place);
@@ -138,7 +141,9 @@ class WindowWatch : public QObject {
       window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
       return;
     }
-    if (normal && place && CurrentPlace(window_) != *place) SetPlace(window_, *place);
+    // Placed again also where the widget holds the place already: the window system may
+    // not have it (see AskWindowSystemIfStale).
+    if (normal && place) SetPlace(window_, *place);
     if (fitAfterShow) FitToScreen(window_);
   }
 
@@ -202,10 +207,27 @@ void SetOuterGeometry(QWidget *window, const QPoint &outerTopLeft, const QSize &
     watch.positionIncludesFrame = true;
   } else {
     const QMargins frame = known.value_or(QMargins());
-    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), clientSize));
+    const QRect client(outerTopLeft + QPoint(frame.left(), frame.top()), clientSize);
+    window->setGeometry(client);
+    AskWindowSystemIfStale(window, client);
     watch.positionIncludesFrame = false;
   }
   watch.Placed({outerTopLeft, clientSize});
+}
+
+// Qt keeps a window's place twice: the widget's, and the native window's, which follows what
+// the window system reports. A report made while the window manager was still framing the
+// window (its frame's corner at the screen's origin) reached only the native window's, and a
+// later request for a new size carried that position to the window system: the window went
+// to the screen's corner, its title bar above the screen, while the widget still held the
+// place it had been given, so that placing it there again asked for nothing, and no move was
+// ever reported. Where the two disagree by more than a fractional scale's rounding, the place
+// is asked of the native window itself.
+void AskWindowSystemIfStale(QWidget *window, const QRect &client) {
+  QWindow *native = window->windowHandle();
+  if (!native || !window->testAttribute(Qt::WA_WState_Created)) return;
+  const QPoint apart = native->geometry().topLeft() - client.topLeft();
+  if (std::abs(apart.x()) > 1 || std::abs(apart.y()) > 1) native->setGeometry(client);
 }
 
 }  // namespace
@@ -281,6 +303,27 @@ QRect StoredBounds(const QWidget *window) {
   return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
 }
 
+namespace {
+
+// Holds the content of a window's scroll area. Where the content's rows change their height
+// with the width (a bar of controls that goes on in further rows), the scroll area sizes it
+// by its height for the view's width: by the rows' preferred heights, the content would be
+// as tall as the tallest page of a page control ever asks to be, and the window would scroll
+// as a whole below that height instead of letting each page use the height there is. The
+// holder asks for the least height of the rows at that width instead.
+class LeastHeightContent : public QWidget {
+ public:
+  explicit LeastHeightContent(QWidget *content) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    setObjectName(content->objectName() + QStringLiteral("Holder"));
+  }
+  int heightForWidth(int width) const override { return layout()->totalMinimumHeightForWidth(width); }
+};
+
+}  // namespace
+
 QScrollArea *ScrollingWhenSmall(QWidget *content) {
   auto *area = new QScrollArea;
   if (!content->objectName().isEmpty()) area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
@@ -288,6 +331,6 @@ QScrollArea *ScrollingWhenSmall(QWidget *content) {
   area->setWidgetResizable(true);
   // Not a stop of the Tab key of its own: the keys go to the controls inside.
   area->setFocusPolicy(Qt::NoFocus);
-  area->setWidget(content);
+  area->setWidget(new LeastHeightContent(content));
   return area;
 }

@@ -59,8 +59,9 @@ void KeepFittedToScreen(QWidget *window);
 QRect StoredBounds(const QWidget *window);
 
 // A window's client area that scrolls when the window is smaller than what `content` needs
-// (a small screen, a large scale or font): the window's least size is then no longer the
-// content's, so it fits every screen, and every control stays reachable by scrolling (the
-// Tab key scrolls to the control it reaches). Where the window is large enough, the
-// content fills it as before and no scroll bar shows.
+// at the least (a small screen, a large scale or font): the window's least size is then no
+// longer the content's, so it fits every screen, and every control stays reachable by
+// scrolling (the Tab key scrolls to the control it reaches). Where the window is large
+// enough for the content's least size, the content fills it and no scroll bar shows; the
+// parts of the content that can be larger (lists, pages) scroll on their own.
 QScrollArea *ScrollingWhenSmall(QWidget *content);

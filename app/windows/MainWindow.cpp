@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <optional>
 #include <utility>
 
@@ -181,10 +182,21 @@ void MainWindow::ShowHelp() {
 }
 
 void MainWindow::BuildPages() {
-  auto *central = new QWidget(this);
+  auto *central = new QWidget;
   ui_->setupUi(central);
-  setCentralWidget(ScrollingWhenSmall(central));
   Ui::MainWindow &u = *ui_;
+  // The top bar and the pages scroll where the window is smaller than they need at the
+  // least (each page scrolls its own content down to that); the status bar stands below
+  // them, always in sight.
+  u.layout11->removeWidget(u.Panel3);
+  auto *client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  auto *column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(ScrollingWhenSmall(central), 1);
+  column->addWidget(u.Panel3);
+  setCentralWidget(client);
 
   pages_.tallyByPlacePage = new TallyListPage(ReportList::Place);
   pages_.dailyTallyPage = new TallyListPage(ReportList::Daily);

@@ -64,7 +64,7 @@ SheetWindow::SheetWindow(SheetSettings &settings, SheetWindowHost *host, QWidget
                  Qt::WindowCloseButtonHint);
   title_ = kAwardTitle;
   SetCaption();
-  resize(607, 397 + 19);  // design client area and the status bar
+  resize(kDesignClientSize + QSize(0, 19));  // and the status bar
   BuildSheets();
   BuildPopupMenu();
   BuildPreview();

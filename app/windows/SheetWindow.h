@@ -21,6 +21,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -276,6 +277,8 @@ class SheetWindow : public QMainWindow {
   std::vector<int> pageOffsets_{0};
   int currentPage_ = 0;
   static constexpr int kPreviewPercent = 50;
+  // The client area of the form's design, where the window opens until the user sizes it.
+  static constexpr QSize kDesignClientSize{607, 397};
   QString printerName_;  // the printer chosen in the printer setup, until the program ends
   std::string lookupWord_;
   bool areaSheetPlaced_ = false;  // the first area sheet since the start placed the window

@@ -46,7 +46,10 @@ void SheetWindow::BuildPreview() {
   button(nextButton_, "BtnNext", QStringLiteral("次頁"), 343, 70, &SheetWindow::NextPage);
   pageLabel_ = new QLabel(previewBar_);
   pageLabel_->setObjectName("LabelZoomDisp");
-  pageLabel_->setGeometry(433, 11, 192, 15);
+  // The form's box of the page label (192 wide) reached 18 pixels past the window's design
+  // width and made the window scroll sideways at its own size; "%3d/%d" needs far less. The
+  // box ends where the first button's margin begins at the design width.
+  pageLabel_->setGeometry(433, 11, kDesignClientSize.width() - 433 - printButton_->x(), 15);
   previewBar_->setFixedHeight(38);
   // As wide as its buttons and the page label with the margin of the first button on
   // either side: a narrower window scrolls to them (the sheets scroll on their own).

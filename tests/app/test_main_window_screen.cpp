@@ -165,6 +165,7 @@ class MainWindowScreenTest : public QObject {
   void cleanupTestCase();
   void mainWindowFitsTheScreen();
   void wholeWidthShows();
+  void statusBarInSightOnEveryPage();
   void everyPageReachable();
   void tabKeyShowsEveryStop();
   void sheetWindowFitsTheScreen();
@@ -217,7 +218,7 @@ void MainWindowScreenTest::wholeWidthShows() {
   constexpr int kWholeWidthFrom = 768;
   const int width = Main()->screen()->availableGeometry().width();
   if (width < kWholeWidthFrom) QSKIP("a screen narrower than 768 logical pixels: the window may scroll sideways there");
-  auto *scroll = qobject_cast<QScrollArea *>(Main()->centralWidget());
+  auto *scroll = Main()->findChild<QScrollArea *>(QStringLiteral("CentralWidgetScroll"));
   QVERIFY(scroll);
   QStringList faults;
   QList<QWidget *> topBar;
@@ -239,6 +240,36 @@ void MainWindowScreenTest::wholeWidthShows() {
                     .arg(where)
                     .arg(scroll->horizontalScrollBar()->maximum())
                     .arg(scroll->widget()->minimumSizeHint().width());
+  });
+  for (const QString &f : faults) qWarning("%s", qPrintable(f));
+  QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults in %2").arg(faults.size()).arg(Geometry(Main()))));
+}
+
+// The status bar, which says how the last step ended, is in sight on every page of every
+// screen, and each page scrolls its own content: the window scrolls only where even the top
+// bar and the least of a page do not fit, so that from a logical screen of 768 x 400 pixels
+// on (1920 x 1080 at 2 and 120 dpi, 1366 x 768 at 1.25) no page gives it a scroll bar. The
+// window was once as tall as its tallest page (the settings pages, 625 pixels): below that
+// it scrolled as a whole, a scroll bar beside the lists' own and the status bar under the
+// screen's edge; at 1366 x 768 and 1.25 the extraction page scrolled it by 9 pixels.
+void MainWindowScreenTest::statusBarInSightOnEveryPage() {
+  auto *scroll = Main()->findChild<QScrollArea *>(QStringLiteral("CentralWidgetScroll"));
+  QVERIFY(scroll);
+  QWidget *status = C<QWidget>("StatusBar1");
+  const QSize screen = Main()->screen()->availableGeometry().size();
+  const bool roomy = screen.width() >= 768 && screen.height() >= 400;
+  QStringList faults;
+  ForEveryPage([&](const QString &where) {
+    const QRect rect(status->mapTo(Main(), QPoint(0, 0)), status->size());
+    if (!status->isVisible() || rect.isEmpty() || !ClipAround(status, Main()).contains(rect))
+      faults << QStringLiteral("%1: the status bar %2 shows %3")
+                    .arg(where, QDebug::toString(rect), QDebug::toString(rect & ClipAround(status, Main())));
+    for (const QScrollBar *bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()})
+      if (roomy && bar->isVisible())
+        faults << QStringLiteral("%1: the window scrolls by %2 (%3)")
+                      .arg(where)
+                      .arg(bar->maximum())
+                      .arg(bar->orientation() == Qt::Vertical ? "down" : "sideways");
   });
   for (const QString &f : faults) qWarning("%s", qPrintable(f));
   QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults in %2").arg(faults.size()).arg(Geometry(Main()))));

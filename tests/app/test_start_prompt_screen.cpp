@@ -7,19 +7,23 @@
 // lies inside the screen's available area, frame included, with its buttons; the text
 // scrolls only in a box that fills the area, and then every line can be scrolled to.
 // Qt's own box wrapped the text at half the screen's width and went below the screen's
-// bottom, losing the last line (the one that explains CTRL+SHIFT).
+// bottom, losing the last line (the one that explains CTRL+SHIFT). A box the window system
+// moves off the screen comes back; one the user drags off it stays.
 //
 // The test waits for events only: the box as it shows, its frame once the window manager
-// has framed it, and the place it asked for.
+// has framed it, the place it asked for, and the manager's hold of the keyboard and its
+// report of the user's move.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -87,6 +91,16 @@ class OutsideReports : public QObject {
   }
 };
 
+// Notes a press of a mouse button that reaches the box's own window.
+class PressReports : public QObject {
+ public:
+  bool pressed = false;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress) pressed = true;
+    return false;
+  }
+};
+
 // Reads the prompt once it has settled (else what is there at the deadline), then
 // answers "はい".
 void ReadPromptWhenSettled(Shown &shown, bool windowManager) {
@@ -141,6 +155,7 @@ class StartPromptScreenTest : public QObject {
   void promptShowsItsWholeText();
   void promptAtEveryPlace();
   void promptMovedOffComesBack();
+  void promptDraggedOffStays();
 };
 
 void StartPromptScreenTest::initTestCase() {
@@ -260,6 +275,110 @@ void StartPromptScreenTest::promptMovedOffComesBack() {
   QVERIFY2(reports.outside.isValid(), qPrintable("the window system did not move the box out: " + geometry));
   QVERIFY2(settled, qPrintable("the box did not come back inside the area: " + geometry));
   QVERIFY2(area.contains(outer), qPrintable(geometry));
+}
+
+// The user drags the box by its title until half of it lies beyond the screen's left edge
+// and lets go, with the pointer of the X server (xdotool) under the window manager: the box
+// stays there, as the manager keeps other programs' windows. The move back that the
+// window system's misplacement above needs had undone the user's own move.
+void StartPromptScreenTest::promptDraggedOffStays() {
+  if (!windowManager_.Runs()) QSKIP("a user moves a window through a window manager, and none runs here");
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("xdotool is not installed; bash tools/install-deps.sh installs it");
+  // The pointer of the X server, in its own pixels.
+  auto xdotool = [](const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(kEventWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  enum class Step { Settling, Held, Dropped, Done } step = Step::Settling;
+  OutsideReports reports;
+  PressReports presses;
+  QString fault;
+  QRect dropped, afterDrop, area;
+  QPoint title;  // where the pointer holds the title bar, in the X server's pixels
+  int towardsEdge = 0;
+  auto *poll = new QTimer(qApp);
+  QDeadlineTimer deadline(kEventWaitMs);
+  connect(poll, &QTimer::timeout, poll, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    auto finish = [&](const QString &why) {
+      if (step == Step::Held) xdotool({"mouseup", "1"});  // nothing held after a failure
+      fault = why;
+      step = Step::Done;
+      poll->stop();
+      poll->deleteLater();
+      box->removeEventFilter(&reports);
+      box->windowHandle()->removeEventFilter(&presses);
+      for (QAbstractButton *b : box->buttons())
+        if (b->text().startsWith(QStringLiteral("はい"))) QTest::mouseClick(b, Qt::LeftButton);
+    };
+    if (deadline.hasExpired())
+      return finish(
+          QStringLiteral("timed out at step %1 (active %2)").arg(static_cast<int>(step)).arg(box->isActiveWindow()));
+    const qreal ratio = box->devicePixelRatio();
+    switch (step) {
+      case Step::Settling: {
+        if (!Settled(box, true) || !box->isActiveWindow()) return;
+        const QRect outer = OuterGeometry(box);
+        const QMargins frame = box->windowHandle()->frameMargins();
+        area = box->screen()->availableGeometry();
+        title =
+            QPoint(qRound((outer.left() + outer.width() / 2) * ratio), qRound((outer.top() + frame.top() / 2) * ratio));
+        // As far left as puts the box's middle on the screen's left edge.
+        towardsEdge = title.x() - qRound(area.left() * ratio);
+        box->installEventFilter(&reports);
+        box->windowHandle()->installEventFilter(&presses);
+        presses.pressed = false;
+        // Held by the title.
+        if (!xdotool({"mousemove", QString::number(title.x()), QString::number(title.y()), "mousedown", "1"}))
+          return finish(QStringLiteral("xdotool could not hold the title bar"));
+        step = Step::Held;
+        return;
+      }
+      case Step::Held:
+        if (presses.pressed) {
+          // The box itself got the press: the window system had it elsewhere than the box
+          // was told (a move asked for and not yet made). Let go, and again once settled.
+          if (!xdotool({"mouseup", "1"})) return finish(QStringLiteral("xdotool could not let go"));
+          step = Step::Settling;
+          return;
+        }
+        // Moved on towards the edge until the manager takes the keyboard for the move (past
+        // its drag threshold, once it has seen the press).
+        if (box->isActiveWindow()) {
+          if (!xdotool({"mousemove_relative", "--", "-4", "0"}))
+            return finish(QStringLiteral("xdotool could not move"));
+          return;
+        }
+        if (!xdotool(
+                {"mousemove", QString::number(title.x() - towardsEdge), QString::number(title.y()), "mouseup", "1"}))
+          return finish(QStringLiteral("xdotool could not let go"));
+        step = Step::Dropped;
+        return;
+      case Step::Dropped:
+        // Until the manager has let the keyboard go and reported the move (it may report
+        // places on the way), and one turn more for what the box does about it.
+        if (!box->isActiveWindow() || !reports.outside.isValid()) return;
+        if (reports.outside != dropped) {
+          dropped = reports.outside;
+          return;
+        }
+        afterDrop = OuterGeometry(box);
+        return finish(QString());
+      case Step::Done:
+        return;
+    }
+  });
+  poll->start(20);
+  ShowMessageDlg(HamlogCopyPromptText(), MsgDlgType::Confirmation, mbYesNo, QPoint(40, 30));
+  const QString geometry = QStringLiteral("dropped at %1, then %2 in %3")
+                               .arg(QDebug::toString(dropped), QDebug::toString(afterDrop), QDebug::toString(area));
+  QVERIFY2(fault.isEmpty(), qPrintable(fault + ": " + geometry));
+  // About half of it beyond the left edge (the manager may stop it a few pixels short).
+  QVERIFY2(dropped.left() < area.left() - dropped.width() / 3, qPrintable(geometry));
+  QCOMPARE(afterDrop, dropped);
 }
 
 QTEST_MAIN(StartPromptScreenTest)

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -159,6 +161,31 @@ class WindowLayoutTest : public QObject {
     Sheet()->ClosePrintPreview();
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
+
+  // The print preview in a sheet window of the form's size, as it opens until the user sizes
+  // it: the tool bar fits without a sideways scroll bar, the page label's text wholly shown.
+  // The form's box of the label reached 18 pixels past the window's 607.
+  void previewAtTheDesignSize() {
+    SheetSettings settings;
+    SheetWindow sheet(settings, nullptr);
+    sheet.RestoreSheets(QStringLiteral("award\n"), QStringLiteral("area\n"));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.OpenPrintPreview();
+    QApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(sheet.centralWidget());
+    QVERIFY(scroll);
+    QCOMPARE(scroll->viewport()->width(), 607);
+    QVERIFY2(!scroll->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("scrolls sideways by %1").arg(scroll->horizontalScrollBar()->maximum())));
+    auto *label = sheet.findChild<QLabel *>(QStringLiteral("LabelZoomDisp"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("  1/1"));
+    const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+    QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(QDebug::toString(shown)));
+    QVERIFY(label->width() >= label->sizeHint().width());
+    sheet.ClosePrintPreview();
   }
 
   // A bar as the top bar is made: three buttons, a hidden one, the spacer, a button kept
