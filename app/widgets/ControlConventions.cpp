@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "AccessiblePages.h"
+#include "AccessibleTables.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void InstallControlConventions(QCoreApplication *app) {
   static QPointer<QObject> installed;
   if (!app || installed) return;
   InstallAccessiblePages();
+  InstallAccessibleTables();
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }

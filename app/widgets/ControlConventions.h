@@ -16,7 +16,8 @@
 // - A control's hint (its tool tip) is its accessible description: a screen reader says
 //   what the hint shows on hover. A description a control was given of its own is kept.
 // - Only the control with the focus says so to a screen reader (AccessiblePages.h: not
-//   the chosen tab of a bar without the focus, not the page control around it).
+//   the chosen tab of a bar without the focus, not the page control around it;
+//   AccessibleTables.h: not the current cell of a table without the focus).
 #pragma once
 
 class QCoreApplication;

@@ -6,8 +6,9 @@
 // it from the program's events. Every stop must be a control with a name, in the tree a
 // screen reader walks, and the only object there that says it has the focus: a screen
 // reader that looks for the focus (on a window's activation, or when asked where it is)
-// used to find the chosen page tab at the buttons beside the tabs ("ｺﾋﾟｰ", "ﾌｧｲﾙ設定" ...)
-// and a nameless pane at the tab bar.
+// used to find the chosen page tab at the buttons beside the tabs ("ｺﾋﾟｰ", "ﾌｧｲﾙ設定" ...),
+// a nameless pane at the tab bar, and the current cell of a table the Tab key had left
+// (the cell "1" of "運用地別集計" at every stop after it).
 //
 // The pass follows a tally, so that the buttons beside the tabs are enabled; the sheet
 // window it shows is closed as a window manager closes it, and a click on the first page's
