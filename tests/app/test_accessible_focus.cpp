@@ -17,10 +17,12 @@
 // processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QFile>
 #include <QTest>
 
 #include "EventWait.h"
 #include "ScreenReaderSession.h"
+#include "TestWindowManager.h"
 
 using namespace screen_reader;
 
@@ -59,6 +61,8 @@ class AccessibleFocusTest : public QObject {
  private slots:
   void initTestCase();
   void everyStopIsTheFocus();
+  void theStartPromptLeavesTheFocusWhereTheKeysWork_data();
+  void theStartPromptLeavesTheFocusWhereTheKeysWork();
 };
 
 void AccessibleFocusTest::initTestCase() {
@@ -112,6 +116,70 @@ void AccessibleFocusTest::everyStopIsTheFocus() {
   QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
   for (const QString &fault : faults) qWarning("%s", qPrintable(fault));
   QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults (listed above)").arg(faults.size())));
+}
+
+void AccessibleFocusTest::theStartPromptLeavesTheFocusWhereTheKeysWork_data() {
+  QTest::addColumn<bool>("copies");        // the data folder holds copies of the logbook
+  QTest::addColumn<QStringList>("steps");  // the client's steps from the program's start
+  QTest::addColumn<QStringList>("lines");  // the start of the client's line for each
+  const QString n = QString::number(kQsos);
+  const QString start = R"(focus push button "集計開始")", yes = R"(focus push button "はい)";
+  // "はい" takes the copies the data folder holds; Space on "集計開始" then starts a tally.
+  QTest::newRow("はい with Return") << true << QStringList{"focus:はい",     "key:Return", "tables:" + n + ":1",
+                                                           "focus:集計開始", "key:space",  "tables:" + n + ":2"}
+                                    << QStringList{yes,   "key Return", "1 tables of " + n + " rows",
+                                                   start, "key space",  "2 tables of " + n + " rows"};
+  // "いいえ" copies the logbook from the Turbo HAMLOG folder.
+  QTest::newRow("いいえ with Tab and Space")
+      << false
+      << QStringList{"focus:はい", "key:Tab", "focus:いいえ", "key:space", "tables:" + n + ":1", "focus:集計開始"}
+      << QStringList{yes, "key Tab", R"(focus push button "いいえ)", "key space", "1 tables of " + n + " rows", start};
+  // "はい" without copies: the message says to choose the right folder, and "ﾌｧｲﾙ設定" shows
+  // with the focus on the Turbo HAMLOG folder's "参照".
+  QTest::newRow("はい without copies") << false
+                                       << QStringList{"focus:はい", "key:Return", "focus:OK", "key:Return",
+                                                      "focus:参照"}
+                                       << QStringList{yes, "key Return", R"(focus push button "OK")", "key Return",
+                                                      R"(focus push button "参照")"};
+}
+
+// The start prompt answered with the keys alone, without CTRL, under a window manager (it
+// gives the main window back its activation as the prompt goes, as on a desktop): the main
+// window comes with the focus where the keys work, "集計開始", the first stop of its Tab
+// order, and nothing else says it has it. It used to come with no control with the focus
+// at all: a screen reader said only the window's title, and Space and Return did nothing
+// until the Tab key was pressed.
+void AccessibleFocusTest::theStartPromptLeavesTheFocusWhereTheKeysWork() {
+  QFETCH(bool, copies);
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, lines);
+  Run run;
+  QString why;
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  if (copies)
+    for (const char *file : {"HAMLOG.hdb", "HAMLOG.mst", "道の駅.mcsv"})
+      QVERIFY(QFile::copy(run.Program() + "/DemoHamlog/" + QString::fromUtf8(file),
+                          run.Program() + "/KESTOVA_DATA/" + QString::fromUtf8(file)));
+  TestWindowManager manager;
+  switch (manager.StartManager("openbox", run.Path("."))) {
+    case TestWindowManager::Start::Running:
+      break;
+    case TestWindowManager::Start::NotInstalled:
+      QSKIP("openbox is not installed; bash tools/install-deps.sh installs it");
+    default:
+      QFAIL("the window manager did not start");
+  }
+  QVERIFY2(run.StartSession(why), qPrintable(why));
+  QVERIFY2(run.StartClientThenProgram(QStringList{"--screen-reader", "KESTOVA"} + steps, why), qPrintable(why));
+  QString line;
+  for (const QString &awaited : lines) {
+    QVERIFY2(run.Expect(awaited, line, why), qPrintable(why));
+    // Where the focus is, nothing else says it has it.
+    if (line.startsWith("focus ")) QVERIFY2(StopFault(line.mid(6)).isEmpty(), qPrintable(line));
+  }
+  QVERIFY(run.client().waitForFinished(kEventWaitMs));
+  QCOMPARE(run.client().exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(AccessibleFocusTest)

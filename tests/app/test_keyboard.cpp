@@ -216,10 +216,12 @@ void KeyboardTest::initTestCase() {
   // The DB monitor's lists are filled by its own (hidden) buttons.
   Main()->Pages().dbMonitorPage->importLogbookClicked();
   Main()->Pages().dbMonitorPage->importMasterClicked();
-  // A tally with the keyboard: Space on "集計開始".
+  // A tally with the keyboard: Space on "集計開始", which has the focus again afterwards
+  // (the run turns it off meanwhile, and the progress panel the whole window).
   C("Button1")->setFocus(Qt::OtherFocusReason);
   Press(Qt::Key_Space);
   QVERIFY(Data().qsos.Count() > 0);
+  QCOMPARE(NameOf(Focus()), NameOf(C("Button1")));
   // The sheets the tally showed are not what the keyboard walks here.
   Sheet()->hide();
   Main()->activateWindow();
