@@ -5,10 +5,12 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -100,6 +102,15 @@ bool StepTab(QTabBar *tabs, QKeyEvent *key) {
   return true;
 }
 
+// A control the Tab key gave the focus to shows in every scroll area around it, the
+// innermost first. Qt scrolls only the areas that the key passed through from the control
+// it left: a stop reached from outside its area (from a page's tab bar, or by CTRL+Tab from
+// a box that types the Tab key) stayed out of sight.
+void ScrollIntoSight(QWidget *w) {
+  for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    if (auto *area = qobject_cast<QScrollArea *>(p)) area->ensureWidgetVisible(w);
+}
+
 void DescribeByHint(QWidget *w) {
   const QString hint = w->toolTip();
   const QString current = w->accessibleDescription();
@@ -126,6 +137,13 @@ class ControlConventions : public QObject {
       if (auto *tabs = qobject_cast<QTabBar *>(watched)) return StepTab(tabs, key);
       if (qobject_cast<QPlainTextEdit *>(watched) || qobject_cast<QTextEdit *>(watched))
         return LeaveTextBox(static_cast<QWidget *>(watched), key);
+      return false;
+    }
+    if (type == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (auto *w = qobject_cast<QWidget *>(watched);
+          w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        ScrollIntoSight(w);
       return false;
     }
     if (type != QEvent::Polish && type != QEvent::ToolTipChange) return false;

@@ -10,6 +10,7 @@
 // - Tab and SHIFT+Tab go on from a text box of several lines as well: no tab character is
 //   typed there (a pasted text keeps its own). A box that takes the Tab key as a character
 //   (KeepTabKeys) is left by CTRL+Tab and CTRL+SHIFT+Tab instead, as on Windows.
+// - The control the Tab key goes to shows: every scroll area around it scrolls to it.
 // - A group of radio buttons is one stop of the Tab key, at its chosen button (the arrow
 //   keys move to the others), so a screen reader names the choice that holds; Qt would
 //   stop at whichever button comes first.
