@@ -62,8 +62,9 @@
  *                       taken the focus (its event "object:state-changed:focused", as
  *                       a screen reader takes it) or, in a spin box that keeps the
  *                       focus (a date picker steps through its fields), for its
- *                       selection to move; an object that has passed the focus on
- *                       by then is passed over. Prints "focus ROLE "NAME"" for each
+ *                       selection to move, which it must tell as a screen reader
+ *                       hears it (its own event "object:text-selection-changed");
+ *                       an object that has passed the focus on by then is passed over. Prints "focus ROLE "NAME"" for each
  *                       object that takes the focus, followed by " unshown" when it
  *                       does not show, " outside the tree" when it cannot be reached
  *                       from the application through parents and children, and
@@ -710,6 +711,26 @@ static void on_focus(const AtspiEvent *event) {
   if (event->detail1 == 1 && event->source) g_queue_push_tail(&focus_taken, g_object_ref(event->source));
 }
 
+/* The objects that told that their selection moved, oldest first, with references. */
+static GQueue selection_moved = G_QUEUE_INIT;
+
+static void on_selection_moved(const AtspiEvent *event) {
+  if (event->source) g_queue_push_tail(&selection_moved, g_object_ref(event->source));
+}
+
+/* Whether `node` is among the objects of selection_moved. */
+static gboolean told_selection_move(AtspiAccessible *node) {
+  gchar *key = key_of(node);
+  gboolean told = FALSE;
+  for (GList *l = selection_moved.head; l && !told; l = l->next) {
+    gchar *other = key_of(l->data);
+    told = strcmp(key, other) == 0;
+    g_free(other);
+  }
+  g_free(key);
+  return told;
+}
+
 /* Whether `node` can be reached from the application through parents and children:
  * each node up to the application is the child of its parent at its index. */
 static gboolean in_tree(AtspiAccessible *node) {
@@ -901,6 +922,7 @@ static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) 
     /* Only what the press brings counts. */
     events_so_far(app);
     g_queue_clear_full(&focus_taken, g_object_unref);
+    g_queue_clear_full(&selection_moved, g_object_unref);
     if (!press_tab(ctrl)) break;
     deadline_us = g_get_monotonic_time() + limit_us;
     AtspiAccessible *taken = NULL;
@@ -922,7 +944,15 @@ static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) 
         moved = TRUE;
       if (!taken && !moved) g_usleep(10 * 1000);
     }
-    if (moved) continue;
+    if (moved) {
+      /* The events it sent before it answered where its selection is. */
+      events_so_far(app);
+      if (told_selection_move(now)) continue;
+      gchar *name = name_of(now);
+      fprintf(stderr, "atspi_pass: \"%s\" went on to another field and told nothing of it\n", name);
+      g_free(name);
+      break;
+    }
     if (!taken) {
       gchar *name = now ? name_of(now) : g_strdup("");
       fprintf(stderr, "atspi_pass: no object said it has the focus after the Tab key%s%s%s\n", now ? " from \"" : "",
@@ -1051,6 +1081,11 @@ int main(int argc, char **argv) {
   GError *listen_error = NULL;
   if (!atspi_event_listener_register(focus_listener, "object:state-changed:focused", &listen_error)) {
     fprintf(stderr, "atspi_pass: focus events: %s\n", listen_error ? listen_error->message : "refused");
+    return 1;
+  }
+  AtspiEventListener *selection_listener = atspi_event_listener_new_simple(on_selection_moved, NULL);
+  if (!atspi_event_listener_register(selection_listener, "object:text-selection-changed", &listen_error)) {
+    fprintf(stderr, "atspi_pass: selection events: %s\n", listen_error ? listen_error->message : "refused");
     return 1;
   }
   deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;

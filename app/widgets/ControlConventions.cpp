@@ -1,12 +1,15 @@
 #include "ControlConventions.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -111,6 +114,22 @@ void ScrollIntoSight(QWidget *w) {
     if (auto *area = qobject_cast<QScrollArea *>(p)) area->ensureWidgetVisible(w);
 }
 
+// A date picker tells a screen reader when the key (Tab, an arrow, a click) takes it on to
+// another of its fields: the field's text is selected in the picker's inner edit, and the
+// selection is told as the picker's own, where a screen reader listens and says what is
+// selected. Qt tells it as the inner edit's, which is no control of its own (only the
+// caret's move is the picker's), and nothing was heard.
+void TellFieldSteps(QDateTimeEdit *picker) {
+  auto *edit = picker->findChild<QLineEdit *>();
+  if (!edit) return;
+  QObject::connect(edit, &QLineEdit::selectionChanged, picker, [picker, edit] {
+    if (!picker->hasFocus() || !edit->hasSelectedText() || !QAccessible::isActive()) return;
+    QAccessibleTextSelectionEvent selection(picker, edit->selectionStart(), edit->selectionEnd());
+    selection.setCursorPosition(edit->cursorPosition());
+    QAccessible::updateAccessibility(&selection);
+  });
+}
+
 void DescribeByHint(QWidget *w) {
   const QString hint = w->toolTip();
   const QString current = w->accessibleDescription();
@@ -159,6 +178,8 @@ class ControlConventions : public QObject {
         rich->setTabChangesFocus(!KeepsTabKeys(rich));
       else if (auto *radio = qobject_cast<QRadioButton *>(w))
         FollowChoice(radio);
+      else if (auto *picker = qobject_cast<QDateTimeEdit *>(w))
+        TellFieldSteps(picker);
     }
     return false;
   }

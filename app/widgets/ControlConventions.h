@@ -11,6 +11,8 @@
 //   typed there (a pasted text keeps its own). A box that takes the Tab key as a character
 //   (KeepTabKeys) is left by CTRL+Tab and CTRL+SHIFT+Tab instead, as on Windows.
 // - The control the Tab key goes to shows: every scroll area around it scrolls to it.
+// - A date picker keeps the Tab key for its year, month and day; a screen reader hears
+//   each field the key goes to.
 // - A group of radio buttons is one stop of the Tab key, at its chosen button (the arrow
 //   keys move to the others), so a screen reader names the choice that holds; Qt would
 //   stop at whichever button comes first.
