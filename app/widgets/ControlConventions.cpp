@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "AccessibleComboBoxes.h"
 #include "AccessiblePages.h"
 #include "AccessibleTables.h"
 
@@ -197,6 +198,7 @@ void InstallControlConventions(QCoreApplication *app) {
   if (!app || installed) return;
   InstallAccessiblePages();
   InstallAccessibleTables();
+  InstallAccessibleComboBoxes();
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }

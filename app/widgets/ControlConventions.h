@@ -20,7 +20,8 @@
 //   what the hint shows on hover. A description a control was given of its own is kept.
 // - Only the control with the focus says so to a screen reader (AccessiblePages.h: not
 //   the chosen tab of a bar without the focus, not the page control around it;
-//   AccessibleTables.h: not the current cell of a table without the focus).
+//   AccessibleTables.h: not the current cell of a table without the focus). A box typed
+//   into that has a name says it whatever is typed (AccessibleComboBoxes.h).
 #pragma once
 
 class QCoreApplication;

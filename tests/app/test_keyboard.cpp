@@ -19,6 +19,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -208,6 +209,7 @@ class KeyboardTest : public QObject {
   void colourEditorTypesTab();
   void otherWindowsStopsAreNamed_data();
   void otherWindowsStopsAreNamed();
+  void findWordBoxKeepsItsName();
   void everyStopIsInSight_data();
   void everyStopIsInSight();
 };
@@ -476,6 +478,28 @@ void KeyboardTest::otherWindowsStopsAreNamed() {
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n") + "\nstops: " + Names(stops)));
 }
 
+// The find dialog's word box is heard by one name, "検索ワード", empty or with a word in it,
+// and the word by its text box. Qt's own object of a combo box says its text as its name:
+// the box was "検索ワード" empty and "アワード" once that word stood in it.
+void KeyboardTest::findWordBoxKeepsItsName() {
+  QStringList names, words;
+  QTimer::singleShot(0, Search(), [&] {
+    auto *box = Search()->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    for (const QString &word : {QString(), QStringLiteral("アワード")}) {
+      box->setEditText(word);
+      names << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+      words << QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Value);
+    }
+    Search()->reject();
+  });
+  Search()->ShowSheetSearch(Sheet());
+  Sheet()->hide();
+  Main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  QCOMPARE(names, QStringList({QStringLiteral("検索ワード"), QStringLiteral("検索ワード")}));
+  QCOMPARE(words, QStringList({QString(), QStringLiteral("アワード")}));
+}
+
 void KeyboardTest::everyStopIsInSight_data() { tabGoesOnceRoundEveryPage_data(); }
 
 // In a window far smaller than its pages, every stop of the Tab key round a page is in
@@ -490,6 +514,7 @@ void KeyboardTest::everyStopIsInSight() {
   const QSize size = Main()->size();
   const auto sizeBack = qScopeGuard([&] { Main()->resize(size); });
   Main()->resize(480, 320);
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
   ShowPage(inner.isEmpty() ? page : page + " > " + inner);
   QWidget *start = C("Button1");  // "集計開始"
   start->setFocus(Qt::OtherFocusReason);
