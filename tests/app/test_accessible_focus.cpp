@@ -18,6 +18,7 @@
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include "EventWait.h"
@@ -45,7 +46,11 @@ QList<PageRound> Rounds() {
       {{"clicktab:運用地別集計"}, "運用地別集計", {copy, files}},
       {{"choose:運用地別日計"}, "運用地別日計", {copy, files}},
       {{"choose:交信ﾃﾞｰﾀｰ"}, "交信ﾃﾞｰﾀｰ", {copy, R"(push button "SPCﾌｧｲﾙ作成")"}},
-      {{"choose: 設定 ", "choose:抽出条件"}, "抽出条件", {R"(text "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ")"}},
+      // The boxes beside check boxes by the captions they stand beside.
+      {{"choose: 設定 ", "choose:抽出条件"},
+       "抽出条件",
+       {R"(text "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ")", R"(text "特定CALL")", R"x(text "ﾚｺｰﾄﾞNo(自)")x",
+        R"x(text "ﾚｺｰﾄﾞNo(至)")x", R"(text "QSL未発行")", R"x(spin button "起動時の対象期間(自)")x"}},
       {{"choose:その他"}, "その他", {}},
       {{"choose:ﾌｧｲﾙ設定"}, "ﾌｧｲﾙ設定", {}},
       {{"choose:MCSV原本"}, "MCSV原本", {}},
@@ -110,6 +115,14 @@ void AccessibleFocusTest::everyStopIsTheFocus() {
     for (const QString &wanted : r.stops)
       if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
         faults << QString("%1: %2 was not reached; stops: %3").arg(r.page, wanted, stops.join(", "));
+    // No two boxes of a round that a user types into are heard by one name (those of
+    // "抽出条件" were all their group's title).
+    QMap<QString, int> boxes;
+    for (const QString &stop : stops)
+      if (const QString role = stop.section(" \"", 0, 0); role == "text" || role == "spin button")
+        ++boxes[stop.section('"', 0, 1) + '"'];
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+      if (it.value() > 1) faults << QString("%1: %2 boxes are %3").arg(r.page).arg(it.value()).arg(it.key());
   }
   QVERIFY(run.client().waitForFinished(kEventWaitMs));
   QCOMPARE(run.client().exitCode(), 0);
