@@ -22,18 +22,11 @@ class AccessibleWordBox : public AccessibleOverQt {
   QPointer<QComboBox> box_;
 };
 
-QAccessibleInterface *ComboBoxesFactory(const QString &className, QObject *object) {
+}  // namespace
+
+QAccessibleInterface *AccessibleComboBoxesFactory(const QString &className, QObject *object) {
   if (className != QLatin1String("QComboBox") || MakingQtOwn(object)) return nullptr;
   auto *box = qobject_cast<QComboBox *>(object);
   QAccessibleInterface *own = box ? QtOwnAccessible(box) : nullptr;
   return own ? new AccessibleWordBox(box, own) : nullptr;
-}
-
-}  // namespace
-
-void InstallAccessibleComboBoxes() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(ComboBoxesFactory);
 }

@@ -7,6 +7,8 @@
 // without a name of its own, or one that is only chosen from, answers as Qt's.
 #pragma once
 
-// Makes the combo boxes asked about from now on answer so. Once is enough; a second call
-// does nothing.
-void InstallAccessibleComboBoxes();
+#include <QAccessibleInterface>
+
+// The accessible factory of combo boxes (installed with the control conventions,
+// ControlConventions.h).
+QAccessibleInterface *AccessibleComboBoxesFactory(const QString &className, QObject *object);

@@ -169,7 +169,9 @@ class CurrentCellTeller : public QObject {
   QAbstractItemView *view_;
 };
 
-QAccessibleInterface *TablesFactory(const QString &className, QObject *object) {
+}  // namespace
+
+QAccessibleInterface *AccessibleTablesFactory(const QString &className, QObject *object) {
   if (className != QLatin1String("QTableView") || MakingQtOwn(object)) return nullptr;
   auto *view = qobject_cast<QTableView *>(object);
   QAccessibleInterface *own = view ? QtOwnAccessible(view) : nullptr;
@@ -179,13 +181,4 @@ QAccessibleInterface *TablesFactory(const QString &className, QObject *object) {
   if (!own->tableInterface()) return new AccessibleOverQt(own, AccessibleOverQt::Own::Deleted);
   new CurrentCellTeller(view);
   return new AccessibleTable(view, own);
-}
-
-}  // namespace
-
-void InstallAccessibleTables() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(TablesFactory);
 }

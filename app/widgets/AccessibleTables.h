@@ -9,6 +9,8 @@
 // loss of the focus is told when the table loses it.
 #pragma once
 
-// Makes the tables asked about from now on answer so. Once is enough; a second call does
-// nothing.
-void InstallAccessibleTables();
+#include <QAccessibleInterface>
+
+// The accessible factory of tables (installed with the control conventions,
+// ControlConventions.h).
+QAccessibleInterface *AccessibleTablesFactory(const QString &className, QObject *object);

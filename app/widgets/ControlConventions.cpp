@@ -196,9 +196,11 @@ void KeepTabKeys(QPlainTextEdit *box) {
 void InstallControlConventions(QCoreApplication *app) {
   static QPointer<QObject> installed;
   if (!app || installed) return;
-  InstallAccessiblePages();
-  InstallAccessibleTables();
-  InstallAccessibleComboBoxes();
+  // What a screen reader learns of the controls Qt's own objects tell otherwise (Qt keeps
+  // each factory once).
+  for (QAccessible::InterfaceFactory factory :
+       {AccessiblePagesFactory, AccessibleTablesFactory, AccessibleComboBoxesFactory})
+    QAccessible::installFactory(factory);
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }
