@@ -62,20 +62,27 @@
  *                       taken the focus (its event "object:state-changed:focused", as
  *                       a screen reader takes it) or, in a spin box that keeps the
  *                       focus (a date picker steps through its fields), for its
- *                       selection to move; an object that has passed the focus on
- *                       by then is passed over. Prints "focus ROLE "NAME"" for each
+ *                       selection to move, which it must tell as a screen reader
+ *                       hears it (its own event "object:text-selection-changed");
+ *                       an object that has passed the focus on by then is passed over. Prints "focus ROLE "NAME"" for each
  *                       object that takes the focus, followed by " unshown" when it
  *                       does not show, " outside the tree" when it cannot be reached
  *                       from the application through parents and children, and
  *                       "; also focused: ROLE "NAME", ..." naming the other showing
  *                       objects (neither above nor below it) that say they have the
- *                       focus, as a
- *                       screen reader that looks for the focus finds them; then
- *                       "round S stops"
+ *                       focus, as a screen reader that looks for the focus finds them
+ *                       (of a table the cells of its first row and of its selected
+ *                       rows, where its current cell stands); then "round S stops"
+ *     focus:TEXT        waits until the object that last said it took the focus still
+ *                       says it has it and has a name that begins with TEXT; prints it
+ *                       as "tabround" prints a stop
+ *     key:NAME          the key NAME (Return, Tab, space, Escape), pressed at the X
+ *                       display as a user presses it, into the window that has the
+ *                       keyboard
  *
  * Each step done prints one line on stdout ("screen reader on", "pressed NAME", "clicked
  * NAME", "toggled NAME", "chosen NAME", "chose NAME", "heading NAME", "enabled NAME",
- * "checked NAME", "unchecked NAME",
+ * "checked NAME", "unchecked NAME", "key NAME",
  * "N tables of ROWS rows", "read N tables of ROWS rows, C cells", "swept P pages, C
  * controls, U unnamed"); a step that does not come about within the limit (default
  * 120000 ms, counted per step and per tab chosen) ends the client with 1 and says why on
@@ -704,6 +711,26 @@ static void on_focus(const AtspiEvent *event) {
   if (event->detail1 == 1 && event->source) g_queue_push_tail(&focus_taken, g_object_ref(event->source));
 }
 
+/* The objects that told that their selection moved, oldest first, with references. */
+static GQueue selection_moved = G_QUEUE_INIT;
+
+static void on_selection_moved(const AtspiEvent *event) {
+  if (event->source) g_queue_push_tail(&selection_moved, g_object_ref(event->source));
+}
+
+/* Whether `node` is among the objects of selection_moved. */
+static gboolean told_selection_move(AtspiAccessible *node) {
+  gchar *key = key_of(node);
+  gboolean told = FALSE;
+  for (GList *l = selection_moved.head; l && !told; l = l->next) {
+    gchar *other = key_of(l->data);
+    told = strcmp(key, other) == 0;
+    g_free(other);
+  }
+  g_free(key);
+  return told;
+}
+
 /* Whether `node` can be reached from the application through parents and children:
  * each node up to the application is the child of its parent at its index. */
 static gboolean in_tree(AtspiAccessible *node) {
@@ -776,9 +803,58 @@ static gboolean within(AtspiAccessible *node, const char *stop) {
   return inside;
 }
 
-/* Appends to `others` each showing node below `node` (cells left out) that says it has
- * the focus and is neither `stop`, nor above it (the table of a cell), nor below it (the
- * chosen tab of a tab bar), as "ROLE "NAME"". */
+/* Appends `node` to `others`, as "ROLE "NAME"", when it says it has the focus and is
+ * neither `stop`, nor above it (the table of a cell), nor below it (the chosen tab of a tab
+ * bar). */
+static void claim_if_focused(AtspiAccessible *node, AtspiAccessible *stop, const char *stop_key, GString *others) {
+  gchar *key = key_of(node);
+  const gboolean other = has_state(node, ATSPI_STATE_FOCUSED) && !within(node, stop_key) && !within(stop, key);
+  g_free(key);
+  if (!other) return;
+  GError *error = NULL;
+  gchar *role_name = atspi_accessible_get_role_name(node, &error);
+  g_clear_error(&error);
+  gchar *name = name_of(node);
+  g_string_append_printf(others, "%s%s \"%s\"", others->len ? ", " : "", role_name ? role_name : "?", name);
+  g_free(role_name);
+  g_free(name);
+}
+
+/* The cells of `table` that a screen reader finds said to have the focus, judged as
+ * claim_if_focused judges. Not every cell is asked (a table of thousands of rows, at every
+ * stop): the cells of its first row and of its first selected rows, where its current
+ * cell stands (a table takes its first cell as the current one when it takes the focus,
+ * and a click or a key selects the row it makes current). */
+static void cell_claims(AtspiAccessible *table, AtspiAccessible *stop, const char *stop_key, GString *others) {
+  AtspiTable *cells = atspi_accessible_get_table_iface(table);
+  if (!cells) return;
+  enum { kSelectedRowsAsked = 8 };
+  GError *error = NULL;
+  const gint rows = atspi_table_get_n_rows(cells, &error);
+  const gint columns = error ? 0 : atspi_table_get_n_columns(cells, &error);
+  GArray *selected = error || rows <= 0 ? NULL : atspi_table_get_selected_rows(cells, &error);
+  g_clear_error(&error);
+  GArray *asked = g_array_new(FALSE, FALSE, sizeof(gint));
+  const gint first = 0;
+  if (rows > 0) g_array_append_val(asked, first);
+  for (guint i = 0; selected && i < selected->len && asked->len <= kSelectedRowsAsked; ++i)
+    if (g_array_index(selected, gint, i) != 0) g_array_append_val(asked, g_array_index(selected, gint, i));
+  for (guint r = 0; r < asked->len; ++r)
+    for (gint column = 0; column < columns; ++column) {
+      AtspiAccessible *cell = atspi_table_get_accessible_at(cells, g_array_index(asked, gint, r), column, &error);
+      g_clear_error(&error);
+      if (!cell) continue;
+      claim_if_focused(cell, stop, stop_key, others);
+      g_object_unref(cell);
+    }
+  g_array_free(asked, TRUE);
+  if (selected) g_array_free(selected, TRUE);
+  g_object_unref(cells);
+}
+
+/* Appends to `others` each showing node below `node` that says it has the focus and is
+ * neither `stop`, nor above it, nor below it (see claim_if_focused); of a table the cells
+ * that cell_claims asks. */
 static void other_claims(AtspiAccessible *node, AtspiAccessible *stop, const char *stop_key, GString *others,
                          int depth) {
   GError *error = NULL;
@@ -787,17 +863,8 @@ static void other_claims(AtspiAccessible *node, AtspiAccessible *stop, const cha
     g_clear_error(&error);
     return;
   }
-  gchar *key = key_of(node);
-  const gboolean other = has_state(node, ATSPI_STATE_FOCUSED) && !within(node, stop_key) && !within(stop, key);
-  g_free(key);
-  if (other) {
-    gchar *role_name = atspi_accessible_get_role_name(node, &error);
-    g_clear_error(&error);
-    gchar *name = name_of(node);
-    g_string_append_printf(others, "%s%s \"%s\"", others->len ? ", " : "", role_name ? role_name : "?", name);
-    g_free(role_name);
-    g_free(name);
-  }
+  claim_if_focused(node, stop, stop_key, others);
+  if (role == ATSPI_ROLE_TABLE) cell_claims(node, stop, stop_key, others);
   if (holds_cells(role)) return;
   const gint count = child_count(node);
   for (gint i = 0; i < count; ++i) {
@@ -855,6 +922,7 @@ static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) 
     /* Only what the press brings counts. */
     events_so_far(app);
     g_queue_clear_full(&focus_taken, g_object_unref);
+    g_queue_clear_full(&selection_moved, g_object_unref);
     if (!press_tab(ctrl)) break;
     deadline_us = g_get_monotonic_time() + limit_us;
     AtspiAccessible *taken = NULL;
@@ -876,7 +944,15 @@ static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) 
         moved = TRUE;
       if (!taken && !moved) g_usleep(10 * 1000);
     }
-    if (moved) continue;
+    if (moved) {
+      /* The events it sent before it answered where its selection is. */
+      events_so_far(app);
+      if (told_selection_move(now)) continue;
+      gchar *name = name_of(now);
+      fprintf(stderr, "atspi_pass: \"%s\" went on to another field and told nothing of it\n", name);
+      g_free(name);
+      break;
+    }
     if (!taken) {
       gchar *name = now ? name_of(now) : g_strdup("");
       fprintf(stderr, "atspi_pass: no object said it has the focus after the Tab key%s%s%s\n", now ? " from \"" : "",
@@ -910,12 +986,65 @@ static gboolean tab_round(AtspiAccessible *app, glong presses, gint64 limit_us) 
   return ok;
 }
 
+/* The step "focus:TEXT" on `app`: waits until the object that last said it took the focus
+ * still says it has it and is named TEXT or a name beginning with it, and prints it as the
+ * step "tabround" prints a stop. */
+static gboolean await_focus(AtspiAccessible *app, const char *text) {
+  AtspiAccessible *last = NULL;
+  gboolean found = FALSE;
+  while (!found) {
+    while (g_main_context_iteration(NULL, FALSE)) {
+    }
+    while (!g_queue_is_empty(&focus_taken)) {
+      if (last) g_object_unref(last);
+      last = g_queue_pop_head(&focus_taken);
+    }
+    if (last && has_state(last, ATSPI_STATE_FOCUSED)) {
+      gchar *name = name_of(last);
+      found = g_str_has_prefix(name, text);
+      g_free(name);
+    }
+    if (found) break;
+    if (expired()) {
+      gchar *name = last ? name_of(last) : NULL;
+      fprintf(stderr, "atspi_pass: the focus did not come to \"%s\"; %s%s%s\n", text,
+              last ? "the last object that took it: \"" : "no object took it", last ? name : "", last ? "\"" : "");
+      g_free(name);
+      break;
+    }
+    g_usleep(20 * 1000);
+  }
+  if (found) print_focus(app, last);
+  if (last) g_object_unref(last);
+  return found;
+}
+
+/* The keys of the step "key:NAME", by their X key names. */
+static const struct {
+  const char *name;
+  guint keysym;
+} kKeys[] = {{"Return", 0xff0d}, {"Tab", 0xff09}, {"space", 0x20}, {"Escape", 0xff1b}};
+
+/* A press of the key named `name` at the X display; FALSE for a key not in kKeys. */
+static gboolean press_key(const char *name) {
+  for (size_t i = 0; i < G_N_ELEMENTS(kKeys); ++i) {
+    if (strcmp(kKeys[i].name, name) != 0) continue;
+    GError *error = NULL;
+    const gboolean pressed = atspi_generate_keyboard_event(kKeys[i].keysym, NULL, ATSPI_KEY_SYM, &error);
+    if (error) fprintf(stderr, "atspi_pass: the key %s: %s\n", name, error->message);
+    g_clear_error(&error);
+    return pressed;
+  }
+  fprintf(stderr, "atspi_pass: no key named %s\n", name);
+  return FALSE;
+}
+
 static int usage(void) {
   fprintf(stderr,
           "usage: atspi_pass [--limit MS] [--screen-reader] APP "
           "press:TEXT|click:TEXT|toggle:TEXT|chosen:TEXT|choose:TEXT|heading:TEXT|enabled:TEXT|checked:TEXT|"
           "noheading:TEXT|unchecked:TEXT|tables:ROWS:N|read:ROWS:N|unnamed|dump|gone:TEXT|clicktab:TEXT|"
-          "tabround:N...\n");
+          "tabround:N|focus:TEXT|key:NAME...\n");
   return 2;
 }
 
@@ -954,6 +1083,11 @@ int main(int argc, char **argv) {
     fprintf(stderr, "atspi_pass: focus events: %s\n", listen_error ? listen_error->message : "refused");
     return 1;
   }
+  AtspiEventListener *selection_listener = atspi_event_listener_new_simple(on_selection_moved, NULL);
+  if (!atspi_event_listener_register(selection_listener, "object:text-selection-changed", &listen_error)) {
+    fprintf(stderr, "atspi_pass: selection events: %s\n", listen_error ? listen_error->message : "refused");
+    return 1;
+  }
   deadline_us = g_get_monotonic_time() + (gint64)limit_ms * 1000;
   AtspiAccessible *app = NULL;
   while (!(app = find_app(app_name))) {
@@ -981,6 +1115,16 @@ int main(int argc, char **argv) {
         g_usleep(50 * 1000);
       }
       printf("gone %s\n", text);
+      fflush(stdout);
+      continue;
+    }
+    if (g_str_has_prefix(step, "focus:")) {
+      if (!await_focus(app, step + strlen("focus:"))) return 1;
+      continue;
+    }
+    if (g_str_has_prefix(step, "key:")) {
+      if (!press_key(step + strlen("key:"))) return 1;
+      printf("key %s\n", step + strlen("key:"));
       fflush(stdout);
       continue;
     }

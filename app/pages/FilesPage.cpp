@@ -187,6 +187,7 @@ void FilesPage::ShowHamlogFolder(const QString &folder) {
   ui_->Edit37->setCursorPosition(static_cast<int>(folder.size()));
   ui_->Edit37->deselect();
 }
+void FilesPage::FocusHamlogFolderChoice() { ui_->Button32->setFocus(Qt::OtherFocusReason); }
 bool FilesPage::AppendMode() const { return ui_->Chk_TuikiMode->isChecked(); }
 void FilesPage::SetAppendMode(bool on) { ui_->Chk_TuikiMode->setChecked(on); }
 

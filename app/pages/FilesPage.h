@@ -47,6 +47,9 @@ class FilesPage : public QWidget, public SettingsPart {
   // folder where it is now whenever it is shown and whenever its window becomes active
   // again while it shows.
   void ShowHamlogFolder(const QString &folder);
+  // "参照" of the Turbo HAMLOG folder (Button32) takes the focus: the folder is to be chosen
+  // again after a copy that found no logbook there.
+  void FocusHamlogFolderChoice();
   // "ログ追記ﾓｰﾄﾞ" (Chk_TuikiMode, hidden), which the start-up cache keeps.
   bool AppendMode() const;
   void SetAppendMode(bool on);

@@ -147,7 +147,9 @@ class AccessiblePageControl : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface *PagesFactory(const QString &className, QObject *object) {
+}  // namespace
+
+QAccessibleInterface *AccessiblePagesFactory(const QString &className, QObject *object) {
   // A print preview's page view, a stop of the Tab key, is the picture of the page shown.
   if (className == QLatin1String("QGraphicsView") && qobject_cast<QPrintPreviewWidget *>(object->parent()))
     return new QAccessibleWidget(static_cast<QGraphicsView *>(object), QAccessible::Graphic);
@@ -156,13 +158,4 @@ QAccessibleInterface *PagesFactory(const QString &className, QObject *object) {
   if (className == QLatin1String("QTabWidget"))
     if (auto *pages = qobject_cast<QTabWidget *>(object)) return new AccessiblePageControl(pages);
   return nullptr;
-}
-
-}  // namespace
-
-void InstallAccessiblePages() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(PagesFactory);
 }

@@ -10,6 +10,8 @@
 // picture of the page, named by the name given to its preview.
 #pragma once
 
-// Makes the page controls, tab bars and preview pages asked about from now on answer so. Once is
-// enough; a second call does nothing.
-void InstallAccessiblePages();
+#include <QAccessibleInterface>
+
+// The accessible factory of page controls, tab bars and preview pages (installed with the
+// control conventions, ControlConventions.h).
+QAccessibleInterface *AccessiblePagesFactory(const QString &className, QObject *object);

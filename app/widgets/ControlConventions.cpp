@@ -1,20 +1,27 @@
 #include "ControlConventions.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
+#include "AccessibleComboBoxes.h"
 #include "AccessiblePages.h"
+#include "AccessibleTables.h"
 
 namespace {
 
@@ -99,6 +106,31 @@ bool StepTab(QTabBar *tabs, QKeyEvent *key) {
   return true;
 }
 
+// A control the Tab key gave the focus to shows in every scroll area around it, the
+// innermost first. Qt scrolls only the areas that the key passed through from the control
+// it left: a stop reached from outside its area (from a page's tab bar, or by CTRL+Tab from
+// a box that types the Tab key) stayed out of sight.
+void ScrollIntoSight(QWidget *w) {
+  for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    if (auto *area = qobject_cast<QScrollArea *>(p)) area->ensureWidgetVisible(w);
+}
+
+// A date picker tells a screen reader when the key (Tab, an arrow, a click) takes it on to
+// another of its fields: the field's text is selected in the picker's inner edit, and the
+// selection is told as the picker's own, where a screen reader listens and says what is
+// selected. Qt tells it as the inner edit's, which is no control of its own (only the
+// caret's move is the picker's), and nothing was heard.
+void TellFieldSteps(QDateTimeEdit *picker) {
+  auto *edit = picker->findChild<QLineEdit *>();
+  if (!edit) return;
+  QObject::connect(edit, &QLineEdit::selectionChanged, picker, [picker, edit] {
+    if (!picker->hasFocus() || !edit->hasSelectedText() || !QAccessible::isActive()) return;
+    QAccessibleTextSelectionEvent selection(picker, edit->selectionStart(), edit->selectionEnd());
+    selection.setCursorPosition(edit->cursorPosition());
+    QAccessible::updateAccessibility(&selection);
+  });
+}
+
 void DescribeByHint(QWidget *w) {
   const QString hint = w->toolTip();
   const QString current = w->accessibleDescription();
@@ -127,6 +159,13 @@ class ControlConventions : public QObject {
         return LeaveTextBox(static_cast<QWidget *>(watched), key);
       return false;
     }
+    if (type == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (auto *w = qobject_cast<QWidget *>(watched);
+          w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        ScrollIntoSight(w);
+      return false;
+    }
     if (type != QEvent::Polish && type != QEvent::ToolTipChange) return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w) return false;
@@ -140,6 +179,8 @@ class ControlConventions : public QObject {
         rich->setTabChangesFocus(!KeepsTabKeys(rich));
       else if (auto *radio = qobject_cast<QRadioButton *>(w))
         FollowChoice(radio);
+      else if (auto *picker = qobject_cast<QDateTimeEdit *>(w))
+        TellFieldSteps(picker);
     }
     return false;
   }
@@ -155,7 +196,11 @@ void KeepTabKeys(QPlainTextEdit *box) {
 void InstallControlConventions(QCoreApplication *app) {
   static QPointer<QObject> installed;
   if (!app || installed) return;
-  InstallAccessiblePages();
+  // What a screen reader learns of the controls Qt's own objects tell otherwise (Qt keeps
+  // each factory once).
+  for (QAccessible::InterfaceFactory factory :
+       {AccessiblePagesFactory, AccessibleTablesFactory, AccessibleComboBoxesFactory})
+    QAccessible::installFactory(factory);
   installed = new ControlConventions(app);
   app->installEventFilter(installed);
 }

@@ -10,13 +10,18 @@
 // - Tab and SHIFT+Tab go on from a text box of several lines as well: no tab character is
 //   typed there (a pasted text keeps its own). A box that takes the Tab key as a character
 //   (KeepTabKeys) is left by CTRL+Tab and CTRL+SHIFT+Tab instead, as on Windows.
+// - The control the Tab key goes to shows: every scroll area around it scrolls to it.
+// - A date picker keeps the Tab key for its year, month and day; a screen reader hears
+//   each field the key goes to.
 // - A group of radio buttons is one stop of the Tab key, at its chosen button (the arrow
 //   keys move to the others), so a screen reader names the choice that holds; Qt would
 //   stop at whichever button comes first.
 // - A control's hint (its tool tip) is its accessible description: a screen reader says
 //   what the hint shows on hover. A description a control was given of its own is kept.
 // - Only the control with the focus says so to a screen reader (AccessiblePages.h: not
-//   the chosen tab of a bar without the focus, not the page control around it).
+//   the chosen tab of a bar without the focus, not the page control around it;
+//   AccessibleTables.h: not the current cell of a table without the focus). A box typed
+//   into that has a name says it whatever is typed (AccessibleComboBoxes.h).
 #pragma once
 
 class QCoreApplication;

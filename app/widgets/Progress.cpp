@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QThread>
+#include <algorithm>
 
 #include "Cp932.h"
 
@@ -41,8 +42,27 @@ void ProgressPanel::ApplyPhaseTexts(int phase) {
 
 void ProgressPanel::SetPanelsEnabled() {
   const bool idle = w_.panel->isHidden();
+  if (!idle) KeepFocus();
   for (QWidget *p : w_.blocked) p->setEnabled(idle);
+  if (idle) GiveFocusBack();
   if (w_.idleChanged) w_.idleChanged(idle);
+}
+
+void ProgressPanel::KeepFocus() {
+  QWidget *focus = w_.panel->window()->focusWidget();
+  // Once the panels are disabled no control of theirs has the focus: the one kept stays.
+  const bool blocked = focus && std::any_of(w_.blocked.begin(), w_.blocked.end(),
+                                            [focus](QWidget *p) { return p->isAncestorOf(focus); });
+  if (blocked) focusKept_ = focus;
+}
+
+void ProgressPanel::GiveFocusBack() {
+  QWidget *kept = focusKept_;
+  focusKept_ = nullptr;
+  // A control that took the focus meanwhile keeps it; a control now hidden (on a page no
+  // longer shown) or disabled cannot take it back.
+  if (!kept || kept->window()->focusWidget() || !kept->isVisible() || !kept->isEnabled()) return;
+  kept->setFocus(Qt::OtherFocusReason);
 }
 
 ProgressPhaseTexts ProgressTextsForPhase(int phase) {

@@ -5,9 +5,10 @@
 //   kProgressLastValue in any field keeps the last value given for it;
 //   kProgressThisReportOnly is used for this report only. The end percentage
 //   kProgressShowPanel resets the bar and shows the panel (Panel1-Panel3 disabled),
-//   kProgressHidePanel hides it again. A new stage starts where the previous end
-//   percentage left off; the bar stands at base + (end - base) * step / steps and only
-//   moves forward.
+//   kProgressHidePanel hides it again; the control that had the focus in Panel1-Panel3
+//   as the panel showed has it again, where it still shows and can take it. A new stage
+//   starts where the previous end percentage left off; the bar stands at
+//   base + (end - base) * step / steps and only moves forward.
 //   Pending events are processed whenever something on the panel changes (at most every
 //   40 ms while only the bar moves); when the bar reaches 100 the panel stays for half a
 //   second. Returns the bar position (0-100).
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -93,9 +95,14 @@ class ProgressPanel {
   void LetEventsRun(bool now);
   void ApplyPhaseTexts(int phase);
   void SetPanelsEnabled();
+  // The focus of the window when the panel shows, given back when it hides: disabling the
+  // panels takes it from its control, and without it Space and Return do nothing.
+  void KeepFocus();
+  void GiveFocusBack();
 
   ProgressWidgets w_;
   ProgressPanelState state_;
   bool callValuesShown_ = false;
   QElapsedTimer lastEvents_;
+  QPointer<QWidget> focusKept_;
 };

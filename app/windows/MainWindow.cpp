@@ -166,7 +166,22 @@ void MainWindow::InstallProgressPanel() {
 void MainWindow::ProgressIdleChanged(bool idle) {
   // The tally-by-place list shows its hints only while no operation runs.
   pages_.tallyByPlacePage->SetHintsShown(idle);
-  if (idle) CloseIfPending();
+  if (!idle) return;
+  // A tally gives the focus back itself once "集計開始" is on again.
+  if (!focusWidget() && !running_) FocusFirstControl();
+  CloseIfPending();
+}
+
+void MainWindow::FocusFirstControl() {
+  QWidget *first = ui_->Button1;
+  QWidget *w = first;
+  do {
+    if (w->window() == this && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    w = w->nextInFocusChain();
+  } while (w && w != first);
 }
 
 MainWindow::~MainWindow() = default;

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -287,8 +286,12 @@ class MainWindow : public QMainWindow,
   // pattern and the search address as they stand.
   void TellJClusterConditions();
   // The progress panel came or went: the tally-by-place list shows its hints only while
-  // no operation runs, and a close that waited for the panel runs.
+  // no operation runs, a close that waited for the panel runs, and a window left without
+  // a control with the focus (the one that had it went with its page) has it on "集計開始".
   void ProgressIdleChanged(bool idle);
+  // "集計開始" (Button1), the first control of the window's Tab order, takes the focus, or
+  // where it cannot (J-Cluster mode turns it off), the first control after it that can.
+  void FocusFirstControl();
 
   void MoveSettings(Settings &s, const SettingsTransfer &t, const QDateTime &now);
   // The settings as they are written: the prefecture list's scroll position kept first.
@@ -398,12 +401,11 @@ class MainWindow : public QMainWindow,
   SearchDialog *searchDialog_ = nullptr;
   HelpWindow *helpWindow_ = nullptr;
   EditMenu *editMenu_ = nullptr;
-  QPointer<QWidget> keptFocus_;  // the focus when a tally run started
-  ModifierKeys promptKeys_;      // held at the copy step's prompt, until a tally uses them
-  TallyRunState lastTally_;      // what the last tally found
-  QString lastTallyStatus_;      // the closing status of the last tally
-  bool running_ = false;         // a tally run is going on
-  bool startEnabled_ = true;     // a run may start (SetStartEnabled); "集計開始" shows it
+  ModifierKeys promptKeys_;   // held at the copy step's prompt, until a tally uses them
+  TallyRunState lastTally_;   // what the last tally found
+  QString lastTallyStatus_;   // the closing status of the last tally
+  bool running_ = false;      // a tally run is going on
+  bool startEnabled_ = true;  // a run may start (SetStartEnabled); "集計開始" shows it
   bool closed_ = false;
   bool closePending_ = false;
   bool terminating_ = false;

@@ -82,6 +82,9 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   // chosen) went with it if the folder was moved meanwhile: "ﾌｧｲﾙ設定" shows where it is.
   if (data_.paths.HamlogFolder.InProgramFolder() && !ProgramFolder::Gone())
     pages_.filesPage->ShowHamlogFolder(data_.paths.HamlogFolder.ShownPath());
+  // The first screen, whatever the answer to the prompt, has its focus on "集計開始", where
+  // Space and Return start the tally; after "更新" the focus stays where the user left it.
+  const bool startup = mode == HamlogCopyRequest::Mode::Startup;
   switch (result.outcome) {
     case HamlogCopyOutcome::Terminate:
       // Ends without the close handling: nothing is loaded and nothing is saved.
@@ -95,6 +98,10 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
       if (result.outcome == HamlogCopyOutcome::ShowFileSettings) {
         ui_->PageControl1->setCurrentWidget(pages_.settingsPage);
         pages_.settingsPage->ShowPage(pages_.filesPage);
+        // The message said to choose the right folder: its "参照" is where the keys work.
+        pages_.filesPage->FocusHamlogFolderChoice();
+      } else if (startup) {
+        FocusFirstControl();
       }
       return;
     case HamlogCopyOutcome::Load:
@@ -103,6 +110,7 @@ void MainWindow::CopyHamlogFiles(HamlogCopyRequest::Mode mode) {
   if (result.copied) startupLoad_->ForgetOldCopies(Paths());
   const bool firstLoad = !startupLoad_->Done();
   LoadStartupData();
+  if (startup) FocusFirstControl();
   // CTRL held at the prompt: the first load of the program's run is followed by a tally.
   if (firstLoad && promptKeys_.ctrl) firstTallyTimer_->start();
 }

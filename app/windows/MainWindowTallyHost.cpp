@@ -2,7 +2,7 @@
 // the window made ready, what it shows while the run goes on (TallyHost), and the result
 // shown.
 #include <QAction>
-#include <QApplication>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include "ColourBrowsePage.h"
@@ -29,10 +29,16 @@ void MainWindow::RunTally(const ModifierKeys &keys, const std::string &startRecN
   promptKeys_ = ModifierKeys();  // the prompt's keys serve one run
   TallyResult result;
   // Whatever ends the run, "集計開始" can be pressed again (a J-Cluster run keeps it off
-  // until the next result page arrives).
-  const auto startBack = qScopeGuard([this, &result] {
+  // until the next result page arrives), and the control that had the focus as the run
+  // began has it again where it still shows ("集計開始" lost it as the run turned it off),
+  // else the window's first control.
+  const QPointer<QWidget> focus = focusWidget();
+  const auto startBack = qScopeGuard([this, &result, focus] {
     running_ = false;
     SetStartEnabled(!result.waitForNextPage);
+    if (result.record.JClusterMode) return;
+    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+    if (!focusWidget()) FocusFirstControl();
   });
   result = tally_->Run(request);
   ShowTallyResult(result);
@@ -69,7 +75,6 @@ TallyRequest MainWindow::ReadTallyRequest(const ModifierKeys &keys, const std::s
 
 void MainWindow::BeginRun(const TallyRequest &request) {
   Ui::MainWindow &u = *ui_;
-  if (!request.jclusterMode) keptFocus_ = QApplication::focusWidget();
   ShowPage(request.page);
   pages_.colourBrowsePage->SetCallList({});
   pages_.colourBrowsePage->SetColourEnabled(false);  // no calls to colour until a list gives them
@@ -95,7 +100,6 @@ void MainWindow::ShowTallyResult(const TallyResult &result) {
   pages_.qsoDataPage->SetLastTally(lastTallyStatus_, lastTally_.JClusterMode);
   if (!result.record.JClusterMode) pages_.extractPage->SetRecordRange(result.rangeStart, result.rangeEnd);
   if (result.sheetsShown) ui_->Button29->setEnabled(true);
-  if (!result.record.JClusterMode && keptFocus_) keptFocus_->setFocus();
 }
 
 void MainWindow::ShowPage(TallyPage page) {

@@ -78,26 +78,9 @@ class Display {
   bool Ok() const { return !xcb_connection_has_error(c_); }
 
   // The shown top-level window of process `pid` with the title `title`; none when there
-  // is no such window.
-  xcb_window_t ShownWindow(qint64 pid, const QByteArray &title) {
-    const xcb_atom_t pidAtom = Atom("_NET_WM_PID"), nameAtom = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
-    auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, Root()), nullptr));
-    if (!tree) return XCB_NONE;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-      const xcb_window_t w = children[i];
-      auto owner =
-          Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-      auto name = Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, nameAtom, utf8, 0, 256), nullptr));
-      auto attributes = Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
-      if (!owner || !name || !attributes || xcb_get_property_value_length(owner.get()) != 4) continue;
-      if (*static_cast<const uint32_t *>(xcb_get_property_value(owner.get())) != uint32_t(pid)) continue;
-      const QByteArray shownTitle(static_cast<const char *>(xcb_get_property_value(name.get())),
-                                  xcb_get_property_value_length(name.get()));
-      if (shownTitle == title && attributes->map_state == XCB_MAP_STATE_VIEWABLE) return w;
-    }
-    return XCB_NONE;
-  }
+  // is no such window. A window manager puts each window into a frame of its own, a child
+  // of the screen's root: the windows are looked for there too.
+  xcb_window_t ShownWindow(qint64 pid, const QByteArray &title) { return ShownWindowBelow(Root(), pid, title, 1); }
 
   // What a window manager sends when the user closes a window.
   void AskToClose(xcb_window_t w) {
@@ -121,6 +104,29 @@ class Display {
 
  private:
   xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+  // ShownWindow among the children of `parent`, and `frames` levels further down.
+  xcb_window_t ShownWindowBelow(xcb_window_t parent, qint64 pid, const QByteArray &title, int frames) {
+    const xcb_atom_t pidAtom = Atom("_NET_WM_PID"), nameAtom = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+    auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, parent), nullptr));
+    if (!tree) return XCB_NONE;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      const xcb_window_t w = children[i];
+      auto owner =
+          Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+      auto name = Owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, nameAtom, utf8, 0, 256), nullptr));
+      auto attributes = Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+      if (owner && name && attributes && xcb_get_property_value_length(owner.get()) == 4 &&
+          *static_cast<const uint32_t *>(xcb_get_property_value(owner.get())) == uint32_t(pid)) {
+        const QByteArray shownTitle(static_cast<const char *>(xcb_get_property_value(name.get())),
+                                    xcb_get_property_value_length(name.get()));
+        if (shownTitle == title && attributes->map_state == XCB_MAP_STATE_VIEWABLE) return w;
+      }
+      if (frames > 0)
+        if (const xcb_window_t framed = ShownWindowBelow(w, pid, title, frames - 1); framed != XCB_NONE) return framed;
+    }
+    return XCB_NONE;
+  }
   xcb_atom_t Atom(const char *name) {
     auto reply = Owned(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : XCB_NONE;

@@ -23,7 +23,11 @@ class TestWindowManager {
   // touches a file in `folder`.
   Start StartAsAsked(const QString &folder) {
     const QString manager = qEnvironmentVariable("KESTOVA_TEST_WINDOW_MANAGER");
-    if (manager.isEmpty()) return Start::NotAsked;
+    return manager.isEmpty() ? Start::NotAsked : StartManager(manager, folder);
+  }
+
+  // Starts `manager` (openbox) as StartAsAsked does.
+  Start StartManager(const QString &manager, const QString &folder) {
     if (QStandardPaths::findExecutable(manager).isEmpty()) return Start::NotInstalled;
     const QString started = QDir(folder).filePath(QStringLiteral("window-manager-started"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

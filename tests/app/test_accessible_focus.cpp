@@ -6,8 +6,9 @@
 // it from the program's events. Every stop must be a control with a name, in the tree a
 // screen reader walks, and the only object there that says it has the focus: a screen
 // reader that looks for the focus (on a window's activation, or when asked where it is)
-// used to find the chosen page tab at the buttons beside the tabs ("ｺﾋﾟｰ", "ﾌｧｲﾙ設定" ...)
-// and a nameless pane at the tab bar.
+// used to find the chosen page tab at the buttons beside the tabs ("ｺﾋﾟｰ", "ﾌｧｲﾙ設定" ...),
+// a nameless pane at the tab bar, and the current cell of a table the Tab key had left
+// (the cell "1" of "運用地別集計" at every stop after it).
 //
 // The pass follows a tally, so that the buttons beside the tabs are enabled; the sheet
 // window it shows is closed as a window manager closes it, and a click on the first page's
@@ -16,10 +17,13 @@
 // processes' ends.
 //
 // Skipped, with the reason, where a package is missing (see ScreenReaderSession.h).
+#include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include "EventWait.h"
 #include "ScreenReaderSession.h"
+#include "TestWindowManager.h"
 
 using namespace screen_reader;
 
@@ -42,7 +46,11 @@ QList<PageRound> Rounds() {
       {{"clicktab:運用地別集計"}, "運用地別集計", {copy, files}},
       {{"choose:運用地別日計"}, "運用地別日計", {copy, files}},
       {{"choose:交信ﾃﾞｰﾀｰ"}, "交信ﾃﾞｰﾀｰ", {copy, R"(push button "SPCﾌｧｲﾙ作成")"}},
-      {{"choose: 設定 ", "choose:抽出条件"}, "抽出条件", {R"(text "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ")"}},
+      // The boxes beside check boxes by the captions they stand beside.
+      {{"choose: 設定 ", "choose:抽出条件"},
+       "抽出条件",
+       {R"(text "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ")", R"(text "特定CALL")", R"x(text "ﾚｺｰﾄﾞNo(自)")x",
+        R"x(text "ﾚｺｰﾄﾞNo(至)")x", R"(text "QSL未発行")", R"x(spin button "起動時の対象期間(自)")x"}},
       {{"choose:その他"}, "その他", {}},
       {{"choose:ﾌｧｲﾙ設定"}, "ﾌｧｲﾙ設定", {}},
       {{"choose:MCSV原本"}, "MCSV原本", {}},
@@ -58,6 +66,8 @@ class AccessibleFocusTest : public QObject {
  private slots:
   void initTestCase();
   void everyStopIsTheFocus();
+  void theStartPromptLeavesTheFocusWhereTheKeysWork_data();
+  void theStartPromptLeavesTheFocusWhereTheKeysWork();
 };
 
 void AccessibleFocusTest::initTestCase() {
@@ -105,12 +115,84 @@ void AccessibleFocusTest::everyStopIsTheFocus() {
     for (const QString &wanted : r.stops)
       if (!std::any_of(stops.begin(), stops.end(), [&](const QString &s) { return s.startsWith(wanted); }))
         faults << QString("%1: %2 was not reached; stops: %3").arg(r.page, wanted, stops.join(", "));
+    // No two boxes of a round that a user types into are heard by one name (those of
+    // "抽出条件" were all their group's title).
+    QMap<QString, int> boxes;
+    for (const QString &stop : stops)
+      if (const QString role = stop.section(" \"", 0, 0); role == "text" || role == "spin button")
+        ++boxes[stop.section('"', 0, 1) + '"'];
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+      if (it.value() > 1) faults << QString("%1: %2 boxes are %3").arg(r.page).arg(it.value()).arg(it.key());
   }
   QVERIFY(run.client().waitForFinished(kEventWaitMs));
   QCOMPARE(run.client().exitCode(), 0);
   QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
   for (const QString &fault : faults) qWarning("%s", qPrintable(fault));
   QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults (listed above)").arg(faults.size())));
+}
+
+void AccessibleFocusTest::theStartPromptLeavesTheFocusWhereTheKeysWork_data() {
+  QTest::addColumn<bool>("copies");        // the data folder holds copies of the logbook
+  QTest::addColumn<QStringList>("steps");  // the client's steps from the program's start
+  QTest::addColumn<QStringList>("lines");  // the start of the client's line for each
+  const QString n = QString::number(kQsos);
+  const QString start = R"(focus push button "集計開始")", yes = R"(focus push button "はい)";
+  // "はい" takes the copies the data folder holds; Space on "集計開始" then starts a tally.
+  QTest::newRow("はい with Return") << true << QStringList{"focus:はい",     "key:Return", "tables:" + n + ":1",
+                                                           "focus:集計開始", "key:space",  "tables:" + n + ":2"}
+                                    << QStringList{yes,   "key Return", "1 tables of " + n + " rows",
+                                                   start, "key space",  "2 tables of " + n + " rows"};
+  // "いいえ" copies the logbook from the Turbo HAMLOG folder.
+  QTest::newRow("いいえ with Tab and Space")
+      << false
+      << QStringList{"focus:はい", "key:Tab", "focus:いいえ", "key:space", "tables:" + n + ":1", "focus:集計開始"}
+      << QStringList{yes, "key Tab", R"(focus push button "いいえ)", "key space", "1 tables of " + n + " rows", start};
+  // "はい" without copies: the message says to choose the right folder, and "ﾌｧｲﾙ設定" shows
+  // with the focus on the Turbo HAMLOG folder's "参照".
+  QTest::newRow("はい without copies") << false
+                                       << QStringList{"focus:はい", "key:Return", "focus:OK", "key:Return",
+                                                      "focus:参照"}
+                                       << QStringList{yes, "key Return", R"(focus push button "OK")", "key Return",
+                                                      R"(focus push button "参照")"};
+}
+
+// The start prompt answered with the keys alone, without CTRL, under a window manager (it
+// gives the main window back its activation as the prompt goes, as on a desktop): the main
+// window comes with the focus where the keys work, "集計開始", the first stop of its Tab
+// order, and nothing else says it has it. It used to come with no control with the focus
+// at all: a screen reader said only the window's title, and Space and Return did nothing
+// until the Tab key was pressed.
+void AccessibleFocusTest::theStartPromptLeavesTheFocusWhereTheKeysWork() {
+  QFETCH(bool, copies);
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, lines);
+  Run run;
+  QString why;
+  QVERIFY2(run.PrepareProgram(kQsos, why), qPrintable(why));
+  if (copies)
+    for (const char *file : {"HAMLOG.hdb", "HAMLOG.mst", "道の駅.mcsv"})
+      QVERIFY(QFile::copy(run.Program() + "/DemoHamlog/" + QString::fromUtf8(file),
+                          run.Program() + "/KESTOVA_DATA/" + QString::fromUtf8(file)));
+  TestWindowManager manager;
+  switch (manager.StartManager("openbox", run.Path("."))) {
+    case TestWindowManager::Start::Running:
+      break;
+    case TestWindowManager::Start::NotInstalled:
+      QSKIP("openbox is not installed; bash tools/install-deps.sh installs it");
+    default:
+      QFAIL("the window manager did not start");
+  }
+  QVERIFY2(run.StartSession(why), qPrintable(why));
+  QVERIFY2(run.StartClientThenProgram(QStringList{"--screen-reader", "KESTOVA"} + steps, why), qPrintable(why));
+  QString line;
+  for (const QString &awaited : lines) {
+    QVERIFY2(run.Expect(awaited, line, why), qPrintable(why));
+    // Where the focus is, nothing else says it has it.
+    if (line.startsWith("focus ")) QVERIFY2(StopFault(line.mid(6)).isEmpty(), qPrintable(line));
+  }
+  QVERIFY(run.client().waitForFinished(kEventWaitMs));
+  QCOMPARE(run.client().exitCode(), 0);
+  QVERIFY2(run.CloseAndEndWell(why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(AccessibleFocusTest)

@@ -9,12 +9,18 @@
 // Where a label stands beside a control, the control is the label's buddy and a screen
 // reader names the control by the label (a combo box says its chosen item as its name
 // and its label as the relation "labelled by", as Qt does on Linux).
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 
 #include "EngineTempDir.h"
 #include "FileUtil.h"
@@ -174,6 +180,10 @@ const FormText kFormTexts[] = {
     {"Edit1", Says::Hint, kWordEditHint},
     {"Edit5", Says::Hint, kWordEditHint},
     {"Edit10", Says::Hint, kWordEditHint},
+    // A box beside a check box is named by the box's caption, as the window shows it.
+    {"Edit1", Says::Name, "任意１"},
+    {"Edit5", Says::Name, "任意２"},
+    {"Edit10", Says::Name, "任意３"},
     {"RadioButton3", Says::Text, "含む"},
     {"RadioButton4", Says::Text, "必ず含む"},
     {"RadioButton9", Says::Text, "含まない"},
@@ -194,15 +204,19 @@ const FormText kFormTexts[] = {
     {"RadioButton11", Says::Hint, kWordOptionHint},
     {"CheckBox38", Says::Text, "特定CALL"},
     {"Edit12", Says::Hint, "特定のコールサインを検索する。（/以降は無視）"},
+    {"Edit12", Says::Name, "特定CALL"},
     {"CheckBox40", Says::Text, "ﾚｺｰﾄﾞNo"},
     {"CheckBox40", Says::Hint, kRecordHint},
     {"Edit13", Says::Hint, kRecordHint},
     {"Edit14", Says::Hint, kRecordHint},
+    {"Edit13", Says::Name, "ﾚｺｰﾄﾞNo(自)"},
+    {"Edit14", Says::Name, "ﾚｺｰﾄﾞNo(至)"},
     {"CheckBox44", Says::Text, "QTHが【免許情報なし】"},
     {"CheckBox44", Says::Hint, "QTHの文字列に【免許情報なし】を含む交信を抽出"},
     {"CheckBox45", Says::Text, "QSL未発行"},
     {"CheckBox45", Says::Hint, "QSLカード未発行の交信を抽出 (QSLの第２文字が空白またはスペースのとき未発行とみなす)"},
     {"Edit21", Says::Hint, "除外マーク（先頭文字）、定義しなければ第２文字のみで判断する"},
+    {"Edit21", Says::Name, "QSL未発行"},
     {"GroupBox3", Says::Title, "[３]　ﾊﾞﾝﾄﾞ"},
     {"CheckBox28", Says::Text, "全て"},
     {"CheckBox28", Says::Hint, "全ﾊﾞﾝﾄﾞを指定"},
@@ -225,12 +239,19 @@ const FormText kFormTexts[] = {
     {"Edit8", Says::Hint, kModeEditHint},
     {"Edit9", Says::Hint, kModeEditHint},
     {"Edit11", Says::Hint, kModeEditHint},
+    {"Edit3", Says::Name, "任意ﾓｰﾄﾞ１"},
+    {"Edit6", Says::Name, "任意ﾓｰﾄﾞ２"},
+    {"Edit7", Says::Name, "任意ﾓｰﾄﾞ３"},
+    {"Edit8", Says::Name, "任意ﾓｰﾄﾞ４"},
+    {"Edit9", Says::Name, "任意ﾓｰﾄﾞ５"},
+    {"Edit11", Says::Name, "任意ﾓｰﾄﾞ６"},
     {"CheckBox37", Says::Text, "道の駅を区別して表示を行う"},
     {"CheckBox41", Says::Text, "ｺﾝﾃｽﾄを区別して表示を行う"},
     {"CheckBox87", Says::Text, "起動時の対象期間(自)を指定する"},
     {"CheckBox88", Says::Text, "起動時の対象期間(至)を本日にする"},
     {"CheckBox97", Says::Text, "本日を指定"},
     {"DatePicker3", Says::Hint, "対象期間(自)の年月日を指定"},
+    {"DatePicker3", Says::Name, "起動時の対象期間(自)"},
     {"GroupBox6", Says::Title, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ色分け用 ｴﾃﾞｨﾀ    TAB幅"},
     {"ComboBox3", Says::Hint, "TAB幅を設定（4～16文字、規定値は8文字）"},
     {"Button44", Says::Text, "HTML書き出し"},
@@ -296,6 +317,7 @@ const FormText kFormTexts[] = {
     {"Button20", Says::Text, "更新"},
     {"Button20", Says::Hint, "定義ﾌｧｲﾙを再読み込み"},
     {"Edit_PK_0", Says::Hint, "PKやYU等のﾜｰﾄﾞ記号(変更時は必ず更新を行ってください)"},
+    {"Edit_PK_0", Says::Name, "ｱﾜｰﾄﾞ記号"},
     {"Button23", Says::Text, "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する"},
     {"Button23", Says::Hint, "KESTOVA_ｱﾜｰﾄﾞ記号_定義ファイル名.mcsvを作成し置き換えます"},
     {"StaticText10", Says::Text, "KESTOVA_で始まるﾌｧｲﾙ名で作成する"},
@@ -558,6 +580,38 @@ class FormTextsTest : public QObject {
     used.removeDuplicates();
     for (const QString &p : used) QVERIFY2(explained.contains(p), qPrintable(p));
     QCOMPARE(explained.size(), 9);  // P Q J G C N A S E
+  }
+
+  // On every page each box a user types into or reads (text boxes, date pickers, text views)
+  // is heard by a name of its own: none shares its name with another box of the page. A
+  // box without a label is named by the title of its group, which tells no two boxes of a
+  // group apart (four boxes of "抽出条件" were all "[２]　検索ﾜｰﾄﾞ").
+  void everyBoxOfAPageHasANameOfItsOwn() {
+    QList<QWidget *> pages;
+    for (QTabWidget *tabs : {C<QTabWidget>("PageControl1"), C<QTabWidget>("PageControl2")})
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i) != Main()->Pages().settingsPage) pages << tabs->widget(i);
+    QStringList faults;
+    int boxes = 0;
+    for (QWidget *page : pages) {
+      QMap<QString, QStringList> byName;
+      for (QWidget *w : page->findChildren<QWidget *>()) {
+        const bool box = qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+                         qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
+        // The edit inside a date picker or a combo box is heard as the picker or the box.
+        const bool part =
+            qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget());
+        if (!box || part || !w->isVisibleTo(page)) continue;
+        ++boxes;
+        const QString name = AccessibleName(w);
+        byName[name] << w->objectName();
+      }
+      for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        if (it.value().size() > 1 || it.key().trimmed().isEmpty())
+          faults << QStringLiteral("%1: \"%2\"").arg(it.value().join(QStringLiteral(", ")), it.key());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(boxes > 30, qPrintable(QString::number(boxes)));
   }
 
   // A text that sends the user somewhere names the place as the window titles it: the

@@ -16,12 +16,17 @@
 // - Every control's hint is its accessible description, in every window.
 // - In the sheet window and the search dialog too, every stop of the Tab key has a name
 //   and is a control (the print preview's stops: test_sheet_print.cpp).
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +178,21 @@ bool ShowByKeyboard(QTabWidget *pages, const QString &title) {
   return pages->tabText(pages->currentIndex()).trimmed() == title;
 }
 
+// Whether the window shows the stop `w`: its text cursor, or the whole control as far as
+// the views around it can hold it; what is around it clips it.
+bool InSight(QWidget *w) {
+  QWidget *window = w->window();
+  QRect clip = window->rect();
+  for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    clip &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+  QRect part = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (part.isEmpty()) part = w->rect();
+  const QRect rect(w->mapTo(window, part.topLeft()), part.size());
+  const QRect shown = rect & clip;
+  const QSize needed = rect.size().boundedTo(clip.size()) - QSize(1, 1);
+  return !shown.isEmpty() && shown.width() >= needed.width() && shown.height() >= needed.height();
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -190,6 +210,9 @@ class KeyboardTest : public QObject {
   void colourEditorTypesTab();
   void otherWindowsStopsAreNamed_data();
   void otherWindowsStopsAreNamed();
+  void findWordBoxKeepsItsName();
+  void everyStopIsInSight_data();
+  void everyStopIsInSight();
 };
 
 void KeyboardTest::initTestCase() {
@@ -217,10 +240,12 @@ void KeyboardTest::initTestCase() {
   // The DB monitor's lists are filled by its own (hidden) buttons.
   Main()->Pages().dbMonitorPage->importLogbookClicked();
   Main()->Pages().dbMonitorPage->importMasterClicked();
-  // A tally with the keyboard: Space on "集計開始".
+  // A tally with the keyboard: Space on "集計開始", which has the focus again afterwards
+  // (the run turns it off meanwhile, and the progress panel the whole window).
   C("Button1")->setFocus(Qt::OtherFocusReason);
   Press(Qt::Key_Space);
   QVERIFY(Data().qsos.Count() > 0);
+  QCOMPARE(NameOf(Focus()), NameOf(C("Button1")));
   // The sheets the tally showed are not what the keyboard walks here.
   Sheet()->hide();
   Main()->activateWindow();
@@ -452,6 +477,68 @@ void KeyboardTest::otherWindowsStopsAreNamed() {
                     .arg(a ? int(a->role()) : -1);
   }
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n") + "\nstops: " + Names(stops)));
+}
+
+// The find dialog's word box is heard by one name, "検索ワード", empty or with a word in it,
+// and the word by its text box. Qt's own object of a combo box says its text as its name:
+// the box was "検索ワード" empty and "アワード" once that word stood in it.
+void KeyboardTest::findWordBoxKeepsItsName() {
+  QStringList names, words;
+  QTimer::singleShot(0, Search(), [&] {
+    auto *box = Search()->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    for (const QString &word : {QString(), QStringLiteral("アワード")}) {
+      box->setEditText(word);
+      names << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+      words << QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Value);
+    }
+    Search()->reject();
+  });
+  Search()->ShowSheetSearch(Sheet());
+  Sheet()->hide();
+  Main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  QCOMPARE(names, QStringList({QStringLiteral("検索ワード"), QStringLiteral("検索ワード")}));
+  QCOMPARE(words, QStringList({QString(), QStringLiteral("アワード")}));
+}
+
+void KeyboardTest::everyStopIsInSight_data() { tabGoesOnceRoundEveryPage_data(); }
+
+// In a window far smaller than its pages, every stop of the Tab key round a page is in
+// sight, whatever the scroll areas showed before the key: each area around the stop has
+// scrolled to it, also when the key came from outside the area (from the tab bar into a
+// page scrolled to its end, from the colour editor with CTRL+Tab back to "集計開始" at the
+// window's top). Those stops stayed out of sight: Qt scrolls only the areas the key
+// passes through from the control it leaves.
+void KeyboardTest::everyStopIsInSight() {
+  QFETCH(QString, page);
+  QFETCH(QString, inner);
+  const QSize size = Main()->size();
+  const auto sizeBack = qScopeGuard([&] { Main()->resize(size); });
+  Main()->resize(480, 320);
+  QVERIFY(QTest::qWaitForWindowActive(Main(), kEventWaitMs));
+  ShowPage(inner.isEmpty() ? page : page + " > " + inner);
+  QWidget *start = C("Button1");  // "集計開始"
+  start->setFocus(Qt::OtherFocusReason);
+  QStringList outOfSight;
+  bool round = false;
+  for (int press = 0; press < 400 && !round; ++press) {
+    // Every area scrolled to its end, as the wheel or a round to the last controls leaves
+    // it; not under a date picker, which keeps the focus while the key steps through its
+    // fields.
+    QApplication::processEvents();
+    for (QScrollArea *area : Main()->findChildren<QScrollArea *>()) {
+      if (qobject_cast<QAbstractSpinBox *>(Focus())) break;
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    }
+    Step(false);
+    QWidget *now = Focus();
+    QVERIFY(now);
+    if (!InSight(now) && !outOfSight.contains(NameOf(now))) outOfSight << NameOf(now);
+    round = now == start;
+  }
+  QVERIFY2(round, qPrintable(NameOf(Focus())));
+  QVERIFY2(outOfSight.isEmpty(), qPrintable("out of sight: " + outOfSight.join(", ")));
 }
 
 QTEST_MAIN(KeyboardTest)
