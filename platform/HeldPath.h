@@ -37,7 +37,7 @@ class HeldPath {
   // was given with one, a final separator; otherwise as given.
   QString Path() const;
   // The same for the user and for the settings file: in the program folder, with the
-  // folder spelled as ShownProgramFolder spells it (a name that is not UTF-8 is read so by
+  // folder spelled as ProgramFolder::ShownPath spells it (a name that is not UTF-8 is read so by
   // the constructor); otherwise as given.
   QString ShownPath() const;
   // For a writer that keeps the path it is given (HeldFolder::LastingPath): in the program

@@ -33,7 +33,7 @@ std::optional<FileIdentity> FolderOfProgram(const PeerProgram &program) {
   const RunningProgramFile &file = *program.file;
   if (file.removed) return std::nullopt;
   if (file.names <= 1) return file.folder;
-  const QString started = QFileInfo::exists(program.path) ? program.path : FollowProgramFolder(program.path);
+  const QString started = QFileInfo::exists(program.path) ? program.path : ProgramFolder::Follow(program.path);
   if (started.isEmpty() || IdentityOfFile(started) != file.file) return std::nullopt;
   return IdentityOfFile(QFileInfo(started).path());
 }
