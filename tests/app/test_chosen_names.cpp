@@ -226,8 +226,11 @@ class ChosenNamesTest : public QObject {
         });
   }
 
-  // Printing from the print preview to a file of such a name: the message, nothing
-  // printed into the entry; a file of another name is printed.
+  // Printing from the print preview to a file of such a name, through the print dialog's
+  // own button, on which Qt's dialog opens the file it is to print into: the name is
+  // refused before anything opens it (a FIFO that nobody reads would keep every window
+  // waiting in that open), the message says it is no file, the dialog stays and its
+  // Cancel works; nothing is printed into the entry. A file of another name is printed.
   void printToANameThatIsNoFile() {
     ShowAward();
     S<QAction>("P3")->trigger();
@@ -238,7 +241,20 @@ class ChosenNamesTest : public QObject {
       Sheet()->Printer()->setOutputFileName(to);
       AnswerNextModal([](QDialog *dialog) {
         QVERIFY(qobject_cast<QPrintDialog *>(dialog));
-        dialog->done(QDialog::Accepted);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(buttons);
+        // A question of Qt's own would mean that Qt's test looked at the entry: declined.
+        QTimer questions;
+        QObject::connect(&questions, &QTimer::timeout, &questions, [] {
+          if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
+        });
+        questions.start(50);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        if (!dialog->isVisible()) return;  // accepted
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::Texts().isEmpty(), kEventWaitMs);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
       });
       QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     };
