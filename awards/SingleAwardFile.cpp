@@ -40,6 +40,12 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   const QString writeError = QStringLiteral("\n　　　　ファイル書込みエラー　　　　\n\n　　　　%1\n\n");
   const QString readError = QStringLiteral("\n　　　　ファイル読込みエラー　　　　\n\n　　　　%1\n\n");
 
+  // It is written beside the user's award file, among the user's files: an entry of its
+  // name that is no file (a folder, a device, a pipe a program reads, a socket) is left
+  // alone, and said to be no file.
+  if (const QString notAFile = ChosenNameNotAFileText(result.path); !notAFile.isEmpty())
+    return fail(createError, notAFile);
+
   QFile source(awardPath);
   if (OpenRegularFile(source, QIODevice::ReadOnly) != RegularFileOpen::Opened)
     return fail(readError, QDir::toNativeSeparators(ProgramFolder::ShownOf(awardPath)));
@@ -54,14 +60,12 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   content += "\r\n";
 
   // A file nobody may write to (no write bit, as Windows' read-only attribute) is not
-  // replaced; WriteFileAtomically refuses it too.
+  // replaced; WriteChosenFile refuses it too.
   const QFileInfo target(result.path);
   constexpr QFileDevice::Permissions anyWrite =
       QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  if (!target.dir().exists() || target.isDir() || (target.exists() && !(target.permissions() & anyWrite)))
+  if (!target.dir().exists() || (target.exists() && !(target.permissions() & anyWrite)))
     return fail(createError, shown);
-  // It is written beside the user's award file, among the user's files: an entry of its
-  // name that is no file (a device, a pipe a program reads, a socket) is left alone.
   QString notAFile;
   if (!WriteChosenFile(result.path, QByteArray(content.data(), static_cast<qsizetype>(content.size())), &notAFile))
     return notAFile.isEmpty() ? fail(writeError, shown) : fail(createError, notAFile);

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -128,31 +127,27 @@ QString WriteSpcFile(const QString &path, const QByteArray &bytes) {
   if (const QString notAFile = ChosenNameNotAFileText(target); !notAFile.isEmpty())
     return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1").arg(notAFile);
 
-  // The new text goes to a temporary file beside the chosen one first.
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(%2)").arg(Shown(target), file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
+  // The new text goes to a temporary file beside the chosen one first. A file nobody may
+  // write to (Windows' read-only attribute) is not replaced, also by a program run as root.
+  FileWriter file(target, FileWriteMode::Replace, FileOwner::User);
+  if (!file.Open())
+    return QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(%2)").arg(Shown(target), file.ErrorString());
+  if (!file.Write(bytes.constData(), static_cast<size_t>(bytes.size())))
     return QStringLiteral("SPCﾌｧｲﾙの書き込みに失敗しました。\n%1\n(%2)\n\n元のﾌｧｲﾙはそのまま残っています。")
-        .arg(Shown(target), reason);
-  }
+        .arg(Shown(target), file.ErrorString());
 
   // The previous file becomes the backup beside it, replacing an older backup; an entry
   // of the backup's name that is no file is the user's as well, and is left alone.
   if (existing.exists()) {
     const QString backup = SpcBackupPath(target);
-    if (!CopyFileKeepTime(target, backup, FileWriteMode::Replace, FileOwner::User)) {
-      file.cancelWriting();
+    if (!CopyFileKeepTime(target, backup, FileWriteMode::Replace, FileOwner::User))
       return BackupFailedText(backup, target, ChosenNameNotAFileText(backup));
-    }
   }
 
   // Only now does the new file take the chosen name.
-  if (!file.commit())
+  if (!file.Commit())
     return QStringLiteral("SPCﾌｧｲﾙの名前を変更できません。\n%1\n(%2)\n\n元のﾌｧｲﾙはそのまま残っています。")
-        .arg(Shown(target), file.errorString());
+        .arg(Shown(target), file.ErrorString());
   return QString();
 }
 

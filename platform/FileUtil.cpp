@@ -1,5 +1,6 @@
 #include "FileUtil.h"
 
+#include "FileReplacement.h"
 #include "RegularFile.h"
 #include "SideBySide.h"
 
@@ -8,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -127,25 +127,26 @@ bool WriteChosenFile(const QString &path, const QByteArray &data, QString *notAF
 FileWriter::FileWriter(const QString &path, FileWriteMode mode, FileOwner owner)
     : path_(path), mode_(mode), owner_(owner) {}
 
-FileWriter::~FileWriter() {
-  if (replace_ && !committed_) replace_->cancelWriting();
-}
+FileWriter::~FileWriter() = default;  // a replacement not committed removes its new file
 
 bool FileWriter::Open() {
   if (owner_ == FileOwner::User && !NotAFileKindAt(path_).isEmpty()) {
     notAFile_ = true;
     return false;
   }
-  if (IsReadOnlyFile(path_)) return false;
-  // Something that is not a file (a FIFO, a device, a socket) is never written into: a
-  // FIFO takes bytes until its buffer is full and then waits for a reader. One that stands
-  // at the path itself is replaced, in either mode, as a file would be. One reached
-  // through a link is left alone: the replacement would be made where the link leads and
-  // take the name of what is there (/dev/null, for a program run as root).
   const QFileInfo existing(path_);
+  // The program's own name is replaced where it stands, a link too; the user's is
+  // followed, and what it leads to must be a file that may be replaced.
+  const bool link = owner_ == FileOwner::Program && existing.isSymLink();
+  if (!link && IsReadOnlyFile(path_)) {
+    readOnly_ = true;
+    return false;
+  }
+  // Something that is not a file (a FIFO, a device, a socket) is never written into: a
+  // FIFO takes bytes until its buffer is full and then waits for a reader. The program's
+  // own is replaced, in either mode, as a file would be.
   const bool notAFile = existing.exists() && !existing.isFile() && !existing.isDir();
-  if (notAFile && existing.isSymLink()) return false;
-  if (mode_ == FileWriteMode::Overwrite && !notAFile) {
+  if (mode_ == FileWriteMode::Overwrite && !notAFile && !link) {
     // ReadWrite opens without cutting the file; Commit sets its length.
     overwrite_ = std::make_unique<QFile>(path_);
     switch (OpenRegularFile(*overwrite_, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
@@ -158,12 +159,15 @@ bool FileWriter::Open() {
         break;
     }
   }
-  replace_ = std::make_unique<QSaveFile>(path_);
-  return replace_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  replace_ = std::make_unique<FileReplacement>(
+      path_, owner_ == FileOwner::User ? FileReplacement::Links::Follow : FileReplacement::Links::Replace);
+  return replace_->Open();
 }
 
+QString FileWriter::TemporaryPath() { return replace_ ? replace_->TemporaryPath() : QString(); }
+
 bool FileWriter::Write(const void *data, size_t bytes) {
-  QFileDevice *file = replace_ ? static_cast<QFileDevice *>(replace_.get()) : overwrite_.get();
+  QFileDevice *file = replace_ ? static_cast<QFileDevice *>(&replace_->File()) : overwrite_.get();
   if (failed_ || file == nullptr || !file->isOpen()) return false;
   const char *p = static_cast<const char *>(data);
   while (bytes > 0) {
@@ -241,13 +245,8 @@ bool FileWriter::WriteInParts(const std::vector<size_t> &sizes,
 
 bool FileWriter::Commit(const QDateTime &modified) {
   if (failed_) return false;
-  if (replace_) {
-    // The time is set on the temporary file, so the file gets it with the rename.
-    if (modified.isValid() &&
-        (!replace_->flush() || !replace_->setFileTime(modified, QFileDevice::FileModificationTime)))
-      return false;
-    return committed_ = replace_->commit();
-  }
+  // The time is set on the new file, so the file gets it with the rename.
+  if (replace_) return committed_ = replace_->Commit(modified);
   if (!overwrite_ || !overwrite_->isOpen()) return false;
   committed_ = overwrite_->resize(written_) && overwrite_->flush() &&
                (!modified.isValid() || overwrite_->setFileTime(modified, QFileDevice::FileModificationTime));
@@ -256,7 +255,8 @@ bool FileWriter::Commit(const QDateTime &modified) {
 }
 
 QString FileWriter::ErrorString() const {
-  if (replace_) return replace_->errorString();
+  if (readOnly_) return QStringLiteral("読み取り専用のﾌｧｲﾙです");
+  if (replace_) return replace_->ErrorString();
   return overwrite_ ? overwrite_->errorString() : QString();
 }
 

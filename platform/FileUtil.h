@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <functional>
@@ -34,9 +33,12 @@ enum class FileWriteMode { Replace, Overwrite };
 
 // Whose name a file is written under. The program's own files below its data folder:
 // an entry there that is not a file (a FIFO, a device, a socket left at one of its names)
-// is the program's to replace. A name the user chose or typed (a picture, an SPC file, a
-// printout, a file beside one the user chose): such an entry is the user's (a device, a
-// pipe another program reads, a socket), and is neither replaced nor written into.
+// is the program's to replace, and so is a link, which is replaced itself and never
+// written through: what it leads to lies outside the program's folder (a logbook copy
+// linked to Turbo HAMLOG's own file). A name the user chose or typed (a picture, an SPC
+// file, a printout, a file beside one the user chose): such an entry is the user's (a
+// device, a pipe another program reads, a socket), and is neither replaced nor written
+// into; a link there to a file of the user's is followed, and that file replaced.
 enum class FileOwner { Program, User };
 
 // Copies src over dst (overwriting), keeping src's last-write time. The data goes to
@@ -54,8 +56,9 @@ bool CopyFileKeepTime(const QString &src, const QString &dst, FileWriteMode mode
 QString FileStamp(const QString &path);
 
 // Writes data to a temporary file beside path and renames it over path. False when
-// the folder is missing, the existing file is read-only or the write fails; the
-// previous file then stays whole.
+// the folder is missing, the existing file is read-only (no write permission for anyone,
+// as Windows' read-only attribute, which stops an administrator too: so also for root) or
+// the write fails; the previous file then stays whole.
 bool WriteFileAtomically(const QString &path, const QByteArray &data);
 
 // WriteFileAtomically to a name the user chose or typed (FileOwner::User): an entry there
@@ -68,6 +71,7 @@ bool WriteChosenFile(const QString &path, const QByteArray &data, QString *notAF
 // Nothing is final before Commit; a writer destroyed without Commit cancels (Replace:
 // the old file stays; Overwrite: the file is damaged, as said above).
 class FileWriter;
+class FileReplacement;
 
 // One range of a file written in parts (FileWriter::WriteInParts): takes the range's
 // bytes in order.
@@ -92,13 +96,16 @@ class FileWriter {
   FileWriter(const FileWriter &) = delete;
   FileWriter &operator=(const FileWriter &) = delete;
 
-  // False when the file cannot be opened for writing (also a read-only file, and an
-  // entry that is not a file reached through a link). An entry that is not a file at the
-  // path itself (a FIFO, a device, a socket) is never written into: the program's own is
-  // replaced in either mode, the user's refused (NotAFile).
+  // False when the file cannot be opened for writing (also a read-only file). An entry
+  // that is not a file (a FIFO, a device, a socket) is never written into: the program's
+  // own is replaced in either mode, as is a link at its name, the user's refused
+  // (NotAFile).
   bool Open();
   // Open refused the user's entry that is not a file.
   bool NotAFile() const { return notAFile_; }
+  // Replace mode: the new file that Commit puts in place of the old, for a writer that
+  // opens the file by its name itself (Qt's printer); empty otherwise.
+  QString TemporaryPath();
   bool Write(const void *data, size_t bytes);
   // Writes what follows in parts of sizes[0], sizes[1], ... bytes: `fill(p, out)` hands
   // part p's bytes in order to `out` and returns false to give up. In Overwrite mode,
@@ -119,7 +126,8 @@ class FileWriter {
   FileWriteMode mode_;
   FileOwner owner_;
   bool notAFile_ = false;
-  std::unique_ptr<QSaveFile> replace_;
+  bool readOnly_ = false;
+  std::unique_ptr<FileReplacement> replace_;
   std::unique_ptr<QFile> overwrite_;
   qint64 written_ = 0;
   bool failed_ = false;

@@ -18,6 +18,8 @@
 
 #include <sys/sysmacros.h>
 
+#include "EventWait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -142,14 +145,18 @@ class OpenWatch {
 
 // An entry a user may name when a program asks where to write: a null device node of the
 // test's own (mknod c 1 3, what /dev/null is; only where the system lets the test make
-// one, as root), a FIFO that a reader holds open (a write into it would reach the reader)
-// and a socket. What it was made as is noted, so that the test can tell that it is still
-// there as it was: the same kind of entry with the same inode, nothing read from it.
-enum class UserEntryKind { NullDevice, FifoWithReader, Socket };
+// one, as root), a FIFO that a reader holds open (a write into it would reach the reader),
+// a FIFO that nobody reads (an open for writing waits for a reader: a program that opens
+// it waits with it, and is freed by a reader that comes after kEventWaitMs, so that the
+// fault ends the test with a failure rather than at the suite's limit) and a socket. What
+// it was made as is noted, so that the test can tell that it is still there as it was: the
+// same kind of entry with the same inode, nothing read from it, a FIFO without a reader
+// never opened.
+enum class UserEntryKind { NullDevice, FifoWithReader, FifoWithoutReader, Socket };
 
 inline const std::vector<UserEntryKind> &AllUserEntryKinds() {
   static const std::vector<UserEntryKind> kinds = {UserEntryKind::NullDevice, UserEntryKind::FifoWithReader,
-                                                   UserEntryKind::Socket};
+                                                   UserEntryKind::FifoWithoutReader, UserEntryKind::Socket};
   return kinds;
 }
 
@@ -159,6 +166,8 @@ inline const char *UserEntryKindName(UserEntryKind kind) {
       return "null device node";
     case UserEntryKind::FifoWithReader:
       return "FIFO with a reader";
+    case UserEntryKind::FifoWithoutReader:
+      return "FIFO without a reader";
     case UserEntryKind::Socket:
       return "socket";
   }
@@ -177,6 +186,9 @@ class UserEntry {
         break;
       case UserEntryKind::FifoWithReader:
         made_ = ::mkfifo(name.constData(), 0644) == 0 && StartReader(name);
+        break;
+      case UserEntryKind::FifoWithoutReader:
+        made_ = ::mkfifo(name.constData(), 0644) == 0 && StartRescuer(name);
         break;
       case UserEntryKind::Socket:
         made_ = MakeNotAFile(path, NotAFileKind::Socket);
@@ -201,7 +213,7 @@ class UserEntry {
     if (::lstat(QFile::encodeName(path_).constData(), &now) != 0) return false;
     StopReader();
     return (now.st_mode & S_IFMT) == (before_.st_mode & S_IFMT) && now.st_ino == before_.st_ino &&
-           now.st_rdev == before_.st_rdev && bytesRead_ == 0;
+           now.st_rdev == before_.st_rdev && bytesRead_ == 0 && !rescued_ && !(watch_ && watch_->Opened());
   }
 
  private:
@@ -230,6 +242,27 @@ class UserEntry {
     });
     return true;
   }
+  // Nobody reads, and nothing may open the FIFO: a reader comes only after kEventWaitMs,
+  // to free a writer's open that waits.
+  bool StartRescuer(const QByteArray &name) {
+    watch_ = std::make_unique<OpenWatch>(QFile::decodeName(name));
+    if (!watch_->Valid() || ::pipe2(stop_, O_CLOEXEC) != 0) return false;
+    reader_ = std::thread([this, name] {
+      pollfd stop{stop_[0], POLLIN, 0};
+      if (::poll(&stop, 1, kEventWaitMs) != 0) return;
+      rescued_ = true;
+      fifo_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      char buffer[4096];
+      for (;;) {
+        pollfd fds[2] = {{fifo_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if ((fds[0].revents & POLLIN) && ::read(fifo_, buffer, sizeof buffer) > 0) bytesRead_ += 1;
+        if ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)) return;
+      }
+    });
+    return true;
+  }
   void StopReader() {
     if (reader_.joinable()) {
       const char stop = 1;
@@ -250,4 +283,6 @@ class UserEntry {
   int stop_[2] = {-1, -1};
   std::thread reader_;
   std::atomic<qint64> bytesRead_{0};
+  std::atomic<bool> rescued_{false};
+  std::unique_ptr<OpenWatch> watch_;
 };

@@ -129,7 +129,9 @@ void FilesPage::ShowAwardFileRead(const std::optional<QString> &symbol, const st
 void FilesPage::writeSingleAwardFileClicked() {
   const SingleAwardFileRequest request =
       SingleAwardFileRequestFor(AwardPath(), Cp932Encode(ui_->Edit_PK_0->text().trimmed()));
-  if (QFileInfo::exists(request.target.Path()) &&
+  // Only a file is offered for replacing: a folder or a device of that name is refused by
+  // the write, with the message that says the name is no file.
+  if (QFileInfo(request.target.Path()).isFile() &&
       ShowMessageDlg(QStringLiteral("\n同名のファイルが存在しています。\n　　　 上書きしますか？"), MsgDlgType::Warning,
                      mbYesNo, QPoint(-1, -1), mbNo, window()) != mrYes)
     return;

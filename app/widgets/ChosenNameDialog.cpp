@@ -45,8 +45,8 @@ bool ChosenNameDialog::Fits(const QString &path) const {
   return fileMode() == Directory ? info.isDir() : info.exists();
 }
 
-QString ChosenNameDialog::NamedAsItStands(bool withSuffix) const {
-  QString named = QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(nameBox_->text()));
+QString ChosenNameDialog::InShownFolder(const QString &name, bool withSuffix) const {
+  QString named = QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(name));
   // The default suffix as Qt adds it to a typed name.
   if (withSuffix && fileMode() != Directory && !defaultSuffix().isEmpty() &&
       !QFileInfo(named).fileName().contains(QLatin1Char('.')))
@@ -54,17 +54,45 @@ QString ChosenNameDialog::NamedAsItStands(bool withSuffix) const {
   return named;
 }
 
+QString ChosenNameDialog::NamedAsItStands(bool withSuffix) const { return InShownFolder(nameBox_->text(), withSuffix); }
+
+QStringList ChosenNameDialog::NamesInQuotes() const {
+  const QString text = nameBox_->text();
+  QStringList names;
+  for (qsizetype at = 0; at < text.size();) {
+    if (text.at(at).isSpace()) {
+      ++at;
+      continue;
+    }
+    const qsizetype close = text.at(at) == QLatin1Char('"') ? text.indexOf(QLatin1Char('"'), at + 1) : -1;
+    // Something outside the quotes, or nothing between them: a name that holds them.
+    if (close < at + 2) return {};
+    names << text.mid(at + 1, close - at - 1);
+    at = close + 1;
+  }
+  return names;
+}
+
+QString ChosenNameDialog::NewFileNamed() const {
+  const QStringList names = NamesInQuotes();
+  if (names.size() > 1) return QString();
+  return names.size() == 1 ? InShownFolder(names.first(), true) : NamedAsItStands(true);
+}
+
 QString ChosenNameDialog::QuotedChoice() const {
   if (!Quoted()) return QString();
   const QString text = nameBox_->text();
   if (const QString named = NamedAsItStands(false); Fits(named)) return named;
-  const QString named = NamedAsItStands(true);
-  if (Fits(named)) return named;
+  if (const QString named = NamedAsItStands(true); Fits(named)) return named;
   // Qt writes the selected entries as "a" "b"; the one made current is the one clicked.
   const QFileInfo current(current_);
   if (Fits(current_) && text.contains(QLatin1Char('"') + current.fileName() + QLatin1Char('"')))
     return QDir::cleanPath(current.absoluteFilePath());
-  if (acceptMode() == AcceptSave && QFileInfo(named).dir().exists()) return named;  // a new file
+  if (acceptMode() == AcceptSave) {
+    // A name typed in quotes may also name a file that exists: it is offered for replacing.
+    const QString named = NewFileNamed();
+    if (!named.isEmpty() && QFileInfo(named).dir().exists()) return named;
+  }
   return QString();
 }
 
@@ -86,8 +114,11 @@ void ChosenNameDialog::accept() {
       const QString text =
           fileMode() == Directory ? QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。").arg(nameBox_->text())
           : acceptMode() == AcceptOpen ? QStringLiteral("%1\nというﾌｧｲﾙが見つかりません。").arg(nameBox_->text())
-                                       : QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。")
-                                             .arg(QDir::toNativeSeparators(QFileInfo(NamedAsItStands(true)).path()));
+          : NewFileNamed().isEmpty()
+              ? QStringLiteral("%1\nには名前がいくつもあります。保存するﾌｧｲﾙの名前を一つ指定してください。")
+                    .arg(nameBox_->text())
+              : QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。")
+                    .arg(QDir::toNativeSeparators(QFileInfo(NewFileNamed()).path()));
       ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
       return;
     }

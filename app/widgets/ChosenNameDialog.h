@@ -7,9 +7,11 @@
 // its text names as it stands when there is one (a file to save to gets the default
 // suffix as Qt gives it, when its name has no dot); else the entry last clicked (or
 // reached by the keys) in the list, when the text names it among others; else, for a
-// file to save to, a new file of the name as it stands in a folder that exists; else a
-// message, and the dialog stays open. A folder named so in a file dialog is gone into, a
-// file to save to that exists is asked about as Qt asks, unless DontConfirmOverwrite.
+// file to save to, a new file in a folder that exists: a name typed in quotes ("q.SPC")
+// is the name between them, as Qt and Windows read it, and a name with quotes inside
+// ("log".spc) is the name as it stands; else a message (also for a list of names to save
+// to), and the dialog stays open. A folder named so in a file dialog is gone into, a file
+// to save to that exists is asked about as Qt asks, unless DontConfirmOverwrite.
 //
 //   ChosenNameDialog dialog(parent, title, start, filter, QFileDialog::AnyFile,
 //                           QFileDialog::AcceptSave);
@@ -18,6 +20,7 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QPushButton;
@@ -54,6 +57,14 @@ class ChosenNameDialog : public QFileDialog {
   bool Fits(const QString &path) const;
   // The name box's text read against the shown folder, with the default suffix when asked.
   QString NamedAsItStands(bool withSuffix) const;
+  // A name read against the shown folder, with the default suffix as Qt adds it.
+  QString InShownFolder(const QString &name, bool withSuffix) const;
+  // The names in quotes when the text is nothing else (blanks apart): "q.SPC", or the
+  // list "a" "b"; empty when anything stands outside the quotes.
+  QStringList NamesInQuotes() const;
+  // A new file to save to: the name in quotes, else the name as it stands; empty for a
+  // list of names.
+  QString NewFileNamed() const;
   // The entry the user chose when the text is Quoted(): see above; empty when there is
   // none.
   QString QuotedChoice() const;

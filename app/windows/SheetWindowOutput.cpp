@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -18,6 +17,8 @@
 
 #include "ChosenNameDialog.h"
 #include "MessageDlg.h"
+#include "PrintDialog.h"
+#include "PrintToFile.h"
 #include "RegularFile.h"
 #include "SheetEdit.h"
 #include "SheetFont.h"
@@ -202,19 +203,13 @@ void SheetWindow::PrintSheet() {
                    mbOK, this);
     return;
   }
-  QPrintDialog dialog(printer_.get(), this);
+  PrintDialog dialog(printer_.get(), this);
   dialog.setObjectName("PrintDialog1");
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setMinMax(1, pages);
   dialog.setFromTo(1, pages);
   if (dialog.exec() != QDialog::Accepted) return;
-  // A file to print to whose name holds something else (a device, a pipe a program reads,
-  // a socket) is the user's: the printer would write into it.
-  if (const QString notAFile = ChosenNameNotAFileText(printer_->outputFileName()); !notAFile.isEmpty()) {
-    ShowMessageDlg(notAFile, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
-    return;
-  }
   // Copies and collation are done here, page by page; the printer prints each once.
   const int copies = std::max(printer_->copyCount(), 1);
   const bool collate = printer_->collateCopies();
@@ -225,9 +220,23 @@ void SheetWindow::PrintSheet() {
     to = printer_->toPage() > 0 ? printer_->toPage() : pages;
   }
   printer_->setDocName(QStringLiteral("KESTOVA Document"));
+  // A file is printed whole or not at all, by a printer of its own (PrintToFile). A file
+  // to print to whose name holds something else (a device, a pipe a program reads, a
+  // socket, one that took the name since the dialog looked) is the user's: the printer
+  // would write into it.
+  std::unique_ptr<PrintToFile> file;
+  if (PrintToFile::PrintsToFile(*printer_)) {
+    file = std::make_unique<PrintToFile>(*printer_);
+    if (!file->Open()) {
+      ShowMessageDlg(file->Message(), file->NotAFile() ? MsgDlgType::Warning : MsgDlgType::Error, mbOKOnly,
+                     QPoint(-1, -1), mbOK, this);
+      return;
+    }
+  }
+  QPrinter &printer = file ? file->Printer() : *printer_;
   // The pages as this printer (its paper, maybe changed in the dialog) cuts them.
   SheetPrintout printout(*previewSheet_->document(), previewSheet_->SheetFont(), SheetTextColour(windowColour_));
-  const int printable = static_cast<int>(printout.Paginate(*printer_).size()) - 1;
+  const int printable = static_cast<int>(printout.Paginate(printer).size()) - 1;
   to = std::min(to, printable);
   const std::vector<int> order = PrintOrder(from, to, copies, collate);
   if (order.empty()) {
@@ -235,7 +244,10 @@ void SheetWindow::PrintSheet() {
                    mbOK, this);
     return;
   }
-  if (!PrintSheetPages(printout, *printer_, order))
+  const bool printed = PrintSheetPages(printout, printer, order);
+  if (file && !file->Finish(printed))
+    ShowMessageDlg(file->Message(), MsgDlgType::Error, mbOKOnly, QPoint(-1, -1), mbOK, this);
+  else if (!file && !printed)
     ShowMessageDlg(QStringLiteral("印刷できませんでした。\nプリンターの設定を確認してください。"), MsgDlgType::Error,
                    mbOKOnly, QPoint(-1, -1), mbOK, this);
 }

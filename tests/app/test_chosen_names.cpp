@@ -24,6 +24,7 @@
 #include "EngineTempDir.h"
 #include "EventWait.h"
 #include "FilesPage.h"
+#include "HeldPath.h"
 #include "NotAFile.h"
 #include "ProgramFolder.h"
 #include "QsoDataPage.h"
@@ -77,6 +78,7 @@ struct ChosenFileRow {
   QString neighbour;  // a file beside it, of the name without the quotes; empty for none
   QString expected;   // the file written or taken; empty when a message is expected
   QString message;    // the message, with %1 for the folder shown
+  bool there = false;  // the file written is there before, and is asked about
 };
 
 // Types a name into the name box as a user does: a click into the box, all of its text
@@ -226,8 +228,11 @@ class ChosenNamesTest : public QObject {
         });
   }
 
-  // Printing from the print preview to a file of such a name: the message, nothing
-  // printed into the entry; a file of another name is printed.
+  // Printing from the print preview to a file of such a name, through the print dialog's
+  // own button, on which Qt's dialog opens the file it is to print into: the name is
+  // refused before anything opens it (a FIFO that nobody reads would keep every window
+  // waiting in that open), the message says it is no file, the dialog stays and its
+  // Cancel works; nothing is printed into the entry. A file of another name is printed.
   void printToANameThatIsNoFile() {
     ShowAward();
     S<QAction>("P3")->trigger();
@@ -238,7 +243,20 @@ class ChosenNamesTest : public QObject {
       Sheet()->Printer()->setOutputFileName(to);
       AnswerNextModal([](QDialog *dialog) {
         QVERIFY(qobject_cast<QPrintDialog *>(dialog));
-        dialog->done(QDialog::Accepted);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(buttons);
+        // A question of Qt's own would mean that Qt's test looked at the entry: declined.
+        QTimer questions;
+        QObject::connect(&questions, &QTimer::timeout, &questions, [] {
+          if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
+        });
+        questions.start(50);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        if (!dialog->isVisible()) return;  // accepted
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::Texts().isEmpty(), kEventWaitMs);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
       });
       QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
     };
@@ -249,6 +267,44 @@ class ChosenNamesTest : public QObject {
     QVERIFY(QFileInfo(path).isFile() && QFileInfo(path).size() > 0);
     QVERIFY(MessageBoxes::Texts().isEmpty());
     QTest::mouseClick(S<QPushButton>("BtnClose"), Qt::LeftButton);
+  }
+
+  // "単一ｱﾜｰﾄﾞのMCSVﾌｧｲﾙを作成し更新する" where the single-award file's name beside the award
+  // file holds a folder or another entry that is no file: refused at once with the message
+  // that the name is no file, never first asked whether to replace it; the question comes
+  // for a file alone, and "いいえ" keeps the file.
+  void singleAwardFileOverANameThatIsNoFile() {
+    C<QTabWidget>("PageControl1")->setCurrentWidget(Main()->Pages().settingsPage);
+    C<QTabWidget>("PageControl2")->setCurrentWidget(Main()->Pages().filesPage);
+    const QString data = ProgramFolder::OwnPath(QStringLiteral("KESTOVA_DATA"));
+    Data().paths.AwardFile = HeldPath(data + QStringLiteral("/park_award.mcsv"));
+    QTest::mouseClick(C<QPushButton>("Button20"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(C<QPushButton>("Button23")->isEnabled(), kEventWaitMs);
+    const QString target = data + QStringLiteral("/KESTOVA_PK_park_award.mcsv");
+    const auto write = [] { QTest::mouseClick(C<QPushButton>("Button23"), Qt::LeftButton); };
+    const auto notAsked = [](const QString &text) {
+      return text.contains(QStringLiteral("同名のファイル")) ? QStringLiteral("asked whether to replace it") : QString();
+    };
+    QVERIFY(QDir().mkpath(target));
+    MessageBoxes::Texts().clear();
+    write();
+    QCOMPARE(MessageBoxes::Texts().size(), 1);
+    QVERIFY2(IsNotAFileMessage(MessageBoxes::Texts()[0], target), qPrintable(MessageBoxes::Texts()[0]));
+    QVERIFY(QFileInfo(target).isDir() && QDir(target).isEmpty());
+    QVERIFY(QDir().rmdir(target));
+    RefusedForEveryEntryThatIsNoFile(target, write, notAsked);
+    if (QTest::currentTestFailed()) return;
+
+    QFile mine(target);
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    mine.close();
+    MessageBoxes::Texts().clear();
+    MessageBoxes::Answer() = mrNo;
+    write();
+    QCOMPARE(MessageBoxes::Texts().size(), 1);
+    QVERIFY(MessageBoxes::Texts()[0].contains(QStringLiteral("同名のファイルが存在しています。")));
+    QVERIFY(mine.open(QIODevice::ReadOnly) && mine.readAll() == "mine");
+    QVERIFY(C<QPushButton>("Button23")->isEnabled());
   }
 
   // "参照" of "[１] turboHAMLOG": a folder named with double quotes, chosen in the real
@@ -313,7 +369,10 @@ class ChosenNamesTest : public QObject {
   // The award definition file of "[２] ｱﾜｰﾄﾞ運用地", the SPC file of "SPCﾌｧｲﾙ作成" and the PNG
   // picture of the sheet: a file named with double quotes, typed or clicked, beside a file
   // of the name without them or alone, is the file taken or written, and the neighbour is
-  // left as it was. A name that names nothing to take is said, and the dialog stays open.
+  // left as it was. A new name to save to typed in quotes is the name between them (the
+  // name Dralo looks for, not one with quotes), one that is there is asked about. A name
+  // that names nothing to take, or several names to save to, are said, and the dialog
+  // stays open.
   void aFileNamedInQuotesComesBackAsItself() {
     const QString mcsvMissing = QStringLiteral("\"park.mcsv\" \"park.mcsv\"\nというﾌｧｲﾙが見つかりません。");
     const QString noFolder = QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。");
@@ -326,11 +385,21 @@ class ChosenNamesTest : public QObject {
         {"award, a list of names", FileDialogKind::AwardFile, "\"park.mcsv\" \"park.mcsv\"", false, "park.mcsv", {}, mcsvMissing},
         {"spc, typed, beside", FileDialogKind::SpcFile, "\"log\".spc", false, "log.spc", "\"log\".spc", {}},
         {"spc, clicked, beside", FileDialogKind::SpcFile, "\"log\".spc", true, "log.spc", "\"log\".spc", {}},
-        {"spc, typed without suffix, beside", FileDialogKind::SpcFile, "\"log\"", false, "log.spc", "\"log\".SPC", {}},
+        {"spc, typed without suffix, there", FileDialogKind::SpcFile, "\"log\"", false, "log.spc", "\"log\".SPC", {}, true},
         {"spc, typed, alone", FileDialogKind::SpcFile, "\"log\".spc", false, {}, "\"log\".spc", {}},
+        {"spc, a name in quotes, there", FileDialogKind::SpcFile, "\"q.SPC\"", false, "q.SPC", "\"q.SPC\"", {}, true},
+        // A new name typed in quotes: the quotes only delimit it, and Qt's default suffix
+        // is added to a name without a dot.
+        {"spc, a new name in quotes", FileDialogKind::SpcFile, "\"Dralo.SPC\"", false, {}, "Dralo.SPC", {}},
+        {"spc, a new name in quotes without suffix", FileDialogKind::SpcFile, "\"log\"", false, "log", "log.SPC", {}},
+        {"spc, a new name in quotes, its file there", FileDialogKind::SpcFile, "\"q.SPC\"", false, {}, "q.SPC", {}, true},
+        {"spc, a list of new names", FileDialogKind::SpcFile, "\"a.SPC\" \"b.SPC\"", false, {}, {},
+         "\"a.SPC\" \"b.SPC\"\nには名前がいくつもあります。保存するﾌｧｲﾙの名前を一つ指定してください。"},
         {"png, typed, beside", FileDialogKind::Png, "\"sheet\".png", false, "sheet.png", "\"sheet\".png", {}},
         {"png, clicked, beside", FileDialogKind::Png, "\"sheet\".png", true, "sheet.png", "\"sheet\".png", {}},
-        {"png, typed, alone", FileDialogKind::Png, "\"sheet\"", false, {}, "\"sheet\".png", {}},
+        {"png, a new name in quotes", FileDialogKind::Png, "\"sheet\"", false, {}, "sheet.png", {}},
+        {"png, a new name in quotes, emoji and kana", FileDialogKind::Png, "\"🎌ｼｰﾄ〜.png\"", false, {}, "🎌ｼｰﾄ〜.png", {}},
+        {"png, a new name in quotes, its file there", FileDialogKind::Png, "\"sheet.png\"", false, {}, "sheet.png", {}, true},
         {"png, emoji and kana, clicked, beside", FileDialogKind::Png, "\"🎌ｼｰﾄ〜\".png", true, "🎌ｼｰﾄ〜.png", "\"🎌ｼｰﾄ〜\".png", {}},
         {"award, emoji and kana, typed, beside", FileDialogKind::AwardFile, "\"🎌公園〜\".mcsv", false, "🎌公園〜.mcsv", "\"🎌公園〜\".mcsv", {}},
         {"png, in no folder", FileDialogKind::Png, "\"none\"/sheet.png", false, "sheet.png", {}, noFolder},
@@ -348,6 +417,7 @@ class ChosenNamesTest : public QObject {
       };
       // A file to open is there whether typed or clicked.
       if (row.clicked || (row.dialog == FileDialogKind::AwardFile && !row.expected.isEmpty())) put(path);
+      if (row.there) put(parent.filePath(row.expected));
       if (!row.neighbour.isEmpty()) put(parent.filePath(row.neighbour));
 
       bool answered = false;
@@ -362,7 +432,7 @@ class ChosenNamesTest : public QObject {
         }
         // The SPC dialog asks itself whether to replace a file; the PNG's question is the
         // program's own.
-        if (row.clicked && row.dialog == FileDialogKind::SpcFile) AnswerReplaceQuestion();
+        if ((row.clicked || row.there) && row.dialog == FileDialogKind::SpcFile) AnswerReplaceQuestion();
         answered = true;
         QTest::mouseClick(AcceptButton(files), Qt::LeftButton);
         if (!row.message.isEmpty()) {
@@ -411,7 +481,7 @@ class ChosenNamesTest : public QObject {
         case FileDialogKind::Png:
           QTRY_VERIFY2_WITH_TIMEOUT(!QImage(expected).isNull(), row.name, kEventWaitMs);
           // The program's own question, only over the file that was there.
-          QCOMPARE(MessageBoxes::Texts().size(), row.clicked ? 1 : 0);
+          QCOMPARE(MessageBoxes::Texts().size(), row.clicked || row.there ? 1 : 0);
           break;
       }
     }

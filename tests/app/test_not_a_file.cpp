@@ -209,15 +209,16 @@ class NotAFileTest : public QObject {
   }
 
   // The settings file that is no file holds no settings: the program starts with the
-  // defaults. The close writes the session's settings as a file in the place of a FIFO or
-  // a socket; a folder or a link cannot be replaced, and the close says that the file
-  // cannot be written. Once a file can be written there, the next start reads it.
+  // defaults. The close writes the session's settings as a file in the place of a FIFO, a
+  // socket or a link (the link itself, never what it leads to); a folder cannot be
+  // replaced, and the close says that the file cannot be written. Once a file can be
+  // written there, the next start reads it.
   void aSettingsFileThatIsNoFile() {
     const QString ini = data_ + "/KESTOVA.ini";
     const QString cannotWrite = QDir::toNativeSeparators(ini) + QStringLiteral(" に書き込めません");
     for (NotAFileKind kind : AllNotAFileKinds()) {
       const char *name = NotAFileKindName(kind);
-      const bool replaced = kind == NotAFileKind::Fifo || kind == NotAFileKind::Socket;
+      const bool replaced = kind != NotAFileKind::Folder;
       PutDemoCopies();
       QVERIFY2(MakeNotAFile(ini, kind), name);
       OpenWatch watch(ini);
@@ -240,12 +241,13 @@ class NotAFileTest : public QObject {
       if (QTest::currentTestFailed()) return;
       QVERIFY2(!watch.Opened(), name);
       if (!replaced) {
-        QVERIFY2(QFileInfo(ini).isDir() || QFileInfo(ini).isSymLink(), name);
+        QVERIFY2(QFileInfo(ini).isDir(), name);
         RemoveEntry(ini);
         startAndClose(QStringLiteral("MYCALL"), QStringLiteral("JA1ZZZ"), {});
         if (QTest::currentTestFailed()) return;
       }
       QVERIFY2(QFileInfo(ini).isFile() && !QFileInfo(ini).isSymLink(), name);
+      QVERIFY2(QFileInfo(ZeroDevice()).exists() && !QFileInfo(ZeroDevice()).isFile(), name);
       startAndClose(QStringLiteral("JA1ZZZ"), QStringLiteral("JA1ZZZ"), {});
       if (QTest::currentTestFailed()) return;
     }
@@ -256,7 +258,7 @@ class NotAFileTest : public QObject {
   // close writes the cache again, a file in the place of the FIFO (the QSO rows and the
   // tables are written into their files in place, and into a FIFO they would wait), and
   // the next start comes back from it. A link to a device is not written through: the
-  // close says so, leaves no cache, and the close after the next start writes it.
+  // close replaces the link itself with the cache file, and the device stays as it was.
   void startupCacheFilesThatAreNoFile() {
     struct Case {
       const char *file;
@@ -294,18 +296,11 @@ class NotAFileTest : public QObject {
         QVERIFY2(!watch.Opened(), qPrintable(what));
         Main()->close();
         EndWindow();
-        const QStringList expected =
-            c.kind == NotAFileKind::Device
-                ? QStringList{QDir::toNativeSeparators(path) + QStringLiteral(" に書き込めません")}
-                : QStringList();
-        QCOMPARE(boxes.texts, expected);
+        QCOMPARE(boxes.texts, QStringList());
         QVERIFY2(!watch.Opened(), qPrintable(what));
       }
-      if (c.kind == NotAFileKind::Device) {
-        dayOfWork();  // no cache was left, nor the link; this close writes the cache
-        if (QTest::currentTestFailed()) return;
-      }
       QVERIFY2(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink(), qPrintable(what));
+      QVERIFY2(QFileInfo(ZeroDevice()).exists() && !QFileInfo(ZeroDevice()).isFile(), qPrintable(what));
       // The retry: the start with "はい" comes back from the cache, the tally's rows with it.
       LaterBoxes boxes;
       AnswerCopyPrompt(QStringLiteral("はい(&Y)"), Qt::NoModifier);

@@ -1,7 +1,9 @@
 // Printing the sheets through the preview of the sheet window into a PDF file, read back
 // with poppler's pdftotext and pdfinfo: the pages, the first and last line of each, the
 // margins, the paper and orientation per sheet, copies and collation, page ranges, a
-// sheet whose lines fill whole pages, a sheet without pages, and the printer setup.
+// sheet whose lines fill whole pages, a sheet without pages, and the printer setup. A
+// print that the disk refuses (full, or past a file-size limit) keeps the old file and
+// says so, and the next prints of the session are whole.
 #include <QAccessible>
 #include <QImage>
 #include <QMenu>
@@ -23,6 +25,12 @@
 #include "SheetWindowFixture.h"
 #include "TallyItem.h"
 #include "TallyListPage.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -107,6 +115,44 @@ QString AwardLines(int count) {
     text += QStringLiteral("PK-%1  東京都ｶﾅ公園%1 (千代田区)            1001   2024/05/01\n")
                 .arg(i, 3, 10, QLatin1Char('0'));
   return text;
+}
+
+// A small file system of its own at `path` while it lives (root only).
+struct SmallDisk {
+  QByteArray path;
+  bool mounted = false;
+  explicit SmallDisk(const QString &at) : path(QFile::encodeName(at)) {
+    QDir().mkpath(at);
+    mounted = geteuid() == 0 && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(path.constData(), MNT_DETACH);
+  }
+};
+
+// The file system of `folder` filled to its last byte.
+void FillDisk(const QString &folder) {
+  const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
+  QVERIFY(fd >= 0);
+  static char block[64 << 10];
+  for (size_t size = sizeof block; size > 0;)
+    if (::write(fd, block, size) < 0) size /= 2;  // full: smaller pieces fill the rest
+  ::close(fd);
+}
+
+// Whether a PDF is whole: pdfinfo reads it without a word on its error output, and it
+// ends with its trailer.
+bool PdfWhole(const QString &pdf) {
+  QProcess p;
+  p.start("pdfinfo", {pdf});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0 || !p.readAllStandardError().isEmpty()) return false;
+  QFile file(pdf);
+  return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF");
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Accepts the print dialog with a page range and copies, as the user chooses them.
@@ -369,6 +415,84 @@ class SheetPrintTest : public QObject {
       QCOMPARE(Sheet()->size(), before);
     }
     Sheet()->resize(607, 416);
+  }
+
+  // The disk refuses the print part-way: full to its last byte (a small tmpfs), or past a
+  // file-size limit (RLIMIT_FSIZE, SIGXFSZ ignored, which stops root too). The old file
+  // stays byte for byte, nothing is left beside it, and the message says the print failed
+  // and names the file. The next prints of the session, to a file on a disk with room and
+  // to a link to one, are whole (Qt's PDF writer, once refused, wrote nothing more).
+  void aPrintTheDiskRefusesKeepsTheOldFileAndTheNextPrintsAreWhole_data() {
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("file-size limit") << false;
+  }
+  void aPrintTheDiskRefusesKeepsTheOldFileAndTheNextPrintsAreWhole() {
+    QFETCH(bool, full);
+    QTemporaryDir room;
+    QVERIFY(room.isValid());
+    const QString small = room.filePath(QStringLiteral("small"));
+    std::unique_ptr<SmallDisk> disk;
+    if (full) {
+      disk = std::make_unique<SmallDisk>(small);
+      if (!disk->mounted) QSKIP("no small file system: needs root and the right to mount");
+    } else {
+      QVERIFY(QDir().mkpath(small));
+    }
+    const QString chosen = small + QStringLiteral("/sheet.pdf");
+    const QByteArray old = "%PDF-1.4 the print of yesterday\n%%EOF\n";
+    QVERIFY(WriteFileAtomically(chosen, old));
+    // Pages enough that the printer's writes go past its buffer and meet the refusal.
+    ShowAward(AwardLines(400));
+    Sheet()->Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Sheet()->Printer()->setOutputFileName(chosen);
+    S<QAction>("P3")->trigger();
+    const int pages = PageCount(Sheet()->PageOffsets());
+    QVERIFY(pages >= 5);
+
+    struct rlimit before {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (full) {
+      FillDisk(small);
+    } else {
+      struct rlimit limited = before;
+      limited.rlim_cur = 4096;
+      QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    AnswerPrintDialog(0, 0, 1, true);
+    QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(MessageBoxes::Texts().size(), 1);
+    const QString text = MessageBoxes::Texts()[0];
+    QVERIFY2(text.startsWith(QStringLiteral("印刷できませんでした。\n%1\n").arg(chosen)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("元のﾌｧｲﾙはそのまま残っています。")), qPrintable(text));
+    QCOMPARE(FileBytes(chosen), old);
+    QStringList left = QDir(small).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QStringLiteral("sheet.pdf")});
+
+    // The next prints, with room: over a file, and over a link the user made to a file.
+    const QString file = room.filePath(QStringLiteral("again.pdf"));
+    const QString target = room.filePath(QStringLiteral("target.pdf"));
+    const QString link = room.filePath(QStringLiteral("link.pdf"));
+    QVERIFY(WriteFileAtomically(file, old));
+    QVERIFY(WriteFileAtomically(target, old));
+    QVERIFY(QFile::link(target, link));
+    for (const QString &to : {file, link}) {
+      MessageBoxes::Texts().clear();
+      Sheet()->Printer()->setOutputFileName(to);
+      AnswerPrintDialog(0, 0, 1, true);
+      QTest::mouseClick(S<QPushButton>("BtnPrint"), Qt::LeftButton);
+      QVERIFY2(MessageBoxes::Texts().isEmpty(), qPrintable(MessageBoxes::Texts().join('|')));
+      QVERIFY2(PdfWhole(to), qPrintable(to));
+      QCOMPARE(PdfPages(to), pages);
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(FileBytes(target), FileBytes(link));
+    QCOMPARE(QDir(room.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // nothing left beside them
   }
 
   // A sheet without pages: the preview shows none, and printing prints nothing and says so.

@@ -532,11 +532,11 @@ TEST_F(BootCacheTest, AFailedSaveRemovesTheCacheAndNamesTheFile) {
 
 // Every cache file swapped for something that is no file: the load refuses the cache
 // without reading anything (a FIFO's open would wait for a writer, a zero device would never
-// end) and leaves the content alone. A save puts files in the place of a FIFO or a socket
-// (the QSO rows and the tables are written into their files in place, and into a FIFO they
-// would wait once its buffer is full); a folder or a link to a device is not replaced, the
-// save names the first and leaves no cache, and once they are gone a save is whole again.
-// Each retry loads.
+// end) and leaves the content alone. A save puts files in the place of a FIFO, a socket
+// or a link to a device (the QSO rows and the tables are written into their files in
+// place, and into a FIFO they would wait once its buffer is full; a link is replaced
+// itself, never written through); a folder is not replaced, the save names the first and
+// leaves no cache, and once they are gone a save is whole again. Each retry loads.
 TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
   Sample saved;
   for (int i = 0; i < 5000; ++i) saved.store.AddRow(std::to_string(i + 10));  // more than a pipe holds
@@ -553,7 +553,7 @@ TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
     EXPECT_EQ(Load(loaded, extras), BootCacheLoadResult::Invalid);
     EXPECT_EQ(loaded.store.Count(), 3);
 
-    const bool replaceable = kind == NotAFileKind::Fifo || kind == NotAFileKind::Socket;
+    const bool replaceable = kind != NotAFileKind::Folder;
     QString failed;
     EXPECT_EQ(SaveBootCache(folder_, ini_, saved.content, {}, nullptr, &failed), replaceable);
     for (auto &watch : watches) EXPECT_FALSE(watch->Opened());
@@ -562,7 +562,9 @@ TEST_F(BootCacheTest, EntriesThatAreNoFileAreNeverReadNorWrittenInto) {
       for (const BootCacheFile &f : BootCacheFiles) RemoveEntry(File(f.name));
       ASSERT_TRUE(SaveBootCache(folder_, ini_, saved.content, {}));
     }
-    for (const BootCacheFile &f : BootCacheFiles) EXPECT_TRUE(QFileInfo(File(f.name)).isFile()) << f.name;
+    for (const BootCacheFile &f : BootCacheFiles)
+      EXPECT_TRUE(QFileInfo(File(f.name)).isFile() && !QFileInfo(File(f.name)).isSymLink()) << f.name;
+    EXPECT_FALSE(QFileInfo(ZeroDevice()).isFile());
     ASSERT_EQ(Load(loaded, extras), BootCacheLoadResult::Loaded);
     EXPECT_EQ(loaded.store.Count(), saved.store.Count());
     EXPECT_EQ(loaded.content.dailyTally, saved.content.dailyTally);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -242,6 +243,34 @@ TEST_F(HamlogCopyTest, FailedCopyNamesBothPathsAndStops) {
       QString::fromUtf8("HAMLOG.mst のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n")));
   EXPECT_TRUE(messages_[0].text.contains(QDir::toNativeSeparators(Hamlog("HAMLOG.mst"))));
   EXPECT_EQ(Read(Data(kRoad)), "old mcsv");  // the step stopped before the third file
+}
+
+// A link standing at a copy's name or a backup's, leading to a file outside the data
+// folder (a copy once linked to save room, a file of the user's): the step replaces the
+// link itself with the copy or backup and never writes through it, so the file outside
+// stays as it was.
+TEST_F(HamlogCopyTest, ALinkAtACopysNameIsReplacedNotWrittenThrough) {
+  MakeCopies();
+  MakeSources();
+  const QString outside = root_.filePath("outside.hdb"), outsideBackup = root_.filePath("outside.mst");
+  Write(outside, "the user's hdb");
+  Write(outsideBackup, "the user's mst");
+  ASSERT_TRUE(QFile::remove(Data("HAMLOG.hdb")));
+  ASSERT_TRUE(QFile::link(outside, Data("HAMLOG.hdb")));
+  QDir().mkpath(Bak(""));
+  ASSERT_TRUE(QFile::link(outsideBackup, Bak("HAMLOG.mst")));
+
+  const HamlogCopyResult r = Run(1, std::nullopt);
+  EXPECT_EQ(r.outcome, HamlogCopyOutcome::Load);
+  EXPECT_TRUE(r.copied);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(Read(outside), "the user's hdb");
+  EXPECT_EQ(Read(outsideBackup), "the user's mst");
+  for (const QString &copy : {Data("HAMLOG.hdb"), Bak("HAMLOG.hdb"), Bak("HAMLOG.mst")})
+    EXPECT_TRUE(QFileInfo(copy).isFile() && !QFileInfo(copy).isSymLink()) << copy.toStdString();
+  EXPECT_EQ(Read(Data("HAMLOG.hdb")), "new hdb");
+  EXPECT_EQ(Read(Bak("HAMLOG.hdb")), "the user's hdb");  // what the name showed
+  EXPECT_EQ(Read(Bak("HAMLOG.mst")), "old mst");
 }
 
 // The program folder moved while the step waits for the user (the prompt, the message that

@@ -258,6 +258,35 @@ TEST_F(SpcWriteTest, AFailedWriteKeepsThePreviousFileByteForByte) {
   EXPECT_EQ(Entries(), QStringList({"Dralo.SPC"})) << "no backup and no temporary file left";
 }
 
+// A file nobody may write to (0444, Windows' read-only attribute) is not replaced, also
+// when the program runs as root, whom the system lets write anything: the mode bits
+// decide, as for the PNG picture and the program's other writers. Nothing is backed up;
+// once writable again it is written.
+TEST_F(SpcWriteTest, AReadOnlyFileIsNotReplaced) {
+  const QString chosen = Path("Dralo.SPC");
+  const QByteArray previous = "JA1OLD ? \r\n";
+  Write(chosen, previous);
+  const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(chosen, readOnly));
+  const SpcResult result = MakeSpcFile(store_, SpcRequest(), Choose(chosen));
+  EXPECT_EQ(result.outcome, SpcOutcome::Failed);
+  EXPECT_EQ(result.message, QStringLiteral("SPCﾌｧｲﾙを作成できません。\n%1\n(読み取り専用のﾌｧｲﾙです)")
+                                .arg(QDir::toNativeSeparators(chosen)));
+  EXPECT_EQ(Read(chosen), previous);
+  EXPECT_FALSE(QFileInfo(chosen).permissions() &
+               (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+  EXPECT_EQ(Entries(), QStringList({"Dralo.SPC"}));
+
+  // 0604: the new file keeps it.
+  ASSERT_TRUE(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+  ASSERT_EQ(MakeSpcFile(store_, SpcRequest(), Choose(chosen)).outcome, SpcOutcome::Written);
+  EXPECT_EQ(Read(Path("Dralo_SPC.BAK")), previous);
+  EXPECT_EQ(QFileInfo(chosen).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther),
+            QFileDevice::WriteOwner | QFileDevice::ReadOther);
+}
+
 TEST_F(SpcWriteTest, FailuresToCreateOrBackUpNameTheFileAndChangeNothing) {
   // The chosen name is a folder.
   QDir().mkpath(Path("Dralo.SPC"));

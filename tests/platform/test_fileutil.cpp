@@ -178,8 +178,8 @@ TEST_F(FileUtilTest, FailedCopyLeavesDestinationUnchanged) {
 
 // What is not a file is never copied (a FIFO's open would wait for a writer, a zero device
 // would never end) and never written into (a FIFO takes a pipe's buffer and then waits):
-// one in a file's place is replaced by the file in either mode, one behind a link is left
-// as it is and refused, until a file stands there.
+// one in a file's place is replaced by the file in either mode, and so is a link at the
+// name, whatever it leads to: what it leads to is left as it is.
 TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
   const QByteArray bytes(256 << 10, 'b');  // more than a pipe holds
   WriteBytes(Path("dst"), "old");
@@ -199,40 +199,50 @@ TEST_F(FileUtilTest, EntriesThatAreNoFileAreNeitherCopiedNorWrittenInto) {
     SCOPED_TRACE(mode == FileWriteMode::Replace ? "Replace" : "Overwrite");
     for (NotAFileKind kind : AllNotAFileKinds()) {
       const char *name = NotAFileKindName(kind);
-      // In the file's place.
+      // In the file's place (the link to a zero device too, which is replaced itself).
       ASSERT_TRUE(MakeNotAFile(Path("target"), kind)) << name;
-      const bool behindALink = kind == NotAFileKind::Device;  // the link to a zero device
       {
         OpenWatch watch(Path("target"));
         FileWriter writer(Path("target"), mode);
         const bool opened = writer.Open();
-        EXPECT_EQ(opened, kind != NotAFileKind::Folder && !behindALink) << name;
+        EXPECT_EQ(opened, kind != NotAFileKind::Folder) << name;
         EXPECT_TRUE(!opened || (writer.Write(bytes.constData(), size_t(bytes.size())) && writer.Commit())) << name;
         EXPECT_FALSE(watch.Opened()) << name;
       }
       if (kind == NotAFileKind::Folder) {
         EXPECT_TRUE(QFileInfo(Path("target")).isDir());
-      } else if (behindALink) {
-        EXPECT_TRUE(QFileInfo(Path("target")).isSymLink());
       } else {
-        EXPECT_TRUE(QFileInfo(Path("target")).isFile()) << name;
+        EXPECT_TRUE(QFileInfo(Path("target")).isFile() && !QFileInfo(Path("target")).isSymLink()) << name;
         EXPECT_EQ(ReadBytes(Path("target")), bytes) << name;
       }
-      // Behind a link: refused, the link and what it leads to left alone.
+      // Behind a link: the link is replaced, what it leads to left alone.
       ASSERT_TRUE(MakeNotAFile(Path("elsewhere"), kind)) << name;
       RemoveEntry(Path("link"));
       ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(Path("link")).constData()), 0);
-      EXPECT_FALSE(FileWriter(Path("link"), mode).Open()) << name;
-      EXPECT_FALSE(WriteFileAtomically(Path("link"), "x")) << name;
-      EXPECT_TRUE(QFileInfo(Path("link")).isSymLink()) << name;
+      {
+        FileWriter writer(Path("link"), mode);
+        EXPECT_TRUE(writer.Open() && writer.Write("x", 1) && writer.Commit()) << name;
+      }
+      EXPECT_TRUE(QFileInfo(Path("link")).isFile() && !QFileInfo(Path("link")).isSymLink()) << name;
+      EXPECT_EQ(ReadBytes(Path("link")), "x") << name;
+      EXPECT_FALSE(QFileInfo(Path("elsewhere")).isFile()) << name;
+      RemoveEntry(Path("link"));
+      ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(Path("link")).constData()), 0);
+      EXPECT_TRUE(WriteFileAtomically(Path("link"), "y")) << name;
+      EXPECT_EQ(ReadBytes(Path("link")), "y") << name;
       EXPECT_FALSE(QFileInfo(Path("elsewhere")).isFile()) << name;
     }
-    // The retry: a file behind the link is written through it.
+    // A file behind the link is not written through either: the program's file stays in
+    // the program's folder, and the file outside as it was.
     RemoveEntry(Path("elsewhere"));
     WriteBytes(Path("elsewhere"), "old");
+    RemoveEntry(Path("link"));
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(Path("link")).constData()), 0);
     FileWriter writer(Path("link"), mode);
     ASSERT_TRUE(writer.Open() && writer.Write("new", 3) && writer.Commit());
-    EXPECT_EQ(ReadBytes(Path("elsewhere")), "new");
+    EXPECT_EQ(ReadBytes(Path("elsewhere")), "old");
+    EXPECT_TRUE(QFileInfo(Path("link")).isFile() && !QFileInfo(Path("link")).isSymLink());
+    EXPECT_EQ(ReadBytes(Path("link")), "new");
   }
   EXPECT_TRUE(QFileInfo(ZeroDevice()).exists() && !QFileInfo(ZeroDevice()).isFile());
 }
@@ -293,6 +303,26 @@ TEST_F(FileUtilTest, AUsersNameThatIsNoFileIsLeftAsItIs) {
   EXPECT_EQ(ReadBytes(Path("fresh")), "new");
   EXPECT_FALSE(WriteChosenFile(Path("nofolder/chosen"), "new", &notAFile));
   EXPECT_TRUE(notAFile.isEmpty());
+
+  // A link the user made to a file of theirs is followed: that file is replaced and the
+  // link stays. A file nobody may write to stays as it is, also for root, who passes the
+  // system's access checks: read-only is read from the mode bits.
+  WriteBytes(Path("theirs"), "old");
+  ASSERT_EQ(::symlink("theirs", QFile::encodeName(Path("linked")).constData()), 0);
+  EXPECT_TRUE(WriteChosenFile(Path("linked"), "new"));
+  EXPECT_TRUE(QFileInfo(Path("linked")).isSymLink());
+  EXPECT_EQ(ReadBytes(Path("theirs")), "new");
+  ASSERT_TRUE(QFile::setPermissions(Path("theirs"), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                        QFileDevice::ReadOther));
+  for (const char *name : {"theirs", "linked"}) {
+    EXPECT_FALSE(WriteChosenFile(Path(name), "newer", &notAFile)) << name;
+    EXPECT_TRUE(notAFile.isEmpty()) << name;
+  }
+  EXPECT_EQ(ReadBytes(Path("theirs")), "new");
+  EXPECT_FALSE(QFileInfo(Path("theirs")).permissions() &
+               (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+  const QStringList left = QDir(tmp.path()).entryList({"theirs.*", "linked.*"}, QDir::AllEntries | QDir::Hidden);
+  EXPECT_TRUE(left.isEmpty()) << "left behind: " << left.join(' ').toStdString();
 }
 
 TEST_F(FileUtilTest, WriteFileAtomicallyReplacesOrFailsWhole) {

@@ -98,9 +98,8 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 
 // Something else in the file's place is never read (a FIFO would hold the read until a
 // writer came, a zero device would never end): it gives the defaults as no file does, and
-// a write puts a file in its place, except in a folder's or a link's (whose replacement
-// would take the name of what it leads to), which stays and fails every write until it is
-// gone.
+// a write puts a file in its place, a link's too (the link is replaced, what it leads to
+// left alone), except in a folder's, which stays and fails every write until it is gone.
 TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
   for (NotAFileKind kind : AllNotAFileKinds()) {
     const char *name = NotAFileKindName(kind);
@@ -113,9 +112,9 @@ TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
     }
     IniFile ini(path, IniFile::Reading::Once);
     const bool written = ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}});
-    if (kind == NotAFileKind::Folder || kind == NotAFileKind::Device) {
+    if (kind == NotAFileKind::Folder) {
       EXPECT_FALSE(written) << name;
-      EXPECT_TRUE(QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) << name;
+      EXPECT_TRUE(QFileInfo(path).isDir()) << name;
       // The retry: the entry gone, the write makes the file.
       RemoveEntry(path);
       EXPECT_TRUE(ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}}));
