@@ -294,6 +294,14 @@ const IniDocument *IniFile::Current(IniDocument &fresh) const {
   return LoadDocument(path_, fresh) ? &fresh : nullptr;
 }
 
+// The file is read through a link at its name, so a link to a file elsewhere (settings
+// the user keeps in another place) is written where it leads, as it is read there, and
+// stays a link; a link to anything but a file is not written through. Any other entry at
+// the name is replaced by the file.
+bool IniFile::WriteInPlace(const QByteArray &data) const {
+  return QFileInfo(path_).isSymLink() ? WriteChosenFile(path_, data) : WriteFileAtomically(path_, data);
+}
+
 // A write that changes nothing leaves the file alone, as the system's profile functions
 // do; a save of a few hundred mostly unchanged keys then costs only reads.
 bool IniFile::Write(const std::function<std::optional<std::string>(const IniDocument &)> &edit,
@@ -308,9 +316,9 @@ bool IniFile::Write(const std::function<std::optional<std::string>(const IniDocu
   const QByteArray data(bytes.data(), qsizetype(bytes.size()));
   bool written;
   if (workingCopy.isEmpty()) {
-    written = WriteFileAtomically(path_, data);
+    written = WriteInPlace(data);
   } else {
-    written = WriteFileAtomically(workingCopy, data) && WriteFileAtomically(path_, data);
+    written = WriteFileAtomically(workingCopy, data) && WriteInPlace(data);
     QFile::remove(workingCopy);
   }
   if (written && kept_) {

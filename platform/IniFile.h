@@ -116,6 +116,8 @@ class IniFile {
   // nothing when it makes none.
   bool Write(const std::function<std::optional<std::string>(const IniDocument &)> &edit,
              const QString &workingCopy = QString());
+  // Puts `data` in place as the file at path_.
+  bool WriteInPlace(const QByteArray &data) const;
 
   QString path_;
   std::shared_ptr<IniDocument> kept_;  // Reading::Once: the file as this object knows it

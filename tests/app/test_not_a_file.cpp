@@ -209,16 +209,17 @@ class NotAFileTest : public QObject {
   }
 
   // The settings file that is no file holds no settings: the program starts with the
-  // defaults. The close writes the session's settings as a file in the place of a FIFO, a
-  // socket or a link (the link itself, never what it leads to); a folder cannot be
-  // replaced, and the close says that the file cannot be written. Once a file can be
-  // written there, the next start reads it.
+  // defaults. The close writes the session's settings as a file in the place of a FIFO or
+  // a socket; a folder cannot be replaced, and a link is written only where it leads to a
+  // file (the settings are read there), so for a link to a device the close says that the
+  // file cannot be written and the device stays as it was. Once a file can be written
+  // there, the next start reads it.
   void aSettingsFileThatIsNoFile() {
     const QString ini = data_ + "/KESTOVA.ini";
     const QString cannotWrite = QDir::toNativeSeparators(ini) + QStringLiteral(" に書き込めません");
     for (NotAFileKind kind : AllNotAFileKinds()) {
       const char *name = NotAFileKindName(kind);
-      const bool replaced = kind != NotAFileKind::Folder;
+      const bool replaced = kind == NotAFileKind::Fifo || kind == NotAFileKind::Socket;
       PutDemoCopies();
       QVERIFY2(MakeNotAFile(ini, kind), name);
       OpenWatch watch(ini);
@@ -241,7 +242,7 @@ class NotAFileTest : public QObject {
       if (QTest::currentTestFailed()) return;
       QVERIFY2(!watch.Opened(), name);
       if (!replaced) {
-        QVERIFY2(QFileInfo(ini).isDir(), name);
+        QVERIFY2(QFileInfo(ini).isDir() || QFileInfo(ini).isSymLink(), name);
         RemoveEntry(ini);
         startAndClose(QStringLiteral("MYCALL"), QStringLiteral("JA1ZZZ"), {});
         if (QTest::currentTestFailed()) return;

@@ -98,8 +98,9 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 
 // Something else in the file's place is never read (a FIFO would hold the read until a
 // writer came, a zero device would never end): it gives the defaults as no file does, and
-// a write puts a file in its place, a link's too (the link is replaced, what it leads to
-// left alone), except in a folder's, which stays and fails every write until it is gone.
+// a write puts a file in its place, except in a folder's or a link's (whose replacement
+// would take the name of what it leads to), which stays and fails every write until it is
+// gone.
 TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
   for (NotAFileKind kind : AllNotAFileKinds()) {
     const char *name = NotAFileKindName(kind);
@@ -112,9 +113,9 @@ TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
     }
     IniFile ini(path, IniFile::Reading::Once);
     const bool written = ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}});
-    if (kind == NotAFileKind::Folder) {
+    if (kind == NotAFileKind::Folder || kind == NotAFileKind::Device) {
       EXPECT_FALSE(written) << name;
-      EXPECT_TRUE(QFileInfo(path).isDir()) << name;
+      EXPECT_TRUE(QFileInfo(path).isDir() || QFileInfo(path).isSymLink()) << name;
       // The retry: the entry gone, the write makes the file.
       RemoveEntry(path);
       EXPECT_TRUE(ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}, {"Window", {{"Left", "12"}}}}));
@@ -126,6 +127,32 @@ TEST_F(IniFileTest, AnEntryThatIsNoFileReadsAsNoFileAndIsReplacedByAWrite) {
     EXPECT_EQ(IniFile(path).ReadInteger("Window", "Left", -1), 12) << name;
     EXPECT_FALSE(QFileInfo(ZeroDevice()).isFile());
   }
+}
+
+// Settings kept in a file elsewhere through a link at the name are read there and written
+// there, whole, and the link stays; the file the link leads to is not made anew beside
+// it. A read-only file behind the link is refused as one at the name is.
+TEST_F(IniFileTest, ALinkToAFileIsWrittenWhereItLeads) {
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(QStringLiteral("shared.ini"));
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[MY_INFO]\r\nMyCALL=JA1AAA\r\n");
+  }
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+  IniFile ini(path, IniFile::Reading::Once);
+  EXPECT_EQ(ini.ReadString("MY_INFO", "MyCALL", ""), "JA1AAA");
+  EXPECT_TRUE(ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1ZZZ"}}}}));
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(IniFile(target).ReadString("MY_INFO", "MyCALL", ""), "JA1ZZZ");
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("shared.ini")});
+
+  ASSERT_TRUE(QFile(target).setPermissions(QFileDevice::ReadOwner));
+  EXPECT_FALSE(ini.WriteSections({{"MY_INFO", {{"MyCALL", "JA1YYY"}}}}));
+  EXPECT_EQ(IniFile(target).ReadString("MY_INFO", "MyCALL", ""), "JA1ZZZ");
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 // ReadString cuts as the run time's buffer does; ReadLongString, for a value this program
