@@ -205,6 +205,11 @@ bool HeldFolder::Gone() {
   return Find() == Whereabouts::Gone;
 }
 
+bool HeldFolder::OutOfReach() {
+  QMutexLocker lock(&mutex_);
+  return Find() == Whereabouts::Held;
+}
+
 bool HeldFolder::Is(const QString &path) {
   if (path.isEmpty()) return false;
 #ifndef _WIN32

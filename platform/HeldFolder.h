@@ -76,6 +76,9 @@ class HeldFolder {
   bool LastingPathGiven() const { return lastingPathGiven_; }
   // The folder has been removed.
   bool Gone();
+  // The folder is there, but no path leads to it (a folder on the way may not be entered,
+  // or the system does not name its place): only the descriptor reaches it.
+  bool OutOfReach();
   // Whether `path` names this folder: by the file system's identity of the folder where it
   // is held, so that a path through a link, or with another spelling of the same folder,
   // counts; by the folder's canonical path otherwise.

@@ -58,6 +58,7 @@ std::int64_t PeerHelperSession::HelperProcessId() const { return 0; }
 bool PeerHelperSession::HelperReady() const { return false; }
 PeerTransferScope::PeerTransferScope(const PeerMessenger &messenger) : session_(messenger.session_) {}
 PeerTransferScope::~PeerTransferScope() = default;
+PeerHelperPlace PeerMessenger::HelperPlace() const { return PeerHelperPlace::Usable; }
 
 #else
 
@@ -674,6 +675,16 @@ PeerTransferScope::PeerTransferScope(const PeerMessenger &messenger) : session_(
 }
 
 PeerTransferScope::~PeerTransferScope() { --session_->d->transfers; }
+
+PeerHelperPlace PeerMessenger::HelperPlace() const {
+  // A helper started before the folder went keeps running from its image, and one whose path
+  // another program can be given is no reason either (a name that is not UTF-8 is not: wine
+  // is started in the folder itself).
+  if (session_->d->Running() || ProgramFolder::ForOthers(HelperPath(options_))) return PeerHelperPlace::Usable;
+  if (ProgramFolder::Gone()) return PeerHelperPlace::FolderGone;
+  if (ProgramFolder::OutOfReach()) return PeerHelperPlace::FolderOutOfReach;
+  return PeerHelperPlace::Usable;
+}
 
 namespace {
 

@@ -192,6 +192,15 @@ class PeerHelperSession {
   std::unique_ptr<Impl> d;
 };
 
+// Whether the helper can be run from where it lies. Under Wine the helper lies in the
+// program folder, and wine must name the file it runs: a folder removed, or moved where no
+// path leads (into a folder this account may not enter), keeps every send from going.
+enum class PeerHelperPlace {
+  Usable,            // a helper runs, or the folder is no reason why one would not
+  FolderGone,        // the program folder has been removed
+  FolderOutOfReach,  // no path leads to the program folder
+};
+
 class PeerMessenger {
  public:
   // With a helper of its own, started at the first call and ended with the messenger.
@@ -216,6 +225,10 @@ class PeerMessenger {
   // FindReceiverWindow waits: Failed when the receiver's program, in its start, has not
   // made it in time.
   PeerSendResult SendCopyDataToClass(const PeerReceiver &receiver, const PeerCopyData &message) const;
+
+  // Why the sends through the helper cannot go, where the program folder is the reason:
+  // asked after a send that did not go. Usable while a helper runs, and on Windows.
+  PeerHelperPlace HelperPlace() const;
 
   const PeerMessengerOptions &Options() const { return options_; }
 

@@ -103,6 +103,8 @@ bool ReachedByPath() { return !Held().PathForOthers().isEmpty(); }
 
 bool Gone() { return Held().Gone(); }
 
+bool OutOfReach() { return Held().OutOfReach(); }
+
 QString ShownOf(const QString &path) {
   const std::optional<QString> below = OwnPartOf(path);
   if (!below) return path;

@@ -55,6 +55,10 @@ bool NameIsUtf8(const QByteArray &pathBytes);
 bool ReachedByPath();
 // The folder has been removed while the program runs: nothing can be saved in it.
 bool Gone();
+// The folder is there but no path leads to it (moved into a folder this account may not
+// enter): this process still works in it, but a program started there cannot name the
+// files it is given, not even by its own folder's path.
+bool OutOfReach();
 
 // A path this process works with (an own path, or any other), as a message shows it: one
 // below the folder with the folder as ShownPath spells it, any other as it is.

@@ -27,6 +27,19 @@ void AddStatus(QString &status, const QString &text) {
   status += text;
 }
 
+// Why no send can go while the helper cannot run from the program folder.
+QString PlaceText(PeerHelperPlace place) {
+  switch (place) {
+    case PeerHelperPlace::FolderGone:
+      return QStringLiteral(" ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）");
+    case PeerHelperPlace::FolderOutOfReach:
+      return QStringLiteral(" ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞへ届くﾊﾟｽがありません（このｱｶｳﾝﾄが入れないﾌｫﾙﾀﾞの中へ移されています）");
+    case PeerHelperPlace::Usable:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> DraloTransferTexts(const SheetTransferTexts &texts, const QString &title,
@@ -50,17 +63,29 @@ SheetTransferOutcome DeliverSheetTransfer(const SheetTransferTexts &texts, const
   // once rather than waiting out a start of its own.
   const PeerTransferScope transfer(messenger);
   SheetTransferOutcome out;
+  // A send that did not go while the helper cannot run from the program folder did not go
+  // because of the folder: a receiver that seemed not to run may be running, and the
+  // status says so and why rather than nothing.
+  PeerHelperPlace place = PeerHelperPlace::Usable;
+  const auto sent = [&](PeerSendStatus status) {
+    if (status == PeerSendStatus::NotRunning || status == PeerSendStatus::Failed) {
+      place = messenger.HelperPlace();
+      if (place != PeerHelperPlace::Usable) return PeerSendStatus::Failed;
+    }
+    return status;
+  };
   if (!targets.inhibitHamlog) {
     const int field = targets.remarks1 ? kHamlogRemarks1 : kHamlogRemarks2;
-    out.hamlog = SendToHamlog(messenger, targets.sheetWindow, targets.hamlogFolder, texts.remarks, field).status;
+    out.hamlog = sent(SendToHamlog(messenger, targets.sheetWindow, targets.hamlogFolder, texts.remarks, field).status);
     AddStatus(out.statusText, FailureText("Turbo HAMLOG", *out.hamlog));
   }
   if (targets.copyToClipboard) out.clipboardText = Cp932Decode(targets.cwToClipboard ? texts.cw : texts.remarks);
   if (targets.toDralo) {
     const auto [first, second] = DraloTransferTexts(texts, targets.draloTitle, targets.myCall);
-    out.dralo = SendToDralo(messenger, targets.mainWindow, first, second).status;
+    out.dralo = sent(SendToDralo(messenger, targets.mainWindow, first, second).status);
     AddStatus(out.statusText, FailureText("Dralo", *out.dralo));
   }
+  AddStatus(out.statusText, PlaceText(place));
   const bool taken =
       out.hamlog == PeerSendStatus::Sent || out.clipboardText.has_value() || out.dralo == PeerSendStatus::Sent;
   if (taken) {

@@ -34,8 +34,9 @@ struct SheetTransferOutcome {
   std::optional<QString> history1;
   std::optional<QString> history2;
   // For the sheet window's status bar when a peer did not answer in time, the send failed
-  // or it may not have arrived; empty otherwise (a peer that is not running is not
-  // reported).
+  // or it may not have arrived, with the reason when the program folder keeps the helper
+  // from running (removed, or moved out of reach); empty otherwise (a peer that is not
+  // running is not reported).
   QString statusText;
 };
 

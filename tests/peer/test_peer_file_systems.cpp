@@ -9,9 +9,10 @@
 // user `nobody` with a home of its own there, and runs this program again as that user; the
 // tests of that run (AsOrdinaryUser.*) set up a Wine session in the home and send. Without
 // root, a loop device, btrfs-progs, overlayfs, Wine or the MinGW-built programs, it says why it
-// is skipped.
+// is skipped. The run as the user also moves a program folder out of the user's reach.
 #include "HamlogMessages.h"
 #include "PeerMessenger.h"
+#include "ProgramFolder.h"
 #include "TransferTargets.h"
 #include "WinePeerFixture.h"
 
@@ -26,6 +27,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -357,6 +359,40 @@ TEST(AsOrdinaryUser, HamlogOfALowerLayerOrThroughABindMountIsReached) {
     }
     EXPECT_EQ(TextsOf(hamlog), sent);
   }
+}
+
+// The helper in a program folder moved into a folder the user may not enter: wine is started
+// in the folder itself but cannot name the file it is to run there, so no line goes, and the
+// status says so and why instead of taking Turbo HAMLOG for closed. The folder opened again,
+// the next send goes.
+TEST(AsOrdinaryUser, AProgramFolderOutOfReachIsSaidAsTheReason) {
+  SKIP_WITHOUT_WINE();
+  const QDir home = QDir::home();
+  const QString program = home.filePath(QStringLiteral("program"));
+  const QString locked = home.filePath(QStringLiteral("locked"));
+  ASSERT_TRUE(home.mkpath(QStringLiteral("program")) && home.mkpath(QStringLiteral("locked")));
+  ASSERT_TRUE(QFile::copy(kHelper, program + QStringLiteral("/kestova_peer.exe")));
+  ProgramFolder::Set(program);
+  const QString hamlogFolder = home.filePath(QStringLiteral("reach"));
+  TestPeer hamlog(kHamlogWindowClass, hamlogFolder, QStringLiteral("Hamlogw.exe"), {}, TestPeer::Wait::Ready,
+                  Record(QStringLiteral("reach.txt")));
+  ASSERT_TRUE(hamlog.Ready()) << hamlog.WhyNotReady().toStdString();
+  ASSERT_TRUE(QDir().rename(program, locked + QStringLiteral("/program")));
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+
+  const PeerMessenger messenger;  // the helper where the program has it
+  const SheetTransferOutcome refused = Transfer(messenger, hamlogFolder + u'/', "1");
+  EXPECT_EQ(refused.hamlog, PeerSendStatus::Failed);
+  EXPECT_EQ(refused.statusText.toStdString(),
+            " Turbo HAMLOGへ送れませんでした   "
+            "ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞへ届くﾊﾟｽがありません（このｱｶｳﾝﾄが入れないﾌｫﾙﾀﾞの中へ移されています）");
+
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+  const SheetTransferOutcome sent = Transfer(messenger, hamlogFolder + u'/', "2");
+  EXPECT_EQ(sent.hamlog, PeerSendStatus::Sent);
+  EXPECT_TRUE(sent.statusText.isEmpty()) << sent.statusText.toStdString();
+  EXPECT_EQ(TextsOf(hamlog), (std::vector<std::string>{"2"}));
+  ProgramFolder::Set(QString());
 }
 
 }  // namespace

@@ -296,6 +296,7 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
     ASSERT_EQ(::rename(folder.c_str(), renamed.c_str()), 0);
     const QString shownNow = root_.path() + "/" + QString::fromStdString(c.shownNow);
     EXPECT_FALSE(ProgramFolder::Gone());
+    EXPECT_FALSE(ProgramFolder::OutOfReach());  // its bytes lead there
     EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     ASSERT_TRUE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "renamed"));
@@ -317,6 +318,7 @@ TEST_F(ProgramFolderHeld, AFolderWhoseNameIsNotUtf8IsReachedByItsBytes) {
 
     std::filesystem::remove_all(renamed);
     EXPECT_TRUE(ProgramFolder::Gone());
+    EXPECT_FALSE(ProgramFolder::OutOfReach());
     EXPECT_EQ(ProgramFolder::ShownPath(), shownNow);
     EXPECT_FALSE(WriteBelowProgramFolder("KESTOVA_DATA/KESTOVA.ini", "removed"));
     EXPECT_FALSE(std::filesystem::exists(renamed));
@@ -381,9 +383,11 @@ TEST_F(ProgramFolderHeld, AFolderMovedOutOfReachIsReachedByEveryRoad) {
     const QString locked = root_.filePath("locked");
     if (!QDir().mkpath(a_ + "/KESTOVA_DATA") || !QDir().mkpath(locked)) fail("not made");
     ProgramFolder::Set(a_);
-    if (!QDir().rename(a_, locked + "/A") || chmod(QFile::encodeName(locked).constData(), 0) != 0) fail("not moved");
     QByteArray seen;
+    if (ProgramFolder::OutOfReach()) seen += "out of reach before the move;";
+    if (!QDir().rename(a_, locked + "/A") || chmod(QFile::encodeName(locked).constData(), 0) != 0) fail("not moved");
     if (ProgramFolder::Gone()) seen += "gone;";
+    if (!ProgramFolder::OutOfReach()) seen += "not out of reach;";
     if (ProgramFolder::ReachedByPath()) seen += "reached by path;";
     if (ProgramFolder::ShownPath() != locked + "/A") seen += "shown " + ProgramFolder::ShownPath().toUtf8() + ";";
     if (ProgramFolder::ForOthers(ProgramFolder::OwnPath("KESTOVA_DATA"))) seen += "a path for others;";
@@ -398,6 +402,7 @@ TEST_F(ProgramFolderHeld, AFolderMovedOutOfReachIsReachedByEveryRoad) {
     const QByteArray said = child.readAllStandardOutput().trimmed();
     if (said != "saved|" + QFile::encodeName(locked) + "/A/KESTOVA_DATA|/bin/sh") seen += "child said " + said + ";";
     chmod(QFile::encodeName(locked).constData(), 0700);
+    if (ProgramFolder::OutOfReach() || !ProgramFolder::ReachedByPath()) seen += "not reached once opened;";
     (void)!write(answer[1], seen.constData(), size_t(seen.size()));
     _exit(0);
   }

@@ -341,4 +341,49 @@ TEST(TransferTargets, WithoutPeers) {
   }
 }
 
+// The helper lies in the program folder. A folder without it is no reason to say anything
+// (no send under Wine can be made); a folder removed while the program runs is: the sends
+// did not go and the status says why. A program folder in place again: silent again.
+TEST(TransferTargets, AProgramFolderRemovedIsSaidAsTheReason) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  SheetTransferTexts texts;
+  texts.remarks = S("%/8 札幌市#0101%");
+  texts.cw = "JCC0101";
+  SheetTransferTargets targets;
+  targets.hamlogFolder = tmp.path() + u'/';
+  targets.toDralo = true;
+  const auto send = [&](const QString &programFolder, bool remove) {
+    EXPECT_TRUE(QDir().mkpath(programFolder));
+    ProgramFolder::Set(programFolder);
+    if (remove) {
+      EXPECT_TRUE(QDir(programFolder).removeRecursively());
+    }
+    const PeerMessenger messenger;  // the helper where the program has it
+    return DeliverSheetTransfer(texts, targets, messenger);
+  };
+  const struct {
+    const char *what;
+    const char *folder;
+    bool remove;
+    PeerSendStatus status;
+    const char *said;
+  } steps[] = {
+      {"a folder without the helper", "A", false, PeerSendStatus::NotRunning, ""},
+      {"the folder removed", "B", true, PeerSendStatus::Failed,
+       " Turbo HAMLOGへ送れませんでした   Draloへ送れませんでした   "
+       "ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞがなくなっています（削除されました）"},
+      {"another folder in place", "C", false, PeerSendStatus::NotRunning, ""},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    const SheetTransferOutcome out = send(tmp.filePath(QString::fromLatin1(step.folder)), step.remove);
+    EXPECT_EQ(out.hamlog, step.status);
+    EXPECT_EQ(out.dralo, step.status);
+    EXPECT_EQ(out.statusText.toStdString(), step.said);
+    EXPECT_FALSE(out.history1.has_value());
+  }
+  ProgramFolder::Set(QString());
+}
+
 }  // namespace
