@@ -126,8 +126,8 @@ TEST_F(RegularFileTest, OpensForWritingOnlyRegularFiles) {
 // The path is looked at and then opened: a regular file that becomes a FIFO between the
 // two is opened without waiting and refused. A link to a folder is switched between a
 // folder that holds a regular file and one that holds a FIFO under the same name, until
-// the FIFO has been opened (the switch fell between the look and the open); each open
-// ends, with the regular file's bytes or refused.
+// the FIFO has been opened (the switch fell between the look and the open) and the regular
+// file has been; each open ends, with the regular file's bytes or refused.
 TEST_F(RegularFileTest, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
   ASSERT_TRUE(dir.mkpath("regular") && dir.mkpath("fifo"));
   Write(Path("regular/entry"), "regular");
@@ -146,7 +146,9 @@ TEST_F(RegularFileTest, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting
   });
   int refused = 0, opened = 0;
   constexpr int kMostTries = 2000000;
-  for (int i = 0; i < kMostTries && !watch.Opened(); ++i) {
+  // Also on until a regular file has been opened: the first switch may fall between the
+  // look and the open before any open found the regular file.
+  for (int i = 0; i < kMostTries && !(watch.Opened() && opened > 0); ++i) {
     QFile file(Path("now/entry"));
     switch (OpenRegularFile(file, QIODevice::ReadOnly)) {
       case RegularFileOpen::Opened:
