@@ -68,6 +68,7 @@
 #include "SheetEdit.h"
 #include "SheetWindow.h"
 #include "SingleAwardFile.h"
+#include "SmallDisk.h"
 #include "SpcFile.h"
 #include "StartupLoad.h"
 #include "TallyListPage.h"
@@ -470,17 +471,6 @@ int Check(const QString &folder) {
   std::fflush(stdout);
   EndWindows();  // without the close: nothing is saved
   return 0;
-}
-
-// The file system of `folder` filled up to its last byte.
-void FillDisk(const QString &folder) {
-  const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) return;
-  static char block[64 << 10];
-  for (size_t size = sizeof block; size > 0;) {
-    if (::write(fd, block, size) < 0) size /= 2;  // full: smaller pieces fill the rest
-  }
-  ::close(fd);
 }
 
 // Every file written limited to `bytes`. A write past the limit fails with EFBIG, or

@@ -17,6 +17,7 @@
 #include "IniFile.h"
 #include "MemTable.h"
 #include "QsoList.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,7 +27,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -583,19 +583,6 @@ std::map<QString, QByteArray> FilesBelow(const QString &folder) {
   return files;
 }
 
-// A small file system of its own at `path` while it lives (root only).
-struct SmallDisk {
-  std::string path;
-  bool mounted = false;
-  explicit SmallDisk(const QString &at) : path(QFile::encodeName(at).toStdString()) {
-    QDir().mkpath(at);
-    mounted = geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=16m") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-};
-
 struct FullDiskCase {
   const char *writer;
   const char *reported;  // text that a report of the failure holds
@@ -623,7 +610,7 @@ TEST_P(FullDiskTest, TheFailureIsReportedAndNothingIsLost) {
   const QString live = dir.filePath(QStringLiteral("live"));
   std::unique_ptr<SmallDisk> disk;
   if (std::string(mode) == "full") {
-    disk = std::make_unique<SmallDisk>(live);
+    disk = std::make_unique<SmallDisk>(live, "16m");
     if (!disk->mounted) GTEST_SKIP() << "no small file system: needs root and the right to mount";
   }
   const Child victim = Spawn({c.writer, dir.path().toStdString(), mode}, true);

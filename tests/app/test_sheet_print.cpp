@@ -23,13 +23,11 @@
 #include "SettingsStore.h"
 #include "SheetPages.h"
 #include "SheetWindowFixture.h"
+#include "SmallDisk.h"
 #include "TallyItem.h"
 #include "TallyListPage.h"
 
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <csignal>
 
 namespace {
@@ -115,29 +113,6 @@ QString AwardLines(int count) {
     text += QStringLiteral("PK-%1  東京都ｶﾅ公園%1 (千代田区)            1001   2024/05/01\n")
                 .arg(i, 3, 10, QLatin1Char('0'));
   return text;
-}
-
-// A small file system of its own at `path` while it lives (root only).
-struct SmallDisk {
-  QByteArray path;
-  bool mounted = false;
-  explicit SmallDisk(const QString &at) : path(QFile::encodeName(at)) {
-    QDir().mkpath(at);
-    mounted = geteuid() == 0 && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(path.constData(), MNT_DETACH);
-  }
-};
-
-// The file system of `folder` filled to its last byte.
-void FillDisk(const QString &folder) {
-  const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
-  QVERIFY(fd >= 0);
-  static char block[64 << 10];
-  for (size_t size = sizeof block; size > 0;)
-    if (::write(fd, block, size) < 0) size /= 2;  // full: smaller pieces fill the rest
-  ::close(fd);
 }
 
 // Whether a PDF is whole: pdfinfo reads it without a word on its error output, and it
@@ -434,7 +409,7 @@ class SheetPrintTest : public QObject {
     const QString small = room.filePath(QStringLiteral("small"));
     std::unique_ptr<SmallDisk> disk;
     if (full) {
-      disk = std::make_unique<SmallDisk>(small);
+      disk = std::make_unique<SmallDisk>(small, "1m");
       if (!disk->mounted) QSKIP("no small file system: needs root and the right to mount");
     } else {
       QVERIFY(QDir().mkpath(small));
@@ -454,7 +429,7 @@ class SheetPrintTest : public QObject {
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     if (full) {
-      FillDisk(small);
+      QVERIFY(FillDisk(small));
     } else {
       struct rlimit limited = before;
       limited.rlim_cur = 4096;
