@@ -12,7 +12,6 @@
 #include "TallyTexts.h"  // ShiftJisText
 #include "WinApi.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -130,7 +129,7 @@ size_t LastCharacterStart(std::string_view text) {
   return last;
 }
 
-QString NativeName(const QString &path) { return QDir::toNativeSeparators(ProgramFolder::ShownOf(path)); }
+QString NativeName(const QString &path) { return ProgramFolder::ShownOf(path); }
 
 }  // namespace
 

@@ -31,7 +31,7 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
   const std::string &symbol = request.awardSymbol;
   SingleAwardWrite result;
   result.path = request.target.Path();
-  const QString shown = QDir::toNativeSeparators(ProgramFolder::ShownOf(result.path));
+  const QString shown = ProgramFolder::ShownOf(result.path);
   const auto fail = [&](const QString &format, const QString &name) {
     result.message = format.arg(name);
     return result;
@@ -48,10 +48,10 @@ SingleAwardWrite WriteSingleAwardFile(const SingleAwardFileRequest &request) {
 
   QFile source(awardPath);
   if (OpenRegularFile(source, QIODevice::ReadOnly) != RegularFileOpen::Opened)
-    return fail(readError, QDir::toNativeSeparators(ProgramFolder::ShownOf(awardPath)));
+    return fail(readError, ProgramFolder::ShownOf(awardPath));
   const QByteArray bytes = source.readAll();
   if (source.error() != QFileDevice::NoError)
-    return fail(readError, QDir::toNativeSeparators(ProgramFolder::ShownOf(awardPath)));
+    return fail(readError, ProgramFolder::ShownOf(awardPath));
 
   std::string content = ShiftJisText("アワード,名称,Code,所在地") + "\r\n";
   for (const std::string &line :

@@ -145,8 +145,8 @@ HamlogCopyResult CopyHamlogFilesCore(int mode, const HamlogCopyPaths &paths, con
         hooks.message(
             CopyMessageKind::Warning,
             QString::fromUtf8("%1 のﾌｧｲﾙが複製できません。\n正しいﾌｫﾙﾀﾞ選択を行ってください。\n").arg(shownName) +
-                ProgramFolder::ShownOf(QDir::toNativeSeparators(file.source)) + "\n" +
-                ProgramFolder::ShownOf(QDir::toNativeSeparators(file.target)));
+                ProgramFolder::ShownOf(file.source) + "\n" +
+                ProgramFolder::ShownOf(file.target));
       result.outcome = HamlogCopyOutcome::ShowFileSettings;
       return result;
     }

@@ -10,7 +10,6 @@
 #include "KernelFileCopy.h"
 #include "ProgressPhase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -162,7 +161,7 @@ HamlogImportFiles HamlogImportPaths(HamlogImportMode mode) {
   HamlogImportFiles f;
   f.copy = FindFileNoCase(folder, log ? QStringLiteral("hamlog.hdb") : QStringLiteral("hamlog.mst"));
   f.work = FindFileNoCase(folder, log ? QStringLiteral("hamlog.dbf") : QStringLiteral("hammst.dbf"));
-  f.displayName = QDir::toNativeSeparators(ProgramFolder::ShownOf(f.copy));
+  f.displayName = ProgramFolder::ShownOf(f.copy);
   return f;
 }
 
@@ -700,7 +699,7 @@ HamlogImportResult ImportHamlogTable(HamlogImportMode mode, MemTable &table, con
     // Reading the old working copy would show the previous logbook as if current.
     return fail(DbfReader::DamagedText(files.displayName,
                                        QStringLiteral("作業用ﾌｧｲﾙ %1 が作成できません。")
-                                           .arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(files.work)))));
+                                           .arg(ProgramFolder::ShownOf(files.work))));
   }
   // Half a table is worse than none: closing it makes the next load import again.
   bool touched = false;

@@ -7,7 +7,6 @@
 #include "QsoList.h"
 #include "RegularFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -43,7 +42,7 @@ int CompareSeconds(std::string_view a, std::string_view b) {
   return a.size() > b.size() ? -1 : 1;
 }
 
-QString Shown(const QString &path) { return QDir::toNativeSeparators(ProgramFolder::ShownOf(path)); }
+QString Shown(const QString &path) { return ProgramFolder::ShownOf(path); }
 
 // `notAFile`: the message of a backup's name that is no file, which names it; else the
 // backup is named alone.

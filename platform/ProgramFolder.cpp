@@ -107,7 +107,7 @@ bool OutOfReach() { return Held().OutOfReach(); }
 
 QString ShownOf(const QString &path) {
   const std::optional<QString> below = OwnPartOf(path);
-  if (!below) return path;
+  if (!below) return QDir::toNativeSeparators(path);
   QString shown = QDir::toNativeSeparators(ShownPath(*below));
   if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) shown += QDir::separator();
   return shown;

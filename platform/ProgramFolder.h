@@ -60,8 +60,9 @@ bool Gone();
 // files it is given, not even by its own folder's path.
 bool OutOfReach();
 
-// A path this process works with (an own path, or any other), as a message shows it: one
-// below the folder with the folder as ShownPath spells it, any other as it is.
+// A path this process works with (an own path, or any other), as a message shows it, with
+// the system's separators: one below the folder with the folder as ShownPath spells it, any
+// other as it is.
 QString ShownOf(const QString &path);
 // The same for another program: one below the folder as a path that leads there as text,
 // nothing when none does; any other as it is.

@@ -6,7 +6,6 @@
 #include "ProgramFolder.h"
 #include "RegularFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -160,6 +159,6 @@ QUrl ColourBrowserAddressOf(const QString &path, QString *why) {
     *why = QStringLiteral(
                "%1 をﾌﾞﾗｳｻﾞで開けません。\n\n"
                "ﾌﾟﾛｸﾞﾗﾑのﾌｫﾙﾀﾞへ届くﾊﾟｽがありません（このｱｶｳﾝﾄが入れないﾌｫﾙﾀﾞの中へ移されています）。")
-               .arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path)));
+               .arg(ProgramFolder::ShownOf(path));
   return url;
 }

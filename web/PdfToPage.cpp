@@ -81,7 +81,7 @@ PdfToHtmlResult RunPdfToHtml(const QString &pdfPath, const QString &htmlPath, in
   process.setStandardOutputFile(QProcess::nullDevice());
   ChildInFolder child(process, working);
   if (!child.Opened()) {
-    result.ending = QDir::toNativeSeparators(ProgramFolder::ShownOf(working)) + QStringLiteral(": ") + child.Problem();
+    result.ending = ProgramFolder::ShownOf(working) + QStringLiteral(": ") + child.Problem();
     return result;
   }
   process.start();

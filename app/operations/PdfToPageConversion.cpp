@@ -17,7 +17,7 @@
 namespace {
 
 QString NotWrittenText(const QString &path) {
-  return QStringLiteral("%1 に書き込めませんでした。").arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path)));
+  return QStringLiteral("%1 に書き込めませんでした。").arg(ProgramFolder::ShownOf(path));
 }
 
 // The converter's folder in the data folder: its name's pattern, with QTemporaryDir's

@@ -2,7 +2,6 @@
 
 #include "ProgramFolder.h"
 
-#include <QDir>
 
 #include "AwardFileReload.h"
 #include "Cp932.h"
@@ -52,7 +51,7 @@ QString StartupLoad::SaveCache(const CloseSave &save, IniFile &settingsFile) {
   QString failed;
   if (SaveBootCache(save.paths.bootFolder.Path(), settingsFile, content, extras, &cacheState_, &failed))
     return QString();
-  return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(failed)));
+  return QStringLiteral("%1 に書き込めません").arg(ProgramFolder::ShownOf(failed));
 }
 
 void StartupLoad::ForgetOldCopies(const StartupPaths &paths) {

@@ -1,6 +1,5 @@
 #include "PrintToFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -35,7 +34,7 @@ PrintToFile::~PrintToFile() = default;  // a new file that did not take the name
 
 QString PrintToFile::FailedText(const QString &reason) const {
   QString text = QStringLiteral("印刷できませんでした。\n%1\nに書き込めませんでした。")
-                     .arg(QDir::toNativeSeparators(ProgramFolder::ShownOf(path_)));
+                     .arg(ProgramFolder::ShownOf(path_));
   if (!reason.isEmpty()) text += QStringLiteral("\n(%1)").arg(reason);
   if (existed_) text += QStringLiteral("\n\n元のﾌｧｲﾙはそのまま残っています。");
   return text;
