@@ -116,11 +116,11 @@ struct BusyLoops {
   }
 };
 
-  // Twenty Wine programs just started, none of them a receiver's, and Dralo starting beside
-  // them, its window made some seconds into its start: the search for Dralo's window looks at
-  // the young programs again and again while it waits, and tells each one's file. The time
-  // from the key until Dralo has the line (about its start time by design), and the processor
-  // time this process spent meanwhile.
+// Twenty Wine programs just started, none of them a receiver's, and Dralo starting beside
+// them, its window made some seconds into its start: the search for Dralo's window looks at
+// the young programs again and again while it waits, and tells each one's file. The time
+// from the key until Dralo has the line (about its start time by design), and the processor
+// time this process spent meanwhile.
 void YoungProgramsBesideDralo(const QTemporaryDir &dir, const PeerMessengerOptions &options,
                               const SheetTransferTexts &texts, SheetTransferTargets targets, int sends) {
   std::printf("\nTwenty Wine programs just started, Dralo starting beside them (its window after %d ms)\n",

@@ -62,7 +62,9 @@ HeldFolder &Held() {
   return executable;
 }
 
+// The folder itself for an empty `below`.
 QString JoinBelow(const QString &folder, const QString &below) {
+  if (below.isEmpty()) return folder;
   QString part = below;
   part.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return QDir::cleanPath(QDir(folder).filePath(part));
@@ -80,15 +82,9 @@ std::optional<QString> OwnPartOf(const QString &path) {
 
 namespace ProgramFolder {
 
-QString OwnPath(const QString &below) {
-  const QString folder = Held().Path();
-  return below.isEmpty() ? folder : JoinBelow(folder, below);
-}
+QString OwnPath(const QString &below) { return JoinBelow(Held().Path(), below); }
 
-QString ShownPath(const QString &below) {
-  const QString folder = Held().ShownPath();
-  return below.isEmpty() ? folder : JoinBelow(folder, below);
-}
+QString ShownPath(const QString &below) { return JoinBelow(Held().ShownPath(), below); }
 
 QString LastingPath(const QString &below) { return JoinBelow(Held().LastingPath(), below); }
 
@@ -118,7 +114,7 @@ std::optional<QString> ForOthers(const QString &path) {
   if (!below) return path;
   const QString folder = Held().PathForOthers();
   if (folder.isEmpty()) return std::nullopt;
-  return below->isEmpty() ? folder : JoinBelow(folder, *below);
+  return JoinBelow(folder, *below);
 }
 
 QString DialogFolderFor(const QString &path) {
@@ -150,8 +146,7 @@ QString Follow(const QString &path) {
   HeldFolder &folder = Held();
   const QString cleaned = Cleaned(path);
   for (const QString &former : folder.FormerPaths()) {
-    if (const std::optional<QString> below = PartBelow(cleaned, former))
-      return below->isEmpty() ? folder.Path() : JoinBelow(folder.Path(), *below);
+    if (const std::optional<QString> below = PartBelow(cleaned, former)) return JoinBelow(folder.Path(), *below);
   }
   return QString();
 }

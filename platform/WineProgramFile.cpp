@@ -51,11 +51,9 @@ QByteArray ReadWholeFile(const QByteArray &path) {
   return out;
 }
 
-bool IsWineNtdll(const ProcessMapping &mapping) {
-  return mapping.executable && mapping.path.mid(mapping.path.lastIndexOf('/') + 1) == "ntdll.so";
-}
-
 QByteArray FileName(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+bool IsWineNtdll(const ProcessMapping &mapping) { return mapping.executable && FileName(mapping.path) == "ntdll.so"; }
 
 // How the system marks the path of a file removed since it was mapped.
 const QByteArray kRemoved = " (deleted)";

@@ -110,15 +110,17 @@ void ChosenNameDialog::accept() {
   if (Quoted()) {
     const QString chosen = QuotedChoice();
     if (chosen.isEmpty()) {
-      // A name to save to misses its folder; one to open or a folder misses itself.
+      // A name to save to misses its folder (or is a list of names); one to open or a folder
+      // misses itself.
+      const QString newFile = NewFileNamed();
       const QString text =
           fileMode() == Directory ? QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。").arg(nameBox_->text())
           : acceptMode() == AcceptOpen ? QStringLiteral("%1\nというﾌｧｲﾙが見つかりません。").arg(nameBox_->text())
-          : NewFileNamed().isEmpty()
+          : newFile.isEmpty()
               ? QStringLiteral("%1\nには名前がいくつもあります。保存するﾌｧｲﾙの名前を一つ指定してください。")
                     .arg(nameBox_->text())
               : QStringLiteral("%1\nというﾌｫﾙﾀﾞが見つかりません。")
-                    .arg(QDir::toNativeSeparators(QFileInfo(NewFileNamed()).path()));
+                    .arg(QDir::toNativeSeparators(QFileInfo(newFile).path()));
       ShowMessageDlg(text, MsgDlgType::Warning, mbOKOnly, QPoint(-1, -1), mbOK, this);
       return;
     }
