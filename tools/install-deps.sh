@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libicu-dev libgtest-dev libgmock-dev googletest
   fonts-noto-cjk xvfb xauth openbox xdotool libxcb1-dev qt6-translations-l10n
   poppler-utils poppler-data
-  wine wine64 g++-mingw-w64-x86-64 btrfs-progs
+  wine wine64 g++-mingw-w64-x86-64 btrfs-progs mount
   clang libclang-rt-14-dev
   dbus-daemon at-spi2-core libatspi2.0-dev
 )
